@@ -1,0 +1,70 @@
+# One-line helpers for the project's libraries, tests, fuzz targets and benchmarks.
+
+# rs_add_library(name SOURCES...) : a static library whose includes name paths from the repository root.
+function(rs_add_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# rs_add_gtest(name SOURCES... LIBS libs...) : a GoogleTest program registered with ctest.
+function(rs_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                                               RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# rs_add_widget_test(name SOURCES... LIBS libs...) : a GoogleTest program with a QApplication, run offscreen.
+function(rs_add_widget_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/widget_test_main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                                               RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# rs_add_tests_in(dir LIBS libs...) : every dir/*_test.cpp becomes a GoogleTest program,
+# every dir/*_widgettest.cpp a widget test, each named after its file.
+function(rs_add_tests_in dir)
+    cmake_parse_arguments(ARG "" "" "LIBS;WIDGET_LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    foreach(source ${tests})
+        get_filename_component(name ${source} NAME_WE)
+        rs_add_gtest(${name} SOURCES ${source} LIBS ${ARG_LIBS})
+    endforeach()
+    file(GLOB widget_tests CONFIGURE_DEPENDS ${dir}/*_widgettest.cpp)
+    foreach(source ${widget_tests})
+        get_filename_component(name ${source} NAME_WE)
+        rs_add_widget_test(${name} SOURCES ${source} LIBS ${ARG_LIBS} ${ARG_WIDGET_LIBS})
+    endforeach()
+endfunction()
+
+# rs_add_fuzzer(name SOURCE LIBS libs...) : with clang a libFuzzer target; with other compilers a
+# replay program that ctest runs over fuzz/corpus/<name>/.
+function(rs_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_executable(${name} ${ARG_SOURCE})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        add_executable(${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # The corpus folder may not exist yet; the replay program then runs the empty input only.
+        add_test(NAME ${name}_replay COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    endif()
+endfunction()
+
+# rs_add_benchmark(name SOURCES... LIBS libs...) : a Google Benchmark program.
+function(rs_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,2 @@
+// Array, splitting and text helpers; see KVLBasic.h.
+#include "foundation/KVLBasic.h"

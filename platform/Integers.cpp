@@ -1,0 +1,87 @@
+// Integer conversion with the run-time's prefixes; see Integers.h.
+#include "platform/Integers.h"
+
+#include <limits>
+
+namespace rs {
+
+namespace {
+
+    int digitValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A' + 10;
+        return 99;
+    }
+
+    template <typename T>
+    std::optional<T> readInteger(std::string_view text)
+    {
+        size_t pos = 0;
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+            ++pos;
+        bool negative = false;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            negative = text[pos] == '-';
+            ++pos;
+        }
+        int base = 10;
+        if (pos < text.size()) {
+            const char c = text[pos];
+            if (c == '$' || c == 'x' || c == 'X') {
+                base = 16;
+                ++pos;
+            } else if (c == '%') {
+                base = 2;
+                ++pos;
+            } else if (c == '&') {
+                base = 8;
+                ++pos;
+            } else if (c == '0' && pos + 1 < text.size() && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+                base = 16;
+                pos += 2;
+            }
+        }
+        if (pos >= text.size())
+            return std::nullopt;
+
+        // Accumulate the magnitude unsigned; the negative range is one larger than the positive one.
+        using Unsigned = std::make_unsigned_t<T>;
+        const Unsigned limit = negative ? Unsigned(std::numeric_limits<T>::max()) + 1u
+                                        : Unsigned(std::numeric_limits<T>::max());
+        Unsigned magnitude = 0;
+        for (; pos < text.size(); ++pos) {
+            const int digit = digitValue(text[pos]);
+            if (digit >= base)
+                return std::nullopt;
+            if (magnitude > (limit - Unsigned(digit)) / Unsigned(base))
+                return std::nullopt;
+            magnitude = magnitude * Unsigned(base) + Unsigned(digit);
+        }
+        if (negative)
+            return static_cast<T>(Unsigned(0) - magnitude);
+        return static_cast<T>(magnitude);
+    }
+
+} // namespace
+
+std::optional<int32_t> ReadInteger32(std::string_view text)
+{
+    return readInteger<int32_t>(text);
+}
+
+std::optional<int64_t> ReadInteger64(std::string_view text)
+{
+    return readInteger<int64_t>(text);
+}
+
+bool IsValidInteger(std::string_view text)
+{
+    return !text.empty() && text.size() < 256 && ReadInteger32(text).has_value();
+}
+
+} // namespace rs

@@ -1,0 +1,194 @@
+// UTF-8 walking and simple case mapping; see Utf8.h.
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace rs {
+
+namespace {
+
+    struct CasePair
+    {
+        char32_t from;
+        char32_t to;
+    };
+
+#include "platform/CaseTables.inc"
+
+    template <size_t N>
+    char32_t mapCodePoint(const CasePair (&table)[N], char32_t codePoint)
+    {
+        auto found = std::lower_bound(std::begin(table), std::end(table), codePoint,
+            [](const CasePair& pair, char32_t value) { return pair.from < value; });
+        return (found != std::end(table) && found->from == codePoint) ? found->to : codePoint;
+    }
+
+    template <typename AsciiMap, typename CodePointMap>
+    std::string mapText(std::string_view text, AsciiMap asciiMap, CodePointMap codePointMap)
+    {
+        std::string out;
+        out.reserve(text.size());
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const auto byte = static_cast<unsigned char>(text[pos]);
+            if (byte < 0x80) {
+                out.push_back(static_cast<char>(asciiMap(byte)));
+                ++pos;
+                continue;
+            }
+            const TCodePoint cp = DecodeCodePoint(text, pos);
+            if (cp.valid)
+                AppendCodePoint(out, codePointMap(cp.value));
+            else
+                out.append(text.substr(pos, cp.length));
+            pos += cp.length;
+        }
+        return out;
+    }
+
+} // namespace
+
+const std::string& AbsentText()
+{
+    static const std::string absent(1, '\0');
+    return absent;
+}
+
+bool IsAbsent(std::string_view text)
+{
+    return text.size() == 1 && text[0] == '\0';
+}
+
+TCodePoint DecodeCodePoint(std::string_view text, size_t pos)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    const unsigned char lead = bytes[pos];
+    const TCodePoint invalid { lead, 1, false };
+    if (lead < 0x80)
+        return { lead, 1, true };
+
+    uint32_t length;
+    char32_t value;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return invalid;
+    }
+    if (pos + length > size)
+        return invalid;
+    for (uint32_t i = 1; i < length; ++i) {
+        const unsigned char next = bytes[pos + i];
+        if ((next & 0xC0) != 0x80)
+            return invalid;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return invalid;
+    return { value, length, true };
+}
+
+void AppendCodePoint(std::string& out, char32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+        out.push_back('?');
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint <= 0x10FFFF) {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back('?');
+    }
+}
+
+std::string CodePointToUTF8(char32_t codePoint)
+{
+    std::string out;
+    AppendCodePoint(out, codePoint);
+    return out;
+}
+
+size_t CodePointCount(std::string_view text)
+{
+    size_t count = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        // Plain ASCII is by far the common case; skip the decoder for it.
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            pos += DecodeCodePoint(text, pos).length;
+        ++count;
+    }
+    return count;
+}
+
+size_t CodePointOffset(std::string_view text, size_t index)
+{
+    size_t pos = 0;
+    while (index > 0 && pos < text.size()) {
+        pos += DecodeCodePoint(text, pos).length;
+        --index;
+    }
+    return std::min(pos, text.size());
+}
+
+size_t CodePointStart(std::string_view text, size_t pos)
+{
+    if (pos >= text.size())
+        return text.size();
+    // A valid sequence is at most four bytes long, so its start lies at most three bytes back.
+    for (size_t back = 1; back <= 3 && back <= pos; ++back) {
+        const size_t start = pos - back;
+        const TCodePoint cp = DecodeCodePoint(text, start);
+        if (cp.valid && cp.length > back)
+            return start;
+    }
+    return pos;
+}
+
+char32_t UpperCaseCodePoint(char32_t codePoint)
+{
+    return mapCodePoint(kUpperCasePairs, codePoint);
+}
+
+char32_t LowerCaseCodePoint(char32_t codePoint)
+{
+    return mapCodePoint(kLowerCasePairs, codePoint);
+}
+
+std::string UTF8UpperCase(std::string_view text)
+{
+    return mapText(
+        text, [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }, UpperCaseCodePoint);
+}
+
+std::string UTF8LowerCase(std::string_view text)
+{
+    return mapText(
+        text, [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }, LowerCaseCodePoint);
+}
+
+} // namespace rs

@@ -1,0 +1,46 @@
+// Walking UTF-8 text code point by code point, simple case mapping, and the absent marker.
+// Every per-character helper of the program goes through here, so that all of them agree on how a
+// malformed byte is counted: a byte that begins no valid sequence is one code point of its own value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+// The one-byte text whose byte is 0 marks an absent or cancelled text wherever the empty text is a
+// valid value (a cancelled input, a missing cell, a button left out).
+[[nodiscard]] const std::string& AbsentText();
+[[nodiscard]] bool IsAbsent(std::string_view text);
+
+struct TCodePoint
+{
+    char32_t value; // the code point, or the byte's value when no valid sequence begins there
+    uint32_t length; // bytes taken: 1 to 4, never 0 inside the text
+    bool valid; // false when the byte began no valid (shortest-form, non-surrogate) sequence
+};
+
+// The code point that begins at byte offset pos (0-based). pos must lie inside the text.
+[[nodiscard]] TCodePoint DecodeCodePoint(std::string_view text, size_t pos);
+// Appends the UTF-8 form of a code point; values above 10FFFF or surrogates append "?".
+void AppendCodePoint(std::string& out, char32_t codePoint);
+[[nodiscard]] std::string CodePointToUTF8(char32_t codePoint);
+[[nodiscard]] size_t CodePointCount(std::string_view text);
+// Byte offset of the code point with the 0-based index; the text's length when the index is past the end.
+[[nodiscard]] size_t CodePointOffset(std::string_view text, size_t index);
+// Byte offset at which the code point that contains byte offset pos begins, for cutting text without
+// splitting a sequence.
+[[nodiscard]] size_t CodePointStart(std::string_view text, size_t pos);
+
+// Simple one-to-one case mapping of Unicode without language-specific rules ("ß" has no upper-case
+// form). Code points without a mapping come back unchanged.
+[[nodiscard]] char32_t UpperCaseCodePoint(char32_t codePoint);
+[[nodiscard]] char32_t LowerCaseCodePoint(char32_t codePoint);
+// Case mapping of a UTF-8 text; bytes that begin no valid sequence are copied unchanged. The result
+// may differ from the input in byte length ("ı" upper-cases to "I").
+[[nodiscard]] std::string UTF8UpperCase(std::string_view text);
+[[nodiscard]] std::string UTF8LowerCase(std::string_view text);
+
+} // namespace rs

@@ -1,0 +1,113 @@
+#include "platform/Integers.h"
+#include "platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace rs {
+namespace {
+
+    struct DecodeCase
+    {
+        const char* name;
+        std::string text;
+        char32_t value;
+        uint32_t length;
+        bool valid;
+    };
+
+    TEST(DecodeCodePoint, ValidSequencesAndMalformedBytes)
+    {
+        const DecodeCase cases[] = {
+            { "ascii", "A", U'A', 1, true },
+            { "two bytes", "\xC3\xA9", U'é', 2, true },
+            { "three bytes", "\xE2\x82\xAC", U'€', 3, true },
+            { "four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, true },
+            { "lone continuation", "\x80", 0x80, 1, false },
+            { "overlong slash", "\xC0\xAF", 0xC0, 1, false },
+            { "overlong three", "\xE0\x80\xAF", 0xE0, 1, false },
+            { "surrogate", "\xED\xA0\x80", 0xED, 1, false },
+            { "above 10FFFF", "\xF4\x90\x80\x80", 0xF4, 1, false },
+            { "truncated", "\xE2\x82", 0xE2, 1, false },
+            { "latin-1 byte", "\xE9t", 0xE9, 1, false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const TCodePoint cp = DecodeCodePoint(c.text, 0);
+            EXPECT_EQ(cp.value, c.value);
+            EXPECT_EQ(cp.length, c.length);
+            EXPECT_EQ(cp.valid, c.valid);
+        }
+    }
+
+    TEST(CodePointWalk, CountsMalformedBytesAsOneCodePointEach)
+    {
+        EXPECT_EQ(CodePointCount(""), 0u);
+        EXPECT_EQ(CodePointCount("a\xC3\xA9\xE2\x82\xAC"), 3u);
+        EXPECT_EQ(CodePointCount(std::string("a\0b", 3)), 3u);
+        EXPECT_EQ(CodePointCount("\xE2\x82"), 2u);
+        EXPECT_EQ(CodePointOffset("a\xC3\xA9z", 2), 3u);
+        EXPECT_EQ(CodePointOffset("ab", 9), 2u);
+        EXPECT_EQ(CodePointStart("a\xE2\x82\xAC", 3), 1u);
+        EXPECT_EQ(CodePointStart("a\xE2\x82\xAC", 1), 1u);
+        EXPECT_EQ(CodePointStart("\x80\x80", 1), 1u);
+    }
+
+    TEST(CaseMapping, SimpleMappingWithoutLanguageRules)
+    {
+        EXPECT_EQ(UTF8UpperCase("straße"), "STRAßE");
+        EXPECT_EQ(UTF8UpperCase("äöü é ÿ"), "ÄÖÜ É Ÿ");
+        EXPECT_EQ(UTF8LowerCase("ÄÖÜ ΣΑΣ"), "äöü σασ");
+        EXPECT_EQ(UTF8UpperCase("ı"), "I"); // shorter in bytes than its source
+        EXPECT_EQ(UTF8LowerCase("\xE2\x84\xAA"), "k"); // Kelvin sign
+        EXPECT_EQ(UTF8UpperCase(std::string("a\0b", 3)), std::string("A\0B", 3));
+        EXPECT_EQ(UTF8UpperCase("\xE9t"), "\xE9T"); // a malformed byte stays as it was
+    }
+
+    TEST(AbsentMarker, IsTheOneByteZeroText)
+    {
+        EXPECT_TRUE(IsAbsent(AbsentText()));
+        EXPECT_FALSE(IsAbsent(""));
+        EXPECT_FALSE(IsAbsent(std::string("\0\0", 2)));
+    }
+
+    TEST(IsValidInteger, FollowsTheRunTimeConversion)
+    {
+        struct Case
+        {
+            const char* text;
+            std::optional<int32_t> value;
+        };
+        const Case cases[] = {
+            { "7", 7 },
+            { " 7", 7 },
+            { "\t-12", -12 },
+            { "7 ", std::nullopt },
+            { "", std::nullopt },
+            { "+5", 5 },
+            { "$1F", 31 },
+            { "x1f", 31 },
+            { "0x10", 16 },
+            { "%101", 5 },
+            { "&17", 15 },
+            { "-$10", -16 },
+            { "$", std::nullopt },
+            { "0x", std::nullopt },
+            { "12a", std::nullopt },
+            { "2147483647", 2147483647 },
+            { "2147483648", std::nullopt },
+            { "-2147483648", INT32_MIN },
+            { "-2147483649", std::nullopt },
+            { "99999999999999999999", std::nullopt },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(ReadInteger32(c.text), c.value);
+            EXPECT_EQ(IsValidInteger(c.text), c.value.has_value());
+        }
+        EXPECT_FALSE(IsValidInteger(std::string(255, ' ') + "1"));
+        EXPECT_TRUE(IsValidInteger(std::string(254, ' ') + "1"));
+        EXPECT_EQ(ReadInteger64("-9223372036854775808"), INT64_MIN);
+    }
+
+} // namespace
+} // namespace rs
