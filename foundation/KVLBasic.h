@@ -19,3 +19,8 @@ using TIntIntArray = std::vector<std::pair<int32_t, int32_t>>;
 using TStrStrArray = std::vector<std::pair<std::string, std::string>>;
 
 } // namespace rs
+
+// The unit's path, size, date, conversion and placeholder helpers live in their own headers and are
+// part of this unit: including KVLBasic.h gives all of them.
+#include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLBasicPlaceholders.h"

@@ -1,0 +1,2 @@
+// Placeholder until its helpers land.
+#pragma once
