@@ -1,0 +1,250 @@
+// The program's own texts in each language that has them, and the texts built from the common
+// texts of the loaded language. Languages without texts of their own keep the English ones, while
+// the built texts still follow the loaded language.
+#include "localisation/SprProgramTexts.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace rs {
+namespace {
+
+    // The maker's web site in its editions; ".invalid" is reserved, so these lead to no one's site.
+    constexpr std::string_view kWebSiteHostEN = "www.kovaldtsoft.invalid";
+    constexpr std::string_view kWebSiteHostDE = "de.kovaldtsoft.invalid";
+    constexpr std::string_view kWebSiteHostES = "es.kovaldtsoft.invalid";
+    constexpr std::string_view kWebSiteHostFR = "fr.kovaldtsoft.invalid";
+    constexpr std::string_view kProgramPagePath = "/runeshift/";
+    constexpr std::string_view kLineBreaksHelpPath = "/runeshift/help/line-breaks/";
+    constexpr std::string_view kUnicodeFormatsHelpPath = "/runeshift/help/unicode-file-formats/";
+
+    // Texts of the common range the built texts are made of.
+    constexpr SprId kSprFileName = 239;
+    constexpr SprId kSprOld = 193;
+    constexpr SprId kSprNew = 192;
+    constexpr SprId kSprMoreInformationOn = 708;
+
+    // Ids base + 4 to base + 9 as they are, and base + 10 as the words around the link to the
+    // program's page.
+    struct TProgramTexts
+    {
+        std::array<std::string_view, 6> texts;
+        std::string_view beforeLink;
+        std::string_view afterLink;
+    };
+
+    std::string WebSiteHost(LanguageId language)
+    {
+        switch (language) {
+        case kLanguageIdDE:
+            return std::string(kWebSiteHostDE);
+        case kLanguageIdES:
+            return std::string(kWebSiteHostES);
+        case kLanguageIdFR:
+            return std::string(kWebSiteHostFR);
+        default:
+            return std::string(kWebSiteHostEN);
+        }
+    }
+
+    // Grows the table so that the program's range at baseId and the common texts it is built from
+    // both exist; a standalone call thus never reads or writes past the end.
+    void EnsureProgramRange(SprId baseId)
+    {
+        const size_t needed
+            = std::max(static_cast<size_t>(baseId) + kSprProgramTextCount, static_cast<size_t>(kSprCommonTextCount));
+        if (SprTextTable.size() < needed)
+            SprTextTable.resize(needed);
+    }
+
+    // The link in the panel mark-up whose address and shown text are both the program's page.
+    std::string ProgramPageLink(LanguageId edition)
+    {
+        const std::string page = WebSiteHost(edition) + std::string(kProgramPagePath);
+        return "<a=" + page + ">" + page + "</a>";
+    }
+
+    void StoreProgramTexts(SprId baseId, const TProgramTexts& texts, LanguageId edition)
+    {
+        if (baseId < 0)
+            return;
+        EnsureProgramRange(baseId);
+        for (size_t i = 0; i < texts.texts.size(); ++i)
+            SprTextTable[baseId + 4 + i] = texts.texts[i];
+        SprTextTable[baseId + 10]
+            = std::string(texts.beforeLink) + ProgramPageLink(edition) + std::string(texts.afterLink);
+    }
+
+    // clang-format off
+    constexpr TProgramTexts kProgramTextsEN = {
+        { {
+            "Please add at least one file to the list.",
+            "Using your current settings, it is not possible to convert your added files.",
+            "Please activate at least one option at the right of the program in the section \"Changes\".",
+            "The Runeshift by Kovaldt Soft makes it possible to change the encoding as well as the character(s) used for a line break of multiple files concurrently.",
+            "Drag the files you want to convert onto the program or use the buttons \"Add Files\" or \"Search Folder\". Under \"Changes\" on the right side, you can select your desired line break and/or your desired encoding, and below in the \"Storage Options\", you can specify how the changed files should be saved. You can also use wildcards such as %name% (old name of the file) or %yyyy% (current year) in all fields in the storage options.",
+            "After that, you can click on the \"Convert\" button to convert all the files loaded in the file list according to your current settings.",
+        } },
+        "For a detailed explanation of all functions in detail, go to ",
+        ".",
+    };
+
+    // The German year placeholder is written with the German initial: %jjjj%.
+    constexpr TProgramTexts kProgramTextsDE = {
+        { {
+            "Bitte fügen Sie mindestens eine Datei zur Liste hinzu.",
+            "Mit Ihren aktuellen Einstellungen ist es nicht möglich, die hinzugefügten Dateien umzuwandeln.",
+            "Bitte aktivieren Sie mindestens eine Option rechts im Programm im Bereich \"Änderungen\".",
+            "Mit Runeshift von Kovaldt Soft können Sie die Kodierung sowie die für einen Zeilenumbruch verwendeten Zeichen mehrerer Dateien gleichzeitig ändern.",
+            "Ziehen Sie die Dateien, die Sie umwandeln möchten, auf das Programm oder verwenden Sie die Schaltflächen \"Dateien hinzufügen\" oder \"Ordner durchsuchen\". Unter \"Änderungen\" auf der rechten Seite können Sie den gewünschten Zeilenumbruch und/oder die gewünschte Kodierung auswählen, und darunter in den \"Speicheroptionen\" können Sie festlegen, wie die geänderten Dateien gespeichert werden sollen. In allen Feldern der Speicheroptionen können Sie außerdem Platzhalter wie %name% (alter Name der Datei) oder %jjjj% (aktuelles Jahr) verwenden.",
+            "Danach können Sie auf die Schaltfläche \"Umwandeln\" klicken, um alle Dateien der Dateiliste entsprechend Ihren aktuellen Einstellungen umzuwandeln.",
+        } },
+        "Eine ausführliche Erklärung aller Funktionen finden Sie unter ",
+        ".",
+    };
+
+    constexpr TProgramTexts kProgramTextsES = {
+        { {
+            "Por favor agregue al menos un archivo a la lista.",
+            "Con su configuración actual no es posible convertir los archivos agregados.",
+            "Por favor active al menos una opción a la derecha del programa, en la sección \"Cambios\".",
+            "Runeshift de Kovaldt Soft permite cambiar la codificación, así como el carácter o los caracteres usados para los saltos de línea, de varios archivos a la vez.",
+            "Arrastre los archivos que desea convertir al programa o utilice los botones \"Agregar archivos\" o \"Buscar carpeta\". En \"Cambios\", a la derecha, puede seleccionar el salto de línea y/o la codificación que desee, y más abajo, en las \"Opciones de almacenamiento\", puede indicar cómo deben guardarse los archivos modificados. En todos los campos de las opciones de almacenamiento también puede usar comodines como %name% (nombre anterior del archivo) o %yyyy% (año actual).",
+            "A continuación, puede hacer clic en el botón \"Convertir\" para convertir todos los archivos de la lista según su configuración actual.",
+        } },
+        "Encontrará una explicación detallada de todas las funciones en ",
+        ".",
+    };
+
+    constexpr TProgramTexts kProgramTextsFR = {
+        { {
+            "Veuillez ajouter au moins un fichier à la liste.",
+            "Avec vos paramètres actuels, il n'est pas possible de convertir les fichiers ajoutés.",
+            "Veuillez activer au moins une option à droite du programme, dans la section \"Modifications\".",
+            "Runeshift de Kovaldt Soft permet de modifier simultanément l'encodage ainsi que le ou les caractères utilisés pour les sauts de ligne de plusieurs fichiers.",
+            "Faites glisser les fichiers à convertir sur le programme ou utilisez les boutons \"Ajouter des fichiers\" ou \"Rechercher dans un dossier\". Sous \"Modifications\", à droite, vous pouvez choisir le saut de ligne et/ou l'encodage souhaités, et plus bas, dans les \"Options d'enregistrement\", vous pouvez indiquer comment les fichiers modifiés doivent être enregistrés. Dans tous les champs des options d'enregistrement, vous pouvez également utiliser des caractères génériques tels que %name% (ancien nom du fichier) ou %yyyy% (année en cours).",
+            "Vous pouvez ensuite cliquer sur le bouton \"Convertir\" pour convertir tous les fichiers de la liste selon vos paramètres actuels.",
+        } },
+        "Vous trouverez une explication détaillée de toutes les fonctions sur ",
+        ".",
+    };
+
+    constexpr TProgramTexts kProgramTextsRU = {
+        { {
+            "Добавьте хотя бы один файл в список.",
+            "С текущими настройками преобразовать добавленные файлы невозможно.",
+            "Включите хотя бы один параметр справа в программе, в разделе \"Изменения\".",
+            "Runeshift от Kovaldt Soft позволяет изменять кодировку, а также символы разрыва строк сразу в нескольких файлах.",
+            "Перетащите файлы, которые нужно преобразовать, в окно программы или воспользуйтесь кнопками \"Добавить файлы\" или \"Поиск в папке\". В разделе \"Изменения\" справа можно выбрать нужный разрыв строки и/или нужную кодировку, а ниже, в разделе \"Параметры сохранения\", указать, как следует сохранять изменённые файлы. Во всех полях параметров сохранения можно также использовать подстановочные знаки, например %name% (старое имя файла) или %yyyy% (текущий год).",
+            "После этого нажмите кнопку \"Преобразовать\", чтобы преобразовать все файлы списка в соответствии с текущими настройками.",
+        } },
+        "Подробное описание всех функций см. на странице ",
+        ".",
+    };
+
+    constexpr TProgramTexts kProgramTextsZHSIMP = {
+        { {
+            "请至少将一个文件添加到列表中。",
+            "使用您当前的设置，无法转换已添加的文件。",
+            "请在程序右侧的\"更改\"部分中至少启用一个选项。",
+            "Kovaldt Soft 出品的 Runeshift 可以同时更改多个文件的编码以及用于换行的字符。",
+            "将要转换的文件拖到程序上，或使用\"添加文件\"或\"搜索文件夹\"按钮。在右侧的\"更改\"下，您可以选择所需的换行符和/或编码；在下方的\"存储选项\"中，您可以指定如何保存更改后的文件。在存储选项的所有字段中，您还可以使用通配符，例如 %name%（文件的旧名称）或 %yyyy%（当前年份）。",
+            "然后，您可以单击\"转换\"按钮，按照当前设置转换文件列表中的所有文件。",
+        } },
+        "有关所有功能的详细说明，请访问 ",
+        "。",
+    };
+
+    constexpr TProgramTexts kProgramTextsPL = {
+        { {
+            "Proszę dodać co najmniej jeden plik do listy.",
+            "Przy obecnych ustawieniach nie można przekonwertować dodanych plików.",
+            "Proszę włączyć co najmniej jedną opcję po prawej stronie programu, w sekcji \"Zmiany\".",
+            "Runeshift firmy Kovaldt Soft umożliwia jednoczesną zmianę kodowania oraz znaków końca wiersza w wielu plikach.",
+            "Przeciągnij pliki, które chcesz przekonwertować, na program lub użyj przycisków \"Dodaj pliki\" albo \"Przeszukaj folder\". W sekcji \"Zmiany\" po prawej stronie możesz wybrać żądany znak końca wiersza i/lub żądane kodowanie, a poniżej, w \"Opcjach zapisu\", określić, jak mają zostać zapisane zmienione pliki. We wszystkich polach opcji zapisu możesz też używać symboli zastępczych, takich jak %name% (stara nazwa pliku) lub %yyyy% (bieżący rok).",
+            "Następnie kliknij przycisk \"Konwertuj\", aby przekonwertować wszystkie pliki z listy zgodnie z bieżącymi ustawieniami.",
+        } },
+        "Szczegółowy opis wszystkich funkcji znajdziesz na stronie ",
+        ".",
+    };
+
+    // The Arabic description names the maker only, not the program.
+    constexpr TProgramTexts kProgramTextsAR = {
+        { {
+            "الرجاء إضافة ملف واحد على الأقل إلى القائمة",
+            "باستخدام إعداداتك الحالية، لا يمكن تحويل الملفات المضافة.",
+            "الرجاء تفعيل خيار واحد على الأقل في قسم \"التغييرات\" من البرنامج.",
+            "يتيح هذا البرنامج من Kovaldt Soft تغيير الترميز وكذلك الأحرف المستخدمة لفواصل الأسطر في عدة ملفات في وقت واحد.",
+            "اسحب الملفات التي تريد تحويلها إلى البرنامج أو استخدم الزرين \"إضافة ملفات\" أو \"البحث في مجلد\". ضمن \"التغييرات\" يمكنك اختيار فاصل الأسطر و/أو الترميز المطلوب، وفي \"خيارات الحفظ\" أسفل ذلك يمكنك تحديد كيفية حفظ الملفات المعدّلة. يمكنك أيضًا استخدام عناصر نائبة مثل %name% (الاسم القديم للملف) أو %yyyy% (السنة الحالية) في جميع حقول خيارات الحفظ.",
+            "بعد ذلك، يمكنك النقر على زر \"تحويل\" لتحويل جميع الملفات الموجودة في قائمة الملفات وفقًا لإعداداتك الحالية.",
+        } },
+        "للحصول على شرح مفصل لجميع الوظائف، انتقل إلى ",
+        ".",
+    };
+    // clang-format on
+
+} // namespace
+
+void InitProgramSprTexts() { SprProgramTextsHook = SetProgramSprTexts; }
+
+void SetProgramSprTexts(LanguageId language)
+{
+    SprTextTable.resize(static_cast<size_t>(kSprProgramTextsBaseId) + kSprProgramTextCount);
+    LoadProgramTextsEN(kSprProgramTextsBaseId);
+    switch (language) {
+    case kLanguageIdDE:
+        LoadProgramTextsDE(kSprProgramTextsBaseId);
+        break;
+    case kLanguageIdES:
+        LoadProgramTextsES(kSprProgramTextsBaseId);
+        break;
+    case kLanguageIdZHSIMP:
+        LoadProgramTextsZHSIMP(kSprProgramTextsBaseId);
+        break;
+    case kLanguageIdFR:
+        LoadProgramTextsFR(kSprProgramTextsBaseId);
+        break;
+    case kLanguageIdRU:
+        LoadProgramTextsRU(kSprProgramTextsBaseId);
+        break;
+    case kLanguageIdPL:
+        LoadProgramTextsPL(kSprProgramTextsBaseId);
+        break;
+    case kLanguageIdAR:
+        LoadProgramTextsAR(kSprProgramTextsBaseId);
+        break;
+    default:
+        break; // English texts, also for the languages whose common texts are translated
+    }
+    ComposeProgramSprTexts(kSprProgramTextsBaseId, language);
+}
+
+void ComposeProgramSprTexts(SprId baseId, LanguageId language)
+{
+    if (baseId < 0)
+        return;
+    EnsureProgramRange(baseId);
+    // Sources are copied first: they are texts of the loaded language, and the results must not
+    // depend on the order of the writes.
+    const std::string fileName = SprTextTable[kSprFileName];
+    const std::string oldWord = SprTextTable[kSprOld];
+    const std::string newWord = SprTextTable[kSprNew];
+    const std::string moreInformationOn = SprTextTable[kSprMoreInformationOn] + " " + WebSiteHost(language);
+    SprTextTable[baseId] = fileName + " " + oldWord;
+    SprTextTable[baseId + 1] = fileName + " " + newWord;
+    SprTextTable[baseId + 2] = moreInformationOn + std::string(kLineBreaksHelpPath);
+    SprTextTable[baseId + 3] = moreInformationOn + std::string(kUnicodeFormatsHelpPath);
+}
+
+void LoadProgramTextsEN(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsEN, kLanguageIdEN); }
+void LoadProgramTextsDE(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsDE, kLanguageIdDE); }
+void LoadProgramTextsES(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsES, kLanguageIdES); }
+void LoadProgramTextsFR(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsFR, kLanguageIdFR); }
+void LoadProgramTextsRU(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsRU, kLanguageIdRU); }
+void LoadProgramTextsZHSIMP(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsZHSIMP, kLanguageIdZHSIMP); }
+void LoadProgramTextsPL(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsPL, kLanguageIdPL); }
+void LoadProgramTextsAR(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsAR, kLanguageIdAR); }
+
+} // namespace rs

@@ -1,0 +1,38 @@
+// The program's own texts, ids 799 to 809: column captions of the file list, the help lines of the
+// options panel, the messages of the Convert command and the information dialog. They join the text
+// table at the end of every language load, through the table's hook.
+#pragma once
+
+#include "localisation/SprConsts.h"
+#include "localisation/SprResGlobal.h"
+
+#include <cstdint>
+
+namespace rs {
+
+inline constexpr SprId kSprProgramTextsBaseId = 799;
+inline constexpr int32_t kSprProgramTextCount = 11;
+
+// Stores SetProgramSprTexts as the table's hook. The program calls it once at start-up, before the
+// first language is loaded, and never undoes it.
+void InitProgramSprTexts();
+
+// The hook: grows the table to 810 entries and fills ids 799 to 809 in the language.
+void SetProgramSprTexts(LanguageId language);
+
+// The texts built from other texts: base + 0 and + 1, the old and new file-name column captions, and
+// base + 2 and + 3, the help lines on line breaks and on Unicode file formats, whose addresses lead to
+// the edition of the maker's web site that belongs to the language.
+void ComposeProgramSprTexts(SprId baseId, LanguageId language);
+
+// Each sets ids base + 4 to base + 10 in its language.
+void LoadProgramTextsEN(SprId baseId);
+void LoadProgramTextsDE(SprId baseId);
+void LoadProgramTextsES(SprId baseId);
+void LoadProgramTextsFR(SprId baseId);
+void LoadProgramTextsRU(SprId baseId);
+void LoadProgramTextsZHSIMP(SprId baseId);
+void LoadProgramTextsPL(SprId baseId);
+void LoadProgramTextsAR(SprId baseId);
+
+} // namespace rs

@@ -1,0 +1,125 @@
+// Loading a language into the text table, layer by layer: the texts that are the same in every
+// language, the English base, the language's own table, the texts derived from what is then loaded,
+// and the program's own texts.
+#include "localisation/SprResGlobal.h"
+
+namespace rs {
+
+std::vector<std::string> SprTextTable;
+TSprProgramTextsHook SprProgramTextsHook = nullptr;
+
+namespace {
+
+    void EnsureCommonRange()
+    {
+        if (SprTextTable.size() < static_cast<size_t>(kSprCommonTextCount))
+            SprTextTable.resize(kSprCommonTextCount);
+    }
+
+    // Every language's own table would be laid here over the English base.
+    void LoadLanguageSprTexts(LanguageId language)
+    {
+        // FIXME: the translation tables (LoadSprTextsDE and the others) are not written yet; until
+        // they are, every language shows the English base.
+        (void)language;
+    }
+
+    struct TDerivedText
+    {
+        SprId id;
+        SprId source;
+        std::string_view suffix;
+    };
+
+    constexpr TDerivedText kDerivedTexts[] = {
+        { 353, 341, " (Abc)" },
+        { 354, 342, " (Abc)" },
+        { 355, 343, " (ABC)" },
+        { 356, 344, " (abc)" },
+        { 357, 345, " (ABC)" },
+        { 358, 346, " (abc)" },
+        { 359, 349, " (aBc)" },
+        { 412, 331, " (0-9)" },
+        { 413, 372, " (A-Z)" },
+        { 414, 373, " (a-z)" },
+        { 415, 374, " (ÄÁÅ...)" },
+        { 416, 375, " (äáå...)" },
+        { 417, 376, " (А-Я)" }, // Cyrillic capitals
+        { 418, 377, " (а-я)" }, // Cyrillic small letters
+        { 419, 378, " (Α-Ω)" }, // Greek capitals
+        { 420, 379, " (α-ω)" }, // Greek small letters
+        { 448, 447, "..." },
+    };
+
+    struct TLanguageLabel
+    {
+        SprId id;
+        SprId nativeName;
+        SprId word;
+    };
+
+    // Each label pairs a language's own name with the loaded language's word for that language.
+    constexpr TLanguageLabel kLanguageLabels[] = {
+        { 781, 775, 388 }, // German
+        { 782, 776, 383 }, // Greek
+        { 783, 777, 387 }, // English
+        { 784, 778, 390 }, // Spanish
+        { 785, 779, 389 }, // French
+        { 786, 780, 391 }, // Russian
+    };
+
+} // namespace
+
+void ApplySprTextPairs(std::span<const TSprTextPair> pairs)
+{
+    EnsureCommonRange();
+    for (const TSprTextPair& pair : pairs) {
+        if (pair.id >= 0 && static_cast<size_t>(pair.id) < SprTextTable.size())
+            SprTextTable[pair.id] = pair.text;
+    }
+}
+
+void LoadCommonSprTexts()
+{
+    static constexpr TSprTextPair kCommonTexts[] = {
+        { 0, "" },
+        { 775, "Deutsch" },
+        { 776, "Ελληνικά" },
+        { 777, "English" },
+        { 778, "Español" },
+        { 779, "Français" },
+        { 780, "Русский" },
+        { 787, "URL-Encode (ab cd → ab%20cd)" },
+        { 788, "URL-Decode (ab%20cd → ab cd)" },
+    };
+    ApplySprTextPairs(kCommonTexts);
+}
+
+void LoadDerivedSprTexts()
+{
+    EnsureCommonRange();
+    for (const TDerivedText& derived : kDerivedTexts)
+        SprTextTable[derived.id] = SprTextTable[derived.source] + std::string(derived.suffix);
+
+    // Where the loaded word for a language is its own name, the name stands alone.
+    for (const TLanguageLabel& label : kLanguageLabels) {
+        const std::string& nativeName = SprTextTable[label.nativeName];
+        const std::string& word = SprTextTable[label.word];
+        SprTextTable[label.id] = nativeName == word ? nativeName : nativeName + " (" + word + ")";
+    }
+}
+
+void SetSprLanguage(LanguageId language)
+{
+    // Entries that exist keep their texts; the program's texts of an earlier load are dropped and
+    // come back through the hook.
+    SprTextTable.resize(kSprCommonTextCount);
+    LoadCommonSprTexts();
+    LoadSprTextsEN();
+    LoadLanguageSprTexts(language);
+    LoadDerivedSprTexts();
+    if (SprProgramTextsHook)
+        SprProgramTextsHook(language);
+}
+
+} // namespace rs

@@ -1,0 +1,48 @@
+// The text table: every text the user interface shows, indexed by text id, loaded for one language
+// at a time with English underneath. All texts are built into the program; no language file is read.
+#pragma once
+
+#include "localisation/SprConsts.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs {
+
+// A text id; components store -1 for "no text" and skip it instead of reading the table.
+using SprId = int32_t;
+
+// Ids 0 to 798 are the common texts; the program's own texts follow from 799.
+inline constexpr SprId kSprCommonTextCount = 799;
+
+// The texts of the loaded language. Readers index it directly with the id they need at the moment
+// they need it; it is loaded and read on the main thread only. Entry 0 is always the empty text.
+extern std::vector<std::string> SprTextTable;
+
+// Called with the LanguageId as the last step of every load; the program's text unit sets it.
+using TSprProgramTextsHook = void (*)(LanguageId language);
+extern TSprProgramTextsHook SprProgramTextsHook;
+
+// Loads a language into SprTextTable: the language-independent texts, the English base, the
+// language's own table, the texts derived from those, and last the program's texts through the
+// hook. A number that is no language loads English. Tells nobody: the caller re-captions afterwards.
+void SetSprLanguage(LanguageId language);
+
+// One entry of a language table; a table is applied in order.
+struct TSprTextPair
+{
+    SprId id;
+    std::string_view text;
+};
+
+// The layers of SetSprLanguage. Each writes into the common range and first grows the table to it
+// when it is shorter, so calling one on its own never writes past the end.
+void ApplySprTextPairs(std::span<const TSprTextPair> pairs);
+void LoadCommonSprTexts();
+void LoadSprTextsEN();
+void LoadDerivedSprTexts();
+
+} // namespace rs

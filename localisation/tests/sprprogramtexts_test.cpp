@@ -1,0 +1,180 @@
+// The program's own texts: present after every load, in the loaded language where it has them, built
+// from the loaded common texts, and linking to the edition of the web site that suits the language.
+#include "localisation/SprProgramTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    class ProgramTextsTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_savedHook = SprProgramTextsHook;
+            InitProgramSprTexts();
+        }
+        void TearDown() override { SprProgramTextsHook = m_savedHook; }
+
+        static std::vector<std::string> ProgramRange()
+        {
+            return { SprTextTable.begin() + kSprProgramTextsBaseId, SprTextTable.end() };
+        }
+
+    private:
+        TSprProgramTextsHook m_savedHook = nullptr;
+    };
+
+    const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
+
+    TEST_F(ProgramTextsTest, EveryLoadEndsWithElevenNonEmptyProgramTexts)
+    {
+        for (LanguageId id : kEveryNumber) {
+            SCOPED_TRACE(id);
+            SetSprLanguage(id);
+            ASSERT_EQ(SprTextTable.size(), 810u);
+            for (SprId textId = 799; textId <= 809; ++textId)
+                EXPECT_FALSE(SprTextTable[textId].empty()) << textId;
+        }
+    }
+
+    TEST_F(ProgramTextsTest, EnglishTextsAreBuiltAndQuotedAsTheProgramShowsThem)
+    {
+        SetSprLanguage(0);
+        EXPECT_EQ(SprTextTable[799], "File Name Old");
+        EXPECT_EQ(SprTextTable[800], "File Name New");
+        EXPECT_EQ(SprTextTable[801], "More information on www.kovaldtsoft.invalid/runeshift/help/line-breaks/");
+        EXPECT_EQ(
+            SprTextTable[802], "More information on www.kovaldtsoft.invalid/runeshift/help/unicode-file-formats/");
+        EXPECT_EQ(SprTextTable[803], "Please add at least one file to the list.");
+        EXPECT_EQ(SprTextTable[804], "Using your current settings, it is not possible to convert your added files.");
+        EXPECT_EQ(SprTextTable[805],
+            "Please activate at least one option at the right of the program in the section \"Changes\".");
+        EXPECT_EQ(SprTextTable[806],
+            "The Runeshift by Kovaldt Soft makes it possible to change the encoding as well as the character(s) "
+            "used for a line break of multiple files concurrently.");
+        EXPECT_EQ(SprTextTable[807],
+            "Drag the files you want to convert onto the program or use the buttons \"Add Files\" or \"Search "
+            "Folder\". Under \"Changes\" on the right side, you can select your desired line break and/or your "
+            "desired encoding, and below in the \"Storage Options\", you can specify how the changed files should be "
+            "saved. You can also use wildcards such as %name% (old name of the file) or %yyyy% (current year) in all "
+            "fields in the storage options.");
+        EXPECT_EQ(SprTextTable[808],
+            "After that, you can click on the \"Convert\" button to convert all the files loaded in the file list "
+            "according to your current settings.");
+        EXPECT_EQ(SprTextTable[809],
+            "For a detailed explanation of all functions in detail, go to "
+            "<a=www.kovaldtsoft.invalid/runeshift/>www.kovaldtsoft.invalid/runeshift/</a>.");
+    }
+
+    struct EditionCase
+    {
+        LanguageId id;
+        const char* helpHost; // the edition of 801 and 802
+        const char* pageHost; // the edition of the link in 809
+    };
+
+    TEST_F(ProgramTextsTest, AddressesLeadToTheEditionOfTheLanguage)
+    {
+        // Languages without program texts of their own keep the English 809 with its English link.
+        const EditionCase cases[] = {
+            { 0, "www", "www" },
+            { 1, "de", "de" },
+            { 2, "www", "www" },
+            { 4, "es", "es" },
+            { 5, "www", "www" },
+            { 6, "fr", "fr" },
+            { 7, "www", "www" },
+            { 12, "www", "www" },
+            { 13, "www", "www" },
+            { 42, "www", "www" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            SetSprLanguage(c.id);
+            const std::string help = SprTextTable[708] + " " + c.helpHost + ".kovaldtsoft.invalid/runeshift/help/";
+            EXPECT_EQ(SprTextTable[801].rfind(help, 0), 0u) << SprTextTable[801];
+            EXPECT_EQ(SprTextTable[802].rfind(help, 0), 0u) << SprTextTable[802];
+            const std::string page = std::string(c.pageHost) + ".kovaldtsoft.invalid/runeshift/";
+            EXPECT_NE(SprTextTable[809].find("<a=" + page + ">" + page + "</a>"), std::string::npos)
+                << SprTextTable[809];
+        }
+    }
+
+    struct LanguageCase
+    {
+        LanguageId id;
+        const char* text803;
+        bool namesTheProgram;
+        const char* yearPlaceholder;
+    };
+
+    TEST_F(ProgramTextsTest, LanguagesWithProgramTextsReplaceAllSevenOfThem)
+    {
+        SetSprLanguage(0);
+        const std::vector<std::string> english = ProgramRange();
+        const LanguageCase cases[] = {
+            { 1, "Bitte fügen Sie mindestens eine Datei zur Liste hinzu.", true, "%jjjj%" },
+            { 4, "Por favor agregue al menos un archivo a la lista.", true, "%yyyy%" },
+            { 6, "Veuillez ajouter au moins un fichier à la liste.", true, "%yyyy%" },
+            { 7, "Добавьте хотя бы один файл в список.", true, "%yyyy%" },
+            { 5, "请至少将一个文件添加到列表中。", true, "%yyyy%" },
+            { 12, "Proszę dodać co najmniej jeden plik do listy.", true, "%yyyy%" },
+            { 13, "الرجاء إضافة ملف واحد على الأقل إلى القائمة", false, "%yyyy%" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            SetSprLanguage(c.id);
+            EXPECT_EQ(SprTextTable[803], c.text803);
+            for (SprId textId = 804; textId <= 809; ++textId)
+                EXPECT_NE(SprTextTable[textId], english[textId - 799]) << textId;
+            EXPECT_EQ(SprTextTable[806].find("Runeshift") != std::string::npos, c.namesTheProgram);
+            EXPECT_NE(SprTextTable[806].find("Kovaldt Soft"), std::string::npos);
+            EXPECT_NE(SprTextTable[807].find("%name%"), std::string::npos);
+            EXPECT_NE(SprTextTable[807].find(c.yearPlaceholder), std::string::npos);
+            if (c.id == 1) {
+                EXPECT_EQ(SprTextTable[807].find("%yyyy%"), std::string::npos);
+            }
+        }
+    }
+
+    TEST_F(ProgramTextsTest, LanguagesWithoutProgramTextsKeepEnglishButBuildFromTheirOwnTexts)
+    {
+        SetSprLanguage(0);
+        const std::vector<std::string> english = ProgramRange();
+        for (LanguageId id : { 2, 3, 8, 9, 10, 11 }) {
+            SCOPED_TRACE(id);
+            SetSprLanguage(id);
+            for (SprId textId = 803; textId <= 809; ++textId)
+                EXPECT_EQ(SprTextTable[textId], english[textId - 799]) << textId;
+            EXPECT_EQ(SprTextTable[799], SprTextTable[239] + " " + SprTextTable[193]);
+            EXPECT_EQ(SprTextTable[800], SprTextTable[239] + " " + SprTextTable[192]);
+        }
+
+        // The built texts read whatever the loaded language has put beneath them.
+        SprTextTable[239] = "Dateiname";
+        SprTextTable[193] = "Alt";
+        SprTextTable[192] = "Neu";
+        SprTextTable[708] = "Mehr Informationen auf";
+        ComposeProgramSprTexts(kSprProgramTextsBaseId, 1);
+        EXPECT_EQ(SprTextTable[799], "Dateiname Alt");
+        EXPECT_EQ(SprTextTable[800], "Dateiname Neu");
+        EXPECT_EQ(SprTextTable[801], "Mehr Informationen auf de.kovaldtsoft.invalid/runeshift/help/line-breaks/");
+    }
+
+    TEST_F(ProgramTextsTest, LoadingGermanThenEnglishLeavesNoGermanText)
+    {
+        SetSprLanguage(0);
+        const std::vector<std::string> english = SprTextTable;
+        SetSprLanguage(1);
+        EXPECT_NE(SprTextTable, english);
+        SetSprLanguage(0);
+        EXPECT_EQ(SprTextTable, english);
+    }
+
+} // namespace
+} // namespace rs
