@@ -8,10 +8,13 @@ endfunction()
 
 # rs_add_gtest(name SOURCES... LIBS libs...) : a GoogleTest program registered with ctest.
 function(rs_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_DATA_DIR)
+        set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${ARG_DATA_DIR}"
                                                RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -19,10 +22,13 @@ endfunction()
 
 # rs_add_widget_test(name SOURCES... LIBS libs...) : a GoogleTest program with a QApplication, run offscreen.
 function(rs_add_widget_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_DATA_DIR)
+        set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    endif()
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/widget_test_main.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${ARG_DATA_DIR}"
                                                RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -35,12 +41,12 @@ function(rs_add_tests_in dir)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
     foreach(source ${tests})
         get_filename_component(name ${source} NAME_WE)
-        rs_add_gtest(${name} SOURCES ${source} LIBS ${ARG_LIBS})
+        rs_add_gtest(${name} SOURCES ${source} LIBS ${ARG_LIBS} DATA_DIR ${dir}/data)
     endforeach()
     file(GLOB widget_tests CONFIGURE_DEPENDS ${dir}/*_widgettest.cpp)
     foreach(source ${widget_tests})
         get_filename_component(name ${source} NAME_WE)
-        rs_add_widget_test(${name} SOURCES ${source} LIBS ${ARG_LIBS} ${ARG_WIDGET_LIBS})
+        rs_add_widget_test(${name} SOURCES ${source} LIBS ${ARG_LIBS} ${ARG_WIDGET_LIBS} DATA_DIR ${dir}/data)
     endforeach()
 endfunction()
 
