@@ -1,0 +1,430 @@
+// The everyday text helpers of the toolbox: trimming by byte sets, whitespace reduction, padding,
+// searching and replacing (FastReplaceAll is the replace-all of nearly every subsystem, so it works on
+// whole buffers), word counting, digit and letter picking, undoing the line-break escapes of settings
+// values, word wrapping, and the test that tells text from binary content.
+#include "foundation/KVLBasic.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+    bool isBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+
+    bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+    // Offset of the first occurrence of a non-empty needle at or after pos, or npos: memchr for the
+    // first byte, then a compare of the rest.
+    size_t findBytes(std::string_view text, size_t pos, std::string_view needle)
+    {
+        const char* begin = text.data();
+        const size_t size = text.size();
+        const size_t length = needle.size();
+        while (pos + length <= size) {
+            const void* hit = std::memchr(begin + pos, needle[0], size - pos - length + 1);
+            if (hit == nullptr)
+                return std::string_view::npos;
+            const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - begin);
+            if (std::memcmp(begin + at + 1, needle.data() + 1, length - 1) == 0)
+                return at;
+            pos = at + 1;
+        }
+        return std::string_view::npos;
+    }
+
+} // namespace
+
+std::string TrimCharSet(std::string_view text, const TByteSet& bytes)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && bytes.test(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && bytes.test(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string TrimRightCharSet(std::string_view text, const TByteSet& bytes)
+{
+    size_t end = text.size();
+    while (end > 0 && bytes.test(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string TrimControlAndSpace(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isBlankOrControl(text[begin]))
+        ++begin;
+    while (end > begin && isBlankOrControl(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string ReduceSpaces(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && i > 0 && text[i - 1] == ' ')
+            continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::string CollapseWhitespace(std::string_view text, bool lineBreaks, bool spaces, bool tabs)
+{
+    // 1. The text's own line-break style, chosen once.
+    std::string_view lineBreak = "\n";
+    if (text.find("\r\n") != std::string_view::npos)
+        lineBreak = "\r\n";
+    else if (text.find('\r') != std::string_view::npos)
+        lineBreak = "\r";
+
+    // 2. One pass with two states.
+    std::string out;
+    out.reserve(text.size());
+    bool afterBlank = true;
+    bool afterBreak = true;
+    for (const char byte : text) {
+        if ((byte == ' ' && spaces) || (byte == '\t' && tabs)) {
+            if (!afterBlank)
+                out.push_back(byte);
+            afterBlank = true;
+            afterBreak = false;
+        } else if ((byte == '\r' || byte == '\n') && lineBreaks) {
+            if (!afterBreak)
+                out.append(lineBreak);
+            afterBlank = true;
+            afterBreak = true;
+        } else {
+            out.push_back(byte);
+            afterBlank = false;
+            afterBreak = false;
+        }
+    }
+    return out;
+}
+
+std::string PadLeft(std::string_view text, char pad, int32_t width)
+{
+    const size_t length = CodePointCount(text);
+    if (width <= 0 || length >= static_cast<size_t>(width))
+        return std::string(text);
+    std::string out(static_cast<size_t>(width) - length, pad);
+    out.append(text);
+    return out;
+}
+
+bool HasSubstring(std::string_view text, std::string_view part, bool ignoreCase)
+{
+    if (part.empty())
+        return false;
+    if (ignoreCase)
+        return UTF8UpperCase(text).find(UTF8UpperCase(part)) != std::string::npos;
+    return text.find(part) != std::string_view::npos;
+}
+
+namespace {
+
+    // The upper-case working copy of ReplaceTextUTF8. Upper-casing may change a character's byte
+    // length ("ı" is two bytes, "I" one); then positions found in the copy are carried back to the
+    // text through a map instead of being applied as they are, so an occurrence always cuts out
+    // exactly the characters that matched. When no length changes, which is nearly always, the
+    // positions line up and the map stays empty.
+    struct CaseFoldedCopy
+    {
+        std::string upper;
+        // For each byte of upper: the text offset of the character it belongs to; one more entry
+        // for the end. Empty when every offset is its own.
+        std::vector<size_t> textOffset;
+
+        explicit CaseFoldedCopy(std::string_view text)
+        {
+            upper = UTF8UpperCase(text);
+            if (upper.size() == text.size() && sameLengths(text))
+                return;
+            textOffset.reserve(upper.size() + 1);
+            size_t pos = 0;
+            while (pos < text.size()) {
+                const TCodePoint cp = DecodeCodePoint(text, pos);
+                const size_t mapped = cp.valid ? CodePointToUTF8(UpperCaseCodePoint(cp.value)).size() : cp.length;
+                textOffset.insert(textOffset.end(), mapped, pos);
+                pos += cp.length;
+            }
+            textOffset.push_back(text.size());
+        }
+
+        static bool sameLengths(std::string_view text)
+        {
+            size_t pos = 0;
+            while (pos < text.size()) {
+                if (static_cast<unsigned char>(text[pos]) < 0x80) {
+                    ++pos;
+                    continue;
+                }
+                const TCodePoint cp = DecodeCodePoint(text, pos);
+                if (cp.valid && CodePointToUTF8(UpperCaseCodePoint(cp.value)).size() != cp.length)
+                    return false;
+                pos += cp.length;
+            }
+            return true;
+        }
+
+        // Text offset where an occurrence starting at upper offset pos begins.
+        [[nodiscard]] size_t startInText(size_t pos) const { return textOffset.empty() ? pos : textOffset[pos]; }
+
+        // Text offset where an occurrence ending before upper offset pos ends: a cut inside a
+        // character's upper-case form takes the whole character.
+        [[nodiscard]] size_t endInText(size_t pos) const
+        {
+            if (textOffset.empty())
+                return pos;
+            if (pos == 0 || pos >= upper.size() || textOffset[pos] != textOffset[pos - 1])
+                return textOffset[std::min(pos, upper.size())];
+            const size_t owner = textOffset[pos];
+            while (pos < upper.size() && textOffset[pos] == owner)
+                ++pos;
+            return textOffset[pos];
+        }
+    };
+
+} // namespace
+
+std::string ReplaceTextUTF8(std::string_view text, std::string_view oldText, std::string_view newText, int32_t flags)
+{
+    if (oldText.empty())
+        return std::string(text);
+    const bool all = (flags & 1) != 0;
+    const bool ignoreCase = (flags & 2) != 0;
+    if (!ignoreCase) {
+        if (all)
+            return FastReplaceAll(text, oldText, newText);
+        const size_t at = text.find(oldText);
+        if (at == std::string_view::npos)
+            return std::string(text);
+        std::string out(text.substr(0, at));
+        out.append(newText);
+        out.append(text.substr(at + oldText.size()));
+        return out;
+    }
+
+    const CaseFoldedCopy copy(text);
+    const std::string oldUpper = UTF8UpperCase(oldText);
+    std::string out;
+    out.reserve(text.size());
+    size_t searchFrom = 0; // in the working copy
+    size_t copiedTo = 0; // in the text
+    for (;;) {
+        const size_t at = copy.upper.find(oldUpper, searchFrom);
+        if (at == std::string::npos)
+            break;
+        const size_t start = std::max(copy.startInText(at), copiedTo);
+        const size_t end = std::max(copy.endInText(at + oldUpper.size()), start);
+        out.append(text.substr(copiedTo, start - copiedTo));
+        out.append(newText);
+        copiedTo = end;
+        searchFrom = at + oldUpper.size();
+        if (!all)
+            break;
+    }
+    out.append(text.substr(copiedTo));
+    return out;
+}
+
+std::string FastReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText)
+{
+    const size_t oldSize = oldText.size();
+    if (oldSize == 0 || text.size() < oldSize)
+        return std::string(text);
+
+    // 1. Equal lengths: one copy, occurrences overwritten in place.
+    if (newText.size() == oldSize) {
+        std::string out(text);
+        for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
+             at = findBytes(text, at + oldSize, oldText))
+            std::memcpy(out.data() + at, newText.data(), oldSize);
+        return out;
+    }
+
+    // 2 and 3. Other lengths: the occurrences are counted first, so the result is allocated once at
+    // its final size and filled with block copies between them.
+    size_t count = 0;
+    for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
+         at = findBytes(text, at + oldSize, oldText))
+        ++count;
+    if (count == 0)
+        return std::string(text);
+    std::string out;
+    out.resize(text.size() - count * oldSize + count * newText.size());
+    char* write = out.data();
+    size_t copiedTo = 0;
+    for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
+         at = findBytes(text, at + oldSize, oldText)) {
+        std::memcpy(write, text.data() + copiedTo, at - copiedTo);
+        write += at - copiedTo;
+        if (!newText.empty())
+            std::memcpy(write, newText.data(), newText.size());
+        write += newText.size();
+        copiedTo = at + oldSize;
+    }
+    std::memcpy(write, text.data() + copiedTo, text.size() - copiedTo);
+    return out;
+}
+
+int32_t CountWords(std::string_view text)
+{
+    static constexpr auto isSeparator = [](char byte) {
+        return byte == '\n' || byte == '\r' || byte == ' ' || byte == '!' || byte == '.' || byte == '?';
+    };
+    // A word ends where a separator follows a word byte, and also at the end of the text: a last word
+    // without a separator behind it counts too.
+    uint32_t words = 0;
+    bool inWord = false;
+    for (const char byte : text) {
+        if (isSeparator(byte)) {
+            if (inWord)
+                ++words;
+            inWord = false;
+        } else {
+            inWord = true;
+        }
+    }
+    if (inWord)
+        ++words;
+    return static_cast<int32_t>(words);
+}
+
+std::string ExtractFirstDigits(std::string_view text)
+{
+    const auto first = std::find_if(text.begin(), text.end(), isDigit);
+    const auto last = std::find_if_not(first, text.end(), isDigit);
+    return std::string(first, last);
+}
+
+std::string FilterAlphaNum(
+    std::string_view text, bool digits, bool upperLetters, bool lowerLetters, bool upperCaseResult)
+{
+    std::string out;
+    for (const char byte : text) {
+        const bool keep = (digits && isDigit(byte)) || (upperLetters && byte >= 'A' && byte <= 'Z')
+            || (lowerLetters && byte >= 'a' && byte <= 'z');
+        if (!keep)
+            continue;
+        out.push_back(upperCaseResult && byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte);
+    }
+    return out;
+}
+
+namespace {
+
+    // One escape letter of UnescapeLineBreaks: backslash+letter becomes the control byte, and a
+    // doubled backslash in front of the letter keeps the two characters backslash+letter.
+    std::string unescapeOne(std::string_view text, bool hasDoubled, char letter, char control)
+    {
+        const std::string escape { '\\', letter };
+        const std::string controlText(1, control);
+        if (!hasDoubled)
+            return FastReplaceAll(text, escape, controlText);
+        TStrArray pieces;
+        Explode(pieces, std::string { '\\', '\\', letter }, text);
+        ReplaceInStrArray(pieces, escape, controlText);
+        std::string out;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                out.append(escape);
+            out.append(pieces[i]);
+        }
+        return out;
+    }
+
+} // namespace
+
+std::string UnescapeLineBreaks(std::string_view text)
+{
+    // 1. Nothing to undo.
+    if (text.find("\\r") == std::string_view::npos && text.find("\\n") == std::string_view::npos)
+        return std::string(text);
+    // 2 and 3. Both doubled-backslash tests look at the text as it was passed in.
+    const bool doubledR = text.find("\\\\r") != std::string_view::npos;
+    const bool doubledN = text.find("\\\\n") != std::string_view::npos;
+    const std::string afterR = unescapeOne(text, doubledR, 'r', '\r');
+    return unescapeOne(afterR, doubledN, 'n', '\n');
+}
+
+std::string WordWrap(std::string_view text, int32_t width, const TByteSet& breakSet, std::string_view lineBreak)
+{
+    // A width below 1 would never advance; callers mean at least one byte per line.
+    const size_t limit = static_cast<size_t>(std::max(width, 1));
+    std::string out;
+    out.reserve(text.size() + text.size() / limit * lineBreak.size());
+    size_t pos = 0;
+    bool first = true;
+    while (pos < text.size()) {
+        size_t end;
+        if (text.size() - pos <= limit) {
+            end = text.size();
+        } else {
+            // The last break byte within the width, searched backward down to the byte after pos.
+            end = 0;
+            for (size_t i = pos + limit - 1; i > pos; --i) {
+                if (breakSet.test(static_cast<unsigned char>(text[i]))) {
+                    end = i + 1;
+                    break;
+                }
+            }
+            if (end == 0) {
+                // A hard cut never splits a UTF-8 sequence: it backs up to the start of the character
+                // that straddles the cut, or takes that whole character when it alone is wider than
+                // the width.
+                end = pos + limit;
+                const size_t start = CodePointStart(text, end);
+                if (start > pos)
+                    end = start;
+                else if (start < end)
+                    end = start + DecodeCodePoint(text, start).length;
+            }
+        }
+        if (!first)
+            out.append(lineBreak);
+        first = false;
+        out.append(TrimControlAndSpace(text.substr(pos, end - pos)));
+        pos = end;
+    }
+    return out;
+}
+
+TStrArray WordWrapLines(const TStrArray& lines, int32_t width, const TByteSet& breakSet)
+{
+    TStrArray result;
+    result.reserve(lines.size());
+    const size_t limit = static_cast<size_t>(std::max(width, 0));
+    for (const std::string& line : lines) {
+        if (CodePointCount(line) > limit || line.find("\r\n") != std::string::npos)
+            ExplodeLines(result, WordWrap(line, width, breakSet, "\r\n"));
+        else
+            result.push_back(line);
+    }
+    return result;
+}
+
+bool HasBinaryChars(std::string_view text)
+{
+    // Bytes 9 to 13, 21 (NAK) and 26 (SUB, the old end-of-file mark) occur in real text files; any
+    // other control byte marks binary content.
+    static constexpr uint32_t kBinaryControls = ~((0x1Fu << 9) | (1u << 21) | (1u << 26));
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 32 && ((kBinaryControls >> value) & 1u) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace rs

@@ -1,0 +1,91 @@
+// The text-to-integer hash table and the one-bit-per-key Bloom filter; see KVLHashTables.h.
+#include "foundation/KVLHashTables.h"
+
+#include <algorithm>
+
+#include "foundation/KVLMurmurHash.h"
+
+namespace rs {
+
+// ---- TStrIntHashTable ----
+
+TStrIntHashTable::TStrIntHashTable(uint32_t bucketCount)
+    : m_buckets(std::max<uint32_t>(bucketCount, 1))
+{ }
+
+const TStrIntHashTable::Bucket& TStrIntHashTable::bucketOf(std::string_view key) const
+{
+    return m_buckets[MurmurHash2(key) % m_buckets.size()];
+}
+
+TStrIntHashTable::Bucket& TStrIntHashTable::bucketOf(std::string_view key)
+{
+    return m_buckets[MurmurHash2(key) % m_buckets.size()];
+}
+
+void TStrIntHashTable::SetValue(std::string_view key, int32_t value)
+{
+    Bucket& bucket = bucketOf(key);
+    for (Entry& entry : bucket) {
+        if (entry.key == key) {
+            entry.value = value;
+            return;
+        }
+    }
+    bucket.push_back(Entry { std::string(key), value });
+    ++m_count;
+}
+
+int32_t TStrIntHashTable::GetValue(std::string_view key, int32_t defaultValue) const
+{
+    for (const Entry& entry : bucketOf(key)) {
+        if (entry.key == key)
+            return entry.value;
+    }
+    return defaultValue;
+}
+
+bool TStrIntHashTable::Contains(std::string_view key) const
+{
+    const Bucket& bucket = bucketOf(key);
+    return std::any_of(bucket.begin(), bucket.end(), [key](const Entry& entry) { return entry.key == key; });
+}
+
+void TStrIntHashTable::Clear()
+{
+    for (Bucket& bucket : m_buckets)
+        bucket.clear();
+    m_count = 0;
+}
+
+int32_t TStrIntHashTable::Count() const { return m_count; }
+
+bool TStrIntHashTable::ContainsItems() const { return m_count > 0; }
+
+// ---- TBloomFilter ----
+
+TBloomFilter::TBloomFilter(uint32_t filterSize)
+    : m_filterSize(std::max<uint32_t>(filterSize, 1))
+    , m_bits((static_cast<size_t>(m_filterSize) + 7) / 8, 0)
+{ }
+
+void TBloomFilter::Add(std::string_view key)
+{
+    const uint32_t bit = MurmurHash2(key) % m_filterSize;
+    m_bits[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+    ++m_countItemsAdded;
+}
+
+bool TBloomFilter::MayContain(std::string_view key) const
+{
+    const uint32_t bit = MurmurHash2(key) % m_filterSize;
+    return (m_bits[bit / 8] & (1u << (bit % 8))) != 0;
+}
+
+void TBloomFilter::Clear()
+{
+    std::fill(m_bits.begin(), m_bits.end(), uint8_t { 0 });
+    m_countItemsAdded = 0;
+}
+
+} // namespace rs
