@@ -1,0 +1,529 @@
+// The dialogs built in code; see KVLDialogs.h.
+//
+// Every builder lays its controls out at computed pixel positions, measured with the new dialog's
+// own font: the width grows with the widest message line, blocks stack downwards from the margin,
+// and buttons sit at the right edge. The dialog is shown only inside the function handed to the
+// dialog service, so an installed test service answers without any window.
+#include "foundation/KVLDialogs.h"
+
+#include "platform/Utf8.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The glyphs live in a static library; its resources must be registered by name, outside any
+// namespace.
+static void initFoundationWidgetResources() { Q_INIT_RESOURCE(foundation_widgets); }
+
+namespace rs {
+
+namespace {
+
+    // Layout constants shared by all builders, in pixels.
+    constexpr int kMargin = 14;
+    constexpr int kSpacing = 8;
+    constexpr int kButtonGap = 10;
+    constexpr int kButtonHeight = 27;
+    constexpr int kButtonExtraWidth = 40;
+    constexpr int kLineExtraWidth = 50;
+    constexpr int kGlyphSize = 14;
+
+    enum TGlyph { glyphNone, glyphOk, glyphCancel };
+
+    QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+    QIcon glyphIcon(TGlyph glyph)
+    {
+        static std::once_flag registered;
+        std::call_once(registered, initFoundationWidgetResources);
+        return QIcon(glyph == glyphOk ? QStringLiteral(":/icon_ok_small") : QStringLiteral(":/icon_cancel_small"));
+    }
+
+    // A fixed dialog without border icons that stays on top. Escape presses the cancel button;
+    // without one it does nothing. Controls may be anchored to edges for a resizable dialog.
+    class TCodeDialog : public QDialog
+    {
+    public:
+        explicit TCodeDialog(std::string_view caption)
+            : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        {
+            setWindowTitle(toQString(caption));
+            setModal(true);
+        }
+
+        [[nodiscard]] int TextWidth(std::string_view text) const
+        {
+            return fontMetrics().horizontalAdvance(toQString(text));
+        }
+
+        [[nodiscard]] int LineHeight() const
+        {
+            // The height a label gives each line, so a block of n lines fits n times this.
+            return std::max(fontMetrics().height(), fontMetrics().lineSpacing());
+        }
+
+        // The message label at (Margin, Margin); returns the top of the next element.
+        int AddMessage(const TStrArray& lines, int clientWidth)
+        {
+            QString text;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    text += QLatin1Char('\n');
+                text += toQString(lines[i]);
+            }
+            auto* label = new QLabel(text, this);
+            label->setObjectName(QStringLiteral("la_message"));
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            const int blockHeight = int(lines.size()) * LineHeight();
+            label->setGeometry(kMargin, kMargin, clientWidth - 2 * kMargin, blockHeight);
+            return blockHeight + kMargin + kSpacing;
+        }
+
+        QPushButton* AddButton(std::string_view caption, int32_t modalResult, TGlyph glyph, bool isDefault,
+            bool isCancel, QRect geometry, const char* name)
+        {
+            auto* button = new QPushButton(toQString(caption), this);
+            button->setObjectName(QLatin1String(name));
+            button->setGeometry(geometry);
+            if (glyph != glyphNone) {
+                button->setIcon(glyphIcon(glyph));
+                button->setIconSize(QSize(kGlyphSize, kGlyphSize));
+            }
+            if (isDefault) {
+                button->setDefault(true);
+                button->setFocus();
+            }
+            // The last cancel button made is the one that Escape presses.
+            if (isCancel)
+                m_cancelButton = button;
+            connect(button, &QPushButton::clicked, this, [this, modalResult] { done(modalResult); });
+            return button;
+        }
+
+        void Anchor(QWidget* widget, Qt::Edges edges) { m_anchors.push_back({ widget, edges, widget->geometry() }); }
+
+        // Sets the client size; a resizable dialog keeps the given minimum, a fixed one cannot change.
+        void SetClientSize(int width, int height, bool resizable, QSize minimum = QSize())
+        {
+            if (resizable) {
+                resize(width, height);
+                setMinimumSize(minimum);
+            } else {
+                setFixedSize(width, height);
+            }
+            m_laidOutSize = QSize(width, height);
+            for (TAnchor& anchor : m_anchors)
+                anchor.start = anchor.widget->geometry();
+        }
+
+        void CentreOn(const QWidget* owner)
+        {
+            QRect area;
+            if (owner && owner != this)
+                area = owner->frameGeometry();
+            else if (const QScreen* screen = QGuiApplication::primaryScreen())
+                area = screen->availableGeometry();
+            if (area.isValid())
+                move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+
+        void reject() override
+        {
+            if (m_cancelButton)
+                m_cancelButton->click();
+            else
+                done(mrCancel);
+        }
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            if (event->key() == Qt::Key_Escape && !m_cancelButton) {
+                event->accept();
+                return;
+            }
+            QDialog::keyPressEvent(event);
+        }
+
+        void resizeEvent(QResizeEvent* event) override
+        {
+            QDialog::resizeEvent(event);
+            if (!m_laidOutSize.isValid())
+                return;
+            const int dx = width() - m_laidOutSize.width();
+            const int dy = height() - m_laidOutSize.height();
+            for (const TAnchor& anchor : m_anchors) {
+                QRect rect = anchor.start;
+                const bool left = anchor.edges & Qt::LeftEdge;
+                const bool top = anchor.edges & Qt::TopEdge;
+                const bool right = anchor.edges & Qt::RightEdge;
+                const bool bottom = anchor.edges & Qt::BottomEdge;
+                if (right && left)
+                    rect.setWidth(rect.width() + dx);
+                else if (right)
+                    rect.translate(dx, 0);
+                if (bottom && top)
+                    rect.setHeight(rect.height() + dy);
+                else if (bottom)
+                    rect.translate(0, dy);
+                anchor.widget->setGeometry(rect);
+            }
+        }
+
+    private:
+        struct TAnchor
+        {
+            QWidget* widget;
+            Qt::Edges edges;
+            QRect start;
+        };
+
+        QPushButton* m_cancelButton = nullptr;
+        std::vector<TAnchor> m_anchors;
+        QSize m_laidOutSize;
+    };
+
+    // The window the builders centre on: the active one, else the first visible top-level window.
+    const QWidget* mainForm()
+    {
+        if (const QWidget* active = QApplication::activeWindow())
+            return active;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && !qobject_cast<const QDialog*>(widget))
+                return widget;
+        return nullptr;
+    }
+
+    TStrArray linesOf(std::string_view text)
+    {
+        TStrArray lines;
+        ExplodeLines(lines, text);
+        return lines;
+    }
+
+    int widestLine(const TCodeDialog& dialog, const TStrArray& lines, int width, int extra)
+    {
+        for (const std::string& line : lines)
+            width = std::max(width, dialog.TextWidth(line) + extra);
+        return width;
+    }
+
+} // namespace
+
+// ---- Message box ----
+
+void ShowMessageDialog(std::string_view caption, std::string_view message, std::string_view buttonCaption)
+{
+    TDialogRequest request;
+    request.Kind = dkMessage;
+    request.Caption = caption;
+    request.Message = message;
+    request.Buttons = { std::string(buttonCaption) };
+    (void)DialogService().Show(request, [&] {
+        TCodeDialog dialog(caption);
+        const TStrArray lines = linesOf(message);
+        const int width = widestLine(dialog, lines, 330, kLineExtraWidth);
+        const int top = dialog.AddMessage(lines, width);
+        const int buttonWidth = dialog.TextWidth(buttonCaption) + kButtonExtraWidth;
+        dialog.AddButton(buttonCaption, mrOK, glyphOk, true, false,
+            QRect(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight), "bt_ok");
+        dialog.SetClientSize(width, top + kButtonHeight + kMargin, false);
+        // Unlike the other builders, the message box centres on the screen.
+        dialog.CentreOn(nullptr);
+        TDialogAnswer answer;
+        answer.ModalResult = dialog.exec();
+        return answer;
+    });
+}
+
+void ShowTextDialog(std::string_view caption, std::string_view text, int32_t maxLength)
+{
+    if (int64_t(text.size()) < int64_t(maxLength)) {
+        ShowMessageDialog(caption, "\"" + std::string(text) + "\"", "OK");
+        return;
+    }
+    (void)InputMemo(caption, "", "", "", text);
+}
+
+void ShowString(std::string_view text) { ShowTextDialog("String", text, 400); }
+
+// ---- Input ----
+
+std::string InputDialog(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items, int32_t kind, bool password,
+    const TStrArray& descriptions)
+{
+    TDialogRequest request;
+    request.Kind = dkInput;
+    request.Caption = caption;
+    request.Message = message;
+    request.Buttons = { std::string(okCaption) };
+    if (!cancelCaption.empty())
+        request.Buttons.emplace_back(cancelCaption);
+    request.Items.assign(items.begin(), items.end());
+    request.DefaultText = defaultText;
+    request.Variant = kind;
+
+    const TDialogAnswer answer = DialogService().Show(request, [&] {
+        TCodeDialog dialog(caption);
+        // 1. Width from the trimmed message's lines and, for the lists, from the items.
+        const std::string trimmedMessage = TrimControlAndSpace(message);
+        const TStrArray lines = linesOf(trimmedMessage);
+        int width = widestLine(dialog, lines, 300, kLineExtraWidth);
+        if (kind == kInputKindDropDownList || kind == kInputKindDropDown)
+            width = widestLine(dialog, items, width, 80);
+        const int innerWidth = width - 2 * kMargin;
+        const int messageEnd = dialog.AddMessage(lines, width);
+
+        // 2. The input control of the kind; buttonsTop is where the buttons go.
+        QLineEdit* edit = nullptr;
+        QComboBox* combo = nullptr;
+        QTextEdit* memo = nullptr;
+        std::vector<std::pair<QRadioButton*, size_t>> radios;
+        int buttonsTop = messageEnd;
+        switch (kind) {
+        case kInputKindEdit:
+            edit = new QLineEdit(toQString(defaultText), &dialog);
+            edit->setObjectName(QStringLiteral("ed"));
+            if (password) {
+                edit->setEchoMode(QLineEdit::Password);
+                edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+            }
+            edit->setGeometry(kMargin, messageEnd, innerWidth, edit->sizeHint().height());
+            buttonsTop = edit->geometry().bottom() + 1 + kMargin;
+            break;
+        case kInputKindDropDownList:
+        case kInputKindDropDown:
+            combo = new QComboBox(&dialog);
+            combo->setObjectName(QStringLiteral("co"));
+            combo->setEditable(kind == kInputKindDropDown);
+            for (const std::string& item : items)
+                combo->addItem(toQString(item));
+            combo->setCurrentIndex(items.empty() ? -1 : 0);
+            combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
+            buttonsTop = combo->geometry().bottom() + 1 + kMargin;
+            break;
+        case kInputKindMemo:
+            memo = new QTextEdit(&dialog);
+            memo->setObjectName(QStringLiteral("me"));
+            memo->setAcceptRichText(false);
+            // CR LF and lone CR show as line breaks too; the memo's own text uses LF.
+            memo->setPlainText(toQString(defaultText)
+                                   .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                   .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+            // Lines wrap at the memo's width, so only a vertical scroll bar is ever needed.
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setGeometry(kMargin, messageEnd, innerWidth, 140);
+            buttonsTop = memo->geometry().bottom() + 1 + 10;
+            break;
+        case kInputKindRadio: {
+            int top = message.empty() ? kMargin : messageEnd;
+            std::string lastHeading;
+            size_t groupCounter = 0;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const std::string& item = items[i];
+                std::string group = lastHeading;
+                std::string option = item;
+                if (const size_t bars = item.find("||"); bars != std::string::npos) {
+                    group = TrimControlAndSpace(std::string_view(item).substr(0, bars));
+                    option = TrimControlAndSpace(std::string_view(item).substr(bars + 2));
+                }
+                if (group != lastHeading) {
+                    if (groupCounter > 0)
+                        top += kSpacing;
+                    auto* heading = new QLabel(toQString(group), &dialog);
+                    heading->setTextFormat(Qt::PlainText);
+                    QFont bold = heading->font();
+                    bold.setBold(true);
+                    heading->setFont(bold);
+                    heading->setGeometry(QRect(QPoint(kMargin, top), heading->sizeHint()));
+                    top += heading->height() + 2;
+                    lastHeading = group;
+                    if (groupCounter < descriptions.size()) {
+                        // The description is laid out at its wrapped height, so it stays clear of
+                        // the radio buttons below.
+                        auto* description = new QLabel(toQString(descriptions[groupCounter]), &dialog);
+                        description->setTextFormat(Qt::PlainText);
+                        description->setWordWrap(true);
+                        const int height = description->heightForWidth(innerWidth);
+                        description->setGeometry(kMargin, top, innerWidth, height);
+                        top += height + 2;
+                    }
+                    ++groupCounter;
+                }
+                auto* radio = new QRadioButton(toQString(option), &dialog);
+                radio->setObjectName(QStringLiteral("rb%1").arg(i));
+                radio->setGeometry(QRect(QPoint(kMargin, top), radio->sizeHint()));
+                radio->setChecked(item == defaultText);
+                top += radio->height();
+                radios.emplace_back(radio, i);
+            }
+            buttonsTop = top + 10;
+            break;
+        }
+        default:
+            break;
+        }
+
+        // 3. Buttons: OK, and Cancel when it has a caption.
+        const bool hasCancel = !cancelCaption.empty();
+        const int buttonWidth
+            = std::max(std::max(dialog.TextWidth(cancelCaption), dialog.TextWidth(okCaption)) + kButtonExtraWidth, 85);
+        const int okLeft = hasCancel ? width - kMargin - 2 * buttonWidth - kButtonGap : width - kMargin - buttonWidth;
+        QPushButton* ok = dialog.AddButton(
+            okCaption, mrOK, glyphOk, true, false, QRect(okLeft, buttonsTop, buttonWidth, kButtonHeight), "bt_ok");
+        QPushButton* cancel = nullptr;
+        if (hasCancel)
+            cancel = dialog.AddButton(cancelCaption, mrCancel, glyphCancel, false, true,
+                QRect(width - kMargin - buttonWidth, buttonsTop, buttonWidth, kButtonHeight), "bt_cancel");
+        const int height = buttonsTop + kButtonHeight + 12;
+        if (memo) {
+            // The memo grows with the dialog; the buttons keep to the bottom right corner.
+            dialog.Anchor(memo, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+            dialog.Anchor(ok, Qt::RightEdge | Qt::BottomEdge);
+            if (cancel)
+                dialog.Anchor(cancel, Qt::RightEdge | Qt::BottomEdge);
+            dialog.SetClientSize(width, height, true, QSize(width, buttonsTop));
+        } else {
+            dialog.SetClientSize(width, height, false);
+        }
+        if (edit)
+            edit->setFocus();
+        else if (combo)
+            combo->setFocus();
+        else if (memo)
+            memo->setFocus();
+        dialog.CentreOn(mainForm());
+
+        // 4. Show; the input is read only when the dialog was confirmed.
+        TDialogAnswer result;
+        result.ModalResult = dialog.exec();
+        if (edit)
+            result.Text = edit->text().toStdString();
+        else if (combo)
+            result.Text = combo->currentText().toStdString();
+        else if (memo)
+            result.Text = memo->toPlainText().toStdString();
+        else
+            result.Text = AbsentText();
+        for (const auto& [radio, index] : radios)
+            if (radio->isChecked())
+                result.Text = items[index];
+        return result;
+    });
+    if (answer.ModalResult != mrOK)
+        return AbsentText();
+    return answer.Text;
+}
+
+std::string InputEdit(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText, bool password)
+{
+    return InputDialog(caption, message, okCaption, cancelCaption, defaultText, {}, kInputKindEdit, password, {});
+}
+
+std::string InputCombo(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items)
+{
+    return InputDialog(
+        caption, message, okCaption, cancelCaption, defaultText, items, kInputKindDropDownList, false, {});
+}
+
+std::string InputMemo(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText)
+{
+    return InputDialog(caption, message, okCaption, cancelCaption, defaultText, {}, kInputKindMemo, false, {});
+}
+
+// ---- Question ----
+
+int32_t QuestionDialog(std::string_view caption, std::string_view message, std::string_view yesCaption,
+    std::string_view noCaption, std::string_view thirdCaption, std::string_view checkBoxCaption, bool showGlyphs)
+{
+    const bool hasThird = !IsAbsent(thirdCaption);
+    const bool hasCheckBox = !IsAbsent(checkBoxCaption);
+    TDialogRequest request;
+    request.Kind = dkQuestion;
+    request.Caption = caption;
+    request.Message = message;
+    request.Buttons = { std::string(yesCaption), std::string(noCaption) };
+    if (hasThird)
+        request.Buttons.emplace_back(thirdCaption);
+    request.CheckBoxCaption = checkBoxCaption;
+
+    const TDialogAnswer answer = DialogService().Show(request, [&] {
+        TCodeDialog dialog(caption);
+        // 1. Lines wrapped at 80 bytes on blanks; the width follows the widest.
+        const TStrArray lines = WordWrapLines(linesOf(message), 80, MakeByteSet(" "));
+        const int width = widestLine(dialog, lines, 350, kLineExtraWidth);
+        int top = dialog.AddMessage(lines, width);
+
+        // 2. The check box, then the buttons.
+        QCheckBox* checkBox = nullptr;
+        if (hasCheckBox) {
+            checkBox = new QCheckBox(toQString(checkBoxCaption), &dialog);
+            checkBox->setObjectName(QStringLiteral("cb"));
+            checkBox->setGeometry(QRect(QPoint(kMargin, top), checkBox->sizeHint()));
+            top += checkBox->height() + kSpacing;
+        }
+        top += kSpacing;
+
+        const int buttonWidth = std::max(dialog.TextWidth(noCaption), dialog.TextWidth(yesCaption)) + kButtonExtraWidth;
+        const int shift = hasThird ? kButtonGap + buttonWidth : 0;
+        dialog.AddButton(yesCaption, mrYes, showGlyphs ? glyphOk : glyphNone, true, false,
+            QRect(width - kMargin - 2 * buttonWidth - kButtonGap - shift, top, buttonWidth, kButtonHeight), "bt_yes");
+        dialog.AddButton(noCaption, mrNo, showGlyphs ? glyphCancel : glyphNone, false, true,
+            QRect(width - kMargin - buttonWidth - shift, top, buttonWidth, kButtonHeight), "bt_no");
+        if (hasThird)
+            dialog.AddButton(thirdCaption, mrAbort, showGlyphs ? glyphCancel : glyphNone, false, true,
+                QRect(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight), "bt_third");
+        dialog.SetClientSize(width, top + kButtonHeight + kMargin, false);
+        dialog.CentreOn(mainForm());
+
+        TDialogAnswer result;
+        result.ModalResult = dialog.exec();
+        result.Checked = checkBox && checkBox->isChecked();
+        return result;
+    });
+
+    if (answer.ModalResult == mrAbort || !hasCheckBox || !answer.Checked)
+        return answer.ModalResult;
+    if (answer.ModalResult == mrYes)
+        return mrYesChecked;
+    if (answer.ModalResult == mrNo)
+        return mrNoChecked;
+    return answer.ModalResult;
+}
+
+bool AskYesNo(std::string_view caption, std::string_view message, std::string_view yesCaption,
+    std::string_view noCaption, bool showGlyphs)
+{
+    return QuestionDialog(caption, message, yesCaption, noCaption, AbsentText(), AbsentText(), showGlyphs) == mrYes;
+}
+
+int32_t AskYesNoCancel(std::string_view caption, std::string_view message, std::string_view yesCaption,
+    std::string_view noCaption, std::string_view thirdCaption, bool showGlyphs)
+{
+    return QuestionDialog(caption, message, yesCaption, noCaption, thirdCaption, AbsentText(), showGlyphs);
+}
+
+} // namespace rs

@@ -1,0 +1,58 @@
+// Small modal dialogs built in code: a message box with one button, a text viewer, an input dialog
+// with one of five kinds of input, and a question dialog with Yes, No, an optional third button and
+// an optional check box. Callers pass every text; the dialogs hold none of their own but "OK" and
+// "String". Each dialog goes through the platform's dialog service (platform/DialogService.h), so
+// a test can answer it without a window.
+//
+// A caption that is the absent marker (AbsentText(), the one-byte text 0) leaves out the question
+// dialog's third button or check box; an empty Cancel caption leaves out the input dialog's Cancel
+// button. Main thread only.
+#pragma once
+
+#include "foundation/KVLBasic.h"
+#include "platform/DialogService.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+// Input kinds of InputDialog.
+inline constexpr int32_t kInputKindEdit = 1;
+inline constexpr int32_t kInputKindDropDownList = 2;
+inline constexpr int32_t kInputKindDropDown = 3;
+inline constexpr int32_t kInputKindMemo = 4;
+inline constexpr int32_t kInputKindRadio = 5;
+
+// Answer codes of QuestionDialog besides mrYes (6), mrNo (7) and the third button (3).
+inline constexpr int32_t mrYesChecked = 10;
+inline constexpr int32_t mrNoChecked = 9;
+
+void ShowMessageDialog(std::string_view caption, std::string_view message, std::string_view buttonCaption);
+// A text shorter than maxLength bytes in quotes in a message box; a longer one in a resizable memo.
+void ShowTextDialog(std::string_view caption, std::string_view text, int32_t maxLength);
+void ShowString(std::string_view text);
+
+// The text entered or chosen; AbsentText() when the dialog was not confirmed. Kind 5 offers the
+// items as radio buttons, grouped under bold headings where an item reads "group||option", and
+// returns the whole item text of the chosen one; descriptions, when given, stand under the headings.
+[[nodiscard]] std::string InputDialog(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items, int32_t kind, bool password,
+    const TStrArray& descriptions);
+[[nodiscard]] std::string InputEdit(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText, bool password);
+[[nodiscard]] std::string InputCombo(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items);
+[[nodiscard]] std::string InputMemo(std::string_view caption, std::string_view message, std::string_view okCaption,
+    std::string_view cancelCaption, std::string_view defaultText);
+
+// mrYes, mrNo or 3 for the third button; with the check box ticked mrYesChecked or mrNoChecked.
+[[nodiscard]] int32_t QuestionDialog(std::string_view caption, std::string_view message, std::string_view yesCaption,
+    std::string_view noCaption, std::string_view thirdCaption, std::string_view checkBoxCaption, bool showGlyphs);
+[[nodiscard]] bool AskYesNo(std::string_view caption, std::string_view message, std::string_view yesCaption,
+    std::string_view noCaption, bool showGlyphs);
+[[nodiscard]] int32_t AskYesNoCancel(std::string_view caption, std::string_view message, std::string_view yesCaption,
+    std::string_view noCaption, std::string_view thirdCaption, bool showGlyphs);
+
+} // namespace rs

@@ -1,0 +1,126 @@
+// Colour strings and text measuring; see KVLGraphics.h.
+#include "foundation/KVLGraphics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <algorithm>
+
+namespace rs {
+
+namespace {
+
+    int hexDigitValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    std::string withoutHashes(std::string_view text)
+    {
+        std::string digits;
+        for (char c : text)
+            if (c != '#')
+                digits += c;
+        return digits;
+    }
+
+    QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+} // namespace
+
+bool IsHexColorText(std::string_view text)
+{
+    const std::string digits = withoutHashes(text);
+    if (digits.size() != 6)
+        return false;
+    for (char c : digits)
+        if (hexDigitValue(c) < 0)
+            return false;
+    return true;
+}
+
+std::string ColorToHexText(TColor color)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned component = (color >> shift) & 0xFF;
+        text += kHex[component >> 4];
+        text += kHex[component & 0xF];
+    }
+    return text;
+}
+
+TColor HexTextToColor(std::string_view text)
+{
+    const std::string digits = withoutHashes(text);
+    TColor color = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        const int value = i < digits.size() ? std::max(hexDigitValue(digits[i]), 0) : 0;
+        // Digit pairs are red, green, blue; within a pair the first digit is the high one.
+        color |= TColor(value) << ((i / 2) * 8 + (i % 2 == 0 ? 4 : 0));
+    }
+    return color;
+}
+
+TColor HexTextToColorDef(std::string_view text, TColor defaultColor)
+{
+    return IsHexColorText(text) ? HexTextToColor(text) : defaultColor;
+}
+
+TColor ContrastFontColor(TColor color)
+{
+    const unsigned red = color & 0xFF;
+    const unsigned green = (color >> 8) & 0xFF;
+    const unsigned blue = (color >> 16) & 0xFF;
+    // 0.25 r + 0.625 g + 0.125 b <= 128, multiplied by 8 to stay exact.
+    return 2 * red + 5 * green + blue <= 1024 ? clWhite : clBlack;
+}
+
+TColor ShiftColorComponents(TColor color)
+{
+    TColor shifted = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned component = (color >> shift) & 0xFF;
+        shifted |= TColor(component > 50 ? component - 50 : component + 50) << shift;
+    }
+    return shifted;
+}
+
+void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics& canvas, TStrArray& lines)
+{
+    lines.clear();
+    if (text.empty())
+        return;
+    TStrArray words;
+    Explode(words, " ", text);
+    std::string line;
+    for (const std::string& word : words) {
+        if (line.empty()) {
+            line = word;
+            continue;
+        }
+        const std::string longer = line + " " + word;
+        if (canvas.horizontalAdvance(toQString(longer)) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+}
+
+int32_t GetTextWidthInFont(const QFont& font, std::string_view text)
+{
+    return QFontMetrics(font).horizontalAdvance(toQString(text));
+}
+
+} // namespace rs

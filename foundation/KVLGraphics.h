@@ -1,0 +1,37 @@
+// Colours written as six hexadecimal digits (optionally with "#"), a readable text colour for a
+// background, and text measuring for controls that wrap or size their captions themselves.
+// Colours are TColor values (red in the lowest byte); texts are UTF-8.
+#pragma once
+
+#include "foundation/KVLBasic.h"
+#include "platform/Color.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QFont;
+class QFontMetrics;
+
+namespace rs {
+
+// True when, every "#" removed, exactly six hexadecimal digits (either case) remain.
+[[nodiscard]] bool IsHexColorText(std::string_view text);
+// Six upper-case hexadecimal digits, red first, without "#"; the highest byte is ignored.
+[[nodiscard]] std::string ColorToHexText(TColor color);
+// The colour of RRGGBB, every "#" removed; meant for texts that pass IsHexColorText (anything
+// else counts as 0 where it is no hexadecimal digit or missing).
+[[nodiscard]] TColor HexTextToColor(std::string_view text);
+[[nodiscard]] TColor HexTextToColorDef(std::string_view text, TColor defaultColor);
+// White on dark backgrounds, black on light ones: white when 0.25 red + 0.625 green + 0.125 blue
+// is at most 128.
+[[nodiscard]] TColor ContrastFontColor(TColor color);
+// Every component moved by 50: down when above 50, else up.
+[[nodiscard]] TColor ShiftColorComponents(TColor color);
+// Lines receives the text's words (cut at every blank) joined greedily while a line stays within
+// maxWidth pixels on the canvas; a wider word stands alone. An empty text gives no lines.
+void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics& canvas, TStrArray& lines);
+// The width in pixels of the text drawn in the font.
+[[nodiscard]] int32_t GetTextWidthInFont(const QFont& font, std::string_view text);
+
+} // namespace rs

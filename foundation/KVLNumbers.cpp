@@ -1,0 +1,280 @@
+// Number bases, the arbitrary-length number and the byte helpers; see KVLNumbers.h.
+//
+// Design note on ParseText: reading a text in a base other than the number's own adds
+// digit x fromBase^position for every character. Summing those terms one by one costs a power per
+// character; Horner's scheme (multiply what was read so far by fromBase, add the next digit) gives
+// the same sum with one small multiplication per character, so long texts convert in time
+// proportional to the square of their length. Each step multiplies digits below 62 by at most 62,
+// far inside 32-bit digit arithmetic.
+#include "foundation/KVLNumbers.h"
+
+#include "platform/Utf16.h"
+
+#include <iterator>
+
+namespace rs {
+
+namespace {
+
+    constexpr uint8_t kMinBase = 2;
+    constexpr uint8_t kMaxBase = 62;
+
+    bool isValidBase(uint8_t base) { return base >= kMinBase && base <= kMaxBase; }
+
+    std::string asciiUpperCase(std::string_view text)
+    {
+        std::string upper(text);
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return upper;
+    }
+
+    // The signed 32-bit sum, wrapping instead of overflowing.
+    int32_t wrappingAdd(int32_t a, int64_t b) { return int32_t(uint32_t(int64_t(a) + b)); }
+
+    int hexDigitValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    uint8_t hexPieceValue(std::string_view piece)
+    {
+        if (piece.empty())
+            return 0;
+        unsigned value = 0;
+        for (char c : piece) {
+            const int digit = hexDigitValue(c);
+            if (digit < 0)
+                return 0;
+            value = (value * 16 + unsigned(digit)) & 0xFF;
+        }
+        return uint8_t(value);
+    }
+
+} // namespace
+
+int32_t DigitToValue(char digit)
+{
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'A' && digit <= 'Z')
+        return digit - 'A' + 10;
+    if (digit >= 'a' && digit <= 'z')
+        return digit - 'a' + 36;
+    return 0;
+}
+
+std::string ValueToDigit(int32_t value)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (value < 0 || value >= kMaxBase)
+        return std::string();
+    return std::string(1, kDigits[value]);
+}
+
+int64_t BaseStrToInt64(std::string_view text, uint8_t base)
+{
+    if (text.empty() || !isValidBase(base))
+        return 0;
+    const std::string digits = base <= 36 ? asciiUpperCase(text) : std::string(text);
+    uint64_t result = 0;
+    uint64_t weight = 1;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        const int32_t digit = DigitToValue(*it);
+        if (digit >= base)
+            continue;
+        result += uint64_t(digit) * weight;
+        weight *= base;
+    }
+    return int64_t(result);
+}
+
+std::string ConvertBase(std::string_view text, uint8_t fromBase, uint8_t toBase)
+{
+    TBigNumber number(toBase);
+    number.ParseText(text, fromBase);
+    return number.ToText();
+}
+
+// ---- TBigNumber ----
+
+TBigNumber::TBigNumber(uint8_t base)
+    : Base(base)
+{ }
+
+bool TBigNumber::hasValidBase() const { return isValidBase(Base); }
+
+void TBigNumber::ParseText(std::string_view text, uint8_t fromBase)
+{
+    if (!hasValidBase() || !isValidBase(fromBase) || text.empty())
+        return;
+    const std::string digits = TrimControlAndSpace(fromBase <= 36 ? asciiUpperCase(text) : std::string(text));
+    if (digits.empty())
+        return;
+    if (fromBase == Base) {
+        TIntArray own;
+        own.reserve(digits.size());
+        for (auto it = digits.rbegin(); it != digits.rend(); ++it)
+            own.push_back(DigitToValue(*it));
+        AddDigits(own);
+        return;
+    }
+    // Leading zero digits add nothing; skipping them keeps the value free of leading zero digits,
+    // as summing only the non-zero terms would.
+    TBigNumber value(Base);
+    for (char c : digits) {
+        const int32_t digit = DigitToValue(c);
+        value.MultiplyBy(fromBase);
+        if (digit != 0 || !value.Digits.empty())
+            value.AddInt(digit);
+    }
+    AddDigits(value.Digits);
+}
+
+void TBigNumber::AddInt(int32_t value)
+{
+    if (!hasValidBase())
+        return;
+    if (Digits.empty())
+        Digits.push_back(0);
+    Digits[0] = wrappingAdd(Digits[0], value);
+    if (AutoNormalize)
+        Normalize();
+}
+
+void TBigNumber::AddDigits(const TIntArray& other)
+{
+    if (!hasValidBase())
+        return;
+    if (Digits.size() < other.size())
+        Digits.resize(other.size(), 0);
+    for (size_t i = 0; i < other.size(); ++i)
+        Digits[i] = wrappingAdd(Digits[i], other[i]);
+    if (AutoNormalize)
+        Normalize();
+}
+
+void TBigNumber::MultiplyBy(int32_t factor)
+{
+    if (!hasValidBase())
+        return;
+    if (!AutoNormalize) {
+        for (int32_t& digit : Digits)
+            digit = int32_t(uint32_t(int64_t(digit) * factor));
+        return;
+    }
+    // Multiplying and carrying in one 64-bit pass gives what multiplying every digit and then
+    // normalising gives, without a product ever overflowing a digit.
+    int64_t carry = 0;
+    for (int32_t& digit : Digits) {
+        const int64_t product = int64_t(digit) * factor + carry;
+        carry = 0;
+        if (product >= Base) {
+            carry = product / Base;
+            digit = int32_t(product % Base);
+        } else {
+            digit = int32_t(uint32_t(product));
+        }
+    }
+    while (carry > 0) {
+        Digits.push_back(int32_t(carry % Base));
+        carry /= Base;
+    }
+}
+
+void TBigNumber::Normalize()
+{
+    if (!hasValidBase())
+        return;
+    int64_t carry = 0;
+    for (int32_t& digit : Digits) {
+        const int64_t value = int64_t(digit) + carry;
+        carry = 0;
+        if (value >= Base) {
+            carry = value / Base;
+            digit = int32_t(value % Base);
+        } else {
+            digit = int32_t(value);
+        }
+    }
+    while (carry > 0) {
+        Digits.push_back(int32_t(carry % Base));
+        carry /= Base;
+    }
+}
+
+std::string TBigNumber::ToText() const
+{
+    if (Digits.empty())
+        return "0";
+    std::string text;
+    text.reserve(Digits.size());
+    for (auto it = Digits.rbegin(); it != Digits.rend(); ++it)
+        text += ValueToDigit(*it);
+    return text;
+}
+
+TIntArray TBigNumber::GetDigits() const { return Digits; }
+
+// ---- Bytes ----
+
+TBytes HexToBytes(std::string_view text, std::string_view separator)
+{
+    TBytes bytes;
+    if (!separator.empty()) {
+        TStrArray pieces;
+        Explode(pieces, separator, text);
+        bytes.reserve(pieces.size());
+        for (const std::string& piece : pieces)
+            bytes.push_back(hexPieceValue(piece));
+        return bytes;
+    }
+    bytes.reserve(text.size() / 2);
+    for (size_t pos = 0; pos + 1 < text.size(); pos += 2)
+        bytes.push_back(hexPieceValue(text.substr(pos, 2)));
+    return bytes;
+}
+
+std::string BytesToAnsiString(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+int32_t BomCodePageOfBytes(const TBytes& bytes)
+{
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+        return 1200;
+    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
+        return 1201;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return 65001;
+    return 0;
+}
+
+std::string BytesToUtf8Text(const TBytes& bytes)
+{
+    const int32_t codePage = BomCodePageOfBytes(bytes);
+    if (codePage != 1200 && codePage != 1201)
+        return BytesToAnsiString(bytes);
+    if (bytes.size() == 2)
+        return std::string();
+    // The mark stays in the text as U+FEFF, as the run-time's conversion of the whole array gives it.
+    return UTF16BytesToUTF8(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage == 1201);
+}
+
+TBytes StreamToBytes(std::istream& stream)
+{
+    stream.clear();
+    stream.seekg(0, std::ios::beg);
+    TBytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    stream.clear();
+    stream.seekg(0, std::ios::beg);
+    return bytes;
+}
+
+} // namespace rs

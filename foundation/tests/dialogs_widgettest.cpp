@@ -1,0 +1,466 @@
+// The dialogs built in code, shown for real under the offscreen platform: each test answers the
+// dialog from inside its modal loop (a zero-delay timer fires once exec() runs), checks the layout
+// and the answer, and saves a screenshot of the dialog into <build>/screenshots/ for a person to
+// look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+
+#include "foundation/KVLDialogs.h"
+
+using namespace rs;
+
+namespace {
+
+// Runs the action on the dialog that the next exec() shows. A dialog the action leaves open is
+// closed, so a failing test never blocks.
+void OnNextDialog(std::function<void(QDialog&)> action, int attempts = 20)
+{
+    QTimer::singleShot(0, [action, attempts] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (attempts > 0)
+                OnNextDialog(action, attempts - 1);
+            else
+                ADD_FAILURE() << "no dialog appeared";
+            return;
+        }
+        action(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->done(mrNone);
+        }
+    });
+}
+
+void SaveScreenshot(QWidget& dialog, const std::string& name)
+{
+    const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    // Let pending layout requests settle (a memo places its scroll bar late).
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(folder + "/" + QString::fromStdString(name) + ".png")) << name;
+}
+
+QPushButton* Button(QDialog& dialog, const char* name) { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
+
+void Click(QDialog& dialog, const char* name)
+{
+    QPushButton* button = Button(dialog, name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+int TextWidth(const QString& text) { return QFontMetrics(QApplication::font()).horizontalAdvance(text); }
+
+// The right edge of a widget as a distance from the left, as the layout computes it.
+int RightOf(const QWidget* widget) { return widget->x() + widget->width(); }
+
+} // namespace
+
+TEST(ShowMessageDialog, ShowsOneOkButtonAtTheRightEdge)
+{
+    OnNextDialog([](QDialog& dialog) {
+        // A short message keeps the 330-pixel width; the button sits at the right margin.
+        EXPECT_EQ(dialog.width(), 330);
+        EXPECT_EQ(dialog.windowTitle(), "Information");
+        QPushButton* ok = Button(dialog, "bt_ok");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(RightOf(ok), 330 - 14);
+        EXPECT_EQ(ok->width(), TextWidth("OK") + 40);
+        EXPECT_EQ(ok->height(), 27);
+        EXPECT_FALSE(ok->icon().isNull());
+        EXPECT_EQ(dialog.findChild<QLabel*>("la_message")->text(), "The files were converted.\nAll of them.");
+        SaveScreenshot(dialog, "message_dialog");
+        // Without a cancel button Escape does nothing.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog, "bt_ok");
+    });
+    ShowMessageDialog("Information", "The files were converted.\r\nAll of them.", "OK");
+}
+
+TEST(ShowMessageDialog, GrowsWithItsWidestLine)
+{
+    QString line;
+    while (TextWidth(line) < 400)
+        line += QLatin1Char('W');
+    OnNextDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.width(), TextWidth(line) + 50);
+        SaveScreenshot(dialog, "message_dialog_wide");
+        Click(dialog, "bt_ok");
+    });
+    ShowMessageDialog("Wide", "short\n" + line.toStdString(), "Close");
+}
+
+TEST(InputEdit, ReturnsTheTextOrTheAbsentMarker)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QDialog&)> answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "typed and confirmed",
+            [](QDialog& dialog) {
+                QLineEdit* edit = dialog.findChild<QLineEdit*>("ed");
+                edit->clear();
+                QTest::keyClicks(edit, "profile 1");
+                Click(dialog, "bt_ok");
+            },
+            "profile 1" },
+        { "confirmed with Enter", [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }, "start" },
+        { "emptied and confirmed",
+            [](QDialog& dialog) {
+                dialog.findChild<QLineEdit*>("ed")->clear();
+                Click(dialog, "bt_ok");
+            },
+            "" },
+        { "Cancel button", [](QDialog& dialog) { Click(dialog, "bt_cancel"); }, AbsentText() },
+        { "Escape", [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }, AbsentText() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnNextDialog([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.width(), 300);
+            QLineEdit* edit = dialog.findChild<QLineEdit*>("ed");
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), "start");
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+            // OK and Cancel share one width, at least 85, and stand 10 pixels apart.
+            QPushButton* ok = Button(dialog, "bt_ok");
+            QPushButton* cancel = Button(dialog, "bt_cancel");
+            ASSERT_TRUE(ok && cancel);
+            EXPECT_EQ(ok->width(), 85);
+            EXPECT_EQ(cancel->width(), 85);
+            EXPECT_EQ(RightOf(cancel), 300 - 14);
+            EXPECT_EQ(cancel->x() - RightOf(ok), 10);
+            EXPECT_EQ(dialog.height(), ok->y() + 27 + 12);
+            if (std::string(c.name) == "typed and confirmed")
+                SaveScreenshot(dialog, "input_edit");
+            c.answer(dialog);
+        });
+        EXPECT_EQ(InputEdit("Save settings", "Name of the profile:", "OK", "Cancel", "start", false), c.expected);
+    }
+}
+
+TEST(InputEdit, HidesAPassword)
+{
+    OnNextDialog([](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("ed")->echoMode(), QLineEdit::Password);
+        SaveScreenshot(dialog, "input_edit_password");
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputEdit("Password", "Enter the password:", "OK", "Cancel", "secret", true), "secret");
+}
+
+TEST(InputDialog, WithoutCancelCaptionHasOneButtonAtTheRightEdge)
+{
+    OnNextDialog([](QDialog& dialog) {
+        EXPECT_EQ(Button(dialog, "bt_cancel"), nullptr);
+        QPushButton* ok = Button(dialog, "bt_ok");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->width(), 85);
+        EXPECT_EQ(RightOf(ok), dialog.width() - 14);
+        SaveScreenshot(dialog, "input_edit_without_cancel");
+        // Nothing answers Escape here; the dialog waits for OK.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputEdit("Name", "Name:", "OK", "", "kept", false), "kept");
+}
+
+TEST(InputCombo, OffersTheItemsWithTheFirstSelected)
+{
+    const TStrArray items { "first", "second", "a profile with a rather long name that widens the dialog" };
+    const int expectedWidth = std::max(300, TextWidth(QString::fromStdString(items[2])) + 80);
+    OnNextDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.width(), expectedWidth);
+        QComboBox* combo = dialog.findChild<QComboBox*>("co");
+        ASSERT_NE(combo, nullptr);
+        EXPECT_FALSE(combo->isEditable());
+        EXPECT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->currentText(), "first");
+        SaveScreenshot(dialog, "input_combo");
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputCombo("Load settings", "Choose a profile:", "Load", "Cancel", "", items), "first");
+
+    OnNextDialog([](QDialog& dialog) {
+        dialog.findChild<QComboBox*>("co")->setCurrentIndex(1);
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputCombo("Load settings", "Choose a profile:", "Load", "Cancel", "", items), "second");
+
+    OnNextDialog([](QDialog& dialog) { Click(dialog, "bt_cancel"); });
+    EXPECT_EQ(InputCombo("Load settings", "Choose a profile:", "Load", "Cancel", "", items), AbsentText());
+}
+
+TEST(InputDialog, FreeDropDownReturnsTheTypedText)
+{
+    OnNextDialog([](QDialog& dialog) {
+        QComboBox* combo = dialog.findChild<QComboBox*>("co");
+        ASSERT_TRUE(combo && combo->isEditable());
+        combo->setEditText("typed");
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputDialog("Pick", "Pick or type:", "OK", "Cancel", "", { "one", "two" }, kInputKindDropDown, false, {}),
+        "typed");
+}
+
+TEST(InputMemo, IsResizableAndReturnsTheMemoText)
+{
+    OnNextDialog([](QDialog& dialog) {
+        QTextEdit* memo = dialog.findChild<QTextEdit*>("me");
+        QPushButton* ok = Button(dialog, "bt_ok");
+        ASSERT_TRUE(memo && ok);
+        EXPECT_EQ(memo->height(), 140);
+        EXPECT_EQ(memo->toPlainText(), "line 1\nline 2");
+        EXPECT_EQ(dialog.minimumWidth(), 300);
+        EXPECT_EQ(dialog.minimumHeight(), ok->y());
+        EXPECT_GT(dialog.maximumWidth(), 300);
+        SaveScreenshot(dialog, "input_memo");
+        // The memo follows the dialog's size; the buttons keep to the bottom right corner.
+        const int okRightGap = dialog.width() - RightOf(ok);
+        const int okBottomGap = dialog.height() - ok->y();
+        dialog.resize(dialog.width() + 100, dialog.height() + 50);
+        QApplication::processEvents();
+        EXPECT_EQ(memo->height(), 190);
+        EXPECT_EQ(memo->width(), 300 - 28 + 100);
+        EXPECT_EQ(dialog.width() - RightOf(ok), okRightGap);
+        EXPECT_EQ(dialog.height() - ok->y(), okBottomGap);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "3");
+        Click(dialog, "bt_ok");
+    });
+    const std::string text = InputMemo("Notes", "Write your notes:", "OK", "Cancel", "line 1\nline 2");
+    EXPECT_EQ(text.substr(text.size() - 2), "\n3");
+}
+
+TEST(ShowTextDialog, QuotesShortTextsAndShowsLongOnesInAMemo)
+{
+    OnNextDialog([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "String");
+        EXPECT_EQ(dialog.findChild<QTextEdit*>(), nullptr);
+        EXPECT_EQ(dialog.findChild<QLabel*>("la_message")->text(), "\"" + QString(399, QLatin1Char('x')) + "\"");
+        EXPECT_EQ(Button(dialog, "bt_ok")->text(), "OK");
+        Click(dialog, "bt_ok");
+    });
+    ShowString(std::string(399, 'x'));
+
+    OnNextDialog([](QDialog& dialog) {
+        QTextEdit* memo = dialog.findChild<QTextEdit*>("me");
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->toPlainText().size(), 400);
+        EXPECT_EQ(Button(dialog, "bt_ok")->text(), "");
+        EXPECT_EQ(Button(dialog, "bt_cancel"), nullptr);
+        EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());
+        SaveScreenshot(dialog, "text_dialog_memo");
+        Click(dialog, "bt_ok");
+    });
+    ShowTextDialog("Long text", std::string(400, 'y'), 400);
+}
+
+TEST(InputDialog, RadioChoiceGroupsOptionsUnderBoldHeadings)
+{
+    const TStrArray items { "group A||one", "group A|| two ", "group B||three" };
+    OnNextDialog([&](QDialog& dialog) {
+        int headings = 0;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->font().bold())
+                ++headings;
+        EXPECT_EQ(headings, 2);
+        QRadioButton* rb0 = dialog.findChild<QRadioButton*>("rb0");
+        QRadioButton* rb1 = dialog.findChild<QRadioButton*>("rb1");
+        QRadioButton* rb2 = dialog.findChild<QRadioButton*>("rb2");
+        ASSERT_TRUE(rb0 && rb1 && rb2);
+        EXPECT_EQ(rb1->text(), "two");
+        EXPECT_TRUE(rb1->isChecked());
+        EXPECT_LT(rb0->y(), rb1->y());
+        EXPECT_LT(rb1->y(), rb2->y());
+        // The description under the first heading stays clear of the first option.
+        QLabel* description = nullptr;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == "Options of the first group")
+                description = label;
+        ASSERT_NE(description, nullptr);
+        EXPECT_GE(rb0->y(), description->y() + description->height());
+        EXPECT_GE(Button(dialog, "bt_ok")->y(), rb2->y() + rb2->height() + 10);
+        SaveScreenshot(dialog, "input_radio");
+        QTest::mouseClick(rb2, Qt::LeftButton, {}, QPoint(5, rb2->height() / 2));
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputDialog("Choose", "Choose one option:", "OK", "Cancel", "group A|| two ", items, kInputKindRadio,
+                  false, { "Options of the first group" }),
+        "group B||three");
+
+    // Confirmed with nothing chosen, the dialog gives the absent marker.
+    OnNextDialog([](QDialog& dialog) { Click(dialog, "bt_ok"); });
+    EXPECT_EQ(InputDialog("Choose", "", "OK", "Cancel", "", items, kInputKindRadio, false, {}), AbsentText());
+}
+
+TEST(QuestionDialog, AnswersEveryButton)
+{
+    const std::string none = AbsentText();
+    struct Case
+    {
+        const char* name;
+        std::string third;
+        std::string checkBox;
+        std::function<void(QDialog&)> answer;
+        int32_t expected;
+    };
+    const auto press = [](const char* button) { return [button](QDialog& dialog) { Click(dialog, button); }; };
+    const auto key = [](Qt::Key pressed) { return [pressed](QDialog& dialog) { QTest::keyClick(&dialog, pressed); }; };
+    const auto tickAndPress = [](const char* button) {
+        return [button](QDialog& dialog) {
+            QCheckBox* checkBox = dialog.findChild<QCheckBox*>("cb");
+            ASSERT_NE(checkBox, nullptr);
+            checkBox->setChecked(true);
+            Click(dialog, button);
+        };
+    };
+    const Case cases[] = {
+        { "question_yes", none, none, press("bt_yes"), mrYes },
+        { "question_no", none, none, press("bt_no"), mrNo },
+        { "question_escape", none, none, key(Qt::Key_Escape), mrNo },
+        { "question_enter", none, none, key(Qt::Key_Return), mrYes },
+        { "question_third", "Cancel", none, press("bt_third"), mrAbort },
+        { "question_third_escape", "Cancel", none, key(Qt::Key_Escape), mrAbort },
+        { "question_third_no", "Cancel", none, press("bt_no"), mrNo },
+        { "question_checkbox_yes", "Cancel", "Do not ask again", tickAndPress("bt_yes"), mrYesChecked },
+        { "question_checkbox_no", none, "Do not ask again", tickAndPress("bt_no"), mrNoChecked },
+        { "question_checkbox_third", "Cancel", "Do not ask again", tickAndPress("bt_third"), mrAbort },
+        { "question_checkbox_unticked", none, "", press("bt_yes"), mrYes },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnNextDialog([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.width(), 350);
+            QPushButton* yes = Button(dialog, "bt_yes");
+            QPushButton* no = Button(dialog, "bt_no");
+            QPushButton* third = Button(dialog, "bt_third");
+            ASSERT_TRUE(yes && no);
+            EXPECT_EQ(third != nullptr, !IsAbsent(c.third));
+            EXPECT_EQ(dialog.findChild<QCheckBox*>("cb") != nullptr, !IsAbsent(c.checkBox));
+            // Yes, No and the third button stand 10 pixels apart, the last at the right margin.
+            const int width = std::max(TextWidth("Yes"), TextWidth("No")) + 40;
+            EXPECT_EQ(yes->width(), width);
+            EXPECT_EQ(no->x() - RightOf(yes), 10);
+            EXPECT_EQ(RightOf(third ? third : no), 350 - 14);
+            if (third) {
+                EXPECT_EQ(third->x() - RightOf(no), 10);
+            }
+            EXPECT_EQ(dialog.height(), yes->y() + 27 + 14);
+            SaveScreenshot(dialog, c.name);
+            c.answer(dialog);
+        });
+        EXPECT_EQ(QuestionDialog("Convert", "Convert all files?", "Yes", "No", c.third, c.checkBox, true), c.expected);
+    }
+}
+
+TEST(QuestionDialog, FrontEndsAndGlyphs)
+{
+    OnNextDialog([](QDialog& dialog) {
+        EXPECT_TRUE(Button(dialog, "bt_yes")->icon().isNull());
+        EXPECT_TRUE(Button(dialog, "bt_no")->icon().isNull());
+        SaveScreenshot(dialog, "question_without_glyphs");
+        Click(dialog, "bt_yes");
+    });
+    EXPECT_TRUE(AskYesNo("Delete", "Delete the profile?", "Delete", "Keep", false));
+
+    OnNextDialog([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(AskYesNo("Delete", "Delete the profile?", "Delete", "Keep", true));
+
+    OnNextDialog([](QDialog& dialog) {
+        EXPECT_FALSE(Button(dialog, "bt_third")->icon().isNull());
+        SaveScreenshot(dialog, "ask_yes_no_cancel");
+        Click(dialog, "bt_third");
+    });
+    EXPECT_EQ(
+        AskYesNoCancel("Convert", "Convert only the selected files?", "Selected", "All", "Cancel", true), mrAbort);
+}
+
+TEST(QuestionDialog, WrapsALongMessageAtEightyBytes)
+{
+    std::string message;
+    while (message.size() < 200)
+        message += "word ab ";
+    message.resize(200);
+    OnNextDialog([](QDialog& dialog) {
+        const QStringList lines = dialog.findChild<QLabel*>("la_message")->text().split('\n');
+        EXPECT_GE(lines.size(), 3);
+        for (const QString& line : lines)
+            EXPECT_LE(line.toUtf8().size(), 80);
+        SaveScreenshot(dialog, "question_wrapped");
+        Click(dialog, "bt_no");
+    });
+    EXPECT_EQ(QuestionDialog("Long", message, "Yes", "No", AbsentText(), AbsentText(), true), mrNo);
+}
+
+namespace {
+
+// Answers every dialog at once and keeps what was asked.
+class TRecordingService : public TDialogService
+{
+public:
+    TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+    {
+        Requests.push_back(request);
+        WindowWasOpen = QApplication::activeModalWidget() != nullptr;
+        return Answer;
+    }
+
+    std::vector<TDialogRequest> Requests;
+    TDialogAnswer Answer;
+    bool WindowWasOpen = false;
+};
+
+} // namespace
+
+TEST(DialogService, AnswersWithoutAWindow)
+{
+    TRecordingService service;
+    TScopedDialogService installed(service);
+
+    service.Answer = { mrOK, "typed", {}, false };
+    EXPECT_EQ(InputEdit("Save settings", "Name:", "OK", "Cancel", "start", false), "typed");
+    ASSERT_EQ(service.Requests.size(), 1u);
+    const TDialogRequest& input = service.Requests[0];
+    EXPECT_EQ(input.Kind, dkInput);
+    EXPECT_EQ(input.Caption, "Save settings");
+    EXPECT_EQ(input.Message, "Name:");
+    EXPECT_EQ(input.DefaultText, "start");
+    EXPECT_EQ(input.Buttons, (std::vector<std::string> { "OK", "Cancel" }));
+    EXPECT_EQ(input.Variant, kInputKindEdit);
+
+    service.Answer = { mrCancel, "ignored", {}, false };
+    EXPECT_EQ(InputCombo("Load", "Profile:", "OK", "Cancel", "", { "a" }), AbsentText());
+
+    service.Answer = { mrYes, "", {}, true };
+    EXPECT_EQ(QuestionDialog("Q", "Sure?", "Yes", "No", AbsentText(), "Remember", true), mrYesChecked);
+    EXPECT_EQ(service.Requests.back().CheckBoxCaption, "Remember");
+    // Without a check box a ticked answer has nothing to tick.
+    EXPECT_EQ(QuestionDialog("Q", "Sure?", "Yes", "No", "Later", AbsentText(), true), mrYes);
+    EXPECT_TRUE(IsAbsent(service.Requests.back().CheckBoxCaption));
+    EXPECT_EQ(service.Requests.back().Buttons.size(), 3u);
+
+    ShowMessageDialog("Info", "Done.", "OK");
+    EXPECT_EQ(service.Requests.back().Kind, dkMessage);
+    EXPECT_FALSE(service.WindowWasOpen);
+}

@@ -1,0 +1,21 @@
+// The number format settings that the run-time library's float formatting and reading use: the
+// decimal and thousands separators. They come from the user's locale once, on first use, and the
+// program may replace them (tests do, to check both separator conventions).
+#pragma once
+
+#include <string>
+
+namespace rs {
+
+struct TFormatSettings
+{
+    std::string DecimalSeparator; // UTF-8; "." or "," in nearly every locale
+    std::string ThousandSeparator; // UTF-8; may be several bytes (a narrow no-break space)
+};
+
+// A copy of the settings in force; safe to call from any thread.
+[[nodiscard]] TFormatSettings DefaultFormatSettings();
+// Replaces the settings for the rest of the run. Call it before reader threads start.
+void SetDefaultFormatSettings(const TFormatSettings& settings);
+
+} // namespace rs

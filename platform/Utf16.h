@@ -1,0 +1,27 @@
+// Conversion between UTF-8 text and UTF-16, as code units in memory and as little- or big-endian
+// bytes in files. A malformed UTF-8 sequence (a stray byte, a truncated or overlong sequence, an
+// encoded surrogate, a value above U+10FFFF) becomes one "?"; an unpaired surrogate in UTF-16 becomes
+// "?" too, since UTF-8 cannot hold it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+// replaced, when given, receives the number of malformed sequences that became "?".
+[[nodiscard]] std::u16string UTF8ToUTF16(std::string_view text, uint64_t* replaced = nullptr);
+[[nodiscard]] std::string UTF16ToUTF8(std::u16string_view units);
+
+// The same conversions on the byte form of UTF-16. An odd last byte is ignored.
+[[nodiscard]] std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* replaced = nullptr);
+[[nodiscard]] std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian);
+
+// Appends the UTF-8 text with every character as its UTF-8 form, where only ASCII is kept: each
+// byte of a valid non-ASCII character becomes "?", and so does each malformed sequence, once. This
+// is UTF-8 taken through UTF-16 and back with every byte above 7F replaced. replaced, when given,
+// receives the number of characters (valid or malformed) that did not stay as they were.
+[[nodiscard]] std::string UTF8ToAsciiWithQuestionMarks(std::string_view text, uint64_t* replaced = nullptr);
+
+} // namespace rs
