@@ -5,6 +5,7 @@
 #include "foundation/KVLBasic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace rs {
@@ -280,24 +281,23 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
 
 int32_t CountWords(std::string_view text)
 {
-    static constexpr auto isSeparator = [](char byte) {
-        return byte == '\n' || byte == '\r' || byte == ' ' || byte == '!' || byte == '.' || byte == '?';
-    };
-    // A word ends where a separator follows a word byte, and also at the end of the text: a last word
-    // without a separator behind it counts too.
+    // Word counts run over whole files for the list's columns, so the loop is branch-free: a table
+    // marks the separators, and a word ends wherever a separator follows a word byte.
+    static constexpr auto kSeparators = [] {
+        std::array<uint8_t, 256> table {};
+        for (const unsigned char byte : { '\n', '\r', ' ', '!', '.', '?' })
+            table[byte] = 1;
+        return table;
+    }();
     uint32_t words = 0;
-    bool inWord = false;
+    uint32_t inWord = 0;
     for (const char byte : text) {
-        if (isSeparator(byte)) {
-            if (inWord)
-                ++words;
-            inWord = false;
-        } else {
-            inWord = true;
-        }
+        const uint32_t separator = kSeparators[static_cast<unsigned char>(byte)];
+        words += inWord & separator;
+        inWord = separator ^ 1u;
     }
-    if (inWord)
-        ++words;
+    // A last word without a separator behind it counts too.
+    words += inWord;
     return static_cast<int32_t>(words);
 }
 
