@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The 8-bit regular-expression engine against std::regex (ECMAScript) and PCRE2's interpreter (no
+# JIT) on the same 50 MiB of English-like prose, counting all matches of three patterns: led by a
+# literal, led by a class, and digits between word boundaries. PCRE2's development files are
+# installed by bench/setup_regex.sh when missing; without them only std::regex is compared.
+# For each pattern two runeshift figures are printed: Exec with the copy of its input that it makes
+# (the other engines make none), and the search of the copy the engine already holds.
+# Environment (set by bench/run_benchmarks.sh):
+#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/regex_bench
+#   RS_BENCH_DATA_DIR   where the data file is made if missing (regex_text.txt, by the benchmark itself)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
+data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
+mkdir -p "$data_dir"
+export RS_BENCH_DATA_DIR=$data_dir
+
+# PCRE2 comes in only when it was found at configure time: install it, then configure again.
+bash bench/setup_regex.sh || echo "PCRE2 could not be installed; comparing with std::regex only"
+cmake -S . -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --target regex_bench >/dev/null
+
+json=$("$build_dir/bench/regex_bench" --benchmark_format=json 2>/dev/null)
+
+python3 - "$json" <<'PY'
+import json, sys
+
+report = json.loads(sys.argv[1])
+runs = {}
+for b in report["benchmarks"]:
+    if b.get("run_type", "iteration") != "iteration":
+        continue
+    if b.get("error_occurred"):
+        sys.exit(f"{b['name']} failed: {b.get('error_message', '')}")
+    engine, pattern = b["name"].split("/")[0], int(b["name"].split("/")[1])
+    runs[(engine, pattern)] = (b["bytes_per_second"] / 1e6, int(b["matches"]))
+
+names = ["literal-led /Holmes, [A-Z][a-z]+/", "class-led /[A-Z][a-z]*ing/", r"word boundaries /\b[0-9]{2,4}\b/"]
+tools = [("BM_StdRegex", "std::regex"), ("BM_Pcre2NoJit", "PCRE2 (no JIT)")]
+for pattern, name in enumerate(names):
+    ours, our_matches = runs[("BM_Runeshift", pattern)]
+    held, _ = runs[("BM_RuneshiftHeldCopy", pattern)]
+    for key, tool in tools:
+        if (key, pattern) not in runs:
+            continue
+        theirs, their_matches = runs[(key, pattern)]
+        note = "" if their_matches == our_matches else f"  (MISMATCH: {our_matches} matches, {tool} {their_matches})"
+        print(f"regex {name}, 50 MiB: runeshift {ours:.0f} MB/s, {tool} {theirs:.0f} MB/s, ratio {ours / theirs:.2f}"
+              f"; search of the held copy {held:.0f} MB/s, ratio {held / theirs:.2f}{note}")
+PY

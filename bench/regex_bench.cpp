@@ -1,0 +1,224 @@
+// Speed of the 8-bit regular-expression engine against std::regex (ECMAScript) and, when built with
+// it, PCRE2's interpreter (no JIT), on the same 50 MiB of English-like prose. Each engine counts all
+// matches of three patterns: one led by a literal, one led by a character class, and one with word
+// boundaries around digits. Every benchmark reports its match count, so the case script can check
+// that the engines agree.
+//
+// The text is $RS_BENCH_DATA_DIR/regex_text.txt; when that file is missing, the generator below makes
+// it (and writes it there when the folder is set).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "textengine/KVLRegExprA.h"
+
+#ifdef RS_HAVE_PCRE2
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#endif
+
+namespace {
+
+constexpr size_t kTextSize = 50u * 1024u * 1024u;
+
+// Sentences of common words, now and then a name followed by a comma and another name, and numbers of
+// one to six digits; no underscore, so that every engine's "\b" sees the same word characters. The
+// 64-bit LCG (Knuth's MMIX constants, output bits 33 and up) makes the text the same on every machine.
+std::string makeRegexText()
+{
+    static const char* const kWords[] = { "the", "of", "and", "a", "to", "in", "is", "was", "that", "he", "for", "it",
+        "with", "as", "his", "on", "be", "at", "by", "had", "not", "are", "but", "from", "or", "have", "an", "they",
+        "which", "one", "you", "were", "her", "all", "she", "there", "would", "their", "we", "him", "been", "has",
+        "when", "who", "will", "more", "no", "if", "out", "so", "said", "what", "up", "its", "about", "into", "than",
+        "them", "can", "only", "other", "new", "some", "could", "time", "these", "two", "may", "then", "do", "first",
+        "any", "my", "now", "such", "like", "our", "over", "man", "me", "even", "most", "made", "after", "also", "did",
+        "many", "before", "must", "through", "back", "years", "where", "much", "your", "way", "well", "down", "should",
+        "because", "each", "just", "those", "people", "how", "too", "little", "state", "good", "very", "make", "world",
+        "still", "own", "see", "men", "work", "long", "get", "here", "between", "both", "life", "being", "under",
+        "never", "day", "same", "another", "know", "while", "last", "might", "us", "great", "old", "year", "off",
+        "come", "since", "against", "go", "came", "right", "used", "take", "three", "morning", "evening", "looking",
+        "walking", "something", "nothing", "reading", "thinking", "waiting", "during" };
+    static const char* const kNames[]
+        = { "Holmes", "Watson", "Lestrade", "Hudson", "Moriarty", "Adler", "Baker", "London", "Gregson", "Mycroft" };
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    std::string text;
+    text.reserve(kTextSize + 256);
+    size_t lineLength = 0;
+    while (text.size() < kTextSize) {
+        const size_t words = 5 + next() % 14;
+        for (size_t i = 0; i < words; ++i) {
+            std::string word;
+            const uint64_t kind = next() % 100;
+            if (kind < 3) {
+                word = kNames[next() % std::size(kNames)];
+                if (next() % 3 == 0)
+                    word += std::string(", ") + kNames[next() % std::size(kNames)];
+            } else if (kind < 8) {
+                const size_t digits = 1 + next() % 6;
+                for (size_t d = 0; d < digits; ++d)
+                    word += char('0' + next() % 10);
+            } else {
+                word = kWords[next() % std::size(kWords)];
+                if (i == 0)
+                    word[0] = char(word[0] - 'a' + 'A');
+            }
+            if (i > 0) {
+                if (lineLength + word.size() > 72) {
+                    text += '\n';
+                    lineLength = 0;
+                } else {
+                    text += ' ';
+                    ++lineLength;
+                }
+            }
+            text += word;
+            lineLength += word.size();
+        }
+        text += (next() % 5 == 0) ? "? " : ". ";
+        lineLength += 2;
+    }
+    text.resize(kTextSize);
+    return text;
+}
+
+const std::string& benchText()
+{
+    static const std::string text = [] {
+        const char* dir = std::getenv("RS_BENCH_DATA_DIR");
+        if (dir != nullptr) {
+            std::ifstream file(std::string(dir) + "/regex_text.txt", std::ios::binary);
+            if (file)
+                return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        std::string made = makeRegexText();
+        if (dir != nullptr) {
+            const std::filesystem::path path = std::filesystem::path(dir) / "regex_text.txt";
+            const std::filesystem::path temporary = path.string() + ".tmp";
+            std::ofstream(temporary, std::ios::binary).write(made.data(), std::streamsize(made.size()));
+            std::filesystem::rename(temporary, path);
+        }
+        return made;
+    }();
+    return text;
+}
+
+// The three patterns, written the same for every engine.
+const char* const kPatterns[] = {
+    "Holmes, [A-Z][a-z]+", // led by a literal
+    "[A-Z][a-z]*ing", // led by a class
+    "\\b[0-9]{2,4}\\b", // word boundaries around digits
+};
+
+void finish(benchmark::State& state, int64_t matches)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(benchText().size()));
+    state.counters["matches"] = double(matches);
+}
+
+void BM_Runeshift(benchmark::State& state)
+{
+    const std::string& text = benchText();
+    rs::TRegExprA engine;
+    engine.SetExpression(kPatterns[state.range(0)]);
+    // The engine keeps its copy of the input between searches; its first allocation is set-up.
+    (void)engine.Exec(text);
+    int64_t matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (bool found = engine.Exec(text); found; found = engine.ExecNext())
+            ++matches;
+    }
+    if (!engine.ErrorFree)
+        state.SkipWithError(engine.LastErrorMsg.c_str());
+    finish(state, matches);
+}
+
+// The search alone: the engine searches the copy of the text it already holds, from the start again,
+// so the copy that Exec makes of its input is left out (PCRE2 and std::regex make none).
+class THeldCopyRegExpr : public rs::TRegExprA
+{
+public:
+    using rs::TRegExprA::ExecFrom;
+};
+
+void BM_RuneshiftHeldCopy(benchmark::State& state)
+{
+    const std::string& text = benchText();
+    THeldCopyRegExpr engine;
+    engine.SetExpression(kPatterns[state.range(0)]);
+    (void)engine.Exec(text);
+    int64_t matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (bool found = engine.ExecFrom(1); found; found = engine.ExecNext())
+            ++matches;
+    }
+    if (!engine.ErrorFree)
+        state.SkipWithError(engine.LastErrorMsg.c_str());
+    finish(state, matches);
+}
+
+void BM_StdRegex(benchmark::State& state)
+{
+    const std::string& text = benchText();
+    const std::regex pattern(kPatterns[state.range(0)], std::regex::ECMAScript);
+    int64_t matches = 0;
+    for (auto _ : state) {
+        matches = std::distance(
+            std::cregex_iterator(text.data(), text.data() + text.size(), pattern), std::cregex_iterator());
+    }
+    finish(state, matches);
+}
+
+#ifdef RS_HAVE_PCRE2
+void BM_Pcre2NoJit(benchmark::State& state)
+{
+    const std::string& text = benchText();
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    const char* source = kPatterns[state.range(0)];
+    pcre2_code* code = pcre2_compile(
+        reinterpret_cast<PCRE2_SPTR>(source), PCRE2_ZERO_TERMINATED, 0, &errorCode, &errorOffset, nullptr);
+    if (code == nullptr) {
+        state.SkipWithError("pcre2_compile failed");
+        return;
+    }
+    pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
+    int64_t matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        PCRE2_SIZE offset = 0;
+        while (offset <= text.size()) {
+            const int rc
+                = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), offset, 0, match, nullptr);
+            if (rc < 0)
+                break;
+            const PCRE2_SIZE* spans = pcre2_get_ovector_pointer(match);
+            ++matches;
+            offset = spans[1] > spans[0] ? spans[1] : spans[1] + 1;
+        }
+    }
+    pcre2_match_data_free(match);
+    pcre2_code_free(code);
+    finish(state, matches);
+}
+BENCHMARK(BM_Pcre2NoJit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+BENCHMARK(BM_Runeshift)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RuneshiftHeldCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+// std::regex takes seconds for one pass over the text; one pass is enough to see the gap.
+BENCHMARK(BM_StdRegex)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

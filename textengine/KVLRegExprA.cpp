@@ -1,0 +1,72 @@
+// The 8-bit regular-expression engine: its defaults, its case toggle and the one instantiation of the
+// shared engine on bytes.
+#include "textengine/KVLRegExprA.h"
+
+#include "platform/Utf8.h"
+#include "textengine/KVLRegExprEngineImpl.h"
+
+namespace rs {
+
+char ToggleCase(char c)
+{
+    const std::string text(1, c);
+    const std::string upper = UTF8UpperCase(text);
+    if (!upper.empty() && upper[0] != c)
+        return upper[0];
+    const std::string lower = UTF8LowerCase(text);
+    return lower.empty() ? c : lower[0];
+}
+
+std::string_view TRegExprTraitsA::CyrillicLower()
+{
+    // The 33 lower-case letters of Windows-1251 in alphabetical order: ё (B8) after е (E5).
+    static const std::string letters = [] {
+        std::string text;
+        for (int c = 0xE0; c <= 0xFF; ++c) {
+            text.push_back(char(c));
+            if (c == 0xE5)
+                text.push_back(char(0xB8));
+        }
+        return text;
+    }();
+    return letters;
+}
+
+std::string_view TRegExprTraitsA::CyrillicUpper()
+{
+    // The 33 upper-case letters: Ё (A8) after Е (C5).
+    static const std::string letters = [] {
+        std::string text;
+        for (int c = 0xC0; c <= 0xDF; ++c) {
+            text.push_back(char(c));
+            if (c == 0xC5)
+                text.push_back(char(0xA8));
+        }
+        return text;
+    }();
+    return letters;
+}
+
+const std::array<char, 256>& TRegExprTraitsA::DefaultToggleTable()
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> toggled {};
+        for (int c = 0; c < 256; ++c)
+            toggled[size_t(c)] = ToggleCase(char(c));
+        return toggled;
+    }();
+    return table;
+}
+
+template class TRegExprEngine<TRegExprTraitsA>;
+
+bool TRegExprA::GetModifier(int32_t number)
+{
+    if (number < rmodI || number > rmodX) {
+        Error(reeModifierOutOfRange);
+        return false;
+    }
+    return (Modifiers() & (1 << (number - 1))) != 0;
+}
+
+} // namespace rs

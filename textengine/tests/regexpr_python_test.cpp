@@ -1,0 +1,309 @@
+// Differential test of the 8-bit regular-expression engine against Python's re module: a few thousand
+// generated patterns and texts, all matches with all groups, searched again the way ExecNext does.
+// The generator keeps to the syntax on which the two agree: texts hold no underscore, CR or vertical
+// tab (so "\w", "\b", "\s", "." and line breaks mean the same), "$" without m is sent to Python as
+// "\Z" (ours never matches before a final line break), and no inline modifiers, extended layout, "{"
+// literals or quantified groups that may match the empty text are generated, and "\B" is never tried
+// on the empty text (Python's never matches there). Python runs once, over a
+// file that holds every case.
+#include "textengine/KVLRegExprA.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace rs {
+namespace {
+
+    // One generated pattern in both spellings, with the number of its groups.
+    struct TGenerated
+    {
+        std::string ours;
+        std::string python;
+        bool hasWidth = true;
+    };
+
+    class TPatternGenerator
+    {
+    public:
+        TPatternGenerator(uint32_t seed, bool multiLine)
+            : m_random(seed)
+            , m_multiLine(multiLine)
+        { }
+
+        TGenerated Pattern()
+        {
+            m_groups = 0;
+            m_closedGroups.clear();
+            return Alternation(0);
+        }
+
+    private:
+        int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+        bool Chance(int percent) { return Pick(100) < percent; }
+
+        TGenerated Alternation(int depth)
+        {
+            TGenerated result = Sequence(depth);
+            const int more = Chance(25) ? 1 + Pick(2) : 0;
+            for (int i = 0; i < more; ++i) {
+                const TGenerated next = Sequence(depth);
+                result.ours += "|" + next.ours;
+                result.python += "|" + next.python;
+                result.hasWidth = result.hasWidth && next.hasWidth;
+            }
+            return result;
+        }
+
+        TGenerated Sequence(int depth)
+        {
+            TGenerated result { "", "", false };
+            const int pieces = 1 + Pick(4);
+            for (int i = 0; i < pieces; ++i) {
+                const TGenerated piece = Piece(depth);
+                result.ours += piece.ours;
+                result.python += piece.python;
+                result.hasWidth = result.hasWidth || piece.hasWidth;
+            }
+            return result;
+        }
+
+        TGenerated Piece(int depth)
+        {
+            TGenerated element = Element(depth);
+            if (!element.hasWidth || !Chance(40))
+                return element;
+            static const char* const kQuantifiers[] = { "*", "+", "?", "{2}", "{1,}", "{0,2}", "{1,3}", "{2,}" };
+            std::string quantifier = kQuantifiers[Pick(8)];
+            if (Chance(30))
+                quantifier += "?";
+            element.ours += quantifier;
+            element.python += quantifier;
+            // A piece that may repeat zero times has no width of its own.
+            element.hasWidth = quantifier[0] == '+' || quantifier.rfind("{1", 0) == 0 || quantifier.rfind("{2", 0) == 0;
+            return element;
+        }
+
+        TGenerated Element(int depth)
+        {
+            for (;;) {
+                switch (Pick(12)) {
+                case 0:
+                case 1:
+                case 2: {
+                    static const char kLiterals[] = "abcAB01 -";
+                    const std::string ch(1, kLiterals[Pick(9)]);
+                    return { ch, ch, true };
+                }
+                case 3:
+                    return { ".", ".", true };
+                case 4: {
+                    static const char* const kClasses[] = { "\\d", "\\D", "\\w", "\\W", "\\s", "\\S", "\\." };
+                    const std::string c = kClasses[Pick(7)];
+                    return { c, c, true };
+                }
+                case 5: {
+                    static const char* const kMembers[]
+                        = { "a", "b", "c", "A", "0", "1", " ", "a-c", "0-1", "A-B", "\\d", "\\s" };
+                    std::string set = Chance(30) ? "[^" : "[";
+                    const int members = 1 + Pick(3);
+                    for (int i = 0; i < members; ++i)
+                        set += kMembers[Pick(12)];
+                    set += "]";
+                    return { set, set, true };
+                }
+                case 6: {
+                    if (Pick(4) == 0)
+                        return { "^", "^", false };
+                    if (Pick(3) == 0)
+                        return { "$", m_multiLine ? "$" : "\\Z", false };
+                    static const char* const kAnchors[] = { "\\b", "\\B", "\\A", "\\Z" };
+                    const std::string a = kAnchors[Pick(4)];
+                    return { a, a, false };
+                }
+                case 7:
+                case 8:
+                case 9: {
+                    if (depth >= 3 || m_groups >= 9)
+                        continue;
+                    const int number = ++m_groups;
+                    const TGenerated inner = Alternation(depth + 1);
+                    m_closedGroups.push_back(number);
+                    return { "(" + inner.ours + ")", "(" + inner.python + ")", inner.hasWidth };
+                }
+                default: {
+                    if (m_closedGroups.empty())
+                        continue;
+                    const std::string ref
+                        = "\\" + std::to_string(m_closedGroups[size_t(Pick(int(m_closedGroups.size())))]);
+                    // A reference to a group that may be empty may be empty too: no width.
+                    return { ref, ref, false };
+                }
+                }
+            }
+        }
+
+        std::mt19937 m_random;
+        bool m_multiLine;
+        int m_groups = 0;
+        std::vector<int> m_closedGroups;
+    };
+
+    std::string Hex(const std::string& text)
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (const unsigned char c : text) {
+            hex += kDigits[c >> 4];
+            hex += kDigits[c & 15];
+        }
+        return hex;
+    }
+
+    constexpr int kMaxMatches = 40;
+
+    const char* const kPythonScript = R"PY(
+import re, sys
+out = []
+with open(sys.argv[1], 'rb') as cases:
+    for line in cases:
+        flags, pattern, text = line.rstrip(b'\n').split(b'\t')
+        pattern = bytes.fromhex(pattern.decode())
+        text = bytes.fromhex(text.decode())
+        f = 0
+        if b'i' in flags: f |= re.I
+        if b'm' in flags: f |= re.M
+        if b's' in flags: f |= re.S
+        try:
+            rx = re.compile(pattern, f)
+        except re.error:
+            out.append('E')
+            continue
+        found = []
+        pos = 0
+        while pos <= len(text) and len(found) < int(sys.argv[3]):
+            m = rx.search(text, pos)
+            if not m:
+                break
+            found.append(','.join('%d,%d' % m.span(g) for g in range(rx.groups + 1)))
+            pos = m.end() + (1 if m.end() == m.start() else 0)
+        out.append(';'.join(found))
+with open(sys.argv[2], 'w') as results:
+    results.write('\n'.join(out) + '\n')
+)PY";
+
+    struct TCase
+    {
+        std::string flags;
+        TGenerated pattern;
+        std::string text;
+    };
+
+    std::string OurMatches(const TCase& c)
+    {
+        TRegExprA engine;
+        engine.SetModifier(rmodI, c.flags.find('i') != std::string::npos);
+        engine.SetModifier(rmodM, c.flags.find('m') != std::string::npos);
+        engine.SetModifier(rmodS, c.flags.find('s') != std::string::npos);
+        engine.SetExpression(c.pattern.ours);
+        engine.Compile();
+        if (!engine.ErrorFree)
+            return "E";
+        const int groups = int(std::count(c.pattern.ours.begin(), c.pattern.ours.end(), '('));
+        std::string out;
+        int count = 0;
+        for (bool more = engine.Exec(c.text); more && count < kMaxMatches; more = engine.ExecNext(), ++count) {
+            if (count > 0)
+                out += ";";
+            for (int g = 0; g <= groups; ++g) {
+                const int32_t pos = engine.GetMatchPos(g);
+                const int32_t start = pos < 0 ? -1 : pos - 1;
+                const int32_t end = pos < 0 ? -1 : start + engine.GetMatchLen(g);
+                out += (g > 0 ? "," : "") + std::to_string(start) + "," + std::to_string(end);
+            }
+        }
+        return out;
+    }
+
+    TEST(TRegExprAAgainstPython, GeneratedPatternsMatchAlike)
+    {
+        if (std::system("python3 -c 'import re' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "python3 is not available";
+
+        std::vector<TCase> cases;
+        std::mt19937 random(20240611);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        for (int i = 0; i < 3000; ++i) {
+            TCase c;
+            const bool multiLine = pick(4) == 0;
+            if (pick(4) == 0)
+                c.flags += "i";
+            if (multiLine)
+                c.flags += "m";
+            if (pick(4) != 0)
+                c.flags += "s";
+            TPatternGenerator generator(uint32_t(i) * 7919U + 17U, multiLine);
+            c.pattern = generator.Pattern();
+            static const char kText[] = "abcaAB01 -.\n";
+            // Python's "\B" never matches in an empty text, where ours (neither side is a word character)
+            // does.
+            const bool notEmpty = c.pattern.ours.find("\\B") != std::string::npos;
+            // A quarter of the texts are long enough for the scans that test sixteen bytes at a time, for
+            // patterns with at most two quantifiers: nested ones backtrack exponentially in both engines.
+            const auto quantifiers = std::count_if(c.pattern.ours.begin(), c.pattern.ours.end(),
+                [](char ch) { return ch == '*' || ch == '+' || ch == '?' || ch == '{'; });
+            const bool longText = quantifiers <= 2 && pick(4) == 0;
+            const int length = (longText ? 16 + pick(48) : pick(14)) + (notEmpty ? 1 : 0);
+            for (int k = 0; k < length; ++k)
+                c.text += kText[pick(12)];
+            cases.push_back(std::move(c));
+        }
+
+        const std::filesystem::path folder
+            = std::filesystem::temp_directory_path() / ("regexpr_python_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const auto casesFile = folder / "cases.txt";
+        const auto resultsFile = folder / "results.txt";
+        const auto scriptFile = folder / "match.py";
+        {
+            std::ofstream script(scriptFile);
+            script << kPythonScript;
+            std::ofstream out(casesFile, std::ios::binary);
+            for (const auto& c : cases)
+                out << (c.flags.empty() ? "-" : c.flags) << '\t' << Hex(c.pattern.python) << '\t' << Hex(c.text)
+                    << '\n';
+        }
+        const std::string command = "python3 '" + scriptFile.string() + "' '" + casesFile.string() + "' '"
+            + resultsFile.string() + "' " + std::to_string(kMaxMatches);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+
+        std::ifstream results(resultsFile);
+        std::string expected;
+        size_t compared = 0;
+        for (const auto& c : cases) {
+            ASSERT_TRUE(std::getline(results, expected));
+            const std::string ours = OurMatches(c);
+            // Only the syntax both accept is compared; the generator keeps refusals rare.
+            if (ours == "E" || expected == "E")
+                continue;
+            ++compared;
+            EXPECT_EQ(ours, expected) << "pattern /" << c.pattern.ours << "/ (python /" << c.pattern.python
+                                      << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
+        }
+        std::filesystem::remove_all(folder);
+        // Guards against a generator that no longer produces comparable cases.
+        EXPECT_GT(compared, cases.size() * 9 / 10);
+    }
+
+} // namespace
+} // namespace rs
