@@ -1,0 +1,57 @@
+// Fuzz target for every encoder: the text to write may hold any bytes (a file read as UTF-8 keeps
+// whatever it held). Every encoder must finish, and what it writes must read back: exactly the text
+// when the text is valid UTF-8 (not starting with U+FEFF, which reads as the file's mark) and the
+// form holds every character, and valid UTF-8 in any case for the Unicode forms, whose encoders turn
+// malformed sequences into "?" and count them.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/Utf8.h"
+#include "textengine/KVLTextFiles.h"
+
+namespace {
+
+bool isValidUtf8(std::string_view text)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        const rs::TCodePoint cp = rs::DecodeCodePoint(text, pos);
+        if (!cp.valid)
+            return false;
+        pos += cp.length;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // A text that starts with U+FEFF reads back without it: on reading, the mark is the file's.
+    const bool valid = isValidUtf8(text) && !text.starts_with("\xEF\xBB\xBF");
+    for (rs::CodePageId id : { 1200, 1201, 65000, 64999 }) {
+        for (bool bom : { false, true }) {
+            uint64_t unmappable = 0;
+            const std::string bytes = rs::EncodeTextBytes(text, id, bom, &unmappable);
+            const std::string back = rs::DecodeTextBytes(bytes, id);
+            if (!isValidUtf8(back) || (valid && (back != text || unmappable != 0)))
+                std::abort();
+            if (!isValidUtf8(text) && unmappable == 0)
+                std::abort();
+        }
+    }
+    for (rs::CodePageId id : { 12000, 12001 }) {
+        const std::string bytes = rs::EncodeTextBytes(text, id, true);
+        if (bytes.size() % 4 != 0 || (valid && rs::DecodeTextBytes(bytes, id) != text))
+            std::abort();
+    }
+    for (rs::CodePageId id : { 0, 1250, 1251, 1252, 1253, 88591, 88592, 65001, 5 }) {
+        uint64_t unmappable = 0;
+        const std::string bytes = rs::EncodeTextBytes(text, id, false, &unmappable);
+        if (bytes.size() > text.size() || (unmappable == 0 && valid && rs::DecodeTextBytes(bytes, id) != text))
+            std::abort();
+    }
+    return 0;
+}

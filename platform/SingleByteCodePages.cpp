@@ -1,0 +1,279 @@
+// Single-byte code pages through the generated tables; see SingleByteCodePages.h.
+//
+// Decoding is a table walk: every byte has a precomputed UTF-8 form of at most three bytes, stored
+// with its length in four bytes so that one unaligned four-byte store writes it. A first pass sums
+// the output length so the result is allocated once; both passes take blocks of 16 ASCII bytes
+// whole. Encoding copies ASCII runs the same way and looks every other code point up in a flat
+// inverse table that covers U+0000 to U+2122, the highest code point of any of the pages.
+#include "platform/SingleByteCodePages.h"
+
+#include "platform/TextBlocks.h"
+#include "platform/Utf8.h"
+
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+    struct EncodePair
+    {
+        char16_t codePoint;
+        uint8_t byte;
+    };
+
+#include "platform/SingleByteTables.inc"
+
+    // The high-bit masks of 64-bit words are read as bytes in memory order.
+    static_assert(std::endian::native == std::endian::little, "the word scans assume a little-endian host");
+
+    constexpr char32_t kHighestMappedCodePoint = 0x2122;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+    struct PageTables
+    {
+        uint32_t codePage;
+        const char16_t* decode;
+        const EncodePair* encode;
+    };
+
+    constexpr PageTables kPages[] = {
+        { kCodePageLatin1, kDecode28591, kEncode28591 },
+        { kCodePageLatin2, kDecode28592, kEncode28592 },
+        { kCodePageWindows1250, kDecode1250, kEncode1250 },
+        { kCodePageWindows1251, kDecode1251, kEncode1251 },
+        { kCodePageWindows1252, kDecode1252, kEncode1252 },
+        { kCodePageWindows1253, kDecode1253, kEncode1253 },
+    };
+    constexpr size_t kPageCount = std::size(kPages);
+
+    size_t pageIndex(uint32_t codePage)
+    {
+        for (size_t i = 0; i < kPageCount; ++i) {
+            if (kPages[i].codePage == codePage)
+                return i;
+        }
+        return 0; // ISO 8859-1 stands in for an unknown page
+    }
+
+    // The UTF-8 form of one byte's code point: up to three bytes and the length in the last one.
+    struct Utf8Entry
+    {
+        char bytes[3];
+        uint8_t length;
+    };
+    static_assert(sizeof(Utf8Entry) == 4);
+
+    // Derived tables, built once on first use; function-local statics are initialised thread-safely.
+    struct FastTables
+    {
+        std::array<std::array<Utf8Entry, 256>, kPageCount> utf8;
+        std::array<std::array<uint8_t, kHighestMappedCodePoint + 1>, kPageCount> inverse;
+    };
+
+    const FastTables& fastTables()
+    {
+        static const FastTables tables = [] {
+            FastTables built {};
+            for (size_t page = 0; page < kPageCount; ++page) {
+                for (int byte = 0; byte < 256; ++byte) {
+                    const std::string form = CodePointToUTF8(kPages[page].decode[byte]);
+                    Utf8Entry& entry = built.utf8[page][byte];
+                    std::memcpy(entry.bytes, form.data(), form.size());
+                    entry.length = static_cast<uint8_t>(form.size());
+                }
+                // 0 means "no byte"; code points below 80 map to themselves and never look here.
+                for (size_t i = 0; i < 128; ++i) {
+                    const EncodePair& pair = kPages[page].encode[i];
+                    built.inverse[page][pair.codePoint] = pair.byte;
+                }
+            }
+            return built;
+        }();
+        return tables;
+    }
+
+    uint64_t load64(const unsigned char* p)
+    {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    bool isDigits(std::string_view text)
+    {
+        if (text.empty())
+            return false;
+        for (char c : text) {
+            if (c < '0' || c > '9')
+                return false;
+        }
+        return true;
+    }
+
+    bool inList(std::string_view value, std::initializer_list<std::string_view> list)
+    {
+        for (std::string_view item : list) {
+            if (item == value)
+                return true;
+        }
+        return false;
+    }
+
+} // namespace
+
+bool IsSingleBytePage(uint32_t codePage)
+{
+    for (const PageTables& page : kPages) {
+        if (page.codePage == codePage)
+            return true;
+    }
+    return false;
+}
+
+const char16_t* SingleByteDecodeTable(uint32_t codePage)
+{
+    return IsSingleBytePage(codePage) ? kPages[pageIndex(codePage)].decode : nullptr;
+}
+
+int SingleByteEncodeChar(uint32_t codePage, char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return static_cast<int>(codePoint);
+    if (codePoint > kHighestMappedCodePoint)
+        return -1;
+    const uint8_t byte = fastTables().inverse[pageIndex(codePage)][codePoint];
+    return byte == 0 ? -1 : byte;
+}
+
+std::string DecodeSingleByte(std::string_view bytes, uint32_t codePage)
+{
+    const auto& table = fastTables().utf8[pageIndex(codePage)];
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+
+    // A byte of 80 and above gives at most three bytes; the result is cut to its length at the end.
+    const size_t bound = size + 2 * textblocks::CountHighBytes(in, size);
+    std::string out;
+    out.resize(bound + 64);
+    auto* dst = reinterpret_cast<unsigned char*>(out.data());
+    size_t i = 0;
+    for (; size - i >= 16; i += 16) {
+        unsigned high = textblocks::HighBitMask16(in + i);
+        if (high == 0) {
+            std::memcpy(dst, in + i, 16);
+            dst += 16;
+            continue;
+        }
+        // Each byte outside ASCII is written from the table, and the ASCII run before it is stored
+        // as 16 bytes from a padded copy of the block, of which only the run counts.
+        unsigned char block[32] = {};
+        std::memcpy(block, in + i, 16);
+        unsigned done = 0;
+        while (high != 0) {
+            const unsigned k = static_cast<unsigned>(std::countr_zero(high));
+            high &= high - 1;
+            std::memcpy(dst, block + done, 16);
+            dst += k - done;
+            const Utf8Entry& entry = table[block[k]];
+            std::memcpy(dst, &entry, 4);
+            dst += entry.length;
+            done = k + 1;
+        }
+        std::memcpy(dst, block + done, 16);
+        dst += 16 - done;
+    }
+    for (; i < size; ++i) {
+        const Utf8Entry& entry = table[in[i]];
+        std::memcpy(dst, &entry, 4);
+        dst += entry.length;
+    }
+    out.resize(static_cast<size_t>(dst - reinterpret_cast<unsigned char*>(out.data())));
+    return out;
+}
+
+std::string EncodeSingleByte(std::string_view text, uint32_t codePage, TUnmappable policy, uint64_t* unmappable)
+{
+    const auto& inverse = fastTables().inverse[pageIndex(codePage)];
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    uint64_t missing = 0;
+
+    // Every character takes at least one byte of the text and gives at most one byte.
+    std::string out;
+    out.resize(size);
+    char* dst = out.data();
+    size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            const uint64_t word = load64(in + i);
+            if ((word & kHighBits) == 0) {
+                std::memcpy(dst, &word, 8);
+                dst += 8;
+                i += 8;
+                continue;
+            }
+        }
+        if (in[i] < 0x80) {
+            *dst++ = static_cast<char>(in[i++]);
+            continue;
+        }
+        const TCodePoint cp = DecodeCodePoint(text, i);
+        i += cp.length;
+        const uint8_t byte = cp.value <= kHighestMappedCodePoint ? inverse[cp.value] : 0;
+        if (byte != 0) {
+            *dst++ = static_cast<char>(byte);
+        } else {
+            ++missing;
+            if (policy == TUnmappable::QuestionMark)
+                *dst++ = '?';
+        }
+    }
+    out.resize(static_cast<size_t>(dst - out.data()));
+    if (unmappable)
+        *unmappable = missing;
+    return out;
+}
+
+uint32_t AnsiCodePageForLocale(std::string_view localeName)
+{
+    // "language_TERRITORY.codeset@modifier"; only the language and the modifier matter.
+    std::string_view modifier;
+    if (const size_t at = localeName.find('@'); at != std::string_view::npos)
+        modifier = localeName.substr(at + 1);
+    std::string_view language = localeName.substr(0, localeName.find_first_of("_.@"));
+
+    if (language == "el")
+        return kCodePageWindows1253;
+    // Serbian, Bosnian and Uzbek are written in both scripts; the modifier names the other one.
+    if (language == "sr")
+        return modifier == "latin" ? kCodePageWindows1250 : kCodePageWindows1251;
+    if (language == "bs")
+        return modifier == "cyrillic" ? kCodePageWindows1251 : kCodePageWindows1250;
+    if (language == "uz")
+        return modifier == "cyrillic" ? kCodePageWindows1251 : kCodePageWindows1252;
+    if (inList(language, { "ru", "uk", "be", "bg", "mk", "kk", "ky", "tt", "mn", "ba", "sah", "tg" }))
+        return kCodePageWindows1251;
+    if (inList(language, { "cs", "sk", "pl", "hu", "sl", "hr", "ro", "sq" }))
+        return kCodePageWindows1250;
+    return kCodePageWindows1252;
+}
+
+uint32_t SystemAnsiCodePage()
+{
+    if (const char* forced = std::getenv("RUNESHIFT_ANSI_CODEPAGE"); forced && isDigits(forced)) {
+        const unsigned long value = std::strtoul(forced, nullptr, 10);
+        if (value >= kCodePageWindows1250 && value <= kCodePageWindows1253)
+            return static_cast<uint32_t>(value);
+    }
+    for (const char* name : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        if (const char* locale = std::getenv(name); locale && *locale)
+            return AnsiCodePageForLocale(locale);
+    }
+    return kCodePageWindows1252;
+}
+
+} // namespace rs

@@ -1,0 +1,308 @@
+// The names of encodings and line-break styles, their parsers and choice lists, and the line-break
+// toolkit: detecting a text's style, the characters of a style, splitting and counting.
+#include "textengine/KVLTextFiles.h"
+
+#include <algorithm>
+
+namespace rs {
+
+namespace {
+
+    struct CodePageNames
+    {
+        CodePageId id;
+        const char* longName;
+        const char* shortName;
+        const char* isoName;
+    };
+
+    constexpr CodePageNames kCodePageNames[] = {
+        { cpASCII, "ASCII (7 BIT)", "ASCII", "US-ASCII" },
+        { cpWindowsAnsi, "WINDOWS CODEPAGE (ANSI)", "WINDOWS ANSI", "WIN-ANSI" },
+        { cpAuto, "Auto Detect", "AUTO", "AUTO" },
+        { cpKeep, "Keep", "KEEP", "KEEP" },
+        { cpBinary, "BINARY", "BINARY", "BINARY" },
+        { cpUTF1, "UTF-1", "UTF-1", "UTF-1" },
+        { cpSCSU, "SCSU", "SCSU", "SCSU" },
+        { cpBOCU1, "BOCU-1", "BOCU-1", "BOCU-1" },
+        { cpUTFEBCDIC, "UTF-EBCDIC", "UTF-EBCDIC", "UTF-EBCDIC" },
+        { cpUTF16LE, "UTF-16 Little Endian", "UTF-16 LE", "UTF-16LE" },
+        { cpUTF16BE, "UTF-16 Big Endian", "UTF-16 BE", "UTF-16BE" },
+        { cpWindows1250, "WINDOWS-1250 (Central European)", "WINDOWS-1250", "WIN-1250" },
+        { cpWindows1251, "WINDOWS-1251 (Cyrillic)", "WINDOWS-1251", "WIN-1251" },
+        { cpWindows1252, "WINDOWS-1252 (Western European)", "WINDOWS-1252", "WIN-1252" },
+        { cpWindows1253, "WINDOWS-1253 (Greek)", "WINDOWS-1253", "WIN-1253" },
+        { cpUTF32LE, "UTF-32 Little Endian", "UTF-32 LE", "UTF-32LE" },
+        { cpUTF32BE, "UTF-32 Big Endian", "UTF-32 BE", "UTF-32BE" },
+        { cpGB18030, "GB-18030", "GB-18030", "GB-18030" },
+        { cpUTF7Ansi, "UTF-7 ANSI", "UTF-7 ANSI", "UTF-7" },
+        { cpUTF7, "UTF-7", "UTF-7", "UTF-7" },
+        { cpUTF8, "UTF-8", "UTF-8", "UTF-8" },
+        { cpUTF8Bom, "UTF-8 BOM", "UTF-8 BOM", "UTF-8" },
+        { cpISO88591, "LATIN-1 (ISO 8859-1)", "LATIN-1", "ISO-8859-1" },
+        { cpISO88592, "LATIN-2 (ISO 8859-2)", "LATIN-2", "ISO-8859-2" },
+    };
+    constexpr CodePageNames kUnknownCodePage = { -1, "Unknown", "UNKOWN", "UNKOWN" };
+
+    const CodePageNames& codePageNames(CodePageId id)
+    {
+        for (const CodePageNames& names : kCodePageNames) {
+            if (names.id == id)
+                return names;
+        }
+        return kUnknownCodePage;
+    }
+
+    struct CodePageKeyword
+    {
+        const char* keyword;
+        CodePageId id;
+    };
+
+    // Names after trimming, upper-casing and removing blanks, '-', '_', '(' and ')'.
+    constexpr CodePageKeyword kCodePageKeywords[] = {
+        { "USASCII", cpASCII },
+        { "ASCII7BIT", cpASCII },
+        { "ASCII", cpASCII },
+        { "WINDOWSCODEPAGEANSI", cpWindowsAnsi },
+        { "WINDOWSCODEPAGE", cpWindowsAnsi },
+        { "WINDOWSANSI", cpWindowsAnsi },
+        { "WINCODEPAGEANSI", cpWindowsAnsi },
+        { "WINCODEPAGE", cpWindowsAnsi },
+        { "WINANSI", cpWindowsAnsi },
+        { "AUTODETECT", cpAuto },
+        { "AUTO", cpAuto },
+        { "KEEP", cpKeep },
+        { "BINARY", cpBinary },
+        { "UTF1", cpUTF1 },
+        { "SCSU", cpSCSU },
+        { "BOCU1", cpBOCU1 },
+        { "UTFEBCDIC", cpUTFEBCDIC },
+        { "UTF16LITTLEENDIAN", cpUTF16LE },
+        { "UTF16LE", cpUTF16LE },
+        { "UTF16BIGENDIAN", cpUTF16BE },
+        { "UTF16BE", cpUTF16BE },
+        { "WINDOWS1250CENTRALEUROPEAN", cpWindows1250 },
+        { "WINDOWS1250", cpWindows1250 },
+        { "WIN1250", cpWindows1250 },
+        { "WINDOWS1251CYRILLIC", cpWindows1251 },
+        { "WINDOWS1251", cpWindows1251 },
+        { "WIN1251", cpWindows1251 },
+        { "WINDOWS1252WESTERNEUROPEAN", cpWindows1252 },
+        { "WINDOWS1252", cpWindows1252 },
+        { "WIN1252", cpWindows1252 },
+        { "WINDOWS1253GREEK", cpWindows1253 },
+        { "WINDOWS1253", cpWindows1253 },
+        { "WIN1253", cpWindows1253 },
+        { "UTF32LITTLEENDIAN", cpUTF32LE },
+        { "UTF32LE", cpUTF32LE },
+        { "UTF32BIGENDIAN", cpUTF32BE },
+        { "UTF32BE", cpUTF32BE },
+        { "GB18030", cpGB18030 },
+        { "UTF7ANSI", cpUTF7Ansi },
+        { "UTF7", cpUTF7 },
+        { "UTF8", cpUTF8 },
+        { "UTF8BOM", cpUTF8Bom },
+        { "LATIN1ISO88591", cpISO88591 },
+        { "LATIN1", cpISO88591 },
+        { "ISO88591", cpISO88591 },
+        { "LATIN2ISO88592", cpISO88592 },
+        { "LATIN2", cpISO88592 },
+        { "ISO88592", cpISO88592 },
+    };
+
+    struct LineBreakStyle
+    {
+        LineBreakId id;
+        std::string_view chars;
+        const char* code;
+        const char* name;
+    };
+
+    using namespace std::string_view_literals;
+
+    // In the order DetectLineBreak tests them.
+    constexpr LineBreakStyle kLineBreakStyles[] = {
+        { lbCRLF, "\r\n"sv, "CRLF", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)" },
+        { lbLF, "\n"sv, "LF", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)" },
+        { lbCR, "\r"sv, "CR", "CR - Classic Mac OS, Apple II, Commodore (U+000D)" },
+        { lbNL, "\x15"sv, "NL", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)" },
+        { lbFF, "\x0C"sv, "FF", "FF - Unicode Form Feed (U+000C)" },
+        { lbNEL, "\xC2\x85"sv, "NEL", "NEL - Unicode New Line (U+0085)" },
+        { lbLS, "\xE2\x80\xA8"sv, "LS", "LS - Unicode Line Seperator (U+2028)" },
+        { lbPS, "\xE2\x80\xA9"sv, "PS", "PS - Unicode Paragraph Separator (U+2029)" },
+        { lbVT, "\x0B"sv, "VT", "VT - Vertical Tab (U+000B)" },
+    };
+
+    const LineBreakStyle* lineBreakStyle(LineBreakId id)
+    {
+        for (const LineBreakStyle& style : kLineBreakStyles) {
+            if (style.id == id)
+                return &style;
+        }
+        return nullptr;
+    }
+
+    struct LineBreakKeyword
+    {
+        std::string_view keyword;
+        LineBreakId id;
+    };
+
+    constexpr LineBreakKeyword kLineBreakKeywords[] = {
+        { "VT", lbVT },
+        { "SYSTEM", lbSystem },
+        { "PS", lbPS },
+        { "NL", lbNL },
+        { "NEL", lbNEL },
+        { "LS", lbLS },
+        { "LF", lbLF },
+        { "KEEP", lbKeep },
+        { "FF", lbFF },
+        { "CRLF", lbCRLF },
+        { "CR", lbCR },
+        { "BINARY", lbBinary },
+        { "AUTODETECT", lbAuto },
+        { "AUTO", lbAuto },
+    };
+
+    std::string upperAscii(std::string_view text)
+    {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        }
+        return out;
+    }
+
+} // namespace
+
+std::string CodePageToName(CodePageId id, bool longName)
+{
+    const CodePageNames& names = codePageNames(id);
+    return longName ? names.longName : names.shortName;
+}
+
+std::string CodePageToIsoName(CodePageId id) { return codePageNames(id).isoName; }
+
+std::string CodePageToIsoNameWithBom(CodePageId id, bool bom)
+{
+    std::string name = CodePageToIsoName(id);
+    if (bom)
+        name += " BOM";
+    return name;
+}
+
+CodePageId NameToCodePage(std::string_view text)
+{
+    std::string key = upperAscii(TrimControlAndSpace(text));
+    std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')'; });
+    for (const CodePageKeyword& entry : kCodePageKeywords) {
+        if (key == entry.keyword)
+            return entry.id;
+    }
+    return cpUTF8;
+}
+
+void GetSelectableCodePages(TIntArray& list)
+{
+    list = { cpASCII, cpISO88591, cpISO88592, cpWindowsAnsi, cpWindows1250, cpWindows1251, cpWindows1252, cpWindows1253,
+        cpUTF7, cpUTF8, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE, cpUTF7Ansi, cpUTF8Bom };
+}
+
+void GetLineBreakList(bool extended, TIntArray& list)
+{
+    list = { lbCRLF, lbLF, lbCR };
+    if (extended)
+        list.insert(list.end(), { lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT });
+}
+
+LineBreakId DetectLineBreak(std::string_view text)
+{
+    // Every style's characters are searched as bytes. That equals a code-point walk for the
+    // multi-byte styles too: their lead bytes C2 and E2 can never be the continuation of another
+    // sequence, so every occurrence begins a character.
+    for (const LineBreakStyle& style : kLineBreakStyles) {
+        if (text.find(style.chars) != std::string_view::npos)
+            return style.id;
+    }
+    return lbNone;
+}
+
+std::string LineBreakToChars(LineBreakId id)
+{
+    if (id == lbSystem)
+        return "\n"; // the platform's own break
+    const LineBreakStyle* style = lineBreakStyle(id);
+    return style ? std::string(style->chars) : std::string("\r\n");
+}
+
+std::string DetectLineBreakChars(std::string_view text) { return LineBreakToChars(DetectLineBreak(text)); }
+
+std::string LineBreakToName(LineBreakId id, bool longName)
+{
+    if (const LineBreakStyle* style = lineBreakStyle(id))
+        return style->name;
+    switch (id) {
+    case lbAuto:
+        return longName ? "Auto Detect" : "AUTO";
+    case lbKeep:
+        return longName ? "Keep" : "KEEP";
+    case lbSystem:
+        return longName ? "System" : "SYSTEM";
+    case lbBinary:
+        return "BINARY";
+    default:
+        return longName ? "Unknown" : "UNKOWN";
+    }
+}
+
+std::string LineBreakToIsoName(LineBreakId id)
+{
+    if (const LineBreakStyle* style = lineBreakStyle(id))
+        return style->code;
+    switch (id) {
+    case lbAuto:
+        return "AUTO";
+    case lbKeep:
+        return "KEEP";
+    case lbSystem:
+        return "SYSTEM";
+    case lbBinary:
+        return "BINARY";
+    default:
+        return "UNKOWN";
+    }
+}
+
+LineBreakId NameToLineBreak(std::string_view text)
+{
+    std::string key = upperAscii(TrimControlAndSpace(text));
+    if (const size_t dash = key.find(" - "); dash != std::string::npos)
+        key = TrimControlAndSpace(std::string_view(key).substr(0, dash));
+    for (const LineBreakKeyword& entry : kLineBreakKeywords) {
+        if (key == entry.keyword)
+            return entry.id;
+    }
+    return lbUnknown;
+}
+
+int32_t SplitAtDetectedLineBreak(TStrArray& list, std::string_view text)
+{
+    return Explode(list, DetectLineBreakChars(text), text);
+}
+
+int64_t CountLineBreaks(std::string_view text, LineBreakId id)
+{
+    const std::string chars = LineBreakToChars(id);
+    int64_t count = 0;
+    size_t hit = text.find(chars);
+    while (hit != std::string_view::npos) {
+        ++count;
+        hit = text.find(chars, hit + 1);
+    }
+    return count;
+}
+
+} // namespace rs
