@@ -1,0 +1,261 @@
+// The converter's file side: loading a file into the working text, the plain-text and lines models,
+// the line-break conversion, and saving with its result status.
+//
+// Design note on memory: a converted file is held as LoadedText (needed to tell whether anything
+// changed) and Text, and nothing else the size of the file is kept alive at the same time where it
+// can be avoided. The line-break conversion rewrites Text in place when the new break is not longer
+// than the old one (the common CR LF to LF case) instead of splitting it into lines and joining them
+// again; both give the same text, since splitting at a separator and joining with another replaces
+// every occurrence found from left to right. A UTF-8 target is written straight from Text; every
+// other target is encoded once, which is also how a save that would lose characters is caught
+// before anything is written.
+#include "textengine/KVLRewriterObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
+
+namespace rs {
+
+namespace {
+
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+    // The encodings that detection recognises by their signature but that have no decoder: such a
+    // file is held as its raw bytes, which are no UTF-8 text.
+    bool isSignatureOnlyEncoding(CodePageId id)
+    {
+        return id == cpUTF1 || id == cpSCSU || id == cpBOCU1 || id == cpUTFEBCDIC || id == cpGB18030;
+    }
+
+    // Replaces every occurrence of from (found left to right, without overlap) by to. When to is not
+    // longer than from, the text is compacted in place and never reallocated.
+    void replaceAllOccurrences(std::string& text, std::string_view from, std::string_view to)
+    {
+        if (from.empty())
+            return;
+        size_t hit = text.find(from);
+        if (hit == std::string::npos)
+            return;
+        if (to.size() <= from.size()) {
+            char* data = text.data();
+            size_t write = hit;
+            size_t read = hit;
+            while (hit != std::string::npos) {
+                std::memcpy(data + write, to.data(), to.size());
+                write += to.size();
+                read = hit + from.size();
+                hit = text.find(from, read);
+                const size_t end = hit == std::string::npos ? text.size() : hit;
+                std::memmove(data + write, data + read, end - read);
+                write += end - read;
+            }
+            text.resize(write);
+            return;
+        }
+        size_t count = 0;
+        for (size_t at = hit; at != std::string::npos; at = text.find(from, at + from.size()))
+            ++count;
+        std::string result;
+        result.reserve(text.size() + count * (to.size() - from.size()));
+        size_t start = 0;
+        for (size_t at = hit; at != std::string::npos; at = text.find(from, start)) {
+            result.append(text, start, at - start);
+            result.append(to);
+            start = at + from.size();
+        }
+        result.append(text, start, std::string::npos);
+        text.swap(result);
+    }
+
+    // Whether the file's bytes are exactly prefix followed by body; read in blocks, so a large file
+    // costs no memory of its size. A file that cannot be read holds nothing known.
+    bool fileHoldsExactly(const std::string& fileName, std::string_view prefix, std::string_view body)
+    {
+        try {
+            std::optional<TFileReader> file = TFileReader::Open(fileName);
+            if (!file || file->Size() != prefix.size() + body.size())
+                return false;
+            std::vector<char> block(size_t(1) << 20);
+            size_t offset = 0;
+            while (true) {
+                const size_t got = file->Read(block.data(), block.size());
+                if (got == 0)
+                    break;
+                // The expected bytes at offset come from the prefix first, then from the body.
+                const char* bytes = block.data();
+                size_t left = got;
+                while (left > 0) {
+                    const std::string_view expected
+                        = offset < prefix.size() ? prefix.substr(offset) : body.substr(offset - prefix.size());
+                    const size_t take = std::min(left, expected.size());
+                    if (take == 0 || std::memcmp(bytes, expected.data(), take) != 0)
+                        return false;
+                    bytes += take;
+                    left -= take;
+                    offset += take;
+                }
+            }
+            return offset == prefix.size() + body.size();
+        } catch (const EFileError&) {
+            return false;
+        }
+    }
+
+} // namespace
+
+bool TRewriterObj::LoadFromFile(const std::string& fileName)
+{
+    // Folders, pipes and devices count as missing, as everywhere in the program.
+    if (!RegularFileExists(fileName))
+        return false;
+
+    // Read everything into locals first, so that a file that cannot be read (which raises
+    // EFileError to the caller) leaves the previous file's state whole.
+    CodePageId detected = 0;
+    bool bom = false;
+    DetectTextEncoding(fileName, detected, bom);
+    // A given read encoding only decides how the bytes are decoded; what detection found is kept for
+    // KEEP on the writing side all the same.
+    const CodePageId decodeWith
+        = static_cast<CodePageId>(CodePageRead) == cpAuto ? detected : static_cast<CodePageId>(CodePageRead);
+    std::string text;
+    ReadTextFile(fileName, decodeWith, text);
+
+    FileName = fileName;
+    DetectedCodePage = detected;
+    DetectedBOM = bom;
+    m_decodedWith = decodeWith;
+    DetectedLineBreak = DetectLineBreak(text);
+    TextModel = 1;
+    // FIXME: with ActionFilesJoin on, the file join takes the text in instead; until the join is
+    // built, SaveToFile refuses such a run.
+    Text = text;
+    LoadedText = std::move(text);
+    return true;
+}
+
+int32_t TRewriterObj::SaveToFile(const std::string& fileName)
+{
+    // 1. FIXME: the file join and split arrive with the placeholder steps; a run that asks for them
+    // fails instead of writing a file that is not what was asked for.
+    if (ActionFilesJoin || ActionFileSplit)
+        return 9;
+    if (!Process())
+        return 9;
+
+    // 2.-4. The encoding, the BOM flag, and whether the encoding counts as changed.
+    const CodePageId writeCodePage
+        = static_cast<CodePageId>(CodePageWrite) == cpKeep ? DetectedCodePage : static_cast<CodePageId>(CodePageWrite);
+    bool writeBom = true;
+    if (CodePageWriteBOM == 2)
+        writeBom = false;
+    else if (CodePageWriteBOM == 3)
+        writeBom = DetectedBOM;
+    const bool encodingChanged = static_cast<CodePageId>(CodePageWrite) != cpKeep || CodePageWriteBOM != 3;
+
+    // 5.-6.
+    SetTextModel(1);
+    const bool textChanged = Text != LoadedText;
+    if (SaveOnlyIfChanged && !encodingChanged && !textChanged)
+        return 2;
+
+    // A file in an encoding that can only be recognised, not decoded, is held as its raw bytes: it can
+    // be written back as it was, but any conversion of those bytes would be a guess.
+    if (isSignatureOnlyEncoding(m_decodedWith) && (writeCodePage != m_decodedWith || textChanged))
+        return 9;
+
+    // Every target but UTF-8 is encoded here once, so that a text the target cannot hold is refused
+    // before the old file is touched; UTF-8 holds every text and is written straight from Text.
+    const bool utf8Target = writeCodePage == cpUTF8 || writeCodePage == cpUTF8Bom;
+    std::string encoded;
+    if (!utf8Target) {
+        uint64_t lost = 0;
+        encoded = EncodeTextBytes(Text, writeCodePage, writeBom, &lost);
+        if (lost > 0)
+            return 9;
+    }
+    const std::string_view prefix = utf8Target && writeBom ? kUtf8Bom : std::string_view();
+    const std::string_view body = utf8Target ? std::string_view(Text) : std::string_view(encoded);
+
+    // "Not changed" is only true when the bytes about to be written are those of the source; the
+    // source is compared before writing, since the target may be the source itself.
+    const bool sameBytesAsSource
+        = !encodingChanged && !textChanged && !FileName.empty() && fileHoldsExactly(FileName, prefix, body);
+
+    // 7. The encoded bytes are written as they are: UTF-8 without BOM passes its text unchanged.
+    const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, false)
+                                    : WriteTextFile(encoded, fileName, cpUTF8, false, false);
+    if (!written)
+        return 10;
+
+    // 8.
+    return sameBytesAsSource ? 2 : 1;
+}
+
+bool TRewriterObj::SetTextModel(uint8_t model)
+{
+    if (model == TextModel)
+        return true;
+    // FIXME: the CSV table (3) and the DOM tree (4) arrive with their documents; until then a switch
+    // into or out of them fails and the text stays where it is.
+    if ((model != 1 && model != 2) || (TextModel != 1 && TextModel != 2))
+        return false;
+
+    if (model == 2) {
+        Lines.clear();
+        Explode(Lines, GetLineBreakCharsRead(), Text);
+    } else {
+        // Joining: no lines give the empty text, more than one are separated by the writing break.
+        const std::string separator = GetLineBreakCharsWrite();
+        size_t size = 0;
+        for (const std::string& line : Lines)
+            size += line.size();
+        if (!Lines.empty())
+            size += (Lines.size() - 1) * separator.size();
+        std::string joined;
+        joined.reserve(size);
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            if (i > 0)
+                joined += separator;
+            joined += Lines[i];
+        }
+        Text = std::move(joined);
+    }
+    TextModel = model;
+    return true;
+}
+
+void TRewriterObj::ConvertLineBreaks()
+{
+    const auto writeStyle = static_cast<LineBreakId>(LineBreakWrite);
+    if (writeStyle == lbKeep || writeStyle == DetectedLineBreak)
+        return;
+    if (TextModel == 1) {
+        // The same text as splitting at the reading break and joining with the writing one.
+        replaceAllOccurrences(Text, GetLineBreakCharsRead(), GetLineBreakCharsWrite());
+        return;
+    }
+    // In the lines model the text is already split at the reading break: joining converts it. Any
+    // other model cannot be split, and the text stays as it is.
+    if (TextModel == 2)
+        SetTextModel(1);
+}
+
+std::string TRewriterObj::GetLineBreakCharsRead() const
+{
+    const auto style = static_cast<LineBreakId>(LineBreakRead);
+    return LineBreakToChars(style == lbAuto ? DetectedLineBreak : style);
+}
+
+std::string TRewriterObj::GetLineBreakCharsWrite() const
+{
+    const auto style = static_cast<LineBreakId>(LineBreakWrite);
+    return LineBreakToChars(style == lbKeep ? DetectedLineBreak : style);
+}
+
+} // namespace rs

@@ -1,0 +1,130 @@
+// Text statistics of one file; see KVLTextInfo.h.
+#include "textengine/KVLTextInfo.h"
+
+#include <bit>
+#include <cstring>
+
+#include "foundation/KVLBasic.h"
+#include "platform/SafeFile.h"
+#include "textengine/KVLTextFiles.h"
+
+namespace rs {
+
+namespace {
+
+    bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+    // The length of the sequence that begins with a byte at pos when it is complete, else 1.
+    size_t sequenceLength(const unsigned char* bytes, size_t pos, size_t size)
+    {
+        const unsigned char lead = bytes[pos];
+        size_t length = 1;
+        if (lead >= 0xC0 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF7)
+            length = 4;
+        if (length == 1 || size - pos < length)
+            return 1;
+        for (size_t i = 1; i < length; ++i) {
+            if (!isContinuation(bytes[pos + i]))
+                return 1;
+        }
+        return length;
+    }
+
+    // Code points of a UTF-8 text by the counting walk of the file list: a lead byte followed by
+    // enough continuation bytes is one character; any other byte, stray or broken, is one by itself.
+    // Most text is mostly ASCII, so the walk reads eight bytes at a time and jumps straight to the
+    // first byte above 7F in them.
+    int64_t countCharacters(std::string_view text)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t size = text.size();
+        int64_t count = 0;
+        size_t pos = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (size - pos >= 8) {
+                uint64_t word;
+                std::memcpy(&word, bytes + pos, 8);
+                const uint64_t high = word & 0x8080808080808080ULL;
+                if (high == 0) {
+                    count += 8;
+                    pos += 8;
+                    continue;
+                }
+                const auto ascii = static_cast<size_t>(std::countr_zero(high) / 8);
+                count += static_cast<int64_t>(ascii) + 1;
+                pos += ascii;
+                pos += sequenceLength(bytes, pos, size);
+            }
+        }
+        while (pos < size) {
+            ++count;
+            pos += sequenceLength(bytes, pos, size);
+        }
+        return count;
+    }
+
+} // namespace
+
+TTextInfo::TTextInfo(const std::string& fileName)
+{
+    Clear();
+    if (!fileName.empty())
+        (void)LoadFromFile(fileName);
+}
+
+TTextInfo::~TTextInfo() = default;
+
+std::string TTextInfo::EncodingAsStr() const { return CodePageToName(static_cast<CodePageId>(m_encoding), false); }
+
+std::string TTextInfo::LineBreakAsStr() const { return LineBreakToName(static_cast<LineBreakId>(m_lineBreak), false); }
+
+std::string TTextInfo::LineBreakAsISOStr() const { return LineBreakToIsoName(static_cast<LineBreakId>(m_lineBreak)); }
+
+void TTextInfo::Clear()
+{
+    m_encoding = 0;
+    m_lineBreak = 0;
+    m_lines = 0;
+    m_chars = 0;
+    m_words = 0;
+    m_bom = false;
+}
+
+bool TTextInfo::LoadFromFile(const std::string& fileName)
+{
+    // Folders, pipes and devices count as missing, as everywhere in the program.
+    if (!RegularFileExists(fileName))
+        return false;
+    Clear();
+
+    CodePageId encoding = 0;
+    DetectTextEncoding(fileName, encoding, m_bom);
+    m_encoding = static_cast<uint32_t>(encoding);
+    std::string text;
+    ReadTextFile(fileName, encoding, text);
+
+    // Binary content is marked, not counted; the BOM flag keeps what detection found.
+    if (HasBinaryChars(text)) {
+        m_encoding = static_cast<uint32_t>(cpBinary);
+        m_lineBreak = static_cast<uint32_t>(lbBinary);
+        return false;
+    }
+    return AnalyseText(text);
+}
+
+bool TTextInfo::AnalyseText(std::string_view text)
+{
+    m_chars = static_cast<int32_t>(countCharacters(text));
+    m_words = CountWords(text);
+    const LineBreakId style = DetectLineBreak(text);
+    m_lineBreak = static_cast<uint32_t>(style);
+    // Only breaks of the detected style count, and a break at the very end opens a last, empty line.
+    m_lines = text.empty() ? 0 : static_cast<int32_t>(CountLineBreaks(text, style) + 1);
+    return true;
+}
+
+} // namespace rs
