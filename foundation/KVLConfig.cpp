@@ -1,0 +1,163 @@
+// The settings places and the operations on their files. Every write goes through the text engine's
+// writer, which replaces a file only once all of the new content is on disk, so a failed save never
+// costs the user the settings they had.
+#include "foundation/KVLConfig.h"
+
+#include "platform/FolderRemoval.h"
+#include "platform/SafeFile.h"
+#include "platform/UserConfigDir.h"
+#include "textengine/KVLTextFiles.h"
+
+namespace rs {
+
+namespace {
+
+    constexpr const char* kMakerFolder = "Kovaldt Soft";
+
+    // Settings files are UTF-8 without a byte-order mark, whatever they hold.
+    bool WriteConfigText(const std::string& path, const std::string& text)
+    {
+        if (!CreateParentFolders(path))
+            return false;
+        return WriteTextFile(text, path, 65001, false, false);
+    }
+
+    std::string ValueOfKey(const std::string& text, const std::string& key)
+    {
+        if (text.empty())
+            return std::string();
+        const std::string start = key + "=";
+        TStrArray lines;
+        SplitAtDetectedLineBreak(lines, text);
+        for (const auto& line : lines) {
+            if (line.starts_with(start))
+                return line.substr(start.size());
+        }
+        return std::string();
+    }
+
+    // A program name that names one folder inside the maker folder and nothing else.
+    bool IsPlainFolderName(const std::string& name)
+    {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+            && name.find('\0') == std::string::npos;
+    }
+
+} // namespace
+
+std::string GetUserConfigDir(const std::string& progName)
+{
+    if (progName.empty())
+        return std::string();
+    const std::string base = UserConfigBaseDir();
+    if (base.empty())
+        return std::string();
+    return base + "/" + kMakerFolder + "/" + progName + "/";
+}
+
+bool SaveUserConfigFile(const std::string& progName, const std::string& fileName, const std::string& text)
+{
+    const std::string folder = GetUserConfigDir(progName);
+    if (folder.empty() || fileName.empty())
+        return false;
+    return WriteConfigText(folder + fileName, text);
+}
+
+bool SaveAppConfigFile(const std::string& fileName, const std::string& text)
+{
+    if (fileName.empty() || text.empty())
+        return false;
+    return WriteConfigText(GetProgramDir() + fileName, text);
+}
+
+std::string LoadUserConfigFile(const std::string& progName, const std::string& fileName)
+{
+    const std::string folder = GetUserConfigDir(progName);
+    if (folder.empty() || fileName.empty())
+        return std::string();
+    return ReadTextFile(folder + fileName);
+}
+
+std::string LoadAppConfigFile(const std::string& fileName)
+{
+    if (fileName.empty())
+        return std::string();
+    return ReadTextFile(GetProgramDir() + fileName);
+}
+
+std::string ReadUserConfigValue(const std::string& progName, const std::string& fileName, const std::string& key)
+{
+    if (key.empty())
+        return std::string();
+    return ValueOfKey(LoadUserConfigFile(progName, fileName), key);
+}
+
+std::string ReadAppConfigValue(const std::string& fileName, const std::string& key)
+{
+    if (key.empty())
+        return std::string();
+    return ValueOfKey(LoadAppConfigFile(fileName), key);
+}
+
+std::string ReadConfigValue(
+    const std::string& progName, const std::string& fileName, const std::string& key, bool appFolderFirst)
+{
+    std::string value
+        = appFolderFirst ? ReadAppConfigValue(fileName, key) : ReadUserConfigValue(progName, fileName, key);
+    if (value.empty())
+        value = appFolderFirst ? ReadUserConfigValue(progName, fileName, key) : ReadAppConfigValue(fileName, key);
+    return value;
+}
+
+bool DeleteUserConfigDir(const std::string& progName)
+{
+    // The name becomes one component of the path; "..", "." or a name with "/" would make the
+    // deletion reach the maker folder, the configuration folder or beyond.
+    if (!IsPlainFolderName(progName))
+        return false;
+    const std::string folder = GetUserConfigDir(progName);
+    if (folder.empty() || folder.front() != '/')
+        return false;
+    return RemoveFolderTree(folder);
+}
+
+TConfigSaver::TConfigSaver() { Options.fill(true); }
+
+bool TConfigSaver::SaveToUserConfigDir(const std::string& fileName, const std::string& progName) const
+{
+    const std::string folder = GetUserConfigDir(progName);
+    if (folder.empty() || fileName.empty())
+        return false;
+    return SaveToFile(folder + fileName);
+}
+
+bool TConfigSaver::SaveToAppDir(const std::string& fileName) const
+{
+    if (fileName.empty())
+        return false;
+    return SaveToFile(GetProgramDir() + fileName);
+}
+
+bool TConfigSaver::LoadFromUserConfigDir(const std::string& fileName, const std::string& progName)
+{
+    const std::string folder = GetUserConfigDir(progName);
+    if (folder.empty() || fileName.empty())
+        return false;
+    return LoadFromFile(folder + fileName);
+}
+
+bool TConfigSaver::LoadFromAppDir(const std::string& fileName)
+{
+    if (fileName.empty())
+        return false;
+    return LoadFromFile(GetProgramDir() + fileName);
+}
+
+bool TConfigSaver::LoadFromConfigDirs(const std::string& fileName, const std::string& progName, bool appDirFirst)
+{
+    if (appDirFirst)
+        return LoadFromAppDir(fileName) || LoadFromUserConfigDir(fileName, progName);
+    return LoadFromUserConfigDir(fileName, progName) || LoadFromAppDir(fileName);
+}
+
+} // namespace rs

@@ -1,0 +1,515 @@
+// The INI document: parsing with comments kept in place, building the text back, typed reads and
+// writes, 2-D tables stored one key per cell, and the escape that keeps every value on one line.
+// Documents are small, so every lookup is a linear scan in document order.
+#include "foundation/KVLDocINI.h"
+
+#include "platform/Integers.h"
+#include "platform/SafeFile.h"
+#include "textengine/KVLTextFiles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <system_error>
+#include <utility>
+
+namespace rs {
+
+namespace {
+
+    constexpr const char* kLineBreak = "\r\n";
+
+    // No settings table comes near this many rows; a damaged file that names a row far beyond it must
+    // not make the reader build millions of empty rows.
+    constexpr int32_t kMaxArrayRows = 100000;
+
+    // Design note on the value escape. Settings files have always stored a value's CR and LF as the
+    // two characters backslash-r and backslash-n, with a literal backslash-r or backslash-n doubled to
+    // backslash-backslash-r or -n. That escape loses one kind of value: a backslash standing directly
+    // before a line break ('\' CR comes out as '\\r', exactly what the literal text '\r' gives), and
+    // every stored text is already the escape of some value, so the escape has no room left for a
+    // second meaning. Values it carries unchanged therefore keep it, so files written before read the
+    // same; the few it cannot carry are written behind the marker "\~" in a form where every
+    // backslash is doubled and CR and LF are backslash-r and backslash-n. The only values whose
+    // meaning moves are those stored as a text beginning with "\~", which no real setting begins with;
+    // a value that does is written in the marked form too, so everything this code writes reads back.
+    constexpr std::string_view kFullEscapeMarker = "\\~";
+
+    std::string LineBreakEscape(const std::string& value)
+    {
+        std::string stored = FastReplaceAll(value, "\\r", "\\\\r");
+        stored = FastReplaceAll(stored, "\\n", "\\\\n");
+        stored = FastReplaceAll(stored, "\r", "\\r");
+        return FastReplaceAll(stored, "\n", "\\n");
+    }
+
+    std::string FullEscape(const std::string& value)
+    {
+        std::string stored(kFullEscapeMarker);
+        stored.reserve(value.size() + 8);
+        for (const char byte : value) {
+            if (byte == '\\')
+                stored += "\\\\";
+            else if (byte == '\r')
+                stored += "\\r";
+            else if (byte == '\n')
+                stored += "\\n";
+            else
+                stored += byte;
+        }
+        return stored;
+    }
+
+    std::string FullUnescape(std::string_view stored)
+    {
+        std::string value;
+        value.reserve(stored.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const char byte = stored[i];
+            if (byte != '\\' || i + 1 == stored.size()) {
+                value += byte;
+                continue;
+            }
+            const char next = stored[i + 1];
+            if (next == '\\' || next == 'r' || next == 'n') {
+                value += next == 'r' ? '\r' : next == 'n' ? '\n' : '\\';
+                ++i;
+            } else {
+                // Not written by this code; kept as it stands rather than guessed at.
+                value += byte;
+            }
+        }
+        return value;
+    }
+
+    std::string EscapeValue(const std::string& value)
+    {
+        std::string stored = LineBreakEscape(value);
+        if (stored.starts_with(kFullEscapeMarker) || UnescapeLineBreaks(stored) != value)
+            return FullEscape(value);
+        return stored;
+    }
+
+    std::string UnescapeValue(const std::string& stored)
+    {
+        if (stored.starts_with(kFullEscapeMarker))
+            return FullUnescape(std::string_view(stored).substr(kFullEscapeMarker.size()));
+        return UnescapeLineBreaks(stored);
+    }
+
+    // A decimal number as the array keys write it: digits without a leading zero (except "0" itself).
+    bool ReadCanonicalIndex(std::string_view text, int32_t& value)
+    {
+        if (text.empty() || (text.size() > 1 && text[0] == '0'))
+            return false;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && value >= 0;
+    }
+
+    std::string CellKey(const std::string& name, size_t row, size_t column)
+    {
+        return name + "|" + std::to_string(row) + "|" + std::to_string(column);
+    }
+
+} // namespace
+
+TDocINI TDocINI::CreateFromFile(const std::string& fileName)
+{
+    TDocINI document;
+    if (!document.LoadFromFile(fileName))
+        return TDocINI();
+    return document;
+}
+
+bool TDocINI::LoadFromFile(const std::string& fileName)
+{
+    if (!RegularFileExists(fileName))
+        return false;
+    std::string text;
+    ReadTextFile(fileName, 65001, text);
+    return ParseIniText(text);
+}
+
+bool TDocINI::SaveToFile(const std::string& fileName) const
+{
+    // 1. The folder is created with its missing parents; a folder that cannot be made ends the save.
+    if (!CreateParentFolders(fileName))
+        return false;
+    // 2. The writer replaces the file only once every byte is on disk, so its result is the save's.
+    return WriteTextFile(BuildIniText(), fileName, 65001, false, false);
+}
+
+std::string TDocINI::BuildIniText() const
+{
+    const bool withComments = KeepComments && Comments.CountFilledCells() > 0;
+    const auto comment = [&](size_t row, size_t column) -> std::string_view {
+        if (!withComments || row >= Comments.Lines.size() || column >= Comments.Lines[row].size())
+            return {};
+        return Comments.Lines[row][column];
+    };
+    std::string text;
+    const auto appendLine = [&text](std::string_view line) {
+        if (line.empty())
+            return;
+        text += line;
+        text += kLineBreak;
+    };
+
+    appendLine(comment(0, 0));
+    for (size_t s = 0; s < Sections.size(); ++s) {
+        const TDocINISection& section = Sections[s];
+        text += '[';
+        text += section.Name;
+        text += ']';
+        text += kLineBreak;
+        appendLine(comment(s + 1, 0));
+        for (size_t k = 0; k < section.Keys.size(); ++k) {
+            text += section.Keys[k].Key;
+            text += '=';
+            text += section.Keys[k].Value;
+            text += kLineBreak;
+            appendLine(comment(s + 1, k + 1));
+        }
+    }
+    return text;
+}
+
+void TDocINI::AddComment(int32_t row, int32_t column, const std::string& line)
+{
+    Comments.EnsureCell(row, column);
+    std::string& cell = Comments.Lines[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    if (!cell.empty())
+        cell += kLineBreak;
+    cell += line;
+}
+
+bool TDocINI::ParseIniText(const std::string& text)
+{
+    // 1. A fresh document appends every section it reads, so a name met twice gives two sections;
+    // a document that had sections before gets same-named sections replaced instead.
+    if (text.empty())
+        return false;
+    const bool fresh = Sections.empty();
+    bool haveSection = false;
+    std::string currentName;
+    TKeyValueArrayObj pairs;
+    int32_t commentRow = 0;
+    int32_t commentColumn = 0;
+
+    // 2. Every line on its own, split at the text's own line break.
+    TStrArray lines;
+    SplitAtDetectedLineBreak(lines, text);
+    for (const std::string& line : lines) {
+        if (line.size() < 2)
+            continue;
+        const std::string trimmed = TrimControlAndSpace(line);
+        if (trimmed.empty())
+            continue;
+
+        if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+            if (pairs.Count() > 0) {
+                const int32_t stored = SetSectionKeys(currentName, pairs, fresh);
+                commentRow = stored + 2;
+                commentColumn = 0;
+                pairs.Items.clear();
+            } else if (commentRow == 0) {
+                // The header of a section without keys: it is dropped, its comments move on.
+                commentRow = 1;
+            }
+            currentName = trimmed.substr(1, trimmed.size() - 2);
+            haveSection = true;
+            continue;
+        }
+
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos && equals > 0 && haveSection && line.front() != CommentChar) {
+            commentColumn = pairs.Add(line.substr(0, equals), line.substr(equals + 1)) + 1;
+            continue;
+        }
+
+        if (KeepComments)
+            AddComment(commentRow, commentColumn, line);
+    }
+
+    // 3. The last section, when it has keys.
+    if (pairs.Count() > 0)
+        SetSectionKeys(currentName, pairs, fresh);
+    return true;
+}
+
+void TDocINI::AddSection(const std::string& name, bool force)
+{
+    if (!force && SectionExists(name))
+        return;
+    Sections.push_back({ name, {} });
+    const size_t bar = name.find('|');
+    if (bar != std::string::npos)
+        AddSectionGroup(name.substr(0, bar), name.substr(bar + 1));
+}
+
+int32_t TDocINI::IndexOfSection(const std::string& name) const
+{
+    for (size_t i = 0; i < Sections.size(); ++i) {
+        if (Sections[i].Name == name)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+bool TDocINI::SectionExists(const std::string& name) const { return IndexOfSection(name) >= 0; }
+
+bool TDocINI::FindKey(const std::string& section, const std::string& key, size_t& sectionIndex, size_t& keyIndex) const
+{
+    for (size_t s = 0; s < Sections.size(); ++s) {
+        if (Sections[s].Name != section)
+            continue;
+        const TKeyValueArrayObjItems& keys = Sections[s].Keys;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k].Key == key) {
+                sectionIndex = s;
+                keyIndex = k;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t TDocINI::IndexOfKey(const std::string& section, const std::string& key) const
+{
+    size_t sectionIndex = 0;
+    size_t keyIndex = 0;
+    return FindKey(section, key, sectionIndex, keyIndex) ? static_cast<int32_t>(keyIndex) : -1;
+}
+
+void TDocINI::AddSectionGroup(const std::string& group, const std::string& sub)
+{
+    int32_t groupIndex = IndexOfSectionGroup(group);
+    if (groupIndex < 0) {
+        SectionGroups.push_back({ group, {} });
+        groupIndex = static_cast<int32_t>(SectionGroups.size() - 1);
+    }
+    const int32_t sectionIndex = IndexOfSection(group + "|" + sub);
+    TIntArray& indexes = SectionGroups[static_cast<size_t>(groupIndex)].SectionIndexes;
+    if (sectionIndex >= 0 && std::find(indexes.begin(), indexes.end(), sectionIndex) == indexes.end())
+        indexes.push_back(sectionIndex);
+}
+
+int32_t TDocINI::IndexOfSectionGroup(const std::string& group) const
+{
+    for (size_t i = 0; i < SectionGroups.size(); ++i) {
+        if (SectionGroups[i].GroupName == group)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void TDocINI::WriteString(const std::string& section, const std::string& key, const std::string& value)
+{
+    AddSection(section, false);
+    const std::string stored = EscapeValue(value);
+    size_t sectionIndex = 0;
+    size_t keyIndex = 0;
+    if (FindKey(section, key, sectionIndex, keyIndex)) {
+        Sections[sectionIndex].Keys[keyIndex].Value = stored;
+        return;
+    }
+    Sections[static_cast<size_t>(IndexOfSection(section))].Keys.push_back({ key, stored });
+}
+
+void TDocINI::WriteBool(const std::string& section, const std::string& key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TDocINI::WriteInteger(const std::string& section, const std::string& key, int32_t value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void TDocINI::WriteArray2D(const std::string& section, const std::string& name, const TStrArray2D& table)
+{
+    DeleteKeysWithPrefix(section, name + "|");
+    for (size_t row = 0; row < table.size(); ++row) {
+        for (size_t column = 0; column < table[row].size(); ++column)
+            WriteString(section, CellKey(name, row, column), table[row][column]);
+    }
+}
+
+int32_t TDocINI::SetSectionKeys(const std::string& name, const TKeyValueArrayObj& pairs, bool asNewSection)
+{
+    int32_t index = asNewSection ? -1 : IndexOfSection(name);
+    if (index < 0) {
+        AddSection(name, true);
+        index = static_cast<int32_t>(Sections.size() - 1);
+    }
+    Sections[static_cast<size_t>(index)].Keys = pairs.Items;
+    return index;
+}
+
+std::string TDocINI::ReadString(
+    const std::string& section, const std::string& key, const std::string& defaultValue) const
+{
+    std::string value;
+    return TryReadString(section, key, value) ? value : defaultValue;
+}
+
+bool TDocINI::TryReadString(const std::string& section, const std::string& key, std::string& value) const
+{
+    size_t sectionIndex = 0;
+    size_t keyIndex = 0;
+    if (!FindKey(section, key, sectionIndex, keyIndex)) {
+        value.clear();
+        return false;
+    }
+    value = UnescapeValue(Sections[sectionIndex].Keys[keyIndex].Value);
+    return true;
+}
+
+const std::string* TDocINI::FindLastStored(const std::string& section, const std::string& key) const
+{
+    // Of several sections with the name, the last one that holds the key; within it the first pair.
+    for (size_t s = Sections.size(); s-- > 0;) {
+        if (Sections[s].Name != section)
+            continue;
+        for (const auto& pair : Sections[s].Keys) {
+            if (pair.Key == key)
+                return &pair.Value;
+        }
+    }
+    return nullptr;
+}
+
+bool TDocINI::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const
+{
+    const std::string* stored = FindLastStored(section, key);
+    if (stored && *stored == "1")
+        return true;
+    if (stored && *stored == "0")
+        return false;
+    return defaultValue;
+}
+
+bool TDocINI::TryReadBool(const std::string& section, const std::string& key, bool& value) const
+{
+    std::string text;
+    const bool found = TryReadString(section, key, text);
+    value = found && text == "1";
+    return found;
+}
+
+int32_t TDocINI::ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const
+{
+    const std::string* stored = FindLastStored(section, key);
+    if (!stored || !IsValidInteger(*stored))
+        return defaultValue;
+    return ReadInteger32(*stored).value_or(defaultValue);
+}
+
+bool TDocINI::TryReadInteger(const std::string& section, const std::string& key, int32_t& value) const
+{
+    value = 0;
+    std::string text;
+    if (!TryReadString(section, key, text) || !IsValidInteger(text))
+        return false;
+    const auto number = ReadInteger32(text);
+    if (!number)
+        return false;
+    value = *number;
+    return true;
+}
+
+TStrArray2D TDocINI::ReadArray2D(const std::string& section, const std::string& name) const
+{
+    // The cells as ReadString would find them: of several sections with the name the first that holds
+    // a key wins, and within a section the first pair. Rows run up to the last stored one, so a row
+    // that had no cells when it was written comes back empty instead of ending the table.
+    const std::string prefix = name + "|";
+    std::map<std::pair<int32_t, int32_t>, const std::string*> cells;
+    int32_t lastRow = -1;
+    for (const auto& candidate : Sections) {
+        if (candidate.Name != section)
+            continue;
+        for (const auto& pair : candidate.Keys) {
+            if (!pair.Key.starts_with(prefix))
+                continue;
+            const std::string_view rest = std::string_view(pair.Key).substr(prefix.size());
+            const size_t bar = rest.find('|');
+            int32_t row = 0;
+            int32_t column = 0;
+            if (bar == std::string_view::npos || !ReadCanonicalIndex(rest.substr(0, bar), row)
+                || !ReadCanonicalIndex(rest.substr(bar + 1), column) || row >= kMaxArrayRows)
+                continue;
+            cells.try_emplace({ row, column }, &pair.Value);
+            lastRow = std::max(lastRow, row);
+        }
+    }
+
+    TStrArray2D table(static_cast<size_t>(lastRow + 1));
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        TStrArray& cellsOfRow = table[static_cast<size_t>(row)];
+        for (int32_t column = 0;; ++column) {
+            const auto found = cells.find({ row, column });
+            if (found == cells.end())
+                break;
+            cellsOfRow.push_back(UnescapeValue(*found->second));
+        }
+    }
+    return table;
+}
+
+bool TDocINI::TryReadArray2D(const std::string& section, const std::string& name, TStrArray2D& table) const
+{
+    table = ReadArray2D(section, name);
+    return !table.empty();
+}
+
+bool TDocINI::DeleteKey(const std::string& section, const std::string& key)
+{
+    size_t sectionIndex = 0;
+    size_t keyIndex = 0;
+    if (!FindKey(section, key, sectionIndex, keyIndex))
+        return false;
+    TKeyValueArrayObjItems& keys = Sections[sectionIndex].Keys;
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(keyIndex));
+    if (key.find('|') != std::string::npos)
+        RenumberListKeys(static_cast<int32_t>(sectionIndex));
+    return true;
+}
+
+bool TDocINI::DeleteKeysWithPrefix(const std::string& section, const std::string& prefix)
+{
+    const int32_t index = IndexOfSection(section);
+    if (index < 0)
+        return false;
+    const TKeyValueArrayObjItems& keys = Sections[static_cast<size_t>(index)].Keys;
+    for (size_t k = keys.size(); k-- > 0;) {
+        // A deletion may renumber list keys and shift the pairs behind it; look again each time.
+        if (k >= keys.size())
+            continue;
+        if (keys[k].Key.starts_with(prefix)) {
+            const std::string key = keys[k].Key;
+            DeleteKey(section, key);
+        }
+    }
+    return true;
+}
+
+void TDocINI::RenumberListKeys(int32_t sectionIndex)
+{
+    if (sectionIndex < 0 || static_cast<size_t>(sectionIndex) >= Sections.size())
+        return;
+    // Only keys with one "|" form lists. A key with a second "|" is a cell of a 2-D table
+    // (name|row|column); renaming it would make the table unreadable.
+    TIntStrArrayObj counter;
+    for (auto& pair : Sections[static_cast<size_t>(sectionIndex)].Keys) {
+        const size_t bar = pair.Key.find('|');
+        if (bar == std::string::npos || pair.Key.find('|', bar + 1) != std::string::npos)
+            continue;
+        const std::string prefix = pair.Key.substr(0, bar);
+        counter.IncIntOf(prefix, 1);
+        pair.Key = prefix + "|" + std::to_string(counter.GetIntOf(prefix, 1) - 1);
+    }
+}
+
+} // namespace rs

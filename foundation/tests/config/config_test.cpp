@@ -1,0 +1,314 @@
+// The settings places: the per-user folder under XDG_CONFIG_HOME (pointed at a temporary folder
+// here), whole-file saves and loads, key lookups as the language file uses them, the settings
+// document in both places, and a deletion of the per-user folder that cannot reach anything else.
+#include "foundation/KVLConfig.h"
+
+#include "ConfigTestSupport.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+
+namespace rs {
+namespace {
+
+    using testing_support::ReadBytes;
+    using testing_support::TempFolder;
+    using testing_support::WriteBytes;
+    namespace fs = std::filesystem;
+
+    const std::string kProgram = "Runeshift";
+
+    // Sets an environment variable (or removes it) for the lifetime of the guard.
+    class EnvironmentGuard
+    {
+    public:
+        EnvironmentGuard(const char* name, const std::optional<std::string>& value)
+            : m_name(name)
+        {
+            if (const char* old = std::getenv(name))
+                m_old = old;
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+        EnvironmentGuard(const EnvironmentGuard&) = delete;
+        EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+        ~EnvironmentGuard()
+        {
+            if (m_old)
+                setenv(m_name, m_old->c_str(), 1);
+            else
+                unsetenv(m_name);
+        }
+
+    private:
+        const char* m_name;
+        std::optional<std::string> m_old;
+    };
+
+    // A file in the program's folder that the test removes again.
+    class AppFile
+    {
+    public:
+        explicit AppFile(const std::string& name)
+            : m_name("config-test-" + std::to_string(getpid()) + "-" + name)
+        { }
+        AppFile(const AppFile&) = delete;
+        AppFile& operator=(const AppFile&) = delete;
+        ~AppFile()
+        {
+            std::error_code error;
+            fs::remove(Path(), error);
+        }
+        [[nodiscard]] const std::string& Name() const { return m_name; }
+        [[nodiscard]] std::string Path() const { return GetProgramDir() + m_name; }
+
+    private:
+        std::string m_name;
+    };
+
+    class ConfigFolders : public ::testing::Test
+    {
+    protected:
+        TempFolder m_xdg;
+        EnvironmentGuard m_environment { "XDG_CONFIG_HOME", m_xdg.Path().string() };
+
+        [[nodiscard]] fs::path UserFolder(const std::string& program = kProgram) const
+        {
+            return m_xdg.Path() / "Kovaldt Soft" / program;
+        }
+    };
+
+    TEST_F(ConfigFolders, TheUserFolderLiesUnderTheXdgConfigFolderAndIsNotCreated)
+    {
+        const std::string folder = GetUserConfigDir(kProgram);
+        EXPECT_EQ(folder, m_xdg.Path().string() + "/Kovaldt Soft/Runeshift/");
+        EXPECT_FALSE(fs::exists(UserFolder()));
+        EXPECT_EQ(GetUserConfigDir(""), "");
+    }
+
+    TEST_F(ConfigFolders, WithoutXdgConfigHomeTheUserFolderIsInDotConfig)
+    {
+        TempFolder home;
+        EnvironmentGuard homeGuard("HOME", home.Path().string());
+        EnvironmentGuard xdgGuard("XDG_CONFIG_HOME", std::nullopt);
+        EXPECT_EQ(GetUserConfigDir(kProgram), home.Path().string() + "/.config/Kovaldt Soft/Runeshift/");
+    }
+
+    TEST_F(ConfigFolders, SaveUserConfigFileWritesTheTextAsUtf8AndNeedsAFileName)
+    {
+        EXPECT_FALSE(SaveUserConfigFile(kProgram, "", "lang=de"));
+        EXPECT_FALSE(SaveUserConfigFile("", "lang.cfg", "lang=de"));
+        EXPECT_FALSE(fs::exists(UserFolder()));
+
+        EXPECT_TRUE(SaveUserConfigFile(kProgram, "empty.cfg", ""));
+        EXPECT_TRUE(fs::exists(UserFolder() / "empty.cfg"));
+        EXPECT_EQ(ReadBytes(UserFolder() / "empty.cfg"), "");
+
+        // Non-ASCII text keeps its characters instead of turning into question marks.
+        EXPECT_TRUE(SaveUserConfigFile(kProgram, "lang.cfg", "lang=zh\r\nname=Größe"));
+        EXPECT_EQ(ReadBytes(UserFolder() / "lang.cfg"),
+            "lang=zh\r\nname=Gr\xC3\xB6\xC3\x9F"
+            "e");
+        EXPECT_EQ(LoadUserConfigFile(kProgram, "lang.cfg"), "lang=zh\r\nname=Größe");
+    }
+
+    TEST_F(ConfigFolders, ASaveThatCannotCreateTheFolderReportsFailure)
+    {
+        WriteBytes(m_xdg.Path() / "Kovaldt Soft", "a file where the maker folder belongs");
+        EXPECT_FALSE(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"));
+        TConfigSaver saver;
+        saver.WriteString("s", "k", "v");
+        EXPECT_FALSE(saver.SaveToUserConfigDir("start.rsx", kProgram));
+    }
+
+    TEST_F(ConfigFolders, SaveAppConfigFileRefusesAnEmptyTextAndKeepsTheOldFile)
+    {
+        const AppFile file("lang.cfg");
+        EXPECT_TRUE(SaveAppConfigFile(file.Name(), "lang=fr"));
+        EXPECT_EQ(ReadBytes(file.Path()), "lang=fr");
+        EXPECT_FALSE(SaveAppConfigFile(file.Name(), ""));
+        EXPECT_EQ(ReadBytes(file.Path()), "lang=fr");
+        EXPECT_FALSE(SaveAppConfigFile("", "lang=fr"));
+        EXPECT_EQ(LoadAppConfigFile(file.Name()), "lang=fr");
+        EXPECT_EQ(ReadAppConfigValue(file.Name(), "lang"), "fr");
+    }
+
+    TEST_F(ConfigFolders, LoadingDetectsTheEncodingAndGivesNothingForAMissingFile)
+    {
+        EXPECT_EQ(LoadUserConfigFile(kProgram, "missing.cfg"), "");
+        WriteBytes(UserFolder() / "utf16.cfg", std::string("\xFF\xFEl\0=\0\xE4\0", 8));
+        EXPECT_EQ(LoadUserConfigFile(kProgram, "utf16.cfg"), "l=ä");
+    }
+
+    struct ValueCase
+    {
+        const char* name;
+        std::string content;
+        std::string expected;
+    };
+
+    TEST_F(ConfigFolders, ReadUserConfigValueTakesTheFirstLineThatBeginsWithTheKey)
+    {
+        const ValueCase cases[] = {
+            { "first of two", "x=1\r\nlang=de\r\nlang=fr\r\n", "de" },
+            { "leading blank", " lang=de\r\n", "" },
+            { "value keeps its equals signs", "lang=de=x", "de=x" },
+            { "value untrimmed", "lang= de \r\n", " de " },
+            { "key is case-sensitive", "LANG=de\r\n", "" },
+            { "longer key is no match", "language=en\nlang=pl\n", "pl" },
+            { "LF only", "a=1\nlang=ru\n", "ru" },
+            { "CR only", "a=1\rlang=ar\r", "ar" },
+            { "empty file", "", "" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            WriteBytes(UserFolder() / "lang.cfg", c.content);
+            EXPECT_EQ(ReadUserConfigValue(kProgram, "lang.cfg", "lang"), c.expected);
+        }
+        EXPECT_EQ(ReadUserConfigValue(kProgram, "lang.cfg", ""), "");
+        EXPECT_EQ(ReadUserConfigValue(kProgram, "missing.cfg", "lang"), "");
+    }
+
+    TEST_F(ConfigFolders, ReadConfigValueFallsBackWhenTheFirstPlaceHasNoValue)
+    {
+        const AppFile file("lang.cfg");
+        WriteBytes(UserFolder() / file.Name(), "lang=de\r\n");
+
+        WriteBytes(file.Path(), "other=1\r\n");
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", true), "de");
+        WriteBytes(file.Path(), "lang=\r\n");
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", true), "de");
+        WriteBytes(file.Path(), "lang=fr\r\n");
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", true), "fr");
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", false), "de");
+        WriteBytes(UserFolder() / file.Name(), "lang=\r\n");
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", false), "fr");
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "missing", false), "");
+    }
+
+    TEST_F(ConfigFolders, TheSettingsDocumentIsWrittenAsUtf8WithCrLfAndWithoutBom)
+    {
+        TConfigSaver saver;
+        EXPECT_TRUE(saver.Strings.empty());
+        for (const bool option : saver.Options)
+            EXPECT_TRUE(option);
+
+        saver.WriteString("TSettingsObj", "Language", "中文");
+        saver.WriteString("storage", "save-folder", "/home/ü/out");
+        saver.WriteInteger("Window", "Width", 800);
+        ASSERT_TRUE(saver.SaveToUserConfigDir("start.rsx", kProgram));
+        EXPECT_EQ(ReadBytes(UserFolder() / "start.rsx"),
+            "[TSettingsObj]\r\nLanguage=\xE4\xB8\xAD\xE6\x96\x87\r\n"
+            "[storage]\r\nsave-folder=/home/\xC3\xBC/out\r\n"
+            "[Window]\r\nWidth=800\r\n");
+
+        TConfigSaver loaded;
+        ASSERT_TRUE(loaded.LoadFromUserConfigDir("start.rsx", kProgram));
+        EXPECT_EQ(loaded.ReadString("TSettingsObj", "Language", ""), "中文");
+        EXPECT_EQ(loaded.ReadInteger("Window", "Width", 0), 800);
+        EXPECT_FALSE(TConfigSaver().LoadFromUserConfigDir("missing.rsx", kProgram));
+    }
+
+    TEST_F(ConfigFolders, EmptyNamesNeverSaveOrLoadAnywhere)
+    {
+        TConfigSaver saver;
+        saver.WriteString("s", "k", "v");
+        EXPECT_FALSE(saver.SaveToUserConfigDir("", kProgram));
+        EXPECT_FALSE(saver.SaveToUserConfigDir("start.rsx", ""));
+        EXPECT_FALSE(saver.SaveToAppDir(""));
+        EXPECT_FALSE(fs::exists("start.rsx"));
+        EXPECT_FALSE(saver.LoadFromUserConfigDir("start.rsx", ""));
+        EXPECT_FALSE(saver.LoadFromAppDir(""));
+    }
+
+    TEST_F(ConfigFolders, LoadFromConfigDirsParsesOnlyTheFirstPlaceThatLoads)
+    {
+        const AppFile file("profile.rsx");
+        WriteBytes(file.Path(), "[s]\r\nplace=app\r\napp=1\r\n");
+        WriteBytes(UserFolder() / file.Name(), "[s]\r\nplace=user\r\nuser=1\r\n");
+
+        TConfigSaver appFirst;
+        ASSERT_TRUE(appFirst.LoadFromConfigDirs(file.Name(), kProgram, true));
+        EXPECT_EQ(appFirst.ReadString("s", "place", ""), "app");
+        EXPECT_FALSE(appFirst.ReadBool("s", "user", false));
+
+        TConfigSaver userFirst;
+        ASSERT_TRUE(userFirst.LoadFromConfigDirs(file.Name(), kProgram, false));
+        EXPECT_EQ(userFirst.ReadString("s", "place", ""), "user");
+        EXPECT_FALSE(userFirst.ReadBool("s", "app", false));
+
+        // An empty file counts as a failed load, so the other place is tried.
+        WriteBytes(file.Path(), "");
+        TConfigSaver fallback;
+        ASSERT_TRUE(fallback.LoadFromConfigDirs(file.Name(), kProgram, true));
+        EXPECT_EQ(fallback.ReadString("s", "place", ""), "user");
+
+        EXPECT_FALSE(TConfigSaver().LoadFromConfigDirs("missing.rsx", kProgram, true));
+    }
+
+    TEST_F(ConfigFolders, SaveToAppDirWritesBesideTheProgram)
+    {
+        const AppFile file("start.rsx");
+        TConfigSaver saver;
+        saver.WriteBool("s", "flag", true);
+        ASSERT_TRUE(saver.SaveToAppDir(file.Name()));
+        EXPECT_EQ(ReadBytes(file.Path()), "[s]\r\nflag=1\r\n");
+        TConfigSaver loaded;
+        ASSERT_TRUE(loaded.LoadFromAppDir(file.Name()));
+        EXPECT_TRUE(loaded.ReadBool("s", "flag", false));
+    }
+
+    TEST_F(ConfigFolders, DeletingAFolderThatWasNeverCreatedSucceeds) { EXPECT_TRUE(DeleteUserConfigDir(kProgram)); }
+
+    TEST_F(ConfigFolders, DeletingRemovesEverythingInsideAndNothingBeside)
+    {
+        WriteBytes(UserFolder() / "start.rsx", "[s]\r\n");
+        WriteBytes(UserFolder() / "profiles" / "deep" / "p.rsx", "[p]\r\n");
+        WriteBytes(UserFolder("Other") / "keep.rsx", "keep");
+        EXPECT_TRUE(DeleteUserConfigDir(kProgram));
+        EXPECT_FALSE(fs::exists(UserFolder()));
+        EXPECT_TRUE(fs::is_directory(m_xdg.Path() / "Kovaldt Soft"));
+        EXPECT_EQ(ReadBytes(UserFolder("Other") / "keep.rsx"), "keep");
+    }
+
+    TEST_F(ConfigFolders, DeletingRemovesLinksWithoutFollowingThem)
+    {
+        TempFolder outside;
+        WriteBytes(outside.Path() / "precious.txt", "precious");
+        fs::create_directories(UserFolder());
+        fs::create_directory_symlink(outside.Path(), UserFolder() / "linked-folder");
+        fs::create_symlink(outside.Path() / "precious.txt", UserFolder() / "linked-file");
+        EXPECT_TRUE(DeleteUserConfigDir(kProgram));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(UserFolder())));
+        EXPECT_EQ(ReadBytes(outside.Path() / "precious.txt"), "precious");
+    }
+
+    TEST_F(ConfigFolders, ASettingsFolderThatIsALinkIsNotDeletedThrough)
+    {
+        TempFolder outside;
+        WriteBytes(outside.Path() / "precious.txt", "precious");
+        fs::create_directories(UserFolder().parent_path());
+        fs::create_directory_symlink(outside.Path(), UserFolder());
+        EXPECT_FALSE(DeleteUserConfigDir(kProgram));
+        EXPECT_EQ(ReadBytes(outside.Path() / "precious.txt"), "precious");
+    }
+
+    TEST_F(ConfigFolders, NamesThatLeadOutOfTheMakerFolderAreRefused)
+    {
+        WriteBytes(m_xdg.Path() / "Kovaldt Soft" / "keep.rsx", "keep");
+        WriteBytes(m_xdg.Path() / "other-program" / "keep.rsx", "keep");
+        const TStrArray names = { "", ".", "..", "../other-program", "a/b", "/", std::string("x\0y", 3) };
+        for (const std::string& name : names) {
+            SCOPED_TRACE(testing::PrintToString(name));
+            EXPECT_FALSE(DeleteUserConfigDir(name));
+        }
+        EXPECT_EQ(ReadBytes(m_xdg.Path() / "Kovaldt Soft" / "keep.rsx"), "keep");
+        EXPECT_EQ(ReadBytes(m_xdg.Path() / "other-program" / "keep.rsx"), "keep");
+    }
+
+} // namespace
+} // namespace rs

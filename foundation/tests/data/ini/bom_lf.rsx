@@ -1,0 +1,4 @@
+﻿[first]
+k=v
+[second]
+x=ä

@@ -1,0 +1,73 @@
+// Design note: the walk works on open folder handles (openat, unlinkat) instead of path names, and
+// opens every folder with O_NOFOLLOW. A folder that is swapped for a link while the walk runs then
+// fails to open instead of leading the walk elsewhere, which a walk over path names cannot promise.
+#include "platform/FolderRemoval.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rs {
+
+namespace {
+
+    // Settings folders are shallow; the bound keeps open handles and recursion small on odd trees.
+    constexpr int kMaxDepth = 64;
+
+    // Deletes everything inside the open folder; takes ownership of folderHandle.
+    bool EmptyFolder(int folderHandle, int depth)
+    {
+        DIR* folder = fdopendir(folderHandle);
+        if (!folder) {
+            close(folderHandle);
+            return false;
+        }
+        bool ok = true;
+        while (dirent* entry = readdir(folder)) {
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            struct stat info
+            {
+            };
+            if (fstatat(folderHandle, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    ok = false;
+                continue;
+            }
+            if (S_ISDIR(info.st_mode)) {
+                const int child = depth < kMaxDepth
+                    ? openat(folderHandle, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                    : -1;
+                if (child < 0 || !EmptyFolder(child, depth + 1) || unlinkat(folderHandle, name, AT_REMOVEDIR) != 0)
+                    ok = false;
+            } else if (unlinkat(folderHandle, name, 0) != 0) {
+                ok = false;
+            }
+        }
+        closedir(folder);
+        return ok;
+    }
+
+} // namespace
+
+bool RemoveFolderTree(const std::string& path)
+{
+    // A trailing slash would make the kernel follow a link in the last component despite O_NOFOLLOW.
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return false;
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return errno == ENOENT;
+    if (!EmptyFolder(handle, 0))
+        return false;
+    return rmdir(folder.c_str()) == 0 || errno == ENOENT;
+}
+
+} // namespace rs
