@@ -243,6 +243,9 @@ private:
     [[nodiscard]] bool Push(uint32_t kind, int32_t node, int32_t pos, int32_t count);
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
     [[nodiscard]] bool IsWordUnit(TUnit c) const;
+    // The member-list sets and the word and space classes of engines without full sets: whether the
+    // unit c (not NUL) is accepted by the node with opcode op and the given operand.
+    [[nodiscard]] bool InUnitClass(uint32_t op, const TUnit* operand, TUnit c) const;
     [[nodiscard]] TUnit Toggle(TUnit c) const;
     [[nodiscard]] bool EqualCI(TUnit a, TUnit b) const { return a == b || Toggle(b) == a; }
     void ClearMatches();

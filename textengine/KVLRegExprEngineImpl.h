@@ -895,6 +895,14 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::ParseElement(int& fla
         case 'S':
         case 'w':
         case 'W': {
+            if constexpr (!Traits::kHasFullSet) {
+                ret = EmitNode(letter == 'w' ? opWordChar
+                        : letter == 'W'      ? opNonWordChar
+                        : letter == 's'      ? opSpaceChar
+                                             : opNonSpaceChar);
+                flags |= kHasWidth | kSimple;
+                break;
+            }
             const TString& list = (letter == 's' || letter == 'S') ? SpaceCharList : WordCharList;
             std::bitset<256> members;
             for (const TUnit unit : list) {
@@ -983,7 +991,14 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::ParseSet(int& flags)
     const bool caseless = ModifierOn(rmodI);
     const bool cyrillic = ModifierOn(rmodR);
     std::bitset<256> members;
+    TString memberList;
     const auto add = [&](TUnit ch) {
+        if constexpr (!Traits::kHasFullSet) {
+            // The list ends at its 0 unit; a NUL member would hide the rest, and no set matches NUL.
+            if (ch != 0)
+                memberList.push_back(ch);
+            return;
+        }
         if (Code(ch) < 256)
             members.set(Code(ch));
         if (caseless) {
@@ -1088,6 +1103,14 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::ParseSet(int& flags)
     }
     ++m_pos;
     flags |= kHasWidth | kSimple;
+    if constexpr (!Traits::kHasFullSet) {
+        const int64_t ret
+            = EmitNode(caseless ? (negated ? opNotInSetCI : opInSetCI) : (negated ? opNotInSet : opInSet));
+        for (const TUnit unit : memberList)
+            EmitUnit(unit);
+        EmitUnit(0);
+        return ret;
+    }
     return EmitSet(members, negated);
 }
 
@@ -1164,6 +1187,12 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
         case opInFullSet:
             length += 32 / int64_t(sizeof(TUnit));
             break;
+        case opInSet:
+        case opNotInSet:
+        case opInSetCI:
+        case opNotInSetCI:
+            length += int64_t(UnitLength(prog + at + header)) + 1;
+            break;
         case opBackRef:
         case opBackRefCI:
             length += 1;
@@ -1180,8 +1209,10 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
     using namespace regexpr_detail;
     constexpr int64_t header = kHeader<TUnit>;
     m_firstCharSet.reset();
-    if (!BuildFirstCharSet())
-        return false;
+    if constexpr (Traits::kHasFirstCharSet) {
+        if (!BuildFirstCharSet())
+            return false;
+    }
     for (uint32_t c = 0; c < 256; ++c)
         m_firstTable[c] = m_firstCharSet.test(c);
     // A set of a few runs of consecutive codes is scanned sixteen units at a time.
@@ -1419,6 +1450,37 @@ template <typename Traits> bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) cons
     if (code < 256)
         return m_wordTable[code];
     return m_tabledWordChars.find(c) != TString::npos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::InUnitClass(uint32_t op, const TUnit* operand, TUnit c) const
+{
+    const auto listHas = [operand](TUnit unit) {
+        for (const TUnit* member = operand; *member != 0; ++member) {
+            if (*member == unit)
+                return true;
+        }
+        return false;
+    };
+    switch (op) {
+    case opInSet:
+        return listHas(c);
+    case opNotInSet:
+        return !listHas(c);
+    case opInSetCI:
+        return listHas(c) || listHas(Toggle(c));
+    case opNotInSetCI:
+        return !listHas(c) && !listHas(Toggle(c));
+    case opWordChar:
+        return IsWordUnit(c);
+    case opNonWordChar:
+        return !IsWordUnit(c);
+    case opSpaceChar:
+        return SpaceCharList.find(c) != TString::npos;
+    case opNonSpaceChar:
+        return SpaceCharList.find(c) == TString::npos;
+    default:
+        return false;
+    }
 }
 
 template <typename Traits> bool TRegExprEngine<Traits>::PrepareProgram()
@@ -1783,6 +1845,17 @@ template <typename Traits> int32_t TRegExprEngine<Traits>::CountRepeats(const TU
         while (n < limit && IsDigit(in[pos + n]))
             ++n;
         return n;
+    case opInSet:
+    case opNotInSet:
+    case opInSetCI:
+    case opNotInSetCI:
+    case opWordChar:
+    case opNonWordChar:
+    case opSpaceChar:
+    case opNonSpaceChar:
+        while (n < limit && InUnitClass(OpOf(operand), args, in[pos + n]))
+            ++n;
+        return n;
     case opNonDigit:
         while (n < limit && !IsDigit(in[pos + n]))
             ++n;
@@ -1944,6 +2017,18 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
         }
         case opDigit:
             if (p >= length || !IsDigit(in[p]))
+                goto fail;
+            ++p;
+            break;
+        case opInSet:
+        case opNotInSet:
+        case opInSetCI:
+        case opNotInSetCI:
+        case opWordChar:
+        case opNonWordChar:
+        case opSpaceChar:
+        case opNonSpaceChar:
+            if (p >= length || !InUnitClass(op, node + header, in[p]))
                 goto fail;
             ++p;
             break;

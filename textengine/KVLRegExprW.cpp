@@ -1,0 +1,37 @@
+// The UTF-16 regular-expression engine: its defaults, its case toggle and the one instantiation of
+// the shared engine on UTF-16 units.
+#include "textengine/KVLRegExprW.h"
+
+#include "platform/Utf16.h"
+#include "textengine/KVLRegExprA.h"
+#include "textengine/KVLRegExprEngineImpl.h"
+
+namespace rs {
+
+char16_t ToggleCaseW(char16_t c)
+{
+    // Below 128 the toggle is the 8-bit engine's; case-insensitive matching in this engine therefore
+    // folds exactly the ASCII letters, never a letter whose other case lies elsewhere.
+    if (c >= 128)
+        return c;
+    return static_cast<char16_t>(static_cast<unsigned char>(ToggleCase(static_cast<char>(c))));
+}
+
+const std::array<char16_t, 256>& TRegExprTraitsW::DefaultToggleTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> toggled {};
+        for (char16_t c = 0; c < 256; ++c)
+            toggled[c] = ToggleCaseW(c);
+        return toggled;
+    }();
+    return table;
+}
+
+std::string TRegExprTraitsW::ToUtf8(std::u16string_view text) { return UTF16ToUTF8(text); }
+
+std::u16string TRegExprTraitsW::FromUtf8(std::string_view text) { return UTF8ToUTF16(text); }
+
+template class TRegExprEngine<TRegExprTraitsW>;
+
+} // namespace rs

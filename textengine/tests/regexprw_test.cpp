@@ -1,0 +1,416 @@
+// Tests of the UTF-16 regular-expression engine: the error model both engines share, the points in
+// which the UTF-16 engine differs from the 8-bit one, and one table of cases on which both engines
+// must find the same matches once byte positions are converted to UTF-16 positions.
+#include "textengine/KVLRegExprW.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Utf16.h"
+#include "platform/Utf8.h"
+#include "textengine/KVLRegExprA.h"
+
+namespace rs {
+namespace {
+
+    std::u16string W(std::string_view utf8) { return UTF8ToUTF16(utf8); }
+
+    // The engine's own texts from UTF-8: bytes for the 8-bit engine, UTF-16 for the other.
+    template <class TEngine> typename TEngine::TString EngineText(std::string_view utf8)
+    {
+        if constexpr (std::is_same_v<TEngine, TRegExprW>)
+            return UTF8ToUTF16(utf8);
+        else
+            return std::string(utf8);
+    }
+
+    std::string Utf8Of(const std::string& text) { return text; }
+
+    std::string Utf8Of(const std::u16string& text) { return UTF16ToUTF8(text); }
+
+    // ---- The error model, the same in both engines ----
+
+    template <class TEngine> class RegExprErrors : public ::testing::Test
+    {
+    };
+    using EngineTypes = ::testing::Types<TRegExprA, TRegExprW>;
+    TYPED_TEST_SUITE(RegExprErrors, EngineTypes);
+
+    TYPED_TEST(RegExprErrors, FreshEngineHasNoError)
+    {
+        TypeParam engine;
+        EXPECT_TRUE(engine.ErrorFree);
+        EXPECT_EQ(engine.LastErrorMsg, "");
+        EXPECT_EQ(engine.LastErrorPos, 0);
+        EXPECT_EQ(engine.MsgLanguage, 0);
+    }
+
+    TYPED_TEST(RegExprErrors, CompileErrorRecordsMessageAndPosition)
+    {
+        TypeParam engine;
+        engine.SetExpression(EngineText<TypeParam>("a(b"));
+        engine.Compile();
+        EXPECT_FALSE(engine.ErrorFree);
+        EXPECT_EQ(engine.LastErrorMsg, "Unmatched Bracket ()");
+        EXPECT_EQ(engine.LastErrorPos, 3);
+
+        TypeParam german;
+        german.MsgLanguage = 1;
+        german.SetExpression(EngineText<TypeParam>("a(b"));
+        german.Compile();
+        EXPECT_EQ(german.LastErrorMsg, "Fehlende Klammer ()");
+    }
+
+    TYPED_TEST(RegExprErrors, ErrorFreeStaysFalseAfterALaterSuccess)
+    {
+        TypeParam engine;
+        EXPECT_FALSE(engine.ExecNext());
+        EXPECT_EQ(engine.LastErrorMsg, "Unknown Error");
+        EXPECT_EQ(engine.LastErrorPos, 0);
+        engine.SetExpression(EngineText<TypeParam>("b"));
+        EXPECT_TRUE(engine.Exec(EngineText<TypeParam>("abc")));
+        EXPECT_FALSE(engine.ErrorFree);
+    }
+
+    TYPED_TEST(RegExprErrors, CodesWithoutTextGiveUnknownError)
+    {
+        TypeParam engine;
+        EXPECT_EQ(Utf8Of(engine.ErrorMsg(-1)), "Unknown Error");
+        EXPECT_EQ(Utf8Of(engine.ErrorMsg(126)), "Unknown Error");
+        EXPECT_EQ(Utf8Of(engine.ErrorMsg(0)), "No Errors");
+        engine.MsgLanguage = 1;
+        EXPECT_EQ(Utf8Of(engine.ErrorMsg(112)), "HEX Code nach \\x zu groß");
+    }
+
+    TEST(TRegExprW, ErrorMsgIsUtf16AndLastErrorMsgUtf8)
+    {
+        TRegExprW engine;
+        engine.MsgLanguage = 1;
+        EXPECT_EQ(engine.ErrorMsg(110), u"Abschließendes \\");
+        engine.SetExpression(u"[a\\");
+        engine.Compile();
+        EXPECT_EQ(engine.LastErrorMsg, "Abschließendes \\");
+    }
+
+    // ---- What only the UTF-16 engine does ----
+
+    struct WideCase
+    {
+        const char* name;
+        const char* pattern;
+        const char* subject;
+        int32_t pos; // UTF-16 position of the first match, 0 for none
+        int32_t len;
+    };
+
+    void expectWideMatches(std::initializer_list<WideCase> cases, int32_t modifier = 0)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ": '" + c.pattern + "' on '" + c.subject + "'");
+            TRegExprW engine;
+            if (modifier != 0)
+                engine.SetModifier(modifier, true);
+            engine.SetExpression(W(c.pattern));
+            const bool found = engine.Exec(W(c.subject));
+            EXPECT_TRUE(engine.ErrorFree) << engine.LastErrorMsg;
+            EXPECT_EQ(found, c.pos != 0);
+            if (found) {
+                EXPECT_EQ(engine.GetMatchPos(0), c.pos);
+                EXPECT_EQ(engine.GetMatchLen(0), c.len);
+            }
+        }
+    }
+
+    TEST(TRegExprW, WordAndSpaceClassesUseTheWideLists)
+    {
+        expectWideMatches({
+            { "word matches umlaut", "\\w", "ä", 1, 1 },
+            { "word matches underscore", "\\w", "_", 1, 1 },
+            { "word matches sharp s", "\\w+", "-Straße-", 2, 6 },
+            { "word does not match accented e", "\\w", "é", 0, 0 },
+            { "non-word skips umlaut", "\\W", "äx-", 3, 1 },
+            { "word in a set", "[\\w]+", "grün!", 1, 4 },
+            { "boundary inside an umlaut word", "\\bär", "wär är", 5, 2 },
+            { "space class", "\\s", "a\fb", 2, 1 },
+            { "non-space skips blanks", "\\S", " \t\u2028", 3, 1 },
+        });
+        TRegExprA a;
+        a.SetExpression("\\w");
+        EXPECT_FALSE(a.Exec("ä_"));
+    }
+
+    TEST(TRegExprW, SetsHoldAnyUnit)
+    {
+        expectWideMatches({
+            { "euro in a set", "[€$]", "a€", 2, 1 },
+            { "negated euro", "[^€]", "€€x", 3, 1 },
+            { "many members beyond Latin-1", "[αβγδε]+", "xγδ", 2, 2 },
+            { "range beyond Latin-1", "[α-ω]+", "ΑΒγδ", 3, 2 },
+            { "hex escape in a set", "[\\x{20AC}]", "€", 1, 1 },
+            { "escaped member", "[\\]x]", "a]", 2, 1 },
+            { "NUL member hides nothing", "[\\x00a]", "ba", 2, 1 },
+        });
+    }
+
+    TEST(TRegExprW, CaseInsensitiveFoldsOnlyAsciiLetters)
+    {
+        expectWideMatches(
+            {
+                { "ascii in a set", "[a]", "A", 1, 1 },
+                { "umlaut in a set", "[ä]", "Ä", 0, 0 },
+                { "ascii literal", "straße", "STRAßE", 1, 6 },
+                { "umlaut literal", "ärger", "ÄRGER", 0, 0 },
+                { "negated set", "[^a]", "Ab", 2, 1 },
+                { "back reference", "(ab)\\1", "abAB", 1, 4 },
+            },
+            1);
+    }
+
+    TEST(TRegExprW, UnicodeLineSeparators)
+    {
+        expectWideMatches(
+            {
+                { "after LS", "^b", "a\u2028b", 3, 1 },
+                { "after PS", "^b", "a\u2029b", 3, 1 },
+                { "after NEL", "^b", "a\u0085b", 3, 1 },
+                { "after VT", "^b", "a\vb", 3, 1 },
+                { "before FF", "a$", "a\fb", 1, 1 },
+                { "not between CR and LF", "^\n", "\r\n", 0, 0 },
+            },
+            5);
+        TRegExprA a;
+        a.SetModifier(5, true);
+        a.SetExpression("^b");
+        EXPECT_FALSE(a.Exec("a\u2028b"));
+        TRegExprW wide;
+        wide.SetModifier(3, false);
+        wide.SetExpression(u"a.b");
+        EXPECT_FALSE(wide.Exec(u"a\u2028b"));
+    }
+
+    TEST(TRegExprW, HexEscapesReachFFFF)
+    {
+        expectWideMatches({
+            { "euro", "\\x{20AC}", "a€", 2, 1 },
+            { "leading zeros", "\\x{0041}", "A", 1, 1 },
+            { "largest unit", "\\x{FFFF}", "\uFFFF", 1, 1 },
+            { "two digits", "\\xe4", "ä", 1, 1 },
+        });
+        for (const char* pattern : { "\\x{10000}", "\\x{FFFFF}" }) {
+            SCOPED_TRACE(pattern);
+            TRegExprW engine;
+            engine.SetExpression(W(pattern));
+            engine.Compile();
+            EXPECT_EQ(engine.LastErrorMsg, "Hex Code After \\x Too Big");
+        }
+        TRegExprA a;
+        a.SetExpression("\\x{20AC}");
+        a.Compile();
+        EXPECT_EQ(a.LastErrorMsg, "Hex Code After \\x Too Big");
+    }
+
+    TEST(TRegExprW, CyrillicRangesUnderModifierR)
+    {
+        expectWideMatches({
+            { "lower range holds yo", "[а-я]", "ё", 1, 1 },
+            { "upper range holds Yo", "[А-Я]", "Ё", 1, 1 },
+            { "both alphabets", "[а-Я]+", "ёЁжЖ", 1, 4 },
+            { "lower range is not upper", "[а-я]", "Ж", 0, 0 },
+        });
+        TRegExprW plain;
+        plain.SetModifier(2, false);
+        plain.SetExpression(u"[а-я]");
+        EXPECT_FALSE(plain.Exec(u"ё"));
+        plain.SetExpression(u"[а-Я]");
+        plain.Compile();
+        EXPECT_EQ(plain.LastErrorMsg, "Invalid [] Range");
+    }
+
+    TEST(TRegExprW, CharactersBeyondTheBasicPlaneAreTwoUnits)
+    {
+        expectWideMatches({
+            { "dot takes one unit", "^.$", "😀", 0, 0 },
+            { "two dots take the pair", "^..$", "😀", 1, 2 },
+            { "quantifier takes the last unit of a pair", "😀+", "a😀😀", 2, 2 },
+            { "group of a pair", "(😀)+", "a😀😀", 2, 4 },
+            { "position counts units", "b", "😀b", 3, 1 },
+        });
+    }
+
+    template <class TEngine> constexpr bool kHasGetModifier = requires(TEngine& engine) { engine.GetModifier(1); };
+
+    TEST(TRegExprW, DefaultsAndNoGetModifier)
+    {
+        TRegExprW engine;
+        EXPECT_EQ(engine.WordCharList.size(), 70u);
+        EXPECT_EQ(engine.LineSeparatorList, u"\r\n\v\f\u2028\u2029\u0085");
+        EXPECT_EQ(engine.SpaceCharList, u" \t\n\r\f");
+        EXPECT_EQ(engine.LinePairedSeparator(), u"\r\n");
+        EXPECT_EQ(ToggleCaseW(u'a'), u'A');
+        EXPECT_EQ(ToggleCaseW(u'Z'), u'z');
+        EXPECT_EQ(ToggleCaseW(u'ä'), u'ä');
+        EXPECT_EQ(ToggleCaseW(u'1'), u'1');
+        EXPECT_FALSE(kHasGetModifier<TRegExprW>);
+        EXPECT_TRUE(kHasGetModifier<TRegExprA>);
+    }
+
+    TEST(TRegExprW, SubstituteBuildsUtf16)
+    {
+        TRegExprW engine;
+        engine.SetExpression(u"(ä+)(ö)");
+        ASSERT_TRUE(engine.Exec(u"xääöy"));
+        std::u16string result;
+        engine.Substitute(u"[$2$1${1}€\\$]", result);
+        EXPECT_EQ(result, u"[öääää€$]");
+    }
+
+    // ---- Both engines on one table ----
+
+    struct SharedCase
+    {
+        const char* name;
+        const char* pattern;
+        std::string subject;
+        int32_t modifierOn = 0;
+        int32_t modifierOff = 0;
+    };
+
+    // Every match of a search with Exec and ExecNext, each group as (position, length) in UTF-16
+    // units, and the template expanded for each match; or the error message when the search failed
+    // on one.
+    struct Outcome
+    {
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> matches;
+        std::vector<std::string> substituted;
+        std::string error;
+        int32_t errorPos = 0;
+
+        bool operator==(const Outcome&) const = default;
+    };
+
+    // UTF-16 position (1-based) of every byte position (1-based) of a valid UTF-8 text.
+    std::vector<int32_t> BytePosToUnitPos(std::string_view text)
+    {
+        std::vector<int32_t> map(text.size() + 2, -1);
+        int32_t unit = 1;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const TCodePoint cp = DecodeCodePoint(text, pos);
+            map[pos + 1] = unit;
+            unit += cp.value >= 0x10000 ? 2 : 1;
+            pos += cp.length;
+        }
+        map[text.size() + 1] = unit;
+        return map;
+    }
+
+    template <class TEngine> Outcome RunSearch(const SharedCase& c)
+    {
+        constexpr const char* kTemplate = "<$0|$1|${2}|\\$>";
+        TEngine engine;
+        if (c.modifierOn != 0)
+            engine.SetModifier(c.modifierOn, true);
+        if (c.modifierOff != 0)
+            engine.SetModifier(c.modifierOff, false);
+        engine.SetExpression(EngineText<TEngine>(c.pattern));
+        Outcome outcome;
+        const std::vector<int32_t> map = BytePosToUnitPos(c.subject);
+        for (bool found = engine.Exec(EngineText<TEngine>(c.subject)); found; found = engine.ExecNext()) {
+            std::vector<std::pair<int32_t, int32_t>> groups;
+            for (int32_t group = 0; group < 15; ++group) {
+                int32_t pos = engine.GetMatchPos(group);
+                int32_t len = engine.GetMatchLen(group);
+                if constexpr (std::is_same_v<TEngine, TRegExprA>) {
+                    if (pos > 0) {
+                        const int32_t end = map.at(size_t(pos + len));
+                        pos = map.at(size_t(pos));
+                        len = end - pos;
+                    }
+                }
+                groups.emplace_back(pos, len);
+            }
+            outcome.matches.push_back(groups);
+            typename TEngine::TString expanded;
+            engine.Substitute(EngineText<TEngine>(kTemplate), expanded);
+            outcome.substituted.push_back(Utf8Of(expanded));
+            if (outcome.matches.size() > 100)
+                break;
+        }
+        outcome.error = engine.LastErrorMsg;
+        outcome.errorPos = engine.LastErrorPos;
+        return outcome;
+    }
+
+    TEST(BothEngines, FindTheSameMatchesOnASharedTable)
+    {
+        const SharedCase cases[] = {
+            { "literal", "abc", "xxabcabc" },
+            { "literal before non-ASCII", "b", "äbçb" },
+            { "non-ASCII literal", "(é)+", "caféée" },
+            { "non-ASCII word", "grün", "Grün grün" },
+            { "alternation order", "a|ab", "ab" },
+            { "alternation in a group", "(ab|a)(c|bc)", "abc" },
+            { "star of a group", "(a|b)+", "abba" },
+            { "unset group", "(a)|b", "b" },
+            { "empty matches", "x*", "ab" },
+            { "lazy star", "a.*?c", "abcbc" },
+            { "greedy star", "a.*c", "abcbc" },
+            { "braces", "(ab){2,3}c", "abababc" },
+            { "lazy braces", "(ab){2,3}?", "ababab" },
+            { "braces literal", "a{2", "a{2" },
+            { "braces on one char", "ab{2}", "abbb" },
+            { "plus", "\\d+", "a12b345" },
+            { "non-digit", "\\D+", "12ab34" },
+            { "word class on ASCII", "\\w+", "foo bar42" },
+            { "space class", "\\s+", "a \t\r\nb" },
+            { "word boundary", "\\bfoo\\b", "foobar foo" },
+            { "non-boundary", "\\Boo", "foo oo" },
+            { "back reference", "(a+)b\\1", "aabaa" },
+            { "case-insensitive back reference", "(ab)\\1", "abAB", 1 },
+            { "case-insensitive literal", "HeLLo", "xhello", 1 },
+            { "case-insensitive set", "[a-c]+", "xABCd", 1 },
+            { "tiny set", "[ab]", "cba" },
+            { "negated set", "[^a-z]+", "abc123def" },
+            { "set with ranges and dash", "[a-c-e]+", "xa-ce" },
+            { "set with closing bracket", "[]a]+", "x]a]" },
+            { "dot without s", "a.b", "a\nb a-b", 0, 3 },
+            { "dot with s", "a.b", "a\nb" },
+            { "anchors", "^ab$", "ab" },
+            { "dollar only at the very end", "b$", "b\nb" },
+            { "multi-line anchors", "^\\w+$", "one\r\ntwo\rthree\nfour", 5 },
+            { "start of text", "\\Aa", "aa" },
+            { "end of text", "a\\Z", "aa" },
+            { "escapes", "\\t\\x41\\x{42}\\.", "\tAB." },
+            { "extended layout", "a b # note\n c", "abc", 6 },
+            { "comment", "a(?#note)b", "ab" },
+            { "inline modifier", "(a(?i)b)c", "aBc aBC" },
+            { "lazy quantifiers by g off", "a+", "aaa", 0, 4 },
+            { "nested loops", "((a|b){1,2}c){2}", "abcbcac" },
+            { "NUL ends the input", "b", std::string("ab\0b", 4) },
+            { "error: unmatched bracket", "a(b", "ab" },
+            { "error: nothing to repeat", "*a", "a" },
+            { "error: nested quantifier", "a**", "a" },
+            { "error: empty operand", "(a*)*", "a" },
+            { "error: bad range", "[z-a]", "a" },
+            { "error: unclosed set", "[abc", "a" },
+            { "error: bad hex digit", "\\x4G", "a" },
+            { "error: modifier", "(?:a)", "a" },
+            { "error: trailing backslash", "a\\", "a" },
+            { "error: too many groups", "((((((((((((((((a))))))))))))))))", "a" },
+            { "error: brace minimum above maximum", "a{3,2}", "a" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ": '" + c.pattern + "' on '" + c.subject + "'");
+            const Outcome byteEngine = RunSearch<TRegExprA>(c);
+            const Outcome wideEngine = RunSearch<TRegExprW>(c);
+            EXPECT_EQ(byteEngine.matches, wideEngine.matches);
+            EXPECT_EQ(byteEngine.substituted, wideEngine.substituted);
+            EXPECT_EQ(byteEngine.error, wideEngine.error);
+            EXPECT_EQ(byteEngine.errorPos, wideEngine.errorPos);
+        }
+    }
+
+} // namespace
+} // namespace rs
