@@ -1,6 +1,8 @@
 // Colour strings and text measuring; see KVLGraphics.h.
 #include "foundation/KVLGraphics.h"
 
+#include "foundation/KVLNumbers.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
@@ -9,17 +11,6 @@
 namespace rs {
 
 namespace {
-
-    int hexDigitValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     std::string withoutHashes(std::string_view text)
     {
@@ -40,7 +31,7 @@ bool IsHexColorText(std::string_view text)
     if (digits.size() != 6)
         return false;
     for (char c : digits)
-        if (hexDigitValue(c) < 0)
+        if (HexDigitValue(c) < 0)
             return false;
     return true;
 }
@@ -62,7 +53,7 @@ TColor HexTextToColor(std::string_view text)
     const std::string digits = withoutHashes(text);
     TColor color = 0;
     for (size_t i = 0; i < 6; ++i) {
-        const int value = i < digits.size() ? std::max(hexDigitValue(digits[i]), 0) : 0;
+        const int value = i < digits.size() ? std::max(HexDigitValue(digits[i]), 0) : 0;
         // Digit pairs are red, green, blue; within a pair the first digit is the high one.
         color |= TColor(value) << ((i / 2) * 8 + (i % 2 == 0 ? 4 : 0));
     }

@@ -33,24 +33,13 @@ namespace {
     // The signed 32-bit sum, wrapping instead of overflowing.
     int32_t wrappingAdd(int32_t a, int64_t b) { return int32_t(uint32_t(int64_t(a) + b)); }
 
-    int hexDigitValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     uint8_t hexPieceValue(std::string_view piece)
     {
         if (piece.empty())
             return 0;
         unsigned value = 0;
         for (char c : piece) {
-            const int digit = hexDigitValue(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0)
                 return 0;
             value = (value * 16 + unsigned(digit)) & 0xFF;
@@ -59,6 +48,17 @@ namespace {
     }
 
 } // namespace
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 int32_t DigitToValue(char digit)
 {

@@ -18,6 +18,8 @@ using TBytes = std::vector<uint8_t>;
 
 // The digit value of a character; 0 for a character that is no digit.
 [[nodiscard]] int32_t DigitToValue(char digit);
+// The value of a hexadecimal digit of either case; -1 for a character that is none.
+[[nodiscard]] int HexDigitValue(char c);
 // The digit of a value 0 to 61; the empty text for any other value.
 [[nodiscard]] std::string ValueToDigit(int32_t value);
 // The value of the text in the base, signed 64-bit, wrapping on overflow. Letters at or beyond the
