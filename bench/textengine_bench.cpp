@@ -75,8 +75,10 @@ void decodeFile(benchmark::State& state, const char* source, rs::CodePageId id)
     uintmax_t size = 0;
     if (!haveFile(state, path, size))
         return;
-    std::string text;
     for (auto _ : state) {
+        // A fresh text each time, as every caller has: reading into the room of the last one would
+        // save the cost of fresh memory that a real reading pays.
+        std::string text;
         rs::ReadTextFile(path, id, text);
         benchmark::DoNotOptimize(text.data());
     }

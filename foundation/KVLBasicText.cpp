@@ -8,6 +8,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rs {
 
 namespace {
@@ -279,25 +283,59 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     return out;
 }
 
+namespace {
+
+    constexpr unsigned char kWordSeparators[] = { '\n', '\r', ' ', '!', '.', '?' };
+
+#if defined(__SSE2__)
+    // 0xFF in every byte of the 16 at p that is a word separator.
+    __m128i separatorBytes(const unsigned char* p)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i any = _mm_setzero_si128();
+        for (const unsigned char separator : kWordSeparators)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(separator))));
+        return any;
+    }
+#endif
+
+} // namespace
+
 int32_t CountWords(std::string_view text)
 {
-    // Word counts run over whole files for the list's columns, so the loop is branch-free: a table
-    // marks the separators, and a word ends wherever a separator follows a word byte.
+    // Word counts run over whole files for the list's columns, so the loop has no branch per byte: a
+    // word ends wherever a separator follows a word byte, which 16 positions at a time is a compare
+    // of the separator marks with those of the bytes one before, counted in 8-bit lanes.
     static constexpr auto kSeparators = [] {
         std::array<uint8_t, 256> table {};
-        for (const unsigned char byte : { '\n', '\r', ' ', '!', '.', '?' })
+        for (const unsigned char byte : kWordSeparators)
             table[byte] = 1;
         return table;
     }();
-    uint32_t words = 0;
-    uint32_t inWord = 0;
-    for (const char byte : text) {
-        const uint32_t separator = kSeparators[static_cast<unsigned char>(byte)];
-        words += inWord & separator;
-        inWord = separator ^ 1u;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    uint64_t words = 0;
+    // Position i (from 1) ends a word when it is a separator and i - 1 is not.
+    size_t i = 1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (size >= 16 && size - i >= 16) {
+        __m128i acc = zero;
+        const size_t blocks = std::min<size_t>((size - i) / 16, 255);
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i ends = _mm_andnot_si128(separatorBytes(p + i - 1), separatorBytes(p + i));
+            acc = _mm_sub_epi8(acc, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        words += static_cast<uint64_t>(_mm_cvtsi128_si32(sums))
+            + static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
+#endif
+    for (; i < size; ++i)
+        words += kSeparators[p[i]] & (kSeparators[p[i - 1]] ^ 1u);
     // A last word without a separator behind it counts too.
-    words += inWord;
+    if (size > 0)
+        words += kSeparators[p[size - 1]] ^ 1u;
     return static_cast<int32_t>(words);
 }
 
@@ -417,11 +455,28 @@ TStrArray WordWrapLines(const TStrArray& lines, int32_t width, const TByteSet& b
 bool HasBinaryChars(std::string_view text)
 {
     // Bytes 9 to 13, 21 (NAK) and 26 (SUB, the old end-of-file mark) occur in real text files; any
-    // other control byte marks binary content.
+    // other control byte marks binary content. Whole files go through here, so 16 bytes are tested
+    // at once: the control bytes that are none of those.
     static constexpr uint32_t kBinaryControls = ~((0x1Fu << 9) | (1u << 21) | (1u << 26));
-    for (const char byte : text) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value < 32 && ((kBinaryControls >> value) & 1u) != 0)
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i below32Limit = _mm_set1_epi8(31);
+    for (; size - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, below32Limit), below32Limit);
+        // 9 to 13 as one range: v - 9 at most 4 without wrapping.
+        const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8(9));
+        const __m128i textRange = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+        const __m128i textByte = _mm_or_si128(
+            textRange, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(21)), _mm_cmpeq_epi8(v, _mm_set1_epi8(26))));
+        if (_mm_movemask_epi8(_mm_andnot_si128(textByte, control)) != 0)
+            return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (p[i] < 32 && ((kBinaryControls >> p[i]) & 1u) != 0)
             return true;
     }
     return false;

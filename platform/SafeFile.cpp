@@ -83,6 +83,52 @@ namespace {
         return name + ".tmp";
     }
 
+    // Writes a file front to back and asks the system, every few megabytes, to start putting what
+    // was written so far on the disk. Without that the whole content would wait in memory until the
+    // final flush, which would then write all of it while the caller waits; with it, the disk works
+    // while the rest is written, and the flush only waits for the last few megabytes. The request
+    // only starts writing: the durability still comes from the flush (fsync) before the rename.
+    class TStreamingWriter
+    {
+    public:
+        explicit TStreamingWriter(int fd)
+            : m_fd(fd)
+        { }
+
+        // False with errno set on failure.
+        bool Write(const char* data, size_t size)
+        {
+            while (size > 0) {
+                const size_t take = std::min<size_t>(size, kWritebackStep - (m_written - m_started));
+                if (!writeAll(m_fd, data, take))
+                    return false;
+                data += take;
+                size -= take;
+                m_written += take;
+                if (m_written - m_started >= kWritebackStep)
+                    startWriteback();
+            }
+            return true;
+        }
+
+    private:
+        static constexpr uint64_t kWritebackStep = uint64_t(8) << 20;
+
+        void startWriteback()
+        {
+#if defined(__linux__)
+            // A failure here only loses the head start; the flush reports real errors.
+            [[maybe_unused]] const int ignored = ::sync_file_range(
+                m_fd, static_cast<off_t>(m_started), static_cast<off_t>(m_written - m_started), SYNC_FILE_RANGE_WRITE);
+#endif
+            m_started = m_written;
+        }
+
+        int m_fd;
+        uint64_t m_written = 0;
+        uint64_t m_started = 0;
+    };
+
     // Closes a descriptor and removes the temporary file unless it was handed over by rename.
     class TTemporaryFile
     {
@@ -171,6 +217,7 @@ namespace {
                 return failure(TFileWriteStatus::WriteFailed, errno);
         }
 
+        TStreamingWriter writer(temporary.fd);
         if (source.fd >= 0) {
             char buffer[1 << 16];
             for (;;) {
@@ -179,13 +226,13 @@ namespace {
                     return failure(TFileWriteStatus::WriteFailed, errno);
                 if (got == 0)
                     break;
-                if (!writeAll(temporary.fd, buffer, static_cast<size_t>(got)))
+                if (!writer.Write(buffer, static_cast<size_t>(got)))
                     return failure(TFileWriteStatus::WriteFailed, errno);
             }
         }
 
         for (std::string_view piece : pieces) {
-            if (!writeAll(temporary.fd, piece.data(), piece.size()))
+            if (!writer.Write(piece.data(), piece.size()))
                 return failure(TFileWriteStatus::WriteFailed, errno);
         }
         if (::fsync(temporary.fd) != 0)
@@ -235,6 +282,10 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         ::close(fd);
         return std::nullopt;
     }
+#if defined(POSIX_FADV_SEQUENTIAL)
+    // Files are read front to back; a larger read-ahead serves a file that is not in memory yet.
+    [[maybe_unused]] const int ignored = ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
     return TFileReader(fd, static_cast<uint64_t>(info.st_size), path);
 }
 
@@ -297,6 +348,12 @@ std::string TFileReader::ReadToEnd()
         throwFileError("Cannot read file", m_path, EFBIG);
     }
     return bytes;
+}
+
+void TFileReader::Rewind()
+{
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        throwFileError("Cannot read file", m_path, errno);
 }
 
 std::string TFileWriteResult::Message() const { return error == 0 ? std::string() : errorText(error); }

@@ -35,6 +35,8 @@ public:
     // Reads everything from the current position to the end. Throws rs::EFileError on a read error or
     // when the file is too large to be held in memory.
     [[nodiscard]] std::string ReadToEnd();
+    // Goes back to the start of the file, for a second pass. Throws rs::EFileError on failure.
+    void Rewind();
 
 private:
     TFileReader(int fd, uint64_t size, std::string path);
@@ -63,6 +65,8 @@ struct TFileWriteResult
 // is not a regular file, or that may not be written (no write permission), is refused with
 // CannotCreate. A link to a file is followed: the file it leads to gets the new content. On any
 // failure the temporary file is removed and the old target stays as it was. The folder must exist.
+// The disk starts taking a large content while the rest is still being written, so that the final
+// flush waits only for the last part.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same with the content given as pieces written one after the other.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces);

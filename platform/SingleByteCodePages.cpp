@@ -1,12 +1,15 @@
 // Single-byte code pages through the generated tables; see SingleByteCodePages.h.
 //
 // Decoding is a table walk: every byte has a precomputed UTF-8 form of at most three bytes, stored
-// with its length in four bytes so that one unaligned four-byte store writes it. A first pass sums
-// the output length so the result is allocated once; both passes take blocks of 16 ASCII bytes
-// whole. Encoding copies ASCII runs the same way and looks every other code point up in a flat
-// inverse table that covers U+0000 to U+2122, the highest code point of any of the pages.
+// with its length in four bytes so that one unaligned four-byte store writes it. A first pass counts
+// the bytes of 80 and above, which bounds the output length, so the result is reserved once; it is
+// then filled piece by piece (each piece counted again while it is in the cache), taking blocks of
+// 16 ASCII bytes whole and the other blocks byte by byte. Encoding copies ASCII runs the same way
+// and looks every other code point up in a flat inverse table that covers U+0000 to U+2122, the
+// highest code point of any of the pages.
 #include "platform/SingleByteCodePages.h"
 
+#include "platform/LargeBuffers.h"
 #include "platform/TextBlocks.h"
 #include "platform/Utf8.h"
 
@@ -96,6 +99,38 @@ namespace {
         return tables;
     }
 
+    constexpr size_t kPieceBytes = size_t(1) << 16;
+
+    // Writes the table's UTF-8 form of the byte at dst; gives the end of what counts (up to three
+    // bytes past it are written too).
+    unsigned char* putEntry(unsigned char* dst, const Utf8Entry* table, unsigned char byte)
+    {
+        const Utf8Entry& entry = table[byte];
+        std::memcpy(dst, &entry, 4);
+        return dst + entry.length;
+    }
+
+    // Decodes size bytes to dst, which has room for their bound and kConversionSlack more; gives
+    // the end of what was written. A block of 16 ASCII bytes is copied whole; any other block goes
+    // through the table byte by byte without a branch, which beats jumping from one byte above 7F
+    // to the next: how many a block holds is what the processor cannot foresee.
+    unsigned char* decodeInto(const unsigned char* in, size_t size, unsigned char* dst, const Utf8Entry* table)
+    {
+        size_t i = 0;
+        for (; size - i >= 16; i += 16) {
+            if (textblocks::HighBitMask16(in + i) == 0) {
+                std::memcpy(dst, in + i, 16);
+                dst += 16;
+                continue;
+            }
+            for (size_t k = 0; k < 16; ++k)
+                dst = putEntry(dst, table, in[i + k]);
+        }
+        for (; i < size; ++i)
+            dst = putEntry(dst, table, in[i]);
+        return dst;
+    }
+
     uint64_t load64(const unsigned char* p)
     {
         uint64_t word;
@@ -149,49 +184,32 @@ int SingleByteEncodeChar(uint32_t codePage, char32_t codePoint)
     return byte == 0 ? -1 : byte;
 }
 
+uint64_t DecodedSingleByteBound(std::string_view bytes)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    return bytes.size() + 2 * textblocks::CountHighBytes(in, bytes.size());
+}
+
+void AppendDecodedSingleByte(std::string& text, std::string_view bytes, uint32_t codePage)
+{
+    const Utf8Entry* table = fastTables().utf8[pageIndex(codePage)].data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t piece = std::min(bytes.size() - start, kPieceBytes);
+        const size_t bound = piece + 2 * textblocks::CountHighBytes(in + start, piece);
+        const size_t old = text.size();
+        auto* dst = reinterpret_cast<unsigned char*>(ExtendText(text, bound + kConversionSlack));
+        const unsigned char* end = decodeInto(in + start, piece, dst, table);
+        text.resize(old + static_cast<size_t>(end - dst));
+        start += piece;
+    }
+}
+
 std::string DecodeSingleByte(std::string_view bytes, uint32_t codePage)
 {
-    const auto& table = fastTables().utf8[pageIndex(codePage)];
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-
-    // A byte of 80 and above gives at most three bytes; the result is cut to its length at the end.
-    const size_t bound = size + 2 * textblocks::CountHighBytes(in, size);
     std::string out;
-    out.resize(bound + 64);
-    auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    size_t i = 0;
-    for (; size - i >= 16; i += 16) {
-        unsigned high = textblocks::HighBitMask16(in + i);
-        if (high == 0) {
-            std::memcpy(dst, in + i, 16);
-            dst += 16;
-            continue;
-        }
-        // Each byte outside ASCII is written from the table, and the ASCII run before it is stored
-        // as 16 bytes from a padded copy of the block, of which only the run counts.
-        unsigned char block[32] = {};
-        std::memcpy(block, in + i, 16);
-        unsigned done = 0;
-        while (high != 0) {
-            const unsigned k = static_cast<unsigned>(std::countr_zero(high));
-            high &= high - 1;
-            std::memcpy(dst, block + done, 16);
-            dst += k - done;
-            const Utf8Entry& entry = table[block[k]];
-            std::memcpy(dst, &entry, 4);
-            dst += entry.length;
-            done = k + 1;
-        }
-        std::memcpy(dst, block + done, 16);
-        dst += 16 - done;
-    }
-    for (; i < size; ++i) {
-        const Utf8Entry& entry = table[in[i]];
-        std::memcpy(dst, &entry, 4);
-        dst += entry.length;
-    }
-    out.resize(static_cast<size_t>(dst - reinterpret_cast<unsigned char*>(out.data())));
+    ReserveLargeText(out, DecodedSingleByteBound(bytes) + kConversionSlack);
+    AppendDecodedSingleByte(out, bytes, codePage);
     return out;
 }
 

@@ -32,6 +32,12 @@ inline constexpr uint32_t kCodePageWindows1253 = 1253;
 // reads as ISO 8859-1.
 [[nodiscard]] std::string DecodeSingleByte(std::string_view bytes, uint32_t codePage);
 
+// For decoding a file piece by piece into one text: the most bytes the UTF-8 of bytes can take in
+// any page (reserve kConversionSlack of LargeBuffers.h more, written past the end), and appending the
+// UTF-8 of one piece to text.
+[[nodiscard]] uint64_t DecodedSingleByteBound(std::string_view bytes);
+void AppendDecodedSingleByte(std::string& text, std::string_view bytes, uint32_t codePage);
+
 // What the encoder writes for a character without a byte in the page.
 enum class TUnmappable {
     Drop, // leave it out

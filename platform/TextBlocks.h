@@ -44,13 +44,26 @@ inline unsigned HighBitMask16(const unsigned char* p)
 #endif
 }
 
-// The number of bytes of 80 and above.
+// The number of bytes of 80 and above. The lanes count in 8-bit counters that are summed every 255
+// blocks: a popcount per block would be a library call on processors without the instruction.
 inline uint64_t CountHighBytes(const unsigned char* p, size_t size)
 {
     uint64_t count = 0;
     size_t i = 0;
-    for (; size - i >= 16; i += 16)
-        count += static_cast<uint64_t>(std::popcount(HighBitMask16(p + i)));
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        __m128i acc = zero;
+        const size_t blocks = std::min<size_t>((size - i) / 16, 255);
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            acc = _mm_sub_epi8(acc, _mm_cmplt_epi8(v, zero));
+        }
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums))
+            + static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
     for (; i < size; ++i)
         count += p[i] >> 7;
     return count;

@@ -18,6 +18,12 @@ namespace rs {
 [[nodiscard]] std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* replaced = nullptr);
 [[nodiscard]] std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian);
 
+// For converting a file piece by piece into one text: appends the UTF-8 of one piece to text (room
+// reserved for three bytes per unit, and kConversionSlack of LargeBuffers.h more, keeps the text
+// from moving). Every piece holds whole units, and a high surrogate at its end counts as unpaired:
+// a reader keeps such a unit back for the next piece.
+void AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool bigEndian);
+
 // Appends the UTF-8 text with every character as its UTF-8 form, where only ASCII is kept: each
 // byte of a valid non-ASCII character becomes "?", and so does each malformed sequence, once. This
 // is UTF-8 taken through UTF-16 and back with every byte above 7F replaced. replaced, when given,

@@ -3,18 +3,24 @@
 //
 // Design note on memory: a converted file is held as LoadedText (needed to tell whether anything
 // changed) and Text, and nothing else the size of the file is kept alive at the same time where it
-// can be avoided. The line-break conversion rewrites Text in place when the new break is not longer
-// than the old one (the common CR LF to LF case) instead of splitting it into lines and joining them
-// again; both give the same text, since splitting at a separator and joining with another replaces
-// every occurrence found from left to right. A UTF-8 target is written straight from Text; every
-// other target is encoded once, which is also how a save that would lose characters is caught
-// before anything is written.
+// can be avoided. Loading reads the file once, detecting and decoding it, and fills both texts piece
+// by piece as it goes. The line-break conversion rewrites Text in place when the new break is not
+// longer than the old one (the common CR LF to LF case) instead of splitting it into lines and
+// joining them again; both give the same text, since splitting at a separator and joining with
+// another replaces every occurrence found from left to right. A UTF-8 target is written straight
+// from Text; every other target is encoded once, which is also how a save that would lose characters
+// is caught before anything is written, and its signature is written in front of it, not copied in.
 #include "textengine/KVLRewriterObjects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
@@ -32,12 +38,85 @@ namespace {
         return id == cpUTF1 || id == cpSCSU || id == cpBOCU1 || id == cpUTFEBCDIC || id == cpGB18030;
     }
 
+#if defined(__SSE2__)
+    // The in-place compaction of replaceAllOccurrences for the common case of a break of two
+    // different bytes (CR LF, NEL) becoming one byte or none, 16 bytes at a time: a block without
+    // the pair is stored whole at the write position, and a block with pairs is stored in runs from
+    // a copy of it. The write position never passes the read position, but a 16-byte store reaches
+    // up to 16 bytes past it; so the next block is always loaded before the current one is stored,
+    // and the stores never reach the block after that. Gives the new length.
+    size_t compactPairs(char* data, size_t size, char first, char second, std::string_view to)
+    {
+        const __m128i firsts = _mm_set1_epi8(first);
+        const __m128i seconds = _mm_set1_epi8(second);
+        size_t read = 0;
+        size_t write = 0;
+        unsigned skip = 0; // the second byte of a pair that ended the block before
+        __m128i current = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        alignas(16) unsigned char block[32];
+        for (; size - read >= 32; read += 16) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + read + 16));
+            const __m128i following = _mm_or_si128(_mm_srli_si128(current, 1), _mm_slli_si128(next, 15));
+            unsigned pairs = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(current, firsts), _mm_cmpeq_epi8(following, seconds))));
+            if (pairs == 0 && skip == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(data + write), current);
+                write += 16;
+                current = next;
+                continue;
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(block), current);
+            _mm_store_si128(reinterpret_cast<__m128i*>(block + 16), next);
+            unsigned done = skip;
+            while (pairs != 0) {
+                const auto k = static_cast<unsigned>(std::countr_zero(pairs));
+                pairs &= pairs - 1;
+                std::memcpy(data + write, block + done, 16);
+                write += k - done;
+                if (!to.empty())
+                    data[write++] = to[0];
+                done = k + 2;
+            }
+            if (done < 16) {
+                std::memcpy(data + write, block + done, 16);
+                write += 16 - done;
+            }
+            skip = done > 16 ? done - 16 : 0;
+            current = next;
+        }
+        // The last bytes (fewer than 32) from a copy: the stores above may have reached into the
+        // first 16 of them, which current still holds.
+        unsigned char tail[32];
+        const size_t left = size - read;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), current);
+        if (left > 16)
+            std::memcpy(tail + 16, data + read + 16, left - 16);
+        for (size_t i = skip; i < left;) {
+            if (i + 1 < left && tail[i] == static_cast<unsigned char>(first)
+                && tail[i + 1] == static_cast<unsigned char>(second)) {
+                if (!to.empty())
+                    data[write++] = to[0];
+                i += 2;
+            } else {
+                data[write++] = static_cast<char>(tail[i++]);
+            }
+        }
+        return write;
+    }
+#endif
+
     // Replaces every occurrence of from (found left to right, without overlap) by to. When to is not
     // longer than from, the text is compacted in place and never reallocated.
     void replaceAllOccurrences(std::string& text, std::string_view from, std::string_view to)
     {
         if (from.empty())
             return;
+#if defined(__SSE2__)
+        if (from.size() == 2 && from[0] != from[1] && to.size() <= 1 && text.size() >= 32) {
+            text.resize(compactPairs(text.data(), text.size(), from[0], from[1], to));
+            return;
+        }
+#endif
         size_t hit = text.find(from);
         if (hit == std::string::npos)
             return;
@@ -115,16 +194,18 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
         return false;
 
     // Read everything into locals first, so that a file that cannot be read (which raises
-    // EFileError to the caller) leaves the previous file's state whole.
+    // EFileError to the caller) leaves the previous file's state whole. One reading detects and
+    // decodes, and fills the second text as it goes.
     CodePageId detected = 0;
     bool bom = false;
-    DetectTextEncoding(fileName, detected, bom);
     // A given read encoding only decides how the bytes are decoded; what detection found is kept for
     // KEEP on the writing side all the same.
-    const CodePageId decodeWith
-        = static_cast<CodePageId>(CodePageRead) == cpAuto ? detected : static_cast<CodePageId>(CodePageRead);
+    const auto readSetting = static_cast<CodePageId>(CodePageRead);
     std::string text;
-    ReadTextFile(fileName, decodeWith, text);
+    std::string loaded;
+    if (!ReadTextFileDetected(fileName, readSetting, detected, bom, text, &loaded))
+        return false;
+    const CodePageId decodeWith = readSetting == cpAuto ? detected : readSetting;
 
     FileName = fileName;
     DetectedCodePage = detected;
@@ -134,8 +215,8 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     TextModel = 1;
     // FIXME: with ActionFilesJoin on, the file join takes the text in instead; until the join is
     // built, SaveToFile refuses such a run.
-    Text = text;
-    LoadedText = std::move(text);
+    Text = std::move(text);
+    LoadedText = std::move(loaded);
     return true;
 }
 
@@ -172,24 +253,24 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     // Every target but UTF-8 is encoded here once, so that a text the target cannot hold is refused
     // before the old file is touched; UTF-8 holds every text and is written straight from Text.
     const bool utf8Target = writeCodePage == cpUTF8 || writeCodePage == cpUTF8Bom;
-    std::string encoded;
+    TEncodedText encoded;
     if (!utf8Target) {
         uint64_t lost = 0;
-        encoded = EncodeTextBytes(Text, writeCodePage, writeBom, &lost);
+        encoded = EncodeTextContent(Text, writeCodePage, writeBom, &lost);
         if (lost > 0)
             return 9;
     }
-    const std::string_view prefix = utf8Target && writeBom ? kUtf8Bom : std::string_view();
-    const std::string_view body = utf8Target ? std::string_view(Text) : std::string_view(encoded);
+    const std::string_view prefix = utf8Target ? (writeBom ? kUtf8Bom : std::string_view()) : encoded.signature;
+    const std::string_view body = utf8Target ? std::string_view(Text) : std::string_view(encoded.body);
 
     // "Not changed" is only true when the bytes about to be written are those of the source; the
     // source is compared before writing, since the target may be the source itself.
     const bool sameBytesAsSource
         = !encodingChanged && !textChanged && !FileName.empty() && fileHoldsExactly(FileName, prefix, body);
 
-    // 7. The encoded bytes are written as they are: UTF-8 without BOM passes its text unchanged.
+    // 7. The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
     const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, false)
-                                    : WriteTextFile(encoded, fileName, cpUTF8, false, false);
+                                    : WriteEncodedTextFile(encoded, fileName);
     if (!written)
         return 10;
 

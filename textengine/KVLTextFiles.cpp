@@ -1,18 +1,35 @@
 // Reading a text file in any encoding into UTF-8 text, and writing UTF-8 text to a file in any
-// encoding, with or without byte-order mark. Files are read and written whole; writing goes through
-// the atomic write of the platform layer, so a failed save never damages the old file.
+// encoding, with or without byte-order mark. Writing goes through the atomic write of the platform
+// layer, so a failed save never damages the old file.
+//
+// Design of reading: a file is read in chunks that stay in the cache, and each chunk is decoded
+// straight into the text, whose room is reserved once, so that the text never moves. The file's
+// bytes are never held whole next to the text, and no byte of the text is written twice. A file
+// that is already UTF-8 is read into the text directly, and UTF-16 into room for its longest
+// possible UTF-8 (room that is never touched takes no memory). A single-byte page can triple a
+// file, too much to reserve blindly: such a file is read twice, a first pass counting the bytes
+// that bound the UTF-8 length and the second decoding; reading the file from the system's cache
+// again costs less than filling a buffer of its size in fresh memory. A file that changes between
+// the passes, or grows while read, still decodes as what was read (the text then grows as needed).
+// UTF-32 and UTF-7, rare and slow to decode anyway, are read whole. Detecting while reading feeds
+// the detection scanner from the same chunks, so a UTF-8 file is read once for both.
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/FileErrors.h"
+#include "platform/LargeBuffers.h"
 #include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
 #include "platform/Utf16.h"
 #include "platform/Utf8.h"
+#include "textengine/KVLTextFilesScan.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace rs {
 
@@ -255,20 +272,295 @@ namespace {
         }
     }
 
-    // Decodes the file's bytes, taking them over when they are the text already.
-    std::string decodeOwned(std::string&& bytes, CodePageId id)
-    {
-        if (bytesAreText(id)) {
-            if ((id == cpUTF8 || id == cpUTF8Bom) && std::string_view(bytes).starts_with(kBomUTF8))
-                bytes.erase(0, kBomUTF8.size());
-            return std::move(bytes);
-        }
-        return DecodeTextBytes(bytes, id);
-    }
-
     [[noreturn]] void throwTooLarge(const std::string& fileName)
     {
         throw EFileError("Text too large for memory: \"" + fileName + "\"");
+    }
+
+    // WriteTextFile's result for the atomic write's: False when the target could not be created,
+    // EFileError when writing failed.
+    bool writeResult(const std::string& fileName, const TFileWriteResult& result)
+    {
+        switch (result.status) {
+        case TFileWriteStatus::Written:
+            return true;
+        case TFileWriteStatus::CannotCreate:
+            return false;
+        case TFileWriteStatus::WriteFailed:
+            break;
+        }
+        throw EFileError("Cannot write file \"" + fileName + "\": " + result.Message());
+    }
+
+    // ---- Reading in chunks ----
+
+    constexpr size_t kReadChunk = size_t(1) << 18;
+
+    bool isSingleBytePageId(CodePageId id)
+    {
+        switch (id) {
+        case cpASCII:
+        case cpISO88591:
+        case cpWindowsAnsi:
+        case cpWindows1250:
+        case cpWindows1251:
+        case cpWindows1252:
+        case cpWindows1253:
+        case cpISO88592:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool stripsUtf8Bom(CodePageId id) { return id == cpUTF8 || id == cpUTF8Bom; }
+
+    // The text being read, and the second text that the converter keeps of it (when given), which
+    // takes each piece while it is still in the cache instead of copying the whole text afterwards.
+    class TTextTarget
+    {
+    public:
+        TTextTarget(std::string& text, std::string* copy)
+            : m_text(text)
+            , m_copy(copy)
+        { }
+
+        std::string& Text() { return m_text; }
+
+        void Reserve(uint64_t length)
+        {
+            if (length > m_text.max_size())
+                throw std::length_error("text too large");
+            ReserveLargeText(m_text, static_cast<size_t>(length));
+            if (m_copy)
+                ReserveLargeText(*m_copy, static_cast<size_t>(length));
+        }
+
+        // Hands what the text gained since the last call to the copy.
+        void Sync()
+        {
+            if (m_copy) {
+                m_copy->append(m_text, m_synced);
+                m_synced = m_text.size();
+            }
+        }
+
+        // Starts again from nothing, keeping the room.
+        void Clear()
+        {
+            m_text.clear();
+            m_synced = 0;
+            if (m_copy)
+                m_copy->clear();
+        }
+
+        // The text replaced as a whole; the copy follows it.
+        void Assign(std::string&& text)
+        {
+            m_text = std::move(text);
+            if (m_copy)
+                *m_copy = m_text;
+            m_synced = m_text.size();
+        }
+
+    private:
+        std::string& m_text;
+        std::string* m_copy;
+        size_t m_synced = 0;
+    };
+
+    // Reads the rest of the file into the text as it is. onChunk sees the text after each chunk has
+    // been added and gives false to stop reading.
+    template <class OnChunk> void readBytesInto(TFileReader& file, TTextTarget& target, OnChunk&& onChunk)
+    {
+        std::string& text = target.Text();
+        for (;;) {
+            const size_t room = std::min(text.capacity() - text.size(), kReadChunk);
+            if (room == 0) {
+                // The reserved room is full: only a file that grew since it was opened has more,
+                // and only then does the text move to more room.
+                char probe[4096];
+                const size_t got = file.Read(probe, sizeof probe);
+                if (got == 0)
+                    return;
+                text.append(probe, got);
+                if (!onChunk() || got < sizeof probe)
+                    return;
+                continue;
+            }
+            const size_t old = text.size();
+            char* dst = ExtendText(text, room);
+            const size_t got = file.Read(dst, room);
+            text.resize(old + got);
+            if (!onChunk() || got < room)
+                return;
+        }
+    }
+
+    // A file whose bytes are its text, with a UTF-8 signature dropped when the id asks for it.
+    void readTextBytes(TFileReader& file, CodePageId id, TTextTarget& target)
+    {
+        target.Reserve(file.Size());
+        bool first = true;
+        readBytesInto(file, target, [&] {
+            if (first) {
+                first = false;
+                if (stripsUtf8Bom(id) && std::string_view(target.Text()).starts_with(kBomUTF8))
+                    target.Text().erase(0, kBomUTF8.size());
+            }
+            target.Sync();
+            return true;
+        });
+    }
+
+    // Calls onChunk with every chunk of the rest of the file, until it gives false.
+    template <class OnChunk> void forEachChunk(TFileReader& file, std::vector<char>& buffer, OnChunk&& onChunk)
+    {
+        while (const size_t got = file.Read(buffer.data(), kReadChunk)) {
+            if (!onChunk(std::string_view(buffer.data(), got)) || got < kReadChunk)
+                return;
+        }
+    }
+
+    void readSingleByte(TFileReader& file, uint32_t page, TTextTarget& target)
+    {
+        std::vector<char> buffer(kReadChunk);
+        uint64_t bound = 0;
+        forEachChunk(file, buffer, [&](std::string_view chunk) {
+            bound += DecodedSingleByteBound(chunk);
+            return true;
+        });
+        file.Rewind();
+        target.Reserve(bound + kConversionSlack);
+        forEachChunk(file, buffer, [&](std::string_view chunk) {
+            AppendDecodedSingleByte(target.Text(), chunk, page);
+            target.Sync();
+            return true;
+        });
+    }
+
+    // UTF-16 in chunks of whole units. A chunk that ends inside a unit, or with the first unit of a
+    // surrogate pair, keeps that part back for the next one; at the end of the file an odd last
+    // byte is ignored and a lone first unit becomes "?", as for the whole file in memory. Two bytes
+    // of UTF-16 give at most three of UTF-8, so the text is reserved at that bound without a first
+    // pass over the file: the room that the text does not use is never touched and takes no memory.
+    void readUtf16(TFileReader& file, bool bigEndian, TTextTarget& target)
+    {
+        const std::string_view bom = bigEndian ? kBomUTF16BE : kBomUTF16LE;
+        std::vector<char> buffer(kReadChunk + 4);
+        target.Reserve(file.Size() / 2 * 3 + kConversionSlack);
+
+        size_t kept = 0;
+        bool first = true;
+        for (;;) {
+            const size_t got = file.Read(buffer.data() + kept, kReadChunk);
+            const bool atEnd = got < kReadChunk;
+            std::string_view chunk(buffer.data(), kept + got);
+            if (first) {
+                first = false;
+                if (chunk.starts_with(bom))
+                    chunk.remove_prefix(bom.size());
+            }
+            size_t keep = 0;
+            if (!atEnd) {
+                keep = chunk.size() % 2;
+                if (chunk.size() - keep >= 2) {
+                    const auto* last = reinterpret_cast<const unsigned char*>(chunk.data() + chunk.size() - keep - 2);
+                    const unsigned high = bigEndian ? last[0] : last[1];
+                    if ((high & 0xFC) == 0xD8)
+                        keep += 2;
+                }
+            }
+            AppendUTF16BytesAsUTF8(target.Text(), chunk.substr(0, chunk.size() - keep), bigEndian);
+            target.Sync();
+            if (atEnd)
+                return;
+            std::memmove(buffer.data(), chunk.data() + chunk.size() - keep, keep);
+            kept = keep;
+        }
+    }
+
+    // Reads the rest of the file (from its start) into the text decoded with id.
+    void readDecoded(TFileReader& file, CodePageId id, TTextTarget& target)
+    {
+        if (bytesAreText(id))
+            return readTextBytes(file, id, target);
+        if (isSingleBytePageId(id))
+            return readSingleByte(file, singleBytePage(id), target);
+        if (id == cpUTF16LE || id == cpUTF16BE)
+            return readUtf16(file, id == cpUTF16BE, target);
+        target.Assign(DecodeTextBytes(file.ReadToEnd(), id));
+    }
+
+    // Detects the file's encoding and reads it decoded with decodeWith, or with the detected id for
+    // cpAuto. When the text may turn out to be the file's bytes (a UTF-8 file, an ASCII one), the
+    // file is read into the text while the detection scanner looks at each chunk, so it is read
+    // once; as soon as detection finds an encoding that needs decoding, reading starts again from
+    // the start with the decoder.
+    uint32_t readDetected(TFileReader& file, CodePageId decodeWith, TTextTarget& target)
+    {
+        TEncodingScanner scanner;
+        const bool detectOnly = decodeWith != cpAuto && !bytesAreText(decodeWith);
+        if (detectOnly) {
+            std::vector<char> buffer(kReadChunk);
+            // Detection stops early for most files; the rest of such a file is not read twice.
+            forEachChunk(file, buffer, [&](std::string_view chunk) {
+                scanner.Feed(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
+                return !scanner.Decided();
+            });
+            file.Rewind();
+            readDecoded(file, decodeWith, target);
+            return scanner.Result(true);
+        }
+
+        target.Reserve(file.Size());
+        std::string& text = target.Text();
+        size_t scanned = 0;
+        bool first = true;
+        bool needsDecoding = false;
+        readBytesInto(file, target, [&] {
+            if (!scanner.Decided()) {
+                scanner.Feed(reinterpret_cast<const unsigned char*>(text.data()) + scanned, text.size() - scanned);
+                scanned = text.size();
+            }
+            // A file that starts with the UTF-8 signature is detected as UTF-8 by it; the signature
+            // is the file's, not the text's.
+            if (first) {
+                first = false;
+                if ((decodeWith == cpAuto || stripsUtf8Bom(decodeWith))
+                    && std::string_view(text).starts_with(kBomUTF8)) {
+                    text.erase(0, kBomUTF8.size());
+                    scanned -= kBomUTF8.size();
+                }
+            }
+            if (decodeWith == cpAuto && scanner.Decided()
+                && !bytesAreText(static_cast<CodePageId>(scanner.Result(false)))) {
+                needsDecoding = true;
+                return false;
+            }
+            target.Sync();
+            return true;
+        });
+        // Only a file that ended before detection could decide is left to look at here.
+        const uint32_t detected = scanner.Result(true);
+        const auto id = static_cast<CodePageId>(detected >= kBomOffset ? detected - kBomOffset : detected);
+        if (decodeWith != cpAuto || bytesAreText(id))
+            return detected;
+        // Every byte below 80 stands for itself in every single-byte page, and an ASCII verdict on
+        // two bytes or more means that the scanner saw no other byte.
+        if (id == cpASCII && scanner.Size() >= 2)
+            return detected;
+        if (needsDecoding) {
+            target.Clear();
+            file.Rewind();
+            readDecoded(file, id, target);
+        } else {
+            // The whole file is in memory already.
+            std::string bytes = std::move(text);
+            target.Clear();
+            target.Assign(DecodeTextBytes(bytes, id));
+        }
+        return detected;
     }
 
 } // namespace
@@ -304,17 +596,25 @@ std::string DecodeTextBytes(std::string_view bytes, CodePageId id)
     }
 }
 
-std::string EncodeTextBytes(std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable)
+TEncodedText EncodeTextContent(std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable)
 {
+    TEncodedText content;
     uint64_t lost = 0;
-    std::string body = encodeBody(text, id, writeBom, &lost);
+    content.body = encodeBody(text, id, writeBom, &lost);
     if (unmappable)
         *unmappable = lost;
-    if (!writeBom || writtenSignature(id).empty())
-        return body;
-    std::string content(writtenSignature(id));
-    content += body;
+    if (writeBom)
+        content.signature = writtenSignature(id);
     return content;
+}
+
+std::string EncodeTextBytes(std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable)
+{
+    TEncodedText content = EncodeTextContent(text, id, writeBom, unmappable);
+    // The encoders leave a little room behind the body, so the signature moves it within its own
+    // memory rather than copying it to a new one.
+    content.body.insert(0, content.signature);
+    return std::move(content.body);
 }
 
 void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text)
@@ -323,9 +623,9 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text)
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return;
-    std::string bytes = file->ReadToEnd();
     try {
-        text = decodeOwned(std::move(bytes), id);
+        TTextTarget target(text, nullptr);
+        readDecoded(*file, id, target);
     } catch (const std::bad_alloc&) {
         throwTooLarge(fileName);
     } catch (const std::length_error&) {
@@ -335,19 +635,43 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text)
 
 std::string ReadTextFile(const std::string& fileName)
 {
-    // One opening serves detection and reading, so both see the same content.
+    // One opening serves detection and reading.
+    std::string text;
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
-        return {};
-    std::string bytes = file->ReadToEnd();
-    const auto id = static_cast<CodePageId>(DetectTextEncodingOfBytes(bytes, false));
+        return text;
     try {
-        return decodeOwned(std::move(bytes), id);
+        TTextTarget target(text, nullptr);
+        (void)readDetected(*file, cpAuto, target);
     } catch (const std::bad_alloc&) {
         throwTooLarge(fileName);
     } catch (const std::length_error&) {
         throwTooLarge(fileName);
     }
+    return text;
+}
+
+bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, CodePageId& detected, bool& bom,
+    std::string& text, std::string* copy)
+{
+    text.clear();
+    if (copy)
+        copy->clear();
+    std::optional<TFileReader> file = TFileReader::Open(fileName);
+    if (!file)
+        return false;
+    uint32_t result = 0;
+    try {
+        TTextTarget target(text, copy);
+        result = readDetected(*file, decodeWith, target);
+    } catch (const std::bad_alloc&) {
+        throwTooLarge(fileName);
+    } catch (const std::length_error&) {
+        throwTooLarge(fileName);
+    }
+    bom = result > kBomOffset;
+    detected = static_cast<CodePageId>(bom ? result - kBomOffset : result);
+    return true;
 }
 
 bool WriteTextFile(
@@ -385,17 +709,18 @@ bool WriteTextFile(
         *unmappable = lost;
 
     const std::string_view pieces[] = { writeBom ? writtenSignature(id) : std::string_view(), content };
-    const TFileWriteResult result
-        = append ? AppendFileAtomically(fileName, pieces) : WriteFileAtomically(fileName, pieces);
-    switch (result.status) {
-    case TFileWriteStatus::Written:
-        return true;
-    case TFileWriteStatus::CannotCreate:
+    return writeResult(
+        fileName, append ? AppendFileAtomically(fileName, pieces) : WriteFileAtomically(fileName, pieces));
+}
+
+bool WriteEncodedTextFile(const TEncodedText& content, const std::string& fileName)
+{
+    if (fileName.empty())
         return false;
-    case TFileWriteStatus::WriteFailed:
-        break;
-    }
-    throw EFileError("Cannot write file \"" + fileName + "\": " + result.Message());
+    if (!RegularFileExists(fileName) && !CreateParentFolders(fileName))
+        return false;
+    const std::string_view pieces[] = { content.signature, content.body };
+    return writeResult(fileName, WriteFileAtomically(fileName, pieces));
 }
 
 bool IsBinaryFile(const std::string& fileName) { return HasBinaryChars(ReadTextFile(fileName)); }

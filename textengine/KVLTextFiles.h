@@ -101,6 +101,14 @@ bool DetectTextEncoding(const std::string& fileName, CodePageId& id, bool& bom);
 // The file decoded with id, whatever it really holds; the empty text when no such file exists.
 void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text);
 
+// Reads the file once to detect its encoding and to decode it: detected and bom as
+// DetectTextEncoding gives them, text decoded with decodeWith (cpAuto: with the detected id) as
+// ReadTextFile gives it. copy, when given, receives the same text (at less cost than copying it
+// afterwards). False when no such file exists; a file that exists but cannot be read throws
+// rs::EFileError.
+[[nodiscard]] bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, CodePageId& detected,
+    bool& bom, std::string& text, std::string* copy = nullptr);
+
 // Writes text in the encoding id, replacing the file (or, with append, adding to its end; a file that
 // already holds bytes gets no second byte-order mark). The old file is replaced only once the new
 // content is completely on disk. False when the target cannot be created or written to (its folder
@@ -124,6 +132,19 @@ void SwapUTF16ByteOrder(std::u16string& units);
 // The file content that WriteTextFile writes for text, the byte-order mark included when asked.
 [[nodiscard]] std::string EncodeTextBytes(
     std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable = nullptr);
+
+// The same content in two parts: the signature written in front of the encoded text (empty when
+// none is; UTF-7 carries its mark inside the body) and the body, for writers that put both in the
+// file one after the other instead of copying a large body behind its signature.
+struct TEncodedText
+{
+    std::string_view signature;
+    std::string body;
+};
+[[nodiscard]] TEncodedText EncodeTextContent(
+    std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable = nullptr);
+// Replaces the file with content encoded already, as WriteTextFile replaces it (same results).
+[[nodiscard]] bool WriteEncodedTextFile(const TEncodedText& content, const std::string& fileName);
 
 // ---- UTF-7 ------------------------------------------------------------------------------------
 

@@ -4,12 +4,14 @@
 // Design: the decision is made from the bytes alone, in a fixed order: the signatures at the start,
 // then the pattern of zero bytes by index modulo 4, then whether any byte is 80 or above, then a
 // structural UTF-8 check. The zero count and the UTF-8 check are two small state machines fed the
-// file in chunks, so a file of any size is detected in bounded memory, and reading stops as soon as
-// both have reached their verdict (the zero count stops at a byte of 80 or above past index 500, the
-// UTF-8 check at its first misfit). The zero count skips blocks of 16 plain bytes at once, and the
-// UTF-8 check looks at 16 positions at once (see checkUtf8), so valid text scans at close to memory
-// speed whatever its script.
+// file in chunks (TEncodingScanner), so a file of any size is detected in bounded memory, and reading
+// stops as soon as both have reached their verdict (the zero count stops at a byte of 80 or above
+// past index 500, the UTF-8 check at its first misfit). The zero count skips blocks of 16 plain bytes
+// at once, and the UTF-8 check looks at 16 positions at once (see checkUtf8), so valid text scans at
+// close to memory speed whatever its script. The reader feeds the same scanner while it reads a file
+// into memory, so that a UTF-8 file is read only once.
 #include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesScan.h"
 
 #include "platform/SafeFile.h"
 
@@ -83,155 +85,25 @@ namespace {
         return -1;
     }
 
-    // The content tests after the signatures, fed the file (from its first byte) in chunks.
-    class TContentScanner
+    // True when none of the 16 bytes is zero or 80 and above.
+    bool plainBlock16(const unsigned char* p)
     {
-    public:
-        void Feed(const unsigned char* p, size_t size)
-        {
-            if (m_counting)
-                countZeros(p, size);
-            if (m_checkingUtf8)
-                checkUtf8(p, size);
-            m_index += size;
-        }
-
-        [[nodiscard]] bool Decided() const { return !m_counting && !m_checkingUtf8; }
-
-        [[nodiscard]] CodePageId Result() const
-        {
-            const auto set = [&](int k) { return m_zeros[k] > 0; };
-            if (!set(0) && set(1) && !set(2) && set(3))
-                return cpUTF16LE;
-            if (set(0) && !set(1) && set(2) && !set(3))
-                return cpUTF16BE;
-            if (!set(0) && set(1) && set(2) && set(3))
-                return cpUTF32LE;
-            if (set(0) && set(1) && set(2) && !set(3))
-                return cpUTF32BE;
-            if (m_sevenBit)
-                return cpASCII;
-            // A sequence cut off by the end of the file misses a continuation byte.
-            return (m_utf8Valid && !required(m_last1, m_last2, m_last3)) ? cpUTF8 : cpWindowsAnsi;
-        }
-
-    private:
-        void countZeros(const unsigned char* p, size_t size)
-        {
-            size_t i = 0;
-            while (i < size) {
-                if (size - i >= 16 && plainBlock16(p + i)) {
-                    i += 16;
-                    continue;
-                }
-                const size_t stop = std::min(size, i + 16);
-                for (; i < stop; ++i) {
-                    const unsigned char byte = p[i];
-                    const uint64_t index = m_index + i;
-                    if (byte >= 0x80) {
-                        m_sevenBit = false;
-                        if (index > kZeroCountLimit) {
-                            m_counting = false;
-                            return;
-                        }
-                    } else if (byte == 0) {
-                        ++m_zeros[index % 4];
-                    }
-                }
-            }
-        }
-
-        // True when none of the 16 bytes is zero or 80 and above.
-        static bool plainBlock16(const unsigned char* p)
-        {
 #if defined(__SSE2__)
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            return (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) == 0;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) == 0;
 #else
-            const uint64_t a = load64(p);
-            const uint64_t b = load64(p + 8);
-            return ((a | b) & kHighBits) == 0 && !hasZeroByte(a) && !hasZeroByte(b);
+        const uint64_t a = load64(p);
+        const uint64_t b = load64(p + 8);
+        return ((a | b) & kHighBits) == 0 && !hasZeroByte(a) && !hasZeroByte(b);
 #endif
-        }
+    }
 
-        // Whether the byte after last1, last2, last3 (the three before it, nearest first) must be a
-        // continuation byte: it lies inside the sequence of one of them.
-        static bool required(unsigned char last1, unsigned char last2, unsigned char last3)
-        {
-            return last1 >= 0xC0 || last2 >= 0xE0 || last3 >= 0xF0;
-        }
-
-        // The structural check, position by position: a byte must be a continuation byte exactly
-        // where an earlier lead byte asks for one, and no byte may be F8 or above. That holds for
-        // every byte exactly when the walk of leads and continuations succeeds, and it needs no
-        // state but the three bytes before, so 16 positions are checked at once.
-        bool scalarCheck(unsigned char byte)
-        {
-            const bool continuation = (byte & 0xC0) == 0x80;
-            if (continuation != required(m_last1, m_last2, m_last3) || byte >= 0xF8)
-                return false;
-            m_last3 = m_last2;
-            m_last2 = m_last1;
-            m_last1 = byte;
-            return true;
-        }
-
-        void checkUtf8(const unsigned char* p, size_t size)
-        {
-            size_t i = 0;
-            // The first bytes of a chunk look back into the previous one.
-            for (; i < size && i < 3; ++i) {
-                if (!scalarCheck(p[i]))
-                    return fail();
-            }
-#if defined(__SSE2__)
-            if (size - i >= 16) {
-                const __m128i contLimit = _mm_set1_epi8(-64); // signed: 80..BF are -128..-65
-                const __m128i zero = _mm_setzero_si128();
-                for (; size - i >= 16; i += 16) {
-                    const auto load
-                        = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-                    const __m128i current = load(i);
-                    const __m128i asked = _mm_or_si128(_mm_subs_epu8(load(i - 1), _mm_set1_epi8(char(0xBF))),
-                        _mm_or_si128(_mm_subs_epu8(load(i - 2), _mm_set1_epi8(char(0xDF))),
-                            _mm_subs_epu8(load(i - 3), _mm_set1_epi8(char(0xEF)))));
-                    const __m128i notAsked = _mm_cmpeq_epi8(asked, zero);
-                    const __m128i continuation = _mm_cmplt_epi8(current, contLimit);
-                    // Exactly one of the two is set where the position is right.
-                    const __m128i wrong = _mm_cmpeq_epi8(_mm_xor_si128(continuation, notAsked), zero);
-                    const __m128i tooHigh = _mm_subs_epu8(current, _mm_set1_epi8(char(0xF7)));
-                    const __m128i bad = _mm_or_si128(wrong, _mm_cmpeq_epi8(_mm_cmpeq_epi8(tooHigh, zero), zero));
-                    if (_mm_movemask_epi8(bad) != 0)
-                        return fail();
-                }
-                m_last1 = p[i - 1];
-                m_last2 = p[i - 2];
-                m_last3 = p[i - 3];
-            }
-#endif
-            for (; i < size; ++i) {
-                if (!scalarCheck(p[i]))
-                    return fail();
-            }
-        }
-
-        void fail()
-        {
-            m_utf8Valid = false;
-            m_checkingUtf8 = false;
-        }
-
-        uint64_t m_index = 0;
-        uint64_t m_zeros[4] = {};
-        bool m_sevenBit = true;
-        bool m_counting = true;
-        bool m_utf8Valid = true;
-        bool m_checkingUtf8 = true;
-        // The last three bytes checked, nearest first; zero before the first byte.
-        unsigned char m_last1 = 0;
-        unsigned char m_last2 = 0;
-        unsigned char m_last3 = 0;
-    };
+    // Whether the byte after last1, last2, last3 (the three before it, nearest first) must be a
+    // continuation byte: it lies inside the sequence of one of them.
+    bool required(unsigned char last1, unsigned char last2, unsigned char last3)
+    {
+        return last1 >= 0xC0 || last2 >= 0xE0 || last3 >= 0xF0;
+    }
 
     uint32_t withOffset(CodePageId id, bool fromSignature, bool addBomOffset)
     {
@@ -240,16 +112,157 @@ namespace {
 
 } // namespace
 
+// ---- TEncodingScanner ----------------------------------------------------------------------------
+
+void TEncodingScanner::Feed(const unsigned char* p, size_t size)
+{
+    for (size_t i = 0; m_index + i < sizeof m_head && i < size; ++i)
+        m_head[m_index + i] = p[i];
+    if (m_counting)
+        countZeros(p, size);
+    if (m_checkingUtf8)
+        checkUtf8(p, size);
+    m_index += size;
+}
+
+bool TEncodingScanner::Decided() const
+{
+    // The signatures are known from the first four bytes; the content tests once both have stopped.
+    return (m_index >= sizeof m_head && signature() >= 0) || (!m_counting && !m_checkingUtf8);
+}
+
+uint32_t TEncodingScanner::Result(bool addBomOffset) const
+{
+    if (m_index <= 1)
+        return cpASCII; // an empty file is ASCII
+    if (const CodePageId id = signature(); id >= 0)
+        return withOffset(id, true, addBomOffset);
+    const auto set = [&](int k) { return m_zeros[k] > 0; };
+    CodePageId id = cpWindowsAnsi;
+    if (!set(0) && set(1) && !set(2) && set(3))
+        id = cpUTF16LE;
+    else if (set(0) && !set(1) && set(2) && !set(3))
+        id = cpUTF16BE;
+    else if (!set(0) && set(1) && set(2) && set(3))
+        id = cpUTF32LE;
+    else if (set(0) && set(1) && set(2) && !set(3))
+        id = cpUTF32BE;
+    else if (m_sevenBit)
+        id = cpASCII;
+    // A sequence cut off by the end of the file misses a continuation byte.
+    else if (m_utf8Valid && !required(m_last1, m_last2, m_last3))
+        id = cpUTF8;
+    return withOffset(id, false, addBomOffset);
+}
+
+int32_t TEncodingScanner::signature() const
+{
+    return signatureOf(m_head, static_cast<size_t>(std::min<uint64_t>(m_index, sizeof m_head)));
+}
+
+void TEncodingScanner::countZeros(const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+    while (i < size) {
+        if (size - i >= 16 && plainBlock16(p + i)) {
+            i += 16;
+            continue;
+        }
+        const size_t stop = std::min(size, i + 16);
+        for (; i < stop; ++i) {
+            const unsigned char byte = p[i];
+            const uint64_t index = m_index + i;
+            if (byte >= 0x80) {
+                m_sevenBit = false;
+                if (index > kZeroCountLimit) {
+                    m_counting = false;
+                    return;
+                }
+            } else if (byte == 0) {
+                ++m_zeros[index % 4];
+            }
+        }
+    }
+}
+
+// The structural check, position by position: a byte must be a continuation byte exactly where an
+// earlier lead byte asks for one, and no byte may be F8 or above. That holds for every byte exactly
+// when the walk of leads and continuations succeeds, and it needs no state but the three bytes
+// before, so 16 positions are checked at once.
+bool TEncodingScanner::scalarCheck(unsigned char byte)
+{
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (continuation != required(m_last1, m_last2, m_last3) || byte >= 0xF8)
+        return false;
+    m_last3 = m_last2;
+    m_last2 = m_last1;
+    m_last1 = byte;
+    return true;
+}
+
+void TEncodingScanner::checkUtf8(const unsigned char* p, size_t size)
+{
+    size_t i = 0;
+    // The first bytes of a chunk look back into the previous one.
+    for (; i < size && i < 3; ++i) {
+        if (!scalarCheck(p[i]))
+            return fail();
+    }
+#if defined(__SSE2__)
+    if (size - i >= 16) {
+        const __m128i contLimit = _mm_set1_epi8(-64); // signed: 80..BF are -128..-65
+        const __m128i zero = _mm_setzero_si128();
+        for (; size - i >= 16; i += 16) {
+            const auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+            const __m128i current = load(i);
+            const __m128i asked = _mm_or_si128(_mm_subs_epu8(load(i - 1), _mm_set1_epi8(char(0xBF))),
+                _mm_or_si128(_mm_subs_epu8(load(i - 2), _mm_set1_epi8(char(0xDF))),
+                    _mm_subs_epu8(load(i - 3), _mm_set1_epi8(char(0xEF)))));
+            const __m128i notAsked = _mm_cmpeq_epi8(asked, zero);
+            const __m128i continuation = _mm_cmplt_epi8(current, contLimit);
+            // Exactly one of the two is set where the position is right.
+            const __m128i wrong = _mm_cmpeq_epi8(_mm_xor_si128(continuation, notAsked), zero);
+            const __m128i tooHigh = _mm_subs_epu8(current, _mm_set1_epi8(char(0xF7)));
+            const __m128i bad = _mm_or_si128(wrong, _mm_cmpeq_epi8(_mm_cmpeq_epi8(tooHigh, zero), zero));
+            if (_mm_movemask_epi8(bad) != 0)
+                return fail();
+        }
+        m_last1 = p[i - 1];
+        m_last2 = p[i - 2];
+        m_last3 = p[i - 3];
+    }
+#endif
+    for (; i < size; ++i) {
+        if (!scalarCheck(p[i]))
+            return fail();
+    }
+}
+
+bool TEncodingScanner::HasUtf8Structure(const unsigned char* p, size_t size)
+{
+    TEncodingScanner scanner;
+    scanner.checkUtf8(p, size);
+    return scanner.m_utf8Valid && !required(scanner.m_last1, scanner.m_last2, scanner.m_last3);
+}
+
+void TEncodingScanner::fail()
+{
+    m_utf8Valid = false;
+    m_checkingUtf8 = false;
+}
+
+// ---- Detection ---------------------------------------------------------------------------------
+
 uint32_t DetectTextEncodingOfBytes(std::string_view bytes, bool addBomOffset)
 {
+    TEncodingScanner scanner;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() <= 1)
-        return cpASCII; // an empty file is ASCII
-    if (const CodePageId id = signatureOf(p, bytes.size()); id >= 0)
-        return withOffset(id, true, addBomOffset);
-    TContentScanner scanner;
-    scanner.Feed(p, bytes.size());
-    return withOffset(scanner.Result(), false, addBomOffset);
+    // The signature decides before any content is looked at.
+    const size_t head = std::min<size_t>(bytes.size(), 4);
+    scanner.Feed(p, head);
+    if (!scanner.Decided())
+        scanner.Feed(p + head, bytes.size() - head);
+    return scanner.Result(addBomOffset);
 }
 
 uint32_t DetectTextEncoding(const std::string& fileName, bool addBomOffset)
@@ -257,22 +270,14 @@ uint32_t DetectTextEncoding(const std::string& fileName, bool addBomOffset)
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file || file->Size() <= 1)
         return cpASCII;
-
     std::vector<unsigned char> chunk(static_cast<size_t>(std::min<uint64_t>(file->Size(), kChunkSize)) + 8);
-    size_t got = file->Read(chunk.data(), chunk.size());
-    if (got <= 1)
-        return cpASCII; // the file shrank since it was opened
-    if (const CodePageId id = signatureOf(chunk.data(), got); id >= 0)
-        return withOffset(id, true, addBomOffset);
-
-    TContentScanner scanner;
-    while (got > 0) {
+    TEncodingScanner scanner;
+    while (const size_t got = file->Read(chunk.data(), chunk.size())) {
         scanner.Feed(chunk.data(), got);
         if (scanner.Decided())
             break;
-        got = file->Read(chunk.data(), chunk.size());
     }
-    return withOffset(scanner.Result(), false, addBomOffset);
+    return scanner.Result(addBomOffset);
 }
 
 bool DetectTextEncoding(const std::string& fileName, CodePageId& id, bool& bom)

@@ -6,7 +6,9 @@
 
 #include "foundation/KVLBasic.h"
 #include "platform/SafeFile.h"
+#include "platform/TextBlocks.h"
 #include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesScan.h"
 
 namespace rs {
 
@@ -36,12 +38,20 @@ namespace {
 
     // Code points of a UTF-8 text by the counting walk of the file list: a lead byte followed by
     // enough continuation bytes is one character; any other byte, stray or broken, is one by itself.
-    // Most text is mostly ASCII, so the walk reads eight bytes at a time and jumps straight to the
-    // first byte above 7F in them.
+    // Where every lead byte has exactly its continuation bytes and nothing else is above 7F (any
+    // decoded text, nearly every file), that is one character per byte that is no continuation
+    // byte, which blocks of 16 bytes count at memory speed; the walk serves the other texts. It
+    // reads eight bytes at a time and jumps straight to the first byte above 7F in them.
     int64_t countCharacters(std::string_view text)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         const size_t size = text.size();
+        if (TEncodingScanner::HasUtf8Structure(bytes, size)) {
+            uint64_t continuations = 0;
+            uint64_t fourByteLeads = 0;
+            textblocks::CountUtf8Classes(bytes, size, continuations, fourByteLeads);
+            return static_cast<int64_t>(size - continuations);
+        }
         int64_t count = 0;
         size_t pos = 0;
         if constexpr (std::endian::native == std::endian::little) {
@@ -102,10 +112,11 @@ bool TTextInfo::LoadFromFile(const std::string& fileName)
     Clear();
 
     CodePageId encoding = 0;
-    DetectTextEncoding(fileName, encoding, m_bom);
-    m_encoding = static_cast<uint32_t>(encoding);
     std::string text;
-    ReadTextFile(fileName, encoding, text);
+    // One reading detects and decodes.
+    if (!ReadTextFileDetected(fileName, cpAuto, encoding, m_bom, text))
+        return false;
+    m_encoding = static_cast<uint32_t>(encoding);
 
     // Binary content is marked, not counted; the BOM flag keeps what detection found.
     if (HasBinaryChars(text)) {

@@ -1,0 +1,48 @@
+// The encoding detection of KVLTextFiles as a scanner fed a file's bytes in pieces, for the readers
+// that detect while they read (so that a file is read once) and for DetectTextEncoding itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rs {
+
+class TEncodingScanner
+{
+public:
+    // The next bytes of the file, in order from its first byte.
+    void Feed(const unsigned char* p, size_t size);
+    // True once more bytes cannot change the result.
+    [[nodiscard]] bool Decided() const;
+    // The id DetectTextEncoding gives for the bytes fed so far as the whole file.
+    [[nodiscard]] uint32_t Result(bool addBomOffset) const;
+    // The number of bytes fed.
+    [[nodiscard]] uint64_t Size() const { return m_index; }
+
+    // True when every lead byte of the text is followed by exactly the continuation bytes it
+    // announces, none is cut off at the end, and no byte is F8 or above: the structure of UTF-8 that
+    // detection checks (overlong forms and surrogates are not looked at).
+    [[nodiscard]] static bool HasUtf8Structure(const unsigned char* p, size_t size);
+
+private:
+    void countZeros(const unsigned char* p, size_t size);
+    void checkUtf8(const unsigned char* p, size_t size);
+    bool scalarCheck(unsigned char byte);
+    void fail();
+    [[nodiscard]] int32_t signature() const;
+
+    // The first four bytes, for the signatures.
+    unsigned char m_head[4] = {};
+    uint64_t m_index = 0;
+    uint64_t m_zeros[4] = {};
+    bool m_sevenBit = true;
+    bool m_counting = true;
+    bool m_utf8Valid = true;
+    bool m_checkingUtf8 = true;
+    // The last three bytes checked, nearest first; zero before the first byte.
+    unsigned char m_last1 = 0;
+    unsigned char m_last2 = 0;
+    unsigned char m_last3 = 0;
+};
+
+} // namespace rs
