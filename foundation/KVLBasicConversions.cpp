@@ -95,7 +95,7 @@ namespace {
         if (decimals > 0)
             text += settings.DecimalSeparator + digits.substr(digits.size() - size_t(decimals));
         if (negative && quotient != 0)
-            text.insert(0, "-");
+            text.insert(text.begin(), '-');
         return text;
     }
 
@@ -269,8 +269,13 @@ std::string FormatFileSizeAs(TSizeType sizeType, int32_t decimals, bool showUnit
 
 std::string FormatRatio(int32_t first, int32_t second, int32_t mode, bool largerFirst, std::string_view separator)
 {
-    if (first == second)
-        return mode == 1 ? formatQuotient(false, 1, 1, 2, false) : "1" + std::string(separator) + "1";
+    if (first == second) {
+        if (mode == 1)
+            return formatQuotient(false, 1, 1, 2, false);
+        std::string equal = "1";
+        equal.append(separator).append("1");
+        return equal;
+    }
     if (mode == 1) {
         if (first == 0 || second == 0)
             return "0.00";
