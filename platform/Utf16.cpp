@@ -270,48 +270,6 @@ namespace {
         return utf8ToUnitsPlain(in, end, out);
     }
 
-    struct Sequence
-    {
-        char32_t value;
-        uint32_t length;
-        bool valid;
-    };
-
-    // The UTF-8 sequence at p (p < end). A malformed one takes its lead byte and the continuation
-    // bytes that follow it, up to as many as the lead byte announces, so that it becomes one "?".
-    Sequence readSequence(const unsigned char* p, const unsigned char* end)
-    {
-        const unsigned char lead = p[0];
-        uint32_t need;
-        char32_t value;
-        char32_t minimum;
-        if (lead < 0x80) {
-            return { lead, 1, true };
-        } else if (lead >= 0xC0 && lead <= 0xDF) {
-            need = 1;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            need = 3;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            return { lead, 1, false };
-        }
-        uint32_t length = 1;
-        while (length <= need && p + length < end && isContinuation(p[length])) {
-            value = (value << 6) | (p[length] & 0x3F);
-            ++length;
-        }
-        if (length <= need || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return { lead, length, false };
-        return { value, length, true };
-    }
-
     struct UnitCounter
     {
         size_t count = 0;
@@ -323,7 +281,7 @@ namespace {
     {
         uint64_t replaced = 0;
         while (in < end) {
-            const Sequence seq = readSequence(in, end);
+            const TUTF8Sequence seq = ReadUTF8Sequence(in, end);
             in += seq.length;
             if (!seq.valid) {
                 sink.unit(u'?');
@@ -768,7 +726,7 @@ std::string UTF8ToAsciiWithQuestionMarks(std::string_view text, uint64_t* replac
             *dst++ = static_cast<char>(*in++);
             continue;
         }
-        const Sequence seq = readSequence(in, end);
+        const TUTF8Sequence seq = ReadUTF8Sequence(in, end);
         in += seq.length;
         ++changed;
         const size_t marks = seq.valid ? seq.length : 1;

@@ -10,6 +10,49 @@
 
 namespace rs {
 
+struct TUTF8Sequence
+{
+    char32_t value; // the code point, or the lead byte when the sequence is malformed
+    uint32_t length; // bytes taken, at least 1
+    bool valid;
+};
+
+// The UTF-8 sequence at p (p < end) as the conversion to UTF-16 reads it: a malformed one takes its
+// lead byte and the continuation bytes that follow it, up to as many as the lead byte announces, so
+// that it becomes one "?". Callers that map UTF-16 positions back to bytes walk with it too.
+[[nodiscard]] inline TUTF8Sequence ReadUTF8Sequence(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = p[0];
+    uint32_t need;
+    char32_t value;
+    char32_t minimum;
+    if (lead < 0x80) {
+        return { lead, 1, true };
+    } else if (lead >= 0xC0 && lead <= 0xDF) {
+        need = 1;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        need = 3;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return { lead, 1, false };
+    }
+    uint32_t length = 1;
+    while (length <= need && p + length < end && (p[length] & 0xC0) == 0x80) {
+        value = (value << 6) | (p[length] & 0x3F);
+        ++length;
+    }
+    if (length <= need || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return { lead, length, false };
+    return { value, length, true };
+}
+
 // replaced, when given, receives the number of malformed sequences that became "?".
 [[nodiscard]] std::u16string UTF8ToUTF16(std::string_view text, uint64_t* replaced = nullptr);
 [[nodiscard]] std::string UTF16ToUTF8(std::u16string_view units);

@@ -105,44 +105,17 @@ namespace {
             m_offsets.reserve(size + 1);
             size_t pos = 0;
             while (pos < size) {
-                const unsigned char lead = bytes[pos];
-                if (lead < 0x80) {
-                    addUnit(lead, pos++);
-                    continue;
-                }
-                size_t need = 0;
-                char32_t value = 0;
-                char32_t minimum = 0;
-                if (lead >= 0xC0 && lead <= 0xDF) {
-                    need = 1;
-                    value = lead & 0x1F;
-                    minimum = 0x80;
-                } else if (lead >= 0xE0 && lead <= 0xEF) {
-                    need = 2;
-                    value = lead & 0x0F;
-                    minimum = 0x800;
-                } else if (lead >= 0xF0 && lead <= 0xF7) {
-                    need = 3;
-                    value = lead & 0x07;
-                    minimum = 0x10000;
-                }
-                size_t length = 1;
-                while (need > 0 && length <= need && pos + length < size && (bytes[pos + length] & 0xC0) == 0x80) {
-                    value = (value << 6) | (bytes[pos + length] & 0x3F);
-                    ++length;
-                }
-                const bool valid = need > 0 && length > need && value >= minimum && value <= 0x10FFFF
-                    && !(value >= 0xD800 && value <= 0xDFFF);
-                if (!valid) {
+                const TUTF8Sequence seq = ReadUTF8Sequence(bytes + pos, bytes + size);
+                if (!seq.valid) {
                     addUnit(u'?', pos);
-                } else if (value < 0x10000) {
-                    addUnit(static_cast<char16_t>(value), pos);
+                } else if (seq.value < 0x10000) {
+                    addUnit(static_cast<char16_t>(seq.value), pos);
                 } else {
-                    const char32_t v = value - 0x10000;
+                    const char32_t v = seq.value - 0x10000;
                     addUnit(static_cast<char16_t>(0xD800 + (v >> 10)), pos);
                     addUnit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)), kInsidePair);
                 }
-                pos += length;
+                pos += seq.length;
             }
             m_offsets.push_back(size);
         }
