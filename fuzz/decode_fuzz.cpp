@@ -10,33 +10,18 @@
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
 
-namespace {
-
-bool isValidUtf8(std::string_view text)
-{
-    for (size_t pos = 0; pos < text.size();) {
-        const rs::TCodePoint cp = rs::DecodeCodePoint(text, pos);
-        if (!cp.valid)
-            return false;
-        pos += cp.length;
-    }
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (rs::CodePageId id : { 1200, 1201, 12000, 12001, 64999, 65000 }) {
-        if (!isValidUtf8(rs::DecodeTextBytes(bytes, id)))
+        if (!rs::IsValidUTF8(rs::DecodeTextBytes(bytes, id)))
             std::abort();
     }
     if (rs::DecodeTextBytes(bytes, 65001) != (bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes))
         std::abort();
     for (rs::CodePageId id : { 0, 1250, 1251, 1252, 1253, 88591, 88592 }) {
         const std::string text = rs::DecodeTextBytes(bytes, id);
-        if (!isValidUtf8(text))
+        if (!rs::IsValidUTF8(text))
             std::abort();
         // ASCII writes what is not 7-bit as "?", so only the pages that hold every byte round-trip.
         if (id != 0 && rs::EncodeTextBytes(text, id, false) != bytes)

@@ -34,17 +34,6 @@ bool isDetectable(uint32_t id)
     }
 }
 
-bool isValidUtf8(std::string_view text)
-{
-    for (size_t pos = 0; pos < text.size();) {
-        const rs::TCodePoint cp = rs::DecodeCodePoint(text, pos);
-        if (!cp.valid)
-            return false;
-        pos += cp.length;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const std::string text = rs::DecodeTextBytes(bytes, static_cast<rs::CodePageId>(plain));
     const bool unicodeForm = plain == 1200 || plain == 1201 || plain == 12000 || plain == 12001 || plain == 65000;
-    if (unicodeForm && !isValidUtf8(text))
+    if (unicodeForm && !rs::IsValidUTF8(text))
         std::abort();
     return 0;
 }

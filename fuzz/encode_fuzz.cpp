@@ -11,34 +11,19 @@
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
 
-namespace {
-
-bool isValidUtf8(std::string_view text)
-{
-    for (size_t pos = 0; pos < text.size();) {
-        const rs::TCodePoint cp = rs::DecodeCodePoint(text, pos);
-        if (!cp.valid)
-            return false;
-        pos += cp.length;
-    }
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // A text that starts with U+FEFF reads back without it: on reading, the mark is the file's.
-    const bool valid = isValidUtf8(text) && !text.starts_with("\xEF\xBB\xBF");
+    const bool valid = rs::IsValidUTF8(text) && !text.starts_with("\xEF\xBB\xBF");
     for (rs::CodePageId id : { 1200, 1201, 65000, 64999 }) {
         for (bool bom : { false, true }) {
             uint64_t unmappable = 0;
             const std::string bytes = rs::EncodeTextBytes(text, id, bom, &unmappable);
             const std::string back = rs::DecodeTextBytes(bytes, id);
-            if (!isValidUtf8(back) || (valid && (back != text || unmappable != 0)))
+            if (!rs::IsValidUTF8(back) || (valid && (back != text || unmappable != 0)))
                 std::abort();
-            if (!isValidUtf8(text) && unmappable == 0)
+            if (!rs::IsValidUTF8(text) && unmappable == 0)
                 std::abort();
         }
     }

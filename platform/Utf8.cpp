@@ -16,8 +16,7 @@ namespace {
 
 #include "platform/CaseTables.inc"
 
-    template <size_t N>
-    char32_t mapCodePoint(const CasePair (&table)[N], char32_t codePoint)
+    template <size_t N> char32_t mapCodePoint(const CasePair (&table)[N], char32_t codePoint)
     {
         auto found = std::lower_bound(std::begin(table), std::end(table), codePoint,
             [](const CasePair& pair, char32_t value) { return pair.from < value; });
@@ -55,10 +54,7 @@ const std::string& AbsentText()
     return absent;
 }
 
-bool IsAbsent(std::string_view text)
-{
-    return text.size() == 1 && text[0] == '\0';
-}
+bool IsAbsent(std::string_view text) { return text.size() == 1 && text[0] == '\0'; }
 
 TCodePoint DecodeCodePoint(std::string_view text, size_t pos)
 {
@@ -130,6 +126,17 @@ std::string CodePointToUTF8(char32_t codePoint)
     return out;
 }
 
+bool IsValidUTF8(std::string_view text)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        const TCodePoint cp = DecodeCodePoint(text, pos);
+        if (!cp.valid)
+            return false;
+        pos += cp.length;
+    }
+    return true;
+}
+
 size_t CodePointCount(std::string_view text)
 {
     size_t count = 0;
@@ -169,15 +176,9 @@ size_t CodePointStart(std::string_view text, size_t pos)
     return pos;
 }
 
-char32_t UpperCaseCodePoint(char32_t codePoint)
-{
-    return mapCodePoint(kUpperCasePairs, codePoint);
-}
+char32_t UpperCaseCodePoint(char32_t codePoint) { return mapCodePoint(kUpperCasePairs, codePoint); }
 
-char32_t LowerCaseCodePoint(char32_t codePoint)
-{
-    return mapCodePoint(kLowerCasePairs, codePoint);
-}
+char32_t LowerCaseCodePoint(char32_t codePoint) { return mapCodePoint(kLowerCasePairs, codePoint); }
 
 std::string UTF8UpperCase(std::string_view text)
 {

@@ -27,6 +27,8 @@ struct TCodePoint
 // Appends the UTF-8 form of a code point; values above 10FFFF or surrogates append "?".
 void AppendCodePoint(std::string& out, char32_t codePoint);
 [[nodiscard]] std::string CodePointToUTF8(char32_t codePoint);
+// True when every byte of the text belongs to a valid UTF-8 sequence.
+[[nodiscard]] bool IsValidUTF8(std::string_view text);
 [[nodiscard]] size_t CodePointCount(std::string_view text);
 // Byte offset of the code point with the 0-based index; the text's length when the index is past the end.
 [[nodiscard]] size_t CodePointOffset(std::string_view text, size_t index);

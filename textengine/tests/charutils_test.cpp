@@ -29,18 +29,6 @@ namespace {
         }
     }
 
-    // True when every byte of the text belongs to a valid UTF-8 sequence.
-    bool isValidUtf8(std::string_view text)
-    {
-        for (size_t pos = 0; pos < text.size();) {
-            const TCodePoint cp = DecodeCodePoint(text, pos);
-            if (!cp.valid)
-                return false;
-            pos += cp.length;
-        }
-        return true;
-    }
-
     TEST(IsCasedLetter, TellsLettersWithCaseFromEverythingElse)
     {
         const struct
@@ -202,7 +190,7 @@ namespace {
             SetRandomSeed(seed);
             const std::string result = RandomCase("ıſ\u212A");
             SCOPED_TRACE(result);
-            EXPECT_TRUE(isValidUtf8(result));
+            EXPECT_TRUE(IsValidUTF8(result));
             EXPECT_TRUE(result.starts_with("ı") || result.starts_with("I"));
             EXPECT_TRUE(result.ends_with("\u212A") || result.ends_with("k"));
         }
