@@ -257,7 +257,10 @@ void ShowMessageDialog(std::string_view caption, std::string_view message, std::
 void ShowTextDialog(std::string_view caption, std::string_view text, int32_t maxLength)
 {
     if (int64_t(text.size()) < int64_t(maxLength)) {
-        ShowMessageDialog(caption, "\"" + std::string(text) + "\"", "OK");
+        std::string quoted;
+        quoted.reserve(text.size() + 2);
+        quoted.append(1, '"').append(text).append(1, '"');
+        ShowMessageDialog(caption, quoted, "OK");
         return;
     }
     (void)InputMemo(caption, "", "", "", text);
