@@ -121,6 +121,9 @@ namespace regexpr_detail {
         return code < 256 && ((Code(set[code >> 3]) >> (code & 7)) & 1) != 0;
     }
 
+    // Inputs from this length on are copied with streaming stores.
+    constexpr size_t kStreamingCopyMinLength = size_t(32) << 20;
+
     // Copies the input up to its first NUL in one pass and gives the number of units copied. With a
     // needle (the literal that begins every match), the same pass notes each position where the
     // needle stands in the copied text, up to maxHits; more clears hits and sets overflowed.
@@ -148,11 +151,17 @@ namespace regexpr_detail {
             const size_t lastOffset = needle != nullptr ? needleLength - 1 : 0;
             const __m128i first = _mm_set1_epi8(char(needle != nullptr ? needle[0] : 0));
             const __m128i last = _mm_set1_epi8(char(needle != nullptr ? needle[lastOffset] : 0));
+            // A copy far larger than the caches is written past them: the stores then need not read
+            // the old content of the buffer first, which is a third of the memory traffic otherwise.
+            const bool stream = size >= kStreamingCopyMinLength && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
             for (; i + 16 <= size; i += 16) {
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
                 if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0)
                     break; // the NUL is in this block: the plain loop below finds it
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+                if (stream)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), block);
+                else
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
                 if (hits == nullptr)
                     continue;
                 unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, first)));
@@ -163,6 +172,8 @@ namespace regexpr_detail {
                 for (; mask != 0; mask &= mask - 1)
                     noteHit(i + size_t(__builtin_ctz(mask)));
             }
+            if (stream)
+                _mm_sfence(); // the streamed stores reach memory before the search reads them
         }
 #endif
         for (; i < size && in[i] != 0; ++i) {

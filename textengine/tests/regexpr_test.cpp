@@ -705,6 +705,26 @@ namespace {
         EXPECT_EQ(single.GetMatchLen(0), 10000000);
     }
 
+    // Inputs of tens of megabytes take the streaming copy; what it holds must be the input up to its
+    // first NUL, and every occurrence of the leading literal must still be found.
+    TEST(TRegExprA, VeryLargeInputsAreCopiedWhole)
+    {
+        std::string text(40u << 20, 'x');
+        text.replace(7, 5, "Key=1");
+        text.replace(text.size() - 9, 5, "Key=2");
+        TRegExprA engine;
+        engine.SetExpression("Key=[0-9]");
+        ASSERT_TRUE(engine.Exec(text));
+        EXPECT_EQ(engine.GetMatchPos(0), 8);
+        ASSERT_TRUE(engine.ExecNext());
+        EXPECT_EQ(engine.GetMatchPos(0), int32_t(text.size()) - 8);
+        EXPECT_FALSE(engine.ExecNext());
+
+        text[text.size() - 20] = '\0';
+        ASSERT_TRUE(engine.Exec(text));
+        EXPECT_FALSE(engine.ExecNext());
+    }
+
     TEST(TRegExprA, BacktrackingBeyondTheLimitEndsTheSearch)
     {
         TProbe engine;
