@@ -4,6 +4,8 @@
 // "?" too, since UTF-8 cannot hold it.
 #pragma once
 
+#include "platform/Utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,32 +25,19 @@ struct TUTF8Sequence
 [[nodiscard]] inline TUTF8Sequence ReadUTF8Sequence(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char lead = p[0];
-    uint32_t need;
-    char32_t value;
-    char32_t minimum;
-    if (lead < 0x80) {
+    if (lead < 0x80)
         return { lead, 1, true };
-    } else if (lead >= 0xC0 && lead <= 0xDF) {
-        need = 1;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-        need = 3;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    } else {
+    const TUTF8Lead announced = UTF8LeadOf(lead);
+    if (announced.need == 0)
         return { lead, 1, false };
-    }
+    char32_t value = announced.bits;
     uint32_t length = 1;
-    while (length <= need && p + length < end && (p[length] & 0xC0) == 0x80) {
+    while (length <= announced.need && p + length < end && (p[length] & 0xC0) == 0x80) {
         value = (value << 6) | (p[length] & 0x3F);
         ++length;
     }
-    if (length <= need || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if (length <= announced.need || value < announced.minimum || value > 0x10FFFF
+        || (value >= 0xD800 && value <= 0xDFFF))
         return { lead, length, false };
     return { value, length, true };
 }

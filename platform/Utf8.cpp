@@ -65,33 +65,19 @@ TCodePoint DecodeCodePoint(std::string_view text, size_t pos)
     if (lead < 0x80)
         return { lead, 1, true };
 
-    uint32_t length;
-    char32_t value;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    } else {
+    // C0, C1 and F5 to F7 announce sequences too; the overlong and range checks below reject them.
+    const TUTF8Lead announced = UTF8LeadOf(lead);
+    const uint32_t length = announced.need + 1;
+    if (announced.need == 0 || pos + length > size)
         return invalid;
-    }
-    if (pos + length > size)
-        return invalid;
+    char32_t value = announced.bits;
     for (uint32_t i = 1; i < length; ++i) {
         const unsigned char next = bytes[pos + i];
         if ((next & 0xC0) != 0x80)
             return invalid;
         value = (value << 6) | (next & 0x3F);
     }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if (value < announced.minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return invalid;
     return { value, length, true };
 }

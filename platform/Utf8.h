@@ -15,6 +15,28 @@ namespace rs {
 [[nodiscard]] const std::string& AbsentText();
 [[nodiscard]] bool IsAbsent(std::string_view text);
 
+// What a lead byte from C0 to F7 announces: the number of continuation bytes that follow, the value
+// bits it carries, and the smallest code point its sequence may hold without being overlong. Any
+// other byte announces nothing (need 0). The decoders differ in what they make of a malformed
+// sequence, but they all read lead bytes alike.
+struct TUTF8Lead
+{
+    uint32_t need;
+    char32_t bits;
+    char32_t minimum;
+};
+
+[[nodiscard]] constexpr TUTF8Lead UTF8LeadOf(unsigned char lead)
+{
+    if (lead >= 0xC0 && lead <= 0xDF)
+        return { 1, char32_t(lead & 0x1F), 0x80 };
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return { 2, char32_t(lead & 0x0F), 0x800 };
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return { 3, char32_t(lead & 0x07), 0x10000 };
+    return { 0, 0, 0 };
+}
+
 struct TCodePoint
 {
     char32_t value; // the code point, or the byte's value when no valid sequence begins there

@@ -33,27 +33,16 @@ namespace {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         const unsigned char lead = bytes[pos];
         ch = { lead, pos, 1, false };
-        size_t length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
         if (lead < 0x80) {
             if (lead == 0)
                 return false;
             ++pos;
             return true;
-        } else if (lead >= 0xC0 && lead <= 0xDF) {
-            length = 2;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            length = 4;
-            value = lead & 0x07;
-            minimum = 0x10000;
         }
+        const TUTF8Lead announced = UTF8LeadOf(lead);
+        const size_t length = announced.need == 0 ? 0 : announced.need + 1;
+        char32_t value = announced.bits;
+        const char32_t minimum = announced.minimum;
         bool complete = length > 0 && pos + length <= text.size();
         for (size_t i = 1; complete && i < length; ++i) {
             complete = isContinuation(bytes[pos + i]);

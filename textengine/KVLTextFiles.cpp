@@ -141,24 +141,12 @@ namespace {
     LenientCodePoint lenientCodePoint(const unsigned char* p, size_t left)
     {
         const unsigned char lead = p[0];
-        uint32_t need;
-        uint32_t value;
-        uint32_t minimum;
-        if (lead >= 0xC0 && lead <= 0xDF) {
-            need = 1;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            need = 3;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        } else {
+        const TUTF8Lead announced = UTF8LeadOf(lead);
+        if (announced.need == 0)
             return { lead, 1, false };
-        }
+        const uint32_t need = announced.need;
+        uint32_t value = announced.bits;
+        const uint32_t minimum = announced.minimum;
         if (left <= need)
             return { lead, 1, false };
         for (uint32_t k = 1; k <= need; ++k) {
