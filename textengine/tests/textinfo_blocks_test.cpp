@@ -3,6 +3,8 @@
 // stray or cut byte at many places, against the counting walk written plainly.
 #include "textengine/KVLTextInfo.h"
 
+#include "textinfo_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,26 +12,6 @@
 
 namespace rs {
 namespace {
-
-    int32_t plainCharacterWalk(const std::string& text)
-    {
-        int32_t count = 0;
-        for (size_t pos = 0; pos < text.size(); ++count) {
-            const auto lead = static_cast<unsigned char>(text[pos]);
-            size_t length = lead >= 0xC0 && lead <= 0xDF ? 2
-                : lead >= 0xE0 && lead <= 0xEF           ? 3
-                : lead >= 0xF0 && lead <= 0xF7           ? 4
-                                                         : 1;
-            for (size_t i = 1; i < length; ++i) {
-                if (pos + i >= text.size() || (static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) {
-                    length = 1;
-                    break;
-                }
-            }
-            pos += length;
-        }
-        return count;
-    }
 
     TEST(TTextInfoBlocks, CountsLongTextsAsTheWalkDoesWithAndWithoutBrokenSequences)
     {

@@ -4,6 +4,7 @@
 
 #include "converter_test_support.h"
 #include "platform/FileErrors.h"
+#include "textinfo_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -141,28 +142,6 @@ namespace {
             EXPECT_TRUE(info.AnalyseText(c.text));
             EXPECT_EQ(info.Chars(), c.chars);
         }
-    }
-
-    // The counting walk written plainly, byte by byte, against which the word-at-a-time walk of
-    // TTextInfo is checked on random bytes.
-    int32_t plainCharacterWalk(const std::string& text)
-    {
-        int32_t count = 0;
-        for (size_t pos = 0; pos < text.size(); ++count) {
-            const auto lead = static_cast<unsigned char>(text[pos]);
-            size_t length = lead >= 0xC0 && lead <= 0xDF ? 2
-                : lead >= 0xE0 && lead <= 0xEF           ? 3
-                : lead >= 0xF0 && lead <= 0xF7           ? 4
-                                                         : 1;
-            for (size_t i = 1; i < length; ++i) {
-                if (pos + i >= text.size() || (static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) {
-                    length = 1;
-                    break;
-                }
-            }
-            pos += length;
-        }
-        return count;
     }
 
     TEST(TTextInfo, CountsCharactersOfRandomBytesAsTheWalkDefinesThem)
