@@ -6,32 +6,32 @@ function(rs_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# The part every test program shares: the test-support header, GoogleTest, the data folder and the
+# build folder as definitions, registration with ctest, and the offscreen platform for anything Qt.
+function(rs_register_test_program name data_dir)
+    if(NOT data_dir)
+        set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    endif()
+    target_link_libraries(${name} PRIVATE rs_testsupport GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${data_dir}" RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
 # rs_add_gtest(name SOURCES... LIBS libs...) : a GoogleTest program registered with ctest.
 function(rs_add_gtest name)
     cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
-    if(NOT ARG_DATA_DIR)
-        set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
-    endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${ARG_DATA_DIR}"
-                                               RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    rs_register_test_program(${name} "${ARG_DATA_DIR}")
 endfunction()
 
 # rs_add_widget_test(name SOURCES... LIBS libs...) : a GoogleTest program with a QApplication, run offscreen.
 function(rs_add_widget_test name)
     cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
-    if(NOT ARG_DATA_DIR)
-        set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
-    endif()
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/widget_test_main.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-    target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${ARG_DATA_DIR}"
-                                               RS_BUILD_DIR="${PROJECT_BINARY_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test)
+    rs_register_test_program(${name} "${ARG_DATA_DIR}")
 endfunction()
 
 # rs_add_tests_in(dir LIBS libs...) : every dir/*_test.cpp becomes a GoogleTest program,
@@ -48,6 +48,27 @@ function(rs_add_tests_in dir)
         get_filename_component(name ${source} NAME_WE)
         rs_add_widget_test(${name} SOURCES ${source} LIBS ${ARG_LIBS} ${ARG_WIDGET_LIBS} DATA_DIR ${dir}/data)
     endforeach()
+endfunction()
+
+# rs_add_subsystem(name [LIBS public-deps...] [PRIVATE_LIBS deps...] [WIDGET_LIBS deps...]) : the
+# subsystem folder's *.cpp as one static library, and its tests/ folder as test programs (widget tests
+# also link WIDGET_LIBS). A folder without sources yet adds nothing.
+function(rs_add_subsystem name)
+    cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;WIDGET_LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    rs_add_library(${name} ${sources})
+    if(ARG_LIBS)
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    endif()
+    if(ARG_PRIVATE_LIBS)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
+    endif()
+    if(RS_BUILD_TESTS)
+        rs_add_tests_in(${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS ${name} WIDGET_LIBS ${ARG_WIDGET_LIBS})
+    endif()
 endfunction()
 
 # rs_add_fuzzer(name SOURCE LIBS libs...) : with clang a libFuzzer target; with other compilers a
