@@ -1,4 +1,4 @@
-// The array helpers of the toolbox: building, searching, de-duplicating, sorting and reshaping the
+// The array helpers: building, searching, de-duplicating, sorting and reshaping the
 // dynamic arrays. Splitting lives in KVLBasicSplit.cpp, the text helpers in KVLBasicText.cpp.
 #include "foundation/KVLBasic.h"
 

@@ -1,4 +1,4 @@
-// The program's stateless toolbox: the dynamic array types and the helpers that build, search,
+// The program's stateless helpers: the dynamic array types and the helpers that build, search,
 // de-duplicate, sort and reshape them; cutting texts into arrays and reading number lists; and the
 // everyday text helpers (trimming by byte sets, whitespace reduction, padding, replacing, word
 // counting and wrapping, the binary-content test). Texts are UTF-8 in std::string, lengths count

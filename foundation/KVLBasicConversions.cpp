@@ -1,4 +1,4 @@
-// Conversions, sizes, paths, program facts, dates and durations of the toolbox; see
+// Conversions, sizes, paths, program facts, dates and durations; see
 // KVLBasicConversions.h.
 //
 // Size and ratio texts are rounded on the exact quotient of two integers, never on a binary
@@ -140,7 +140,7 @@ namespace {
         return value;
     }
 
-    // A field of an ISO text read by the run-time's integer rule.
+    // A field of an ISO text, read by the program's one integer rule (ReadInteger32).
     std::optional<int32_t> isoField(const std::string& text, size_t position, size_t length)
     {
         return ReadInteger32(std::string_view(text).substr(position, length));

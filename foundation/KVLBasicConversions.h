@@ -1,4 +1,4 @@
-// The conversion helpers of the toolbox: numbers written with either decimal separator, the text
+// The conversion helpers: numbers written with either decimal separator, the text
 // forms of Booleans and size units in settings files, byte counts as size texts, ratios, file-name
 // and path pieces, facts about the running program, compact and ISO date texts, and durations.
 // Paths are the host's: "/" is the only delimiter, and there are no drives.

@@ -1,4 +1,4 @@
-// The everyday text helpers of the toolbox: trimming by byte sets, whitespace reduction, padding,
+// The everyday text helpers: trimming by byte sets, whitespace reduction, padding,
 // searching and replacing (FastReplaceAll is the replace-all of nearly every subsystem, so it works on
 // whole buffers), word counting, digit and letter picking, undoing the line-break escapes of settings
 // values, word wrapping, and the test that tells text from binary content.

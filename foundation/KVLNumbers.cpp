@@ -262,7 +262,7 @@ std::string BytesToUtf8Text(const TBytes& bytes)
         return BytesToAnsiString(bytes);
     if (bytes.size() == 2)
         return std::string();
-    // The mark stays in the text as U+FEFF, as the run-time's conversion of the whole array gives it.
+    // The mark stays in the text as U+FEFF: the whole array is converted, mark included.
     return UTF16BytesToUTF8(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage == 1201);
 }

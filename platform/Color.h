@@ -1,4 +1,4 @@
-// The class library's colour value: a 32-bit number whose lowest byte is red, the next green and
+// A colour value: a 32-bit number whose lowest byte is red, the next green and
 // the next blue (00BBGGRR for plain colours); the highest byte marks system colours.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The run-time library's date-time value and its encoding: a double counting days since
+// The program's date-time value and its encoding: a double counting days since
 // 30 December 1899, with the time of day as the fraction. For dates before that day the value is
 // negative and the fraction still counts forward from midnight (-1.25 is 29 December 1899, 06:00),
 // so a date and a time are joined with ComposeDateTime rather than a plain sum.

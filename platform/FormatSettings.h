@@ -1,5 +1,5 @@
-// The number format settings that the run-time library's float formatting and reading use: the
-// decimal and thousands separators. They come from the user's locale once, on first use, and the
+// The number format settings that float formatting and reading use: the decimal and thousands
+// separators. They come from the user's locale once, on first use, and the
 // program may replace them (tests do, to check both separator conventions).
 #pragma once
 

@@ -1,4 +1,4 @@
-// Integer conversion with the run-time's prefixes; see Integers.h.
+// Integer conversion with base prefixes and whole-text, in-range reading; see Integers.h.
 #include "platform/Integers.h"
 
 #include <limits>

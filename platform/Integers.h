@@ -1,4 +1,4 @@
-// The run-time's integer conversion that every number text of the program goes through: optional
+// The integer conversion that every number text of the program goes through: optional
 // leading blanks or tabs, an optional sign, an optional base prefix ("$", "x" or "0x" hexadecimal,
 // "%" binary, "&" octal), then digits of that base, read whole and within the type's signed range.
 #pragma once

@@ -1,4 +1,4 @@
-// The process-wide pseudo-random generator that the run-time library offers. One generator serves
+// The process-wide pseudo-random generator. One generator serves
 // the whole program, so a seed set once makes every later draw repeatable (tests rely on that);
 // without a seed it starts from a non-deterministic value. Draws are safe from any thread.
 #pragma once

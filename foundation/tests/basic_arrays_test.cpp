@@ -1,4 +1,4 @@
-// The array helpers of the toolbox: building, searching, de-duplicating, sorting and tables.
+// The array helpers: building, searching, de-duplicating, sorting and tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,7 +163,7 @@ TEST(TrimStrArray, RemovesControlBytesAndSpacesAtBothEnds)
 
 namespace {
 
-// The sort exactly as the toolbox documents it (left part by recursion, right part by the loop), on
+// The sort exactly as KVLBasic's partitioning is written (left part by recursion, right part by the loop), on
 // upper-case keys, to check that the order of equal keys comes out the same.
 void referenceQuickSort(TStrArray& items, int low, int high, bool descending)
 {

@@ -1,4 +1,4 @@
-// The text helpers of the toolbox: trimming, whitespace, padding, searching and replacing, word
+// The text helpers: trimming, whitespace, padding, searching and replacing, word
 // counting and wrapping, line-break escapes and the binary-content test.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Conversions, sizes, ratios, paths, program facts, dates and durations of the toolbox.
+// Conversions, sizes, ratios, paths, program facts, dates and durations.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -70,7 +70,7 @@ namespace {
         EXPECT_FALSE(IsAbsent(std::string("\0\0", 2)));
     }
 
-    TEST(IsValidInteger, FollowsTheRunTimeConversion)
+    TEST(IsValidInteger, AcceptsPrefixesSignsAndBlanksWithinRange)
     {
         struct Case
         {
