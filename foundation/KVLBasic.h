@@ -13,31 +13,14 @@
 #include <utility>
 #include <vector>
 
+// The unit's path, size, date, conversion and placeholder helpers live in their own headers and are
+// part of this unit: including KVLBasic.h gives all of them.
+#include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLBasicPlaceholders.h"
+#include "foundation/KVLBasicTypes.h"
 #include "platform/Utf8.h"
 
 namespace rs {
-
-using TStrArray = std::vector<std::string>;
-using TStrArray2D = std::vector<TStrArray>;
-using TIntArray = std::vector<int32_t>;
-using TIntArray2D = std::vector<TIntArray>;
-using TBooleanArray = std::vector<bool>;
-using TBooleanArray2D = std::vector<TBooleanArray>;
-using TInt64Array = std::vector<int64_t>;
-using TIntIntArray = std::vector<std::pair<int32_t, int32_t>>;
-using TStrStrArray = std::vector<std::pair<std::string, std::string>>;
-
-// A set of byte values 0 to 255; bit b stands for the byte of value b.
-using TByteSet = std::bitset<256>;
-// The set of the bytes of a text: MakeByteSet(",;") holds "," and ";".
-[[nodiscard]] TByteSet MakeByteSet(std::string_view bytes);
-
-// The unit in which a byte count is shown.
-enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
-// A three-way choice for a question that comes back again and again.
-enum TAlwaysNeverAskOption { anaOptAlways, anaOptNever, anaOptAsk };
-// Vertical alignment of a caption or cell.
-enum TAlignmentVertical { tavTop, tavCenter, tavBottom };
 
 // ---- Building and extending ----
 
@@ -163,8 +146,3 @@ inline constexpr size_t kMaxIntegerListRangeValues = 1000000;
 [[nodiscard]] bool HasBinaryChars(std::string_view text);
 
 } // namespace rs
-
-// The unit's path, size, date, conversion and placeholder helpers live in their own headers and are
-// part of this unit: including KVLBasic.h gives all of them.
-#include "foundation/KVLBasicConversions.h"
-#include "foundation/KVLBasicPlaceholders.h"

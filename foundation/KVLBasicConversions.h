@@ -7,7 +7,7 @@
 // declaring the array types and enumerations used here.
 #pragma once
 
-#include "foundation/KVLBasic.h"
+#include "foundation/KVLBasicTypes.h"
 #include "platform/DateTime.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // Part of the KVLBasic unit: include "foundation/KVLBasic.h".
 #pragma once
 
-#include "foundation/KVLBasic.h"
+#include "foundation/KVLBasicTypes.h"
 #include "platform/DateTime.h"
 
 #include <cstdint>
