@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever a fresh Debian 12 machine lacks for building and testing Runeshift.
+# Installs, with apt-get, whatever a fresh Debian 12 machine lacks for building and testing Runeshift,
+# and the extra packages named as arguments (the benchmarks' reference tools, for example).
 # Quick when everything is present: it only asks dpkg.
+#   scripts/setup.sh [package...]
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     python3 fonts-dejavu-core
+    "$@"
 )
 
 missing=()
