@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
@@ -285,13 +286,20 @@ TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_
         }
     }
 
-    // 4. Sort, de-duplicate, offset.
+    // 4. Sort, de-duplicate, offset. A value that the offset would carry past the 32-bit range is
+    // dropped rather than wrapped: wrapping would put it at the other end of a sorted list (so
+    // "-2147483648,5" lowered by 1 would read 2147483647, 4) and make a huge index of a tiny one.
     if (sort)
         SortIntArray(result);
     if (unique)
         result = UniqueIntArray(result);
-    if (offset != 0)
+    if (offset != 0) {
+        std::erase_if(result, [offset](int32_t value) {
+            const int64_t moved = int64_t { value } + offset;
+            return moved < std::numeric_limits<int32_t>::min() || moved > std::numeric_limits<int32_t>::max();
+        });
         OffsetIntArray(result, offset);
+    }
     return result;
 }
 

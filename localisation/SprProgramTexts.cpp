@@ -189,6 +189,25 @@ namespace {
 
 void InitProgramSprTexts() { SprProgramTextsHook = SetProgramSprTexts; }
 
+void EnsureProgramSprTextsInstalled()
+{
+    [[maybe_unused]] static const bool installed = [] {
+        InitProgramSprTexts();
+        return true;
+    }();
+}
+
+namespace {
+
+    // The hook is in place as soon as this unit is initialised. The loader refers to this unit, so
+    // the unit is always part of the program and this runs before the program's first own code.
+    [[maybe_unused]] const bool kProgramTextsHookInstalled = [] {
+        EnsureProgramSprTextsInstalled();
+        return true;
+    }();
+
+} // namespace
+
 void SetProgramSprTexts(LanguageId language)
 {
     SprTextTable.resize(static_cast<size_t>(kSprProgramTextsBaseId) + kSprProgramTextCount);
@@ -228,10 +247,10 @@ void ComposeProgramSprTexts(SprId baseId, LanguageId language)
     EnsureProgramRange(baseId);
     // Sources are copied first: they are texts of the loaded language, and the results must not
     // depend on the order of the writes.
-    const std::string fileName = SprTextTable[kSprFileName];
-    const std::string oldWord = SprTextTable[kSprOld];
-    const std::string newWord = SprTextTable[kSprNew];
-    const std::string moreInformationOn = SprTextTable[kSprMoreInformationOn] + " " + WebSiteHost(language);
+    const std::string fileName = SprText(kSprFileName);
+    const std::string oldWord = SprText(kSprOld);
+    const std::string newWord = SprText(kSprNew);
+    const std::string moreInformationOn = SprText(kSprMoreInformationOn) + " " + WebSiteHost(language);
     SprTextTable[baseId] = fileName + " " + oldWord;
     SprTextTable[baseId + 1] = fileName + " " + newWord;
     SprTextTable[baseId + 2] = moreInformationOn + std::string(kLineBreaksHelpPath);

@@ -13,9 +13,14 @@ namespace rs {
 inline constexpr SprId kSprProgramTextsBaseId = 799;
 inline constexpr int32_t kSprProgramTextCount = 11;
 
-// Stores SetProgramSprTexts as the table's hook. The program calls it once at start-up, before the
-// first language is loaded, and never undoes it.
+// Stores SetProgramSprTexts as the table's hook. This unit does so itself as it is initialised, so
+// nobody needs to call it; calling it again restores the hook and changes nothing else.
 void InitProgramSprTexts();
+
+// Installs the hook the first time it is called and does nothing afterwards, so that a hook set or
+// cleared later is left alone. Runs as this unit is initialised and at the start of every load,
+// whichever comes first.
+void EnsureProgramSprTextsInstalled();
 
 // The hook: grows the table to 810 entries and fills ids 799 to 809 in the language.
 void SetProgramSprTexts(LanguageId language);

@@ -3,10 +3,21 @@
 // and the program's own texts.
 #include "localisation/SprResGlobal.h"
 
+#include "localisation/SprProgramTexts.h"
+
 namespace rs {
 
+// Both are initialised as constants, before any code of the program runs, so the program's text
+// unit may install its hook from its own initialisation.
 std::vector<std::string> SprTextTable;
 TSprProgramTextsHook SprProgramTextsHook = nullptr;
+
+std::string SprText(SprId id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= SprTextTable.size())
+        return std::string();
+    return SprTextTable[static_cast<size_t>(id)];
+}
 
 namespace {
 
@@ -99,18 +110,21 @@ void LoadDerivedSprTexts()
 {
     EnsureCommonRange();
     for (const TDerivedText& derived : kDerivedTexts)
-        SprTextTable[derived.id] = SprTextTable[derived.source] + std::string(derived.suffix);
+        SprTextTable[derived.id] = SprText(derived.source) + std::string(derived.suffix);
 
     // Where the loaded word for a language is its own name, the name stands alone.
     for (const TLanguageLabel& label : kLanguageLabels) {
-        const std::string& nativeName = SprTextTable[label.nativeName];
-        const std::string& word = SprTextTable[label.word];
+        const std::string nativeName = SprText(label.nativeName);
+        const std::string word = SprText(label.word);
         SprTextTable[label.id] = nativeName == word ? nativeName : nativeName + " (" + word + ")";
     }
 }
 
 void SetSprLanguage(LanguageId language)
 {
+    // The program's texts belong to every load, also to one made while the program is still being
+    // initialised, before the text unit's own initialisation has run.
+    EnsureProgramSprTextsInstalled();
     // Entries that exist keep their texts; the program's texts of an earlier load are dropped and
     // come back through the hook.
     SprTextTable.resize(kSprCommonTextCount);

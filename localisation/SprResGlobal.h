@@ -18,11 +18,17 @@ using SprId = int32_t;
 // Ids 0 to 798 are the common texts; the program's own texts follow from 799.
 inline constexpr SprId kSprCommonTextCount = 799;
 
-// The texts of the loaded language. Readers index it directly with the id they need at the moment
-// they need it; it is loaded and read on the main thread only. Entry 0 is always the empty text.
+// The texts of the loaded language; it is loaded and read on the main thread only. Entry 0 is always
+// the empty text. Readers take texts through SprText, not by indexing the table.
 extern std::vector<std::string> SprTextTable;
 
-// Called with the LanguageId as the last step of every load; the program's text unit sets it.
+// The text with the id in the loaded language, read at the moment it is needed. An id outside the
+// table (a negative "no text" id, a program text before any load, a mistyped id) gives the empty text
+// instead of a read past the table's end. The text is a copy, so a later load cannot pull it away.
+[[nodiscard]] std::string SprText(SprId id);
+
+// Called with the LanguageId as the last step of every load. The program's text unit installs its
+// hook before the first load; whoever sets the variable afterwards replaces it.
 using TSprProgramTextsHook = void (*)(LanguageId language);
 extern TSprProgramTextsHook SprProgramTextsHook;
 

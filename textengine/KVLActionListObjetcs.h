@@ -51,7 +51,8 @@ using TActionListOptionTypes = uint32_t;
     return (options & ActionListOptionBit(option)) != 0;
 }
 
-// One keyword of a dialect. An entry that no definition was registered for stays empty and zero.
+// One keyword of a dialect. An entry that no definition was registered for stays empty and zero,
+// and without captions.
 struct TActionListActionDefinition
 {
     std::string Keyword; // matched exactly, case included
@@ -61,6 +62,14 @@ struct TActionListActionDefinition
     TActionListParamType Param1Type = alParamTypeNone;
     TActionListParamType Param2Type = alParamTypeNone;
     TActionListOptionTypes Options = 0;
+    // The text ids of the captions the action-list editor shows for the action, its parameters and
+    // its scope lists. Registering leaves them alone; a negative id stands for no caption, so that
+    // id 0 is never mistaken for one.
+    int32_t CaptionSprId = -1;
+    int32_t Param1CaptionSprId = -1;
+    int32_t Param2CaptionSprId = -1;
+    int32_t Scope1CaptionSprId = -1;
+    int32_t Scope2CaptionSprId = -1;
 };
 
 // One parsed action.

@@ -2,24 +2,17 @@
 // loading, saving and the line-break conversion are in KVLRewriterObjectsFiles.cpp.
 #include "textengine/KVLRewriterObjects.h"
 
-#include <locale>
-#include <stdexcept>
+#include "platform/FormatSettings.h"
 
 namespace rs {
 
 namespace {
 
-    // Whether the user's locale writes decimal numbers with a comma; such users separate CSV fields
-    // with ";" so that numbers keep their comma. A locale the C++ library cannot load counts as not.
-    bool localeDecimalSeparatorIsComma()
-    {
-        try {
-            const std::locale user("");
-            return std::use_facet<std::numpunct<char>>(user).decimal_point() == ',';
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-    }
+    // Whether the program's number format writes decimal numbers with a comma; such users separate
+    // CSV fields with ";" so that numbers keep their comma. The format comes from the user's locale
+    // unless the program has set its own, so both conventions can be chosen without changing the
+    // machine's locale.
+    bool localeDecimalSeparatorIsComma() { return DefaultFormatSettings().DecimalSeparator == ","; }
 
     constexpr TActionListOptionTypes kCaseRegex
         = ActionListOptionBit(alOptTypeCase) | ActionListOptionBit(alOptTypeRegex);

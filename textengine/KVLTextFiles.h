@@ -62,8 +62,9 @@ inline constexpr LineBreakId lbNEL = 10085;
 inline constexpr LineBreakId lbLS = 12028;
 inline constexpr LineBreakId lbPS = 12029;
 // What NameToLineBreak gives for a text that names no style: outside every style and setting, so it
-// shows as unknown and writes as CR LF.
-inline constexpr LineBreakId lbUnknown = -1;
+// shows as unknown and writes as CR LF, and positive, so that it stays the same value when stored
+// unsigned.
+inline constexpr LineBreakId lbUnknown = 65001;
 
 [[nodiscard]] std::string CodePageToName(CodePageId id, bool longName);
 [[nodiscard]] std::string CodePageToIsoName(CodePageId id);

@@ -1,8 +1,10 @@
 // Text statistics of one file; see KVLTextInfo.h.
 #include "textengine/KVLTextInfo.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "foundation/KVLBasic.h"
 #include "platform/SafeFile.h"
@@ -77,6 +79,28 @@ namespace {
         return count;
     }
 
+    // Words of a text of any length. The word count is a sum of one term per pair of neighbouring
+    // bytes and one each for the first and the last byte, so the counts of two pieces add up to that
+    // of the whole once the pair at their seam is put in and the end and start terms it replaces are
+    // taken out: exactly what the counts of the two seam bytes together and alone give.
+    int64_t countWordsInPieces(std::string_view text, size_t piece)
+    {
+        int64_t words = 0;
+        for (size_t pos = 0; pos < text.size(); pos += piece) {
+            words += CountWords(text.substr(pos, piece));
+            if (pos > 0) {
+                const std::string_view seam = text.substr(pos - 1, 2);
+                words += int64_t { CountWords(seam) } - CountWords(seam.substr(0, 1)) - CountWords(seam.substr(1, 1));
+            }
+        }
+        return words;
+    }
+
+    int32_t saturatedCount(int64_t count)
+    {
+        return static_cast<int32_t>(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
+    }
+
 } // namespace
 
 TTextInfo::TTextInfo(const std::string& fileName)
@@ -129,13 +153,28 @@ bool TTextInfo::LoadFromFile(const std::string& fileName)
 
 bool TTextInfo::AnalyseText(std::string_view text)
 {
-    m_chars = static_cast<int32_t>(countCharacters(text));
-    m_words = CountWords(text);
-    const LineBreakId style = DetectLineBreak(text);
-    m_lineBreak = static_cast<uint32_t>(style);
-    // Only breaks of the detected style count, and a break at the very end opens a last, empty line.
-    m_lines = text.empty() ? 0 : static_cast<int32_t>(CountLineBreaks(text, style) + 1);
+    StoreCounts(CountText(text));
     return true;
+}
+
+TTextInfo::TTextCounts TTextInfo::CountText(std::string_view text, size_t wordPiece)
+{
+    TTextCounts counts;
+    counts.Chars = countCharacters(text);
+    counts.Words = countWordsInPieces(text, std::max<size_t>(wordPiece, 1));
+    const LineBreakId style = DetectLineBreak(text);
+    counts.LineBreak = static_cast<uint32_t>(style);
+    // Only breaks of the detected style count, and a break at the very end opens a last, empty line.
+    counts.Lines = text.empty() ? 0 : CountLineBreaks(text, style) + 1;
+    return counts;
+}
+
+void TTextInfo::StoreCounts(const TTextCounts& counts)
+{
+    m_chars = saturatedCount(counts.Chars);
+    m_words = saturatedCount(counts.Words);
+    m_lineBreak = counts.LineBreak;
+    m_lines = saturatedCount(counts.Lines);
 }
 
 } // namespace rs

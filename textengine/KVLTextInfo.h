@@ -4,6 +4,7 @@
 // Each object is used by one thread at a time; the reader threads create their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,26 @@ public:
     bool LoadFromFile(const std::string& fileName);
     // Counts characters, words, the line-break style and the lines of a UTF-8 text; always True.
     bool AnalyseText(std::string_view text);
+
+protected:
+    // The counts of a text before they are stored. They are 64-bit, so that a text of 2^31 or more
+    // characters, words or lines neither wraps nor overflows while it is counted.
+    struct TTextCounts
+    {
+        int64_t Chars = 0;
+        int64_t Words = 0;
+        int64_t Lines = 0;
+        uint32_t LineBreak = 0;
+    };
+    // Words are counted in pieces of this many bytes, each of which the shared word counter's 32-bit
+    // result holds with room to spare.
+    static constexpr size_t kWordPiece = size_t { 1 } << 30;
+
+    // Counts a UTF-8 text; wordPiece is the size of the pieces in which words are counted.
+    [[nodiscard]] static TTextCounts CountText(std::string_view text, size_t wordPiece = kWordPiece);
+    // Stores counts in the 32-bit fields: a count the field cannot hold becomes the largest it can,
+    // so a huge file shows a huge number instead of a negative or a small one.
+    void StoreCounts(const TTextCounts& counts);
 
 private:
     uint32_t m_encoding = 0;

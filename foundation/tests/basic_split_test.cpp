@@ -255,6 +255,9 @@ TEST(ParseIntegerList, ReadsNumbersAndRanges)
         { "negative single number", " -3 ", false, false, 0, { -3 } },
         { "range at the top of the integer range", "2147483646-2147483647", false, false, 0,
             { 2147483646, 2147483647 } },
+        { "values the offset carries out of range are dropped", "-2147483648,5,2147483647", true, true, -1,
+            { 4, 2147483646 } },
+        { "a raising offset drops the top of the range", "2147483647,-2147483648", false, false, 1, { -2147483647 } },
         { "nothing readable", "a,,-", false, false, 0, {} },
         { "empty", "", false, false, 0, {} },
     };

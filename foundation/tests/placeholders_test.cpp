@@ -40,6 +40,32 @@ TEST(ReplaceDatePlaceholders, FillsEveryFieldInAnyCase)
     }
 }
 
+TEST(ReplaceDatePlaceholders, GivesHoursOfTheTwentyFourHourClock)
+{
+    // Afternoon and evening hours tell the 24-hour clock from a 12-hour one, and midnight from noon.
+    struct TimeCase
+    {
+        int hour;
+        int minute;
+        int second;
+        const char* expected;
+    };
+    const TimeCase cases[] = {
+        { 13, 4, 9, "13|13|04|09|13-04-09" },
+        { 18, 47, 59, "18|18|47|59|18-47-59" },
+        { 23, 59, 59, "23|23|59|59|23-59-59" },
+        { 12, 0, 0, "12|12|00|00|12-00-00" },
+        { 0, 30, 0, "00|0|30|00|00-30-00" },
+    };
+    for (const TimeCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const TDateTime moment = ComposeDateTime(
+            TryEncodeDate(2024, 11, 23).value(), TryEncodeTime(c.hour, c.minute, c.second, 0).value());
+        EXPECT_EQ(ReplaceDatePlaceholders("%HH%|%h%|%II%|%SS%|%TIME%", moment), c.expected);
+        EXPECT_EQ(ReplaceDatePlaceholders("%date%", moment), "2024-11-23");
+    }
+}
+
 TEST(ReplaceFileNamePlaceholders, FillsPathPiecesAndFolders)
 {
     const Case cases[] = {

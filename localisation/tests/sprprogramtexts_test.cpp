@@ -13,11 +13,8 @@ namespace {
     class ProgramTextsTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            m_savedHook = SprProgramTextsHook;
-            InitProgramSprTexts();
-        }
+        // Nobody installs the hook here: the unit has done so itself. Each test leaves it as it found it.
+        void SetUp() override { m_savedHook = SprProgramTextsHook; }
         void TearDown() override { SprProgramTextsHook = m_savedHook; }
 
         static std::vector<std::string> ProgramRange()
@@ -29,6 +26,34 @@ namespace {
         TSprProgramTextsHook m_savedHook = nullptr;
     };
 
+    TEST_F(ProgramTextsTest, TheHookIsInPlaceBeforeAnyLoadWithoutBeingInstalled)
+    {
+        EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
+        SetSprLanguage(0);
+        EXPECT_EQ(SprTextTable.size(), 810u);
+        EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
+    }
+
+    TEST_F(ProgramTextsTest, InstallingTheHookAgainChangesNothingAndRestoresAClearedHook)
+    {
+        SetSprLanguage(1);
+        const std::vector<std::string> german = SprTextTable;
+        InitProgramSprTexts();
+        InitProgramSprTexts();
+        SetSprLanguage(1);
+        EXPECT_EQ(SprTextTable, german);
+
+        // A hook cleared after start-up stays cleared: loads no longer reinstall it.
+        SprProgramTextsHook = nullptr;
+        EnsureProgramSprTextsInstalled();
+        SetSprLanguage(1);
+        EXPECT_EQ(SprTextTable.size(), 799u);
+        EXPECT_EQ(SprText(803), "");
+        InitProgramSprTexts();
+        SetSprLanguage(1);
+        EXPECT_EQ(SprTextTable, german);
+    }
+
     const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
 
     TEST_F(ProgramTextsTest, EveryLoadEndsWithElevenNonEmptyProgramTexts)
@@ -38,35 +63,34 @@ namespace {
             SetSprLanguage(id);
             ASSERT_EQ(SprTextTable.size(), 810u);
             for (SprId textId = 799; textId <= 809; ++textId)
-                EXPECT_FALSE(SprTextTable[textId].empty()) << textId;
+                EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }
 
     TEST_F(ProgramTextsTest, EnglishTextsAreBuiltAndQuotedAsTheProgramShowsThem)
     {
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable[799], "File Name Old");
-        EXPECT_EQ(SprTextTable[800], "File Name New");
-        EXPECT_EQ(SprTextTable[801], "More information on www.kovaldtsoft.invalid/runeshift/help/line-breaks/");
-        EXPECT_EQ(
-            SprTextTable[802], "More information on www.kovaldtsoft.invalid/runeshift/help/unicode-file-formats/");
-        EXPECT_EQ(SprTextTable[803], "Please add at least one file to the list.");
-        EXPECT_EQ(SprTextTable[804], "Using your current settings, it is not possible to convert your added files.");
-        EXPECT_EQ(SprTextTable[805],
+        EXPECT_EQ(SprText(799), "File Name Old");
+        EXPECT_EQ(SprText(800), "File Name New");
+        EXPECT_EQ(SprText(801), "More information on www.kovaldtsoft.invalid/runeshift/help/line-breaks/");
+        EXPECT_EQ(SprText(802), "More information on www.kovaldtsoft.invalid/runeshift/help/unicode-file-formats/");
+        EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
+        EXPECT_EQ(SprText(804), "Using your current settings, it is not possible to convert your added files.");
+        EXPECT_EQ(SprText(805),
             "Please activate at least one option at the right of the program in the section \"Changes\".");
-        EXPECT_EQ(SprTextTable[806],
+        EXPECT_EQ(SprText(806),
             "The Runeshift by Kovaldt Soft makes it possible to change the encoding as well as the character(s) "
             "used for a line break of multiple files concurrently.");
-        EXPECT_EQ(SprTextTable[807],
+        EXPECT_EQ(SprText(807),
             "Drag the files you want to convert onto the program or use the buttons \"Add Files\" or \"Search "
             "Folder\". Under \"Changes\" on the right side, you can select your desired line break and/or your "
             "desired encoding, and below in the \"Storage Options\", you can specify how the changed files should be "
             "saved. You can also use wildcards such as %name% (old name of the file) or %yyyy% (current year) in all "
             "fields in the storage options.");
-        EXPECT_EQ(SprTextTable[808],
+        EXPECT_EQ(SprText(808),
             "After that, you can click on the \"Convert\" button to convert all the files loaded in the file list "
             "according to your current settings.");
-        EXPECT_EQ(SprTextTable[809],
+        EXPECT_EQ(SprText(809),
             "For a detailed explanation of all functions in detail, go to "
             "<a=www.kovaldtsoft.invalid/runeshift/>www.kovaldtsoft.invalid/runeshift/</a>.");
     }
@@ -96,12 +120,11 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.id);
             SetSprLanguage(c.id);
-            const std::string help = SprTextTable[708] + " " + c.helpHost + ".kovaldtsoft.invalid/runeshift/help/";
-            EXPECT_EQ(SprTextTable[801].rfind(help, 0), 0u) << SprTextTable[801];
-            EXPECT_EQ(SprTextTable[802].rfind(help, 0), 0u) << SprTextTable[802];
+            const std::string help = SprText(708) + " " + c.helpHost + ".kovaldtsoft.invalid/runeshift/help/";
+            EXPECT_EQ(SprText(801).rfind(help, 0), 0u) << SprText(801);
+            EXPECT_EQ(SprText(802).rfind(help, 0), 0u) << SprText(802);
             const std::string page = std::string(c.pageHost) + ".kovaldtsoft.invalid/runeshift/";
-            EXPECT_NE(SprTextTable[809].find("<a=" + page + ">" + page + "</a>"), std::string::npos)
-                << SprTextTable[809];
+            EXPECT_NE(SprText(809).find("<a=" + page + ">" + page + "</a>"), std::string::npos) << SprText(809);
         }
     }
 
@@ -129,15 +152,15 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.id);
             SetSprLanguage(c.id);
-            EXPECT_EQ(SprTextTable[803], c.text803);
+            EXPECT_EQ(SprText(803), c.text803);
             for (SprId textId = 804; textId <= 809; ++textId)
-                EXPECT_NE(SprTextTable[textId], english[textId - 799]) << textId;
-            EXPECT_EQ(SprTextTable[806].find("Runeshift") != std::string::npos, c.namesTheProgram);
-            EXPECT_NE(SprTextTable[806].find("Kovaldt Soft"), std::string::npos);
-            EXPECT_NE(SprTextTable[807].find("%name%"), std::string::npos);
-            EXPECT_NE(SprTextTable[807].find(c.yearPlaceholder), std::string::npos);
+                EXPECT_NE(SprText(textId), english[textId - 799]) << textId;
+            EXPECT_EQ(SprText(806).find("Runeshift") != std::string::npos, c.namesTheProgram);
+            EXPECT_NE(SprText(806).find("Kovaldt Soft"), std::string::npos);
+            EXPECT_NE(SprText(807).find("%name%"), std::string::npos);
+            EXPECT_NE(SprText(807).find(c.yearPlaceholder), std::string::npos);
             if (c.id == 1) {
-                EXPECT_EQ(SprTextTable[807].find("%yyyy%"), std::string::npos);
+                EXPECT_EQ(SprText(807).find("%yyyy%"), std::string::npos);
             }
         }
     }
@@ -150,9 +173,9 @@ namespace {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
             for (SprId textId = 803; textId <= 809; ++textId)
-                EXPECT_EQ(SprTextTable[textId], english[textId - 799]) << textId;
-            EXPECT_EQ(SprTextTable[799], SprTextTable[239] + " " + SprTextTable[193]);
-            EXPECT_EQ(SprTextTable[800], SprTextTable[239] + " " + SprTextTable[192]);
+                EXPECT_EQ(SprText(textId), english[textId - 799]) << textId;
+            EXPECT_EQ(SprText(799), SprText(239) + " " + SprText(193));
+            EXPECT_EQ(SprText(800), SprText(239) + " " + SprText(192));
         }
 
         // The built texts read whatever the loaded language has put beneath them.
@@ -161,9 +184,9 @@ namespace {
         SprTextTable[192] = "Neu";
         SprTextTable[708] = "Mehr Informationen auf";
         ComposeProgramSprTexts(kSprProgramTextsBaseId, 1);
-        EXPECT_EQ(SprTextTable[799], "Dateiname Alt");
-        EXPECT_EQ(SprTextTable[800], "Dateiname Neu");
-        EXPECT_EQ(SprTextTable[801], "Mehr Informationen auf de.kovaldtsoft.invalid/runeshift/help/line-breaks/");
+        EXPECT_EQ(SprText(799), "Dateiname Alt");
+        EXPECT_EQ(SprText(800), "Dateiname Neu");
+        EXPECT_EQ(SprText(801), "Mehr Informationen auf de.kovaldtsoft.invalid/runeshift/help/line-breaks/");
     }
 
     TEST_F(ProgramTextsTest, LoadingGermanThenEnglishLeavesNoGermanText)

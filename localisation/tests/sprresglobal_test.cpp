@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -258,6 +259,23 @@ namespace {
         LoadSprTextsEN();
         ASSERT_EQ(SprTextTable.size(), 799u);
         EXPECT_EQ(SprTextTable[798], "Characters from <X> to <Y>");
+    }
+
+    TEST_F(SprTextTableTest, ReadsOutsideTheTableGiveTheEmptyText)
+    {
+        // Without the hook the program's ids lie past the end, as before any load with it.
+        SetSprLanguage(0);
+        ASSERT_EQ(SprTextTable.size(), 799u);
+        EXPECT_EQ(SprText(1), "Information");
+        EXPECT_EQ(SprText(798), "Characters from <X> to <Y>");
+        for (const SprId id :
+            { 799, 809, 810, 100000, -1, std::numeric_limits<SprId>::min(), std::numeric_limits<SprId>::max() }) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(SprText(id), "");
+        }
+        SprTextTable.clear();
+        EXPECT_EQ(SprText(0), "");
+        EXPECT_EQ(SprText(1), "");
     }
 
 } // namespace

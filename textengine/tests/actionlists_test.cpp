@@ -65,6 +65,16 @@ namespace {
         EXPECT_EQ(insert.Param2Type, alParamTypeTextMultiLine);
         EXPECT_EQ(insert.Options, 0u);
         EXPECT_EQ(list.ActionDefinitions()[14].ScopeListCount, 1);
+
+        // No definition, registered or left empty, has a caption yet: every caption id stands for none.
+        for (const TActionListActionDefinition& definition : list.ActionDefinitions()) {
+            SCOPED_TRACE(definition.Keyword);
+            EXPECT_EQ(definition.CaptionSprId, -1);
+            EXPECT_EQ(definition.Param1CaptionSprId, -1);
+            EXPECT_EQ(definition.Param2CaptionSprId, -1);
+            EXPECT_EQ(definition.Scope1CaptionSprId, -1);
+            EXPECT_EQ(definition.Scope2CaptionSprId, -1);
+        }
     }
 
     TEST(TRewriterActionList, ReadsScopeAndParametersOfALineAction)
@@ -104,6 +114,13 @@ namespace {
             { "blanks around the colon", "TRIM_IN_CSV \" 3 : 2 \"", 16, "", "", 0, " 3 : 2 ", { { 2 }, { 1 } } },
             { "scope sorted and unique", "TRIM_LINES 5,1,5,3-2", 10, "", "", 0, "5,1,5,3-2", { { 0, 1, 2, 4 } } },
             { "scope with junk", "DELETE_COLUMNS x,2;y", 14, "", "", 0, "x,2;y", { { 1 } } },
+            // A number whose index would lie below the 32-bit range is dropped; the rest stays ascending.
+            { "scope at the bottom of the integer range", "TRIM_LINES -2147483648,5", 10, "", "", 0, "-2147483648,5",
+                { { 4 } } },
+            { "both lists at the bottom of the integer range", "TRIM_IN_CSV -2147483648;2:3,-2147483648", 16, "", "", 0,
+                "-2147483648;2:3,-2147483648", { { 1 }, { 2 } } },
+            { "scope at the top of the integer range", "TRIM_LINES 2147483647,1", 10, "", "", 0, "2147483647,1",
+                { { 0, 2147483646 } } },
             { "no scope token", "TRIM_LINES", 10, "", "", 0, "", { {} } },
             { "integer parameter", "INSERT 5 abc", 6, "5", "abc", 5, "", {} },
             { "hex integer parameter", "INSERT $1F abc", 6, "$1F", "abc", 31, "", {} },

@@ -131,7 +131,11 @@ namespace {
         EXPECT_EQ(LineBreakToChars(12029), "\xE2\x80\xA9");
         EXPECT_EQ(LineBreakToChars(0), "\r\n");
         EXPECT_EQ(LineBreakToChars(99), "\r\n");
-        EXPECT_EQ(LineBreakToChars(lbUnknown), "\r\n");
+        EXPECT_EQ(LineBreakToChars(2), "\r\n");
+        EXPECT_EQ(LineBreakToChars(3), "\r\n");
+        EXPECT_EQ(LineBreakToChars(5), "\r\n");
+        EXPECT_EQ(LineBreakToChars(65001), "\r\n");
+        EXPECT_EQ(LineBreakToChars(-1), "\r\n");
         // The platform's own break on this system is LF.
         EXPECT_EQ(LineBreakToChars(4), "\n");
     }
@@ -163,9 +167,9 @@ namespace {
             { "System", 4 },
             { " auto ", 2 },
             { "AutoDetect", 2 },
-            { "Auto Detect", lbUnknown },
-            { "C R", lbUnknown },
-            { "", lbUnknown },
+            { "Auto Detect", 65001 },
+            { "C R", 65001 },
+            { "", 65001 },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string("'") + c.text + "'");
@@ -177,8 +181,12 @@ namespace {
             EXPECT_EQ(NameToLineBreak(LineBreakToName(id, true)), id);
             EXPECT_EQ(NameToLineBreak(LineBreakToIsoName(id)), id);
         }
-        // What no keyword matches shows as unknown and writes as CR LF.
-        EXPECT_EQ(LineBreakToName(lbUnknown, true), "Unknown");
+        // What no keyword matches is a positive id, so it survives being stored unsigned, and shows as
+        // unknown.
+        EXPECT_EQ(lbUnknown, 65001);
+        EXPECT_EQ(static_cast<uint32_t>(NameToLineBreak("no such style")), 65001u);
+        EXPECT_EQ(LineBreakToName(NameToLineBreak("no such style"), true), "Unknown");
+        EXPECT_EQ(LineBreakToIsoName(NameToLineBreak("no such style")), "UNKOWN");
     }
 
     TEST(SplitAtDetectedLineBreak, SplitsOnlyAtTheDetectedStyle)

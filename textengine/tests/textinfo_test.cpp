@@ -3,10 +3,14 @@
 #include "textengine/KVLTextInfo.h"
 
 #include "converter_test_support.h"
+#include "foundation/KVLBasic.h"
 #include "platform/FileErrors.h"
 #include "textinfo_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
 
 namespace rs {
 namespace {
@@ -181,6 +185,61 @@ namespace {
         ASSERT_TRUE(info.AnalyseText("one\xE2\x80\xA8two\xE2\x80\xA8"));
         EXPECT_EQ(info.LineBreak(), 12028u);
         EXPECT_EQ(info.Lines(), 3);
+    }
+
+    // Opens the counting seam: counting in small pieces and storing counts too large for the fields.
+    class TCountingTextInfo : public TTextInfo
+    {
+    public:
+        using TTextInfo::CountText;
+        using TTextInfo::StoreCounts;
+        using TTextInfo::TTextCounts;
+    };
+
+    TEST(TTextInfo, CountsWordsInPiecesAsInTheWholeText)
+    {
+        // Texts larger than the word counter's 32-bit result are counted in pieces; every kind of
+        // seam (word|word, word|separator, separator|word, separator|separator) must add up exactly.
+        std::mt19937 random(7);
+        const char pool[] = { 'a', 'b', ' ', '.', '\n', '\r', '!', '?', '\t' };
+        for (int round = 0; round < 300; ++round) {
+            std::string text(random() % 40, ' ');
+            for (char& c : text)
+                c = pool[random() % std::size(pool)];
+            SCOPED_TRACE(::testing::PrintToString(text));
+            for (const size_t piece : { 1, 2, 3, 7, 64 })
+                ASSERT_EQ(TCountingTextInfo::CountText(text, piece).Words, CountWords(text)) << "piece " << piece;
+        }
+    }
+
+    TEST(TTextInfo, StoresCountsBeyondTheFieldsAsTheLargestTheyHold)
+    {
+        struct Case
+        {
+            int64_t count;
+            int32_t stored;
+        };
+        const Case cases[] = {
+            { 0, 0 },
+            { 2147483647, 2147483647 },
+            { 2147483648, 2147483647 },
+            { 4294967296 + 5, 2147483647 },
+            { 6000000000, 2147483647 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.count);
+            TCountingTextInfo info;
+            TCountingTextInfo::TTextCounts counts;
+            counts.Chars = c.count;
+            counts.Words = c.count;
+            counts.Lines = c.count;
+            counts.LineBreak = 10;
+            info.StoreCounts(counts);
+            EXPECT_EQ(info.Chars(), c.stored);
+            EXPECT_EQ(info.Words(), c.stored);
+            EXPECT_EQ(info.Lines(), c.stored);
+            EXPECT_EQ(info.LineBreak(), 10u);
+        }
     }
 
 } // namespace
