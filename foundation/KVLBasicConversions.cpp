@@ -6,6 +6,7 @@
 // once, and the remainder decides the rounding (half away from zero). So 1.0625 KB shows as
 // 1.063 KB whatever the C library's printf would make of it.
 #include "foundation/KVLBasic.h"
+#include "platform/Ascii.h"
 
 #include "platform/FormatSettings.h"
 #include "platform/Integers.h"
@@ -105,18 +106,6 @@ namespace {
             (numerator < 0) != (denominator < 0), magnitude(numerator), magnitude(denominator), decimals, thousands);
     }
 
-    char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-    std::string asciiLowerCase(std::string_view text)
-    {
-        std::string lower(text);
-        for (char& c : lower)
-            c = asciiLower(c);
-        return lower;
-    }
-
-    bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
     std::string padNumber(int64_t value, int32_t width) { return PadLeft(std::to_string(value), '0', width); }
 
     // The 14 digits of a compact date text, or nothing when it is too long or holds a non-digit.
@@ -127,7 +116,7 @@ namespace {
         std::string digits(text);
         digits.resize(14, '0');
         for (char c : digits)
-            if (!isDigit(c))
+            if (!IsAsciiDigit(c))
                 return std::nullopt;
         return digits;
     }
@@ -177,14 +166,14 @@ bool TryStrToFloatDotOrComma(std::string_view text, double& value)
         ++pos;
     const size_t mantissaStart = pos;
     size_t mantissaDigits = 0;
-    while (pos < number.size() && isDigit(number[pos])) {
+    while (pos < number.size() && IsAsciiDigit(number[pos])) {
         ++pos;
         ++mantissaDigits;
     }
     if (pos < number.size() && number[pos] == decimal) {
         number[pos] = '.';
         ++pos;
-        while (pos < number.size() && isDigit(number[pos])) {
+        while (pos < number.size() && IsAsciiDigit(number[pos])) {
             ++pos;
             ++mantissaDigits;
         }
@@ -196,7 +185,7 @@ bool TryStrToFloatDotOrComma(std::string_view text, double& value)
         if (pos < number.size() && (number[pos] == '+' || number[pos] == '-'))
             ++pos;
         const size_t exponentStart = pos;
-        while (pos < number.size() && isDigit(number[pos]))
+        while (pos < number.size() && IsAsciiDigit(number[pos]))
             ++pos;
         if (pos == exponentStart)
             return false;
@@ -315,8 +304,8 @@ bool SameFileExt(std::string_view fileName, std::string_view extension)
     std::string wanted;
     for (char c : extension)
         if (c != '.')
-            wanted += asciiLower(c);
-    return asciiLowerCase(FileExtNoDot(fileName)) == wanted;
+            wanted += AsciiToLower(c);
+    return AsciiLowerCase(FileExtNoDot(fileName)) == wanted;
 }
 
 std::string FileNameWithoutExt(std::string_view path)
@@ -412,7 +401,7 @@ std::string GetProgramDir()
 
 bool IsRunningFromZip()
 {
-    const std::string folder = asciiLowerCase(GetProgramDir());
+    const std::string folder = AsciiLowerCase(GetProgramDir());
     return folder.size() >= 5 && folder.compare(folder.size() - 5, 5, ".zip/") == 0;
 }
 
@@ -495,12 +484,12 @@ TDateTime StrToDateTimeByFormat(std::string_view text, std::string_view format, 
             fields += c;
     std::vector<std::string_view> runs;
     for (size_t pos = 0; pos < text.size();) {
-        if (!isDigit(text[pos])) {
+        if (!IsAsciiDigit(text[pos])) {
             ++pos;
             continue;
         }
         const size_t start = pos;
-        while (pos < text.size() && isDigit(text[pos]))
+        while (pos < text.size() && IsAsciiDigit(text[pos]))
             ++pos;
         runs.push_back(text.substr(start, pos - start));
     }

@@ -8,6 +8,7 @@
 // (matching compares code point by code point, not byte positions of an upper-cased copy).
 #include "foundation/KVLBasic.h"
 
+#include "platform/Ascii.h"
 #include "platform/Utf8.h"
 
 #include <array>
@@ -18,16 +19,6 @@ namespace rs {
 
 namespace {
 
-    char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-    std::string asciiUpperCase(std::string_view text)
-    {
-        std::string upper(text);
-        for (char& c : upper)
-            c = asciiUpper(c);
-        return upper;
-    }
-
     // The byte length of the text at pos when its code points, mapped to upper case, spell the ASCII
     // name in upper case; 0 when they do not.
     size_t matchIgnoringCase(std::string_view text, size_t pos, std::string_view name)
@@ -37,7 +28,7 @@ namespace {
             if (at >= text.size())
                 return 0;
             const TCodePoint codePoint = DecodeCodePoint(text, at);
-            if (UpperCaseCodePoint(codePoint.value) != char32_t(static_cast<unsigned char>(asciiUpper(c))))
+            if (UpperCaseCodePoint(codePoint.value) != char32_t(static_cast<unsigned char>(AsciiToUpper(c))))
                 return 0;
             at += codePoint.length;
         }
@@ -215,7 +206,7 @@ namespace {
                 ++at;
             const size_t digitsStart = at;
             int32_t number = 0;
-            while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - digitsStart < 3) {
+            while (at < text.size() && IsAsciiDigit(text[at]) && at - digitsStart < 3) {
                 number = number * 10 + (text[at] - '0');
                 ++at;
             }
@@ -249,7 +240,7 @@ namespace {
 std::string ReplaceDatePlaceholders(std::string_view pattern, TDateTime dateTime)
 {
     // Which placeholders take part is decided once, on the pattern's ASCII upper-case form.
-    const std::string upper = asciiUpperCase(pattern);
+    const std::string upper = AsciiUpperCase(pattern);
     std::array<bool, kDatePlaceholders.size()> present {};
     bool any = false;
     for (size_t i = 0; i < kDatePlaceholders.size(); ++i) {

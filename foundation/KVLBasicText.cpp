@@ -4,6 +4,8 @@
 // values, word wrapping, and the test that tells text from binary content.
 #include "foundation/KVLBasic.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -17,8 +19,6 @@ namespace rs {
 namespace {
 
     bool isBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
-
-    bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
     // Offset of the first occurrence of a non-empty needle at or after pos, or npos: memchr for the
     // first byte, then a compare of the rest.
@@ -341,8 +341,8 @@ int32_t CountWords(std::string_view text)
 
 std::string ExtractFirstDigits(std::string_view text)
 {
-    const auto first = std::find_if(text.begin(), text.end(), isDigit);
-    const auto last = std::find_if_not(first, text.end(), isDigit);
+    const auto first = std::find_if(text.begin(), text.end(), IsAsciiDigit<char>);
+    const auto last = std::find_if_not(first, text.end(), IsAsciiDigit<char>);
     return std::string(first, last);
 }
 
@@ -351,11 +351,11 @@ std::string FilterAlphaNum(
 {
     std::string out;
     for (const char byte : text) {
-        const bool keep = (digits && isDigit(byte)) || (upperLetters && byte >= 'A' && byte <= 'Z')
-            || (lowerLetters && byte >= 'a' && byte <= 'z');
+        const bool keep = (digits && IsAsciiDigit(byte)) || (upperLetters && IsAsciiUpper(byte))
+            || (lowerLetters && IsAsciiLower(byte));
         if (!keep)
             continue;
-        out.push_back(upperCaseResult && byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte);
+        out.push_back(upperCaseResult ? AsciiToUpper(byte) : byte);
     }
     return out;
 }

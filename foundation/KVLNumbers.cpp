@@ -8,6 +8,7 @@
 // far inside 32-bit digit arithmetic.
 #include "foundation/KVLNumbers.h"
 
+#include "platform/Ascii.h"
 #include "platform/Utf16.h"
 
 #include <iterator>
@@ -20,15 +21,6 @@ namespace {
     constexpr uint8_t kMaxBase = 62;
 
     bool isValidBase(uint8_t base) { return base >= kMinBase && base <= kMaxBase; }
-
-    std::string asciiUpperCase(std::string_view text)
-    {
-        std::string upper(text);
-        for (char& c : upper)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        return upper;
-    }
 
     // The signed 32-bit sum, wrapping instead of overflowing.
     int32_t wrappingAdd(int32_t a, int64_t b) { return int32_t(uint32_t(int64_t(a) + b)); }
@@ -51,7 +43,7 @@ namespace {
 
 int HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
+    if (IsAsciiDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
@@ -62,11 +54,11 @@ int HexDigitValue(char c)
 
 int32_t DigitToValue(char digit)
 {
-    if (digit >= '0' && digit <= '9')
+    if (IsAsciiDigit(digit))
         return digit - '0';
-    if (digit >= 'A' && digit <= 'Z')
+    if (IsAsciiUpper(digit))
         return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'z')
+    if (IsAsciiLower(digit))
         return digit - 'a' + 36;
     return 0;
 }
@@ -83,7 +75,7 @@ int64_t BaseStrToInt64(std::string_view text, uint8_t base)
 {
     if (text.empty() || !isValidBase(base))
         return 0;
-    const std::string digits = base <= 36 ? asciiUpperCase(text) : std::string(text);
+    const std::string digits = base <= 36 ? AsciiUpperCase(text) : std::string(text);
     uint64_t result = 0;
     uint64_t weight = 1;
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -115,7 +107,7 @@ void TBigNumber::ParseText(std::string_view text, uint8_t fromBase)
 {
     if (!hasValidBase() || !isValidBase(fromBase) || text.empty())
         return;
-    const std::string digits = TrimControlAndSpace(fromBase <= 36 ? asciiUpperCase(text) : std::string(text));
+    const std::string digits = TrimControlAndSpace(fromBase <= 36 ? AsciiUpperCase(text) : std::string(text));
     if (digits.empty())
         return;
     if (fromBase == Base) {

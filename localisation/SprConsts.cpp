@@ -2,6 +2,8 @@
 // for a right-to-left language.
 #include "localisation/SprConsts.h"
 
+#include "platform/Ascii.h"
+
 #include <array>
 #include <string_view>
 
@@ -63,18 +65,6 @@ namespace {
 
     bool IsMember(TLanguages language) { return static_cast<size_t>(language) < kLanguagesByMember.size(); }
 
-    std::string AsciiCase(std::string_view text, bool upper)
-    {
-        std::string result(text);
-        for (char& c : result) {
-            if (upper && c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            else if (!upper && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return result;
-    }
-
 } // namespace
 
 std::string GetLanguageCode(LanguageId language)
@@ -87,7 +77,7 @@ std::string GetLanguageCode(LanguageId language)
 std::string GetLanguageIsoCode(LanguageId language, bool upperCase)
 {
     const std::string_view code = IsLanguageId(language) ? kLanguagesById[language].isoCode : "xx";
-    return AsciiCase(code, upperCase);
+    return upperCase ? AsciiUpperCase(code) : AsciiLowerCase(code);
 }
 
 LanguageId LanguageToLanguageId(TLanguages language)
@@ -106,7 +96,7 @@ std::string GetLanguageNativeName(TLanguages language)
 
 bool IsRightToLeftLanguage(LanguageId language) { return language == kLanguageIdAR; }
 
-std::string LanguageFileContent(LanguageId language) { return "lang=" + AsciiCase(GetLanguageCode(language), false); }
+std::string LanguageFileContent(LanguageId language) { return "lang=" + AsciiLowerCase(GetLanguageCode(language)); }
 
 bool FlipControlForLanguage(TFlippableControl& control, LanguageId language)
 {

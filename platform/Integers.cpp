@@ -1,6 +1,8 @@
 // Integer conversion with base prefixes and whole-text, in-range reading; see Integers.h.
 #include "platform/Integers.h"
 
+#include "platform/Ascii.h"
+
 #include <limits>
 
 namespace rs {
@@ -9,17 +11,16 @@ namespace {
 
     int digitValue(char c)
     {
-        if (c >= '0' && c <= '9')
+        if (IsAsciiDigit(c))
             return c - '0';
-        if (c >= 'a' && c <= 'z')
+        if (IsAsciiLower(c))
             return c - 'a' + 10;
-        if (c >= 'A' && c <= 'Z')
+        if (IsAsciiUpper(c))
             return c - 'A' + 10;
         return 99;
     }
 
-    template <typename T>
-    std::optional<T> readInteger(std::string_view text)
+    template <typename T> std::optional<T> readInteger(std::string_view text)
     {
         size_t pos = 0;
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
@@ -51,8 +52,8 @@ namespace {
 
         // Accumulate the magnitude unsigned; the negative range is one larger than the positive one.
         using Unsigned = std::make_unsigned_t<T>;
-        const Unsigned limit = negative ? Unsigned(std::numeric_limits<T>::max()) + 1u
-                                        : Unsigned(std::numeric_limits<T>::max());
+        const Unsigned limit
+            = negative ? Unsigned(std::numeric_limits<T>::max()) + 1u : Unsigned(std::numeric_limits<T>::max());
         Unsigned magnitude = 0;
         for (; pos < text.size(); ++pos) {
             const int digit = digitValue(text[pos]);
@@ -69,15 +70,9 @@ namespace {
 
 } // namespace
 
-std::optional<int32_t> ReadInteger32(std::string_view text)
-{
-    return readInteger<int32_t>(text);
-}
+std::optional<int32_t> ReadInteger32(std::string_view text) { return readInteger<int32_t>(text); }
 
-std::optional<int64_t> ReadInteger64(std::string_view text)
-{
-    return readInteger<int64_t>(text);
-}
+std::optional<int64_t> ReadInteger64(std::string_view text) { return readInteger<int64_t>(text); }
 
 bool IsValidInteger(std::string_view text)
 {

@@ -2,12 +2,16 @@
 //
 // Decoding is a table walk: every byte has a precomputed UTF-8 form of at most three bytes, stored
 // with its length in four bytes so that one unaligned four-byte store writes it. A first pass counts
-// the bytes of 80 and above, which bounds the output length, so the result is reserved once; it is
+// the bytes of 0x80 and above, which bounds the output length, so the result is reserved once; it is
 // then filled piece by piece (each piece counted again while it is in the cache), taking blocks of
 // 16 ASCII bytes whole and the other blocks byte by byte. Encoding copies ASCII runs the same way
 // and looks every other code point up in a flat inverse table that covers U+0000 to U+2122, the
 // highest code point of any of the pages.
 #include "platform/SingleByteCodePages.h"
+
+#include "platform/Ascii.h"
+
+#include <algorithm>
 
 #include "platform/LargeBuffers.h"
 #include "platform/TextBlocks.h"
@@ -142,11 +146,7 @@ namespace {
     {
         if (text.empty())
             return false;
-        for (char c : text) {
-            if (c < '0' || c > '9')
-                return false;
-        }
-        return true;
+        return std::all_of(text.begin(), text.end(), IsAsciiDigit<char>);
     }
 
     bool inList(std::string_view value, std::initializer_list<std::string_view> list)

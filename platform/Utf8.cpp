@@ -1,6 +1,8 @@
 // UTF-8 walking and simple case mapping; see Utf8.h.
 #include "platform/Utf8.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -169,13 +171,13 @@ char32_t LowerCaseCodePoint(char32_t codePoint) { return mapCodePoint(kLowerCase
 std::string UTF8UpperCase(std::string_view text)
 {
     return mapText(
-        text, [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }, UpperCaseCodePoint);
+        text, [](unsigned char c) { return AsciiToUpper(c); }, UpperCaseCodePoint);
 }
 
 std::string UTF8LowerCase(std::string_view text)
 {
     return mapText(
-        text, [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }, LowerCaseCodePoint);
+        text, [](unsigned char c) { return AsciiToLower(c); }, LowerCaseCodePoint);
 }
 
 } // namespace rs

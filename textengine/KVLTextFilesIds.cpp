@@ -2,6 +2,8 @@
 // toolkit: detecting a text's style, the characters of a style, splitting and counting.
 #include "textengine/KVLTextFiles.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 
 namespace rs {
@@ -166,16 +168,6 @@ namespace {
         { "AUTO", lbAuto },
     };
 
-    std::string upperAscii(std::string_view text)
-    {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        }
-        return out;
-    }
-
 } // namespace
 
 std::string CodePageToName(CodePageId id, bool longName)
@@ -196,7 +188,7 @@ std::string CodePageToIsoNameWithBom(CodePageId id, bool bom)
 
 CodePageId NameToCodePage(std::string_view text)
 {
-    std::string key = upperAscii(TrimControlAndSpace(text));
+    std::string key = AsciiUpperCase(TrimControlAndSpace(text));
     std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')'; });
     for (const CodePageKeyword& entry : kCodePageKeywords) {
         if (key == entry.keyword)
@@ -278,7 +270,7 @@ std::string LineBreakToIsoName(LineBreakId id)
 
 LineBreakId NameToLineBreak(std::string_view text)
 {
-    std::string key = upperAscii(TrimControlAndSpace(text));
+    std::string key = AsciiUpperCase(TrimControlAndSpace(text));
     if (const size_t dash = key.find(" - "); dash != std::string::npos)
         key = TrimControlAndSpace(std::string_view(key).substr(0, dash));
     for (const LineBreakKeyword& entry : kLineBreakKeywords) {
