@@ -1,13 +1,14 @@
 // Fuzz target for the INI document, which reads settings files that users edit by hand or that
 // other tools damage. Any bytes must parse, and the parsed document must build a text that parses
 // back to the same text; every read must finish with a value or the default. Separately, the input
-// cut into values at each byte 01 must survive being written, built and parsed again unchanged.
+// cut into values at each byte 01 must survive being written, built and parsed again unchanged. The
+// comments kept take room in proportion to the input.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "foundation/KVLDocINI.h"
+#include "foundation/config/KVLDocINI.h"
 #include "textengine/KVLTextFiles.h"
 
 namespace {
@@ -45,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // As a file: the byte-order mark is skipped the way loading skips it.
     rs::TDocINI document;
     document.ParseIniText(rs::DecodeTextBytes(bytes, rs::cpUTF8));
+    // The kept comments grow with the file: a row is never wider than its own section's keys need.
+    size_t commentCells = 0;
+    for (const auto& row : document.Comments.Lines)
+        commentCells += row.size();
+    if (commentCells > bytes.size() + 2)
+        std::abort();
     ReadEverything(document);
     const std::string built = document.BuildIniText();
     rs::TDocINI reparsed;

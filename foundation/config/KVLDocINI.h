@@ -47,6 +47,7 @@ public:
     bool KeepComments = true;
     // Row 0 cell 0: lines before the first header; row s + 1 cell 0: lines after the header of
     // section s; row s + 1 cell k + 1: lines after key k of section s. Cells hold lines joined by CR LF.
+    // Each row is only as wide as its own last comment needs, so rows differ in length.
     TStrArray2DObj Comments;
     // A line that begins with this byte is never a key line.
     char CommentChar = '#';
@@ -71,7 +72,8 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
-    // One key per cell, name|row|column; rows without cells store nothing.
+    // One key per cell, name|row|column; rows without cells store nothing. The same as deleting the
+    // table's keys and then writing each cell with WriteString, in row order.
     void WriteArray2D(const std::string& section, const std::string& name, const TStrArray2D& table);
     // Replaces the keys of the section with the pairs, whose values are taken as already escaped.
     int32_t SetSectionKeys(const std::string& name, const TKeyValueArrayObj& pairs, bool asNewSection);
@@ -85,7 +87,10 @@ public:
     // A stored text that is no valid integer gives the default.
     [[nodiscard]] int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const;
     [[nodiscard]] bool TryReadInteger(const std::string& section, const std::string& key, int32_t& value) const;
-    // Rows up to the last stored one; a row without cells in between reads as an empty row.
+    // Every stored row, each up to its first missing cell. Rows keep their places up to the last
+    // stored one, a row without cells in between reading as an empty row, as long as the table has
+    // no more rows than the sections searched hold bytes of key lines; beyond that (a row number far
+    // past anything written, as only a damaged file holds) the empty rows are left out.
     [[nodiscard]] TStrArray2D ReadArray2D(const std::string& section, const std::string& name) const;
     [[nodiscard]] bool TryReadArray2D(const std::string& section, const std::string& name, TStrArray2D& table) const;
 
@@ -95,6 +100,12 @@ public:
     void RenumberListKeys(int32_t sectionIndex);
 
 private:
+    class TNameIndex;
+
+    void AddSection(const std::string& name, bool force, TNameIndex& names);
+    void AddSectionGroup(const std::string& group, const std::string& sub, TNameIndex& names);
+    int32_t SetSectionKeys(
+        const std::string& name, const TKeyValueArrayObjItems& pairs, bool asNewSection, TNameIndex& names);
     // The section and pair index of the first section named so that holds the key.
     [[nodiscard]] bool FindKey(
         const std::string& section, const std::string& key, size_t& sectionIndex, size_t& keyIndex) const;

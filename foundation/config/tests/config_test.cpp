@@ -1,9 +1,9 @@
 // The settings places: the per-user folder under XDG_CONFIG_HOME (pointed at a temporary folder
 // here), whole-file saves and loads, key lookups as the language file uses them, the settings
 // document in both places, and a deletion of the per-user folder that cannot reach anything else.
-#include "foundation/KVLConfig.h"
+#include "foundation/config/KVLConfig.h"
 
-#include "ConfigTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 namespace rs {
 namespace {
 
-    using testing_support::ReadBytes;
-    using testing_support::TempFolder;
-    using testing_support::WriteBytes;
+    using rs::testing::ReadBytes;
+    using rs::testing::TTempFolder;
+    using rs::testing::WriteBytes;
     namespace fs = std::filesystem;
 
     const std::string kProgram = "Runeshift";
@@ -73,29 +73,29 @@ namespace {
     class ConfigFolders : public ::testing::Test
     {
     protected:
-        TempFolder m_xdg;
-        EnvironmentGuard m_environment { "XDG_CONFIG_HOME", m_xdg.Path().string() };
+        TTempFolder m_xdg;
+        EnvironmentGuard m_environment { "XDG_CONFIG_HOME", m_xdg.path().string() };
 
         [[nodiscard]] fs::path UserFolder(const std::string& program = kProgram) const
         {
-            return m_xdg.Path() / "Kovaldt Soft" / program;
+            return m_xdg.path() / "Kovaldt Soft" / program;
         }
     };
 
     TEST_F(ConfigFolders, TheUserFolderLiesUnderTheXdgConfigFolderAndIsNotCreated)
     {
         const std::string folder = GetUserConfigDir(kProgram);
-        EXPECT_EQ(folder, m_xdg.Path().string() + "/Kovaldt Soft/Runeshift/");
+        EXPECT_EQ(folder, m_xdg.path().string() + "/Kovaldt Soft/Runeshift/");
         EXPECT_FALSE(fs::exists(UserFolder()));
         EXPECT_EQ(GetUserConfigDir(""), "");
     }
 
     TEST_F(ConfigFolders, WithoutXdgConfigHomeTheUserFolderIsInDotConfig)
     {
-        TempFolder home;
-        EnvironmentGuard homeGuard("HOME", home.Path().string());
+        TTempFolder home;
+        EnvironmentGuard homeGuard("HOME", home.path().string());
         EnvironmentGuard xdgGuard("XDG_CONFIG_HOME", std::nullopt);
-        EXPECT_EQ(GetUserConfigDir(kProgram), home.Path().string() + "/.config/Kovaldt Soft/Runeshift/");
+        EXPECT_EQ(GetUserConfigDir(kProgram), home.path().string() + "/.config/Kovaldt Soft/Runeshift/");
     }
 
     TEST_F(ConfigFolders, SaveUserConfigFileWritesTheTextAsUtf8AndNeedsAFileName)
@@ -118,7 +118,7 @@ namespace {
 
     TEST_F(ConfigFolders, ASaveThatCannotCreateTheFolderReportsFailure)
     {
-        WriteBytes(m_xdg.Path() / "Kovaldt Soft", "a file where the maker folder belongs");
+        WriteBytes(m_xdg.path() / "Kovaldt Soft", "a file where the maker folder belongs");
         EXPECT_FALSE(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"));
         TConfigSaver saver;
         saver.WriteString("s", "k", "v");
@@ -271,43 +271,43 @@ namespace {
         WriteBytes(UserFolder("Other") / "keep.rsx", "keep");
         EXPECT_TRUE(DeleteUserConfigDir(kProgram));
         EXPECT_FALSE(fs::exists(UserFolder()));
-        EXPECT_TRUE(fs::is_directory(m_xdg.Path() / "Kovaldt Soft"));
+        EXPECT_TRUE(fs::is_directory(m_xdg.path() / "Kovaldt Soft"));
         EXPECT_EQ(ReadBytes(UserFolder("Other") / "keep.rsx"), "keep");
     }
 
     TEST_F(ConfigFolders, DeletingRemovesLinksWithoutFollowingThem)
     {
-        TempFolder outside;
-        WriteBytes(outside.Path() / "precious.txt", "precious");
+        TTempFolder outside;
+        WriteBytes(outside.path() / "precious.txt", "precious");
         fs::create_directories(UserFolder());
-        fs::create_directory_symlink(outside.Path(), UserFolder() / "linked-folder");
-        fs::create_symlink(outside.Path() / "precious.txt", UserFolder() / "linked-file");
+        fs::create_directory_symlink(outside.path(), UserFolder() / "linked-folder");
+        fs::create_symlink(outside.path() / "precious.txt", UserFolder() / "linked-file");
         EXPECT_TRUE(DeleteUserConfigDir(kProgram));
         EXPECT_FALSE(fs::exists(fs::symlink_status(UserFolder())));
-        EXPECT_EQ(ReadBytes(outside.Path() / "precious.txt"), "precious");
+        EXPECT_EQ(ReadBytes(outside.path() / "precious.txt"), "precious");
     }
 
     TEST_F(ConfigFolders, ASettingsFolderThatIsALinkIsNotDeletedThrough)
     {
-        TempFolder outside;
-        WriteBytes(outside.Path() / "precious.txt", "precious");
+        TTempFolder outside;
+        WriteBytes(outside.path() / "precious.txt", "precious");
         fs::create_directories(UserFolder().parent_path());
-        fs::create_directory_symlink(outside.Path(), UserFolder());
+        fs::create_directory_symlink(outside.path(), UserFolder());
         EXPECT_FALSE(DeleteUserConfigDir(kProgram));
-        EXPECT_EQ(ReadBytes(outside.Path() / "precious.txt"), "precious");
+        EXPECT_EQ(ReadBytes(outside.path() / "precious.txt"), "precious");
     }
 
     TEST_F(ConfigFolders, NamesThatLeadOutOfTheMakerFolderAreRefused)
     {
-        WriteBytes(m_xdg.Path() / "Kovaldt Soft" / "keep.rsx", "keep");
-        WriteBytes(m_xdg.Path() / "other-program" / "keep.rsx", "keep");
+        WriteBytes(m_xdg.path() / "Kovaldt Soft" / "keep.rsx", "keep");
+        WriteBytes(m_xdg.path() / "other-program" / "keep.rsx", "keep");
         const TStrArray names = { "", ".", "..", "../other-program", "a/b", "/", std::string("x\0y", 3) };
         for (const std::string& name : names) {
-            SCOPED_TRACE(testing::PrintToString(name));
+            SCOPED_TRACE(::testing::PrintToString(name));
             EXPECT_FALSE(DeleteUserConfigDir(name));
         }
-        EXPECT_EQ(ReadBytes(m_xdg.Path() / "Kovaldt Soft" / "keep.rsx"), "keep");
-        EXPECT_EQ(ReadBytes(m_xdg.Path() / "other-program" / "keep.rsx"), "keep");
+        EXPECT_EQ(ReadBytes(m_xdg.path() / "Kovaldt Soft" / "keep.rsx"), "keep");
+        EXPECT_EQ(ReadBytes(m_xdg.path() / "other-program" / "keep.rsx"), "keep");
     }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The INI document on disk: loading in every line-break style and with a byte-order mark, files
 // written before, and saves that report success only when the whole file was written and never
 // damage the file they replace.
-#include "foundation/KVLDocINI.h"
-#include "platform/FileErrors.h"
+#include "foundation/config/KVLDocINI.h"
 
-#include "ConfigTestSupport.h"
+#include "platform/FileErrors.h"
+#include "testsupport/TestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -13,10 +13,15 @@
 namespace rs {
 namespace {
 
-    using testing_support::IniFixture;
-    using testing_support::ReadBytes;
-    using testing_support::TempFolder;
-    using testing_support::WriteBytes;
+    using rs::testing::ReadBytes;
+    using rs::testing::TTempFolder;
+    using rs::testing::WriteBytes;
+
+    // The committed settings files of earlier versions and of other line-break styles.
+    std::filesystem::path IniFixture(const std::string& name)
+    {
+        return std::filesystem::path(RS_TEST_DATA_DIR) / "ini" / name;
+    }
 
     TEST(DocINIFiles, AFileWrittenBeforeReadsItsValuesAndTablesTheSame)
     {
@@ -31,7 +36,7 @@ namespace {
         EXPECT_TRUE(document.ReadBool("filelist", "ShowFileIcons", false));
 
         // Nothing is lost or changed when such a file is saved again.
-        TempFolder folder;
+        TTempFolder folder;
         ASSERT_TRUE(document.SaveToFile(folder / "again.rsx"));
         EXPECT_EQ(ReadBytes(folder / "again.rsx"), ReadBytes(fixture));
     }
@@ -44,7 +49,7 @@ namespace {
         EXPECT_EQ(document.Sections[0].Name, "first");
         EXPECT_EQ(document.ReadString("second", "x", ""), "ä");
 
-        TempFolder folder;
+        TTempFolder folder;
         ASSERT_TRUE(document.SaveToFile(folder / "out.rsx"));
         EXPECT_EQ(ReadBytes(folder / "out.rsx"), "[first]\r\nk=v\r\n[second]\r\nx=\xC3\xA4\r\n");
     }
@@ -58,12 +63,12 @@ namespace {
 
     TEST(DocINIFiles, MissingEmptyAndFolderPathsDoNotLoad)
     {
-        TempFolder folder;
+        TTempFolder folder;
         TDocINI document;
         EXPECT_FALSE(document.LoadFromFile(folder / "missing.rsx"));
         WriteBytes(folder / "empty.rsx", "");
         EXPECT_FALSE(document.LoadFromFile(folder / "empty.rsx"));
-        EXPECT_FALSE(document.LoadFromFile(folder.Path().string()));
+        EXPECT_FALSE(document.LoadFromFile(folder.path().string()));
         WriteBytes(folder / "comments.rsx", "\r\n; nothing but a comment\r\n\r\n");
         EXPECT_TRUE(document.LoadFromFile(folder / "comments.rsx"));
         EXPECT_TRUE(document.Sections.empty());
@@ -75,7 +80,7 @@ namespace {
 
     TEST(DocINISaving, CreatesMissingFoldersAndWritesUtf8WithCrLfAndNoBom)
     {
-        TempFolder folder;
+        TTempFolder folder;
         TDocINI document;
         document.WriteString("Größe", "key", "wert ä\r\nzeile");
         const std::string target = folder / "a/b/c/start.rsx";
@@ -87,7 +92,7 @@ namespace {
 
     TEST(DocINISaving, AnEmptyDocumentWritesAnEmptyFile)
     {
-        TempFolder folder;
+        TTempFolder folder;
         WriteBytes(folder / "old.rsx", "[old]\r\nk=v\r\n");
         EXPECT_TRUE(TDocINI().SaveToFile(folder / "old.rsx"));
         EXPECT_TRUE(std::filesystem::exists(folder / "old.rsx"));
@@ -96,7 +101,7 @@ namespace {
 
     TEST(DocINISaving, TargetsThatCannotBeWrittenReportFailure)
     {
-        TempFolder folder;
+        TTempFolder folder;
         TDocINI document;
         document.WriteString("s", "k", "v");
         std::filesystem::create_directory(folder / "is-a-folder.rsx");
@@ -136,7 +141,7 @@ namespace {
 
     TEST(DocINISaving, AWriteThatFailsMidwayLeavesTheOldFileIntactAndIsNoSuccess)
     {
-        TempFolder folder;
+        TTempFolder folder;
         const std::string target = folder / "start.rsx";
         const std::string old = "[old]\r\nk=v\r\n";
         WriteBytes(target, old);
@@ -158,7 +163,7 @@ namespace {
         EXPECT_EQ(ReadBytes(target), old);
         // No half-written temporary file is left beside it.
         size_t entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
             ++entries;
         EXPECT_EQ(entries, 1u);
     }

@@ -1,6 +1,6 @@
 // The INI document in memory: how lines are read, how the text is built back, the value escape,
 // typed reads that fall back to the default, 2-D tables and list keys.
-#include "foundation/KVLDocINI.h"
+#include "foundation/config/KVLDocINI.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +215,33 @@ namespace {
         EXPECT_EQ(switchedOff.BuildIniText(), withoutComments.BuildIniText());
     }
 
+    // Sections of one key with a comment each, then one wide section with a comment after its last key:
+    // were every row as wide as the widest, the table would hold sections times keys cells.
+    TEST(DocINIParsing, CommentsTakeRoomOnlyWhereTheyStand)
+    {
+        constexpr int kSections = 2000;
+        constexpr int kWideKeys = 2000;
+        std::string text = "# head\r\n";
+        size_t lines = 1;
+        for (int s = 0; s < kSections; ++s) {
+            text += "[s" + std::to_string(s) + "]\r\n# under\r\nk=v\r\n# after\r\n";
+            lines += 4;
+        }
+        text += "[wide]\r\n";
+        for (int k = 0; k < kWideKeys; ++k)
+            text += "k" + std::to_string(k) + "=v\r\n";
+        text += "# last\r\n";
+        lines += kWideKeys + 2;
+
+        const TDocINI document = Parsed(text);
+        size_t cells = 0;
+        for (const auto& row : document.Comments.Lines)
+            cells += row.size();
+        EXPECT_LE(cells, lines);
+        EXPECT_EQ(document.Comments.CountFilledCells(), 2 * kSections + 2);
+        EXPECT_EQ(document.BuildIniText(), text);
+    }
+
     TEST(DocINIParsing, ShortAndBlankLinesAreDroppedEntirely)
     {
         const TDocINI document = Parsed("#\r\n[s]\r\n \t \r\n;\r\nk=v\r\n\r\n");
@@ -259,7 +286,7 @@ namespace {
     TEST(DocINIParsing, EveryLineBreakStyleReadsAlike)
     {
         for (const std::string lineBreak : { "\r\n", "\n", "\r" }) {
-            SCOPED_TRACE(testing::PrintToString(lineBreak));
+            SCOPED_TRACE(::testing::PrintToString(lineBreak));
             const TDocINI document = Parsed("[a]" + lineBreak + "x=1" + lineBreak + "[b]" + lineBreak + "y=2");
             EXPECT_EQ(document.BuildIniText(), "[a]\r\nx=1\r\n[b]\r\ny=2\r\n");
         }
@@ -309,6 +336,29 @@ namespace {
         EXPECT_EQ(document.SectionGroups[0].SectionIndexes, (TIntArray { 0, 2 }));
     }
 
+    TEST(DocINISections, ParsedGroupsListTheFirstSectionOfEachNameOnce)
+    {
+        const std::string text = "[g|a]\r\nk=1\r\n[p]\r\nk=1\r\n[g|b]\r\nk=1\r\n[h|x]\r\nk=1\r\n[g|a]\r\nk=2\r\n";
+        const TDocINI fresh = Parsed(text);
+        ASSERT_EQ(fresh.Sections.size(), 5u);
+        ASSERT_EQ(fresh.SectionGroups.size(), 2u);
+        EXPECT_EQ(fresh.SectionGroups[0].GroupName, "g");
+        EXPECT_EQ(fresh.SectionGroups[0].SectionIndexes, (TIntArray { 0, 2 }));
+        EXPECT_EQ(fresh.SectionGroups[1].GroupName, "h");
+        EXPECT_EQ(fresh.SectionGroups[1].SectionIndexes, (TIntArray { 3 }));
+
+        // Into a filled document, known names are replaced and only new ones join their groups.
+        TDocINI filled;
+        filled.AddSection("h|x", false);
+        filled.AddSection("g|b", false);
+        ASSERT_TRUE(filled.ParseIniText(text));
+        ASSERT_EQ(filled.Sections.size(), 4u);
+        EXPECT_EQ(filled.BuildIniText(), "[h|x]\r\nk=1\r\n[g|b]\r\nk=1\r\n[g|a]\r\nk=2\r\n[p]\r\nk=1\r\n");
+        ASSERT_EQ(filled.SectionGroups.size(), 2u);
+        EXPECT_EQ(filled.SectionGroups[0].SectionIndexes, (TIntArray { 0 }));
+        EXPECT_EQ(filled.SectionGroups[1].SectionIndexes, (TIntArray { 1, 2 }));
+    }
+
     TEST(DocINISections, SetSectionKeysReplacesOrAppends)
     {
         TKeyValueArrayObj pairs;
@@ -342,16 +392,44 @@ namespace {
         EXPECT_EQ(gap.ReadArray2D("s", "t"), (TStrArray2D { { "a" } }));
     }
 
-    TEST(DocINIArrays, MissingTablesReadEmptyAndFarRowIndexesAreIgnored)
+    TEST(DocINIArrays, MissingTablesReadEmptyAndFarRowsComeBackWithoutTheirGap)
     {
         TDocINI document;
         TStrArray2D table = { { "stale" } };
         EXPECT_FALSE(document.TryReadArray2D("s", "t", table));
         EXPECT_TRUE(table.empty());
 
-        const TDocINI damaged = Parsed("[s]\r\nt|0|0=a\r\nt|2000000000|0=far\r\nt|99999999999|0=beyond\r\n");
+        // A row number no writer produced costs no empty rows, and the row still reads back; a number
+        // beyond the 32-bit range is no row number at all.
+        const TDocINI damaged = Parsed("[s]\r\nt|0|0=a\r\nt|2000000000|0=far\r\nt|2000000000|1=x\r\n"
+                                       "t|5|1=no first cell\r\nt|99999999999|0=beyond\r\n");
         EXPECT_TRUE(damaged.TryReadArray2D("s", "t", table));
-        EXPECT_EQ(table, (TStrArray2D { { "a" } }));
+        EXPECT_EQ(table, (TStrArray2D { { "a" }, {}, { "far", "x" } }));
+    }
+
+    TEST(DocINIArrays, EveryRowOfALongTableReadsBack)
+    {
+        TStrArray2D table(100005);
+        for (size_t row = 0; row < table.size(); ++row)
+            table[row] = { std::to_string(row) };
+        table[50000].clear();
+        TDocINI document;
+        document.WriteArray2D("s", "t", table);
+        EXPECT_EQ(document.ReadArray2D("s", "t"), table);
+        EXPECT_EQ(Parsed(document.BuildIniText()).ReadArray2D("s", "t"), table);
+    }
+
+    TEST(DocINIArrays, CellsGoWhereWriteStringWouldPutThem)
+    {
+        // The first section of the name loses the table's keys; a later one that holds a cell key
+        // keeps it with the new value, and every other cell is appended to the first section.
+        TDocINI document = Parsed("[s]\r\nt|0|0=old\r\nx=1\r\n[s]\r\nt|0|1=later\r\nt|7|0=stays\r\n");
+        document.WriteArray2D("s", "t", { { "a", "b" }, { "c" } });
+        EXPECT_EQ(document.BuildIniText(), "[s]\r\nx=1\r\nt|0|0=a\r\nt|1|0=c\r\n[s]\r\nt|0|1=b\r\nt|7|0=stays\r\n");
+
+        TDocINI untouched;
+        untouched.WriteArray2D("s", "t", { {}, {} });
+        EXPECT_FALSE(untouched.SectionExists("s"));
     }
 
     TEST(DocINIArrays, RewritingATableKeepsOtherTablesAndValuesOfTheSection)
@@ -384,6 +462,15 @@ namespace {
         EXPECT_TRUE(document.DeleteKeysWithPrefix("s", "a|"));
         EXPECT_EQ(document.BuildIniText(), "[s]\r\nb=2\r\nab=4\r\n");
         EXPECT_TRUE(document.DeleteKeysWithPrefix("s", "nothing"));
+
+        // The lists are renumbered after the deletion; a prefix that reaches into the list numbers
+        // sees them renumbered after each key it deletes.
+        TDocINI lists = Parsed("[s]\r\na|0=1\r\nb|4=2\r\na|1|0=3\r\na|7=4\r\n");
+        EXPECT_TRUE(lists.DeleteKeysWithPrefix("s", "a|"));
+        EXPECT_EQ(lists.BuildIniText(), "[s]\r\nb|0=2\r\n");
+        TDocINI numbered = Parsed("[s]\r\na|0=x\r\na|1=y\r\na|12=z\r\n");
+        EXPECT_TRUE(numbered.DeleteKeysWithPrefix("s", "a|1"));
+        EXPECT_EQ(numbered.BuildIniText(), "[s]\r\na|0=x\r\n");
     }
 
     TEST(DocINIDeleting, RenumberingIgnoresIndexesOutsideTheDocument)

@@ -1,7 +1,9 @@
 // The INI document: parsing with comments kept in place, building the text back, typed reads and
 // writes, 2-D tables stored one key per cell, and the escape that keeps every value on one line.
-// Documents are small, so every lookup is a linear scan in document order.
-#include "foundation/KVLDocINI.h"
+// A single read or write scans the document in order; settings documents are small. A settings file
+// is outside data all the same, so what touches every section or key at once (parsing, writing and
+// reading a table) looks names up in maps, and its work grows with the file, not with its square.
+#include "foundation/config/KVLDocINI.h"
 
 #include "platform/Integers.h"
 #include "platform/SafeFile.h"
@@ -11,6 +13,8 @@
 #include <charconv>
 #include <map>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace rs {
@@ -18,10 +22,6 @@ namespace rs {
 namespace {
 
     constexpr const char* kLineBreak = "\r\n";
-
-    // No settings table comes near this many rows; a damaged file that names a row far beyond it must
-    // not make the reader build millions of empty rows.
-    constexpr int32_t kMaxArrayRows = 100000;
 
     // Design note on the value escape. Settings files have always stored a value's CR and LF as the
     // two characters backslash-r and backslash-n, with a literal backslash-r or backslash-n doubled to
@@ -111,7 +111,72 @@ namespace {
         return name + "|" + std::to_string(row) + "|" + std::to_string(column);
     }
 
+    // Whether renumbering the list keys (name|number) can change which keys begin with the prefix:
+    // only when the prefix holds one "|" with something after it, so that it reaches into the number.
+    bool PrefixReachesListNumbers(const std::string& prefix)
+    {
+        const size_t bar = prefix.find('|');
+        return bar != std::string::npos && bar + 1 < prefix.size() && prefix.find('|', bar + 1) == std::string::npos;
+    }
+
 } // namespace
+
+// The first section and group of each name. A single change scans, like every other lookup; parsing
+// asks for maps, which are filled on first use and take in whatever was appended since each time
+// they are asked, so a file of many sections is indexed once instead of scanned once per section.
+class TDocINI::TNameIndex
+{
+public:
+    TNameIndex(const TDocINI& document, bool mapped)
+        : m_document(document)
+        , m_mapped(mapped)
+    { }
+
+    // The index of the first section of the name, or -1.
+    [[nodiscard]] int32_t FirstSection(const std::string& name)
+    {
+        if (!m_mapped)
+            return m_document.IndexOfSection(name);
+        const auto& sections = m_document.Sections;
+        for (; m_sectionsIndexed < sections.size(); ++m_sectionsIndexed)
+            m_firstSection.try_emplace(sections[m_sectionsIndexed].Name, static_cast<int32_t>(m_sectionsIndexed));
+        const auto found = m_firstSection.find(name);
+        return found == m_firstSection.end() ? -1 : found->second;
+    }
+
+    // The index of the first group of the name, or -1.
+    [[nodiscard]] int32_t FirstGroup(const std::string& name)
+    {
+        if (!m_mapped)
+            return m_document.IndexOfSectionGroup(name);
+        const auto& groups = m_document.SectionGroups;
+        for (; m_groupsIndexed < groups.size(); ++m_groupsIndexed)
+            m_firstGroup.try_emplace(groups[m_groupsIndexed].GroupName, static_cast<int32_t>(m_groupsIndexed));
+        const auto found = m_firstGroup.find(name);
+        return found == m_firstGroup.end() ? -1 : found->second;
+    }
+
+    // True when the group does not list the section yet; the caller then appends it.
+    [[nodiscard]] bool IsNewMember(int32_t group, int32_t section)
+    {
+        const TIntArray& listed = m_document.SectionGroups[static_cast<size_t>(group)].SectionIndexes;
+        if (!m_mapped)
+            return std::find(listed.begin(), listed.end(), section) == listed.end();
+        auto [members, fresh] = m_members.try_emplace(group);
+        if (fresh)
+            members->second.insert(listed.begin(), listed.end());
+        return members->second.insert(section).second;
+    }
+
+private:
+    const TDocINI& m_document;
+    bool m_mapped;
+    size_t m_sectionsIndexed = 0;
+    size_t m_groupsIndexed = 0;
+    std::unordered_map<std::string, int32_t> m_firstSection;
+    std::unordered_map<std::string, int32_t> m_firstGroup;
+    std::unordered_map<int32_t, std::unordered_set<int32_t>> m_members;
+};
 
 TDocINI TDocINI::CreateFromFile(const std::string& fileName)
 {
@@ -176,7 +241,15 @@ std::string TDocINI::BuildIniText() const
 
 void TDocINI::AddComment(int32_t row, int32_t column, const std::string& line)
 {
-    Comments.EnsureCell(row, column);
+    // Only the row that takes the comment grows. Widening every row to the widest one, as a table of
+    // equal rows would, costs sections times keys cells: a hostile file of a few hundred kilobytes
+    // would take gigabytes.
+    const size_t rowIndex = static_cast<size_t>(row);
+    if (Comments.Lines.size() <= rowIndex)
+        Comments.Lines.resize(rowIndex + 1);
+    TStrArray& cells = Comments.Lines[rowIndex];
+    if (cells.size() <= static_cast<size_t>(column))
+        cells.resize(static_cast<size_t>(column) + 1);
     std::string& cell = Comments.Lines[static_cast<size_t>(row)][static_cast<size_t>(column)];
     if (!cell.empty())
         cell += kLineBreak;
@@ -190,6 +263,7 @@ bool TDocINI::ParseIniText(const std::string& text)
     if (text.empty())
         return false;
     const bool fresh = Sections.empty();
+    TNameIndex names(*this, true);
     bool haveSection = false;
     std::string currentName;
     TKeyValueArrayObj pairs;
@@ -208,7 +282,7 @@ bool TDocINI::ParseIniText(const std::string& text)
 
         if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
             if (pairs.Count() > 0) {
-                const int32_t stored = SetSectionKeys(currentName, pairs, fresh);
+                const int32_t stored = SetSectionKeys(currentName, pairs.Items, fresh, names);
                 commentRow = stored + 2;
                 commentColumn = 0;
                 pairs.Items.clear();
@@ -233,18 +307,24 @@ bool TDocINI::ParseIniText(const std::string& text)
 
     // 3. The last section, when it has keys.
     if (pairs.Count() > 0)
-        SetSectionKeys(currentName, pairs, fresh);
+        SetSectionKeys(currentName, pairs.Items, fresh, names);
     return true;
 }
 
 void TDocINI::AddSection(const std::string& name, bool force)
 {
-    if (!force && SectionExists(name))
+    TNameIndex names(*this, false);
+    AddSection(name, force, names);
+}
+
+void TDocINI::AddSection(const std::string& name, bool force, TNameIndex& names)
+{
+    if (!force && names.FirstSection(name) >= 0)
         return;
     Sections.push_back({ name, {} });
     const size_t bar = name.find('|');
     if (bar != std::string::npos)
-        AddSectionGroup(name.substr(0, bar), name.substr(bar + 1));
+        AddSectionGroup(name.substr(0, bar), name.substr(bar + 1), names);
 }
 
 int32_t TDocINI::IndexOfSection(const std::string& name) const
@@ -284,15 +364,21 @@ int32_t TDocINI::IndexOfKey(const std::string& section, const std::string& key) 
 
 void TDocINI::AddSectionGroup(const std::string& group, const std::string& sub)
 {
-    int32_t groupIndex = IndexOfSectionGroup(group);
+    TNameIndex names(*this, false);
+    AddSectionGroup(group, sub, names);
+}
+
+void TDocINI::AddSectionGroup(const std::string& group, const std::string& sub, TNameIndex& names)
+{
+    // A group lists the first section of each of its names once, in the order the names appeared.
+    int32_t groupIndex = names.FirstGroup(group);
     if (groupIndex < 0) {
         SectionGroups.push_back({ group, {} });
         groupIndex = static_cast<int32_t>(SectionGroups.size() - 1);
     }
-    const int32_t sectionIndex = IndexOfSection(group + "|" + sub);
-    TIntArray& indexes = SectionGroups[static_cast<size_t>(groupIndex)].SectionIndexes;
-    if (sectionIndex >= 0 && std::find(indexes.begin(), indexes.end(), sectionIndex) == indexes.end())
-        indexes.push_back(sectionIndex);
+    const int32_t sectionIndex = names.FirstSection(group + "|" + sub);
+    if (sectionIndex >= 0 && names.IsNewMember(groupIndex, sectionIndex))
+        SectionGroups[static_cast<size_t>(groupIndex)].SectionIndexes.push_back(sectionIndex);
 }
 
 int32_t TDocINI::IndexOfSectionGroup(const std::string& group) const
@@ -329,21 +415,56 @@ void TDocINI::WriteInteger(const std::string& section, const std::string& key, i
 
 void TDocINI::WriteArray2D(const std::string& section, const std::string& name, const TStrArray2D& table)
 {
-    DeleteKeysWithPrefix(section, name + "|");
+    // What WriteString would do cell by cell: a cell whose key some section of the name already holds
+    // (only a later section can, once the first has lost the table's keys) is replaced in the first
+    // section that holds it; every other cell is appended to the first section of the name, which is
+    // created by the first cell. The keys are looked up in one map instead of a scan per cell.
+    const std::string prefix = name + "|";
+    DeleteKeysWithPrefix(section, prefix);
+    std::unordered_map<std::string, std::pair<size_t, size_t>> held;
+    size_t target = 0;
+    bool prepared = false;
     for (size_t row = 0; row < table.size(); ++row) {
-        for (size_t column = 0; column < table[row].size(); ++column)
-            WriteString(section, CellKey(name, row, column), table[row][column]);
+        for (size_t column = 0; column < table[row].size(); ++column) {
+            if (!prepared) {
+                AddSection(section, false);
+                target = static_cast<size_t>(IndexOfSection(section));
+                for (size_t s = target; s < Sections.size(); ++s) {
+                    if (Sections[s].Name != section)
+                        continue;
+                    for (size_t k = 0; k < Sections[s].Keys.size(); ++k) {
+                        if (Sections[s].Keys[k].Key.starts_with(prefix))
+                            held.try_emplace(Sections[s].Keys[k].Key, s, k);
+                    }
+                }
+                prepared = true;
+            }
+            std::string key = CellKey(name, row, column);
+            std::string stored = EscapeValue(table[row][column]);
+            const auto found = held.find(key);
+            if (found != held.end())
+                Sections[found->second.first].Keys[found->second.second].Value = std::move(stored);
+            else
+                Sections[target].Keys.push_back({ std::move(key), std::move(stored) });
+        }
     }
 }
 
 int32_t TDocINI::SetSectionKeys(const std::string& name, const TKeyValueArrayObj& pairs, bool asNewSection)
 {
-    int32_t index = asNewSection ? -1 : IndexOfSection(name);
+    TNameIndex names(*this, false);
+    return SetSectionKeys(name, pairs.Items, asNewSection, names);
+}
+
+int32_t TDocINI::SetSectionKeys(
+    const std::string& name, const TKeyValueArrayObjItems& pairs, bool asNewSection, TNameIndex& names)
+{
+    int32_t index = asNewSection ? -1 : names.FirstSection(name);
     if (index < 0) {
-        AddSection(name, true);
+        AddSection(name, true, names);
         index = static_cast<int32_t>(Sections.size() - 1);
     }
-    Sections[static_cast<size_t>(index)].Keys = pairs.Items;
+    Sections[static_cast<size_t>(index)].Keys = pairs;
     return index;
 }
 
@@ -422,15 +543,15 @@ bool TDocINI::TryReadInteger(const std::string& section, const std::string& key,
 TStrArray2D TDocINI::ReadArray2D(const std::string& section, const std::string& name) const
 {
     // The cells as ReadString would find them: of several sections with the name the first that holds
-    // a key wins, and within a section the first pair. Rows run up to the last stored one, so a row
-    // that had no cells when it was written comes back empty instead of ending the table.
+    // a key wins, and within a section the first pair.
     const std::string prefix = name + "|";
     std::map<std::pair<int32_t, int32_t>, const std::string*> cells;
-    int32_t lastRow = -1;
+    uint64_t heldBytes = 0;
     for (const auto& candidate : Sections) {
         if (candidate.Name != section)
             continue;
         for (const auto& pair : candidate.Keys) {
+            heldBytes += pair.Key.size() + pair.Value.size() + 3;
             if (!pair.Key.starts_with(prefix))
                 continue;
             const std::string_view rest = std::string_view(pair.Key).substr(prefix.size());
@@ -438,22 +559,35 @@ TStrArray2D TDocINI::ReadArray2D(const std::string& section, const std::string& 
             int32_t row = 0;
             int32_t column = 0;
             if (bar == std::string_view::npos || !ReadCanonicalIndex(rest.substr(0, bar), row)
-                || !ReadCanonicalIndex(rest.substr(bar + 1), column) || row >= kMaxArrayRows)
+                || !ReadCanonicalIndex(rest.substr(bar + 1), column))
                 continue;
             cells.try_emplace({ row, column }, &pair.Value);
-            lastRow = std::max(lastRow, row);
         }
     }
+    if (cells.empty())
+        return {};
 
-    TStrArray2D table(static_cast<size_t>(lastRow + 1));
-    for (int32_t row = 0; row <= lastRow; ++row) {
-        TStrArray& cellsOfRow = table[static_cast<size_t>(row)];
-        for (int32_t column = 0;; ++column) {
-            const auto found = cells.find({ row, column });
-            if (found == cells.end())
-                break;
-            cellsOfRow.push_back(UnescapeValue(*found->second));
-        }
+    // A row that had no cells when it was written comes back empty instead of ending the table, so
+    // rows keep their places up to the last stored one. Each such row must be paid for by the file,
+    // though: a table longer than the sections' key lines have bytes comes from a row number no
+    // writer produced, and then only the stored rows come back, in order, without the empty ones.
+    const uint64_t rowCount = static_cast<uint64_t>(cells.rbegin()->first.first) + 1;
+    const bool keepPlaces = rowCount <= heldBytes;
+    TStrArray2D table;
+    if (keepPlaces)
+        table.reserve(static_cast<size_t>(rowCount));
+    for (auto cell = cells.begin(); cell != cells.end();) {
+        const int32_t row = cell->first.first;
+        if (keepPlaces)
+            table.resize(static_cast<size_t>(row) + 1);
+        else
+            table.emplace_back();
+        // The row runs from cell 0 up to its first missing cell.
+        TStrArray& cellsOfRow = table.back();
+        for (int32_t column = 0; cell != cells.end() && cell->first == std::make_pair(row, column); ++column, ++cell)
+            cellsOfRow.push_back(UnescapeValue(*cell->second));
+        while (cell != cells.end() && cell->first.first == row)
+            ++cell;
     }
     return table;
 }
@@ -482,7 +616,22 @@ bool TDocINI::DeleteKeysWithPrefix(const std::string& section, const std::string
     const int32_t index = IndexOfSection(section);
     if (index < 0)
         return false;
-    const TKeyValueArrayObjItems& keys = Sections[static_cast<size_t>(index)].Keys;
+    TKeyValueArrayObjItems& keys = Sections[static_cast<size_t>(index)].Keys;
+    if (!PrefixReachesListNumbers(prefix)) {
+        // Deleting key by key (below) ends with every matching key of the section gone and the lists
+        // renumbered once for each deleted key that holds a "|". When renumbering cannot change which
+        // keys match, one pass gives the same: delete them all, then renumber once.
+        bool deletedListKey = false;
+        std::erase_if(keys, [&](const TKeyValueArrayObjItem& pair) {
+            if (!pair.Key.starts_with(prefix))
+                return false;
+            deletedListKey = deletedListKey || pair.Key.find('|') != std::string::npos;
+            return true;
+        });
+        if (deletedListKey)
+            RenumberListKeys(index);
+        return true;
+    }
     for (size_t k = keys.size(); k-- > 0;) {
         // A deletion may renumber list keys and shift the pairs behind it; look again each time.
         if (k >= keys.size())
@@ -501,14 +650,14 @@ void TDocINI::RenumberListKeys(int32_t sectionIndex)
         return;
     // Only keys with one "|" form lists. A key with a second "|" is a cell of a 2-D table
     // (name|row|column); renaming it would make the table unreadable.
-    TIntStrArrayObj counter;
+    std::unordered_map<std::string, int32_t> nextNumber;
     for (auto& pair : Sections[static_cast<size_t>(sectionIndex)].Keys) {
         const size_t bar = pair.Key.find('|');
         if (bar == std::string::npos || pair.Key.find('|', bar + 1) != std::string::npos)
             continue;
-        const std::string prefix = pair.Key.substr(0, bar);
-        counter.IncIntOf(prefix, 1);
-        pair.Key = prefix + "|" + std::to_string(counter.GetIntOf(prefix, 1) - 1);
+        std::string prefix = pair.Key.substr(0, bar);
+        int32_t& number = nextNumber[prefix];
+        pair.Key = std::move(prefix) + "|" + std::to_string(number++);
     }
 }
 

@@ -1,9 +1,9 @@
 // Property test: whatever a value holds (random UTF-8, stray bytes, backslashes, CR, LF and the
 // characters that mean something in an INI file), it comes back unchanged after a save and a reload,
 // and so do 2-D tables with empty rows. The generator is seeded, so a failure repeats.
-#include "foundation/KVLDocINI.h"
+#include "foundation/config/KVLDocINI.h"
 
-#include "ConfigTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -11,7 +11,7 @@
 namespace rs {
 namespace {
 
-    using testing_support::TempFolder;
+    using rs::testing::TTempFolder;
 
     class ValueGenerator
     {
@@ -77,7 +77,7 @@ namespace {
 
     TEST(DocINIRoundTrip, RandomValuesAndTablesSurviveSaveAndReload)
     {
-        TempFolder folder;
+        TTempFolder folder;
         const std::string file = folder / "roundtrip.rsx";
         ValueGenerator generate(20240607);
         for (int round = 0; round < 300; ++round) {
@@ -106,7 +106,7 @@ namespace {
             for (const auto& [section, key, value] : values) {
                 std::string read;
                 ASSERT_TRUE(reloaded.TryReadString(section, key, read)) << key;
-                ASSERT_EQ(read, value) << key << " in " << testing::PrintToString(reloaded.BuildIniText());
+                ASSERT_EQ(read, value) << key << " in " << ::testing::PrintToString(reloaded.BuildIniText());
             }
             for (const auto& [section, name, table] : tables)
                 ASSERT_EQ(reloaded.ReadArray2D(section, name), table) << name;
