@@ -1,7 +1,9 @@
 // Fuzz target for every decoder of file content: the UTF-16 and UTF-32 forms in both byte orders
 // (truncated units, lone surrogates, values above U+10FFFF), UTF-7, UTF-8 and the single-byte pages.
-// The Unicode decoders must give valid UTF-8 whatever the input; a single-byte page must give back
-// exactly the bytes it read when its text is written again, since reading drops no byte.
+// The Unicode decoders must give valid UTF-8 whatever the input, and a UTF-16 or UTF-32 decoder that
+// reports no unit lost must have read the bytes exactly: written again, its text gives them back
+// (without the signature that reading skips). A single-byte page must give back exactly the bytes it
+// read when its text is written again, since reading drops no byte.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,7 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (rs::CodePageId id : { 1200, 1201, 12000, 12001, 64999, 65000 }) {
-        if (!rs::IsValidUTF8(rs::DecodeTextBytes(bytes, id)))
+        uint64_t lost = 0;
+        const std::string text = rs::DecodeTextBytes(bytes, id, &lost);
+        if (!rs::IsValidUTF8(text))
+            std::abort();
+        if (id == 64999 || id == 65000 || lost > 0)
+            continue;
+        const std::string signature = rs::EncodeTextBytes("", id, true);
+        const std::string_view body = bytes.starts_with(signature) ? bytes.substr(signature.size()) : bytes;
+        uint64_t unmappable = 0;
+        if (rs::EncodeTextBytes(text, id, false, &unmappable) != body || unmappable != 0)
             std::abort();
     }
     if (rs::DecodeTextBytes(bytes, 65001) != (bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes))

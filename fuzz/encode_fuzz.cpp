@@ -2,7 +2,7 @@
 // whatever it held). Every encoder must finish, and what it writes must read back: exactly the text
 // when the text is valid UTF-8 (not starting with U+FEFF, which reads as the file's mark) and the
 // form holds every character, and valid UTF-8 in any case for the Unicode forms, whose encoders turn
-// malformed sequences into "?" and count them.
+// malformed sequences into "?" (UTF-32: a stray byte into its own value) and count them.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,8 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     for (rs::CodePageId id : { 12000, 12001 }) {
-        const std::string bytes = rs::EncodeTextBytes(text, id, true);
-        if (bytes.size() % 4 != 0 || (valid && rs::DecodeTextBytes(bytes, id) != text))
+        // UTF-32 holds every character, so exactly the malformed texts lose something.
+        uint64_t unmappable = 0;
+        const std::string bytes = rs::EncodeTextBytes(text, id, true, &unmappable);
+        uint64_t lost = 0;
+        const std::string back = rs::DecodeTextBytes(bytes, id, &lost);
+        if (bytes.size() % 4 != 0 || lost != 0 || (valid && back != text) || (unmappable == 0) != rs::IsValidUTF8(text))
             std::abort();
     }
     for (rs::CodePageId id : { 0, 1250, 1251, 1252, 1253, 88591, 88592, 65001, 5 }) {

@@ -1,9 +1,10 @@
-// Regular-file checks, whole-file reading and the atomic write; see SafeFile.h.
+// Regular-file checks, whole-file reading, the atomic write and the append in place; see SafeFile.h.
 #include "platform/SafeFile.h"
 
 #include "platform/FileErrors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 namespace rs {
 
 namespace {
+
+    std::atomic<TProbeFailureHook> g_probeFailureHook { nullptr };
 
     std::string errorText(int error) { return std::strerror(error); }
 
@@ -91,8 +94,11 @@ namespace {
     class TStreamingWriter
     {
     public:
-        explicit TStreamingWriter(int fd)
+        // offset: where in the file the first byte goes.
+        explicit TStreamingWriter(int fd, uint64_t offset = 0)
             : m_fd(fd)
+            , m_written(offset)
+            , m_started(offset)
         { }
 
         // False with errno set on failure.
@@ -125,8 +131,8 @@ namespace {
         }
 
         int m_fd;
-        uint64_t m_written = 0;
-        uint64_t m_started = 0;
+        uint64_t m_written;
+        uint64_t m_started;
     };
 
     // Closes a descriptor and removes the temporary file unless it was handed over by rename.
@@ -162,7 +168,7 @@ namespace {
 
     TFileWriteResult failure(TFileWriteStatus status, int error) { return { status, error }; }
 
-    TFileWriteResult replaceFile(const std::string& path, std::span<const std::string_view> pieces, bool keepOldContent)
+    TFileWriteResult replaceFile(const std::string& path, std::span<const std::string_view> pieces)
     {
         if (path.empty())
             return failure(TFileWriteStatus::CannotCreate, ENOENT);
@@ -188,13 +194,6 @@ namespace {
                 return failure(TFileWriteStatus::CannotCreate, EACCES);
         }
 
-        TDescriptor source(-1);
-        if (keepOldContent && exists) {
-            source.fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-            if (source.fd < 0)
-                return failure(TFileWriteStatus::CannotCreate, errno);
-        }
-
         // The temporary file is created with mode 0666 so that the process's umask applies to a new
         // target exactly as it would to a file created directly.
         const std::string folder = folderOf(target);
@@ -218,19 +217,6 @@ namespace {
         }
 
         TStreamingWriter writer(temporary.fd);
-        if (source.fd >= 0) {
-            char buffer[1 << 16];
-            for (;;) {
-                const ssize_t got = readFully(source.fd, buffer, sizeof buffer);
-                if (got < 0)
-                    return failure(TFileWriteStatus::WriteFailed, errno);
-                if (got == 0)
-                    break;
-                if (!writer.Write(buffer, static_cast<size_t>(got)))
-                    return failure(TFileWriteStatus::WriteFailed, errno);
-            }
-        }
-
         for (std::string_view piece : pieces) {
             if (!writer.Write(piece.data(), piece.size()))
                 return failure(TFileWriteStatus::WriteFailed, errno);
@@ -241,8 +227,11 @@ namespace {
         temporary.fd = -1;
         if (::close(fd) != 0)
             return failure(TFileWriteStatus::WriteFailed, errno);
+        // Every byte is on the disk; what fails now is giving the file its name (a name longer than
+        // the file system allows, a target that turned into a folder), so the target could not be
+        // created. The temporary file goes, and the old target stays.
         if (::rename(temporary.name.c_str(), target.c_str()) != 0)
-            return failure(TFileWriteStatus::WriteFailed, errno);
+            return failure(TFileWriteStatus::CannotCreate, errno);
         temporary.name.clear();
 
         // The rename itself reaches the disk with the folder; a failure here loses nothing.
@@ -253,17 +242,103 @@ namespace {
         return {};
     }
 
+    TFileWriteResult appendInPlace(const std::string& path, std::span<const std::string_view> pieces)
+    {
+        if (path.empty())
+            return failure(TFileWriteStatus::CannotCreate, ENOENT);
+
+        // A link stays a link and the file it leads to gets the bytes; a link that leads nowhere or
+        // in a loop has no such file, and creating one through it would be a guess.
+        std::string target = path;
+        struct stat linkInfo;
+        if (::lstat(path.c_str(), &linkInfo) != 0) {
+            if (errno == ENOENT)
+                return replaceFile(path, pieces);
+            return failure(TFileWriteStatus::CannotCreate, errno);
+        }
+        if (S_ISLNK(linkInfo.st_mode)) {
+            char* resolved = ::realpath(path.c_str(), nullptr);
+            if (resolved == nullptr)
+                return failure(TFileWriteStatus::CannotCreate, errno);
+            target = resolved;
+            std::free(resolved);
+        }
+
+        struct stat info;
+        if (::stat(target.c_str(), &info) != 0)
+            return failure(TFileWriteStatus::CannotCreate, errno);
+        if (!S_ISREG(info.st_mode))
+            return failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        // Read-only means no write permission, also for a user (such as root) whom the system would
+        // let write anyway.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return failure(TFileWriteStatus::CannotCreate, EACCES);
+
+        // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
+        TDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (file.fd < 0)
+            return failure(TFileWriteStatus::CannotCreate, errno);
+        struct stat opened;
+        if (::fstat(file.fd, &opened) != 0)
+            return failure(TFileWriteStatus::CannotCreate, errno);
+        if (!S_ISREG(opened.st_mode))
+            return failure(TFileWriteStatus::CannotCreate, EINVAL);
+        const off_t oldSize = ::lseek(file.fd, 0, SEEK_END);
+        if (oldSize < 0)
+            return failure(TFileWriteStatus::CannotCreate, errno);
+
+        // From here on the file is changed; any failure cuts it back to what it held.
+        const auto undo = [&](int error) {
+            if (::ftruncate(file.fd, oldSize) == 0) {
+                [[maybe_unused]] const int ignored = ::fsync(file.fd);
+            }
+            return failure(TFileWriteStatus::WriteFailed, error);
+        };
+        TStreamingWriter writer(file.fd, static_cast<uint64_t>(oldSize));
+        for (std::string_view piece : pieces) {
+            if (!writer.Write(piece.data(), piece.size()))
+                return undo(errno);
+        }
+        if (::fsync(file.fd) != 0)
+            return undo(errno);
+        const int fd = file.fd;
+        file.fd = -1;
+        if (::close(fd) != 0)
+            return failure(TFileWriteStatus::WriteFailed, errno);
+        return {};
+    }
+
 } // namespace
 
-bool RegularFileExists(const std::string& path)
+void SetProbeFailureHookForTesting(TProbeFailureHook hook) { g_probeFailureHook.store(hook); }
+
+TFileProbeResult ProbeFile(const std::string& path)
 {
+    if (path.empty())
+        return { TFileProbe::Missing, ENOENT };
+    int error = 0;
+    if (const TProbeFailureHook hook = g_probeFailureHook.load())
+        error = hook(path);
     struct stat info;
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (error == 0 && ::stat(path.c_str(), &info) != 0)
+        error = errno;
+    // Only "no such file" means missing; anything else (no permission to search a folder on the
+    // way, a link loop, a name too long) leaves open whether the file is there.
+    if (error == ENOENT || error == ENOTDIR)
+        return { TFileProbe::Missing, error };
+    if (error != 0)
+        return { TFileProbe::Inaccessible, error };
+    return { S_ISREG(info.st_mode) ? TFileProbe::Regular : TFileProbe::Missing, 0 };
 }
+
+bool RegularFileExists(const std::string& path) { return ProbeFile(path).kind == TFileProbe::Regular; }
 
 std::optional<TFileReader> TFileReader::Open(const std::string& path)
 {
-    if (!RegularFileExists(path))
+    const TFileProbeResult probe = ProbeFile(path);
+    if (probe.kind == TFileProbe::Inaccessible)
+        throwFileError("Cannot open file", path, probe.error);
+    if (probe.kind == TFileProbe::Missing)
         return std::nullopt;
     // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -360,22 +435,22 @@ std::string TFileWriteResult::Message() const { return error == 0 ? std::string(
 
 TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
-    return replaceFile(path, std::span(&bytes, 1), false);
+    return replaceFile(path, std::span(&bytes, 1));
 }
 
 TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces)
 {
-    return replaceFile(path, pieces, false);
+    return replaceFile(path, pieces);
 }
 
-TFileWriteResult AppendFileAtomically(const std::string& path, std::string_view bytes)
+TFileWriteResult AppendToFile(const std::string& path, std::string_view bytes)
 {
-    return replaceFile(path, std::span(&bytes, 1), true);
+    return appendInPlace(path, std::span(&bytes, 1));
 }
 
-TFileWriteResult AppendFileAtomically(const std::string& path, std::span<const std::string_view> pieces)
+TFileWriteResult AppendToFile(const std::string& path, std::span<const std::string_view> pieces)
 {
-    return replaceFile(path, pieces, true);
+    return appendInPlace(path, pieces);
 }
 
 bool CreateParentFolders(const std::string& path)

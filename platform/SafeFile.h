@@ -1,7 +1,9 @@
 // File access shared by every reader and writer of the program. A file "exists" when its path leads,
 // after following links, to a regular file: folders, pipes and devices count as missing, so nothing
-// ever blocks on a pipe. Writing never damages the file it replaces: the new content goes to a
-// temporary file in the target's folder, reaches the disk, and only then is renamed over the target.
+// ever blocks on a pipe. A path that cannot be looked at (a folder on the way may not be searched)
+// is not missing: the file may well be there. Writing never damages the file it replaces: the new
+// content goes to a temporary file in the target's folder, reaches the disk, and only then is renamed
+// over the target; an append that fails is cut back to the file's old length.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,36 @@
 
 namespace rs {
 
+enum class TFileProbe {
+    Missing, // no such file (or a folder on the way is a file), or not a regular file
+    Regular,
+    Inaccessible, // the path cannot be looked at: permission denied, a link loop, a name too long
+};
+
+struct TFileProbeResult
+{
+    TFileProbe kind = TFileProbe::Missing;
+    int error = 0; // errno of an inaccessible path
+};
+
+// What the path leads to, after following links.
+[[nodiscard]] TFileProbeResult ProbeFile(const std::string& path);
+// True only for a path known to lead to a regular file; an inaccessible path gives False too, so a
+// caller that must tell "missing" from "cannot be looked at" asks ProbeFile.
 [[nodiscard]] bool RegularFileExists(const std::string& path);
+
+// For tests, which run as a user whom the system never denies a look at a path: while a hook is set,
+// ProbeFile asks it first, and a non-zero errno it gives for a path counts as the failure of looking
+// at that path. nullptr removes the hook.
+using TProbeFailureHook = int (*)(const std::string& path);
+void SetProbeFailureHookForTesting(TProbeFailureHook hook);
 
 // An open regular file, read from the start. Closed when destroyed.
 class TFileReader
 {
 public:
     // Opens the file. Gives nothing when the file does not exist (in the sense above); throws
-    // rs::EFileError when it exists but cannot be opened.
+    // rs::EFileError when it exists but cannot be opened, or when its path cannot be looked at.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
     TFileReader(TFileReader&& other) noexcept;
@@ -48,8 +72,12 @@ private:
 
 enum class TFileWriteStatus {
     Written,
-    CannotCreate, // the target or its temporary file could not be created or opened; nothing changed
-    WriteFailed, // writing failed after the temporary file was created; the target is unchanged
+    // The target or its temporary file could not be created or opened, or the finished temporary
+    // file could not take the target's name (a name too long, for example); nothing changed.
+    CannotCreate,
+    // Writing failed after the temporary file was created (the target is unchanged), or midway
+    // through an append (the target is cut back to its old length).
+    WriteFailed,
 };
 
 struct TFileWriteResult
@@ -71,9 +99,14 @@ struct TFileWriteResult
 // The same with the content given as pieces written one after the other.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
 
-// The same, with the target's current content kept in front of bytes (a missing target is created).
-[[nodiscard]] TFileWriteResult AppendFileAtomically(const std::string& path, std::string_view bytes);
-[[nodiscard]] TFileWriteResult AppendFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
+// Adds bytes at the end of the file in place: no other file is created, so it works in a folder
+// where no file may be created, and the cost does not grow with what the file holds already. When
+// anything fails after the file was opened, it is cut back to its old length (WriteFailed), so it is
+// never left half-appended. A missing target is created as WriteFileAtomically creates it. A link
+// stays a link: the file it leads to gets the bytes; a link that leads nowhere or in a loop is
+// refused with CannotCreate, as is a target that is not a regular file or may not be written.
+[[nodiscard]] TFileWriteResult AppendToFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] TFileWriteResult AppendToFile(const std::string& path, std::span<const std::string_view> pieces);
 
 // Creates the folder part of path with all missing parents. True when it exists afterwards (or path
 // has no folder part).

@@ -618,8 +618,10 @@ namespace {
         return unitsToUtf8Plain<BigEndian>(p, count, dst);
     }
 
-    // The exact walk: an unpaired surrogate becomes "?". Writes when dst is given; gives the length.
-    template <bool BigEndian> size_t anyUnitsToUtf8(const unsigned char* p, size_t count, unsigned char* dst)
+    // The exact walk: an unpaired surrogate becomes "?" and is counted in replaced. Writes when dst
+    // is given; gives the length.
+    template <bool BigEndian>
+    size_t anyUnitsToUtf8(const unsigned char* p, size_t count, unsigned char* dst, uint64_t& replaced)
     {
         size_t length = 0;
         unsigned char scratch[4];
@@ -632,6 +634,7 @@ namespace {
                     ++i;
                 } else {
                     cp = '?'; // an unpaired surrogate has no UTF-8 form
+                    ++replaced;
                 }
             }
             unsigned char* target = dst ? dst + length : scratch;
@@ -640,9 +643,11 @@ namespace {
         return length;
     }
 
-    // Appends one piece of units. The count of a unit is at least its exact length (a lone surrogate
-    // counts two bytes and becomes one), so the exact path fits in the room of the fast one.
-    template <bool BigEndian> void appendUnitsPiece(std::string& out, const unsigned char* p, size_t count)
+    // Appends one piece of units; gives the number of unpaired surrogates it replaced. The count of a
+    // unit is at least its exact length (a lone surrogate counts two bytes and becomes one), so the
+    // exact path fits in the room of the fast one. Only a piece on which the fast path gave up is
+    // walked again, so counting costs well-formed input nothing.
+    template <bool BigEndian> uint64_t appendUnitsPiece(std::string& out, const unsigned char* p, size_t count)
     {
         const size_t size = Utf8LengthOfUnits<BigEndian>(p, count);
         const size_t old = out.size();
@@ -651,29 +656,35 @@ namespace {
         if (wellFormedUnitsToUtf8<BigEndian>(p, count, dst)) {
             assert(dst == start + size);
             out.resize(old + size);
-            return;
+            return 0;
         }
-        out.resize(old + anyUnitsToUtf8<BigEndian>(p, count, start));
+        uint64_t replaced = 0;
+        out.resize(old + anyUnitsToUtf8<BigEndian>(p, count, start, replaced));
+        return replaced;
     }
 
-    template <bool BigEndian> void appendUnitsToUtf8(std::string& out, const unsigned char* p, size_t count)
+    template <bool BigEndian> uint64_t appendUnitsToUtf8(std::string& out, const unsigned char* p, size_t count)
     {
         constexpr size_t pieceUnits = kPieceBytes / 2;
+        uint64_t replaced = 0;
         for (size_t start = 0; start < count;) {
             size_t end = count - start > pieceUnits ? start + pieceUnits : count;
             // A pair stays in one piece.
             if (end < count && (unitAt<BigEndian>(p, end - 1) & 0xFC00) == 0xD800)
                 --end;
-            appendUnitsPiece<BigEndian>(out, p + 2 * start, end - start);
+            replaced += appendUnitsPiece<BigEndian>(out, p + 2 * start, end - start);
             start = end;
         }
+        return replaced;
     }
 
-    template <bool BigEndian> std::string unitsToUtf8(const unsigned char* p, size_t count)
+    template <bool BigEndian> std::string unitsToUtf8(const unsigned char* p, size_t count, uint64_t* replaced)
     {
         std::string out;
         ReserveLargeText(out, Utf8LengthOfUnits<BigEndian>(p, count) + kSlackBytes);
-        appendUnitsToUtf8<BigEndian>(out, p, count);
+        const uint64_t lost = appendUnitsToUtf8<BigEndian>(out, p, count);
+        if (replaced)
+            *replaced = lost;
         return out;
     }
 
@@ -684,9 +695,9 @@ std::u16string UTF8ToUTF16(std::string_view text, uint64_t* replaced)
     return utf8ToUnitsInto<false, std::u16string>(text, replaced);
 }
 
-std::string UTF16ToUTF8(std::u16string_view units)
+std::string UTF16ToUTF8(std::u16string_view units, uint64_t* replaced)
 {
-    return unitsToUtf8<false>(reinterpret_cast<const unsigned char*>(units.data()), units.size());
+    return unitsToUtf8<false>(reinterpret_cast<const unsigned char*>(units.data()), units.size(), replaced);
 }
 
 std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* replaced)
@@ -695,21 +706,21 @@ std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* re
                      : utf8ToUnitsInto<false, std::string>(text, replaced);
 }
 
-std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian)
+std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian, uint64_t* lost)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t count = bytes.size() / 2;
-    return bigEndian ? unitsToUtf8<true>(data, count) : unitsToUtf8<false>(data, count);
+    std::string text = bigEndian ? unitsToUtf8<true>(data, count, lost) : unitsToUtf8<false>(data, count, lost);
+    if (lost)
+        *lost += bytes.size() % 2;
+    return text;
 }
 
-void AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool bigEndian)
+uint64_t AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool bigEndian)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t count = bytes.size() / 2;
-    if (bigEndian)
-        appendUnitsToUtf8<true>(text, data, count);
-    else
-        appendUnitsToUtf8<false>(text, data, count);
+    return bigEndian ? appendUnitsToUtf8<true>(text, data, count) : appendUnitsToUtf8<false>(text, data, count);
 }
 
 std::string UTF8ToAsciiWithQuestionMarks(std::string_view text, uint64_t* replaced)

@@ -44,17 +44,20 @@ struct TUTF8Sequence
 
 // replaced, when given, receives the number of malformed sequences that became "?".
 [[nodiscard]] std::u16string UTF8ToUTF16(std::string_view text, uint64_t* replaced = nullptr);
-[[nodiscard]] std::string UTF16ToUTF8(std::u16string_view units);
+// replaced, when given, receives the number of unpaired surrogates that became "?".
+[[nodiscard]] std::string UTF16ToUTF8(std::u16string_view units, uint64_t* replaced = nullptr);
 
-// The same conversions on the byte form of UTF-16. An odd last byte is ignored.
+// The same conversions on the byte form of UTF-16. An odd last byte is ignored; lost, when given,
+// receives the number of unpaired surrogates that became "?" plus the odd byte dropped, if any.
 [[nodiscard]] std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* replaced = nullptr);
-[[nodiscard]] std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian);
+[[nodiscard]] std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian, uint64_t* lost = nullptr);
 
 // For converting a file piece by piece into one text: appends the UTF-8 of one piece to text (room
 // reserved for three bytes per unit, and kConversionSlack of LargeBuffers.h more, keeps the text
 // from moving). Every piece holds whole units, and a high surrogate at its end counts as unpaired:
-// a reader keeps such a unit back for the next piece.
-void AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool bigEndian);
+// a reader keeps such a unit back for the next piece. Gives the number of unpaired surrogates that
+// became "?".
+uint64_t AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool bigEndian);
 
 // Appends the UTF-8 text with every character as its UTF-8 form, where only ASCII is kept: each
 // byte of a valid non-ASCII character becomes "?", and so does each malformed sequence, once. This

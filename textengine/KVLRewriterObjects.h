@@ -55,11 +55,13 @@ public:
     TRewriterObj& operator=(const TRewriterObj&) = delete;
 
     // Reads the file into LoadedText and Text, noting what detection found. False when the file does
-    // not exist (nothing changes then); a file that exists but cannot be read raises EFileError.
+    // not exist (nothing changes then); a file that exists but cannot be read, or whose path may not
+    // be searched, raises EFileError.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
     // Runs Process and writes Text to the file: 1 changed, 2 not changed, 9 processing failed (also
-    // when the target encoding cannot hold the text, or the source could not be decoded), 10 the
-    // target could not be created. An error while writing raises EFileError.
+    // when the target encoding cannot hold the text, when the source could not be decoded without
+    // replacing or dropping part of it, and when the target encoding has no encoder), 10 the target
+    // could not be created. An error while writing raises EFileError.
     [[nodiscard]] int32_t SaveToFile(const std::string& fileName);
     // Moves the working text between plain text (1) and lines (2).
     bool SetTextModel(uint8_t model);
@@ -429,6 +431,8 @@ private:
 
     // The id the last load decoded with: the detected one, or CodePageRead when that was given.
     CodePageId m_decodedWith = 4;
+    // The units of the last loaded file that the decoder replaced or dropped.
+    uint64_t m_decodeLost = 0;
 
     TRewriterActionList m_actionListGeneral;
     TRewriterActionList m_actionListText;

@@ -189,13 +189,11 @@ namespace {
 
 bool TRewriterObj::LoadFromFile(const std::string& fileName)
 {
-    // Folders, pipes and devices count as missing, as everywhere in the program.
-    if (!RegularFileExists(fileName))
-        return false;
-
     // Read everything into locals first, so that a file that cannot be read (which raises
     // EFileError to the caller) leaves the previous file's state whole. One reading detects and
-    // decodes, and fills the second text as it goes.
+    // decodes, and fills the second text as it goes. Folders, pipes and devices count as missing,
+    // as everywhere in the program; a path that may not be searched is no missing file but one that
+    // cannot be read.
     CodePageId detected = 0;
     bool bom = false;
     // A given read encoding only decides how the bytes are decoded; what detection found is kept for
@@ -203,7 +201,8 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     const auto readSetting = static_cast<CodePageId>(CodePageRead);
     std::string text;
     std::string loaded;
-    if (!ReadTextFileDetected(fileName, readSetting, detected, bom, text, &loaded))
+    uint64_t lost = 0;
+    if (!ReadTextFileDetected(fileName, readSetting, detected, bom, text, &loaded, &lost))
         return false;
     const CodePageId decodeWith = readSetting == cpAuto ? detected : readSetting;
 
@@ -211,6 +210,7 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     DetectedCodePage = detected;
     DetectedBOM = bom;
     m_decodedWith = decodeWith;
+    m_decodeLost = lost;
     DetectedLineBreak = DetectLineBreak(text);
     TextModel = 1;
     // FIXME: with ActionFilesJoin on, the file join takes the text in instead; until the join is
@@ -239,6 +239,11 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         writeBom = DetectedBOM;
     const bool encodingChanged = static_cast<CodePageId>(CodePageWrite) != cpKeep || CodePageWriteBOM != 3;
 
+    // A text that lost part of the file on reading (a unit read as "?", bytes dropped after the last
+    // whole unit) would carry that loss into the target, and in place the original would be gone.
+    if (m_decodeLost > 0)
+        return 9;
+
     // 5.-6.
     SetTextModel(1);
     const bool textChanged = Text != LoadedText;
@@ -246,8 +251,14 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         return 2;
 
     // A file in an encoding that can only be recognised, not decoded, is held as its raw bytes: it can
-    // be written back as it was, but any conversion of those bytes would be a guess.
+    // be written back as it was (KEEP), but any conversion of those bytes would be a guess.
     if (isSignatureOnlyEncoding(m_decodedWith) && (writeCodePage != m_decodedWith || textChanged))
+        return 9;
+    // An id without an encoder would only put its label on the text's UTF-8 bytes. The one write it
+    // allows is the file kept as it was read, above.
+    const bool keptAsRead = static_cast<CodePageId>(CodePageWrite) == cpKeep && isSignatureOnlyEncoding(writeCodePage)
+        && writeCodePage == m_decodedWith && !textChanged;
+    if (!IsWritableCodePage(writeCodePage) && !keptAsRead)
         return 9;
 
     // Every target but UTF-8 is encoded here once, so that a text the target cannot hold is refused

@@ -1,6 +1,6 @@
 // Reading a text file in any encoding into UTF-8 text, and writing UTF-8 text to a file in any
 // encoding, with or without byte-order mark. Writing goes through the atomic write of the platform
-// layer, so a failed save never damages the old file.
+// layer, and appending through its append in place, so a failed save never damages the old file.
 //
 // Design of reading: a file is read in chunks that stay in the cache, and each chunk is decoded
 // straight into the text, whose room is reserved once, so that the text never moves. The file's
@@ -104,8 +104,9 @@ namespace {
     }
 
     // UTF-32 units to UTF-8; a surrogate value or a value above 10FFFF becomes "?", as
-    // CodePointToUTF16 gives it. 1 to 3 bytes left over at the end are ignored.
-    std::string utf32ToUtf8(std::string_view bytes, bool bigEndian)
+    // CodePointToUTF16 gives it. 1 to 3 bytes left over at the end are ignored. lost receives the
+    // units that became "?" plus the bytes left over; the sizing pass counts them on its way.
+    std::string utf32ToUtf8(std::string_view bytes, bool bigEndian, uint64_t* lost)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         const size_t count = bytes.size() / 4;
@@ -120,8 +121,14 @@ namespace {
             return v < 0x800 ? 2 : (v < 0x10000 ? 3 : 4);
         };
         size_t size = 0;
-        for (size_t i = 0; i < count; ++i)
-            size += lengthOf(unitAt(i));
+        uint64_t invalid = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = unitAt(i);
+            size += lengthOf(v);
+            invalid += (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF;
+        }
+        if (lost)
+            *lost = invalid + bytes.size() % 4;
         std::string out;
         out.reserve(size);
         for (size_t i = 0; i < count; ++i)
@@ -130,12 +137,14 @@ namespace {
     }
 
     // One code point of the lenient walk of the UTF-32 writer: a byte that starts no well-formed
-    // sequence stands for its own value, and an overlong form for U+0000.
+    // sequence stands for its own value, an overlong form for U+0000, and an encoded surrogate or a
+    // value above 10FFFF for "?" (UTF-32 has no unit for either). Each of these is a character that
+    // does not reach the file as itself.
     struct LenientCodePoint
     {
         uint32_t value;
         uint32_t length;
-        bool overlong;
+        bool lost;
     };
 
     LenientCodePoint lenientCodePoint(const unsigned char* p, size_t left)
@@ -143,19 +152,21 @@ namespace {
         const unsigned char lead = p[0];
         const TUTF8Lead announced = UTF8LeadOf(lead);
         if (announced.need == 0)
-            return { lead, 1, false };
+            return { lead, 1, true };
         const uint32_t need = announced.need;
         uint32_t value = announced.bits;
         const uint32_t minimum = announced.minimum;
         if (left <= need)
-            return { lead, 1, false };
+            return { lead, 1, true };
         for (uint32_t k = 1; k <= need; ++k) {
             if ((p[k] & 0xC0) != 0x80)
-                return { lead, 1, false };
+                return { lead, 1, true };
             value = (value << 6) | (p[k] & 0x3F);
         }
         if (value < minimum)
             return { 0, need + 1, true };
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+            return { '?', need + 1, true };
         return { value, need + 1, false };
     }
 
@@ -168,13 +179,13 @@ namespace {
             i += p[i] < 0x80 ? 1 : lenientCodePoint(p + i, size - i).length;
         std::string out(units * 4, '\0');
         auto* dst = reinterpret_cast<unsigned char*>(out.data());
-        uint64_t overlong = 0;
+        uint64_t changed = 0;
         for (size_t i = 0; i < size;) {
             LenientCodePoint cp { p[i], 1, false };
             if (p[i] >= 0x80)
                 cp = lenientCodePoint(p + i, size - i);
             i += cp.length;
-            overlong += cp.overlong ? 1 : 0;
+            changed += cp.lost ? 1 : 0;
             const uint32_t v = cp.value;
             if (bigEndian) {
                 dst[0] = static_cast<unsigned char>(v >> 24);
@@ -190,19 +201,20 @@ namespace {
             dst += 4;
         }
         if (lost)
-            *lost = overlong;
+            *lost = changed;
         return out;
     }
 
-    std::string decodeUtf7(std::string_view bytes)
+    // lost receives the unpaired surrogates that became "?".
+    std::string decodeUtf7(std::string_view bytes, uint64_t* lost)
     {
         const bool markSkipped = bytes.starts_with(kBomUTF7);
         std::u16string units = DecodeUTF7(withoutPrefix(bytes, kBomUTF7));
         // The other signatures ('+/v9', '+/v+', '+/v/', '+/v8' without '-') share their first run
         // with the text; the mark they decode to is the file's, not the text's.
         if (!markSkipped && !units.empty() && units.front() == kByteOrderMark)
-            return UTF16ToUTF8(std::u16string_view(units).substr(1));
-        return UTF16ToUTF8(units);
+            return UTF16ToUTF8(std::u16string_view(units).substr(1), lost);
+        return UTF16ToUTF8(units, lost);
     }
 
     uint32_t singleBytePage(CodePageId id)
@@ -338,9 +350,14 @@ namespace {
         {
             m_text.clear();
             m_synced = 0;
+            m_lost = 0;
             if (m_copy)
                 m_copy->clear();
         }
+
+        // The units of the file that the decoder replaced or dropped so far.
+        void AddLost(uint64_t count) { m_lost += count; }
+        [[nodiscard]] uint64_t Lost() const { return m_lost; }
 
         // The text replaced as a whole; the copy follows it.
         void Assign(std::string&& text)
@@ -355,6 +372,7 @@ namespace {
         std::string& m_text;
         std::string* m_copy;
         size_t m_synced = 0;
+        uint64_t m_lost = 0;
     };
 
     // Reads the rest of the file into the text as it is. onChunk sees the text after each chunk has
@@ -429,7 +447,8 @@ namespace {
 
     // UTF-16 in chunks of whole units. A chunk that ends inside a unit, or with the first unit of a
     // surrogate pair, keeps that part back for the next one; at the end of the file an odd last
-    // byte is ignored and a lone first unit becomes "?", as for the whole file in memory. Two bytes
+    // byte is ignored and a lone first unit becomes "?", as for the whole file in memory (both
+    // counted as lost). Two bytes
     // of UTF-16 give at most three of UTF-8, so the text is reserved at that bound without a first
     // pass over the file: the room that the text does not use is never touched and takes no memory.
     void readUtf16(TFileReader& file, bool bigEndian, TTextTarget& target)
@@ -459,10 +478,12 @@ namespace {
                         keep += 2;
                 }
             }
-            AppendUTF16BytesAsUTF8(target.Text(), chunk.substr(0, chunk.size() - keep), bigEndian);
+            target.AddLost(AppendUTF16BytesAsUTF8(target.Text(), chunk.substr(0, chunk.size() - keep), bigEndian));
             target.Sync();
-            if (atEnd)
+            if (atEnd) {
+                target.AddLost(chunk.size() % 2);
                 return;
+            }
             std::memmove(buffer.data(), chunk.data() + chunk.size() - keep, keep);
             kept = keep;
         }
@@ -477,7 +498,9 @@ namespace {
             return readSingleByte(file, singleBytePage(id), target);
         if (id == cpUTF16LE || id == cpUTF16BE)
             return readUtf16(file, id == cpUTF16BE, target);
-        target.Assign(DecodeTextBytes(file.ReadToEnd(), id));
+        uint64_t lost = 0;
+        target.Assign(DecodeTextBytes(file.ReadToEnd(), id, &lost));
+        target.AddLost(lost);
     }
 
     // Detects the file's encoding and reads it decoded with decodeWith, or with the detected id for
@@ -546,27 +569,56 @@ namespace {
             // The whole file is in memory already.
             std::string bytes = std::move(text);
             target.Clear();
-            target.Assign(DecodeTextBytes(bytes, id));
+            uint64_t lost = 0;
+            target.Assign(DecodeTextBytes(bytes, id, &lost));
+            target.AddLost(lost);
         }
         return detected;
     }
 
 } // namespace
 
-std::string DecodeTextBytes(std::string_view bytes, CodePageId id)
+bool IsWritableCodePage(CodePageId id)
 {
     switch (id) {
+    case cpASCII:
+    case cpWindowsAnsi:
     case cpUTF16LE:
-        return UTF16BytesToUTF8(withoutPrefix(bytes, kBomUTF16LE), false);
     case cpUTF16BE:
-        return UTF16BytesToUTF8(withoutPrefix(bytes, kBomUTF16BE), true);
+    case cpWindows1250:
+    case cpWindows1251:
+    case cpWindows1252:
+    case cpWindows1253:
     case cpUTF32LE:
-        return utf32ToUtf8(withoutPrefix(bytes, kBomUTF32LE), false);
     case cpUTF32BE:
-        return utf32ToUtf8(withoutPrefix(bytes, kBomUTF32BE), true);
     case cpUTF7Ansi:
     case cpUTF7:
-        return decodeUtf7(bytes);
+    case cpUTF8:
+    case cpUTF8Bom:
+    case cpISO88591:
+    case cpISO88592:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string DecodeTextBytes(std::string_view bytes, CodePageId id, uint64_t* lost)
+{
+    if (lost)
+        *lost = 0;
+    switch (id) {
+    case cpUTF16LE:
+        return UTF16BytesToUTF8(withoutPrefix(bytes, kBomUTF16LE), false, lost);
+    case cpUTF16BE:
+        return UTF16BytesToUTF8(withoutPrefix(bytes, kBomUTF16BE), true, lost);
+    case cpUTF32LE:
+        return utf32ToUtf8(withoutPrefix(bytes, kBomUTF32LE), false, lost);
+    case cpUTF32BE:
+        return utf32ToUtf8(withoutPrefix(bytes, kBomUTF32BE), true, lost);
+    case cpUTF7Ansi:
+    case cpUTF7:
+        return decodeUtf7(bytes, lost);
     case cpUTF8:
     case cpUTF8Bom:
         return std::string(withoutPrefix(bytes, kBomUTF8));
@@ -605,15 +657,19 @@ std::string EncodeTextBytes(std::string_view text, CodePageId id, bool writeBom,
     return std::move(content.body);
 }
 
-void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text)
+void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text, uint64_t* lost)
 {
     text.clear();
+    if (lost)
+        *lost = 0;
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return;
     try {
         TTextTarget target(text, nullptr);
         readDecoded(*file, id, target);
+        if (lost)
+            *lost = target.Lost();
     } catch (const std::bad_alloc&) {
         throwTooLarge(fileName);
     } catch (const std::length_error&) {
@@ -640,11 +696,13 @@ std::string ReadTextFile(const std::string& fileName)
 }
 
 bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, CodePageId& detected, bool& bom,
-    std::string& text, std::string* copy)
+    std::string& text, std::string* copy, uint64_t* lost)
 {
     text.clear();
     if (copy)
         copy->clear();
+    if (lost)
+        *lost = 0;
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return false;
@@ -652,6 +710,8 @@ bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, Co
     try {
         TTextTarget target(text, copy);
         result = readDetected(*file, decodeWith, target);
+        if (lost)
+            *lost = target.Lost();
     } catch (const std::bad_alloc&) {
         throwTooLarge(fileName);
     } catch (const std::length_error&) {
@@ -697,8 +757,7 @@ bool WriteTextFile(
         *unmappable = lost;
 
     const std::string_view pieces[] = { writeBom ? writtenSignature(id) : std::string_view(), content };
-    return writeResult(
-        fileName, append ? AppendFileAtomically(fileName, pieces) : WriteFileAtomically(fileName, pieces));
+    return writeResult(fileName, append ? AppendToFile(fileName, pieces) : WriteFileAtomically(fileName, pieces));
 }
 
 bool WriteEncodedTextFile(const TEncodedText& content, const std::string& fileName)

@@ -88,8 +88,8 @@ int32_t SplitAtDetectedLineBreak(TStrArray& list, std::string_view text);
 // ---- Encoding detection -----------------------------------------------------------------------
 
 // The CodePageId a file is written in, plus kBomOffset when addBomOffset is set and the id was found
-// by a signature. A missing file gives 0; a file that exists but cannot be opened throws
-// rs::EFileError.
+// by a signature. A missing file gives 0; a file that exists but cannot be opened, or whose path may
+// not be searched, throws rs::EFileError.
 [[nodiscard]] uint32_t DetectTextEncoding(const std::string& fileName, bool addBomOffset);
 // The same as id and BOM flag; always True.
 bool DetectTextEncoding(const std::string& fileName, CodePageId& id, bool& bom);
@@ -97,26 +97,31 @@ bool DetectTextEncoding(const std::string& fileName, CodePageId& id, bool& bom);
 // ---- Reading and writing text files -----------------------------------------------------------
 
 // The file decoded with the detected encoding; the empty text when no such file exists. A file that
-// exists but cannot be opened throws rs::EFileError.
+// exists but cannot be opened, or whose path may not be searched, throws rs::EFileError.
 [[nodiscard]] std::string ReadTextFile(const std::string& fileName);
 // The file decoded with id, whatever it really holds; the empty text when no such file exists.
-void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text);
+// lost, when given, receives the number of units of the file that did not reach the text as
+// themselves (see DecodeTextBytes).
+void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text, uint64_t* lost = nullptr);
 
 // Reads the file once to detect its encoding and to decode it: detected and bom as
 // DetectTextEncoding gives them, text decoded with decodeWith (cpAuto: with the detected id) as
 // ReadTextFile gives it. copy, when given, receives the same text (at less cost than copying it
-// afterwards). False when no such file exists; a file that exists but cannot be read throws
-// rs::EFileError.
+// afterwards). lost as for ReadTextFile. False when no such file exists; a file that exists but
+// cannot be read throws rs::EFileError.
 [[nodiscard]] bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, CodePageId& detected,
-    bool& bom, std::string& text, std::string* copy = nullptr);
+    bool& bom, std::string& text, std::string* copy = nullptr, uint64_t* lost = nullptr);
 
-// Writes text in the encoding id, replacing the file (or, with append, adding to its end; a file that
-// already holds bytes gets no second byte-order mark). The old file is replaced only once the new
-// content is completely on disk. False when the target cannot be created or written to (its folder
-// cannot be made, it is read-only, it is a folder); an error while writing throws rs::EFileError and
-// leaves the old file as it was. unmappable, when given, receives the number of characters that did
-// not reach the file as themselves: characters without a byte in a single-byte target page, and
-// malformed UTF-8 sequences that the encoder had to replace.
+// Writes text in the encoding id, replacing the file (or, with append, adding to its end in place; a
+// file that already holds bytes gets no second byte-order mark). The old file is replaced only once
+// the new content is completely on disk, and an append that fails is cut back to the old length.
+// False when the target cannot be created or written to (its folder cannot be made, it is read-only,
+// it is a folder, its name is longer than the file system allows, it is a link that leads nowhere or
+// in a loop); an error while writing throws rs::EFileError and leaves the old file as it was.
+// unmappable, when given, receives the number of characters that did not reach the file as
+// themselves: characters without a byte in a single-byte target page, and malformed UTF-8 sequences
+// (also encoded surrogates and values above U+10FFFF) that the encoder had to replace. An id that
+// IsWritableCodePage refuses writes the text's bytes unchanged.
 [[nodiscard]] bool WriteTextFile(std::string_view text, const std::string& fileName, CodePageId id, bool writeBom,
     bool append, uint64_t* unmappable = nullptr);
 
@@ -127,9 +132,18 @@ void SwapUTF16ByteOrder(std::u16string& units);
 // One or two UTF-16 units; "?" for a surrogate value or a value above 10FFFF.
 [[nodiscard]] std::u16string CodePointToUTF16(uint32_t value);
 
+// The ids the writer has an encoder for: the sixteen that choosers offer. Any other id (the settings,
+// the encodings recognised by their signature only, unknown values) would only label the text's
+// bytes, so a conversion to it is refused.
+[[nodiscard]] bool IsWritableCodePage(CodePageId id);
+
 // The in-memory forms behind the file functions, for callers (and fuzz targets) that hold the bytes.
 [[nodiscard]] uint32_t DetectTextEncodingOfBytes(std::string_view bytes, bool addBomOffset);
-[[nodiscard]] std::string DecodeTextBytes(std::string_view bytes, CodePageId id);
+// lost, when given, receives the number of units that did not reach the text as themselves: unpaired
+// UTF-16 surrogates (also inside UTF-7) and UTF-32 units above U+10FFFF or in the surrogate range,
+// each read as "?", and the bytes dropped after the last whole unit (an odd last UTF-16 byte, 1 to 3
+// trailing UTF-32 bytes). The other decoders lose nothing.
+[[nodiscard]] std::string DecodeTextBytes(std::string_view bytes, CodePageId id, uint64_t* lost = nullptr);
 // The file content that WriteTextFile writes for text, the byte-order mark included when asked.
 [[nodiscard]] std::string EncodeTextBytes(
     std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable = nullptr);

@@ -1,7 +1,10 @@
-// Tests of the shared file access: what counts as an existing file, reading whole files, and the
-// atomic write that every writer of the program goes through (new files, replaced files, appends,
-// refused targets, failures midway).
+// Tests of the shared file access: what counts as an existing file (and what is no missing file but
+// one that cannot be looked at), reading whole files, the atomic write that every writer of the
+// program goes through (new files, replaced files, refused targets, failures midway) and the append
+// in place.
 #include "platform/SafeFile.h"
+
+#include "platform/FileErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,70 @@ namespace {
         EXPECT_FALSE(TFileReader::Open(path("folder")).has_value());
     }
 
+    // Makes every path under a folder fail to be looked at with an errno, as a folder that may not be
+    // searched does for a user the system denies (tests run as root, whom it never denies).
+    class TProbeFailure
+    {
+    public:
+        TProbeFailure(const std::string& folder, int error)
+        {
+            s_folder = folder + "/";
+            s_error = error;
+            SetProbeFailureHookForTesting(&hook);
+        }
+        ~TProbeFailure() { SetProbeFailureHookForTesting(nullptr); }
+
+    private:
+        static int hook(const std::string& path) { return path.starts_with(s_folder) ? s_error : 0; }
+        static inline std::string s_folder;
+        static inline int s_error = 0;
+    };
+
+    TEST_F(SafeFileTest, APathThatCannotBeLookedAtIsNoMissingFile)
+    {
+        std::filesystem::create_directory(path("locked"));
+        write(path("locked/file"), "x");
+        std::filesystem::create_symlink(path("loop-b"), path("loop-a"));
+        std::filesystem::create_symlink(path("loop-a"), path("loop-b"));
+        const struct
+        {
+            const char* name;
+            std::string target;
+            int error; // made up by the hook; 0 for what the file system itself says
+            TFileProbe kind;
+        } cases[] = {
+            { "folder without search permission", path("locked/file"), EACCES, TFileProbe::Inaccessible },
+            { "no such file", path("locked/file"), ENOENT, TFileProbe::Missing },
+            { "a folder on the way is a file", path("locked/file"), ENOTDIR, TFileProbe::Missing },
+            { "link loop", path("loop-a"), 0, TFileProbe::Inaccessible },
+            { "name too long", path(std::string(300, 'n')), 0, TFileProbe::Inaccessible },
+            { "missing", path("missing"), 0, TFileProbe::Missing },
+            { "regular file", path("locked/file"), 0, TFileProbe::Regular },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const TProbeFailure failure(path("locked"), c.error);
+            EXPECT_EQ(ProbeFile(c.target).kind, c.kind);
+            EXPECT_EQ(RegularFileExists(c.target), c.kind == TFileProbe::Regular);
+            if (c.kind == TFileProbe::Inaccessible)
+                EXPECT_THROW((void)TFileReader::Open(c.target), EFileError);
+            else
+                EXPECT_EQ(TFileReader::Open(c.target).has_value(), c.kind == TFileProbe::Regular);
+        }
+    }
+
+    TEST_F(SafeFileTest, AFileInAFolderThatMayNotBeSearchedCannotBeOpened)
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root may search every folder; the probe hook covers this case";
+        std::filesystem::create_directory(path("locked"));
+        write(path("locked/file"), "x");
+        ASSERT_EQ(::chmod(path("locked").c_str(), 0600), 0);
+        EXPECT_EQ(ProbeFile(path("locked/file")).kind, TFileProbe::Inaccessible);
+        EXPECT_THROW((void)TFileReader::Open(path("locked/file")), EFileError);
+        ::chmod(path("locked").c_str(), 0700);
+    }
+
     TEST_F(SafeFileTest, ReaderGivesTheWholeFileAndItsSize)
     {
         const std::string bytes = std::string("a\0b", 3) + std::string(200000, 'z');
@@ -107,13 +174,54 @@ namespace {
         EXPECT_EQ(names(), (std::vector<std::string> { "new", "old" }));
     }
 
-    TEST_F(SafeFileTest, AppendKeepsTheOldContentInFront)
+    TEST_F(SafeFileTest, AppendWritesAtTheEndOfTheSameFile)
     {
         write(path("log"), "one\n");
-        ASSERT_TRUE(AppendFileAtomically(path("log"), "two\n"));
+        ASSERT_EQ(::chmod(path("log").c_str(), 0640), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(path("log").c_str(), &before), 0);
+        const std::string_view pieces[] = { "two", "\n" };
+        ASSERT_TRUE(AppendToFile(path("log"), pieces));
         EXPECT_EQ(read(path("log")), "one\ntwo\n");
-        ASSERT_TRUE(AppendFileAtomically(path("fresh"), "first"));
+        // The file itself grew: no new file took its name, so no file had to be created in the
+        // folder, and the cost does not depend on what the file held.
+        struct stat after;
+        ASSERT_EQ(::stat(path("log").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        ASSERT_TRUE(AppendToFile(path("fresh"), "first"));
         EXPECT_EQ(read(path("fresh")), "first");
+        EXPECT_EQ(names(), (std::vector<std::string> { "fresh", "log" }));
+    }
+
+    TEST_F(SafeFileTest, AppendWorksInAFolderWhereNoFileMayBeCreated)
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root may create files in every folder; the same-file check above covers this";
+        std::filesystem::create_directory(path("shut"));
+        write(path("shut/log"), "one\n");
+        ASSERT_EQ(::chmod(path("shut").c_str(), 0500), 0);
+        const TFileWriteResult appended = AppendToFile(path("shut/log"), "two\n");
+        ::chmod(path("shut").c_str(), 0700);
+        EXPECT_TRUE(appended) << appended.Message();
+        EXPECT_EQ(read(path("shut/log")), "one\ntwo\n");
+    }
+
+    TEST_F(SafeFileTest, AppendThroughALinkKeepsTheLinkAndRefusesLinksToNothing)
+    {
+        write(path("real"), "old");
+        std::filesystem::create_symlink(path("real"), path("link"));
+        std::filesystem::create_symlink(path("nowhere"), path("dangling"));
+        std::filesystem::create_symlink(path("loop-b"), path("loop-a"));
+        std::filesystem::create_symlink(path("loop-a"), path("loop-b"));
+        ASSERT_TRUE(AppendToFile(path("link"), "+new"));
+        EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
+        EXPECT_EQ(read(path("real")), "old+new");
+        // A link that leads nowhere gets no file created behind it, and a loop has no file at all.
+        EXPECT_EQ(AppendToFile(path("dangling"), "x").status, TFileWriteStatus::CannotCreate);
+        EXPECT_EQ(AppendToFile(path("loop-a"), "x").status, TFileWriteStatus::CannotCreate);
+        EXPECT_TRUE(std::filesystem::is_symlink(path("dangling")));
+        EXPECT_EQ(names(), (std::vector<std::string> { "dangling", "link", "loop-a", "loop-b", "real" }));
     }
 
     TEST_F(SafeFileTest, RefusesTargetsThatCannotBeWrittenWithoutChangingAnything)
@@ -131,6 +239,7 @@ namespace {
             { "missing folder", path("nofolder/file") },
             { "file as folder", path("readonly/file") },
             { "empty name", "" },
+            { "name longer than the file system allows", path(std::string(300, 'n')) },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -138,7 +247,7 @@ namespace {
             EXPECT_FALSE(result);
             EXPECT_EQ(result.status, TFileWriteStatus::CannotCreate);
             EXPECT_FALSE(result.Message().empty());
-            EXPECT_EQ(AppendFileAtomically(c.target, "new").status, TFileWriteStatus::CannotCreate);
+            EXPECT_EQ(AppendToFile(c.target, "new").status, TFileWriteStatus::CannotCreate);
         }
         EXPECT_EQ(read(path("readonly")), "keep");
         EXPECT_EQ(names(), (std::vector<std::string> { "folder", "readonly" }));
@@ -146,6 +255,7 @@ namespace {
 
     TEST_F(SafeFileTest, FailureMidwayLeavesTheTargetAndNoTemporaryFile)
     {
+        // The append fails after part of it reached the file, which is then cut back.
         write(path("target"), "old content");
         rlimit old {};
         ::getrlimit(RLIMIT_FSIZE, &old);
@@ -154,7 +264,7 @@ namespace {
         limit.rlim_cur = 4096;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const TFileWriteResult replaced = WriteFileAtomically(path("target"), std::string(100000, 'x'));
-        const TFileWriteResult appended = AppendFileAtomically(path("target"), std::string(100000, 'x'));
+        const TFileWriteResult appended = AppendToFile(path("target"), std::string(100000, 'x'));
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 

@@ -145,7 +145,7 @@ namespace {
         const std::string second(20 << 20, 'z');
         const std::string_view pieces[] = { first, second };
         EXPECT_TRUE(WriteFileAtomically(path, pieces));
-        EXPECT_TRUE(AppendFileAtomically(path, "end"));
+        EXPECT_TRUE(AppendToFile(path, "end"));
         std::ifstream in(path, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_TRUE(content == first + second + "end");

@@ -25,18 +25,23 @@ namespace {
         return bytes;
     }
 
-    std::string referenceUnitsToUtf8(const std::u16string& units)
+    std::string referenceUnitsToUtf8(const std::u16string& units, uint64_t* replaced = nullptr)
     {
         std::string out;
+        uint64_t unpaired = 0;
         for (size_t i = 0; i < units.size(); ++i) {
             char32_t cp = units[i];
             if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
                 && units[i + 1] <= 0xDFFF)
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
-            else if (cp >= 0xD800 && cp <= 0xDFFF)
+            else if (cp >= 0xD800 && cp <= 0xDFFF) {
                 cp = '?';
+                ++unpaired;
+            }
             AppendCodePoint(out, cp);
         }
+        if (replaced)
+            *replaced = unpaired;
         return out;
     }
 
@@ -116,12 +121,20 @@ namespace {
         std::mt19937 random(11);
         for (int round = 0; round < 400; ++round) {
             const std::u16string units = randomUnits(random, random() % 100);
-            const std::string expected = referenceUnitsToUtf8(units);
+            uint64_t expectedLost = 0;
+            const std::string expected = referenceUnitsToUtf8(units, &expectedLost);
             for (const bool bigEndian : { false, true }) {
                 SCOPED_TRACE(testing::Message() << "round " << round << (bigEndian ? " BE" : " LE"));
-                EXPECT_EQ(UTF16BytesToUTF8(unitBytes(units, bigEndian), bigEndian), expected);
+                uint64_t lost = 99;
+                EXPECT_EQ(UTF16BytesToUTF8(unitBytes(units, bigEndian), bigEndian, &lost), expected);
+                EXPECT_EQ(lost, expectedLost);
+                // An odd last byte is dropped, and counted with the unpaired surrogates.
+                EXPECT_EQ(UTF16BytesToUTF8(unitBytes(units, bigEndian) + 'x', bigEndian, &lost), expected);
+                EXPECT_EQ(lost, expectedLost + 1);
             }
-            EXPECT_EQ(UTF16ToUTF8(units), expected);
+            uint64_t lost = 99;
+            EXPECT_EQ(UTF16ToUTF8(units, &lost), expected);
+            EXPECT_EQ(lost, expectedLost);
         }
     }
 

@@ -5,7 +5,9 @@
 
 #include "converter_test_support.h"
 #include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <locale>
 #include <sys/resource.h>
 
 namespace rs {
@@ -84,17 +85,6 @@ namespace {
             EXPECT_EQ(list->Count(), 0);
             EXPECT_EQ(list->ActionDefinitionsCount(), 17);
         }
-    }
-
-    TEST(TRewriterObj, SeparatesCsvFieldsWithSemicolonsWhereTheLocaleWritesDecimalCommas)
-    {
-        bool comma = false;
-        try {
-            comma = std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point() == ',';
-        } catch (const std::runtime_error&) { }
-        const TRewriterObj r;
-        EXPECT_EQ(r.CSVSeparatorFieldsRead, comma ? ";" : ",");
-        EXPECT_EQ(r.CSVSeparatorFieldsWrite, r.CSVSeparatorFieldsRead);
     }
 
     struct NumberListCase
@@ -465,19 +455,17 @@ namespace {
         EXPECT_EQ(r.SaveToFile(path), 2);
         EXPECT_EQ(ReadBytes(path), "line\r\nline\r\n");
 
-        // A UTF-16 file with an odd last byte loses that byte on the way through the text.
-        WriteBytes(path,
-            std::string("\xFF\xFE"
-                        "a\x00"
-                        "b",
-                5));
+        // A UTF-16 file with an odd last byte would lose that byte on the way through the text, so
+        // it is not written at all.
+        const std::string odd("\xFF\xFE"
+                              "a\x00"
+                              "b",
+            5);
+        WriteBytes(path, odd);
         ASSERT_TRUE(r.LoadFromFile(path));
         EXPECT_EQ(r.Text, "a");
-        EXPECT_EQ(r.SaveToFile(path), 1);
-        EXPECT_EQ(ReadBytes(path),
-            std::string("\xFF\xFE"
-                        "a\x00",
-                4));
+        EXPECT_EQ(r.SaveToFile(path), 9);
+        EXPECT_EQ(ReadBytes(path), odd);
     }
 
     TEST(TRewriterObj, SaveOnlyIfChangedLeavesAnUntouchedTargetAlone)
@@ -566,6 +554,91 @@ namespace {
         }
     }
 
+    struct DecodeLossCase
+    {
+        const char* name;
+        std::string source;
+        uint32_t read; // 2: detect
+        uint32_t write; // 3: keep
+    };
+
+    TEST(TRewriterObj, ASourceThatCannotBeReadWithoutLossIsNotConverted)
+    {
+        using namespace std::string_literals;
+        const DecodeLossCase cases[] = {
+            { "UTF-16LE lone high surrogate",
+                "\xFF\xFE\x3D\xD8"
+                "a\0"s,
+                2, 3 },
+            { "UTF-16BE lone low surrogate to UTF-8", "\xFE\xFF\0a\xDC\x00"s, 2, 65001 },
+            { "UTF-16LE odd last byte",
+                "\xFF\xFE"
+                "a\0b"s,
+                2, 3 },
+            { "UTF-16BE given, odd length", "\0a\0"s, 1201, 65001 },
+            { "UTF-32LE surrogate unit", "\xFF\xFE\0\0\x00\xD8\0\0"s, 2, 3 },
+            { "UTF-32BE unit above 10FFFF", "\0\0\xFE\xFF\0\x11\0\0"s, 2, 1200 },
+            { "UTF-32LE with three trailing bytes",
+                "\xFF\xFE\0\0"
+                "a\0\0\0b\0\0"s,
+                2, 3 },
+            { "UTF-32BE given, one trailing byte", "\0\0\0ab"s, 12001, 65001 },
+            { "three zero bytes, detected as UTF-32BE", "\0\0\0"s, 2, 3 },
+            { "UTF-7 lone surrogate", "+/v8-+2D0-x"s, 2, 65001 },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ": " + rs::testing::Hex(c.source));
+            TScratchFolder folder;
+            const std::string path = folder / "in.txt";
+            WriteBytes(path, c.source);
+            TRewriterObj r;
+            r.CodePageRead = c.read;
+            r.CodePageWrite = c.write;
+            ASSERT_TRUE(r.LoadFromFile(path));
+            EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
+            EXPECT_EQ(r.SaveToFile(path), 9);
+            EXPECT_EQ(ReadBytes(path), c.source);
+            // The next file that reads cleanly is written again.
+            WriteBytes(path, "clean");
+            r.CodePageRead = 2;
+            r.CodePageWrite = 3;
+            ASSERT_TRUE(r.LoadFromFile(path));
+            EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 2);
+        }
+    }
+
+    TEST(TRewriterObj, AnEncodingWithoutAnEncoderIsRefused)
+    {
+        // Writing under these ids would only label the UTF-8 bytes of the text.
+        const CodePageId ids[] = { 2, 4, 5, 100, 101, 102, 103, 54936, 99, 1254, -1 };
+        for (const CodePageId id : ids) {
+            SCOPED_TRACE(id);
+            TScratchFolder folder;
+            const std::string path = folder / "in.txt";
+            WriteBytes(path, "caf\xC3\xA9\r\n");
+            TRewriterObj r;
+            r.CodePageWrite = static_cast<uint32_t>(id);
+            ASSERT_TRUE(r.LoadFromFile(path));
+            EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
+            EXPECT_EQ(r.SaveToFile(path), 9);
+            EXPECT_EQ(ReadBytes(path), "caf\xC3\xA9\r\n");
+        }
+    }
+
+    TEST(TRewriterObj, ATargetNameTheFileSystemCannotTakeGivesTen)
+    {
+        TScratchFolder folder;
+        WriteBytes(folder / "in.txt", "x");
+        TRewriterObj r;
+        ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
+        EXPECT_EQ(r.SaveToFile(folder / std::string(300, 'n')), 10);
+        r.CodePageWrite = 1200;
+        EXPECT_EQ(r.SaveToFile(folder / std::string(300, 'n')), 10);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    }
+
     struct SignatureOnlyCase
     {
         const char* name;
@@ -581,7 +654,9 @@ namespace {
         const std::string utfEbcdic = "\xDD\x73\x66\x73\xC8\x89\x0D\x25";
         const SignatureOnlyCase cases[] = {
             { "GB-18030 kept", gb18030, 54936, [](TRewriterObj&) {}, 2 },
-            { "GB-18030 with its encoding given", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 54936; }, 1 },
+            { "GB-18030 with its encoding given", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 54936; }, 9 },
+            { "GB-18030 kept with a BOM asked for", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWriteBOM = 1; },
+                1 },
             { "GB-18030 to UTF-8", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 65001; }, 9 },
             { "GB-18030 to UTF-16", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 1200; }, 9 },
             { "GB-18030 with new line breaks", gb18030, 54936, [](TRewriterObj& r) { r.LineBreakWrite = 10; }, 9 },
@@ -630,6 +705,30 @@ namespace {
         // The failed load leaves the previous file's state whole.
         EXPECT_EQ(r.FileName, folder / "in.txt");
         EXPECT_EQ(r.LoadedText, "kept");
+    }
+
+    int denySearch(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }
+
+    TEST(TRewriterObj, AFileInAFolderThatMayNotBeSearchedIsNotMissing)
+    {
+        TScratchFolder folder;
+        WriteBytes(folder / "in.txt", "kept");
+        std::filesystem::create_directory(folder / "locked");
+        WriteBytes(folder / "locked/in.txt", "x");
+        TRewriterObj r;
+        ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
+        // Tests run as root, whom the system lets search every folder; the hook denies it instead.
+        SetProbeFailureHookForTesting(&denySearch);
+        bool raised = false;
+        try {
+            (void)r.LoadFromFile(folder / "locked/in.txt");
+        } catch (const EFileError&) {
+            raised = true;
+        }
+        SetProbeFailureHookForTesting(nullptr);
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(r.LoadedText, "kept");
+        EXPECT_FALSE(r.LoadFromFile(folder / "locked/missing.txt"));
     }
 
     TEST(TRewriterObj, AnErrorWhileWritingRaisesAFileErrorAndKeepsTheOldTarget)

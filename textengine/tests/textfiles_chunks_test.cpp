@@ -42,27 +42,32 @@ namespace {
     void expectReadsAsDecoded(const std::string& path, const std::string& bytes, CodePageId id)
     {
         std::string text = "stale";
-        ReadTextFile(path, id, text);
-        EXPECT_EQ(text, DecodeTextBytes(bytes, id)) << "read with id " << id;
+        uint64_t lost = 99;
+        uint64_t expectedLost = 98;
+        ReadTextFile(path, id, text, &lost);
+        EXPECT_EQ(text, DecodeTextBytes(bytes, id, &expectedLost)) << "read with id " << id;
+        EXPECT_EQ(lost, expectedLost) << "read with id " << id;
 
         const uint32_t detected = DetectTextEncodingOfBytes(bytes, true);
         const auto detectedId = static_cast<CodePageId>(detected > kBomOffset ? detected - kBomOffset : detected);
-        const std::string expected = DecodeTextBytes(bytes, detectedId);
+        const std::string expected = DecodeTextBytes(bytes, detectedId, &expectedLost);
         EXPECT_EQ(ReadTextFile(path), expected) << "read with detection";
 
         CodePageId foundId = -1;
         bool bom = false;
         std::string copy = "stale";
-        ASSERT_TRUE(ReadTextFileDetected(path, cpAuto, foundId, bom, text, &copy));
+        ASSERT_TRUE(ReadTextFileDetected(path, cpAuto, foundId, bom, text, &copy, &lost));
+        EXPECT_EQ(lost, expectedLost) << "read with detection";
         EXPECT_EQ(foundId, detectedId);
         EXPECT_EQ(bom, detected > kBomOffset);
         EXPECT_EQ(DetectTextEncoding(path, true), detected);
         EXPECT_EQ(text, expected);
         EXPECT_EQ(copy, expected);
 
-        ASSERT_TRUE(ReadTextFileDetected(path, id, foundId, bom, text, &copy));
+        ASSERT_TRUE(ReadTextFileDetected(path, id, foundId, bom, text, &copy, &lost));
         EXPECT_EQ(foundId, detectedId);
-        EXPECT_EQ(text, DecodeTextBytes(bytes, id)) << "read with id " << id << " while detecting";
+        EXPECT_EQ(text, DecodeTextBytes(bytes, id, &expectedLost)) << "read with id " << id << " while detecting";
+        EXPECT_EQ(lost, expectedLost) << "read with id " << id << " while detecting";
         EXPECT_EQ(copy, text);
     }
 
@@ -112,7 +117,8 @@ namespace {
         for (const bool bigEndian : { false, true }) {
             const CodePageId id = bigEndian ? cpUTF16BE : cpUTF16LE;
             const std::string unitA = bigEndian ? std::string("\0a", 2) : std::string("a\0", 2);
-            const std::string pair = bigEndian ? "\xD8\x3D\xDE\x00" : "\x3D\xD8\x00\xDE";
+            // Spelled with their length: a literal's zero byte would end them early.
+            const std::string pair(bigEndian ? "\xD8\x3D\xDE\x00" : "\x3D\xD8\x00\xDE", 4);
             const std::string loneHigh = bigEndian ? "\xD8\x3D" : "\x3D\xD8";
             const std::string bom = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
             for (const bool withBom : { false, true }) {
@@ -132,8 +138,11 @@ namespace {
                                 bytes += 'x';
                             WriteBytes(path, bytes);
                             std::string text;
-                            ReadTextFile(path, id, text);
+                            uint64_t lost = 0;
+                            ReadTextFile(path, id, text, &lost);
                             EXPECT_EQ(text, DecodeTextBytes(bytes, id));
+                            // The lone unit read as "?" and the odd byte dropped are both counted.
+                            EXPECT_EQ(lost, (special == loneHigh ? 1u : 0u) + (oddEnd ? 1u : 0u));
                         }
                     }
                 }
@@ -163,6 +172,12 @@ namespace {
             { "UTF-16 LE without signature", EncodeTextBytes(ascii, cpUTF16LE, false) },
             { "UTF-16 BE without signature, a letter above 7F late",
                 EncodeTextBytes(ascii + "\xE6\x96\x87", cpUTF16BE, false) },
+            { "UTF-16 LE ending in a lone unit and an odd byte",
+                EncodeTextBytes(ascii, cpUTF16LE, true)
+                    + std::string("\x00\xDC"
+                                  "x",
+                        3) },
+            { "three zero bytes", std::string(3, '\0') },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

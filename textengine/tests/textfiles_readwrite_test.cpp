@@ -4,6 +4,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
 #include "platform/Utf16.h"
 #include "platform/Utf8.h"
 #include "textfiles_test_support.h"
@@ -26,12 +27,12 @@ namespace {
     using testing::TTempFolder;
     using testing::WriteBytes;
 
-    std::string readWith(const TTempFolder& folder, const std::string& bytes, CodePageId id)
+    std::string readWith(const TTempFolder& folder, const std::string& bytes, CodePageId id, uint64_t* lost = nullptr)
     {
         const std::string path = folder / "read.txt";
         WriteBytes(path, bytes);
         std::string text = "stale";
-        ReadTextFile(path, id, text);
+        ReadTextFile(path, id, text, lost);
         return text;
     }
 
@@ -52,6 +53,7 @@ namespace {
             std::string bytes;
             CodePageId id;
             std::string expected;
+            uint64_t lost = 0; // units read as "?" and bytes dropped
         } cases[] = {
             { "UTF-16LE with BOM",
                 "\xFF\xFE"
@@ -61,11 +63,12 @@ namespace {
             { "UTF-16LE three bytes",
                 "\xFF\xFE"
                 "A"s,
-                1200, "" },
+                1200, "", 1 },
             { "UTF-16LE odd last byte",
                 "\xFF\xFE"
                 "A\0B"s,
-                1200, "A" },
+                1200, "A", 1 },
+            { "UTF-16BE odd last byte", "\0AB"s, 1201, "A", 1 },
             { "UTF-16BE with BOM", "\xFE\xFF\0A\x20\xAC"s, 1201, "A\xE2\x82\xAC" },
             { "UTF-16BE without BOM", "\0A\0B"s, 1201, "AB" },
             { "UTF-16BE zero unit in the middle", "\xFE\xFF\0A\0\0\0B"s, 1201, "A\0B"s },
@@ -73,16 +76,19 @@ namespace {
             { "UTF-16 lone high surrogate",
                 "\x3D\xD8"
                 "A\0"s,
-                1200, "?A" },
-            { "UTF-16 lone low surrogate", "\x00\xDE"s, 1200, "?" },
+                1200, "?A", 1 },
+            { "UTF-16 lone low surrogate", "\x00\xDE"s, 1200, "?", 1 },
+            { "UTF-16BE lone surrogates and an odd byte", "\xDC\x00\xD8\x00!"s, 1201, "??", 3 },
             { "UTF-32LE with BOM",
                 "\xFF\xFE\0\0"
                 "A\0\0\0"s,
                 12000, "A" },
             { "UTF-32LE without BOM", "\x00\xF6\x01\x00"s, 12000, "\xF0\x9F\x98\x80" },
-            { "UTF-32LE surrogate value", "\xFF\xFE\0\0\x00\xD8\0\0"s, 12000, "?" },
-            { "UTF-32LE above 10FFFF", "\xFF\xFE\0\0\0\0\x11\0"s, 12000, "?" },
-            { "UTF-32LE leftover bytes", "A\0\0\0B\0"s, 12000, "A" },
+            { "UTF-32LE surrogate value", "\xFF\xFE\0\0\x00\xD8\0\0"s, 12000, "?", 1 },
+            { "UTF-32LE above 10FFFF", "\xFF\xFE\0\0\0\0\x11\0"s, 12000, "?", 1 },
+            { "UTF-32LE leftover bytes", "A\0\0\0B\0"s, 12000, "A", 2 },
+            { "UTF-32BE one leftover byte", "\0\0\0AB"s, 12001, "A", 1 },
+            { "UTF-32BE three zero bytes", "\0\0\0"s, 12001, "", 3 },
             { "UTF-32BE with BOM", "\0\0\xFE\xFF\0\0\0A"s, 12001, "A" },
             { "UTF-32BE without BOM", "\0\0\0A\0\0\x20\xAC"s, 12001, "A\xE2\x82\xAC" },
             { "UTF-32 signature alone", "\xFF\xFE\0\0"s, 12000, "" },
@@ -91,6 +97,7 @@ namespace {
             { "UTF-8 BOM id", "\xEF\xBB\xBF\xC3\xA9", 65002, "\xC3\xA9" },
             { "UTF-7 with BOM", "+/v8-A+AOQ", 65000, "A\xC3\xA4" },
             { "UTF-7 ANSI", "+/v8-x", 64999, "x" },
+            { "UTF-7 lone surrogate", "+2D0-x", 65000, "?x", 1 },
             { "Windows-1252", "\x80\x81", 1252, "\xE2\x82\xAC\xC2\x81" },
             { "Windows-1253 D2", "\xD2", 1253, "\xCE\xA2" },
             { "ISO 8859-2", "\xA1", 88592, "\xC4\x84" },
@@ -104,7 +111,12 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ": " + testing::Hex(c.bytes));
-            EXPECT_EQ(readWith(folder, c.bytes, c.id), c.expected);
+            uint64_t lost = 99;
+            EXPECT_EQ(readWith(folder, c.bytes, c.id, &lost), c.expected);
+            EXPECT_EQ(lost, c.lost);
+            uint64_t lostInMemory = 99;
+            EXPECT_EQ(DecodeTextBytes(c.bytes, c.id, &lostInMemory), c.expected);
+            EXPECT_EQ(lostInMemory, c.lost);
         }
     }
 
@@ -171,6 +183,8 @@ namespace {
             { "UTF-32BE", "A", 12001, false, "\0\0\0A"s },
             { "UTF-32 keeps zero and what follows", "A\0B"s, 12000, false, "A\0\0\0\0\0\0\0B\0\0\0"s },
             { "UTF-32 lenient walk", "\xE9\xC0\x80", 12000, false, "\xE9\0\0\0\0\0\0\0"s },
+            { "UTF-32 has no unit for a surrogate or a value above 10FFFF", "\xED\xA0\x80\xF4\x90\x80\x80", 12001,
+                false, "\0\0\0?\0\0\0?"s },
             { "UTF-7 BOM before letter", "A", 65000, true, "+/v8-A" },
             { "UTF-7 BOM before umlaut", "\xC3\xA4", 65000, true, "+/v8A5A" },
             { "UTF-7 ANSI ignores the flag", "A", 64999, true, "A" },
@@ -204,6 +218,37 @@ namespace {
         EXPECT_EQ(unmappable, 1u); // the stray byte became "?"
         EXPECT_TRUE(WriteTextFile("\xE6\x97\xA5", path, 65001, false, false, &unmappable));
         EXPECT_EQ(unmappable, 0u);
+    }
+
+    TEST(WriteTextFile, CountsWhatUtf32CannotHoldAsTheUtf16WriterDoes)
+    {
+        const struct
+        {
+            const char* name;
+            std::string text;
+            uint64_t unmappable;
+        } cases[] = {
+            { "well-formed text", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 0 },
+            { "encoded surrogate", "a\xED\xA0\x80z", 1 },
+            { "value above 10FFFF", "\xF4\x90\x80\x80", 1 },
+            { "lead byte F5 and up", "\xF7\xBF\xBF\xBF", 1 },
+            { "stray continuation byte", "a\x80z", 1 },
+            { "Latin-1 byte", "caf\xE9", 1 },
+            { "truncated sequence at the end", "a\xE2\x82", 2 },
+            { "overlong form", "\xC0\x80", 1 },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ": " + testing::Hex(c.text));
+            for (const CodePageId id : { cpUTF32LE, cpUTF32BE, cpUTF16LE }) {
+                uint64_t unmappable = 99;
+                (void)EncodeTextBytes(c.text, id, false, &unmappable);
+                // UTF-16 replaces a malformed sequence as a whole, UTF-32 byte by byte; both count.
+                if (id == cpUTF16LE)
+                    EXPECT_EQ(unmappable > 0, c.unmappable > 0);
+                else
+                    EXPECT_EQ(unmappable, c.unmappable) << "id " << id;
+            }
+        }
     }
 
     TEST(WriteTextFile, RoundTripsThroughDetectionForEveryUnicodeForm)
@@ -373,6 +418,50 @@ namespace {
         ASSERT_TRUE(WriteTextFile("new", link, 65001, false, false));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(ReadBytes(real), "new");
+    }
+
+    TEST(WriteTextFile, ANameTheFileSystemCannotTakeGivesFalse)
+    {
+        TTempFolder folder;
+        const std::string path = folder / std::string(300, 'n');
+        EXPECT_FALSE(WriteTextFile("x", path, 65001, false, false));
+        EXPECT_FALSE(WriteTextFile("x", path, 1200, true, false));
+        EXPECT_FALSE(WriteTextFile("x", path, 65001, false, true));
+        EXPECT_TRUE(strayFiles(folder, {}).empty());
+    }
+
+    TEST(WriteTextFile, AppendsThroughALinkAndRefusesALinkToNothing)
+    {
+        TTempFolder folder;
+        const std::string real = folder / "real.txt";
+        WriteBytes(real, "old");
+        std::filesystem::create_symlink(real, folder / "link.txt");
+        std::filesystem::create_symlink(folder / "nowhere.txt", folder / "dangling.txt");
+        ASSERT_TRUE(WriteTextFile("+new", folder / "link.txt", 65001, true, true));
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+        EXPECT_EQ(ReadBytes(real), "old+new");
+        EXPECT_FALSE(WriteTextFile("x", folder / "dangling.txt", 65001, false, true));
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.txt"));
+        EXPECT_TRUE(strayFiles(folder, { "real.txt", "link.txt", "dangling.txt" }).empty());
+    }
+
+    int denySearchOfLocked(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }
+
+    TEST(ReadTextFile, AFileInAFolderThatMayNotBeSearchedRaisesInsteadOfReadingAsMissing)
+    {
+        TTempFolder folder;
+        const std::string path = folder / "locked/in.txt";
+        std::filesystem::create_directory(folder / "locked");
+        WriteBytes(path, "text");
+        // Tests run as root, whom the system lets search every folder; the hook denies it instead.
+        SetProbeFailureHookForTesting(&denySearchOfLocked);
+        std::string text;
+        EXPECT_THROW((void)ReadTextFile(path), EFileError);
+        EXPECT_THROW(ReadTextFile(path, 65001, text), EFileError);
+        EXPECT_THROW((void)DetectTextEncoding(path, true), EFileError);
+        EXPECT_THROW((void)IsBinaryFile(path), EFileError);
+        SetProbeFailureHookForTesting(nullptr);
+        EXPECT_EQ(ReadTextFile(path), "text");
     }
 
     TEST(IsBinaryFile, JudgesTheDecodedText)
