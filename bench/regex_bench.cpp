@@ -31,7 +31,7 @@ constexpr size_t kTextSize = 50u * 1024u * 1024u;
 // Sentences of common words, now and then a name followed by a comma and another name, and numbers of
 // one to six digits; no underscore, so that every engine's "\b" sees the same word characters. The
 // 64-bit LCG (Knuth's MMIX constants, output bits 33 and up) makes the text the same on every machine.
-std::string makeRegexText()
+std::string MakeRegexText()
 {
     static const char* const kWords[] = { "the", "of", "and", "a", "to", "in", "is", "was", "that", "he", "for", "it",
         "with", "as", "his", "on", "be", "at", "by", "had", "not", "are", "but", "from", "or", "have", "an", "they",
@@ -92,7 +92,7 @@ std::string makeRegexText()
     return text;
 }
 
-const std::string& benchText()
+const std::string& BenchText()
 {
     static const std::string text = [] {
         const char* dir = std::getenv("RS_BENCH_DATA_DIR");
@@ -101,7 +101,7 @@ const std::string& benchText()
             if (file)
                 return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         }
-        std::string made = makeRegexText();
+        std::string made = MakeRegexText();
         if (dir != nullptr) {
             const std::filesystem::path path = std::filesystem::path(dir) / "regex_text.txt";
             const std::filesystem::path temporary = path.string() + ".tmp";
@@ -120,15 +120,15 @@ const char* const kPatterns[] = {
     "\\b[0-9]{2,4}\\b", // word boundaries around digits
 };
 
-void finish(benchmark::State& state, int64_t matches)
+void Finish(benchmark::State& state, int64_t matches)
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(benchText().size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BenchText().size()));
     state.counters["matches"] = double(matches);
 }
 
 void BM_Runeshift(benchmark::State& state)
 {
-    const std::string& text = benchText();
+    const std::string& text = BenchText();
     rs::TRegExprA engine;
     engine.SetExpression(kPatterns[state.range(0)]);
     // The engine keeps its copy of the input between searches; its first allocation is set-up.
@@ -141,7 +141,7 @@ void BM_Runeshift(benchmark::State& state)
     }
     if (!engine.ErrorFree)
         state.SkipWithError(engine.LastErrorMsg.c_str());
-    finish(state, matches);
+    Finish(state, matches);
 }
 
 // The search alone: the engine searches the copy of the text it already holds, from the start again,
@@ -154,7 +154,7 @@ public:
 
 void BM_RuneshiftHeldCopy(benchmark::State& state)
 {
-    const std::string& text = benchText();
+    const std::string& text = BenchText();
     THeldCopyRegExpr engine;
     engine.SetExpression(kPatterns[state.range(0)]);
     (void)engine.Exec(text);
@@ -166,25 +166,42 @@ void BM_RuneshiftHeldCopy(benchmark::State& state)
     }
     if (!engine.ErrorFree)
         state.SkipWithError(engine.LastErrorMsg.c_str());
-    finish(state, matches);
+    Finish(state, matches);
+}
+
+// The search of the caller's text in place: nothing is copied, as with PCRE2 and std::regex.
+void BM_RuneshiftInPlace(benchmark::State& state)
+{
+    const std::string& text = BenchText();
+    rs::TRegExprA engine;
+    engine.SetExpression(kPatterns[state.range(0)]);
+    int64_t matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (bool found = engine.ExecInPlace(text); found; found = engine.ExecNext())
+            ++matches;
+    }
+    if (!engine.ErrorFree)
+        state.SkipWithError(engine.LastErrorMsg.c_str());
+    Finish(state, matches);
 }
 
 void BM_StdRegex(benchmark::State& state)
 {
-    const std::string& text = benchText();
+    const std::string& text = BenchText();
     const std::regex pattern(kPatterns[state.range(0)], std::regex::ECMAScript);
     int64_t matches = 0;
     for (auto _ : state) {
         matches = std::distance(
             std::cregex_iterator(text.data(), text.data() + text.size(), pattern), std::cregex_iterator());
     }
-    finish(state, matches);
+    Finish(state, matches);
 }
 
 #ifdef RS_HAVE_PCRE2
 void BM_Pcre2NoJit(benchmark::State& state)
 {
-    const std::string& text = benchText();
+    const std::string& text = BenchText();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     const char* source = kPatterns[state.range(0)];
@@ -211,13 +228,14 @@ void BM_Pcre2NoJit(benchmark::State& state)
     }
     pcre2_match_data_free(match);
     pcre2_code_free(code);
-    finish(state, matches);
+    Finish(state, matches);
 }
 BENCHMARK(BM_Pcre2NoJit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 BENCHMARK(BM_Runeshift)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RuneshiftHeldCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RuneshiftInPlace)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 // std::regex takes seconds for one pass over the text; one pass is enough to see the gap.
 BENCHMARK(BM_StdRegex)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 

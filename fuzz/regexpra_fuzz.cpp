@@ -1,6 +1,7 @@
 // Fuzz target of the 8-bit regular-expression engine: compiles a random pattern under random
 // modifiers and runs it over a random text, searching again, reading every group and expanding a
-// template. Input layout: one byte of modifier bits, one byte giving the pattern's length, the
+// template; a second engine searches the same text in place and must find the same matches and
+// expansions. Input layout: one byte of modifier bits, one byte giving the pattern's length, the
 // pattern, then the text.
 #include "textengine/KVLRegExprA.h"
 
@@ -31,21 +32,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data + textStart), std::min<size_t>(size - textStart, 128));
 
     TFuzzRegExpr engine;
-    for (int32_t number = 1; number <= 6; ++number)
-        engine.SetModifier(number, (modifiers >> (number - 1)) & 1);
-    if (modifiers & 0x40)
-        engine.SetLinePairedSeparator("");
-    engine.SetExpression(pattern);
+    TFuzzRegExpr inPlace;
+    for (TFuzzRegExpr* each : { &engine, &inPlace }) {
+        for (int32_t number = 1; number <= 6; ++number)
+            each->SetModifier(number, (modifiers >> (number - 1)) & 1);
+        if (modifiers & 0x40)
+            each->SetLinePairedSeparator("");
+        each->SetExpression(pattern);
+    }
     int matches = 0;
-    for (bool found = engine.Exec(text); found && matches < 64; found = engine.ExecNext(), ++matches) {
+    bool found = engine.Exec(text);
+    bool foundInPlace = inPlace.ExecInPlace(text);
+    for (; found && matches < 64; found = engine.ExecNext(), foundInPlace = inPlace.ExecNext(), ++matches) {
+        if (!foundInPlace)
+            __builtin_trap();
         for (int32_t group = 0; group < 15; ++group) {
             const int32_t pos = engine.GetMatchPos(group);
             const int32_t len = engine.GetMatchLen(group);
             if (pos > 0 && (len < 0 || size_t(pos - 1 + len) > text.size()))
                 __builtin_trap();
+            if (pos != inPlace.GetMatchPos(group) || len != inPlace.GetMatchLen(group))
+                __builtin_trap();
         }
         std::string result;
         engine.Substitute("<$0|$1|${2}|$&|\\$>", result);
+        std::string resultInPlace;
+        inPlace.Substitute("<$0|$1|${2}|$&|\\$>", resultInPlace);
+        if (result != resultInPlace)
+            __builtin_trap();
     }
+    if (found != foundInPlace && matches < 64)
+        __builtin_trap();
     return 0;
 }

@@ -1,9 +1,8 @@
-// The 8-bit regular-expression engine: its defaults, its case toggle and the one instantiation of the
-// shared engine on bytes.
+// The 8-bit regular-expression engine: its defaults and its case toggle. The shared engine's stages
+// (KVLRegExprCompiler.cpp and the units beside it) instantiate it on bytes.
 #include "textengine/KVLRegExprA.h"
 
 #include "platform/Utf8.h"
-#include "textengine/KVLRegExprEngineImpl.h"
 
 namespace rs {
 
@@ -19,7 +18,7 @@ char ToggleCase(char c)
 
 std::string_view TRegExprTraitsA::CyrillicLower()
 {
-    // The 33 lower-case letters of Windows-1251 in alphabetical order: ё (B8) after е (E5).
+    // The 33 lower-case letters of Windows-1251 in alphabetical order: ё (0xB8) after е (0xE5).
     static const std::string letters = [] {
         std::string text;
         for (int c = 0xE0; c <= 0xFF; ++c) {
@@ -34,7 +33,7 @@ std::string_view TRegExprTraitsA::CyrillicLower()
 
 std::string_view TRegExprTraitsA::CyrillicUpper()
 {
-    // The 33 upper-case letters: Ё (A8) after Е (C5).
+    // The 33 upper-case letters: Ё (0xA8) after Е (0xC5).
     static const std::string letters = [] {
         std::string text;
         for (int c = 0xC0; c <= 0xDF; ++c) {
@@ -57,8 +56,6 @@ const std::array<char, 256>& TRegExprTraitsA::DefaultToggleTable()
     }();
     return table;
 }
-
-template class TRegExprEngine<TRegExprTraitsA>;
 
 bool TRegExprA::GetModifier(int32_t number)
 {

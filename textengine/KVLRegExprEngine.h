@@ -11,12 +11,19 @@
 // longer repeat, a loop that may stop or go on) and every change it makes to groups, loop counters and
 // progress marks is pushed on one heap stack, and failing pops that stack, undoing the changes until
 // the next open choice. Subjects of any length and a million repetitions of a group therefore need
-// heap memory, never native stack; a stack that outgrows its limit ends the search with an error.
-// Loops that may iterate without consuming anything stop at the first such optional iteration.
+// heap memory, never native stack; a stack that outgrows its limit ends the search with an error, and
+// so does a search that takes more backtracking steps than its budget. Loops that may iterate without
+// consuming anything end at the first such optional iteration and go on with the rest of the pattern.
 //
 // The search tries only positions where a match can begin. When every match begins with a literal,
 // the pass that copies a long input also lists where that literal stands; otherwise the characters
 // that can begin a match are scanned for, sixteen at a time when they form up to three runs of codes.
+// A caller that keeps its text alive may have it searched in place, without the copy.
+//
+// The stages live in their own sources, each instantiated for both code units: KVLRegExprCompiler.cpp
+// (settings, errors, parser and compiler), KVLRegExprOptimiser.cpp (slots and search optimisations),
+// KVLRegExprMatcher.cpp (searching and the matcher) and KVLRegExprSubstitute.cpp; KVLRegExprDetail.h
+// holds what they share.
 #pragma once
 
 #include <array>
@@ -115,6 +122,9 @@ enum TRegExprErrorCode : int32_t {
     // The matcher's backtracking stack grew past its limit, so the search was given up (the message is
     // "Unknown Error", as for every code outside the message table).
     reeMatchStackLimit = 1016,
+    // The search took more backtracking steps than its budget allows, so it was given up and counts as
+    // no match.
+    reeStepBudgetExceeded = 1017,
 };
 
 // Modifier numbers of `SetModifier`; modifier n is bit 1 << (n - 1) of a modifier set.
@@ -144,6 +154,15 @@ public:
     // Past this many backtracking entries a search gives up: 16 Mi entries of 16 bytes, a quarter of a
     // gigabyte, hold several million repetitions of a group.
     static constexpr size_t kMaxBacktrackEntries = size_t(1) << 24;
+    // A stack grown past this many entries (1 MiB) is released when its search ends.
+    static constexpr size_t kRetainedBacktrackEntries = size_t(1) << 16;
+    // The work of one search is bounded: every open choice the matcher comes back to is a step, and a
+    // search may take this many steps plus kBacktrackStepsPerUnit for each unit from where it starts
+    // to the end of the input. Patterns that backtrack exponentially (nested repeats of one character,
+    // say) reach the budget in well under a second on a text of a few dozen characters; the allowance
+    // per unit keeps an ordinary search of a long text, whose steps grow with the text, well inside it.
+    static constexpr int64_t kMaxBacktrackSteps = 10'000'000;
+    static constexpr int64_t kBacktrackStepsPerUnit = 16;
     // Inputs from this length on get the list of where the literal that begins every match stands.
     static constexpr size_t kPrefixIndexMinLength = 4096;
 
@@ -170,7 +189,13 @@ public:
     [[nodiscard]] static bool ParseModifiers(TStringView text, int32_t& modifiers);
     void Compile();
 
+    // Copies the input and searches the copy from its start.
     [[nodiscard]] bool Exec(TStringView input);
+    // Searches the caller's text itself, without a copy: the caller keeps it alive and unchanged while
+    // the engine searches it again (ExecNext), substitutes from it or reports group positions, which
+    // refer to it. A temporary is refused at compile time, since it would be gone after the call.
+    [[nodiscard]] bool ExecInPlace(const TString& input);
+    bool ExecInPlace(TString&& input) = delete;
     [[nodiscard]] bool ExecNext();
     [[nodiscard]] int32_t GetMatchPos(int32_t group) const;
     [[nodiscard]] int32_t GetMatchLen(int32_t group) const;
@@ -209,6 +234,7 @@ protected:
 
     std::vector<TUnit> m_program; // empty: no program
     size_t m_maxBacktrackEntries = kMaxBacktrackEntries;
+    [[nodiscard]] size_t BacktrackCapacity() const { return m_stack.capacity(); }
 
 private:
     // Compiler.
@@ -284,7 +310,8 @@ private:
     int32_t m_backSlots = 0;
 
     // Input and match state.
-    TString m_input; // the input copy with its terminating 0
+    TString m_input; // the input copy with its terminating 0, when Exec made one
+    const TUnit* m_text = nullptr; // the text searched: the copy, or the caller's text (ExecInPlace)
     int32_t m_inputLength = 0; // units before the first 0
     bool m_hasInput = false;
     std::array<int32_t, kGroupCount> m_groupStart {};
@@ -296,6 +323,7 @@ private:
     std::vector<TBacktrackEntry> m_stack;
     size_t m_top = 0;
     bool m_abortSearch = false;
+    int64_t m_stepsLeft = 0;
 
     // Line separators and word characters as tables for units below 256, refreshed before a search
     // when their lists changed.

@@ -43,6 +43,7 @@ namespace {
         { 127, "Unbekannter Modifikator", "Urecognized Modifier" },
         { 128, "LinePairedSeparator muss zwei verschiedene oder kein Char enthalten",
             "LinePairedSeparator must countain two different chars or no chars at all" },
+        { 1017, "Suche nach zu vielen Schritten abgebrochen", "Search Stopped After Too Many Steps" },
     };
 
     constexpr const char* kUnknownGerman = "Unbekannter Fehler";

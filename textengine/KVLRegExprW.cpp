@@ -1,10 +1,9 @@
-// The UTF-16 regular-expression engine: its defaults, its case toggle and the one instantiation of
-// the shared engine on UTF-16 units.
+// The UTF-16 regular-expression engine: its defaults and its case toggle. The shared engine's stages
+// (KVLRegExprCompiler.cpp and the units beside it) instantiate it on UTF-16 units.
 #include "textengine/KVLRegExprW.h"
 
 #include "platform/Utf16.h"
 #include "textengine/KVLRegExprA.h"
-#include "textengine/KVLRegExprEngineImpl.h"
 
 namespace rs {
 
@@ -31,7 +30,5 @@ const std::array<char16_t, 256>& TRegExprTraitsW::DefaultToggleTable()
 std::string TRegExprTraitsW::ToUtf8(std::u16string_view text) { return UTF16ToUTF8(text); }
 
 std::u16string TRegExprTraitsW::FromUtf8(std::string_view text) { return UTF8ToUTF16(text); }
-
-template class TRegExprEngine<TRegExprTraitsW>;
 
 } // namespace rs

@@ -1,7 +1,7 @@
 // The UTF-16 regular-expression engine: the shared engine on UTF-16 code units. It is what the
 // file-name filters compile their patterns with, and what the text helpers switch to for patterns
 // beyond plain ASCII. Against the 8-bit engine it differs in its defaults (word characters with the
-// German umlauts, "ß" and "_"; Unicode line separators), in "\x{...}" reaching FFFF, in the Cyrillic
+// German umlauts, "ß" and "_"; Unicode line separators), in "\x{...}" reaching U+FFFF, in the Cyrillic
 // ranges of modifier r, and in its case toggle, which folds only A-Z and a-z. A character outside the
 // basic plane is two units, and "." matches one of them.
 #pragma once

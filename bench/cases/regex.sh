@@ -3,8 +3,9 @@
 # JIT) on the same 50 MiB of English-like prose, counting all matches of three patterns: led by a
 # literal, led by a class, and digits between word boundaries. PCRE2's development files are
 # installed by bench/setup_regex.sh when missing; without them only std::regex is compared.
-# For each pattern two runeshift figures are printed: Exec with the copy of its input that it makes
-# (the other engines make none), and the search of the copy the engine already holds.
+# For each pattern three runeshift figures are printed: Exec with the copy of its input that it makes
+# (the other engines make none), the search of the caller's text in place (ExecInPlace, no copy), and
+# the search of the copy the engine already holds.
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/regex_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (regex_text.txt, by the benchmark itself)
@@ -41,11 +42,13 @@ tools = [("BM_StdRegex", "std::regex"), ("BM_Pcre2NoJit", "PCRE2 (no JIT)")]
 for pattern, name in enumerate(names):
     ours, our_matches = runs[("BM_Runeshift", pattern)]
     held, _ = runs[("BM_RuneshiftHeldCopy", pattern)]
+    in_place, _ = runs[("BM_RuneshiftInPlace", pattern)]
     for key, tool in tools:
         if (key, pattern) not in runs:
             continue
         theirs, their_matches = runs[(key, pattern)]
         note = "" if their_matches == our_matches else f"  (MISMATCH: {our_matches} matches, {tool} {their_matches})"
         print(f"regex {name}, 50 MiB: runeshift {ours:.0f} MB/s, {tool} {theirs:.0f} MB/s, ratio {ours / theirs:.2f}"
+              f"; in place {in_place:.0f} MB/s, ratio {in_place / theirs:.2f}"
               f"; search of the held copy {held:.0f} MB/s, ratio {held / theirs:.2f}{note}")
 PY

@@ -63,6 +63,8 @@ namespace {
             { "wide pattern on a pair", "a😀b", "😀", ":)", "a:)b" },
             { "wide groups", "äöü", "(ö)", "[$1$1]", "ä[öö]ü" },
             { "wide empty matches", "äb", "x*|€", "-", "-ä-b-" },
+            { "line ends switched on inline", "a\nb", "(?m)$", ";", "a;\nb;" },
+            { "line ends switched on inline, wide", "ä\nb", "(?m)$", ";", "ä;\nb;" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ": '" + c.pattern + "' -> '" + c.replacement + "' on '" + c.text + "'");

@@ -1,12 +1,16 @@
-// Differential test of the 8-bit regular-expression engine against Python's re module: a few thousand
-// generated patterns and texts, all matches with all groups, searched again the way ExecNext does.
-// The generator keeps to the syntax on which the two agree: texts hold no underscore, CR or vertical
-// tab (so "\w", "\b", "\s", "." and line breaks mean the same), "$" without m is sent to Python as
-// "\Z" (ours never matches before a final line break), and no inline modifiers, extended layout, "{"
-// literals or quantified groups that may match the empty text are generated, and "\B" is never tried
-// on the empty text (Python's never matches there). Python runs once, over a
-// file that holds every case.
+// Differential tests of the regular-expression engines. First both engines against Python's re
+// module: a few thousand generated patterns and texts, all matches with all groups, searched again the
+// way ExecNext does. The generator keeps to the syntax on which they agree: texts hold no underscore,
+// CR or vertical tab (so "\w", "\b", "\s", "." and line breaks mean the same), "$" without m is sent
+// to Python as "\Z" (ours never matches before a final line break), inline modifiers stand only at the
+// start and only switch on (Python refuses the others), and no extended layout, "{" literals or
+// quantified groups that may match the empty text are generated, and "\B" is never tried on the empty
+// text (Python's never matches there). Python runs once, over a file that holds every case.
+//
+// Then the two engines against each other, where Python cannot follow: inline modifiers anywhere,
+// switched on and off, and texts with CR, LF and CR LF.
 #include "textengine/KVLRegExprA.h"
+#include "textengine/KVLRegExprW.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +40,23 @@ namespace {
     class TPatternGenerator
     {
     public:
-        TPatternGenerator(uint32_t seed, bool multiLine)
+        // With inlineAnywhere, elements may be inline modifiers that switch any of i, m, s, g and x on or
+        // off (syntax only this system's engines share).
+        TPatternGenerator(uint32_t seed, bool multiLine, bool inlineAnywhere = false)
             : m_random(seed)
             , m_multiLine(multiLine)
+            , m_inlineAnywhere(inlineAnywhere)
         { }
 
         TGenerated Pattern()
         {
             m_groups = 0;
             m_closedGroups.clear();
-            return Alternation(0);
+            if (!m_inlineAnywhere || !Chance(30))
+                return Alternation(0);
+            const TGenerated modifier = InlineModifier();
+            const TGenerated rest = Alternation(0);
+            return { modifier.ours + rest.ours, modifier.python + rest.python, rest.hasWidth };
         }
 
     private:
@@ -97,7 +108,7 @@ namespace {
         TGenerated Element(int depth)
         {
             for (;;) {
-                switch (Pick(12)) {
+                switch (Pick(m_inlineAnywhere ? 15 : 12)) {
                 case 0:
                 case 1:
                 case 2: {
@@ -141,7 +152,15 @@ namespace {
                     m_closedGroups.push_back(number);
                     return { "(" + inner.ours + ")", "(" + inner.python + ")", inner.hasWidth };
                 }
-                default: {
+                case 12:
+                    return InlineModifier();
+                case 13:
+                case 14: {
+                    const std::string anchor = Chance(50) ? "^" : "$";
+                    return { anchor, anchor, false };
+                }
+                case 10:
+                case 11: {
                     if (m_closedGroups.empty())
                         continue;
                     const std::string ref
@@ -153,8 +172,17 @@ namespace {
             }
         }
 
+        TGenerated InlineModifier()
+        {
+            static const char* const kModifiers[]
+                = { "i", "-i", "m", "-m", "s", "-s", "g", "-g", "x", "-x", "im", "m-s", "-mi", "m", "m" };
+            const std::string modifier = std::string("(?") + kModifiers[Pick(15)] + ")";
+            return { modifier, modifier, false };
+        }
+
         std::mt19937 m_random;
         bool m_multiLine;
+        bool m_inlineAnywhere;
         int m_groups = 0;
         std::vector<int> m_closedGroups;
     };
@@ -209,20 +237,30 @@ with open(sys.argv[2], 'w') as results:
         std::string text;
     };
 
-    std::string OurMatches(const TCase& c)
+    // The text in the engine's units; the generated texts are ASCII.
+    template <class TEngine> typename TEngine::TString Units(const std::string& text)
     {
-        TRegExprA engine;
+        return typename TEngine::TString(text.begin(), text.end());
+    }
+
+    template <class TEngine> std::string OurMatches(const TCase& c)
+    {
+        TEngine engine;
         engine.SetModifier(rmodI, c.flags.find('i') != std::string::npos);
         engine.SetModifier(rmodM, c.flags.find('m') != std::string::npos);
         engine.SetModifier(rmodS, c.flags.find('s') != std::string::npos);
-        engine.SetExpression(c.pattern.ours);
+        engine.SetExpression(Units<TEngine>(c.pattern.ours));
         engine.Compile();
         if (!engine.ErrorFree)
             return "E";
-        const int groups = int(std::count(c.pattern.ours.begin(), c.pattern.ours.end(), '('));
+        // Every "(" opens a group except those of inline modifiers.
+        int groups = 0;
+        for (size_t i = 0; i < c.pattern.ours.size(); ++i)
+            groups += c.pattern.ours[i] == '(' && c.pattern.ours.compare(i, 2, "(?") != 0 ? 1 : 0;
         std::string out;
         int count = 0;
-        for (bool more = engine.Exec(c.text); more && count < kMaxMatches; more = engine.ExecNext(), ++count) {
+        const auto text = Units<TEngine>(c.text);
+        for (bool more = engine.Exec(text); more && count < kMaxMatches; more = engine.ExecNext(), ++count) {
             if (count > 0)
                 out += ";";
             for (int g = 0; g <= groups; ++g) {
@@ -235,7 +273,7 @@ with open(sys.argv[2], 'w') as results:
         return out;
     }
 
-    TEST(TRegExprAAgainstPython, GeneratedPatternsMatchAlike)
+    TEST(RegExprAgainstPython, GeneratedPatternsMatchAlikeInBothEngines)
     {
         if (std::system("python3 -c 'import re' >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "python3 is not available";
@@ -245,15 +283,26 @@ with open(sys.argv[2], 'w') as results:
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         for (int i = 0; i < 3000; ++i) {
             TCase c;
-            const bool multiLine = pick(4) == 0;
+            bool multiLine = pick(4) == 0;
             if (pick(4) == 0)
                 c.flags += "i";
             if (multiLine)
                 c.flags += "m";
             if (pick(4) != 0)
                 c.flags += "s";
+            // A fifth of the patterns switch modifiers on inline, before everything else.
+            std::string inlineModifiers;
+            if (pick(5) == 0) {
+                static const char* const kInline[] = { "m", "i", "s", "im", "ms", "ims" };
+                inlineModifiers = kInline[pick(6)];
+                multiLine = multiLine || inlineModifiers.find('m') != std::string::npos;
+            }
             TPatternGenerator generator(uint32_t(i) * 7919U + 17U, multiLine);
             c.pattern = generator.Pattern();
+            if (!inlineModifiers.empty()) {
+                c.pattern.ours = "(?" + inlineModifiers + ")" + c.pattern.ours;
+                c.pattern.python = "(?" + inlineModifiers + ")" + c.pattern.python;
+            }
             static const char kText[] = "abcaAB01 -.\n";
             // Python's "\B" never matches in an empty text, where ours (neither side is a word character)
             // does.
@@ -292,17 +341,52 @@ with open(sys.argv[2], 'w') as results:
         size_t compared = 0;
         for (const auto& c : cases) {
             ASSERT_TRUE(std::getline(results, expected));
-            const std::string ours = OurMatches(c);
+            const std::string bytes = OurMatches<TRegExprA>(c);
+            const std::string units = OurMatches<TRegExprW>(c);
             // Only the syntax both accept is compared; the generator keeps refusals rare.
-            if (ours == "E" || expected == "E")
+            if (bytes == "E" || expected == "E")
                 continue;
             ++compared;
-            EXPECT_EQ(ours, expected) << "pattern /" << c.pattern.ours << "/ (python /" << c.pattern.python
-                                      << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
+            EXPECT_EQ(bytes, expected) << "8-bit engine: pattern /" << c.pattern.ours << "/ (python /"
+                                       << c.pattern.python << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
+            EXPECT_EQ(units, expected) << "UTF-16 engine: pattern /" << c.pattern.ours << "/ (python /"
+                                       << c.pattern.python << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
         }
         std::filesystem::remove_all(folder);
         // Guards against a generator that no longer produces comparable cases.
         EXPECT_GT(compared, cases.size() * 9 / 10);
+    }
+
+    // Both engines run the same program design over different units; on ASCII patterns and texts
+    // (no underscore, which only the UTF-16 engine counts as a word character) they must find the same
+    // matches, whatever modifiers the pattern switches and wherever CR and LF stand.
+    TEST(RegExprEngines, GeneratedPatternsWithInlineModifiersMatchAlike)
+    {
+        std::mt19937 random(20261212);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        size_t matched = 0;
+        size_t withInline = 0;
+        for (int i = 0; i < 4000; ++i) {
+            TCase c;
+            for (const char flag : std::string("ims")) {
+                if (pick(3) == 0)
+                    c.flags += flag;
+            }
+            TPatternGenerator generator(uint32_t(i) * 104729U + 3U, false, true);
+            c.pattern = generator.Pattern();
+            static const char kText[] = "abcaAB01 -.\n\r\r\n";
+            const int length = pick(4) == 0 ? 16 + pick(40) : pick(14);
+            for (int k = 0; k < length; ++k)
+                c.text += kText[pick(15)];
+            const std::string bytes = OurMatches<TRegExprA>(c);
+            EXPECT_EQ(bytes, OurMatches<TRegExprW>(c))
+                << "pattern /" << c.pattern.ours << "/ flags '" << c.flags << "' text \"" << c.text << "\"";
+            matched += !bytes.empty() && bytes != "E" ? 1 : 0;
+            withInline += c.pattern.ours.find("(?") != std::string::npos ? 1 : 0;
+        }
+        // Guards against a generator that no longer produces cases worth comparing.
+        EXPECT_GT(matched, 1000u);
+        EXPECT_GT(withInline, 1000u);
     }
 
 } // namespace

@@ -40,10 +40,12 @@ namespace {
             { 127, "Unbekannter Modifikator", "Urecognized Modifier" },
             { 128, "LinePairedSeparator muss zwei verschiedene oder kein Char enthalten",
                 "LinePairedSeparator must countain two different chars or no chars at all" },
+            { 1017, "Suche nach zu vielen Schritten abgebrochen", "Search Stopped After Too Many Steps" },
             // The matcher's internal faults and every code without a text share one message.
             { 1000, "Unbekannter Fehler", "Unknown Error" },
             { 1007, "Unbekannter Fehler", "Unknown Error" },
             { 1015, "Unbekannter Fehler", "Unknown Error" },
+            { 1016, "Unbekannter Fehler", "Unknown Error" },
             { 117, "Unbekannter Fehler", "Unknown Error" },
             { 126, "Unbekannter Fehler", "Unknown Error" },
             { 129, "Unbekannter Fehler", "Unknown Error" },

@@ -30,6 +30,190 @@ namespace {
 
     std::string Utf8Of(const std::u16string& text) { return UTF16ToUTF8(text); }
 
+    // Records every error code, and opens the size of the backtracking stack to the tests.
+    template <class TEngine> class TCodeProbe : public TEngine
+    {
+    public:
+        std::vector<int32_t> codes;
+        void Error(int32_t code) override
+        {
+            codes.push_back(code);
+            TEngine::Error(code);
+        }
+        using TEngine::BacktrackCapacity;
+    };
+
+    // Every match of pattern in text with Exec and ExecNext, as "pos,len" of group 0 and of groups 1 to
+    // groups, matches separated by ";"; the form the Python figures below are written in.
+    template <class TEngine> std::string AllMatches(const std::string& pattern, const std::string& text, int groups)
+    {
+        TCodeProbe<TEngine> engine;
+        engine.SetExpression(EngineText<TEngine>(pattern));
+        const auto subject = EngineText<TEngine>(text);
+        std::string out;
+        for (bool found = engine.Exec(subject); found; found = engine.ExecNext()) {
+            out += out.empty() ? "" : ";";
+            for (int g = 0; g <= groups; ++g)
+                out += (g > 0 ? "," : "") + std::to_string(engine.GetMatchPos(g)) + ","
+                    + std::to_string(engine.GetMatchLen(g));
+        }
+        EXPECT_EQ(engine.codes, std::vector<int32_t>()) << engine.LastErrorMsg;
+        return out;
+    }
+
+    template <class TEngine> class RegExprBothEngines : public ::testing::Test
+    {
+    };
+    using BothEngineTypes = ::testing::Types<TRegExprA, TRegExprW>;
+    TYPED_TEST_SUITE(RegExprBothEngines, BothEngineTypes);
+
+    // Figures from Python's re. A modifier switched on inside the pattern counts for where a match can
+    // begin just as one switched on beforehand; the loop cases keep what an empty last iteration
+    // captured, and an iteration at the minimum that was empty still lets the loop go on.
+    TYPED_TEST(RegExprBothEngines, InlineModifiersAndEmptyLoopIterationsMatchAsPython)
+    {
+        const struct
+        {
+            const char* pattern;
+            const char* text;
+            int groups;
+            const char* expected;
+        } cases[] = {
+            { "(?m)$", "a\nb", 0, "2,0;4,0" },
+            { "(?m)^$", "a\n\nb", 0, "3,0" },
+            { "(?m)b$", "ab\nb", 0, "2,1;4,1" },
+            { "(?m)\\n$", "a\n\nb", 0, "2,1" },
+            { "x|(?m)$", "a\nx", 0, "2,0;3,1;4,0" },
+            { "(|a)??\\1", "b", 1, "1,0,1,0;2,0,2,0" },
+            { "(a{0,1}){0,3}", "b", 1, "1,0,1,0;2,0,2,0" },
+            { "(a{0,1}?){1,2}b", "ab", 1, "1,2,1,1" },
+            { "(a{0,1}?){2,3}?b", "ab", 1, "1,2,1,1" },
+            { "(a{0,1}){2,3}\\1c", "abc", 1, "3,1,3,0" },
+            { "((a{0,1}?)|b){1,3}c", "ac", 2, "1,2,2,0,2,0" },
+            { "(a{0,1}){1,4}?\\1c", "aac", 1, "1,3,1,1" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
+            EXPECT_EQ(AllMatches<TypeParam>(c.pattern, c.text, c.groups), c.expected);
+        }
+    }
+
+    // Patterns that backtrack exponentially end with the step-budget error and no match, and the
+    // engine searches on normally afterwards.
+    TYPED_TEST(RegExprBothEngines, RunawaySearchesEndAtTheStepBudget)
+    {
+        const struct
+        {
+            const char* pattern;
+            std::string text; // 30 and 29 characters
+            const char* matching;
+        } cases[] = {
+            // The "b" stands in the text (else the search ends at once, since every match holds it),
+            // but not after the run of "a"s, which splits two ways at every character.
+            { "(a|a)*b", std::string(28, 'a') + "cb", "aab" },
+            { "^(a+)+$", std::string(28, 'a') + "!", "aa" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pattern);
+            TCodeProbe<TypeParam> engine;
+            engine.SetExpression(EngineText<TypeParam>(c.pattern));
+            EXPECT_FALSE(engine.Exec(EngineText<TypeParam>(c.text)));
+            EXPECT_EQ(engine.codes, std::vector<int32_t>({ reeStepBudgetExceeded }));
+            EXPECT_EQ(engine.LastErrorMsg, "Search Stopped After Too Many Steps");
+            EXPECT_EQ(engine.GetMatchPos(0), -1);
+            EXPECT_TRUE(engine.Exec(EngineText<TypeParam>(c.matching)));
+            EXPECT_EQ(engine.codes.size(), 1u);
+        }
+    }
+
+    // A search that needed millions of backtracking entries gives their memory back when it ends; an
+    // ordinary one keeps its small stack for the next search.
+    TYPED_TEST(RegExprBothEngines, DeepSearchesReleaseTheirStack)
+    {
+        TCodeProbe<TypeParam> engine;
+        engine.SetExpression(EngineText<TypeParam>("(ab)*$"));
+        std::string pairs;
+        for (int i = 0; i < 200000; ++i)
+            pairs += "ab";
+        ASSERT_TRUE(engine.Exec(EngineText<TypeParam>(pairs)));
+        EXPECT_EQ(engine.GetMatchLen(0), 400000);
+        EXPECT_LE(engine.BacktrackCapacity(), TypeParam::kRetainedBacktrackEntries);
+        ASSERT_TRUE(engine.Exec(EngineText<TypeParam>("abab")));
+        EXPECT_GT(engine.BacktrackCapacity(), 0u);
+    }
+
+    template <class TEngine>
+    concept CanSearchATemporaryInPlace = requires(TEngine& engine)
+    {
+        engine.ExecInPlace(typename TEngine::TString());
+    };
+    static_assert(!CanSearchATemporaryInPlace<TRegExprA> && !CanSearchATemporaryInPlace<TRegExprW>);
+
+    // Every match of a search as group positions and the expansion of a template, one line per match.
+    template <class TEngine> std::string Matches(TEngine& engine, bool found)
+    {
+        std::string out;
+        for (int count = 0; found && count < 200; found = engine.ExecNext(), ++count) {
+            for (int32_t group = 0; group < 3; ++group)
+                out += std::to_string(engine.GetMatchPos(group)) + "," + std::to_string(engine.GetMatchLen(group))
+                    + " ";
+            typename TEngine::TString expanded;
+            engine.Substitute(EngineText<TEngine>("<$0|$1|$2>"), expanded);
+            out += Utf8Of(expanded) + "\n";
+        }
+        return out + engine.LastErrorMsg;
+    }
+
+    // Searching the caller's text in place finds what searching a copy finds: on short and long texts
+    // (the copy lists where a leading literal stands from 4,096 units on), past a NUL, with groups.
+    TYPED_TEST(RegExprBothEngines, SearchingInPlaceFindsWhatTheCopyFinds)
+    {
+        std::string longText;
+        for (int i = 0; i < 600; ++i)
+            longText += "Holmes, Watson and " + std::to_string(i) + " more\r\n";
+        const struct
+        {
+            const char* pattern;
+            std::string text;
+        } cases[] = {
+            { "Holmes, ([A-Z][a-z]+)", longText },
+            { "\\b([0-9]{2,4})\\b", longText },
+            { "(?m)^(\\w+)|e$", longText },
+            { "(a|b)*c", "abcabx" },
+            { "x*", "ab" },
+            { "b", std::string("ab\0b", 4) },
+            { "(a)(b)?", "" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pattern);
+            TypeParam copying;
+            copying.SetExpression(EngineText<TypeParam>(c.pattern));
+            const auto text = EngineText<TypeParam>(c.text);
+            const std::string expected = Matches(copying, copying.Exec(text));
+            TypeParam inPlace;
+            inPlace.SetExpression(EngineText<TypeParam>(c.pattern));
+            EXPECT_EQ(Matches(inPlace, inPlace.ExecInPlace(text)), expected);
+            // An engine that searched in place copies again for Exec.
+            EXPECT_EQ(Matches(inPlace, inPlace.Exec(text)), expected);
+        }
+    }
+
+    // The engine reads the caller's text itself: what it reports after a search is read from that text
+    // while the caller keeps it.
+    TYPED_TEST(RegExprBothEngines, SearchingInPlaceReadsTheCallersText)
+    {
+        TypeParam engine;
+        engine.SetExpression(EngineText<TypeParam>("b(.)"));
+        auto text = EngineText<TypeParam>("abcabd");
+        ASSERT_TRUE(engine.ExecInPlace(text));
+        text[2] = 'X';
+        typename TypeParam::TString expanded;
+        engine.Substitute(EngineText<TypeParam>("$1"), expanded);
+        EXPECT_EQ(Utf8Of(expanded), "X");
+        ASSERT_TRUE(engine.ExecNext());
+        EXPECT_EQ(engine.GetMatchPos(0), 5);
+    }
+
     // ---- The error model, the same in both engines ----
 
     template <class TEngine> class RegExprErrors : public ::testing::Test
@@ -190,7 +374,7 @@ namespace {
         EXPECT_FALSE(wide.Exec(u"a\u2028b"));
     }
 
-    TEST(TRegExprW, HexEscapesReachFFFF)
+    TEST(TRegExprW, HexEscapesReachTheWholeBasicPlane)
     {
         expectWideMatches({
             { "euro", "\\x{20AC}", "a€", 2, 1 },

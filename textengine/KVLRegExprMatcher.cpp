@@ -1,0 +1,1039 @@
+// The regular-expression engine's third stage: searching. The input is copied (Exec) or searched in
+// place (ExecInPlace); the search picks the positions where a match can begin and runs the
+// backtracking matcher there, with its state on one heap stack.
+#include "textengine/KVLRegExprDetail.h"
+
+#include "textengine/KVLRegExprA.h"
+#include "textengine/KVLRegExprW.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rs {
+namespace regexpr_detail {
+
+    // Inputs from this length on are copied with streaming stores.
+    constexpr size_t kStreamingCopyMinLength = size_t(32) << 20;
+
+    // Copies the input up to its first NUL in one pass and gives the number of units copied. With a
+    // needle (the literal that begins every match), the same pass notes each position where the
+    // needle stands in the copied text, up to maxHits; more clears hits and sets overflowed.
+    template <typename TUnit>
+    size_t CopyInput(TUnit* out, const TUnit* in, size_t size, const TUnit* needle, size_t needleLength,
+        std::vector<int32_t>* hits, size_t maxHits, bool& overflowed)
+    {
+        const auto noteHit = [&](size_t at) {
+            if (hits == nullptr || at + needleLength > size
+                || std::memcmp(in + at + 1, needle + 1, (needleLength - 1) * sizeof(TUnit)) != 0)
+                return;
+            if (hits->size() >= maxHits) {
+                hits->clear();
+                hits = nullptr;
+                overflowed = true;
+                return;
+            }
+            hits->push_back(int32_t(at));
+        };
+        size_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (sizeof(TUnit) == 1) {
+            const __m128i zero = _mm_setzero_si128();
+            // Candidates are where the needle's first and last units both stand, sixteen at a time.
+            const size_t lastOffset = needle != nullptr ? needleLength - 1 : 0;
+            const __m128i first = _mm_set1_epi8(char(needle != nullptr ? needle[0] : 0));
+            const __m128i last = _mm_set1_epi8(char(needle != nullptr ? needle[lastOffset] : 0));
+            // A copy far larger than the caches is written past them: the stores then need not read
+            // the old content of the buffer first, which is a third of the memory traffic otherwise.
+            const bool stream = size >= kStreamingCopyMinLength && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
+            for (; i + 16 <= size; i += 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0)
+                    break; // the NUL is in this block: the plain loop below finds it
+                if (stream)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), block);
+                else
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+                if (hits == nullptr)
+                    continue;
+                unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, first)));
+                if (mask != 0 && i + lastOffset + 16 <= size) {
+                    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + lastOffset));
+                    mask &= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(ends, last)));
+                }
+                for (; mask != 0; mask &= mask - 1)
+                    noteHit(i + size_t(__builtin_ctz(mask)));
+            }
+            if (stream)
+                _mm_sfence(); // the streamed stores reach memory before the search reads them
+        }
+#endif
+        for (; i < size && in[i] != 0; ++i) {
+            out[i] = in[i];
+            if (hits != nullptr && in[i] == needle[0])
+                noteHit(i);
+        }
+        return i;
+    }
+
+} // namespace regexpr_detail
+
+// ---------------------------------------------------------------------------------------------------
+// Searching
+
+template <typename Traits> void TRegExprEngine<Traits>::ClearMatches()
+{
+    m_groupStart.fill(-1);
+    m_groupEnd.fill(-1);
+}
+
+template <typename Traits> void TRegExprEngine<Traits>::RefreshCharTables()
+{
+    using namespace regexpr_detail;
+    if (!m_tablesBuilt || m_tabledLineSeparators != LineSeparatorList) {
+        m_lineSepTable.fill(false);
+        for (const TUnit unit : LineSeparatorList) {
+            if (Code(unit) < 256)
+                m_lineSepTable[Code(unit)] = true;
+        }
+        m_tabledLineSeparators = LineSeparatorList;
+    }
+    if (!m_tablesBuilt || m_tabledWordChars != WordCharList) {
+        m_wordTable.fill(false);
+        for (const TUnit unit : WordCharList) {
+            if (Code(unit) < 256)
+                m_wordTable[Code(unit)] = true;
+        }
+        m_tabledWordChars = WordCharList;
+    }
+    m_tablesBuilt = true;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::InLineSeparators(TUnit c) const
+{
+    const uint32_t code = regexpr_detail::Code(c);
+    if (code < 256)
+        return m_lineSepTable[code];
+    return m_tabledLineSeparators.find(c) != TString::npos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) const
+{
+    const uint32_t code = regexpr_detail::Code(c);
+    if (code < 256)
+        return m_wordTable[code];
+    return m_tabledWordChars.find(c) != TString::npos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::InUnitClass(uint32_t op, const TUnit* operand, TUnit c) const
+{
+    const auto listHas = [operand](TUnit unit) {
+        for (const TUnit* member = operand; *member != 0; ++member) {
+            if (*member == unit)
+                return true;
+        }
+        return false;
+    };
+    switch (op) {
+    case opInSet:
+        return listHas(c);
+    case opNotInSet:
+        return !listHas(c);
+    case opInSetCI:
+        return listHas(c) || listHas(Toggle(c));
+    case opNotInSetCI:
+        return !listHas(c) && !listHas(Toggle(c));
+    case opWordChar:
+        return IsWordUnit(c);
+    case opNonWordChar:
+        return !IsWordUnit(c);
+    case opSpaceChar:
+        return SpaceCharList.find(c) != TString::npos;
+    case opNonSpaceChar:
+        return SpaceCharList.find(c) == TString::npos;
+    default:
+        return false;
+    }
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::PrepareProgram()
+{
+    if (m_modifiers != m_programModifiers)
+        ClearProgram();
+    RefreshCharTables();
+    if (m_program.empty())
+        Compile();
+    if (m_program.empty())
+        return false;
+    if (regexpr_detail::Code(m_program[0]) != kProgramMark) {
+        Error(reeProgramWithoutMark);
+        return false;
+    }
+    return true;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::Exec(TStringView input)
+{
+    using namespace regexpr_detail;
+    ClearMatches();
+    m_prefixHitsValid = false;
+    m_prefixHits.clear();
+    if (input.size() > kMaxInputLength && std::min(input.size(), input.find(TUnit(0))) > kMaxInputLength) {
+        m_input.clear();
+        m_text = nullptr;
+        m_hasInput = false;
+        Error(reeNoInput);
+        return false;
+    }
+    // The program tells which literal begins every match; the copy notes where it stands, so that the
+    // searches need not read the text a second time. Long inputs only: on short ones the search is
+    // quicker than the list. A program that cannot be prepared fails the search as ExecFrom would.
+    const bool ready = PrepareProgram();
+    const bool index = ready && m_startChar != 0 && !m_anchored && input.size() >= kPrefixIndexMinLength;
+    const TUnit* prefix = m_program.empty() ? nullptr : m_program.data() + 1 + 2 * kHeader<TUnit>;
+    // The input ends at its first NUL.
+    m_input.resize(input.size());
+    bool overflowed = false;
+    const size_t length = CopyInput(m_input.data(), input.data(), input.size(), index ? prefix : nullptr,
+        size_t(m_prefixLength), index ? &m_prefixHits : nullptr, input.size() / 32 + 64, overflowed);
+    m_input.resize(length);
+    m_text = m_input.c_str();
+    m_inputLength = int32_t(length);
+    m_hasInput = true;
+    m_prefixHitsValid = index && !overflowed;
+    return ready && ExecFrom(1);
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::ExecInPlace(const TString& input)
+{
+    using namespace regexpr_detail;
+    ClearMatches();
+    m_prefixHitsValid = false;
+    m_prefixHits.clear();
+    // The matcher reads one unit past the end, which a string always holds (its terminating 0); the
+    // input ends at its first NUL as in Exec.
+    const size_t length = std::min(input.size(), TStringView(input).find(TUnit(0)));
+    if (length > kMaxInputLength) {
+        m_input.clear();
+        m_text = nullptr;
+        m_hasInput = false;
+        Error(reeNoInput);
+        return false;
+    }
+    // A copy that an earlier Exec made is not needed any more.
+    TString().swap(m_input);
+    m_text = input.c_str();
+    m_inputLength = int32_t(length);
+    m_hasInput = true;
+    return PrepareProgram() && ExecFrom(1);
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::ExecNext()
+{
+    if (m_groupStart[0] < 0 || m_groupEnd[0] < 0) {
+        Error(reeExecNextWithoutMatch);
+        return false;
+    }
+    int64_t offset = int64_t(m_groupEnd[0]) + 1;
+    if (m_groupStart[0] == m_groupEnd[0])
+        ++offset;
+    return ExecFrom(offset);
+}
+
+// The first position from pos on whose unit is in FirstCharSet, or length.
+template <typename Traits>
+int32_t TRegExprEngine<Traits>::ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const
+{
+    using namespace regexpr_detail;
+#if defined(__SSE2__)
+    if constexpr (sizeof(TUnit) == 1) {
+        if (m_firstRangeCount > 0) {
+            // A unit c lies in [low, high] when (c - low) mod 256 is at most high - low.
+            __m128i lows[3];
+            __m128i spans[3];
+            for (int32_t r = 0; r < m_firstRangeCount; ++r) {
+                lows[r] = _mm_set1_epi8(char(m_firstRanges[size_t(r)].first));
+                spans[r] = _mm_set1_epi8(char(m_firstRanges[size_t(r)].second - m_firstRanges[size_t(r)].first));
+            }
+            for (; pos + 16 <= length; pos += 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + pos));
+                unsigned mask = 0;
+                for (int32_t r = 0; r < m_firstRangeCount; ++r) {
+                    const __m128i offset = _mm_sub_epi8(block, lows[r]);
+                    mask |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, spans[r]), offset)));
+                }
+                if (mask != 0)
+                    return pos + int32_t(__builtin_ctz(mask));
+            }
+        }
+    }
+#endif
+    while (pos < length && !m_firstTable[Code(in[pos]) & 0xFF])
+        ++pos;
+    return pos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
+{
+    using namespace regexpr_detail;
+    // 1. Clear all groups. 2. Prepare the program.
+    ClearMatches();
+    if (!PrepareProgram())
+        return false;
+    // 3. - 5. Input and offset.
+    if (!m_hasInput) {
+        Error(reeNoInput);
+        return false;
+    }
+    const int32_t length = m_inputLength;
+    if (offset < 1) {
+        Error(reeOffsetBelowOne);
+        return false;
+    }
+    if (offset > int64_t(length) + 1)
+        return false;
+    // 6. First candidate.
+    int32_t pos = int32_t(offset - 1);
+    const TUnit* in = m_text;
+    const auto find = [&](int32_t from, const TUnit* needle, int32_t needleLength) -> int32_t {
+        if (needleLength <= 0 || from >= length)
+            return -1;
+        if constexpr (sizeof(TUnit) == 1) {
+            // memchr finds candidates for the first byte at memory speed; the rest is one compare.
+            const TUnit* at = in + from;
+            const TUnit* const last = in + length - needleLength;
+            while (at <= last) {
+                at = static_cast<const TUnit*>(std::memchr(at, int(needle[0]), size_t(last - at) + 1));
+                if (at == nullptr)
+                    return -1;
+                if (std::memcmp(at + 1, needle + 1, size_t(needleLength - 1)) == 0)
+                    return int32_t(at - in);
+                ++at;
+            }
+            return -1;
+        } else {
+            const size_t hit
+                = TStringView(in, size_t(length)).find(TStringView(needle, size_t(needleLength)), size_t(from));
+            return hit == TStringView::npos ? -1 : int32_t(hit);
+        }
+    };
+    // 7. A literal that every match contains.
+    if (m_mustText >= 0 && find(pos, m_program.data() + m_mustText, m_mustLength) < 0)
+        return false;
+    // 8. Match state.
+    m_loopCount.assign(size_t(m_loopSlots), 0);
+    m_loopIterStart.assign(size_t(m_loopSlots), -1);
+    m_backPos.assign(size_t(m_backSlots), -1);
+    m_loopDepth = 0;
+    m_abortSearch = false;
+    m_stepsLeft = kMaxBacktrackSteps + kBacktrackStepsPerUnit * (int64_t(length) - pos);
+    if (m_stack.empty())
+        m_stack.resize(kInitialBacktrackEntries);
+
+    bool found = false;
+    if (m_anchored) {
+        // 9. One attempt.
+        found = TryMatchAt(pos);
+    } else if (m_startChar != 0) {
+        // 10. Every match begins with a literal: find it whole, not just its first character.
+        const TUnit* prefix = m_program.data() + 1 + kHeader<TUnit> + kHeader<TUnit>;
+        auto hit
+            = m_prefixHitsValid ? std::lower_bound(m_prefixHits.begin(), m_prefixHits.end(), pos) : m_prefixHits.end();
+        for (;;) {
+            if (m_prefixHitsValid) {
+                while (hit != m_prefixHits.end() && *hit < pos)
+                    ++hit;
+                pos = hit == m_prefixHits.end() ? -1 : *hit;
+            } else {
+                pos = find(pos, prefix, m_prefixLength);
+            }
+            if (pos < 0)
+                break;
+            if (TryMatchAt(pos)) {
+                found = true;
+                break;
+            }
+            if (m_abortSearch)
+                break;
+            ++pos;
+        }
+    } else if constexpr (Traits::kHasFirstCharSet) {
+        // 11. Only where the character can begin a match; the end (NUL) only when it can too.
+        for (;;) {
+            pos = ScanFirstChar(in, pos, length);
+            if (pos >= length && !m_firstTable[0])
+                break;
+            if (TryMatchAt(pos)) {
+                found = true;
+                break;
+            }
+            if (pos >= length || m_abortSearch)
+                break;
+            ++pos;
+        }
+    } else {
+        for (;; ++pos) {
+            if (TryMatchAt(pos)) {
+                found = true;
+                break;
+            }
+            if (pos >= length || m_abortSearch)
+                break;
+        }
+    }
+    if (!found)
+        ClearMatches();
+    // A search that went very deep leaves a stack of up to a quarter of a gigabyte; a long-lived engine
+    // (a file filter, say) should not keep that for the searches to come, which seldom need it.
+    if (m_stack.size() > kRetainedBacktrackEntries)
+        std::vector<TBacktrackEntry>().swap(m_stack);
+    return found;
+}
+
+template <typename Traits> int32_t TRegExprEngine<Traits>::GetMatchPos(int32_t group) const
+{
+    if (group < 0 || group >= kGroupCount || !m_hasInput)
+        return -1;
+    if (m_groupStart[size_t(group)] < 0 || m_groupEnd[size_t(group)] < 0)
+        return -1;
+    return m_groupStart[size_t(group)] + 1;
+}
+
+template <typename Traits> int32_t TRegExprEngine<Traits>::GetMatchLen(int32_t group) const
+{
+    if (group < 0 || group >= kGroupCount || !m_hasInput)
+        return -1;
+    if (m_groupStart[size_t(group)] < 0 || m_groupEnd[size_t(group)] < 0)
+        return -1;
+    return m_groupEnd[size_t(group)] - m_groupStart[size_t(group)];
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Matcher
+
+template <typename Traits> bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t pos, int32_t count)
+{
+    if (m_top == m_stack.size()) {
+        if (m_stack.size() >= m_maxBacktrackEntries) {
+            if (!m_abortSearch)
+                Error(reeMatchStackLimit);
+            m_abortSearch = true;
+            return false;
+        }
+        m_stack.resize(std::max(m_stack.size() + 1, std::min(m_stack.size() * 2, m_maxBacktrackEntries)));
+    }
+    m_stack[m_top++] = TBacktrackEntry { kind, node, pos, count };
+    return true;
+}
+
+// The repetition unit of a counting repeat: one character, or the text of the referenced group.
+template <typename Traits> int32_t TRegExprEngine<Traits>::RepeatStep(const TUnit* operand) const
+{
+    using namespace regexpr_detail;
+    const uint32_t op = OpOf(operand);
+    if (op != opBackRef && op != opBackRefCI)
+        return 1;
+    const uint32_t group = Code(operand[kHeader<TUnit>]);
+    if (group >= uint32_t(kGroupCount) || m_groupStart[group] < 0 || m_groupEnd[group] < 0)
+        return 1;
+    return std::max(0, m_groupEnd[group] - m_groupStart[group]);
+}
+
+// How many repetitions of a single-unit node stand at pos, at most max. A back reference to an empty
+// group repeats without consuming anything, so it counts as max repetitions.
+template <typename Traits> int32_t TRegExprEngine<Traits>::CountRepeats(const TUnit* operand, int32_t pos, int32_t max)
+{
+    using namespace regexpr_detail;
+    const TUnit* in = m_text;
+    const TUnit* args = operand + kHeader<TUnit>;
+    const int32_t limit = std::min(max, m_inputLength - pos);
+    int32_t n = 0;
+    switch (OpOf(operand)) {
+    case opAnyChar:
+        return limit;
+    case opLiteral: {
+        const TUnit ch = args[0];
+        while (n < limit && in[pos + n] == ch)
+            ++n;
+        return n;
+    }
+    case opLiteralCI: {
+        const TUnit ch = args[0];
+        while (n < limit && EqualCI(in[pos + n], ch))
+            ++n;
+        return n;
+    }
+    case opDigit:
+        while (n < limit && IsDigit(in[pos + n]))
+            ++n;
+        return n;
+    case opInSet:
+    case opNotInSet:
+    case opInSetCI:
+    case opNotInSetCI:
+    case opWordChar:
+    case opNonWordChar:
+    case opSpaceChar:
+    case opNonSpaceChar:
+        while (n < limit && InUnitClass(OpOf(operand), args, in[pos + n]))
+            ++n;
+        return n;
+    case opNonDigit:
+        while (n < limit && !IsDigit(in[pos + n]))
+            ++n;
+        return n;
+    case opInTinySet: {
+        const TUnit a = args[0], b = args[1], c = args[2];
+        while (n < limit) {
+            const TUnit u = in[pos + n];
+            if (u != a && u != b && u != c)
+                break;
+            ++n;
+        }
+        return n;
+    }
+    case opNotInTinySet: {
+        const TUnit a = args[0], b = args[1], c = args[2];
+        while (n < limit) {
+            const TUnit u = in[pos + n];
+            if (u == a || u == b || u == c)
+                break;
+            ++n;
+        }
+        return n;
+    }
+    case opInFullSet:
+        if constexpr (Traits::kHasFullSet) {
+            while (n < limit && FullSetHas(args, Code(in[pos + n])))
+                ++n;
+            return n;
+        }
+        break;
+    case opBackRef:
+    case opBackRefCI: {
+        const uint32_t group = Code(args[0]);
+        if (group >= uint32_t(kGroupCount) || m_groupStart[group] < 0 || m_groupEnd[group] < 0)
+            return 0;
+        const int32_t start = m_groupStart[group];
+        const int32_t textLength = m_groupEnd[group] - start;
+        if (textLength <= 0)
+            return max;
+        const bool caseless = OpOf(operand) == opBackRefCI;
+        int32_t at = pos;
+        while (n < max && textLength <= m_inputLength - at) {
+            for (int32_t i = 0; i < textLength; ++i) {
+                const TUnit a = in[at + i];
+                const TUnit b = in[start + i];
+                if (a != b && !(caseless && EqualCI(a, b)))
+                    return n;
+            }
+            at += textLength;
+            ++n;
+        }
+        return n;
+    }
+    default:
+        break;
+    }
+    Error(reeCannotCountNode);
+    return 0;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
+{
+    using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
+    constexpr int64_t intUnits = kIntUnits<TUnit>;
+    const TUnit* const prog = m_program.data();
+    const TUnit* const in = m_text;
+    const int32_t length = m_inputLength;
+    const TUnit* node = prog + 1;
+    int32_t p = start;
+    m_top = 0;
+
+    // Where a counting repeat may stand after k repeats, given the literal that must follow it.
+    const auto literalFits
+        = [&](const TUnit* next, int32_t at) { return OpOf(next) != opLiteral || in[at] == next[header]; };
+    const auto repeatBounds = [&](const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) {
+        const uint32_t op = OpOf(repeat);
+        operand = repeat + header;
+        if (op == opBraces || op == opBracesLazy) {
+            min = ReadInt(operand);
+            max = ReadInt(operand + intUnits);
+            operand += 2 * intUnits;
+        } else {
+            min = (op == opPlus || op == opPlusLazy) ? 1 : 0;
+            max = std::numeric_limits<int32_t>::max();
+        }
+    };
+    const auto abort = [&]() {
+        m_abortSearch = true;
+        m_top = 0;
+        return false;
+    };
+    const auto enterLoopBody = [&](const TUnit* loop, int32_t slot, int32_t count) {
+        if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
+            || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
+            return false;
+        m_loopCount[size_t(slot)] = count;
+        m_loopIterStart[size_t(slot)] = p;
+        node = loop + ReadInt(loop + header + 2 * intUnits);
+        return true;
+    };
+    const auto leaveLoop = [&]() {
+        if (!Push(kUndoLoopDepth, 0, 0, m_loopDepth))
+            return false;
+        --m_loopDepth;
+        return true;
+    };
+
+    for (;;) {
+        const uint32_t op = OpOf(node);
+        switch (op) {
+        case opEnd:
+            m_groupStart[0] = start;
+            m_groupEnd[0] = p;
+            m_top = 0;
+            return true;
+        case opTextStart:
+            if (p != 0)
+                goto fail;
+            break;
+        case opTextEnd:
+            if (p != length)
+                goto fail;
+            break;
+        case opAnyChar:
+            if (p >= length)
+                goto fail;
+            ++p;
+            break;
+        case opAnyInLine: {
+            if (p >= length)
+                goto fail;
+            const TUnit c = in[p];
+            if (InLineSeparators(c) || (m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail))
+                goto fail;
+            ++p;
+            break;
+        }
+        case opLiteral: {
+            const TUnit* text = node + header;
+            int32_t q = p;
+            for (; *text != 0; ++text, ++q) {
+                if (in[q] != *text)
+                    goto fail;
+            }
+            p = q;
+            break;
+        }
+        case opLiteralCI: {
+            const TUnit* text = node + header;
+            int32_t q = p;
+            for (; *text != 0; ++text, ++q) {
+                if (q >= length || !EqualCI(in[q], *text))
+                    goto fail;
+            }
+            p = q;
+            break;
+        }
+        case opDigit:
+            if (p >= length || !IsDigit(in[p]))
+                goto fail;
+            ++p;
+            break;
+        case opInSet:
+        case opNotInSet:
+        case opInSetCI:
+        case opNotInSetCI:
+        case opWordChar:
+        case opNonWordChar:
+        case opSpaceChar:
+        case opNonSpaceChar:
+            if (p >= length || !InUnitClass(op, node + header, in[p]))
+                goto fail;
+            ++p;
+            break;
+        case opNonDigit:
+            if (p >= length || IsDigit(in[p]))
+                goto fail;
+            ++p;
+            break;
+        case opInTinySet: {
+            const TUnit* set = node + header;
+            if (p >= length || (in[p] != set[0] && in[p] != set[1] && in[p] != set[2]))
+                goto fail;
+            ++p;
+            break;
+        }
+        case opNotInTinySet: {
+            const TUnit* set = node + header;
+            if (p >= length || in[p] == set[0] || in[p] == set[1] || in[p] == set[2])
+                goto fail;
+            ++p;
+            break;
+        }
+        case opInFullSet:
+            if constexpr (Traits::kHasFullSet) {
+                if (p >= length || !FullSetHas(node + header, Code(in[p])))
+                    goto fail;
+                ++p;
+                break;
+            } else {
+                Error(reeUnknownOpcode);
+                return abort();
+            }
+        case opBackRef:
+        case opBackRefCI: {
+            const uint32_t group = Code(node[header]);
+            if (group >= uint32_t(kGroupCount)) {
+                Error(reeUnknownOpcode);
+                return abort();
+            }
+            const int32_t groupStart = m_groupStart[group];
+            const int32_t groupEnd = m_groupEnd[group];
+            if (groupStart < 0 || groupEnd < 0)
+                goto fail;
+            const int32_t textLength = std::max(0, groupEnd - groupStart);
+            if (textLength > length - p)
+                goto fail;
+            for (int32_t i = 0; i < textLength; ++i) {
+                const TUnit a = in[p + i];
+                const TUnit b = in[groupStart + i];
+                if (a != b && !(op == opBackRefCI && EqualCI(a, b)))
+                    goto fail;
+            }
+            p += textLength;
+            break;
+        }
+        case opLineStart:
+            if (p > 0) {
+                const TUnit previous = in[p - 1];
+                const bool afterPair = m_pairSet && p >= 2 && in[p - 2] == m_pairHead && previous == m_pairTail;
+                if (!afterPair) {
+                    if (!InLineSeparators(previous))
+                        goto fail;
+                    if (m_pairSet && previous == m_pairHead && in[p] == m_pairTail)
+                        goto fail; // never between the two characters of the pair
+                }
+            }
+            break;
+        case opLineEnd:
+            if (p < length) {
+                const TUnit c = in[p];
+                const bool beforePair = m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail;
+                if (!beforePair) {
+                    if (!InLineSeparators(c))
+                        goto fail;
+                    if (m_pairSet && c == m_pairTail && p > 0 && in[p - 1] == m_pairHead)
+                        goto fail;
+                }
+            }
+            break;
+        case opWordBoundary:
+        case opNotWordBoundary: {
+            const bool before = p > 0 && IsWordUnit(in[p - 1]);
+            const bool after = p < length && IsWordUnit(in[p]);
+            if ((before != after) != (op == opWordBoundary))
+                goto fail;
+            break;
+        }
+        case opEmpty:
+        case opComment:
+            break;
+        case opBack: {
+            // An iteration of a branch-built loop that consumed nothing would only come round again:
+            // it ends here, and the alternative that leaves the loop is taken instead.
+            const int32_t slot = m_slotOf[size_t(node - prog)];
+            if (m_backPos[size_t(slot)] == p)
+                goto fail;
+            if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
+                return abort();
+            m_backPos[size_t(slot)] = p;
+            break;
+        }
+        case opBranch: {
+            const TUnit* next = NextOf(node);
+            if (next != nullptr && OpOf(next) == opBranch) {
+                if (!Push(kAlternative, int32_t(next - prog), p, 0))
+                    return abort();
+            }
+            node += header;
+            continue;
+        }
+        case opStar:
+        case opPlus:
+        case opBraces:
+        case opStarLazy:
+        case opPlusLazy:
+        case opBracesLazy: {
+            const TUnit* operand = nullptr;
+            int32_t min = 0;
+            int32_t max = 0;
+            repeatBounds(node, operand, min, max);
+            const TUnit* next = NextOf(node);
+            if (next == nullptr) {
+                Error(reeChainWithoutEnd);
+                return abort();
+            }
+            const int32_t step = RepeatStep(operand);
+            if (step == 0)
+                max = std::min(max, min);
+            if (op == opStar || op == opPlus || op == opBraces) {
+                int32_t k = CountRepeats(operand, p, max);
+                while (k >= min && !literalFits(next, p + k * step))
+                    --k;
+                if (k < min)
+                    goto fail;
+                if (k > min && !Push(kGreedyRepeat, int32_t(node - prog), p, k))
+                    return abort();
+                p += k * step;
+            } else {
+                if (CountRepeats(operand, p, min) < min)
+                    goto fail;
+                int32_t k = min;
+                while (!literalFits(next, p + k * step)) {
+                    if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+                        goto fail;
+                    ++k;
+                }
+                if (k < max && !Push(kLazyRepeat, int32_t(node - prog), p, k))
+                    return abort();
+                p += k * step;
+            }
+            node = next;
+            continue;
+        }
+        case opLoopEntry: {
+            const TUnit* loop = NextOf(node);
+            if (loop == nullptr) {
+                Error(reeChainWithoutEnd);
+                return abort();
+            }
+            if (!Push(kUndoLoopDepth, 0, 0, m_loopDepth))
+                return abort();
+            if (++m_loopDepth > kMaxOpenLoops) {
+                Error(reeLoopsTooDeep);
+                goto fail;
+            }
+            const int32_t slot = m_slotOf[size_t(loop - prog)];
+            if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
+                || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
+                return abort();
+            m_loopCount[size_t(slot)] = 0;
+            m_loopIterStart[size_t(slot)] = -1;
+            node = loop;
+            continue;
+        }
+        case opLoop:
+        case opLoopLazy: {
+            if (m_loopDepth <= 0) {
+                Error(reeLoopWithoutEntry);
+                goto fail;
+            }
+            const int32_t slot = m_slotOf[size_t(node - prog)];
+            const int32_t min = ReadInt(node + header);
+            const int32_t max = ReadInt(node + header + intUnits);
+            const int32_t k = m_loopCount[size_t(slot)];
+            // An optional iteration that consumed nothing would only come round again: the loop ends
+            // here and the rest of the pattern is tried with what the iteration captured. It offers no
+            // further iteration, and backtracking into the iteration still finds its other ways.
+            if (k > min && m_loopIterStart[size_t(slot)] == p) {
+                if (!leaveLoop())
+                    return abort();
+                break;
+            }
+            if (k < min) {
+                if (!enterLoopBody(node, slot, k + 1))
+                    return abort();
+                continue;
+            }
+            if (op == opLoop && k < max) {
+                if (!Push(kLoopExit, int32_t(node - prog), p, 0) || !enterLoopBody(node, slot, k + 1))
+                    return abort();
+                continue;
+            }
+            if (op == opLoopLazy && k < max && !Push(kLazyLoopBody, int32_t(node - prog), p, 0))
+                return abort();
+            if (!leaveLoop())
+                return abort();
+            break;
+        }
+        default:
+            if (op > opOpen && op <= uint32_t(opOpen + kGroupCount - 1)) {
+                const uint32_t group = op - opOpen;
+                if (!Push(kUndoGroupStart, int32_t(group), 0, m_groupStart[group]))
+                    return abort();
+                m_groupStart[group] = p;
+                break;
+            }
+            if (op > opClose && op <= uint32_t(opClose + kGroupCount - 1)) {
+                const uint32_t group = op - opClose;
+                if (!Push(kUndoGroupEnd, int32_t(group), 0, m_groupEnd[group]))
+                    return abort();
+                m_groupEnd[group] = p;
+                break;
+            }
+            Error(reeUnknownOpcode);
+            return abort();
+        }
+        // The node succeeded: on to its successor.
+        node = NextOf(node);
+        if (node == nullptr) {
+            Error(reeChainWithoutEnd);
+            return abort();
+        }
+        continue;
+
+    fail:
+        // Undo changes down to the most recent open choice and take it.
+        for (;;) {
+            if (m_abortSearch)
+                return abort();
+            if (m_top == 0)
+                return false;
+            const TBacktrackEntry entry = m_stack[--m_top];
+            // Taking an open choice is one step of the search's budget; undoing a change is not.
+            if (entry.kind < kUndoGroupStart && --m_stepsLeft < 0) {
+                Error(reeStepBudgetExceeded);
+                return abort();
+            }
+            switch (entry.kind) {
+            case kUndoGroupStart:
+                m_groupStart[size_t(entry.node)] = entry.count;
+                continue;
+            case kUndoGroupEnd:
+                m_groupEnd[size_t(entry.node)] = entry.count;
+                continue;
+            case kUndoLoopCount:
+                m_loopCount[size_t(entry.node)] = entry.count;
+                continue;
+            case kUndoLoopIterStart:
+                m_loopIterStart[size_t(entry.node)] = entry.count;
+                continue;
+            case kUndoBackPos:
+                m_backPos[size_t(entry.node)] = entry.count;
+                continue;
+            case kUndoLoopDepth:
+                m_loopDepth = entry.count;
+                continue;
+            case kAlternative:
+                node = prog + entry.node;
+                p = entry.pos;
+                break;
+            case kGreedyRepeat: {
+                const TUnit* repeat = prog + entry.node;
+                const TUnit* operand = nullptr;
+                int32_t min = 0;
+                int32_t max = 0;
+                repeatBounds(repeat, operand, min, max);
+                const TUnit* next = NextOf(repeat);
+                const int32_t step = RepeatStep(operand);
+                int32_t k = entry.count - 1;
+                while (k >= min && !literalFits(next, entry.pos + k * step))
+                    --k;
+                if (k < min)
+                    continue;
+                if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
+                    return abort();
+                p = entry.pos + k * step;
+                node = next;
+                break;
+            }
+            case kLazyRepeat: {
+                const TUnit* repeat = prog + entry.node;
+                const TUnit* operand = nullptr;
+                int32_t min = 0;
+                int32_t max = 0;
+                repeatBounds(repeat, operand, min, max);
+                const TUnit* next = NextOf(repeat);
+                const int32_t step = RepeatStep(operand);
+                if (step == 0)
+                    continue;
+                int32_t k = entry.count;
+                bool taken = false;
+                while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
+                    ++k;
+                    if (literalFits(next, entry.pos + k * step)) {
+                        taken = true;
+                        break;
+                    }
+                }
+                if (!taken)
+                    continue;
+                if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
+                    return abort();
+                p = entry.pos + k * step;
+                node = next;
+                break;
+            }
+            case kLoopExit:
+                p = entry.pos;
+                node = prog + entry.node;
+                if (!leaveLoop())
+                    return abort();
+                node = NextOf(node);
+                if (node == nullptr) {
+                    Error(reeChainWithoutEnd);
+                    return abort();
+                }
+                break;
+            case kLazyLoopBody: {
+                p = entry.pos;
+                const TUnit* loop = prog + entry.node;
+                const int32_t slot = m_slotOf[size_t(entry.node)];
+                if (!enterLoopBody(loop, slot, m_loopCount[size_t(slot)] + 1))
+                    return abort();
+                break;
+            }
+            default:
+                return abort();
+            }
+            break;
+        }
+    }
+}
+
+// Both engines are instantiated here: the 8-bit one on bytes and the UTF-16 one on code units.
+using TEngineA = TRegExprEngine<TRegExprTraitsA>;
+using TEngineW = TRegExprEngine<TRegExprTraitsW>;
+
+template void TEngineA::ClearMatches();
+template void TEngineA::RefreshCharTables();
+template bool TEngineA::InLineSeparators(TUnit) const;
+template bool TEngineA::IsWordUnit(TUnit) const;
+template bool TEngineA::InUnitClass(uint32_t, const TUnit*, TUnit) const;
+template bool TEngineA::PrepareProgram();
+template bool TEngineA::Exec(TStringView);
+template bool TEngineA::ExecInPlace(const TString&);
+template bool TEngineA::ExecNext();
+template int32_t TEngineA::ScanFirstChar(const TUnit*, int32_t, int32_t) const;
+template bool TEngineA::ExecFrom(int64_t);
+template int32_t TEngineA::GetMatchPos(int32_t) const;
+template int32_t TEngineA::GetMatchLen(int32_t) const;
+template bool TEngineA::Push(uint32_t, int32_t, int32_t, int32_t);
+template int32_t TEngineA::RepeatStep(const TUnit*) const;
+template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
+template bool TEngineA::TryMatchAt(int32_t);
+
+template void TEngineW::ClearMatches();
+template void TEngineW::RefreshCharTables();
+template bool TEngineW::InLineSeparators(TUnit) const;
+template bool TEngineW::IsWordUnit(TUnit) const;
+template bool TEngineW::InUnitClass(uint32_t, const TUnit*, TUnit) const;
+template bool TEngineW::PrepareProgram();
+template bool TEngineW::Exec(TStringView);
+template bool TEngineW::ExecInPlace(const TString&);
+template bool TEngineW::ExecNext();
+template int32_t TEngineW::ScanFirstChar(const TUnit*, int32_t, int32_t) const;
+template bool TEngineW::ExecFrom(int64_t);
+template int32_t TEngineW::GetMatchPos(int32_t) const;
+template int32_t TEngineW::GetMatchLen(int32_t) const;
+template bool TEngineW::Push(uint32_t, int32_t, int32_t, int32_t);
+template int32_t TEngineW::RepeatStep(const TUnit*) const;
+template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
+template bool TEngineW::TryMatchAt(int32_t);
+
+} // namespace rs
