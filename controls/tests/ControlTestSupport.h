@@ -1,0 +1,109 @@
+// What the control kit's widget tests share: screenshots into <build>/screenshots/, a host window
+// that paints its palette behind the controls, a dark palette, counting near-black pixels, the three
+// languages the screenshots are taken in, and a fixed font where widths matter.
+#pragma once
+
+#include "localisation/SprResGlobal.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace rs::testing {
+
+inline void SaveScreenshot(QWidget& widget, const std::string& name)
+{
+    const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    // Pending layout requests settle first, so the picture shows the final geometry.
+    QApplication::processEvents();
+    EXPECT_TRUE(widget.grab().save(folder + "/" + QString::fromStdString(name) + ".png")) << name;
+}
+
+inline QImage Render(QWidget& widget)
+{
+    QApplication::processEvents();
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A top-level window that fills its background from its palette, so a grab shows what a user sees.
+class THost : public QWidget
+{
+public:
+    explicit THost(int width = 300, int height = 100)
+    {
+        setAutoFillBackground(true);
+        resize(width, height);
+    }
+};
+
+inline QPalette DarkPalette()
+{
+    QPalette palette;
+    const QColor window(0x2B, 0x2B, 0x2B);
+    const QColor text(0xE0, 0xE0, 0xE0);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(group, QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::Light, QColor(0x55, 0x55, 0x55));
+        palette.setColor(group, QPalette::Midlight, QColor(0x48, 0x48, 0x48));
+        palette.setColor(group, QPalette::Mid, QColor(0x40, 0x40, 0x40));
+        palette.setColor(group, QPalette::Dark, QColor(0x70, 0x70, 0x70));
+        palette.setColor(group, QPalette::Shadow, QColor(0x24, 0x24, 0x24));
+        palette.setColor(group, QPalette::Highlight, QColor(0x3D, 0x6E, 0xA8));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, window);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    return palette;
+}
+
+// Pixels darker than anything a dark theme paints: text or figures left in black.
+inline int CountNearBlackPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            if (color.red() < 0x20 && color.green() < 0x20 && color.blue() < 0x20)
+                ++count;
+        }
+    return count;
+}
+
+// The languages the screenshots are taken in, with their file-name suffix.
+struct TScreenshotLanguage
+{
+    LanguageId Language;
+    const char* Suffix;
+    Qt::LayoutDirection Direction;
+};
+inline constexpr TScreenshotLanguage kScreenshotLanguages[] = {
+    { kLanguageIdEN, "en", Qt::LeftToRight },
+    { kLanguageIdDE, "de", Qt::LeftToRight },
+    { kLanguageIdAR, "ar", Qt::RightToLeft },
+};
+
+inline std::string Spr(SprId id) { return SprTextTable.at(size_t(id)); }
+
+// A font every machine of the project has, at a fixed pixel size, for tests whose widths matter.
+inline QFont FixedFont(int pixelSize = 13)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace rs::testing
