@@ -1,0 +1,268 @@
+// The finder's walk and its collection. The walk keeps one frame per open folder level: the folder's
+// entries, read when it was entered, and the position of the entry being handled. A folder entry
+// that is walked into stays pending in its parent's frame until the child's frame is done, so its
+// OnEntry comes after every event of the entries inside it, as a recursive walk would give them.
+#include "filelist/KVLFileFinderObjects.h"
+
+#include "textengine/KVLTextFilesBinary.h"
+
+#include <exception>
+#include <unordered_set>
+
+namespace rs {
+
+namespace {
+
+    int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+    struct TIdentityHash
+    {
+        size_t operator()(const TFolderIdentity& id) const noexcept
+        {
+            return std::hash<uint64_t>()(id.Inode) ^ (std::hash<uint64_t>()(id.Device) * 0x9E3779B97F4A7C15ULL);
+        }
+    };
+
+    // One record with its sort keys worked out once.
+    struct TSortItem
+    {
+        std::string folderKey;
+        std::string nameKey;
+        TDateTime date;
+        int64_t size;
+        size_t index;
+    };
+
+    template <typename T> int compareValues(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+} // namespace
+
+TFileFinderObj::TFileFinderObj(const std::string& startFolder, bool searchSubDirectories)
+    : StartFolder(startFolder)
+    , SearchSubDirectories(searchSubDirectories)
+{ }
+
+bool TFileFinderObj::FindFiles()
+{
+    // 1. The collection is kept, so that several calls add up; the counters start again.
+    Canceled = false;
+    m_counters = {};
+    // 2.
+    if (!FolderExists(StartFolder))
+        return false;
+    // 3.
+    m_testExtension = !ExtensionFilter.AllowAllExtensions;
+    m_testName = !NameFilter.AllowAllNames;
+    // 4.
+    walk(StartFolder);
+    finishCollection();
+    return true;
+}
+
+void TFileFinderObj::walk(const std::string& startFolder)
+{
+    struct TFrame
+    {
+        std::string folder;
+        std::vector<TSearchRec> entries;
+        size_t next = 0;
+    };
+    std::vector<TFrame> stack;
+    std::unordered_set<TFolderIdentity, TIdentityHash> entered;
+
+    const auto fireEntry = [&](const std::string& folder, const std::string& path) {
+        if (OnEntry)
+            OnEntry(this, folder, low32(m_counters.filesFound), low32(m_counters.filesSearched),
+                low32(m_counters.foldersFound), low32(m_counters.foldersSearched), path);
+    };
+
+    // Walking a folder, steps 1 to 3: False when cancelled, before anything happens.
+    const auto enter = [&](std::string folder, const TFolderIdentity* expected) {
+        if (Canceled)
+            return false;
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        if (OnFolderEnter)
+            OnFolderEnter(this, folder, low32(m_counters.filesFound), low32(m_counters.filesSearched),
+                low32(m_counters.foldersFound), low32(m_counters.foldersSearched));
+        TFrame frame { std::move(folder), {}, 0 };
+        TFolderIdentity identity;
+        // The start folder may be reached through a link; a subfolder is entered only as the very
+        // folder that was listed. A folder that cannot be listed is passed over.
+        if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity))
+            entered.insert(identity);
+        stack.push_back(std::move(frame));
+        return true;
+    };
+
+    enter(startFolder, nullptr);
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.next >= frame.entries.size()) {
+            stack.pop_back();
+            if (!stack.empty()) {
+                // 7. for the folder entry that was walked into.
+                TFrame& parent = stack.back();
+                fireEntry(parent.folder, parent.folder + parent.entries[parent.next].Name);
+                ++parent.next;
+            }
+            continue;
+        }
+        const TSearchRec& rec = frame.entries[frame.next];
+        // 4. Entries that are neither folder nor file stand where volume labels would: nothing to
+        // convert, and opening a pipe would block.
+        if (Canceled || rec.Kind == srOther || (rec.IsHidden && !AddHiddenFiles)) {
+            ++frame.next;
+            continue;
+        }
+        const std::string path = frame.folder + rec.Name;
+        if (rec.Kind == srFolder) {
+            // 5.
+            ++m_counters.foldersSearched;
+            if (AddFolders) {
+                ++m_counters.foldersFound;
+                found(frame.folder, path, rec, true);
+            }
+            const TFolderIdentity identity { rec.Device, rec.Inode };
+            if (SearchSubDirectories && !rec.IsLink && !entered.contains(identity)) {
+                // The frame is left pending; its entry is finished when the child's frame is done.
+                if (enter(path, &identity))
+                    continue;
+            }
+        } else {
+            // 6.
+            ++m_counters.filesSearched;
+            if (AddFiles && acceptFile(path, rec)) {
+                ++m_counters.filesFound;
+                TotalSize += rec.Size;
+                found(frame.folder, path, rec, false);
+            }
+        }
+        // 7.
+        fireEntry(frame.folder, path);
+        ++frame.next;
+    }
+}
+
+bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
+{
+    if (m_testExtension) {
+        const std::string ext = FileExtNoDot(rec.Name);
+        if (!ExtensionFilter.MatchesExtension(UpperCaseExtensions ? UTF8UpperCase(ext) : ext, false))
+            return false;
+    }
+    if (m_testName && !NameFilter.MatchesName(rec.Name))
+        return false;
+    if (OnlyTextFiles) {
+        try {
+            return !IsBinaryFileBounded(path);
+        } catch (const std::exception&) {
+            // A file that cannot be read cannot be shown to be text.
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFileFinderObj::found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder)
+{
+    if (CollectResults) {
+        (isFolder ? FoundFolders : FoundFiles).push_back(path);
+        if (CollectRecords)
+            (isFolder ? FoundFolderRecords : FoundFileRecords)
+                .push_back({ path, folder, FileNameWithoutExt(rec.Name), rec.Size, rec.Time });
+    }
+    const int32_t filesFound = low32(m_counters.filesFound);
+    const int32_t filesSearched = low32(m_counters.filesSearched);
+    const int32_t foldersFound = low32(m_counters.foldersFound);
+    const int32_t foldersSearched = low32(m_counters.foldersSearched);
+    if (OnFound)
+        OnFound(this, path, filesFound, filesSearched, foldersFound, foldersSearched, isFolder);
+    if (OnFoundWithDate)
+        OnFoundWithDate(this, path, rec.Size, rec.Time, low32(TotalSize), filesFound, filesSearched, foldersFound,
+            foldersSearched, isFolder);
+    if (OnFoundWithSearchRec)
+        OnFoundWithSearchRec(
+            this, path, rec, low32(TotalSize), filesFound, filesSearched, foldersFound, foldersSearched, isFolder);
+}
+
+void TFileFinderObj::finishCollection()
+{
+    if (!(SortByDate || SortByName || SortBySize) || FoundFileRecords.size() <= 1)
+        return;
+    sortFileRecords();
+    FoundFiles.clear();
+    for (const TAdvandedFileRec& rec : FoundFileRecords)
+        FoundFiles.push_back(rec.FilePath);
+}
+
+// A quicksort with the middle element as pivot; records that compare equal may change their order.
+// It recurses into the smaller part and loops over the larger one, so its depth stays logarithmic.
+void TFileFinderObj::sortFileRecords()
+{
+    std::vector<TSortItem> items;
+    items.reserve(FoundFileRecords.size());
+    for (size_t i = 0; i < FoundFileRecords.size(); ++i) {
+        const TAdvandedFileRec& rec = FoundFileRecords[i];
+        items.push_back({ SortByFolder ? UTF8UpperCase(rec.FolderPath) : std::string(),
+            SortByName ? UTF8UpperCase(rec.FileNameOnly) : std::string(), rec.FileDate, rec.FileSize, i });
+    }
+    const auto compare = [this](const TSortItem& a, const TSortItem& b) {
+        int result = 0;
+        if (SortByFolder)
+            result = compareValues(a.folderKey, b.folderKey);
+        if (result == 0) {
+            if (SortByName)
+                result = compareValues(a.nameKey, b.nameKey);
+            else if (SortByDate)
+                result = compareValues(a.date, b.date);
+            else
+                result = compareValues(a.size, b.size);
+        }
+        return SortAscending ? result : -result;
+    };
+    const auto sortRange = [&](auto& self, ptrdiff_t low, ptrdiff_t high) -> void {
+        while (low < high) {
+            ptrdiff_t i = low;
+            ptrdiff_t j = high;
+            const TSortItem pivot = items[static_cast<size_t>(low + (high - low) / 2)];
+            do {
+                while (compare(items[static_cast<size_t>(i)], pivot) < 0)
+                    ++i;
+                while (compare(items[static_cast<size_t>(j)], pivot) > 0)
+                    --j;
+                if (i <= j) {
+                    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (j - low < high - i) {
+                self(self, low, j);
+                low = i;
+            } else {
+                self(self, i, high);
+                high = j;
+            }
+        }
+    };
+    sortRange(sortRange, 0, static_cast<ptrdiff_t>(items.size()) - 1);
+    TAdvancedFileRecArr sorted;
+    sorted.reserve(items.size());
+    for (const TSortItem& item : items)
+        sorted.push_back(std::move(FoundFileRecords[item.index]));
+    FoundFileRecords = std::move(sorted);
+}
+
+void TFileFinderObj::GetFoundFilesInFolderWithExt(
+    std::string_view folderPrefix, std::string_view ext, TStrArray& result) const
+{
+    result.clear();
+    const std::string ending = "." + std::string(ext);
+    for (const std::string& path : FoundFiles) {
+        if (path.starts_with(folderPrefix) && path.ends_with(ending))
+            result.push_back(path);
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,121 @@
+// The file finder: walks a folder tree and reports every file and folder that passes its switches
+// and filters through events, and can collect what it finds as paths and as records with size and
+// date, sorted on request. The file list's folder search uses one finder per search; a finder runs
+// on the thread that calls FindFiles, and its events run there too.
+//
+// The walk stays inside the chosen tree: it never walks into a link to a folder (such a link may
+// still be reported as a found folder), never enters a folder it entered before (a bind mount of a
+// parent), never opens anything that is neither a folder nor a regular file after following links
+// (pipes, sockets, devices, dangling links are passed over unseen), and passes over a folder it may
+// not list. It keeps its own stack instead of recursing, so deep trees cannot exhaust the stack.
+#pragma once
+
+#include "filelist/KVLFileFilterObjects.h"
+#include "foundation/KVLBasic.h"
+#include "platform/FileSearch.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs {
+
+// The record type name keeps its historical spelling; callers rely on it.
+struct TAdvandedFileRec
+{
+    std::string FilePath;
+    std::string FolderPath; // with its trailing "/"
+    std::string FileNameOnly; // without folder and extension
+    int64_t FileSize = 0;
+    TDateTime FileDate = 0; // local date-time in two-second steps
+};
+using TAdvancedFileRecArr = std::vector<TAdvandedFileRec>;
+
+class TFileFinderObj;
+
+// The four counters of one FindFiles call, each given as its low 32 bits, follow the path: files
+// found, files searched, folders found, folders searched.
+using TFileFinderFolderEnterProc = std::function<void(TFileFinderObj* sender, const std::string& folder,
+    int32_t filesFound, int32_t filesSearched, int32_t foldersFound, int32_t foldersSearched)>;
+using TFileFinderFoundProc = std::function<void(TFileFinderObj* sender, const std::string& path, int32_t filesFound,
+    int32_t filesSearched, int32_t foldersFound, int32_t foldersSearched, bool isFolder)>;
+using TFileFinderFoundWithDateProc = std::function<void(TFileFinderObj* sender, const std::string& path, int64_t size,
+    TDateTime date, int32_t totalSize, int32_t filesFound, int32_t filesSearched, int32_t foldersFound,
+    int32_t foldersSearched, bool isFolder)>;
+using TFileFinderFoundWithSearchRecProc = std::function<void(TFileFinderObj* sender, const std::string& path,
+    const TSearchRec& searchRec, int32_t totalSize, int32_t filesFound, int32_t filesSearched, int32_t foldersFound,
+    int32_t foldersSearched, bool isFolder)>;
+using TFileFinderEntryProc = std::function<void(TFileFinderObj* sender, const std::string& folder, int32_t filesFound,
+    int32_t filesSearched, int32_t foldersFound, int32_t foldersSearched, const std::string& entryPath)>;
+
+class TFileFinderObj
+{
+public:
+    TFileFinderObj() = default;
+    TFileFinderObj(const std::string& startFolder, bool searchSubDirectories);
+    TFileFinderObj(const TFileFinderObj&) = delete;
+    TFileFinderObj& operator=(const TFileFinderObj&) = delete;
+
+    std::string StartFolder;
+    // Set by an event handler to stop the walk; FindFiles clears it.
+    bool Canceled = false;
+    TStrArray FoundFolders;
+    TAdvancedFileRecArr FoundFolderRecords;
+    bool CollectResults = true;
+    // Accept only files whose content is text. Each file is read, in bounded memory.
+    bool OnlyTextFiles = false;
+    TFileFinderFoundWithDateProc OnFoundWithDate;
+    TFileFinderFoundWithSearchRecProc OnFoundWithSearchRec;
+    bool AddFiles = true;
+    bool AddFolders = false;
+    bool SearchSubDirectories = true;
+    // Upper-case an extension before the extension filter tests it.
+    bool UpperCaseExtensions = true;
+    // Hidden files and folders take part.
+    bool AddHiddenFiles = false;
+    TFileExtensionFilterObj ExtensionFilter;
+    TFileNameFilterObj NameFilter;
+    TStrArray FoundFiles;
+    TAdvancedFileRecArr FoundFileRecords;
+    int64_t TotalSize = 0;
+    TFileFinderFoundProc OnFound;
+    TFileFinderEntryProc OnEntry;
+    TFileFinderFolderEnterProc OnFolderEnter;
+    bool SortAscending = true;
+    bool SortByDate = false;
+    bool SortByFolder = true;
+    bool SortByName = false;
+    bool CollectRecords = true;
+    bool SortBySize = false;
+
+    // Walks StartFolder. False, with no event, when it names no existing folder; else True, also when
+    // the walk was cancelled. The collected lists, records and TotalSize add up over several calls.
+    bool FindFiles();
+    // Every collected file path, in list order, that begins with folderPrefix and ends with "." and
+    // ext (compared exactly). The prefix test looks only at the beginning of the text: a prefix that
+    // names a folder without its trailing "/" also takes in its siblings whose names begin alike.
+    void GetFoundFilesInFolderWithExt(std::string_view folderPrefix, std::string_view ext, TStrArray& result) const;
+
+private:
+    struct TCounters
+    {
+        int64_t filesFound = 0;
+        int64_t filesSearched = 0;
+        int64_t foldersFound = 0;
+        int64_t foldersSearched = 0;
+    };
+
+    void walk(const std::string& startFolder);
+    void found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder);
+    [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
+    void finishCollection();
+    void sortFileRecords();
+
+    TCounters m_counters;
+    bool m_testExtension = false;
+    bool m_testName = false;
+};
+
+} // namespace rs

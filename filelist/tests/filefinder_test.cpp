@@ -1,0 +1,430 @@
+// The file finder in temporary trees: which entries it reports and in what order, its switches and
+// filters, collecting and sorting, and a walk that stays inside its tree whatever the tree holds
+// (links to a parent and to outside folders, a pipe, a dangling link, a folder it may not list).
+#include "filelist/KVLFileFinderObjects.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rs {
+namespace {
+
+    namespace fs = std::filesystem;
+    using ::testing::ElementsAre;
+    using ::testing::UnorderedElementsAre;
+    using ::testing::UnorderedElementsAreArray;
+
+    // What the finder reported, as paths relative to the tree, in order.
+    struct TRecorder
+    {
+        std::string root; // with trailing "/"
+        std::vector<std::string> events;
+
+        std::string rel(const std::string& path) const
+        {
+            return path.starts_with(root) ? path.substr(root.size()) : "OUTSIDE:" + path;
+        }
+
+        void attach(TFileFinderObj& finder)
+        {
+            finder.OnFolderEnter = [this](TFileFinderObj*, const std::string& folder, int32_t, int32_t, int32_t,
+                                       int32_t) { events.push_back("enter " + rel(folder)); };
+            finder.OnFound = [this](TFileFinderObj*, const std::string& path, int32_t, int32_t, int32_t, int32_t,
+                                 bool isFolder) { events.push_back((isFolder ? "folder " : "file ") + rel(path)); };
+            finder.OnEntry = [this](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t,
+                                 const std::string& path) { events.push_back("entry " + rel(path)); };
+        }
+
+        std::vector<std::string> found() const
+        {
+            std::vector<std::string> out;
+            for (const std::string& e : events) {
+                if (e.starts_with("file ") || e.starts_with("folder "))
+                    out.push_back(e);
+            }
+            return out;
+        }
+
+        bool mentionsAnywhere(std::string_view part) const
+        {
+            return std::any_of(
+                events.begin(), events.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+        }
+    };
+
+    std::string slash(const fs::path& path) { return path.string() + "/"; }
+
+    // A small tree: plain files, a hidden file, a hidden folder, two levels of subfolders.
+    class FileFinderTree : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            testing::WriteBytes(tree / "notes.txt", "text\n");
+            testing::WriteBytes(tree / "table.csv", "a,b\n");
+            testing::WriteBytes(tree / ".hidden.txt", "hidden\n");
+            testing::WriteBytes(tree / ".secret/inside.txt", "hidden folder\n");
+            testing::WriteBytes(tree / "sub/report.txt", "report\n");
+            testing::WriteBytes(tree / "sub/deep/data.bin", std::string("\x00\x01\x02", 3));
+        }
+
+        testing::TTempFolder tree { "rs-finder" };
+        TRecorder recorder { slash(tree.path()), {} };
+    };
+
+    TEST_F(FileFinderTree, DefaultsFindVisibleFilesInEveryVisibleFolder)
+    {
+        TFileFinderObj finder(tree.path().string(), true);
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(recorder.found(),
+            UnorderedElementsAre("file notes.txt", "file table.csv", "file sub/report.txt", "file sub/deep/data.bin"));
+        EXPECT_FALSE(recorder.mentionsAnywhere("hidden"));
+        EXPECT_FALSE(recorder.mentionsAnywhere("secret"));
+        EXPECT_EQ(finder.FoundFiles.size(), 4u);
+        EXPECT_TRUE(finder.FoundFolders.empty());
+        EXPECT_EQ(finder.TotalSize, 5 + 4 + 7 + 3);
+        EXPECT_EQ(recorder.events.front(), "enter ");
+    }
+
+    TEST_F(FileFinderTree, HiddenEntriesTakePartWhenAsked)
+    {
+        TFileFinderObj finder(tree.path().string(), true);
+        finder.AddHiddenFiles = true;
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_EQ(finder.FoundFiles.size(), 6u);
+        EXPECT_TRUE(recorder.mentionsAnywhere("file .secret/inside.txt"));
+        EXPECT_TRUE(recorder.mentionsAnywhere("file .hidden.txt"));
+    }
+
+    TEST_F(FileFinderTree, SubfoldersOffFindsFoldersWithoutEnteringThem)
+    {
+        TFileFinderObj finder(tree.path().string(), false);
+        finder.AddFolders = true;
+        finder.AddFiles = false;
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(recorder.found(), ElementsAre("folder sub"));
+        EXPECT_THAT(recorder.events, ::testing::Contains("entry notes.txt")); // looked at, not accepted
+        EXPECT_EQ(std::count_if(recorder.events.begin(), recorder.events.end(),
+                      [](const std::string& e) { return e.starts_with("enter"); }),
+            1);
+    }
+
+    TEST_F(FileFinderTree, ExtensionFilterAndUpperCasing)
+    {
+        const struct
+        {
+            const char* extensions;
+            bool upperCase;
+            std::vector<std::string> expected;
+        } cases[] = {
+            { "TXT", true, { "file notes.txt", "file sub/report.txt" } },
+            { "TXT", false, {} }, // the filter holds upper-case extensions
+            { "csv;bin", true, { "file table.csv", "file sub/deep/data.bin" } },
+            { "T*", true, { "file notes.txt", "file sub/report.txt" } },
+        };
+        for (const auto& c : cases) {
+            recorder.events.clear();
+            TFileFinderObj finder(tree.path().string(), true);
+            finder.ExtensionFilter.SetExtensions(c.extensions, "");
+            finder.UpperCaseExtensions = c.upperCase;
+            recorder.attach(finder);
+            ASSERT_TRUE(finder.FindFiles());
+            EXPECT_THAT(recorder.found(), UnorderedElementsAreArray(c.expected))
+                << c.extensions << (c.upperCase ? " upper" : "");
+        }
+    }
+
+    TEST_F(FileFinderTree, FoldersPassWhateverTheFiltersSay)
+    {
+        TFileFinderObj finder(tree.path().string(), true);
+        finder.AddFolders = true;
+        finder.ExtensionFilter.SetExtensions("PDF", "");
+        finder.NameFilter.SetFilter("nothing-like-it", false, true);
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(recorder.found(), UnorderedElementsAre("folder sub", "folder sub/deep"));
+        EXPECT_EQ(finder.FoundFolderRecords.size(), 2u);
+    }
+
+    TEST_F(FileFinderTree, NameFilterAndOnlyTextFiles)
+    {
+        TFileFinderObj finder(tree.path().string(), true);
+        finder.NameFilter.SetFilter("^(notes|data)$", true, false);
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(recorder.found(), UnorderedElementsAre("file notes.txt", "file sub/deep/data.bin"));
+
+        // A NUL far behind the first chunk that the text test reads still makes the file binary.
+        std::string deep(3 << 20, 'x');
+        deep += std::string(1, '\0') + "tail";
+        testing::WriteBytes(tree / "sub/deep-nul.txt", deep);
+        testing::WriteBytes(tree / "sub/long-text.txt", std::string(3 << 20, 'y'));
+        recorder.events.clear();
+        TFileFinderObj textOnly(tree.path().string(), true);
+        textOnly.OnlyTextFiles = true;
+        recorder.attach(textOnly);
+        ASSERT_TRUE(textOnly.FindFiles());
+        EXPECT_THAT(recorder.found(),
+            UnorderedElementsAre("file notes.txt", "file table.csv", "file sub/report.txt", "file sub/long-text.txt"));
+    }
+
+    TEST_F(FileFinderTree, OnEntryOfAFolderComesAfterEverythingInsideIt)
+    {
+        TFileFinderObj finder(tree.path().string(), true);
+        finder.AddFolders = true;
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        const auto at = [&](const std::string& e) {
+            return std::find(recorder.events.begin(), recorder.events.end(), e) - recorder.events.begin();
+        };
+        const auto end = static_cast<ptrdiff_t>(recorder.events.size());
+        ASSERT_LT(at("entry sub"), end);
+        EXPECT_LT(at("folder sub"), at("enter sub/"));
+        EXPECT_LT(at("enter sub/"), at("file sub/report.txt"));
+        EXPECT_LT(at("entry sub/deep"), at("entry sub"));
+        EXPECT_LT(at("entry sub/report.txt"), at("entry sub"));
+        EXPECT_LT(at("entry sub/deep/data.bin"), at("entry sub/deep"));
+        EXPECT_EQ(at("file notes.txt") + 1, at("entry notes.txt"));
+    }
+
+    TEST_F(FileFinderTree, FoundEventsComeInOrderWithCountersAndRecords)
+    {
+        TFileFinderObj finder((tree.path() / "sub").string(), false);
+        std::vector<std::string> order;
+        finder.OnFound = [&](TFileFinderObj* sender, const std::string&, int32_t filesFound, int32_t filesSearched,
+                             int32_t, int32_t foldersSearched, bool) {
+            EXPECT_EQ(sender, &finder);
+            EXPECT_EQ(filesFound, 1);
+            EXPECT_EQ(filesSearched, 1);
+            EXPECT_LE(foldersSearched, 1);
+            order.push_back("found");
+        };
+        finder.OnFoundWithDate = [&](TFileFinderObj*, const std::string&, int64_t size, TDateTime date,
+                                     int32_t totalSize, int32_t, int32_t, int32_t, int32_t, bool isFolder) {
+            EXPECT_EQ(size, 7);
+            EXPECT_EQ(totalSize, 7);
+            EXPECT_GT(date, 40000.0); // after 2009
+            EXPECT_FALSE(isFolder);
+            order.push_back("date");
+        };
+        finder.OnFoundWithSearchRec = [&](TFileFinderObj*, const std::string& path, const TSearchRec& rec, int32_t,
+                                          int32_t, int32_t, int32_t, int32_t, bool) {
+            EXPECT_EQ(rec.Name, "report.txt");
+            EXPECT_EQ(path, slash(tree.path() / "sub") + "report.txt");
+            order.push_back("rec");
+        };
+        finder.OnEntry = [&](TFileFinderObj*, const std::string& folder, int32_t, int32_t, int32_t, int32_t,
+                             const std::string& path) {
+            EXPECT_EQ(folder, slash(tree.path() / "sub"));
+            if (path.ends_with(".txt"))
+                order.push_back("entry");
+        };
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(order, ElementsAre("found", "date", "rec", "entry"));
+        ASSERT_EQ(finder.FoundFileRecords.size(), 1u);
+        const TAdvandedFileRec& rec = finder.FoundFileRecords[0];
+        EXPECT_EQ(rec.FolderPath, slash(tree.path() / "sub"));
+        EXPECT_EQ(rec.FileNameOnly, "report");
+        EXPECT_EQ(rec.FileSize, 7);
+    }
+
+    TEST_F(FileFinderTree, TwoCallsAddUpAndCountersStartAgain)
+    {
+        TFileFinderObj finder((tree.path() / "sub").string(), false);
+        std::vector<int32_t> searchedAtEnter;
+        finder.OnFolderEnter
+            = [&](TFileFinderObj*, const std::string&, int32_t, int32_t filesSearched, int32_t,
+                  int32_t foldersSearched) { searchedAtEnter.push_back(filesSearched + foldersSearched); };
+        ASSERT_TRUE(finder.FindFiles());
+        ASSERT_EQ(searchedAtEnter.size(), 1u);
+        finder.StartFolder = tree.path().string();
+        finder.SearchSubDirectories = true;
+        ASSERT_TRUE(finder.FindFiles());
+        // The file in sub is found again by the second walk; nothing is taken out.
+        EXPECT_EQ(finder.FoundFiles.size(), 1u + 4u);
+        EXPECT_EQ(finder.TotalSize, 7 + 19);
+        ASSERT_EQ(searchedAtEnter.size(), 4u); // second call: start, sub, sub/deep
+        EXPECT_EQ(searchedAtEnter[0], 0);
+        EXPECT_EQ(searchedAtEnter[1], 0);
+        EXPECT_GT(searchedAtEnter[2], 0);
+    }
+
+    TEST_F(FileFinderTree, MissingStartFolderGivesFalseAndNoEvents)
+    {
+        for (const std::string& start :
+            { (tree.path() / "nope").string(), (tree.path() / "notes.txt").string(), std::string() }) {
+            TFileFinderObj finder(start, true);
+            recorder.attach(finder);
+            finder.Canceled = true;
+            EXPECT_FALSE(finder.FindFiles()) << start;
+            EXPECT_FALSE(finder.Canceled);
+        }
+        EXPECT_TRUE(recorder.events.empty());
+    }
+
+    TEST_F(FileFinderTree, CancellingFromAHandlerStopsTheWalk)
+    {
+        TFileFinderObj finder(tree.path().string(), true);
+        recorder.attach(finder);
+        int found = 0;
+        finder.OnFound = [&](TFileFinderObj* sender, const std::string&, int32_t, int32_t, int32_t, int32_t, bool) {
+            ++found;
+            sender->Canceled = true;
+        };
+        finder.SortByName = true;
+        EXPECT_TRUE(finder.FindFiles());
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(finder.FoundFiles.size(), 1u);
+    }
+
+    TEST(FileFinder, PrefixTestOfFoundFilesTakesInSiblingsAlike)
+    {
+        testing::TTempFolder tree("rs-finder");
+        testing::WriteBytes(tree / "a/x.txt", "x");
+        testing::WriteBytes(tree / "ab/y.txt", "y");
+        testing::WriteBytes(tree / "a/z.TXT", "z");
+        testing::WriteBytes(tree / "b/w.txt", "w");
+        TFileFinderObj finder(tree.path().string(), true);
+        ASSERT_TRUE(finder.FindFiles());
+        TStrArray result { "old" };
+        finder.GetFoundFilesInFolderWithExt((tree.path() / "a").string(), "txt", result);
+        std::sort(result.begin(), result.end());
+        EXPECT_THAT(result, ElementsAre(tree / "a/x.txt", tree / "ab/y.txt"));
+        finder.GetFoundFilesInFolderWithExt(slash(tree.path() / "a"), "txt", result);
+        EXPECT_THAT(result, ElementsAre(tree / "a/x.txt"));
+    }
+
+    TEST(FileFinder, SortsCollectedFilesByFolderThenKey)
+    {
+        testing::TTempFolder tree("rs-finder");
+        testing::WriteBytes(tree / "b/Beta.txt", "1");
+        testing::WriteBytes(tree / "b/alpha.txt", "333");
+        testing::WriteBytes(tree / "A/gamma.txt", "22");
+        testing::WriteBytes(tree / "A/Delta.txt", "4444");
+        const auto names = [&](const TFileFinderObj& finder) {
+            std::vector<std::string> out;
+            for (const std::string& path : finder.FoundFiles)
+                out.push_back(path.substr(tree.path().string().size() + 1));
+            return out;
+        };
+        const struct
+        {
+            const char* name;
+            bool byName, bySize, byFolder, ascending;
+            std::vector<std::string> expected;
+        } cases[] = {
+            { "name in folders", true, false, true, true,
+                { "A/Delta.txt", "A/gamma.txt", "b/alpha.txt", "b/Beta.txt" } },
+            { "name descending", true, false, true, false,
+                { "b/Beta.txt", "b/alpha.txt", "A/gamma.txt", "A/Delta.txt" } },
+            { "size in folders", false, true, true, true,
+                { "A/gamma.txt", "A/Delta.txt", "b/Beta.txt", "b/alpha.txt" } },
+            { "size over all", false, true, false, true,
+                { "b/Beta.txt", "A/gamma.txt", "b/alpha.txt", "A/Delta.txt" } },
+        };
+        for (const auto& c : cases) {
+            TFileFinderObj finder(tree.path().string(), true);
+            finder.SortByName = c.byName;
+            finder.SortBySize = c.bySize;
+            finder.SortByFolder = c.byFolder;
+            finder.SortAscending = c.ascending;
+            ASSERT_TRUE(finder.FindFiles());
+            EXPECT_EQ(names(finder), c.expected) << c.name;
+            ASSERT_EQ(finder.FoundFileRecords.size(), 4u);
+            EXPECT_EQ(finder.FoundFileRecords[0].FilePath, finder.FoundFiles[0]);
+        }
+    }
+
+    // A tree that tries to lead the walk astray.
+    TEST(FileFinder, WalkStaysInsideItsTreeAndNeverOpensAPipe)
+    {
+        testing::TTempFolder tree("rs-finder");
+        testing::TTempFolder outside("rs-outside");
+        testing::WriteBytes(tree / "sub/inner.txt", "in");
+        testing::WriteBytes(outside / "secret.txt", "out");
+        fs::create_directory_symlink("..", tree.path() / "sub/up");
+        fs::create_directory_symlink(tree.path(), tree.path() / "sub/self");
+        fs::create_directory_symlink(outside.path(), tree.path() / "away");
+        fs::create_symlink("no-such-target", tree.path() / "dangling.txt");
+        fs::create_symlink(tree.path() / "sub/inner.txt", tree.path() / "linked.txt");
+        // Opening a pipe without a writer blocks, so a walk that opened it would never end.
+        ASSERT_EQ(::mkfifo((tree / "pipe.txt").c_str(), 0644), 0);
+
+        for (const bool onlyText : { false, true }) {
+            TRecorder recorder { slash(tree.path()), {} };
+            TFileFinderObj finder(tree.path().string(), true);
+            finder.AddFolders = true;
+            finder.OnlyTextFiles = onlyText;
+            recorder.attach(finder);
+            ASSERT_TRUE(finder.FindFiles());
+            // Links to folders are found as folders but not walked into; a link to a file is a file.
+            EXPECT_THAT(recorder.found(),
+                UnorderedElementsAre("folder sub", "folder sub/up", "folder sub/self", "folder away",
+                    "file sub/inner.txt", "file linked.txt"))
+                << (onlyText ? "only text" : "all files");
+            EXPECT_FALSE(recorder.mentionsAnywhere("OUTSIDE"));
+            EXPECT_FALSE(recorder.mentionsAnywhere("secret"));
+            EXPECT_FALSE(recorder.mentionsAnywhere("pipe"));
+            EXPECT_FALSE(recorder.mentionsAnywhere("dangling"));
+        }
+    }
+
+    // Runs the finder over the tree as a user that may not list the locked folder, and tells whether
+    // it ended with exactly the expected files. Root may list every folder, so as root the walk runs
+    // in a child process that gives up root first.
+    TEST(FileFinder, AFolderThatCannotBeListedIsPassedOver)
+    {
+        testing::TTempFolder tree("rs-finder");
+        testing::WriteBytes(tree / "open/a.txt", "a");
+        testing::WriteBytes(tree / "locked/b.txt", "b");
+        testing::WriteBytes(tree / "z.txt", "z");
+        fs::permissions(tree.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(tree.path() / "open", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(tree.path() / "open/a.txt", fs::perms::owner_all | fs::perms::others_read);
+        fs::permissions(tree.path() / "z.txt", fs::perms::owner_all | fs::perms::others_read);
+        fs::permissions(tree.path() / "locked", fs::perms::none);
+
+        const auto walk = [&]() {
+            TFileFinderObj finder(tree.path().string(), true);
+            finder.OnlyTextFiles = true;
+            int enters = 0;
+            finder.OnFolderEnter
+                = [&](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t) { ++enters; };
+            if (!finder.FindFiles())
+                return false;
+            std::sort(finder.FoundFiles.begin(), finder.FoundFiles.end());
+            return enters == 3 && finder.FoundFiles == TStrArray({ tree / "open/a.txt", tree / "z.txt" });
+        };
+
+        if (::geteuid() != 0) {
+            EXPECT_TRUE(walk());
+            return;
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            ::_exit(walk() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            GTEST_SKIP() << "cannot give up root here";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,160 @@
+// Folder listing on POSIX: the folder is opened once, its entries are read with readdir and looked
+// at with statx relative to the open folder, so a path that changes meanwhile cannot redirect the
+// look-ups, and no entry is ever opened.
+#include "platform/FileSearch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace rs {
+
+namespace {
+
+    constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+    TFileTimeNs toNs(const struct statx_timestamp& t)
+    {
+        return static_cast<TFileTimeNs>(t.tv_sec) * kNanosecondsPerSecond + t.tv_nsec;
+    }
+
+    TSearchRecKind kindOf(uint32_t mode)
+    {
+        if (S_ISREG(mode))
+            return srFile;
+        if (S_ISDIR(mode))
+            return srFolder;
+        return srOther;
+    }
+
+    // statx where the kernel has it, else fstatat with no creation time.
+    bool statEntry(int dirFd, const char* name, bool follow, struct statx& info)
+    {
+        const int flags = (follow ? 0 : AT_SYMLINK_NOFOLLOW) | AT_NO_AUTOMOUNT;
+        if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
+            return true;
+        if (errno != ENOSYS)
+            return false;
+        struct stat plain;
+        if (::fstatat(dirFd, name, &plain, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        info = {};
+        info.stx_mask = STATX_BASIC_STATS;
+        info.stx_mode = static_cast<uint16_t>(plain.st_mode);
+        info.stx_size = static_cast<uint64_t>(plain.st_size);
+        info.stx_ino = plain.st_ino;
+        info.stx_dev_major = major(plain.st_dev);
+        info.stx_dev_minor = minor(plain.st_dev);
+        info.stx_mtime = { plain.st_mtim.tv_sec, static_cast<uint32_t>(plain.st_mtim.tv_nsec), 0 };
+        info.stx_atime = { plain.st_atim.tv_sec, static_cast<uint32_t>(plain.st_atim.tv_nsec), 0 };
+        return true;
+    }
+
+    uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
+
+    void fillRecord(const struct statx& own, const struct statx* target, TSearchRec& rec)
+    {
+        const struct statx& what = target ? *target : own;
+        rec.IsLink = S_ISLNK(own.stx_mode);
+        rec.Kind = target || !rec.IsLink ? kindOf(what.stx_mode) : srOther;
+        rec.IsDirectory = rec.Kind == srFolder;
+        rec.IsHidden = !rec.Name.empty() && rec.Name[0] == '.';
+        rec.IsReadOnly = (what.stx_mode & S_IWUSR) == 0;
+        rec.Size = rec.Kind == srFile ? static_cast<int64_t>(what.stx_size) : 0;
+        rec.LastWriteTime = toNs(what.stx_mtime);
+        rec.LastAccessTime = toNs(what.stx_atime);
+        rec.CreationTime = (what.stx_mask & STATX_BTIME) != 0 ? toNs(what.stx_btime) : 0;
+        rec.Time = FileTimeToPackedLocal(rec.LastWriteTime);
+        rec.Device = deviceOf(what);
+        rec.Inode = what.stx_ino;
+    }
+
+} // namespace
+
+TDateTime FileTimeToPackedLocal(TFileTimeNs time)
+{
+    // Floor division, so that times before 1970 also round towards the past.
+    time_t seconds = static_cast<time_t>(time / kNanosecondsPerSecond);
+    if (time % kNanosecondsPerSecond < 0)
+        --seconds;
+    struct tm local
+    {
+    };
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return 0;
+    const auto date = TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const auto clock = TryEncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59) & ~1, 0);
+    if (!date || !clock)
+        return 0;
+    return ComposeDateTime(*date, *clock);
+}
+
+bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
+    std::vector<TSearchRec>& entries, TFolderIdentity& identity)
+{
+    entries.clear();
+    identity = {};
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat own;
+    if (::fstat(fd, &own) != 0) {
+        ::close(fd);
+        return false;
+    }
+    identity = { static_cast<uint64_t>(own.st_dev), static_cast<uint64_t>(own.st_ino) };
+    if (expected && !(*expected == identity)) {
+        ::close(fd);
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            ok = errno == 0;
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        TSearchRec rec;
+        rec.Name = name;
+        struct statx info;
+        if (!statEntry(fd, entry->d_name, false, info)) {
+            // Gone since readdir, or not to be looked at: nothing to convert.
+            rec.IsHidden = name[0] == '.';
+            entries.push_back(std::move(rec));
+            continue;
+        }
+        if (S_ISLNK(info.stx_mode)) {
+            struct statx target;
+            fillRecord(info, statEntry(fd, entry->d_name, true, target) ? &target : nullptr, rec);
+        } else {
+            fillRecord(info, nullptr, rec);
+        }
+        entries.push_back(std::move(rec));
+    }
+    ::closedir(dir);
+    if (!ok)
+        entries.clear();
+    return ok;
+}
+
+bool FolderExists(const std::string& path)
+{
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace rs

@@ -1,0 +1,64 @@
+// Listing one folder for the file searches: every entry with what the searches need of it (name,
+// kind after following a link, hidden, read-only and link flags, size, times and identity), read in
+// one pass while the folder is open. A name beginning with "." is hidden; read-only means the owner's
+// write bit is clear, for every user alike. Opening a folder never follows a link unless the caller
+// asks for it, and nothing inside a folder is ever opened, so pipes and devices cannot block a listing.
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+// What an entry is after following a link. Pipes, sockets, devices and dangling links are
+// srOther: they hold nothing to convert.
+enum TSearchRecKind { srFile, srFolder, srOther };
+
+// A file time as nanoseconds since 1970-01-01 00:00 UTC; 0 where the file system keeps none.
+using TFileTimeNs = int64_t;
+
+struct TSearchRec
+{
+    std::string Name;
+    TSearchRecKind Kind = srOther;
+    bool IsDirectory = false; // Kind is srFolder, also through a link
+    bool IsHidden = false;
+    bool IsReadOnly = false;
+    bool IsLink = false; // the entry itself is a symbolic link
+    int64_t Size = 0; // of what a link leads to; 0 for folders
+    // The last write time as a local date-time in two-second steps (odd seconds round down); times
+    // before 1980 are kept as they are.
+    TDateTime Time = 0;
+    TFileTimeNs CreationTime = 0;
+    TFileTimeNs LastAccessTime = 0;
+    TFileTimeNs LastWriteTime = 0;
+    // The identity of what the entry leads to, so that a walk can tell a folder it entered already.
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+};
+
+// The identity of a listed folder itself.
+struct TFolderIdentity
+{
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    friend bool operator==(const TFolderIdentity&, const TFolderIdentity&) = default;
+};
+
+// Lists the folder's entries ("." and ".." left out) in the order the file system gives them.
+// followLink: a folder path that is itself a link is followed (the folder a user chose); without it
+// such a path is refused, as is a folder that is not the one expected (identity set: the entry was
+// swapped since it was listed). False, with entries empty, when the folder cannot be opened or read.
+[[nodiscard]] bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
+    std::vector<TSearchRec>& entries, TFolderIdentity& identity);
+
+// The local date-time in two-second steps of a file time, as TSearchRec.Time holds it.
+[[nodiscard]] TDateTime FileTimeToPackedLocal(TFileTimeNs time);
+
+// True when the path names a folder (links followed).
+[[nodiscard]] bool FolderExists(const std::string& path);
+
+} // namespace rs

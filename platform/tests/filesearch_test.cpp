@@ -1,0 +1,154 @@
+// Folder listing for the file searches: the record of each kind of entry, the packed local time,
+// and the refusals that keep a walk inside its tree.
+#include "platform/FileSearch.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace rs {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    const TSearchRec* byName(const std::vector<TSearchRec>& entries, const std::string& name)
+    {
+        const auto found
+            = std::find_if(entries.begin(), entries.end(), [&](const TSearchRec& rec) { return rec.Name == name; });
+        return found == entries.end() ? nullptr : &*found;
+    }
+
+    time_t localSeconds(int year, int month, int day, int hour, int minute, int second)
+    {
+        struct tm parts
+        {
+        };
+        parts.tm_year = year - 1900;
+        parts.tm_mon = month - 1;
+        parts.tm_mday = day;
+        parts.tm_hour = hour;
+        parts.tm_min = minute;
+        parts.tm_sec = second;
+        parts.tm_isdst = -1;
+        return ::mktime(&parts);
+    }
+
+    void setTime(const std::string& path, time_t when)
+    {
+        const struct utimbuf times
+        {
+            when, when
+        };
+        ASSERT_EQ(::utime(path.c_str(), &times), 0);
+    }
+
+    TEST(ListFolder, DescribesEveryKindOfEntry)
+    {
+        testing::TTempFolder folder("rs-search");
+        testing::WriteBytes(folder / "plain.txt", "12345");
+        testing::WriteBytes(folder / ".hidden", "");
+        testing::WriteBytes(folder / "locked.txt", "x");
+        fs::permissions(folder / "locked.txt", fs::perms::owner_read | fs::perms::group_read);
+        fs::create_directory(folder / "sub");
+        fs::create_symlink(folder / "plain.txt", folder.path() / "to-file");
+        fs::create_directory_symlink(folder.path() / "sub", folder.path() / "to-sub");
+        fs::create_symlink("missing", folder.path() / "dangling");
+        ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        ASSERT_TRUE(ListFolder(folder.path().string(), false, nullptr, entries, identity));
+        EXPECT_EQ(entries.size(), 8u);
+        EXPECT_FALSE(byName(entries, "."));
+        EXPECT_FALSE(byName(entries, ".."));
+
+        const struct
+        {
+            const char* name;
+            TSearchRecKind kind;
+            bool hidden, readOnly, link;
+            int64_t size;
+        } cases[] = {
+            { "plain.txt", srFile, false, false, false, 5 },
+            { ".hidden", srFile, true, false, false, 0 },
+            { "locked.txt", srFile, false, true, false, 1 }, // the owner's bit, for root as well
+            { "sub", srFolder, false, false, false, 0 },
+            { "to-file", srFile, false, false, true, 5 }, // the size of what the link leads to
+            { "to-sub", srFolder, false, false, true, 0 },
+            { "dangling", srOther, false, false, true, 0 },
+            { "pipe", srOther, false, false, false, 0 },
+        };
+        for (const auto& c : cases) {
+            const TSearchRec* rec = byName(entries, c.name);
+            ASSERT_NE(rec, nullptr) << c.name;
+            EXPECT_EQ(rec->Kind, c.kind) << c.name;
+            EXPECT_EQ(rec->IsDirectory, c.kind == srFolder) << c.name;
+            EXPECT_EQ(rec->IsHidden, c.hidden) << c.name;
+            EXPECT_EQ(rec->IsReadOnly, c.readOnly) << c.name;
+            EXPECT_EQ(rec->IsLink, c.link) << c.name;
+            EXPECT_EQ(rec->Size, c.size) << c.name;
+        }
+        // The folder and the link to it lead to the same identity, which is what the walk compares.
+        EXPECT_EQ(byName(entries, "sub")->Inode, byName(entries, "to-sub")->Inode);
+        EXPECT_NE(byName(entries, "plain.txt")->LastWriteTime, 0);
+    }
+
+    TEST(ListFolder, RefusesLinksUnlessAskedAndFoldersThatAreNotTheExpectedOne)
+    {
+        testing::TTempFolder folder("rs-search");
+        fs::create_directory(folder / "a");
+        fs::create_directory(folder / "b");
+        fs::create_directory_symlink(folder.path() / "a", folder.path() / "link");
+        std::vector<TSearchRec> entries;
+        TFolderIdentity a;
+        TFolderIdentity other;
+        ASSERT_TRUE(ListFolder(folder / "a", false, nullptr, entries, a));
+        EXPECT_FALSE(ListFolder(folder / "link", false, nullptr, entries, other));
+        EXPECT_TRUE(ListFolder(folder / "link", true, nullptr, entries, other));
+        EXPECT_EQ(other, a);
+        EXPECT_TRUE(ListFolder(folder / "a", false, &a, entries, other));
+        EXPECT_FALSE(ListFolder(folder / "b", false, &a, entries, other));
+        EXPECT_TRUE(entries.empty());
+        EXPECT_FALSE(ListFolder(folder / "missing", true, nullptr, entries, other));
+        testing::WriteBytes(folder / "file", "x");
+        EXPECT_FALSE(ListFolder(folder / "file", true, nullptr, entries, other));
+    }
+
+    TEST(FileTimeToPackedLocal, StepsOfTwoSecondsAndTimesBefore1980)
+    {
+        testing::TTempFolder folder("rs-search");
+        const struct
+        {
+            int year, month, day, hour, minute, second, expectedSecond;
+        } cases[] = {
+            { 2021, 3, 4, 5, 6, 7, 6 },
+            { 2021, 3, 4, 5, 6, 8, 8 },
+            { 1975, 6, 1, 12, 0, 59, 58 },
+            { 1969, 12, 31, 23, 59, 59, 58 },
+        };
+        for (const auto& c : cases) {
+            const std::string path = folder / "timed.txt";
+            testing::WriteBytes(path, "t");
+            setTime(path, localSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second));
+            std::vector<TSearchRec> entries;
+            TFolderIdentity identity;
+            ASSERT_TRUE(ListFolder(folder.path().string(), false, nullptr, entries, identity));
+            ASSERT_EQ(entries.size(), 1u);
+            const TDateTimeParts parts = DecodeDateTime(entries[0].Time);
+            EXPECT_EQ(parts.Year, c.year);
+            EXPECT_EQ(parts.Month, c.month);
+            EXPECT_EQ(parts.Day, c.day);
+            EXPECT_EQ(parts.Hour, c.hour);
+            EXPECT_EQ(parts.Minute, c.minute);
+            EXPECT_EQ(parts.Second, c.expectedSecond) << c.year;
+        }
+    }
+
+} // namespace
+} // namespace rs
