@@ -1,0 +1,29 @@
+// Whole-text transforms for markup and addresses: percent-encoding and decoding, removal of tags,
+// and the decoding and encoding of HTML character references. The converter's rewrite steps call
+// them on the whole text. They keep no state, report no errors, fetch nothing and may run on any
+// thread; text that is not what a function expects is copied.
+#pragma once
+
+#include "textengine/KVLTextFiles.h"
+
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+// Letters, digits and "*-.@_" stay; every other byte becomes '%' and two upper-case hex digits.
+[[nodiscard]] std::string UrlEncode(std::string_view text);
+// codePage 65001 writes each escaped byte as it is, 88591 writes it as the Latin-1 character in
+// UTF-8, and any other code page drops valid escapes. An escape whose bytes are not hexadecimal
+// digits is copied; '+' stays '+'.
+[[nodiscard]] std::string UrlDecode(std::string_view text, CodePageId codePage);
+// Drops every byte from a '<' up to and including the next '>' (to the end without one).
+[[nodiscard]] std::string RemoveTags(std::string_view text);
+// Resolves named references of the known set and numeric references; everything else, NUL bytes
+// and invalid UTF-8 included, comes out as it went in. Never longer than its input.
+[[nodiscard]] std::string NamedCharsDecode(std::string_view text);
+// Writes '"', '&', '<' and '>' and every character above U+007F as a reference (by name where the
+// set has one). A byte that begins no valid UTF-8 sequence counts as the character of its value.
+[[nodiscard]] std::string NamedCharsEncode(std::string_view text);
+
+} // namespace rs

@@ -1,0 +1,687 @@
+// The markup document and its nodes: building and freeing the tree, attribute and class lookups, the
+// removal walks, the serialisers, the tokenizer and the document's lookups. Every walk keeps its
+// own stack, so the depth of a document never reaches the native stack.
+#include "textengine/KVLDocDOM.h"
+
+#include "platform/Integers.h"
+#include "textengine/KVLDocDOMSelectors.h"
+#include "textengine/KVLTextFiles.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+namespace rs {
+
+namespace {
+
+    using TNodeList = std::vector<std::unique_ptr<TDOMNode>>;
+
+    // A byte the trimming helpers remove: spaces and control characters.
+    bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+    bool IsBlankOrControlOnly(const std::string& text)
+    {
+        return std::all_of(text.begin(), text.end(), IsBlankOrControl);
+    }
+
+    // Takes the nodes of the list and frees them and everything below them one node at a time, so
+    // that no destructor ever meets a child.
+    void FreeNodes(TNodeList& nodes);
+
+    // The start of a node's markup, or the whole of it when it is written without content; for
+    // the root nothing.
+    void AppendStartTag(std::string& out, const TDOMNode& node)
+    {
+        if (node.NodeType == dntText) {
+            out += node.Text;
+            return;
+        }
+        std::string attributes;
+        if (node.Attributes.Count() > 0) {
+            attributes += ' ';
+            attributes += node.Attributes.ToAttributeText();
+        }
+        if (node.ClosingType != dncDefault && node.IsEmpty()) {
+            out += '<';
+            out += node.TagName;
+            out += attributes;
+            out += node.ClosingType == dncSelfClosing ? "/>" : ">";
+            return;
+        }
+        if (node.NodeType != dntRoot) {
+            out += '<';
+            out += node.TagName;
+            out += attributes;
+            out += '>';
+        }
+    }
+
+    void AppendEndTag(std::string& out, const TDOMNode& node)
+    {
+        if (node.NodeType == dntText || node.NodeType == dntRoot || node.ClosingType == dncNone)
+            return;
+        if (node.ClosingType != dncDefault && node.IsEmpty())
+            return;
+        out += "</";
+        out += node.TagName;
+        out += '>';
+    }
+
+    // The outer markup of the node appended to out, walked with an explicit stack.
+    void AppendOuterMarkup(std::string& out, const TDOMNode& top)
+    {
+        std::vector<std::pair<const TDOMNode*, size_t>> stack;
+        AppendStartTag(out, top);
+        stack.emplace_back(&top, 0);
+        while (!stack.empty()) {
+            auto& [node, next] = stack.back();
+            if (next < node->Children().size()) {
+                const TDOMNode* child = node->Children()[next++].get();
+                AppendStartTag(out, *child);
+                stack.emplace_back(child, 0);
+                continue;
+            }
+            AppendEndTag(out, *node);
+            stack.pop_back();
+        }
+    }
+
+    // Visits the node and everything below it in depth-first pre-order; visit returns False to skip
+    // the node's descendants, and stop ends the walk when set.
+    template <typename TVisit> void WalkPreOrder(const TDOMNode& top, TVisit visit)
+    {
+        std::vector<const TDOMNode*> stack { &top };
+        while (!stack.empty()) {
+            const TDOMNode* node = stack.back();
+            stack.pop_back();
+            bool stop = false;
+            const bool descend = visit(*node, stop);
+            if (stop)
+                return;
+            if (!descend)
+                continue;
+            const auto& children = node->Children();
+            for (size_t i = children.size(); i-- > 0;)
+                stack.push_back(children[i].get());
+        }
+    }
+
+    void FreeNodes(TNodeList& nodes)
+    {
+        TNodeList pending = std::move(nodes);
+        nodes.clear();
+        while (!pending.empty()) {
+            std::unique_ptr<TDOMNode> node = std::move(pending.back());
+            pending.pop_back();
+            node->ClearChildren();
+        }
+    }
+
+} // namespace
+
+int32_t AppendDOMNode(TDOMNodeArray& nodes, TDOMNode* node)
+{
+    nodes.push_back(node);
+    return static_cast<int32_t>(nodes.size() - 1);
+}
+
+// ---- TDOMNode ----
+
+TDOMNode::TDOMNode(
+    TDOMNode* parent, const std::string& tagNameOrText, TDOMNodeType nodeType, const std::string& attributeText)
+    : Parent(parent)
+    , TagName(tagNameOrText)
+    , NodeType(nodeType)
+{
+    if (nodeType == dntText) {
+        Text = tagNameOrText;
+        TagName.clear();
+    }
+    if (attributeText.empty())
+        return;
+    Attributes.ParseAttributes(attributeText);
+    const int32_t idIndex = Attributes.IndexOfKeyCI("id");
+    if (idIndex >= 0)
+        m_id = Attributes.GetValueAt(idIndex);
+    const int32_t classIndex = Attributes.IndexOfKeyCI("class");
+    if (classIndex >= 0) {
+        TStrArray pieces;
+        Explode(pieces, " ", Attributes.GetValueAt(classIndex));
+        for (const auto& piece : pieces) {
+            std::string name = TrimControlAndSpace(piece);
+            if (!name.empty())
+                Classes.Items.push_back(std::move(name));
+        }
+    }
+}
+
+TDOMNode::~TDOMNode() { ClearChildren(); }
+
+void TDOMNode::ClearChildren()
+{
+    // Each node taken from the pending list gives its children to the list before it is freed.
+    TNodeList pending = std::move(m_children);
+    m_children.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<TDOMNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->m_children)
+            pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
+
+void TDOMNode::SetCaseSensitive(bool value)
+{
+    if (value == m_caseSensitive)
+        return;
+    m_caseSensitive = value;
+    // A child that already holds the value keeps its subtree as it is, as a setter that stops at
+    // an unchanged value would.
+    std::vector<TDOMNode*> stack { this };
+    while (!stack.empty()) {
+        TDOMNode* node = stack.back();
+        stack.pop_back();
+        for (auto& child : node->m_children) {
+            if (child->m_caseSensitive != value) {
+                child->m_caseSensitive = value;
+                stack.push_back(child.get());
+            }
+        }
+    }
+}
+
+void TDOMNode::SetID(const std::string& value)
+{
+    if (value == m_id)
+        return;
+    m_id = value;
+    Attributes.AddOrSetCI("id", value);
+}
+
+TDOMNode* TDOMNode::Child(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_children.size())
+        return nullptr;
+    return m_children[static_cast<size_t>(index)].get();
+}
+
+int32_t TDOMNode::Count() const { return static_cast<int32_t>(m_children.size()); }
+
+int32_t TDOMNode::Position() const
+{
+    if (Parent == nullptr)
+        return -1;
+    const auto& siblings = Parent->m_children;
+    if (m_index < siblings.size() && siblings[m_index].get() == this)
+        return static_cast<int32_t>(m_index);
+    // A node made with a parent but never added stands in no list.
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+TDOMNode* TDOMNode::AddChild(const std::string& tagNameOrText, TDOMNodeType nodeType, const std::string& attributeText)
+{
+    auto child = std::make_unique<TDOMNode>(this, tagNameOrText, nodeType, attributeText);
+    child->m_index = m_children.size();
+    m_children.push_back(std::move(child));
+    return m_children.back().get();
+}
+
+std::unique_ptr<TDOMNode> TDOMNode::DeleteChild(int32_t index, bool freeIt)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_children.size())
+        return nullptr;
+    std::unique_ptr<TDOMNode> child = std::move(m_children[static_cast<size_t>(index)]);
+    m_children.erase(m_children.begin() + index);
+    for (size_t i = static_cast<size_t>(index); i < m_children.size(); ++i)
+        m_children[i]->m_index = i;
+    // A node out of the tree keeps no reference to its former parent, which may be freed before it.
+    child->Parent = nullptr;
+    if (freeIt)
+        return nullptr;
+    return child;
+}
+
+std::unique_ptr<TDOMNode> TDOMNode::RemoveFromParent(bool freeIt)
+{
+    if (Parent == nullptr)
+        return nullptr;
+    const int32_t position = Position();
+    if (position < 0)
+        return nullptr;
+    return Parent->DeleteChild(position, freeIt);
+}
+
+void TDOMNode::RemoveChildrenAt(const std::vector<size_t>& indexes)
+{
+    if (indexes.empty())
+        return;
+    TNodeList kept;
+    TNodeList removed;
+    kept.reserve(m_children.size() - indexes.size());
+    size_t next = 0;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (next < indexes.size() && indexes[next] == i) {
+            ++next;
+            m_children[i]->Parent = nullptr;
+            removed.push_back(std::move(m_children[i]));
+        } else {
+            m_children[i]->m_index = kept.size();
+            kept.push_back(std::move(m_children[i]));
+        }
+    }
+    m_children = std::move(kept);
+    FreeNodes(removed);
+}
+
+std::string TDOMNode::GetAttribute(const std::string& name) const
+{
+    const int32_t index = m_caseSensitive ? Attributes.IndexOfKey(name) : Attributes.IndexOfKeyCI(name);
+    return index < 0 ? std::string() : Attributes.GetValueAt(index);
+}
+
+int32_t TDOMNode::GetAttributeAsInteger(const std::string& name, int32_t defaultValue) const
+{
+    return ReadInteger32(TrimControlAndSpace(GetAttribute(name))).value_or(defaultValue);
+}
+
+bool TDOMNode::HasClass(const std::string& name) const
+{
+    if (name.empty())
+        return false;
+    const std::string wanted = name.front() == '.' ? name.substr(1) : name;
+    return Classes.IndexOf(wanted, !m_caseSensitive) >= 0;
+}
+
+bool TDOMNode::MatchesSelector(const std::string& selector) const
+{
+    TSelectorMatcher matcher(selector);
+    return matcher.Matches(this);
+}
+
+TDOMNode* TDOMNode::FindAncestorByName(const std::string& name) const
+{
+    for (TDOMNode* node = Parent; node != nullptr; node = node->Parent) {
+        if (node->TagName == name)
+            return node;
+    }
+    return nullptr;
+}
+
+TDOMNode* TDOMNode::GetPreviousSibling(bool skipText) const
+{
+    const int32_t position = Position();
+    if (position <= 0)
+        return nullptr;
+    for (size_t i = static_cast<size_t>(position); i-- > 0;) {
+        TDOMNode* sibling = Parent->m_children[i].get();
+        if (!skipText || sibling->NodeType != dntText)
+            return sibling;
+    }
+    return nullptr;
+}
+
+// The children of each node are visited from the last to the first and those that match are freed
+// together once the node's children are done. Matching looks only at a node, its ancestors, its
+// earlier siblings and its own children, none of which the later removals change, so this gives
+// what removing each match at once would give, and the matcher's memory stays right.
+void TDOMNode::RemoveBySelector(const std::string& selector)
+{
+    TSelectorMatcher matcher(selector);
+    struct TFrame
+    {
+        TDOMNode* node;
+        size_t next;
+        std::vector<size_t> removed;
+    };
+    std::vector<TFrame> stack;
+    stack.push_back({ this, m_children.size(), {} });
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.next == 0) {
+            std::reverse(frame.removed.begin(), frame.removed.end());
+            frame.node->RemoveChildrenAt(frame.removed);
+            stack.pop_back();
+            continue;
+        }
+        const size_t index = --frame.next;
+        TDOMNode* child = frame.node->m_children[index].get();
+        if (matcher.Matches(child))
+            frame.removed.push_back(index);
+        else if (!child->m_children.empty())
+            stack.push_back({ child, child->m_children.size(), {} });
+    }
+}
+
+void TDOMNode::RemoveAllAttributes(bool recursive)
+{
+    if (!recursive) {
+        Attributes.Items.clear();
+        return;
+    }
+    std::vector<TDOMNode*> stack { this };
+    while (!stack.empty()) {
+        TDOMNode* node = stack.back();
+        stack.pop_back();
+        node->Attributes.Items.clear();
+        for (auto& child : node->m_children)
+            stack.push_back(child.get());
+    }
+}
+
+// Pre-order, children from the first to the last: every node a test looks at (ancestors, earlier
+// siblings) has had its own turn already and is not changed again, so the matcher may remember it.
+void TDOMNode::RemoveAllAttributesBySelector(const std::string& selector, bool recursive)
+{
+    TSelectorMatcher matcher(selector);
+    std::vector<TDOMNode*> stack { this };
+    while (!stack.empty()) {
+        TDOMNode* node = stack.back();
+        stack.pop_back();
+        if (matcher.Matches(node))
+            node->Attributes.Items.clear();
+        if (!recursive)
+            break;
+        for (size_t i = node->m_children.size(); i-- > 0;)
+            stack.push_back(node->m_children[i].get());
+    }
+}
+
+void TDOMNode::RemoveAttributes(bool recursive, const TStrArray& names)
+{
+    std::vector<TDOMNode*> stack { this };
+    while (!stack.empty()) {
+        TDOMNode* node = stack.back();
+        stack.pop_back();
+        (void)node->Attributes.RemoveKeys(names);
+        if (!recursive)
+            break;
+        for (auto& child : node->m_children)
+            stack.push_back(child.get());
+    }
+}
+
+std::string TDOMNode::GetOuterMarkup() const
+{
+    std::string out;
+    AppendOuterMarkup(out, *this);
+    return out;
+}
+
+std::string TDOMNode::GetInnerMarkup() const
+{
+    if (NodeType == dntText)
+        return Text;
+    std::string out;
+    for (const auto& child : m_children)
+        AppendOuterMarkup(out, *child);
+    return out;
+}
+
+std::string TDOMNode::GetText(const std::string& separator) const
+{
+    std::string out;
+    WalkPreOrder(*this, [&](const TDOMNode& node, bool&) {
+        if (node.NodeType == dntText && !node.Text.empty()) {
+            if (!out.empty())
+                out += separator;
+            out += node.Text;
+        }
+        return true;
+    });
+    return out;
+}
+
+// ---- TDocDOM ----
+
+TDocDOM::TDocDOM()
+    : m_root(std::make_unique<TDOMNode>(nullptr, std::string(), dntRoot, std::string()))
+{ }
+
+TDocDOM::~TDocDOM() = default;
+
+void TDocDOM::SetCaseSensitive(bool value)
+{
+    if (value == m_caseSensitive)
+        return;
+    m_caseSensitive = value;
+    m_root->SetCaseSensitive(value);
+}
+
+bool TDocDOM::LoadFromFile(const std::string& fileName) { return LoadFromText(ReadTextFile(fileName)); }
+
+void TDocDOM::Clear()
+{
+    m_root->ClearChildren();
+    Prolog.clear();
+}
+
+// Design note: one pass over the bytes with the state of an open tag (where its name starts and
+// ends) and of a pending text run. The names of the elements open on the current path are counted,
+// so an end tag that closes nothing is dropped without walking up the tree, and an end tag that
+// closes an outer element walks only over the elements it closes, each of which leaves the path.
+bool TDocDOM::LoadFromText(const std::string& text)
+{
+    // 1. The old tree goes; the prolog is replaced only when the new text has one.
+    m_root->ClearChildren();
+
+    // 2. A "<!" or "<?" anywhere makes everything before the first other tag the prolog. Without
+    // such a tag the whole text is prolog and the tree stays empty, so saving gives it back.
+    const size_t size = text.size();
+    size_t start = 0;
+    if (text.find("<!") != std::string::npos || text.find("<?") != std::string::npos) {
+        size_t first = std::string::npos;
+        for (size_t p = text.find('<'); p != std::string::npos && p + 1 < size; p = text.find('<', p + 1)) {
+            if (text[p + 1] != '!' && text[p + 1] != '?') {
+                first = p;
+                break;
+            }
+        }
+        if (first == std::string::npos) {
+            Prolog = text;
+            return true;
+        }
+        Prolog = text.substr(0, first);
+        start = first;
+    }
+
+    // 3. The scan. Name positions are byte offsets; kUnset marks a position not yet seen.
+    constexpr ptrdiff_t kUnset = -1;
+    TDOMNode* current = m_root.get();
+    std::unordered_map<std::string, int32_t> openNames;
+    bool inTag = false;
+    ptrdiff_t nameStart = kUnset;
+    ptrdiff_t nameEnd = kUnset;
+    ptrdiff_t runStart = kUnset;
+
+    const auto enter = [&](TDOMNode* node) {
+        ++openNames[node->TagName];
+        current = node;
+    };
+    const auto leave = [&]() {
+        auto found = openNames.find(current->TagName);
+        if (found != openNames.end() && --found->second == 0)
+            openNames.erase(found);
+        current = current->Parent;
+    };
+
+    // 5. An end tag closes the current element, or an open ancestor and every element inside it;
+    // those are then written without an end tag.
+    const auto endTag = [&](const std::string& name) {
+        if (current->TagName == name) {
+            if (current == m_root.get())
+                return;
+            leave();
+            return;
+        }
+        if (openNames.find(name) == openNames.end())
+            return;
+        while (current->TagName != name) {
+            current->ClosingType = dncNone;
+            leave();
+        }
+        leave();
+    };
+
+    // 4. A tag ending with the '>' at position i.
+    const auto handleTag = [&](ptrdiff_t i) {
+        if (nameEnd == kUnset)
+            nameEnd = i - 1;
+        std::string name;
+        if (nameEnd >= nameStart)
+            name = text.substr(static_cast<size_t>(nameStart), static_cast<size_t>(nameEnd - nameStart + 1));
+        if (name.empty())
+            return;
+        std::string attributeText;
+        if (nameEnd < i - 1) {
+            size_t from = static_cast<size_t>(nameEnd + 1);
+            size_t to = static_cast<size_t>(i); // one past the attribute text
+            while (to > from && text[to - 1] == '/')
+                --to;
+            while (from < to && IsBlankOrControl(text[from]))
+                ++from;
+            while (to > from && IsBlankOrControl(text[to - 1]))
+                --to;
+            attributeText = text.substr(from, to - from);
+        }
+        if (name.front() == '/') {
+            endTag(name.substr(1));
+            return;
+        }
+        if (i >= 2 && text[static_cast<size_t>(i - 1)] == '/') {
+            name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
+            TDOMNode* element = current->AddChild(name, dntNode, attributeText);
+            element->ClosingType = dncSelfClosing;
+            return;
+        }
+        enter(current->AddChild(name, dntNode, attributeText));
+    };
+
+    for (size_t u = start; u < size; ++u) {
+        const ptrdiff_t i = static_cast<ptrdiff_t>(u);
+        switch (text[u]) {
+        case '<':
+            inTag = true;
+            nameStart = i + 1;
+            if (runStart != kUnset) {
+                current->AddChild(text.substr(static_cast<size_t>(runStart), static_cast<size_t>(i - runStart)),
+                    dntText, std::string());
+                runStart = kUnset;
+            }
+            break;
+        case ' ':
+            if (inTag && nameEnd == kUnset)
+                nameEnd = i - 1;
+            break;
+        case '>':
+            if (inTag && nameStart != kUnset)
+                handleTag(i);
+            inTag = false;
+            nameStart = kUnset;
+            nameEnd = kUnset;
+            break;
+        default:
+            if (!inTag && runStart == kUnset)
+                runStart = i;
+            break;
+        }
+    }
+    // 6. A pending text run and an unfinished tag are dropped; open elements keep their end tags.
+    return true;
+}
+
+std::string TDocDOM::SaveToText() const
+{
+    std::string out = Prolog;
+    AppendOuterMarkup(out, *m_root);
+    return out;
+}
+
+TDOMNode* TDocDOM::GetElementByTagName(const std::string& name) const
+{
+    const TDOMNode* result = nullptr;
+    WalkPreOrder(*m_root, [&](const TDOMNode& node, bool& stop) {
+        if (node.TagName == name) {
+            result = &node;
+            stop = true;
+        }
+        return true;
+    });
+    return const_cast<TDOMNode*>(result);
+}
+
+void TDocDOM::GetElementsByTagName(const std::string& name, bool recursive, TDOMNodeArray& nodes) const
+{
+    nodes.clear();
+    WalkPreOrder(*m_root, [&](const TDOMNode& node, bool&) {
+        if (node.TagName != name)
+            return true;
+        AppendDOMNode(nodes, const_cast<TDOMNode*>(&node));
+        return recursive;
+    });
+}
+
+std::string TDocDOM::GetInnerMarkupByTagName(
+    const std::string& name, bool trimResult, const std::string& defaultValue) const
+{
+    const TDOMNode* node = GetElementByTagName(name);
+    if (node == nullptr)
+        return defaultValue;
+    std::string markup = node->GetInnerMarkup();
+    return trimResult ? TrimControlAndSpace(markup) : markup;
+}
+
+int32_t TDocDOM::GetIntegerByTagName(const std::string& name, int32_t defaultValue) const
+{
+    return ReadInteger32(GetInnerMarkupByTagName(name, true, " ")).value_or(defaultValue);
+}
+
+// Post-order, children from the last to the first, each node's removed children freed together
+// once they are all done (see RemoveBySelector for why the matcher may remember what it saw). A
+// node's inner markup is empty exactly when all its children are text nodes with empty texts (with
+// the whitespace flag: texts of spaces and control characters only), since any element writes at
+// least a '<'; so no markup is built for the test.
+void TDocDOM::RemoveEmptyElements(const std::string& selector, bool ignoreWhitespace)
+{
+    TSelectorMatcher matcher(selector);
+    const auto emptyText
+        = [&](const std::string& text) { return ignoreWhitespace ? IsBlankOrControlOnly(text) : text.empty(); };
+    const auto isEmpty = [&](const TDOMNode& node) {
+        if (node.NodeType == dntText)
+            return emptyText(node.Text);
+        return std::all_of(node.Children().begin(), node.Children().end(),
+            [&](const auto& child) { return child->NodeType == dntText && emptyText(child->Text); });
+    };
+    struct TFrame
+    {
+        TDOMNode* node;
+        size_t next;
+        std::vector<size_t> removed;
+    };
+    std::vector<TFrame> stack;
+    stack.push_back({ m_root.get(), m_root->m_children.size(), {} });
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.next > 0) {
+            const size_t index = --frame.next;
+            TDOMNode* child = frame.node->m_children[index].get();
+            stack.push_back({ child, child->m_children.size(), {} });
+            continue;
+        }
+        std::reverse(frame.removed.begin(), frame.removed.end());
+        TDOMNode* node = frame.node;
+        node->RemoveChildrenAt(frame.removed);
+        stack.pop_back();
+        if (stack.empty())
+            break; // the root is never removed
+        if (isEmpty(*node) && matcher.Matches(node))
+            stack.back().removed.push_back(node->m_index);
+    }
+}
+
+} // namespace rs
