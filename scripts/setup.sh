@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
-    python3 fonts-dejavu-core
+    python3 fonts-dejavu-core rhash
     "$@"
 )
 

@@ -1,0 +1,69 @@
+// The memory and file byte streams; see ByteStreams.h.
+#include "checksums/ByteStreams.h"
+
+#include "platform/FileErrors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace rs {
+
+size_t TMemoryByteStream::Read(void* buffer, size_t size)
+{
+    if (m_position >= m_bytes.size())
+        return 0;
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(size, m_bytes.size() - m_position));
+    if (take > 0)
+        std::memcpy(buffer, m_bytes.data() + m_position, take);
+    m_position += take;
+    return take;
+}
+
+std::unique_ptr<TFileByteStream> TFileByteStream::Open(const std::string& path)
+{
+    std::optional<TFileReader> reader = TFileReader::Open(path);
+    if (!reader)
+        return nullptr;
+    return std::unique_ptr<TFileByteStream>(new TFileByteStream(std::move(*reader), path));
+}
+
+TFileByteStream::TFileByteStream(TFileReader reader, std::string path)
+    : m_reader(std::move(reader))
+    , m_path(std::move(path))
+{ }
+
+size_t TFileByteStream::Read(void* buffer, size_t size)
+{
+    const size_t got = m_reader.Read(buffer, size);
+    m_position += got;
+    // The reader returns fewer bytes than asked only at the end of the file; an end before the size
+    // seen at opening means the file was cut short while it was read.
+    if (got < size && m_position < m_reader.Size())
+        throw EFileError("Cannot read file \"" + m_path + "\": the file ended after " + std::to_string(m_position)
+            + " of " + std::to_string(m_reader.Size()) + " bytes");
+    return got;
+}
+
+void TFileByteStream::Seek(uint64_t position)
+{
+    if (position < m_position) {
+        m_reader.Rewind();
+        m_position = 0;
+    }
+    std::vector<char> skip;
+    while (m_position < position) {
+        if (skip.empty())
+            skip.resize(1 << 16);
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(skip.size(), position - m_position));
+        const size_t got = m_reader.Read(skip.data(), want);
+        m_position += got;
+        if (got < want) {
+            // Past the end: later reads give nothing, as for a memory stream.
+            m_position = position;
+            break;
+        }
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,31 @@
+// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions, and the CRC-32
+// folds with carry-less multiplication. Each is chosen at run time by the processor's features and
+// by the test switch of KVLHash64Funcs.h; the portable code stays the exact reference beside them.
+// Internal to the checksums library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rs {
+
+// The test switch (SetHashHardwareEnabled).
+[[nodiscard]] bool HashHardwareEnabled();
+
+// True when the processor has the SHA extensions (with SSSE3 and SSE4.1) and the switch allows them.
+[[nodiscard]] bool UseHardwareSHA();
+// True when the processor has carry-less multiplication (with SSSE3 and SSE4.1) and the switch allows it.
+[[nodiscard]] bool UseHardwareCLMUL();
+
+// Compresses count 64-byte blocks into the state words (host order).
+void SHA1BlocksHardware(uint32_t* state, const uint8_t* data, size_t count);
+void SHA256BlocksHardware(uint32_t* state, const uint8_t* data, size_t count);
+
+// The CRC-32 register with polynomial 0x04C11DB7 after length bytes (at least 64, a multiple of 16),
+// computed by folding: reflected (bytes least significant bit first, as zip and zlib do) or normal
+// (most significant bit first, as bzip2 does). Register values are the raw register, without the
+// initial and final inversion.
+[[nodiscard]] uint32_t CRC32FoldReflected(uint32_t reg, const uint8_t* data, size_t length);
+[[nodiscard]] uint32_t CRC32FoldNormal(uint32_t reg, const uint8_t* data, size_t length);
+
+} // namespace rs

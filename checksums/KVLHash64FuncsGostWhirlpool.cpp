@@ -1,0 +1,381 @@
+// GOST R 34.11-94 (with the test parameter set of the standard's own example) and Whirlpool (final
+// version, ISO/IEC 10118-3:2004); see KVLHash64Funcs.h. Both are table-driven: GOST's eight 4-bit
+// S-boxes and the cipher's 11-bit rotation are folded into four 256-entry word tables, Whirlpool's
+// S-box and matrix into eight 256-entry 64-bit tables. The tables are built once, before main.
+#include "checksums/KVLHash64Funcs.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+    // ---- GOST tables ----
+
+    // The S-boxes S1 to S8 of the test parameter set (id-GostR3411-94-TestParamSet, RFC 4357).
+    constexpr uint8_t kGostSBoxes[8][16] = {
+        { 4, 10, 9, 2, 13, 8, 0, 14, 6, 11, 1, 12, 7, 15, 5, 3 },
+        { 14, 11, 4, 12, 6, 13, 15, 10, 2, 3, 8, 1, 0, 7, 5, 9 },
+        { 5, 8, 1, 13, 10, 3, 4, 2, 14, 15, 12, 7, 6, 0, 9, 11 },
+        { 7, 13, 10, 1, 0, 8, 9, 15, 14, 4, 6, 12, 11, 2, 5, 3 },
+        { 6, 12, 7, 1, 5, 15, 13, 8, 4, 10, 9, 14, 0, 3, 11, 2 },
+        { 4, 11, 10, 0, 7, 2, 1, 13, 3, 6, 8, 5, 9, 12, 15, 14 },
+        { 13, 11, 4, 1, 3, 15, 5, 9, 0, 10, 14, 7, 6, 8, 2, 12 },
+        { 1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12 },
+    };
+
+    struct TGostTables
+    {
+        THashLibMatrixUInt32Array T;
+        TGostTables()
+            : T(4, THashLibUInt32Array(256))
+        {
+            for (uint32_t a = 0; a < 16; ++a) {
+                for (uint32_t b = 0; b < 16; ++b) {
+                    const uint32_t i = 16 * a + b;
+                    T[0][i] = uint32_t(kGostSBoxes[0][b] | kGostSBoxes[1][a] << 4) << 11;
+                    T[1][i] = uint32_t(kGostSBoxes[2][b] | kGostSBoxes[3][a] << 4) << 19;
+                    T[2][i] = std::rotl(uint32_t(kGostSBoxes[4][b] | kGostSBoxes[5][a] << 4), 27);
+                    T[3][i] = uint32_t(kGostSBoxes[6][b] | kGostSBoxes[7][a] << 4) << 3;
+                }
+            }
+        }
+    };
+
+    const TGostTables& gostTables()
+    {
+        static const TGostTables tables;
+        return tables;
+    }
+
+    // ---- Whirlpool tables ----
+
+    // The S-box of the final version, built from its mini-boxes E, E^-1 and R.
+    constexpr std::array<uint8_t, 256> whirlpoolSBox()
+    {
+        constexpr uint8_t e[16] = { 0x1, 0xB, 0x9, 0xC, 0xD, 0x6, 0xF, 0x3, 0xE, 0x8, 0x7, 0x4, 0xA, 0x2, 0x5, 0x0 };
+        constexpr uint8_t r[16] = { 0x7, 0xC, 0xB, 0xD, 0xE, 0x4, 0x9, 0xF, 0x6, 0x3, 0x8, 0xA, 0x2, 0x5, 0x1, 0x0 };
+        uint8_t eInverse[16] = {};
+        for (uint8_t i = 0; i < 16; ++i)
+            eInverse[e[i]] = i;
+        std::array<uint8_t, 256> s {};
+        for (int u = 0; u < 256; ++u) {
+            const uint8_t left = e[u >> 4];
+            const uint8_t right = eInverse[u & 15];
+            const uint8_t mixed = r[left ^ right];
+            s[size_t(u)] = uint8_t(e[left ^ mixed] << 4 | eInverse[right ^ mixed]);
+        }
+        return s;
+    }
+
+    constexpr std::array<uint8_t, 256> kWhirlpoolSBox = whirlpoolSBox();
+    static_assert(kWhirlpoolSBox[0] == 0x18 && kWhirlpoolSBox[1] == 0x23 && kWhirlpoolSBox[2] == 0xC6
+        && kWhirlpoolSBox[3] == 0xE8);
+
+    // Multiplication in GF(2^8) reduced by x^8 + x^4 + x^3 + x^2 + 1 (0x11D).
+    constexpr uint8_t gfMultiply(uint8_t a, uint8_t b)
+    {
+        uint32_t product = 0;
+        uint32_t x = a;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (b & (1 << bit))
+                product ^= x;
+            x <<= 1;
+            if (x & 0x100)
+                x ^= 0x11D;
+        }
+        return uint8_t(product);
+    }
+
+    struct TWhirlpoolTables
+    {
+        THashLibUInt64Array C[8];
+        THashLibUInt64Array RC;
+        TWhirlpoolTables()
+        {
+            for (auto& table : C)
+                table.assign(256, 0);
+            static constexpr uint8_t kRow[8] = { 1, 1, 4, 1, 8, 5, 2, 9 };
+            for (int x = 0; x < 256; ++x) {
+                uint64_t word = 0;
+                for (int k = 0; k < 8; ++k)
+                    word = (word << 8) | gfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
+                for (int k = 0; k < 8; ++k)
+                    C[k][size_t(x)] = std::rotr(word, 8 * k);
+            }
+            RC.assign(11, 0);
+            for (int r = 1; r <= 10; ++r)
+                for (int k = 0; k < 8; ++k)
+                    RC[size_t(r)] |= C[k][size_t(8 * (r - 1) + k)] & (uint64_t(0xFF) << (56 - 8 * k));
+        }
+    };
+
+    const TWhirlpoolTables& whirlpoolTables()
+    {
+        static const TWhirlpoolTables tables;
+        return tables;
+    }
+
+    // Built before main in this order, so that no reader thread ever waits on a first use.
+    [[maybe_unused]] const TGostTables& g_gostAtStart = gostTables();
+    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = whirlpoolTables();
+
+    // ---- GOST step function ----
+
+    // GOST 28147-89 encryption of one 64-bit block (low word first) under eight key words.
+    inline void gostEncrypt(const uint32_t* key, uint32_t low, uint32_t high, uint32_t* out, const TGostTables& t)
+    {
+        const uint32_t* t0 = t.T[0].data();
+        const uint32_t* t1 = t.T[1].data();
+        const uint32_t* t2 = t.T[2].data();
+        const uint32_t* t3 = t.T[3].data();
+        auto f = [&](uint32_t x) { return t0[x & 255] ^ t1[(x >> 8) & 255] ^ t2[(x >> 16) & 255] ^ t3[x >> 24]; };
+        uint32_t r = low;
+        uint32_t l = high;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int k = 0; k < 8; k += 2) {
+                l ^= f(key[k] + r);
+                r ^= f(key[k + 1] + l);
+            }
+        }
+        for (int k = 7; k > 0; k -= 2) {
+            l ^= f(key[k] + r);
+            r ^= f(key[k - 1] + l);
+        }
+        out[0] = l;
+        out[1] = r;
+    }
+
+    // The transformation A: (y4, y3, y2, y1) to (y1 ^ y2, y4, y3, y2), 64-bit parts, y1 the lowest.
+    inline void gostA(uint32_t* y)
+    {
+        const uint32_t low = y[0] ^ y[2];
+        const uint32_t high = y[1] ^ y[3];
+        y[0] = y[2];
+        y[1] = y[3];
+        y[2] = y[4];
+        y[3] = y[5];
+        y[4] = y[6];
+        y[5] = y[7];
+        y[6] = low;
+        y[7] = high;
+    }
+
+    // The key byte 4m + i is byte m + 8i of W.
+    inline void gostP(const uint32_t* w, uint32_t* key)
+    {
+        for (int m = 0; m < 8; ++m) {
+            uint32_t k = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int byte = m + 8 * i;
+                k |= ((w[byte / 4] >> (8 * (byte % 4))) & 255) << (8 * i);
+            }
+            key[m] = k;
+        }
+    }
+
+    // The step function: H := psi^61(H ^ psi(M ^ psi^12(S))), where S is H encrypted part by part
+    // under the four keys made from H and M. psi shifts the sixteen 16-bit words down by one and puts
+    // y1 ^ y2 ^ y3 ^ y4 ^ y13 ^ y16 on top; a sliding window makes each psi five XORs.
+    void gostStep(uint32_t* h, const uint32_t* m)
+    {
+        static constexpr uint32_t kC3[8]
+            = { 0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff, 0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff };
+        const TGostTables& tables = gostTables();
+        uint32_t u[8], v[8], w[8], key[8], s[8];
+        std::memcpy(u, h, sizeof u);
+        std::memcpy(v, m, sizeof v);
+        for (int j = 0; j < 4; ++j) {
+            if (j > 0) {
+                gostA(u);
+                if (j == 2)
+                    for (int i = 0; i < 8; ++i)
+                        u[i] ^= kC3[i];
+                gostA(v);
+                gostA(v);
+            }
+            for (int i = 0; i < 8; ++i)
+                w[i] = u[i] ^ v[i];
+            gostP(w, key);
+            gostEncrypt(key, h[2 * j], h[2 * j + 1], s + 2 * j, tables);
+        }
+
+        uint16_t y[16 + 74];
+        auto load = [&y](const uint32_t* words, int at, bool combine) {
+            for (int i = 0; i < 8; ++i) {
+                const uint16_t low = uint16_t(words[i]);
+                const uint16_t high = uint16_t(words[i] >> 16);
+                y[at + 2 * i] = combine ? uint16_t(y[at + 2 * i] ^ low) : low;
+                y[at + 2 * i + 1] = combine ? uint16_t(y[at + 2 * i + 1] ^ high) : high;
+            }
+        };
+        int n = 0;
+        auto psi = [&y, &n](int times) {
+            for (int i = 0; i < times; ++i, ++n)
+                y[n + 16] = uint16_t(y[n] ^ y[n + 1] ^ y[n + 2] ^ y[n + 3] ^ y[n + 12] ^ y[n + 15]);
+        };
+        load(s, 0, false);
+        psi(12);
+        load(m, n, true);
+        psi(1);
+        load(h, n, true);
+        psi(61);
+        for (int i = 0; i < 8; ++i)
+            h[i] = uint32_t(y[n + 2 * i]) | uint32_t(y[n + 2 * i + 1]) << 16;
+        std::memset(key, 0, sizeof key);
+        std::memset(w, 0, sizeof w);
+    }
+
+} // namespace
+
+// ---- THashGost ----
+
+THashGost::THashGost()
+    : TBlockHash(32, 32, -1)
+    , Sum(8, 0)
+    , State(8, 0)
+{ }
+
+void THashGost::Reset()
+{
+    std::fill(Sum.begin(), Sum.end(), 0);
+    std::fill(State.begin(), State.end(), 0);
+    TBlockHash::Reset();
+}
+
+void THashGost::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    uint32_t m[8];
+    LittleEndianCopy32(data, index, m, 0, 32);
+    uint64_t carry = 0;
+    for (int i = 0; i < 8; ++i) {
+        carry += uint64_t(Sum[size_t(i)]) + m[i];
+        Sum[size_t(i)] = uint32_t(carry);
+        carry >>= 32;
+    }
+    gostStep(State.data(), m);
+    std::memset(m, 0, sizeof m);
+}
+
+void THashGost::Pad()
+{
+    const uint64_t bits = ProcessedBytes * 8;
+    if (Buffer.Pos != 0) {
+        const uint8_t zeros[32] = {};
+        Update(zeros, 0, size_t(32 - Buffer.Pos));
+    }
+    const uint32_t length[8] = { uint32_t(bits), uint32_t(bits >> 32), 0, 0, 0, 0, 0, 0 };
+    gostStep(State.data(), length);
+    const THashLibUInt32Array sum = Sum;
+    gostStep(State.data(), sum.data());
+}
+
+TBytes THashGost::GetDigestBytes()
+{
+    TBytes bytes(32);
+    LittleEndianCopy32(State.data(), 0, bytes.data(), 0, 32);
+    return bytes;
+}
+
+// ---- THashWhirlPool ----
+
+THashWhirlPool::THashWhirlPool()
+    : TBlockHash(64, 64, -1)
+    , State(8, 0)
+{ }
+
+void THashWhirlPool::Reset()
+{
+    std::fill(State.begin(), State.end(), 0);
+    TBlockHash::Reset();
+}
+
+// rho of the eight words w0 to w7 into o0 to o7: word j takes byte k (0 the most significant) of word
+// j - k through table Ck.
+#define RS_WHIRLPOOL_WORD(o, w0, w1, w2, w3, w4, w5, w6, w7)                                                           \
+    o = c0[w0 >> 56] ^ c1[(w7 >> 48) & 255] ^ c2[(w6 >> 40) & 255] ^ c3[(w5 >> 32) & 255] ^ c4[(w4 >> 24) & 255]       \
+        ^ c5[(w3 >> 16) & 255] ^ c6[(w2 >> 8) & 255] ^ c7[w1 & 255]
+#define RS_WHIRLPOOL_RHO(o, w)                                                                                         \
+    RS_WHIRLPOOL_WORD(o##0, w##0, w##1, w##2, w##3, w##4, w##5, w##6, w##7);                                           \
+    RS_WHIRLPOOL_WORD(o##1, w##1, w##2, w##3, w##4, w##5, w##6, w##7, w##0);                                           \
+    RS_WHIRLPOOL_WORD(o##2, w##2, w##3, w##4, w##5, w##6, w##7, w##0, w##1);                                           \
+    RS_WHIRLPOOL_WORD(o##3, w##3, w##4, w##5, w##6, w##7, w##0, w##1, w##2);                                           \
+    RS_WHIRLPOOL_WORD(o##4, w##4, w##5, w##6, w##7, w##0, w##1, w##2, w##3);                                           \
+    RS_WHIRLPOOL_WORD(o##5, w##5, w##6, w##7, w##0, w##1, w##2, w##3, w##4);                                           \
+    RS_WHIRLPOOL_WORD(o##6, w##6, w##7, w##0, w##1, w##2, w##3, w##4, w##5);                                           \
+    RS_WHIRLPOOL_WORD(o##7, w##7, w##0, w##1, w##2, w##3, w##4, w##5, w##6)
+
+void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    const TWhirlpoolTables& t = whirlpoolTables();
+    const uint64_t* c0 = t.C[0].data();
+    const uint64_t* c1 = t.C[1].data();
+    const uint64_t* c2 = t.C[2].data();
+    const uint64_t* c3 = t.C[3].data();
+    const uint64_t* c4 = t.C[4].data();
+    const uint64_t* c5 = t.C[5].data();
+    const uint64_t* c6 = t.C[6].data();
+    const uint64_t* c7 = t.C[7].data();
+    uint64_t block[8];
+    BigEndianCopy64(data, index, block, 0, 64);
+    uint64_t k0 = State[0], k1 = State[1], k2 = State[2], k3 = State[3], k4 = State[4], k5 = State[5], k6 = State[6],
+             k7 = State[7];
+    uint64_t s0 = block[0] ^ k0, s1 = block[1] ^ k1, s2 = block[2] ^ k2, s3 = block[3] ^ k3, s4 = block[4] ^ k4,
+             s5 = block[5] ^ k5, s6 = block[6] ^ k6, s7 = block[7] ^ k7;
+    uint64_t n0, n1, n2, n3, n4, n5, n6, n7;
+    for (int r = 1; r <= 10; ++r) {
+        RS_WHIRLPOOL_RHO(n, k);
+        k0 = n0 ^ t.RC[size_t(r)];
+        k1 = n1;
+        k2 = n2;
+        k3 = n3;
+        k4 = n4;
+        k5 = n5;
+        k6 = n6;
+        k7 = n7;
+        RS_WHIRLPOOL_RHO(n, s);
+        s0 = n0 ^ k0;
+        s1 = n1 ^ k1;
+        s2 = n2 ^ k2;
+        s3 = n3 ^ k3;
+        s4 = n4 ^ k4;
+        s5 = n5 ^ k5;
+        s6 = n6 ^ k6;
+        s7 = n7 ^ k7;
+    }
+    State[0] ^= s0 ^ block[0];
+    State[1] ^= s1 ^ block[1];
+    State[2] ^= s2 ^ block[2];
+    State[3] ^= s3 ^ block[3];
+    State[4] ^= s4 ^ block[4];
+    State[5] ^= s5 ^ block[5];
+    State[6] ^= s6 ^ block[6];
+    State[7] ^= s7 ^ block[7];
+    std::memset(block, 0, sizeof block);
+}
+
+#undef RS_WHIRLPOOL_RHO
+#undef RS_WHIRLPOOL_WORD
+
+void THashWhirlPool::Pad()
+{
+    // 0x80, zeros, and the bit count in the last bytes of the standard's 256-bit length field.
+    const uint64_t bits = ProcessedBytes * 8;
+    const size_t padding = Buffer.Pos < 32 ? size_t(56 - Buffer.Pos) : size_t(120 - Buffer.Pos);
+    uint8_t tail[128] = {};
+    tail[0] = 0x80;
+    for (int i = 0; i < 8; ++i)
+        tail[padding + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
+    Update(tail, 0, padding + 8);
+}
+
+TBytes THashWhirlPool::GetDigestBytes()
+{
+    TBytes bytes(64);
+    BigEndianCopy64(State.data(), 0, bytes.data(), 0, 64);
+    return bytes;
+}
+
+} // namespace rs

@@ -1,0 +1,352 @@
+// SHA-0 (FIPS 180, 1993), SHA-1, SHA-224, SHA-256, SHA-384 and SHA-512 (FIPS 180-4); see
+// KVLHash64Funcs.h. The steps are written out (eight at a time with rotating variable names), the
+// schedules are local arrays cleared after each block, and SHA-1 and SHA-256 take the processor's SHA
+// instructions for runs of whole blocks where it has them.
+#include "checksums/KVLHash64Funcs.h"
+
+#include "checksums/HashHardware.h"
+
+#include <bit>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+    // The padding of the 64-byte-block family: 0x80, zeros up to 56 modulo 64, the bit count big-endian.
+    void padBigEndian64(TBlockHash& hash, uint64_t processed, int32_t pos)
+    {
+        const uint64_t bits = processed * 8;
+        const size_t padding = pos < 56 ? size_t(56 - pos) : size_t(120 - pos);
+        uint8_t tail[128] = {};
+        tail[0] = 0x80;
+        for (int i = 0; i < 8; ++i)
+            tail[padding + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
+        hash.Update(tail, 0, padding + 8);
+    }
+
+    TBytes bigEndianWords32(const uint32_t* words, size_t byteCount)
+    {
+        TBytes bytes(byteCount);
+        uint8_t full[64];
+        BigEndianCopy32(words, 0, full, 0, (byteCount + 3) / 4 * 4);
+        std::memcpy(bytes.data(), full, byteCount);
+        return bytes;
+    }
+
+    TBytes bigEndianWords64(const uint64_t* words, size_t byteCount)
+    {
+        TBytes bytes(byteCount);
+        uint8_t full[64];
+        BigEndianCopy64(words, 0, full, 0, (byteCount + 7) / 8 * 8);
+        std::memcpy(bytes.data(), full, byteCount);
+        return bytes;
+    }
+
+} // namespace
+
+// ---- SHA-0 and SHA-1 ----
+
+THashSHA0::THashSHA0()
+    : TBlockHash(20, 64, -1)
+    , State(5, 0)
+{ }
+
+void THashSHA0::Reset()
+{
+    State[0] = 0x67452301;
+    State[1] = 0xEFCDAB89;
+    State[2] = 0x98BADCFE;
+    State[3] = 0x10325476;
+    State[4] = 0xC3D2E1F0;
+    TBlockHash::Reset();
+}
+
+void THashSHA0::Pad() { padBigEndian64(*this, ProcessedBytes, Buffer.Pos); }
+
+TBytes THashSHA0::GetDigestBytes() { return bigEndianWords32(State.data(), 20); }
+
+void THashSHA0::ExpandMessage(uint32_t* w)
+{
+    for (int t = 16; t < 80; ++t)
+        w[t] = w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16];
+}
+
+void THashSHA1::ExpandMessage(uint32_t* w)
+{
+    for (int t = 16; t < 80; ++t)
+        w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+}
+
+void THashSHA0::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    uint32_t w[80];
+    BigEndianCopy32(data, index, w, 0, 64);
+    ExpandMessage(w);
+    uint32_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4];
+
+#define RS_SHA1_STEP(f, k, a, b, c, d, e, t)                                                                           \
+    e += std::rotl(a, 5) + f(b, c, d) + (k) + w[t];                                                                    \
+    b = std::rotl(b, 30)
+#define RS_SHA1_CH(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define RS_SHA1_PARITY(b, c, d) ((b) ^ (c) ^ (d))
+#define RS_SHA1_MAJ(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+#define RS_SHA1_FIVE(f, k, t)                                                                                          \
+    RS_SHA1_STEP(f, k, a, b, c, d, e, t);                                                                              \
+    RS_SHA1_STEP(f, k, e, a, b, c, d, t + 1);                                                                          \
+    RS_SHA1_STEP(f, k, d, e, a, b, c, t + 2);                                                                          \
+    RS_SHA1_STEP(f, k, c, d, e, a, b, t + 3);                                                                          \
+    RS_SHA1_STEP(f, k, b, c, d, e, a, t + 4)
+
+    RS_SHA1_FIVE(RS_SHA1_CH, 0x5A827999u, 0);
+    RS_SHA1_FIVE(RS_SHA1_CH, 0x5A827999u, 5);
+    RS_SHA1_FIVE(RS_SHA1_CH, 0x5A827999u, 10);
+    RS_SHA1_FIVE(RS_SHA1_CH, 0x5A827999u, 15);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0x6ED9EBA1u, 20);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0x6ED9EBA1u, 25);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0x6ED9EBA1u, 30);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0x6ED9EBA1u, 35);
+    RS_SHA1_FIVE(RS_SHA1_MAJ, 0x8F1BBCDCu, 40);
+    RS_SHA1_FIVE(RS_SHA1_MAJ, 0x8F1BBCDCu, 45);
+    RS_SHA1_FIVE(RS_SHA1_MAJ, 0x8F1BBCDCu, 50);
+    RS_SHA1_FIVE(RS_SHA1_MAJ, 0x8F1BBCDCu, 55);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0xCA62C1D6u, 60);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0xCA62C1D6u, 65);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0xCA62C1D6u, 70);
+    RS_SHA1_FIVE(RS_SHA1_PARITY, 0xCA62C1D6u, 75);
+#undef RS_SHA1_FIVE
+#undef RS_SHA1_MAJ
+#undef RS_SHA1_PARITY
+#undef RS_SHA1_CH
+#undef RS_SHA1_STEP
+
+    State[0] += a;
+    State[1] += b;
+    State[2] += c;
+    State[3] += d;
+    State[4] += e;
+    std::memset(w, 0, sizeof w);
+}
+
+void THashSHA1::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    if (UseHardwareSHA())
+        SHA1BlocksHardware(State.data(), data, count);
+    else
+        THashSHA0::ProcessBlocks(data, count);
+}
+
+// ---- SHA-224 and SHA-256 ----
+
+namespace {
+
+    constexpr uint32_t kK256[64] = { 0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
+        0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152,
+        0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138,
+        0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b, 0xc24b8b70,
+        0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5,
+        0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3, 0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa,
+        0xa4506ceb, 0xbef9a3f7, 0xc67178f2 };
+
+    constexpr uint64_t kK512[80]
+        = { 0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc, 0x3956c25bf348b538,
+              0x59f111f1b605d019, 0x923f82a4af194f9b, 0xab1c5ed5da6d8118, 0xd807aa98a3030242, 0x12835b0145706fbe,
+              0x243185be4ee4b28c, 0x550c7dc3d5ffb4e2, 0x72be5d74f27b896f, 0x80deb1fe3b1696b1, 0x9bdc06a725c71235,
+              0xc19bf174cf692694, 0xe49b69c19ef14ad2, 0xefbe4786384f25e3, 0x0fc19dc68b8cd5b5, 0x240ca1cc77ac9c65,
+              0x2de92c6f592b0275, 0x4a7484aa6ea6e483, 0x5cb0a9dcbd41fbd4, 0x76f988da831153b5, 0x983e5152ee66dfab,
+              0xa831c66d2db43210, 0xb00327c898fb213f, 0xbf597fc7beef0ee4, 0xc6e00bf33da88fc2, 0xd5a79147930aa725,
+              0x06ca6351e003826f, 0x142929670a0e6e70, 0x27b70a8546d22ffc, 0x2e1b21385c26c926, 0x4d2c6dfc5ac42aed,
+              0x53380d139d95b3df, 0x650a73548baf63de, 0x766a0abb3c77b2a8, 0x81c2c92e47edaee6, 0x92722c851482353b,
+              0xa2bfe8a14cf10364, 0xa81a664bbc423001, 0xc24b8b70d0f89791, 0xc76c51a30654be30, 0xd192e819d6ef5218,
+              0xd69906245565a910, 0xf40e35855771202a, 0x106aa07032bbd1b8, 0x19a4c116b8d2d0c8, 0x1e376c085141ab53,
+              0x2748774cdf8eeb99, 0x34b0bcb5e19b48a8, 0x391c0cb3c5c95a63, 0x4ed8aa4ae3418acb, 0x5b9cca4f7763e373,
+              0x682e6ff3d6b2b8a3, 0x748f82ee5defb2fc, 0x78a5636f43172f60, 0x84c87814a1f0ab72, 0x8cc702081a6439ec,
+              0x90befffa23631e28, 0xa4506cebde82bde9, 0xbef9a3f7b2c67915, 0xc67178f2e372532b, 0xca273eceea26619c,
+              0xd186b8c721c0c207, 0xeada7dd6cde0eb1e, 0xf57d4f7fee6ed178, 0x06f067aa72176fba, 0x0a637dc5a2c898a6,
+              0x113f9804bef90dae, 0x1b710b35131c471b, 0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc,
+              0x431d67c49c100d4c, 0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817 };
+
+} // namespace
+
+THashSHA2_256Base::THashSHA2_256Base(int32_t hashSize)
+    : TBlockHash(hashSize, 64, -1)
+    , State(8, 0)
+{ }
+
+void THashSHA2_256Base::Pad() { padBigEndian64(*this, ProcessedBytes, Buffer.Pos); }
+
+void THashSHA2_256Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    uint32_t w[64];
+    BigEndianCopy32(data, index, w, 0, 64);
+    for (int t = 16; t < 64; ++t) {
+        const uint32_t s0 = std::rotr(w[t - 15], 7) ^ std::rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
+        const uint32_t s1 = std::rotr(w[t - 2], 17) ^ std::rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
+        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
+    }
+    uint32_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4], f = State[5], g = State[6],
+             h = State[7];
+
+#define RS_SHA256_STEP(a, b, c, d, e, f, g, h, t)                                                                      \
+    {                                                                                                                  \
+        const uint32_t t1                                                                                              \
+            = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + (g ^ (e & (f ^ g))) + kK256[t] + w[t];     \
+        const uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) | (c & (a | b)));       \
+        d += t1;                                                                                                       \
+        h = t1 + t2;                                                                                                   \
+    }
+    for (int t = 0; t < 64; t += 8) {
+        RS_SHA256_STEP(a, b, c, d, e, f, g, h, t);
+        RS_SHA256_STEP(h, a, b, c, d, e, f, g, t + 1);
+        RS_SHA256_STEP(g, h, a, b, c, d, e, f, t + 2);
+        RS_SHA256_STEP(f, g, h, a, b, c, d, e, t + 3);
+        RS_SHA256_STEP(e, f, g, h, a, b, c, d, t + 4);
+        RS_SHA256_STEP(d, e, f, g, h, a, b, c, t + 5);
+        RS_SHA256_STEP(c, d, e, f, g, h, a, b, t + 6);
+        RS_SHA256_STEP(b, c, d, e, f, g, h, a, t + 7);
+    }
+#undef RS_SHA256_STEP
+
+    State[0] += a;
+    State[1] += b;
+    State[2] += c;
+    State[3] += d;
+    State[4] += e;
+    State[5] += f;
+    State[6] += g;
+    State[7] += h;
+    std::memset(w, 0, sizeof w);
+}
+
+void THashSHA2_256Base::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    if (UseHardwareSHA())
+        SHA256BlocksHardware(State.data(), data, count);
+    else
+        TBlockHash::ProcessBlocks(data, count);
+}
+
+THashSHA2_224::THashSHA2_224()
+    : THashSHA2_256Base(28)
+{ }
+
+void THashSHA2_224::Reset()
+{
+    static constexpr uint32_t kInit[8]
+        = { 0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4 };
+    State.assign(std::begin(kInit), std::end(kInit));
+    TBlockHash::Reset();
+}
+
+TBytes THashSHA2_224::GetDigestBytes() { return bigEndianWords32(State.data(), 28); }
+
+THashSHA2_256::THashSHA2_256()
+    : THashSHA2_256Base(32)
+{ }
+
+void THashSHA2_256::Reset()
+{
+    static constexpr uint32_t kInit[8]
+        = { 0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19 };
+    State.assign(std::begin(kInit), std::end(kInit));
+    TBlockHash::Reset();
+}
+
+TBytes THashSHA2_256::GetDigestBytes() { return bigEndianWords32(State.data(), 32); }
+
+// ---- SHA-384 and SHA-512 ----
+
+THashSHA2_512Base::THashSHA2_512Base(int32_t hashSize)
+    : TBlockHash(hashSize, 128, -1)
+    , State(8, 0)
+{ }
+
+void THashSHA2_512Base::Pad()
+{
+    // The bit count is 128 bits: the three bits that n * 8 moves out of 64 bits go into the high half.
+    const uint64_t low = ProcessedBytes * 8;
+    const uint64_t high = ProcessedBytes >> 61;
+    const int32_t pos = Buffer.Pos;
+    const size_t zeros = pos < 112 ? size_t(111 - pos) : size_t(239 - pos);
+    uint8_t tail[256] = {};
+    tail[0] = 0x80;
+    for (int i = 0; i < 8; ++i) {
+        tail[1 + zeros + size_t(i)] = uint8_t(high >> (56 - 8 * i));
+        tail[9 + zeros + size_t(i)] = uint8_t(low >> (56 - 8 * i));
+    }
+    Update(tail, 0, zeros + 17);
+}
+
+void THashSHA2_512Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    uint64_t w[80];
+    BigEndianCopy64(data, index, w, 0, 128);
+    for (int t = 16; t < 80; ++t) {
+        const uint64_t s0 = std::rotr(w[t - 15], 1) ^ std::rotr(w[t - 15], 8) ^ (w[t - 15] >> 7);
+        const uint64_t s1 = std::rotr(w[t - 2], 19) ^ std::rotr(w[t - 2], 61) ^ (w[t - 2] >> 6);
+        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
+    }
+    uint64_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4], f = State[5], g = State[6],
+             h = State[7];
+
+#define RS_SHA512_STEP(a, b, c, d, e, f, g, h, t)                                                                      \
+    {                                                                                                                  \
+        const uint64_t t1                                                                                              \
+            = h + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)) + (g ^ (e & (f ^ g))) + kK512[t] + w[t];    \
+        const uint64_t t2 = (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + ((a & b) | (c & (a | b)));      \
+        d += t1;                                                                                                       \
+        h = t1 + t2;                                                                                                   \
+    }
+    for (int t = 0; t < 80; t += 8) {
+        RS_SHA512_STEP(a, b, c, d, e, f, g, h, t);
+        RS_SHA512_STEP(h, a, b, c, d, e, f, g, t + 1);
+        RS_SHA512_STEP(g, h, a, b, c, d, e, f, t + 2);
+        RS_SHA512_STEP(f, g, h, a, b, c, d, e, t + 3);
+        RS_SHA512_STEP(e, f, g, h, a, b, c, d, t + 4);
+        RS_SHA512_STEP(d, e, f, g, h, a, b, c, t + 5);
+        RS_SHA512_STEP(c, d, e, f, g, h, a, b, t + 6);
+        RS_SHA512_STEP(b, c, d, e, f, g, h, a, t + 7);
+    }
+#undef RS_SHA512_STEP
+
+    State[0] += a;
+    State[1] += b;
+    State[2] += c;
+    State[3] += d;
+    State[4] += e;
+    State[5] += f;
+    State[6] += g;
+    State[7] += h;
+    std::memset(w, 0, sizeof w);
+}
+
+THashSHA2_384::THashSHA2_384()
+    : THashSHA2_512Base(48)
+{ }
+
+void THashSHA2_384::Reset()
+{
+    static constexpr uint64_t kInit[8] = { 0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
+        0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4 };
+    State.assign(std::begin(kInit), std::end(kInit));
+    TBlockHash::Reset();
+}
+
+TBytes THashSHA2_384::GetDigestBytes() { return bigEndianWords64(State.data(), 48); }
+
+THashSHA2_512::THashSHA2_512()
+    : THashSHA2_512Base(64)
+{ }
+
+void THashSHA2_512::Reset()
+{
+    static constexpr uint64_t kInit[8] = { 0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
+        0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179 };
+    State.assign(std::begin(kInit), std::end(kInit));
+    TBlockHash::Reset();
+}
+
+TBytes THashSHA2_512::GetDigestBytes() { return bigEndianWords64(State.data(), 64); }
+
+} // namespace rs
