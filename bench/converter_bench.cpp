@@ -54,7 +54,7 @@ void BM_ConvertCp1252CrLfToUtf8Lf(benchmark::State& state)
     int32_t status = 0;
     for (auto _ : state) {
         rs::TRewriterObj converter;
-        converter.CodePageWrite = 65001;
+        converter.CodePageWrite = rs::cpUTF8;
         converter.CodePageWriteBOM = 2;
         converter.LineBreakWrite = 10;
         if (!converter.LoadFromFile(sourceFile())) {

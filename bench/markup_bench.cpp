@@ -74,7 +74,7 @@ void BM_TransliterateScheme9(benchmark::State& state)
     for (auto _ : state) {
         result = text;
         for (const auto& [source, target] : pairs)
-            result = rs::FastReplaceAll(result, source, target);
+            rs::FastReplaceAllInPlace(result, source, target);
         benchmark::DoNotOptimize(result.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

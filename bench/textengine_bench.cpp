@@ -87,12 +87,12 @@ void decodeFile(benchmark::State& state, const char* source, rs::CodePageId id)
 
 void BM_DecodeCp1252ToUtf8(benchmark::State& state)
 {
-    decodeBytes(state, "textengine_cp1252.txt", 1252, "textengine_out_cp1252_utf8.txt");
+    decodeBytes(state, "textengine_cp1252.txt", rs::cpWindows1252, "textengine_out_cp1252_utf8.txt");
 }
 
 void BM_DecodeUtf16LeToUtf8(benchmark::State& state)
 {
-    decodeBytes(state, "textengine_utf16le.txt", 1200, "textengine_out_utf16le_utf8.txt");
+    decodeBytes(state, "textengine_utf16le.txt", rs::cpUTF16LE, "textengine_out_utf16le_utf8.txt");
 }
 
 void BM_EncodeUtf8ToUtf16Le(benchmark::State& state)
@@ -104,16 +104,16 @@ void BM_EncodeUtf8ToUtf16Le(benchmark::State& state)
     const std::string text = readWhole(path);
     std::string bytes;
     for (auto _ : state) {
-        bytes = rs::EncodeTextBytes(text, 1200, false);
+        bytes = rs::EncodeTextBytes(text, rs::cpUTF16LE, rs::kWithoutBom);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     keepResult("textengine_out_utf8_utf16le.txt", bytes);
 }
 
-void BM_ReadCp1252File(benchmark::State& state) { decodeFile(state, "textengine_cp1252.txt", 1252); }
+void BM_ReadCp1252File(benchmark::State& state) { decodeFile(state, "textengine_cp1252.txt", rs::cpWindows1252); }
 
-void BM_ReadUtf16LeFile(benchmark::State& state) { decodeFile(state, "textengine_utf16le.txt", 1200); }
+void BM_ReadUtf16LeFile(benchmark::State& state) { decodeFile(state, "textengine_utf16le.txt", rs::cpUTF16LE); }
 
 void BM_DetectUtf8(benchmark::State& state)
 {
@@ -126,7 +126,7 @@ void BM_DetectUtf8(benchmark::State& state)
         id = rs::DetectTextEncoding(path, false);
         benchmark::DoNotOptimize(id);
     }
-    if (id != 65001)
+    if (id != rs::cpUTF8)
         state.SkipWithError("the file was not detected as UTF-8");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }

@@ -116,7 +116,7 @@ namespace {
     // Wildcard test: "*" any run of bytes (also none), "?" exactly one byte. The greedy walk with one
     // remembered star backtracks at most once per input byte per star, so hostile masks cannot make
     // it exponential.
-    bool wildcardMatch(std::string_view mask, std::string_view input)
+    bool WildcardMatch(std::string_view mask, std::string_view input)
     {
         size_t m = 0;
         size_t i = 0;
@@ -141,7 +141,7 @@ namespace {
         return m == mask.size();
     }
 
-    bool maskMatches(std::string_view mask, std::string_view input, bool ignoreCase)
+    bool MaskMatches(std::string_view mask, std::string_view input, bool ignoreCase)
     {
         if (mask == input)
             return true;
@@ -157,8 +157,8 @@ namespace {
         if (input.empty() || collapsed.empty())
             return false;
         if (ignoreCase)
-            return wildcardMatch(UTF8UpperCase(collapsed), UTF8UpperCase(input));
-        return wildcardMatch(collapsed, input);
+            return WildcardMatch(UTF8UpperCase(collapsed), UTF8UpperCase(input));
+        return WildcardMatch(collapsed, input);
     }
 
 } // namespace
@@ -167,7 +167,7 @@ int32_t IndexOfMask(std::string_view text, bool ignoreCase, bool itemsAreMasks, 
 {
     for (size_t i = 0; i < items.size(); ++i) {
         const bool match
-            = itemsAreMasks ? maskMatches(items[i], text, ignoreCase) : maskMatches(text, items[i], ignoreCase);
+            = itemsAreMasks ? MaskMatches(items[i], text, ignoreCase) : MaskMatches(text, items[i], ignoreCase);
         if (match)
             return static_cast<int32_t>(i);
     }
@@ -234,7 +234,7 @@ namespace {
     // ranges L..J and I..R are independent, so sorting the smaller one by recursion and the larger
     // one by the loop gives the very same result with a stack depth of at most log2(n).
     template <typename Key, typename Less, typename SwapItems>
-    void quickSortKeyed(std::vector<Key>& keys, ptrdiff_t low, ptrdiff_t high, Less less, SwapItems swapItems)
+    void QuickSortKeyed(std::vector<Key>& keys, ptrdiff_t low, ptrdiff_t high, Less less, SwapItems swapItems)
     {
         while (low < high) {
             const Key pivot = keys[static_cast<size_t>((low + high) / 2)];
@@ -253,17 +253,17 @@ namespace {
                 }
             } while (i <= j);
             if (j - low < high - i) {
-                quickSortKeyed(keys, low, j, less, swapItems);
+                QuickSortKeyed(keys, low, j, less, swapItems);
                 low = i;
             } else {
-                quickSortKeyed(keys, i, high, less, swapItems);
+                QuickSortKeyed(keys, i, high, less, swapItems);
                 high = j;
             }
         }
     }
 
     // Clips a worker's index range to the array; false when nothing is left to sort.
-    bool clipRange(size_t size, int32_t& low, int32_t& high)
+    bool ClipRange(size_t size, int32_t& low, int32_t& high)
     {
         low = std::max(low, 0);
         high = static_cast<int32_t>(std::min<int64_t>(high, static_cast<int64_t>(size) - 1));
@@ -271,14 +271,14 @@ namespace {
     }
 
     template <typename MakeKey, typename Less>
-    void sortStrByKey(TStrArray& items, int32_t low, int32_t high, MakeKey makeKey, Less less)
+    void SortStrByKey(TStrArray& items, int32_t low, int32_t high, MakeKey makeKey, Less less)
     {
-        if (!clipRange(items.size(), low, high))
+        if (!ClipRange(items.size(), low, high))
             return;
         std::vector<std::string> keys(items.size());
         for (int32_t i = low; i <= high; ++i)
             keys[static_cast<size_t>(i)] = makeKey(items[static_cast<size_t>(i)]);
-        quickSortKeyed(keys, low, high, less, [&items](size_t i, size_t j) { std::swap(items[i], items[j]); });
+        QuickSortKeyed(keys, low, high, less, [&items](size_t i, size_t j) { std::swap(items[i], items[j]); });
     }
 
     // Keys compare as byte strings by unsigned byte value, which std::string's comparison does.
@@ -289,20 +289,20 @@ namespace {
 
 void QuickSortStrArray(TStrArray& items, int32_t low, int32_t high)
 {
-    sortStrByKey(
+    SortStrByKey(
         items, low, high, [](const std::string& item) { return UTF8UpperCase(item); }, kAscending);
 }
 
 void QuickSortStrArrayDesc(TStrArray& items, int32_t low, int32_t high)
 {
-    sortStrByKey(
+    SortStrByKey(
         items, low, high, [](const std::string& item) { return UTF8UpperCase(item); }, kDescending);
 }
 
 void QuickSortStrArrayByKey(
     TStrArray& items, int32_t low, int32_t high, bool trim, int32_t fromPosition, std::string_view marker)
 {
-    sortStrByKey(
+    SortStrByKey(
         items, low, high, [&](const std::string& item) { return SortKeyOf(item, trim, fromPosition, marker); },
         kAscending);
 }
@@ -310,17 +310,17 @@ void QuickSortStrArrayByKey(
 void QuickSortStrArrayByKeyDesc(
     TStrArray& items, int32_t low, int32_t high, bool trim, int32_t fromPosition, std::string_view marker)
 {
-    sortStrByKey(
+    SortStrByKey(
         items, low, high, [&](const std::string& item) { return SortKeyOfDesc(item, trim, fromPosition, marker); },
         kDescending);
 }
 
 void QuickSortIntArray(TIntArray& items, int32_t low, int32_t high)
 {
-    if (!clipRange(items.size(), low, high))
+    if (!ClipRange(items.size(), low, high))
         return;
     // The values are their own keys; sorting them alone moves nothing twice.
-    quickSortKeyed(
+    QuickSortKeyed(
         items, low, high, [](int32_t a, int32_t b) { return a < b; }, [](size_t, size_t) {});
 }
 

@@ -116,6 +116,11 @@ void ExplodeToStrArray2D(
 inline constexpr size_t kMaxIntegerListRangeValues = 1000000;
 // Numbers and ranges such as "1,3,5-9" (";" counts as ",").
 [[nodiscard]] TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_t offset);
+// Names for ParseIntegerList's sort and unique flags, so that a call says what list it wants.
+inline constexpr bool kSortedList = true;
+inline constexpr bool kListInGivenOrder = false;
+inline constexpr bool kUniqueValues = true;
+inline constexpr bool kRepeatsKept = false;
 
 // ---- Text helpers ----
 
@@ -133,6 +138,10 @@ inline constexpr size_t kMaxIntegerListRangeValues = 1000000;
     std::string_view text, std::string_view oldText, std::string_view newText, int32_t flags);
 // Plain case-sensitive replace-all; an empty old text gives the text unchanged.
 [[nodiscard]] std::string FastReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText);
+// The same on the text itself: nothing is copied when the old text does not occur, and a new text
+// no longer than the old is written over the text in place. For callers that replace many texts
+// one after the other in one large text (transliteration). old and new must not point into text.
+void FastReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText);
 [[nodiscard]] int32_t CountWords(std::string_view text);
 [[nodiscard]] std::string ExtractFirstDigits(std::string_view text);
 [[nodiscard]] std::string FilterAlphaNum(

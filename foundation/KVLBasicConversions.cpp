@@ -25,7 +25,7 @@ namespace rs {
 
 namespace {
 
-    using Unsigned128 = unsigned __int128;
+    using TUnsigned128 = unsigned __int128;
 
     // Decimals beyond this many are not written; 10^18 times the largest byte count still fits in
     // 128 bits.
@@ -47,11 +47,11 @@ namespace {
         { "TB", " TB", uint64_t(1) << 40 },
     };
 
-    bool isValidSizeType(TSizeType sizeType) { return sizeType >= sizeTypeBestUnit && sizeType <= sizeTypeTB; }
+    bool IsValidSizeType(TSizeType sizeType) { return sizeType >= sizeTypeBestUnit && sizeType <= sizeTypeTB; }
 
-    uint64_t magnitude(int64_t value) { return value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value); }
+    uint64_t Magnitude(int64_t value) { return value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value); }
 
-    std::string unsignedToText(Unsigned128 value)
+    std::string UnsignedToText(TUnsigned128 value)
     {
         std::string digits;
         do {
@@ -61,7 +61,7 @@ namespace {
         return digits;
     }
 
-    std::string groupThousands(const std::string& digits, const std::string& separator)
+    std::string GroupThousands(const std::string& digits, const std::string& separator)
     {
         std::string grouped;
         for (size_t i = 0; i < digits.size(); ++i) {
@@ -74,25 +74,25 @@ namespace {
 
     // numerator / denominator with the given decimals, rounded half away from zero; thousands
     // separators in the integer part when asked. A result that rounds to zero carries no sign.
-    std::string formatQuotient(
+    std::string FormatQuotient(
         bool negative, uint64_t numerator, uint64_t denominator, int32_t decimals, bool thousands)
     {
         decimals = std::clamp(decimals, 0, kMaxDecimals);
-        Unsigned128 scale = 1;
+        TUnsigned128 scale = 1;
         for (int32_t i = 0; i < decimals; ++i)
             scale *= 10;
-        const Unsigned128 scaled = Unsigned128(numerator) * scale;
-        Unsigned128 quotient = scaled / denominator;
-        const Unsigned128 remainder = scaled % denominator;
+        const TUnsigned128 scaled = TUnsigned128(numerator) * scale;
+        TUnsigned128 quotient = scaled / denominator;
+        const TUnsigned128 remainder = scaled % denominator;
         if (remainder >= denominator - remainder)
             ++quotient;
 
-        std::string digits = unsignedToText(quotient);
+        std::string digits = UnsignedToText(quotient);
         if (digits.size() < size_t(decimals) + 1)
             digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
         const TFormatSettings settings = DefaultFormatSettings();
         const std::string integerPart = digits.substr(0, digits.size() - size_t(decimals));
-        std::string text = thousands ? groupThousands(integerPart, settings.ThousandSeparator) : integerPart;
+        std::string text = thousands ? GroupThousands(integerPart, settings.ThousandSeparator) : integerPart;
         if (decimals > 0)
             text += settings.DecimalSeparator + digits.substr(digits.size() - size_t(decimals));
         if (negative && quotient != 0)
@@ -100,16 +100,16 @@ namespace {
         return text;
     }
 
-    std::string formatSignedQuotient(int64_t numerator, int64_t denominator, int32_t decimals, bool thousands)
+    std::string FormatSignedQuotient(int64_t numerator, int64_t denominator, int32_t decimals, bool thousands)
     {
-        return formatQuotient(
-            (numerator < 0) != (denominator < 0), magnitude(numerator), magnitude(denominator), decimals, thousands);
+        return FormatQuotient(
+            (numerator < 0) != (denominator < 0), Magnitude(numerator), Magnitude(denominator), decimals, thousands);
     }
 
-    std::string padNumber(int64_t value, int32_t width) { return PadLeft(std::to_string(value), '0', width); }
+    std::string PadNumber(int64_t value, int32_t width) { return PadLeft(std::to_string(value), '0', width); }
 
     // The 14 digits of a compact date text, or nothing when it is too long or holds a non-digit.
-    std::optional<std::string> compactDigits(std::string_view text)
+    std::optional<std::string> CompactDigits(std::string_view text)
     {
         if (text.size() > 14)
             return std::nullopt;
@@ -121,7 +121,7 @@ namespace {
         return digits;
     }
 
-    int32_t digitsValue(std::string_view digits)
+    int32_t DigitsValue(std::string_view digits)
     {
         int32_t value = 0;
         for (char c : digits)
@@ -130,13 +130,13 @@ namespace {
     }
 
     // A field of an ISO text, read by the program's one integer rule (ReadInteger32).
-    std::optional<int32_t> isoField(const std::string& text, size_t position, size_t length)
+    std::optional<int32_t> IsoField(const std::string& text, size_t position, size_t length)
     {
         return ReadInteger32(std::string_view(text).substr(position, length));
     }
 
     // Whole seconds of a floating-point count, kept inside the 32-bit range.
-    double clampSeconds(double seconds)
+    double ClampSeconds(double seconds)
     {
         if (std::isnan(seconds))
             return 0;
@@ -207,7 +207,7 @@ int32_t BoolToInt(bool value) { return value ? 1 : 0; }
 
 std::string BoolToNumStr(bool value) { return value ? "1" : "0"; }
 
-std::string SizeTypeToStr(TSizeType sizeType) { return isValidSizeType(sizeType) ? kSizeUnits[sizeType].keyWord : ""; }
+std::string SizeTypeToStr(TSizeType sizeType) { return IsValidSizeType(sizeType) ? kSizeUnits[sizeType].keyWord : ""; }
 
 TSizeType StrToSizeType(std::string_view text, TSizeType defaultType)
 {
@@ -223,14 +223,14 @@ std::string FormatFileSize(int64_t bytes)
 {
     const size_t length = std::to_string(bytes).size();
     if (length <= 3)
-        return formatQuotient(bytes < 0, magnitude(bytes), 1, 0, true) + kSizeUnits[sizeTypeByte].suffix;
+        return FormatQuotient(bytes < 0, Magnitude(bytes), 1, 0, true) + kSizeUnits[sizeTypeByte].suffix;
     const TSizeType unit = length <= 6 ? sizeTypeKB : length <= 9 ? sizeTypeMB : length <= 12 ? sizeTypeGB : sizeTypeTB;
-    return formatQuotient(bytes < 0, magnitude(bytes), kSizeUnits[unit].divisor, 3, true) + kSizeUnits[unit].suffix;
+    return FormatQuotient(bytes < 0, Magnitude(bytes), kSizeUnits[unit].divisor, 3, true) + kSizeUnits[unit].suffix;
 }
 
 std::string FormatFileSizeAs(TSizeType sizeType, int32_t decimals, bool showUnit, int64_t bytes, bool thousands)
 {
-    if (!isValidSizeType(sizeType))
+    if (!IsValidSizeType(sizeType))
         return std::string();
     TSizeType unit = sizeType;
     if (unit == sizeTypeBestUnit) {
@@ -248,7 +248,7 @@ std::string FormatFileSizeAs(TSizeType sizeType, int32_t decimals, bool showUnit
     const uint64_t divisor = kSizeUnits[unit].divisor;
     std::string text;
     if (decimals > 0 || thousands)
-        text = formatQuotient(bytes < 0, magnitude(bytes), divisor, unit == sizeTypeByte ? 0 : decimals, thousands);
+        text = FormatQuotient(bytes < 0, Magnitude(bytes), divisor, unit == sizeTypeByte ? 0 : decimals, thousands);
     else
         text = std::to_string(bytes / int64_t(divisor));
     if (showUnit)
@@ -260,7 +260,7 @@ std::string FormatRatio(int32_t first, int32_t second, int32_t mode, bool larger
 {
     if (first == second) {
         if (mode == 1)
-            return formatQuotient(false, 1, 1, 2, false);
+            return FormatQuotient(false, 1, 1, 2, false);
         std::string equal = "1";
         equal.append(separator).append("1");
         return equal;
@@ -269,7 +269,7 @@ std::string FormatRatio(int32_t first, int32_t second, int32_t mode, bool larger
         if (first == 0 || second == 0)
             return "0.00";
         const bool swap = largerFirst && second >= first;
-        return formatSignedQuotient(swap ? second : first, swap ? first : second, 2, false);
+        return FormatSignedQuotient(swap ? second : first, swap ? first : second, 2, false);
     }
     // Terms are reduced in 64 bits: the smallest 32-bit value divided by -1 does not fit in 32.
     // Exactly one term 0 reduces to 0 and 1 (the divisor is then the other term).
@@ -281,7 +281,7 @@ std::string FormatRatio(int32_t first, int32_t second, int32_t mode, bool larger
     const int64_t y = swap ? a : b;
     if (mode == 2 || x < 20 || y < 20)
         return std::to_string(x) + std::string(separator) + std::to_string(y);
-    return formatSignedQuotient(x, y, 2, false);
+    return FormatSignedQuotient(x, y, 2, false);
 }
 
 int32_t GreatestCommonDivisor(int32_t a, int32_t b)
@@ -427,16 +427,16 @@ std::string DateTimeToCompactStr(TDateTime value)
 
 TDateTime CompactStrToDateTime(std::string_view text, TDateTime defaultValue)
 {
-    const std::optional<std::string> digits = compactDigits(text);
+    const std::optional<std::string> digits = CompactDigits(text);
     if (!digits)
         return defaultValue;
     const std::string_view d = *digits;
     // Digits that form no valid date or time (a short text has day 00) give the default: a helper
     // never raises.
     const std::optional<TDateTime> date
-        = TryEncodeDate(digitsValue(d.substr(0, 4)), digitsValue(d.substr(4, 2)), digitsValue(d.substr(6, 2)));
+        = TryEncodeDate(DigitsValue(d.substr(0, 4)), DigitsValue(d.substr(4, 2)), DigitsValue(d.substr(6, 2)));
     const std::optional<TDateTime> time
-        = TryEncodeTime(digitsValue(d.substr(8, 2)), digitsValue(d.substr(10, 2)), digitsValue(d.substr(12, 2)), 0);
+        = TryEncodeTime(DigitsValue(d.substr(8, 2)), DigitsValue(d.substr(10, 2)), DigitsValue(d.substr(12, 2)), 0);
     if (!date || !time)
         return defaultValue;
     return ComposeDateTime(*date, *time);
@@ -444,7 +444,7 @@ TDateTime CompactStrToDateTime(std::string_view text, TDateTime defaultValue)
 
 std::string FormatCompactDateTime(std::string_view text)
 {
-    const std::optional<std::string> digits = compactDigits(text);
+    const std::optional<std::string> digits = CompactDigits(text);
     if (!digits)
         return std::string();
     const std::string& d = *digits;
@@ -457,16 +457,16 @@ TDateTime IsoStrToDateTime(std::string_view text)
     const std::string trimmed = TrimControlAndSpace(text);
     if (trimmed.size() < 10)
         return 0;
-    const std::optional<int32_t> year = isoField(trimmed, 0, 4);
-    const std::optional<int32_t> month = isoField(trimmed, 5, 2);
-    const std::optional<int32_t> day = isoField(trimmed, 8, 2);
+    const std::optional<int32_t> year = IsoField(trimmed, 0, 4);
+    const std::optional<int32_t> month = IsoField(trimmed, 5, 2);
+    const std::optional<int32_t> day = IsoField(trimmed, 8, 2);
     if (!year || !month || !day)
         return 0;
     TDateTime result = TryEncodeDate(*year, *month, *day).value_or(0);
     if (trimmed.size() == 19) {
-        const std::optional<int32_t> hour = isoField(trimmed, 11, 2);
-        const std::optional<int32_t> minute = isoField(trimmed, 14, 2);
-        const std::optional<int32_t> second = isoField(trimmed, 17, 2);
+        const std::optional<int32_t> hour = IsoField(trimmed, 11, 2);
+        const std::optional<int32_t> minute = IsoField(trimmed, 14, 2);
+        const std::optional<int32_t> second = IsoField(trimmed, 17, 2);
         if (hour && minute && second)
             if (const std::optional<TDateTime> time = TryEncodeTime(*hour, *minute, *second, 0))
                 result = ComposeDateTime(result, *time);
@@ -530,19 +530,19 @@ TDateTime StrToDateTimeByFormat(std::string_view text, std::string_view format, 
 std::string SecondsToHMS(int32_t seconds, std::string_view separator)
 {
     const std::string sep(separator);
-    return padNumber(seconds / 3600, 2) + sep + padNumber(seconds % 3600 / 60, 2) + sep + padNumber(seconds % 60, 2);
+    return PadNumber(seconds / 3600, 2) + sep + PadNumber(seconds % 3600 / 60, 2) + sep + PadNumber(seconds % 60, 2);
 }
 
 std::string SecondsToDuration(int32_t seconds, std::string_view separator)
 {
     if (seconds / 3600 > 0)
         return SecondsToHMS(seconds, separator);
-    return padNumber(seconds % 3600 / 60, 2) + std::string(separator) + padNumber(seconds % 60, 2);
+    return PadNumber(seconds % 3600 / 60, 2) + std::string(separator) + PadNumber(seconds % 60, 2);
 }
 
 std::string SecondsToDurationMs(std::string_view separator, double seconds)
 {
-    seconds = clampSeconds(seconds);
+    seconds = ClampSeconds(seconds);
     int64_t whole = int64_t(std::trunc(seconds));
     int64_t milliseconds = int64_t(std::nearbyint((seconds - std::trunc(seconds)) * 1000));
     // A fraction of 0.9995 or more rounds to a whole second, which belongs to the seconds.
@@ -551,14 +551,14 @@ std::string SecondsToDurationMs(std::string_view separator, double seconds)
         milliseconds = 0;
     }
     whole = std::clamp<int64_t>(whole, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return SecondsToDuration(int32_t(whole), separator) + std::string(separator) + padNumber(milliseconds, 3);
+    return SecondsToDuration(int32_t(whole), separator) + std::string(separator) + PadNumber(milliseconds, 3);
 }
 
 std::string FormatDuration(bool withMilliseconds, std::string_view separator, double seconds)
 {
     if (withMilliseconds)
         return SecondsToDurationMs(separator, seconds);
-    return SecondsToDuration(int32_t(std::nearbyint(clampSeconds(seconds))), separator);
+    return SecondsToDuration(int32_t(std::nearbyint(ClampSeconds(seconds))), separator);
 }
 
 } // namespace rs

@@ -21,7 +21,7 @@ namespace {
 
     // The byte length of the text at pos when its code points, mapped to upper case, spell the ASCII
     // name in upper case; 0 when they do not.
-    size_t matchIgnoringCase(std::string_view text, size_t pos, std::string_view name)
+    size_t MatchIgnoringCase(std::string_view text, size_t pos, std::string_view name)
     {
         size_t at = pos;
         for (char c : name) {
@@ -38,7 +38,7 @@ namespace {
     // Finds the placeholder that starts at pos: its byte length and value, or nothing.
     using TPlaceholderMatcher = std::function<std::optional<std::pair<size_t, std::string>>(std::string_view, size_t)>;
 
-    std::string fillPlaceholders(std::string_view pattern, const TPlaceholderMatcher& matchAt)
+    std::string FillPlaceholders(std::string_view pattern, const TPlaceholderMatcher& matchAt)
     {
         std::string result;
         result.reserve(pattern.size());
@@ -90,9 +90,9 @@ namespace {
         { "%TIME%", "hh-nn-ss" },
     } };
 
-    // The run-time's date formatting for the number fields the table uses: runs of y, m, d, h, n
-    // and s; one letter gives the number as it is, two (four for the year) pad it with zeros.
-    std::string formatDateFields(std::string_view format, const TDateTimeParts& parts)
+    // Date formatting for the number fields the table uses: runs of y, m, d, h, n and s; one letter
+    // gives the number as it is, two (four for the year) pad it with zeros.
+    std::string FormatDateFields(std::string_view format, const TDateTimeParts& parts)
     {
         std::string text;
         size_t pos = 0;
@@ -137,13 +137,13 @@ namespace {
 
     // ---- File path ----
 
-    std::string_view fileNameOf(std::string_view path)
+    std::string_view FileNameOf(std::string_view path)
     {
         const size_t slash = path.rfind('/');
         return slash == std::string_view::npos ? path : path.substr(slash + 1);
     }
 
-    std::string_view folderOf(std::string_view path)
+    std::string_view FolderOf(std::string_view path)
     {
         const size_t slash = path.rfind('/');
         return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
@@ -172,19 +172,19 @@ namespace {
     constexpr std::array<std::string_view, 3> kFolderPrefixes { "%folder", "%ordner", "%dir" };
     constexpr int32_t kMaxFolderPlaceholder = 51;
 
-    std::string pathValue(TPathValue value, std::string_view path)
+    std::string PathValue(TPathValue value, std::string_view path)
     {
         switch (value) {
         case pvPath:
             return std::string(path);
         case pvFileName:
-            return std::string(fileNameOf(path));
+            return std::string(FileNameOf(path));
         case pvName:
             return FileNameWithoutExt(path);
         case pvExt:
             return FileExtNoDot(path);
         case pvFolder:
-            return std::string(folderOf(path));
+            return std::string(FolderOf(path));
         case pvDrive:
             break;
         }
@@ -197,7 +197,7 @@ namespace {
     std::optional<std::pair<size_t, std::string>> matchFolder(std::string_view text, size_t pos, std::string_view path)
     {
         for (std::string_view prefix : kFolderPrefixes) {
-            const size_t prefixLength = matchIgnoringCase(text, pos, prefix);
+            const size_t prefixLength = MatchIgnoringCase(text, pos, prefix);
             if (prefixLength == 0)
                 continue;
             size_t at = pos + prefixLength;
@@ -250,12 +250,12 @@ std::string ReplaceDatePlaceholders(std::string_view pattern, TDateTime dateTime
     if (!any)
         return std::string(pattern);
     const TDateTimeParts parts = DecodeDateTime(dateTime);
-    return fillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
+    return FillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
         std::optional<std::pair<size_t, std::string>> match;
         for (size_t i = 0; i < kDatePlaceholders.size() && !match; ++i)
             if (present[i])
-                if (const size_t length = matchIgnoringCase(text, pos, kDatePlaceholders[i].name))
-                    match.emplace(length, formatDateFields(kDatePlaceholders[i].format, parts));
+                if (const size_t length = MatchIgnoringCase(text, pos, kDatePlaceholders[i].name))
+                    match.emplace(length, FormatDateFields(kDatePlaceholders[i].format, parts));
         return match;
     });
 }
@@ -264,10 +264,10 @@ std::string ReplaceFileNamePlaceholders(std::string_view pattern, std::string_vi
 {
     if (pattern.find('%') == std::string_view::npos)
         return std::string(pattern);
-    return fillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
+    return FillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
         for (const TPathPlaceholder& placeholder : kPathPlaceholders)
-            if (const size_t length = matchIgnoringCase(text, pos, placeholder.name))
-                return std::optional(std::make_pair(length, pathValue(placeholder.value, path)));
+            if (const size_t length = MatchIgnoringCase(text, pos, placeholder.name))
+                return std::optional(std::make_pair(length, PathValue(placeholder.value, path)));
         return matchFolder(text, pos, path);
     });
 }
@@ -282,11 +282,11 @@ std::string ReplaceNumberPlaceholders(std::string_view pattern, int32_t counter)
     for (size_t i = 0; i < kNumberPlaceholders.size(); ++i)
         present[i] = pattern.find(kNumberPlaceholders[i].name) != std::string_view::npos;
     const std::string number = std::to_string(counter);
-    return fillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
+    return FillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
         std::optional<std::pair<size_t, std::string>> match;
         for (size_t i = 0; i < kNumberPlaceholders.size() && !match; ++i)
             if (present[i])
-                if (const size_t length = matchIgnoringCase(text, pos, kNumberPlaceholders[i].name))
+                if (const size_t length = MatchIgnoringCase(text, pos, kNumberPlaceholders[i].name))
                     match.emplace(length, PadLeft(number, '0', kNumberPlaceholders[i].width));
         return match;
     });
@@ -297,7 +297,7 @@ std::string PathFolderName(std::string_view path, int32_t index)
     // The folder path of the file: for a path ending in "/" that of the folder it names.
     if (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
-    std::string_view folder = folderOf(path);
+    std::string_view folder = FolderOf(path);
     if (!folder.empty() && folder.back() == '/')
         folder.remove_suffix(1);
     TStrArray parts;

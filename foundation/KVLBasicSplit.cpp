@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/Integers.h"
+#include "platform/TextBlocks.h"
 
 namespace rs {
 
@@ -41,27 +39,8 @@ namespace {
     // can overflow. Lines of whole files are counted this way so that the array is allocated once.
     size_t countByte(std::string_view text, char byte)
     {
-        const char* data = text.data();
-        const size_t size = text.size();
-        size_t total = 0;
-        size_t i = 0;
-#if defined(__SSE2__) && defined(__x86_64__)
-        const __m128i needle = _mm_set1_epi8(byte);
-        while (i + 16 <= size) {
-            __m128i counters = _mm_setzero_si128();
-            const size_t blocks = std::min<size_t>((size - i) / 16, 255);
-            for (size_t k = 0; k < blocks; ++k, i += 16) {
-                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-                counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(chunk, needle));
-            }
-            const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-            total += static_cast<size_t>(_mm_cvtsi128_si64(sums))
-                + static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        }
-#endif
-        for (; i < size; ++i)
-            total += data[i] == byte ? 1 : 0;
-        return total;
+        return static_cast<size_t>(textblocks::CountByte(
+            reinterpret_cast<const unsigned char*>(text.data()), text.size(), static_cast<unsigned char>(byte)));
     }
 
     // Below this size the array's growth costs less than a counting pass.

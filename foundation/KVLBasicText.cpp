@@ -5,14 +5,11 @@
 #include "foundation/KVLBasic.h"
 
 #include "platform/Ascii.h"
+#include "platform/TextBlocks.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace rs {
 
@@ -20,23 +17,12 @@ namespace {
 
     bool isBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
-    // Offset of the first occurrence of a non-empty needle at or after pos, or npos: memchr for the
-    // first byte, then a compare of the rest.
+    // Offset of the first occurrence of a non-empty needle at or after pos, or npos.
     size_t findBytes(std::string_view text, size_t pos, std::string_view needle)
     {
-        const char* begin = text.data();
-        const size_t size = text.size();
-        const size_t length = needle.size();
-        while (pos + length <= size) {
-            const void* hit = std::memchr(begin + pos, needle[0], size - pos - length + 1);
-            if (hit == nullptr)
-                return std::string_view::npos;
-            const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - begin);
-            if (std::memcmp(begin + at + 1, needle.data() + 1, length - 1) == 0)
-                return at;
-            pos = at + 1;
-        }
-        return std::string_view::npos;
+        const size_t at = textblocks::FindBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), pos,
+            reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
+        return at == text.size() ? std::string_view::npos : at;
     }
 
 } // namespace
@@ -283,59 +269,50 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     return out;
 }
 
+void FastReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText)
+{
+    const size_t oldSize = oldText.size();
+    if (oldSize == 0)
+        return;
+    size_t at = findBytes(text, 0, oldText);
+    if (at == std::string_view::npos)
+        return;
+    if (newText.size() > oldSize) {
+        text = FastReplaceAll(text, oldText, newText);
+        return;
+    }
+    // The write position never passes the read position, so the text is compacted in one pass.
+    char* data = text.data();
+    size_t write = at;
+    size_t read = at;
+    while (at != std::string_view::npos) {
+        std::memmove(data + write, data + read, at - read);
+        write += at - read;
+        if (!newText.empty())
+            std::memcpy(data + write, newText.data(), newText.size());
+        write += newText.size();
+        read = at + oldSize;
+        at = findBytes(text, read, oldText);
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+}
+
 namespace {
 
-    constexpr unsigned char kWordSeparators[] = { '\n', '\r', ' ', '!', '.', '?' };
-
-#if defined(__SSE2__)
-    // 0xFF in every byte of the 16 at p that is a word separator.
-    __m128i separatorBytes(const unsigned char* p)
-    {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i any = _mm_setzero_si128();
-        for (const unsigned char separator : kWordSeparators)
-            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(separator))));
-        return any;
-    }
-#endif
+    constexpr std::string_view kWordSeparators = "\n\r !.?";
 
 } // namespace
 
 int32_t CountWords(std::string_view text)
 {
-    // Word counts run over whole files for the list's columns, so the loop has no branch per byte: a
-    // word ends wherever a separator follows a word byte, which 16 positions at a time is a compare
-    // of the separator marks with those of the bytes one before, counted in 8-bit lanes.
-    static constexpr auto kSeparators = [] {
-        std::array<uint8_t, 256> table {};
-        for (const unsigned char byte : kWordSeparators)
-            table[byte] = 1;
-        return table;
-    }();
+    // Word counts run over whole files for the list's columns, so the count has no branch per byte:
+    // a word ends wherever a separator follows a word byte, and a last word without a separator
+    // behind it counts too.
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    uint64_t words = 0;
-    // Position i (from 1) ends a word when it is a separator and i - 1 is not.
-    size_t i = 1;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (size >= 16 && size - i >= 16) {
-        __m128i acc = zero;
-        const size_t blocks = std::min<size_t>((size - i) / 16, 255);
-        for (size_t b = 0; b < blocks; ++b, i += 16) {
-            const __m128i ends = _mm_andnot_si128(separatorBytes(p + i - 1), separatorBytes(p + i));
-            acc = _mm_sub_epi8(acc, ends);
-        }
-        const __m128i sums = _mm_sad_epu8(acc, zero);
-        words += static_cast<uint64_t>(_mm_cvtsi128_si32(sums))
-            + static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    }
-#endif
-    for (; i < size; ++i)
-        words += kSeparators[p[i]] & (kSeparators[p[i - 1]] ^ 1u);
-    // A last word without a separator behind it counts too.
-    if (size > 0)
-        words += kSeparators[p[size - 1]] ^ 1u;
+    uint64_t words = textblocks::CountRunStartsOf(p, text.size(), kWordSeparators);
+    if (!text.empty() && kWordSeparators.find(text.back()) == std::string_view::npos)
+        ++words;
     return static_cast<int32_t>(words);
 }
 
@@ -454,32 +431,10 @@ TStrArray WordWrapLines(const TStrArray& lines, int32_t width, const TByteSet& b
 
 bool HasBinaryChars(std::string_view text)
 {
-    // Bytes 9 to 13, 21 (NAK) and 26 (SUB, the old end-of-file mark) occur in real text files; any
-    // other control byte marks binary content. Whole files go through here, so 16 bytes are tested
-    // at once: the control bytes that are none of those.
-    static constexpr uint32_t kBinaryControls = ~((0x1Fu << 9) | (1u << 21) | (1u << 26));
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i below32Limit = _mm_set1_epi8(31);
-    for (; size - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, below32Limit), below32Limit);
-        // 9 to 13 as one range: v - 9 at most 4 without wrapping.
-        const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8(9));
-        const __m128i textRange = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
-        const __m128i textByte = _mm_or_si128(
-            textRange, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(21)), _mm_cmpeq_epi8(v, _mm_set1_epi8(26))));
-        if (_mm_movemask_epi8(_mm_andnot_si128(textByte, control)) != 0)
-            return true;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (p[i] < 32 && ((kBinaryControls >> p[i]) & 1u) != 0)
-            return true;
-    }
-    return false;
+    // Bytes 0x09 to 0x0D, 0x15 (NAK) and 0x1A (SUB, the old end-of-file mark) occur in real text
+    // files; any other control byte marks binary content. Whole files go through here, so the test
+    // runs 16 bytes at a time.
+    return textblocks::HasControlBytesOutsideText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 } // namespace rs

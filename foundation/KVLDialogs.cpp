@@ -46,9 +46,9 @@ namespace {
 
     enum TGlyph { glyphNone, glyphOk, glyphCancel };
 
-    QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+    QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-    QIcon glyphIcon(TGlyph glyph)
+    QIcon GlyphIcon(TGlyph glyph)
     {
         static std::once_flag registered;
         std::call_once(registered, initFoundationWidgetResources);
@@ -63,13 +63,13 @@ namespace {
         explicit TCodeDialog(std::string_view caption)
             : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
         {
-            setWindowTitle(toQString(caption));
+            setWindowTitle(ToQString(caption));
             setModal(true);
         }
 
         [[nodiscard]] int TextWidth(std::string_view text) const
         {
-            return fontMetrics().horizontalAdvance(toQString(text));
+            return fontMetrics().horizontalAdvance(ToQString(text));
         }
 
         [[nodiscard]] int LineHeight() const
@@ -85,7 +85,7 @@ namespace {
             for (size_t i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     text += QLatin1Char('\n');
-                text += toQString(lines[i]);
+                text += ToQString(lines[i]);
             }
             auto* label = new QLabel(text, this);
             label->setObjectName(QStringLiteral("la_message"));
@@ -100,11 +100,11 @@ namespace {
         QPushButton* AddButton(std::string_view caption, int32_t modalResult, TGlyph glyph, bool isDefault,
             bool isCancel, QRect geometry, const char* name)
         {
-            auto* button = new QPushButton(toQString(caption), this);
+            auto* button = new QPushButton(ToQString(caption), this);
             button->setObjectName(QLatin1String(name));
             button->setGeometry(geometry);
             if (glyph != glyphNone) {
-                button->setIcon(glyphIcon(glyph));
+                button->setIcon(GlyphIcon(glyph));
                 button->setIconSize(QSize(kGlyphSize, kGlyphSize));
             }
             if (isDefault) {
@@ -202,7 +202,7 @@ namespace {
     };
 
     // The window the builders centre on: the active one, else the first visible top-level window.
-    const QWidget* mainForm()
+    const QWidget* MainForm()
     {
         if (const QWidget* active = QApplication::activeWindow())
             return active;
@@ -212,14 +212,14 @@ namespace {
         return nullptr;
     }
 
-    TStrArray linesOf(std::string_view text)
+    TStrArray LinesOf(std::string_view text)
     {
         TStrArray lines;
         ExplodeLines(lines, text);
         return lines;
     }
 
-    int widestLine(const TCodeDialog& dialog, const TStrArray& lines, int width, int extra)
+    int WidestLine(const TCodeDialog& dialog, const TStrArray& lines, int width, int extra)
     {
         for (const std::string& line : lines)
             width = std::max(width, dialog.TextWidth(line) + extra);
@@ -239,8 +239,8 @@ void ShowMessageDialog(std::string_view caption, std::string_view message, std::
     request.Buttons = { std::string(buttonCaption) };
     (void)DialogService().Show(request, [&] {
         TCodeDialog dialog(caption);
-        const TStrArray lines = linesOf(message);
-        const int width = widestLine(dialog, lines, 330, kLineExtraWidth);
+        const TStrArray lines = LinesOf(message);
+        const int width = WidestLine(dialog, lines, 330, kLineExtraWidth);
         const int top = dialog.AddMessage(lines, width);
         const int buttonWidth = dialog.TextWidth(buttonCaption) + kButtonExtraWidth;
         dialog.AddButton(buttonCaption, mrOK, glyphOk, true, false,
@@ -289,10 +289,10 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
         TCodeDialog dialog(caption);
         // 1. Width from the trimmed message's lines and, for the lists, from the items.
         const std::string trimmedMessage = TrimControlAndSpace(message);
-        const TStrArray lines = linesOf(trimmedMessage);
-        int width = widestLine(dialog, lines, 300, kLineExtraWidth);
+        const TStrArray lines = LinesOf(trimmedMessage);
+        int width = WidestLine(dialog, lines, 300, kLineExtraWidth);
         if (kind == kInputKindDropDownList || kind == kInputKindDropDown)
-            width = widestLine(dialog, items, width, 80);
+            width = WidestLine(dialog, items, width, 80);
         const int innerWidth = width - 2 * kMargin;
         const int messageEnd = dialog.AddMessage(lines, width);
 
@@ -304,7 +304,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
         int buttonsTop = messageEnd;
         switch (kind) {
         case kInputKindEdit:
-            edit = new QLineEdit(toQString(defaultText), &dialog);
+            edit = new QLineEdit(ToQString(defaultText), &dialog);
             edit->setObjectName(QStringLiteral("ed"));
             if (password) {
                 edit->setEchoMode(QLineEdit::Password);
@@ -319,7 +319,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             combo->setObjectName(QStringLiteral("co"));
             combo->setEditable(kind == kInputKindDropDown);
             for (const std::string& item : items)
-                combo->addItem(toQString(item));
+                combo->addItem(ToQString(item));
             combo->setCurrentIndex(items.empty() ? -1 : 0);
             combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
             buttonsTop = combo->geometry().bottom() + 1 + kMargin;
@@ -329,7 +329,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             memo->setObjectName(QStringLiteral("me"));
             memo->setAcceptRichText(false);
             // CR LF and lone CR show as line breaks too; the memo's own text uses LF.
-            memo->setPlainText(toQString(defaultText)
+            memo->setPlainText(ToQString(defaultText)
                                    .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                    .replace(QLatin1Char('\r'), QLatin1Char('\n')));
             // Lines wrap at the memo's width, so only a vertical scroll bar is ever needed.
@@ -353,7 +353,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
                 if (group != lastHeading) {
                     if (groupCounter > 0)
                         top += kSpacing;
-                    auto* heading = new QLabel(toQString(group), &dialog);
+                    auto* heading = new QLabel(ToQString(group), &dialog);
                     heading->setTextFormat(Qt::PlainText);
                     QFont bold = heading->font();
                     bold.setBold(true);
@@ -364,7 +364,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
                     if (groupCounter < descriptions.size()) {
                         // The description is laid out at its wrapped height, so it stays clear of
                         // the radio buttons below.
-                        auto* description = new QLabel(toQString(descriptions[groupCounter]), &dialog);
+                        auto* description = new QLabel(ToQString(descriptions[groupCounter]), &dialog);
                         description->setTextFormat(Qt::PlainText);
                         description->setWordWrap(true);
                         const int height = description->heightForWidth(innerWidth);
@@ -373,7 +373,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
                     }
                     ++groupCounter;
                 }
-                auto* radio = new QRadioButton(toQString(option), &dialog);
+                auto* radio = new QRadioButton(ToQString(option), &dialog);
                 radio->setObjectName(QStringLiteral("rb%1").arg(i));
                 radio->setGeometry(QRect(QPoint(kMargin, top), radio->sizeHint()));
                 radio->setChecked(item == defaultText);
@@ -415,7 +415,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             combo->setFocus();
         else if (memo)
             memo->setFocus();
-        dialog.CentreOn(mainForm());
+        dialog.CentreOn(MainForm());
 
         // 4. Show; the input is read only when the dialog was confirmed.
         TDialogAnswer result;
@@ -476,14 +476,14 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
     const TDialogAnswer answer = DialogService().Show(request, [&] {
         TCodeDialog dialog(caption);
         // 1. Lines wrapped at 80 bytes on blanks; the width follows the widest.
-        const TStrArray lines = WordWrapLines(linesOf(message), 80, MakeByteSet(" "));
-        const int width = widestLine(dialog, lines, 350, kLineExtraWidth);
+        const TStrArray lines = WordWrapLines(LinesOf(message), 80, MakeByteSet(" "));
+        const int width = WidestLine(dialog, lines, 350, kLineExtraWidth);
         int top = dialog.AddMessage(lines, width);
 
         // 2. The check box, then the buttons.
         QCheckBox* checkBox = nullptr;
         if (hasCheckBox) {
-            checkBox = new QCheckBox(toQString(checkBoxCaption), &dialog);
+            checkBox = new QCheckBox(ToQString(checkBoxCaption), &dialog);
             checkBox->setObjectName(QStringLiteral("cb"));
             checkBox->setGeometry(QRect(QPoint(kMargin, top), checkBox->sizeHint()));
             top += checkBox->height() + kSpacing;
@@ -500,7 +500,7 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
             dialog.AddButton(thirdCaption, mrAbort, showGlyphs ? glyphCancel : glyphNone, false, true,
                 QRect(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight), "bt_third");
         dialog.SetClientSize(width, top + kButtonHeight + kMargin, false);
-        dialog.CentreOn(mainForm());
+        dialog.CentreOn(MainForm());
 
         TDialogAnswer result;
         result.ModalResult = dialog.exec();

@@ -12,7 +12,7 @@ namespace rs {
 
 namespace {
 
-    std::string withoutHashes(std::string_view text)
+    std::string WithoutHashes(std::string_view text)
     {
         std::string digits;
         for (char c : text)
@@ -21,13 +21,13 @@ namespace {
         return digits;
     }
 
-    QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+    QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace
 
 bool IsHexColorText(std::string_view text)
 {
-    const std::string digits = withoutHashes(text);
+    const std::string digits = WithoutHashes(text);
     if (digits.size() != 6)
         return false;
     for (char c : digits)
@@ -50,7 +50,7 @@ std::string ColorToHexText(TColor color)
 
 TColor HexTextToColor(std::string_view text)
 {
-    const std::string digits = withoutHashes(text);
+    const std::string digits = WithoutHashes(text);
     TColor color = 0;
     for (size_t i = 0; i < 6; ++i) {
         const int value = i < digits.size() ? std::max(HexDigitValue(digits[i]), 0) : 0;
@@ -98,7 +98,7 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
             continue;
         }
         const std::string longer = line + " " + word;
-        if (canvas.horizontalAdvance(toQString(longer)) > maxWidth) {
+        if (canvas.horizontalAdvance(ToQString(longer)) > maxWidth) {
             lines.push_back(line);
             line = word;
         } else {
@@ -111,7 +111,7 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 
 int32_t GetTextWidthInFont(const QFont& font, std::string_view text)
 {
-    return QFontMetrics(font).horizontalAdvance(toQString(text));
+    return QFontMetrics(font).horizontalAdvance(ToQString(text));
 }
 
 } // namespace rs

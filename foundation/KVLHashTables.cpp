@@ -13,32 +13,32 @@ TStrIntHashTable::TStrIntHashTable(uint32_t bucketCount)
     : m_buckets(std::max<uint32_t>(bucketCount, 1))
 { }
 
-const TStrIntHashTable::Bucket& TStrIntHashTable::bucketOf(std::string_view key) const
+const TStrIntHashTable::TBucket& TStrIntHashTable::BucketOf(std::string_view key) const
 {
     return m_buckets[MurmurHash2(key) % m_buckets.size()];
 }
 
-TStrIntHashTable::Bucket& TStrIntHashTable::bucketOf(std::string_view key)
+TStrIntHashTable::TBucket& TStrIntHashTable::BucketOf(std::string_view key)
 {
     return m_buckets[MurmurHash2(key) % m_buckets.size()];
 }
 
 void TStrIntHashTable::SetValue(std::string_view key, int32_t value)
 {
-    Bucket& bucket = bucketOf(key);
-    for (Entry& entry : bucket) {
+    TBucket& bucket = BucketOf(key);
+    for (TEntry& entry : bucket) {
         if (entry.key == key) {
             entry.value = value;
             return;
         }
     }
-    bucket.push_back(Entry { std::string(key), value });
+    bucket.push_back(TEntry { std::string(key), value });
     ++m_count;
 }
 
 int32_t TStrIntHashTable::GetValue(std::string_view key, int32_t defaultValue) const
 {
-    for (const Entry& entry : bucketOf(key)) {
+    for (const TEntry& entry : BucketOf(key)) {
         if (entry.key == key)
             return entry.value;
     }
@@ -47,13 +47,13 @@ int32_t TStrIntHashTable::GetValue(std::string_view key, int32_t defaultValue) c
 
 bool TStrIntHashTable::Contains(std::string_view key) const
 {
-    const Bucket& bucket = bucketOf(key);
-    return std::any_of(bucket.begin(), bucket.end(), [key](const Entry& entry) { return entry.key == key; });
+    const TBucket& bucket = BucketOf(key);
+    return std::any_of(bucket.begin(), bucket.end(), [key](const TEntry& entry) { return entry.key == key; });
 }
 
 void TStrIntHashTable::Clear()
 {
-    for (Bucket& bucket : m_buckets)
+    for (TBucket& bucket : m_buckets)
         bucket.clear();
     m_count = 0;
 }

@@ -28,17 +28,17 @@ public:
     [[nodiscard]] uint32_t BucketCount() const { return static_cast<uint32_t>(m_buckets.size()); }
 
 private:
-    struct Entry
+    struct TEntry
     {
         std::string key;
         int32_t value;
     };
-    using Bucket = std::vector<Entry>;
+    using TBucket = std::vector<TEntry>;
 
-    [[nodiscard]] const Bucket& bucketOf(std::string_view key) const;
-    [[nodiscard]] Bucket& bucketOf(std::string_view key);
+    [[nodiscard]] const TBucket& BucketOf(std::string_view key) const;
+    [[nodiscard]] TBucket& BucketOf(std::string_view key);
 
-    std::vector<Bucket> m_buckets;
+    std::vector<TBucket> m_buckets;
     int32_t m_count = 0;
 };
 

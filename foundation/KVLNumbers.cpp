@@ -9,6 +9,7 @@
 #include "foundation/KVLNumbers.h"
 
 #include "platform/Ascii.h"
+#include "platform/TextIds.h"
 #include "platform/Utf16.h"
 
 #include <iterator>
@@ -20,12 +21,12 @@ namespace {
     constexpr uint8_t kMinBase = 2;
     constexpr uint8_t kMaxBase = 62;
 
-    bool isValidBase(uint8_t base) { return base >= kMinBase && base <= kMaxBase; }
+    bool IsValidBase(uint8_t base) { return base >= kMinBase && base <= kMaxBase; }
 
     // The signed 32-bit sum, wrapping instead of overflowing.
-    int32_t wrappingAdd(int32_t a, int64_t b) { return int32_t(uint32_t(int64_t(a) + b)); }
+    int32_t WrappingAdd(int32_t a, int64_t b) { return int32_t(uint32_t(int64_t(a) + b)); }
 
-    uint8_t hexPieceValue(std::string_view piece)
+    uint8_t HexPieceValue(std::string_view piece)
     {
         if (piece.empty())
             return 0;
@@ -73,7 +74,7 @@ std::string ValueToDigit(int32_t value)
 
 int64_t BaseStrToInt64(std::string_view text, uint8_t base)
 {
-    if (text.empty() || !isValidBase(base))
+    if (text.empty() || !IsValidBase(base))
         return 0;
     const std::string digits = base <= 36 ? AsciiUpperCase(text) : std::string(text);
     uint64_t result = 0;
@@ -101,11 +102,11 @@ TBigNumber::TBigNumber(uint8_t base)
     : Base(base)
 { }
 
-bool TBigNumber::hasValidBase() const { return isValidBase(Base); }
+bool TBigNumber::HasValidBase() const { return IsValidBase(Base); }
 
 void TBigNumber::ParseText(std::string_view text, uint8_t fromBase)
 {
-    if (!hasValidBase() || !isValidBase(fromBase) || text.empty())
+    if (!HasValidBase() || !IsValidBase(fromBase) || text.empty())
         return;
     const std::string digits = TrimControlAndSpace(fromBase <= 36 ? AsciiUpperCase(text) : std::string(text));
     if (digits.empty())
@@ -132,30 +133,30 @@ void TBigNumber::ParseText(std::string_view text, uint8_t fromBase)
 
 void TBigNumber::AddInt(int32_t value)
 {
-    if (!hasValidBase())
+    if (!HasValidBase())
         return;
     if (Digits.empty())
         Digits.push_back(0);
-    Digits[0] = wrappingAdd(Digits[0], value);
+    Digits[0] = WrappingAdd(Digits[0], value);
     if (AutoNormalize)
         Normalize();
 }
 
 void TBigNumber::AddDigits(const TIntArray& other)
 {
-    if (!hasValidBase())
+    if (!HasValidBase())
         return;
     if (Digits.size() < other.size())
         Digits.resize(other.size(), 0);
     for (size_t i = 0; i < other.size(); ++i)
-        Digits[i] = wrappingAdd(Digits[i], other[i]);
+        Digits[i] = WrappingAdd(Digits[i], other[i]);
     if (AutoNormalize)
         Normalize();
 }
 
 void TBigNumber::MultiplyBy(int32_t factor)
 {
-    if (!hasValidBase())
+    if (!HasValidBase())
         return;
     if (!AutoNormalize) {
         for (int32_t& digit : Digits)
@@ -183,7 +184,7 @@ void TBigNumber::MultiplyBy(int32_t factor)
 
 void TBigNumber::Normalize()
 {
-    if (!hasValidBase())
+    if (!HasValidBase())
         return;
     int64_t carry = 0;
     for (int32_t& digit : Digits) {
@@ -225,12 +226,12 @@ TBytes HexToBytes(std::string_view text, std::string_view separator)
         Explode(pieces, separator, text);
         bytes.reserve(pieces.size());
         for (const std::string& piece : pieces)
-            bytes.push_back(hexPieceValue(piece));
+            bytes.push_back(HexPieceValue(piece));
         return bytes;
     }
     bytes.reserve(text.size() / 2);
     for (size_t pos = 0; pos + 1 < text.size(); pos += 2)
-        bytes.push_back(hexPieceValue(text.substr(pos, 2)));
+        bytes.push_back(HexPieceValue(text.substr(pos, 2)));
     return bytes;
 }
 
@@ -238,25 +239,24 @@ std::string BytesToAnsiString(const TBytes& bytes) { return std::string(bytes.be
 
 int32_t BomCodePageOfBytes(const TBytes& bytes)
 {
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-        return 1200;
-    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
-        return 1201;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-        return 65001;
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (const CodePageId id : { cpUTF16LE, cpUTF16BE, cpUTF8 }) {
+        if (head.starts_with(WrittenSignature(id)))
+            return id;
+    }
     return 0;
 }
 
 std::string BytesToUtf8Text(const TBytes& bytes)
 {
     const int32_t codePage = BomCodePageOfBytes(bytes);
-    if (codePage != 1200 && codePage != 1201)
+    if (codePage != cpUTF16LE && codePage != cpUTF16BE)
         return BytesToAnsiString(bytes);
-    if (bytes.size() == 2)
+    if (bytes.size() == WrittenSignature(codePage).size())
         return std::string();
     // The mark stays in the text as U+FEFF: the whole array is converted, mark included.
     return UTF16BytesToUTF8(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage == 1201);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage == cpUTF16BE);
 }
 
 TBytes StreamToBytes(std::istream& stream)

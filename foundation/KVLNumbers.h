@@ -57,7 +57,7 @@ public:
     [[nodiscard]] TIntArray GetDigits() const;
 
 private:
-    [[nodiscard]] bool hasValidBase() const;
+    [[nodiscard]] bool HasValidBase() const;
 };
 
 // Bytes from hexadecimal text: with a separator one byte per piece between separators, without
@@ -65,7 +65,7 @@ private:
 // digits gives 0; a larger value keeps its low 8 bits.
 [[nodiscard]] TBytes HexToBytes(std::string_view text, std::string_view separator);
 [[nodiscard]] std::string BytesToAnsiString(const TBytes& bytes);
-// 1200 for FF FE, 1201 for FE FF, 65001 for EF BB BF at the start; 0 otherwise.
+// cpUTF16LE for 0xFF 0xFE, cpUTF16BE for 0xFE 0xFF, cpUTF8 for 0xEF 0xBB 0xBF at the start; 0 otherwise.
 [[nodiscard]] int32_t BomCodePageOfBytes(const TBytes& bytes);
 // UTF-16 with a byte-order mark becomes UTF-8, the mark kept as U+FEFF (the mark alone gives the
 // empty text); other bytes come back unchanged.

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     rs::TStrArray lines;
     rs::ExplodeLines(lines, text);
-    (void)rs::ParseIntegerList(text, true, true, 1);
+    (void)rs::ParseIntegerList(text, rs::kSortedList, rs::kUniqueValues, 1);
     (void)rs::SplitCommaList(text, true, true, false);
     (void)rs::WordWrap(text, static_cast<int32_t>(sepSize), rs::MakeByteSet(separator), "\n");
     (void)rs::ReplaceTextUTF8(text, separator, "x", 3);

@@ -15,27 +15,29 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (rs::CodePageId id : { 1200, 1201, 12000, 12001, 64999, 65000 }) {
+    for (rs::CodePageId id :
+        { rs::cpUTF16LE, rs::cpUTF16BE, rs::cpUTF32LE, rs::cpUTF32BE, rs::cpUTF7Ansi, rs::cpUTF7 }) {
         uint64_t lost = 0;
         const std::string text = rs::DecodeTextBytes(bytes, id, &lost);
         if (!rs::IsValidUTF8(text))
             std::abort();
-        if (id == 64999 || id == 65000 || lost > 0)
+        if (id == rs::cpUTF7Ansi || id == rs::cpUTF7 || lost > 0)
             continue;
-        const std::string signature = rs::EncodeTextBytes("", id, true);
+        const std::string signature = rs::EncodeTextBytes("", id, rs::kWithBom);
         const std::string_view body = bytes.starts_with(signature) ? bytes.substr(signature.size()) : bytes;
         uint64_t unmappable = 0;
-        if (rs::EncodeTextBytes(text, id, false, &unmappable) != body || unmappable != 0)
+        if (rs::EncodeTextBytes(text, id, rs::kWithoutBom, &unmappable) != body || unmappable != 0)
             std::abort();
     }
-    if (rs::DecodeTextBytes(bytes, 65001) != (bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes))
+    if (rs::DecodeTextBytes(bytes, rs::cpUTF8) != (bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes))
         std::abort();
-    for (rs::CodePageId id : { 0, 1250, 1251, 1252, 1253, 88591, 88592 }) {
+    for (rs::CodePageId id : { rs::cpASCII, rs::cpWindows1250, rs::cpWindows1251, rs::cpWindows1252, rs::cpWindows1253,
+             rs::cpISO88591, rs::cpISO88592 }) {
         const std::string text = rs::DecodeTextBytes(bytes, id);
         if (!rs::IsValidUTF8(text))
             std::abort();
         // ASCII writes what is not 7-bit as "?", so only the pages that hold every byte round-trip.
-        if (id != 0 && rs::EncodeTextBytes(text, id, false) != bytes)
+        if (id != rs::cpASCII && rs::EncodeTextBytes(text, id, rs::kWithoutBom) != bytes)
             std::abort();
     }
     return 0;

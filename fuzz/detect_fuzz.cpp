@@ -14,20 +14,20 @@ namespace {
 bool isDetectable(uint32_t id)
 {
     switch (id) {
-    case 0:
-    case 1:
-    case 100:
-    case 101:
-    case 102:
-    case 103:
-    case 1200:
-    case 1201:
-    case 12000:
-    case 12001:
-    case 54936:
-    case 65000:
-    case 65001:
-    case 65002:
+    case rs::cpASCII:
+    case rs::cpWindowsAnsi:
+    case rs::cpUTF1:
+    case rs::cpSCSU:
+    case rs::cpBOCU1:
+    case rs::cpUTFEBCDIC:
+    case rs::cpUTF16LE:
+    case rs::cpUTF16BE:
+    case rs::cpUTF32LE:
+    case rs::cpUTF32BE:
+    case rs::cpGB18030:
+    case rs::cpUTF7:
+    case rs::cpUTF8:
+    case rs::cpUTF8Bom:
         return true;
     default:
         return false;
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!isDetectable(plain) || (withOffset != plain && withOffset != plain + rs::kBomOffset))
         std::abort();
     const std::string text = rs::DecodeTextBytes(bytes, static_cast<rs::CodePageId>(plain));
-    const bool unicodeForm = plain == 1200 || plain == 1201 || plain == 12000 || plain == 12001 || plain == 65000;
+    const bool unicodeForm = plain == rs::cpUTF16LE || plain == rs::cpUTF16BE || plain == rs::cpUTF32LE
+        || plain == rs::cpUTF32BE || plain == rs::cpUTF7;
     if (unicodeForm && !rs::IsValidUTF8(text))
         std::abort();
     return 0;

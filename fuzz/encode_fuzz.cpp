@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // A text that starts with U+FEFF reads back without it: on reading, the mark is the file's.
     const bool valid = rs::IsValidUTF8(text) && !text.starts_with("\xEF\xBB\xBF");
-    for (rs::CodePageId id : { 1200, 1201, 65000, 64999 }) {
+    for (rs::CodePageId id : { rs::cpUTF16LE, rs::cpUTF16BE, rs::cpUTF7, rs::cpUTF7Ansi }) {
         for (bool bom : { false, true }) {
             uint64_t unmappable = 0;
             const std::string bytes = rs::EncodeTextBytes(text, id, bom, &unmappable);
@@ -27,18 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
-    for (rs::CodePageId id : { 12000, 12001 }) {
+    for (rs::CodePageId id : { rs::cpUTF32LE, rs::cpUTF32BE }) {
         // UTF-32 holds every character, so exactly the malformed texts lose something.
         uint64_t unmappable = 0;
-        const std::string bytes = rs::EncodeTextBytes(text, id, true, &unmappable);
+        const std::string bytes = rs::EncodeTextBytes(text, id, rs::kWithBom, &unmappable);
         uint64_t lost = 0;
         const std::string back = rs::DecodeTextBytes(bytes, id, &lost);
         if (bytes.size() % 4 != 0 || lost != 0 || (valid && back != text) || (unmappable == 0) != rs::IsValidUTF8(text))
             std::abort();
     }
-    for (rs::CodePageId id : { 0, 1250, 1251, 1252, 1253, 88591, 88592, 65001, 5 }) {
+    for (rs::CodePageId id : { rs::cpASCII, rs::cpWindows1250, rs::cpWindows1251, rs::cpWindows1252, rs::cpWindows1253,
+             rs::cpISO88591, rs::cpISO88592, rs::cpUTF8, rs::cpBinary }) {
         uint64_t unmappable = 0;
-        const std::string bytes = rs::EncodeTextBytes(text, id, false, &unmappable);
+        const std::string bytes = rs::EncodeTextBytes(text, id, rs::kWithoutBom, &unmappable);
         if (bytes.size() > text.size() || (unmappable == 0 && valid && rs::DecodeTextBytes(bytes, id) != text))
             std::abort();
     }

@@ -84,7 +84,7 @@ private:
 };
 
 // Raised after the language has changed and the texts have been reloaded.
-using TLanguageChangeNotification = std::function<void(int32_t ANewLanguage)>;
+using TLanguageChangeNotification = std::function<void(int32_t newLanguage)>;
 
 // The upper-case code ("EN", "PTBR", "ZHSIMP" ...); the empty text for a number that is no language.
 [[nodiscard]] std::string GetLanguageCode(LanguageId language);

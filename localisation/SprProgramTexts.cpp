@@ -17,8 +17,11 @@ namespace {
     constexpr std::string_view kWebSiteHostES = "es.kovaldtsoft.invalid";
     constexpr std::string_view kWebSiteHostFR = "fr.kovaldtsoft.invalid";
     constexpr std::string_view kProgramPagePath = "/runeshift/";
-    constexpr std::string_view kLineBreaksHelpPath = "/runeshift/help/line-breaks/";
-    constexpr std::string_view kUnicodeFormatsHelpPath = "/runeshift/help/unicode-file-formats/";
+    // The help lines' pages stand under ".test", reserved as well, at a single path segment: the help
+    // panel turns only addresses of that shape (a top level of two to four letters) into links.
+    constexpr std::string_view kHelpTopLevel = ".test";
+    constexpr std::string_view kLineBreaksHelpPath = "/line-breaks";
+    constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
 
     // Texts of the common range the built texts are made of.
     constexpr SprId kSprFileName = 239;
@@ -250,7 +253,9 @@ void ComposeProgramSprTexts(SprId baseId, LanguageId language)
     const std::string fileName = SprText(kSprFileName);
     const std::string oldWord = SprText(kSprOld);
     const std::string newWord = SprText(kSprNew);
-    const std::string moreInformationOn = SprText(kSprMoreInformationOn) + " " + WebSiteHost(language);
+    std::string helpHost = WebSiteHost(language);
+    helpHost.replace(helpHost.rfind('.'), std::string::npos, kHelpTopLevel);
+    const std::string moreInformationOn = SprText(kSprMoreInformationOn) + " " + helpHost;
     SprTextTable[baseId] = fileName + " " + oldWord;
     SprTextTable[baseId + 1] = fileName + " " + newWord;
     SprTextTable[baseId + 2] = moreInformationOn + std::string(kLineBreaksHelpPath);

@@ -14,7 +14,7 @@ namespace {
 
     // Days since 1 January 1970 of a date in the proleptic Gregorian calendar (H. Hinnant's
     // days_from_civil, which works on whole 400-year eras so that no table is needed).
-    constexpr int64_t daysFromCivil(int64_t year, int64_t month, int64_t day)
+    constexpr int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day)
     {
         year -= month <= 2;
         const int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -24,7 +24,7 @@ namespace {
         return era * 146097 + dayOfEra - 719468;
     }
 
-    void civilFromDays(int64_t days, TDateTimeParts& parts)
+    void CivilFromDays(int64_t days, TDateTimeParts& parts)
     {
         days += 719468;
         const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -38,9 +38,9 @@ namespace {
     }
 
     // 1 January 1970 counted from 30 December 1899.
-    constexpr int64_t kUnixEpochDay = -daysFromCivil(1899, 12, 30);
+    constexpr int64_t kUnixEpochDay = -DaysFromCivil(1899, 12, 30);
 
-    bool isLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+    bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 } // namespace
 
@@ -49,10 +49,10 @@ std::optional<TDateTime> TryEncodeDate(int32_t year, int32_t month, int32_t day)
     static constexpr int32_t kDaysInMonth[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
         return std::nullopt;
-    const int32_t monthLength = kDaysInMonth[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+    const int32_t monthLength = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
     if (day > monthLength)
         return std::nullopt;
-    return TDateTime(daysFromCivil(year, month, day) + kUnixEpochDay);
+    return TDateTime(DaysFromCivil(year, month, day) + kUnixEpochDay);
 }
 
 std::optional<TDateTime> TryEncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t millisecond)
@@ -91,7 +91,7 @@ TDateTimeParts DecodeDateTime(TDateTime value)
     int64_t timeOfDay = milliseconds % kMillisecondsPerDay;
     if (timeOfDay < 0)
         timeOfDay = -timeOfDay;
-    civilFromDays(day - kUnixEpochDay, parts);
+    CivilFromDays(day - kUnixEpochDay, parts);
     parts.Hour = int32_t(timeOfDay / 3600000);
     parts.Minute = int32_t(timeOfDay / 60000 % 60);
     parts.Second = int32_t(timeOfDay / 1000 % 60);

@@ -3,12 +3,15 @@
 // fails to open instead of leading the walk elsewhere, which a walk over path names cannot promise.
 #include "platform/FolderRemoval.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 
@@ -17,14 +20,14 @@ namespace {
     // Settings folders are shallow; the bound keeps open handles and recursion small on odd trees.
     constexpr int kMaxDepth = 64;
 
-    // Deletes everything inside the open folder; takes ownership of folderHandle.
-    bool EmptyFolder(int folderHandle, int depth)
+    // Deletes everything inside the open folder.
+    bool EmptyFolder(TFileDescriptor folderFd, int depth)
     {
-        DIR* folder = fdopendir(folderHandle);
-        if (!folder) {
-            close(folderHandle);
+        // The folder stream takes the descriptor over only when it opens.
+        DIR* folder = fdopendir(folderFd.Get());
+        if (!folder)
             return false;
-        }
+        const int folderHandle = folderFd.Release();
         bool ok = true;
         while (dirent* entry = readdir(folder)) {
             const char* name = entry->d_name;
@@ -39,10 +42,11 @@ namespace {
                 continue;
             }
             if (S_ISDIR(info.st_mode)) {
-                const int child = depth < kMaxDepth
-                    ? openat(folderHandle, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                    : -1;
-                if (child < 0 || !EmptyFolder(child, depth + 1) || unlinkat(folderHandle, name, AT_REMOVEDIR) != 0)
+                TFileDescriptor child(depth < kMaxDepth
+                        ? openat(folderHandle, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                        : -1);
+                if (!child.IsOpen() || !EmptyFolder(std::move(child), depth + 1)
+                    || unlinkat(folderHandle, name, AT_REMOVEDIR) != 0)
                     ok = false;
             } else if (unlinkat(folderHandle, name, 0) != 0) {
                 ok = false;
@@ -62,10 +66,10 @@ bool RemoveFolderTree(const std::string& path)
         folder.pop_back();
     if (folder.empty())
         return false;
-    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (handle < 0)
+    TFileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!handle.IsOpen())
         return errno == ENOENT;
-    if (!EmptyFolder(handle, 0))
+    if (!EmptyFolder(std::move(handle), 0))
         return false;
     return rmdir(folder.c_str()) == 0 || errno == ENOENT;
 }

@@ -10,7 +10,7 @@ namespace {
 
     std::mutex settingsMutex;
 
-    TFormatSettings& storedSettings()
+    TFormatSettings& StoredSettings()
     {
         static TFormatSettings settings = [] {
             const QLocale locale = QLocale::system();
@@ -26,13 +26,13 @@ namespace {
 TFormatSettings DefaultFormatSettings()
 {
     std::lock_guard lock(settingsMutex);
-    return storedSettings();
+    return StoredSettings();
 }
 
 void SetDefaultFormatSettings(const TFormatSettings& settings)
 {
     std::lock_guard lock(settingsMutex);
-    storedSettings() = settings;
+    StoredSettings() = settings;
 }
 
 } // namespace rs

@@ -9,7 +9,7 @@ namespace rs {
 
 namespace {
 
-    int digitValue(char c)
+    int DigitValue(char c)
     {
         if (IsAsciiDigit(c))
             return c - '0';
@@ -20,7 +20,7 @@ namespace {
         return 99;
     }
 
-    template <typename T> std::optional<T> readInteger(std::string_view text)
+    template <typename T> std::optional<T> ReadInteger(std::string_view text)
     {
         size_t pos = 0;
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
@@ -56,7 +56,7 @@ namespace {
             = negative ? Unsigned(std::numeric_limits<T>::max()) + 1u : Unsigned(std::numeric_limits<T>::max());
         Unsigned magnitude = 0;
         for (; pos < text.size(); ++pos) {
-            const int digit = digitValue(text[pos]);
+            const int digit = DigitValue(text[pos]);
             if (digit >= base)
                 return std::nullopt;
             if (magnitude > (limit - Unsigned(digit)) / Unsigned(base))
@@ -70,9 +70,9 @@ namespace {
 
 } // namespace
 
-std::optional<int32_t> ReadInteger32(std::string_view text) { return readInteger<int32_t>(text); }
+std::optional<int32_t> ReadInteger32(std::string_view text) { return ReadInteger<int32_t>(text); }
 
-std::optional<int64_t> ReadInteger64(std::string_view text) { return readInteger<int64_t>(text); }
+std::optional<int64_t> ReadInteger64(std::string_view text) { return ReadInteger<int64_t>(text); }
 
 bool IsValidInteger(std::string_view text)
 {

@@ -14,7 +14,7 @@ namespace {
         std::mt19937 engine { std::random_device {}() };
     };
 
-    TSharedGenerator& sharedGenerator()
+    TSharedGenerator& SharedGenerator()
     {
         static TSharedGenerator generator;
         return generator;
@@ -24,7 +24,7 @@ namespace {
 
 void SetRandomSeed(uint32_t seed)
 {
-    TSharedGenerator& generator = sharedGenerator();
+    TSharedGenerator& generator = SharedGenerator();
     std::lock_guard guard(generator.lock);
     generator.engine.seed(seed);
 }
@@ -33,7 +33,7 @@ int32_t RandomInteger(int32_t range)
 {
     if (range < 1)
         return 0;
-    TSharedGenerator& generator = sharedGenerator();
+    TSharedGenerator& generator = SharedGenerator();
     std::lock_guard guard(generator.lock);
     // The distribution is written out rather than taken from <random>, whose distributions may draw
     // differently between standard libraries; a seed must give the same sequence everywhere.

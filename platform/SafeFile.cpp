@@ -1,6 +1,7 @@
 // Regular-file checks, whole-file reading, the atomic write and the append in place; see SafeFile.h.
 #include "platform/SafeFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -24,15 +24,15 @@ namespace {
 
     std::atomic<TProbeFailureHook> g_probeFailureHook { nullptr };
 
-    std::string errorText(int error) { return std::strerror(error); }
+    std::string ErrorText(int error) { return std::strerror(error); }
 
-    [[noreturn]] void throwFileError(const std::string& what, const std::string& path, int error)
+    [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int error)
     {
-        throw EFileError(what + " \"" + path + "\": " + errorText(error));
+        throw EFileError(what + " \"" + path + "\": " + ErrorText(error));
     }
 
     // Writes every byte, retrying after interruptions and partial writes. False with errno set on failure.
-    bool writeAll(int fd, const char* data, size_t size)
+    bool WriteAll(int fd, const char* data, size_t size)
     {
         while (size > 0) {
             const ssize_t written = ::write(fd, data, std::min<size_t>(size, SSIZE_MAX));
@@ -48,7 +48,7 @@ namespace {
     }
 
     // Reads up to size bytes; fewer only at the end of the file. -1 with errno set on failure.
-    ssize_t readFully(int fd, char* data, size_t size)
+    ssize_t ReadFully(int fd, char* data, size_t size)
     {
         size_t total = 0;
         while (total < size) {
@@ -65,7 +65,7 @@ namespace {
         return static_cast<ssize_t>(total);
     }
 
-    std::string folderOf(const std::string& path)
+    std::string FolderOf(const std::string& path)
     {
         const size_t slash = path.rfind('/');
         if (slash == std::string::npos)
@@ -75,7 +75,7 @@ namespace {
         return path.substr(0, slash);
     }
 
-    std::string temporaryNameIn(const std::string& folder)
+    std::string TemporaryNameIn(const std::string& folder)
     {
         thread_local std::mt19937_64 generator { std::random_device {}() };
         static constexpr char kHex[] = "0123456789abcdef";
@@ -106,13 +106,13 @@ namespace {
         {
             while (size > 0) {
                 const size_t take = std::min<size_t>(size, kWritebackStep - (m_written - m_started));
-                if (!writeAll(m_fd, data, take))
+                if (!WriteAll(m_fd, data, take))
                     return false;
                 data += take;
                 size -= take;
                 m_written += take;
                 if (m_written - m_started >= kWritebackStep)
-                    startWriteback();
+                    StartWriteback();
             }
             return true;
         }
@@ -120,7 +120,7 @@ namespace {
     private:
         static constexpr uint64_t kWritebackStep = uint64_t(8) << 20;
 
-        void startWriteback()
+        void StartWriteback()
         {
 #if defined(__linux__)
             // A failure here only loses the head start; the flush reports real errors.
@@ -135,43 +135,29 @@ namespace {
         uint64_t m_started;
     };
 
-    // Closes a descriptor and removes the temporary file unless it was handed over by rename.
+    // A temporary file, closed and removed unless it was handed over by rename.
     class TTemporaryFile
     {
     public:
+        TTemporaryFile() = default;
+        TTemporaryFile(const TTemporaryFile&) = delete;
+        TTemporaryFile& operator=(const TTemporaryFile&) = delete;
         ~TTemporaryFile()
         {
-            if (fd >= 0)
-                ::close(fd);
+            fd.Reset();
             if (!name.empty())
                 ::unlink(name.c_str());
         }
-        int fd = -1;
+        TFileDescriptor fd;
         std::string name;
     };
 
-    class TDescriptor
-    {
-    public:
-        explicit TDescriptor(int value)
-            : fd(value)
-        { }
-        ~TDescriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-        TDescriptor(const TDescriptor&) = delete;
-        TDescriptor& operator=(const TDescriptor&) = delete;
-        int fd;
-    };
+    TFileWriteResult Failure(TFileWriteStatus status, int error) { return { status, error }; }
 
-    TFileWriteResult failure(TFileWriteStatus status, int error) { return { status, error }; }
-
-    TFileWriteResult replaceFile(const std::string& path, std::span<const std::string_view> pieces)
+    TFileWriteResult ReplaceFile(const std::string& path, std::span<const std::string_view> pieces)
     {
         if (path.empty())
-            return failure(TFileWriteStatus::CannotCreate, ENOENT);
+            return Failure(TFileWriteStatus::CannotCreate, ENOENT);
 
         // A link to a file stays a link: the file it leads to is the one replaced.
         std::string target = path;
@@ -187,65 +173,63 @@ namespace {
         const bool exists = ::stat(target.c_str(), &info) == 0;
         if (exists) {
             if (!S_ISREG(info.st_mode))
-                return failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+                return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
             // Read-only means no write permission, also for a user (such as root) whom the system
             // would let write anyway.
             if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-                return failure(TFileWriteStatus::CannotCreate, EACCES);
+                return Failure(TFileWriteStatus::CannotCreate, EACCES);
         }
 
         // The temporary file is created with mode 0666 so that the process's umask applies to a new
         // target exactly as it would to a file created directly.
-        const std::string folder = folderOf(target);
+        const std::string folder = FolderOf(target);
         TTemporaryFile temporary;
-        for (int attempt = 0; attempt < 100 && temporary.fd < 0; ++attempt) {
-            const std::string name = temporaryNameIn(folder);
-            temporary.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-            if (temporary.fd >= 0)
+        for (int attempt = 0; attempt < 100 && !temporary.fd.IsOpen(); ++attempt) {
+            const std::string name = TemporaryNameIn(folder);
+            temporary.fd.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+            if (temporary.fd.IsOpen())
                 temporary.name = name;
             else if (errno != EEXIST)
-                return failure(TFileWriteStatus::CannotCreate, errno);
+                return Failure(TFileWriteStatus::CannotCreate, errno);
         }
-        if (temporary.fd < 0)
-            return failure(TFileWriteStatus::CannotCreate, EEXIST);
+        if (!temporary.fd.IsOpen())
+            return Failure(TFileWriteStatus::CannotCreate, EEXIST);
 
         if (exists) {
             // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
-            [[maybe_unused]] const int ignored = ::fchown(temporary.fd, info.st_uid, info.st_gid);
-            if (::fchmod(temporary.fd, info.st_mode & 07777) != 0)
-                return failure(TFileWriteStatus::WriteFailed, errno);
+            [[maybe_unused]] const int ignored = ::fchown(temporary.fd.Get(), info.st_uid, info.st_gid);
+            if (::fchmod(temporary.fd.Get(), info.st_mode & 07777) != 0)
+                return Failure(TFileWriteStatus::WriteFailed, errno);
         }
 
-        TStreamingWriter writer(temporary.fd);
+        TStreamingWriter writer(temporary.fd.Get());
         for (std::string_view piece : pieces) {
             if (!writer.Write(piece.data(), piece.size()))
-                return failure(TFileWriteStatus::WriteFailed, errno);
+                return Failure(TFileWriteStatus::WriteFailed, errno);
         }
-        if (::fsync(temporary.fd) != 0)
-            return failure(TFileWriteStatus::WriteFailed, errno);
-        const int fd = temporary.fd;
-        temporary.fd = -1;
-        if (::close(fd) != 0)
-            return failure(TFileWriteStatus::WriteFailed, errno);
+        if (::fsync(temporary.fd.Get()) != 0)
+            return Failure(TFileWriteStatus::WriteFailed, errno);
+        if (temporary.fd.Close() != 0)
+            return Failure(TFileWriteStatus::WriteFailed, errno);
         // Every byte is on the disk; what fails now is giving the file its name (a name longer than
         // the file system allows, a target that turned into a folder), so the target could not be
         // created. The temporary file goes, and the old target stays.
         if (::rename(temporary.name.c_str(), target.c_str()) != 0)
-            return failure(TFileWriteStatus::CannotCreate, errno);
+            return Failure(TFileWriteStatus::CannotCreate, errno);
         temporary.name.clear();
 
         // The rename itself reaches the disk with the folder; a failure here loses nothing.
-        TDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folderFd.fd >= 0) {
-            [[maybe_unused]] const int ignored = ::fsync(folderFd.fd);
+        const TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folderFd.IsOpen()) {
+            [[maybe_unused]] const int ignored = ::fsync(folderFd.Get());
         }
         return {};
     }
 
-    TFileWriteResult appendInPlace(const std::string& path, std::span<const std::string_view> pieces)
+    TFileWriteResult AppendInPlace(const std::string& path, std::span<const std::string_view> pieces)
     {
         if (path.empty())
-            return failure(TFileWriteStatus::CannotCreate, ENOENT);
+            return Failure(TFileWriteStatus::CannotCreate, ENOENT);
 
         // A link stays a link and the file it leads to gets the bytes; a link that leads nowhere or
         // in a loop has no such file, and creating one through it would be a guess.
@@ -253,58 +237,56 @@ namespace {
         struct stat linkInfo;
         if (::lstat(path.c_str(), &linkInfo) != 0) {
             if (errno == ENOENT)
-                return replaceFile(path, pieces);
-            return failure(TFileWriteStatus::CannotCreate, errno);
+                return ReplaceFile(path, pieces);
+            return Failure(TFileWriteStatus::CannotCreate, errno);
         }
         if (S_ISLNK(linkInfo.st_mode)) {
             char* resolved = ::realpath(path.c_str(), nullptr);
             if (resolved == nullptr)
-                return failure(TFileWriteStatus::CannotCreate, errno);
+                return Failure(TFileWriteStatus::CannotCreate, errno);
             target = resolved;
             std::free(resolved);
         }
 
         struct stat info;
         if (::stat(target.c_str(), &info) != 0)
-            return failure(TFileWriteStatus::CannotCreate, errno);
+            return Failure(TFileWriteStatus::CannotCreate, errno);
         if (!S_ISREG(info.st_mode))
-            return failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         // Read-only means no write permission, also for a user (such as root) whom the system would
         // let write anyway.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return failure(TFileWriteStatus::CannotCreate, EACCES);
+            return Failure(TFileWriteStatus::CannotCreate, EACCES);
 
         // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
-        TDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (file.fd < 0)
-            return failure(TFileWriteStatus::CannotCreate, errno);
+        TFileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (!file.IsOpen())
+            return Failure(TFileWriteStatus::CannotCreate, errno);
         struct stat opened;
-        if (::fstat(file.fd, &opened) != 0)
-            return failure(TFileWriteStatus::CannotCreate, errno);
+        if (::fstat(file.Get(), &opened) != 0)
+            return Failure(TFileWriteStatus::CannotCreate, errno);
         if (!S_ISREG(opened.st_mode))
-            return failure(TFileWriteStatus::CannotCreate, EINVAL);
-        const off_t oldSize = ::lseek(file.fd, 0, SEEK_END);
+            return Failure(TFileWriteStatus::CannotCreate, EINVAL);
+        const off_t oldSize = ::lseek(file.Get(), 0, SEEK_END);
         if (oldSize < 0)
-            return failure(TFileWriteStatus::CannotCreate, errno);
+            return Failure(TFileWriteStatus::CannotCreate, errno);
 
         // From here on the file is changed; any failure cuts it back to what it held.
         const auto undo = [&](int error) {
-            if (::ftruncate(file.fd, oldSize) == 0) {
-                [[maybe_unused]] const int ignored = ::fsync(file.fd);
+            if (::ftruncate(file.Get(), oldSize) == 0) {
+                [[maybe_unused]] const int ignored = ::fsync(file.Get());
             }
-            return failure(TFileWriteStatus::WriteFailed, error);
+            return Failure(TFileWriteStatus::WriteFailed, error);
         };
-        TStreamingWriter writer(file.fd, static_cast<uint64_t>(oldSize));
+        TStreamingWriter writer(file.Get(), static_cast<uint64_t>(oldSize));
         for (std::string_view piece : pieces) {
             if (!writer.Write(piece.data(), piece.size()))
                 return undo(errno);
         }
-        if (::fsync(file.fd) != 0)
+        if (::fsync(file.Get()) != 0)
             return undo(errno);
-        const int fd = file.fd;
-        file.fd = -1;
-        if (::close(fd) != 0)
-            return failure(TFileWriteStatus::WriteFailed, errno);
+        if (file.Close() != 0)
+            return Failure(TFileWriteStatus::WriteFailed, errno);
         return {};
     }
 
@@ -337,78 +319,49 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
 {
     const TFileProbeResult probe = ProbeFile(path);
     if (probe.kind == TFileProbe::Inaccessible)
-        throwFileError("Cannot open file", path, probe.error);
+        ThrowFileError("Cannot open file", path, probe.error);
     if (probe.kind == TFileProbe::Missing)
         return std::nullopt;
     // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.IsOpen()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
-        throwFileError("Cannot open file", path, errno);
+        ThrowFileError("Cannot open file", path, errno);
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throwFileError("Cannot open file", path, error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &info) != 0)
+        ThrowFileError("Cannot open file", path, errno);
+    if (!S_ISREG(info.st_mode))
         return std::nullopt;
-    }
 #if defined(POSIX_FADV_SEQUENTIAL)
     // Files are read front to back; a larger read-ahead serves a file that is not in memory yet.
-    [[maybe_unused]] const int ignored = ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    return TFileReader(fd, static_cast<uint64_t>(info.st_size), path);
+    return TFileReader(std::move(fd), static_cast<uint64_t>(info.st_size), path);
 }
 
-TFileReader::TFileReader(int fd, uint64_t size, std::string path)
-    : m_fd(fd)
+TFileReader::TFileReader(TFileDescriptor fd, uint64_t size, std::string path)
+    : m_fd(std::move(fd))
     , m_size(size)
     , m_path(std::move(path))
 { }
 
-TFileReader::TFileReader(TFileReader&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_size(other.m_size)
-    , m_path(std::move(other.m_path))
-{ }
-
-TFileReader& TFileReader::operator=(TFileReader&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_size = other.m_size;
-        m_path = std::move(other.m_path);
-    }
-    return *this;
-}
-
-TFileReader::~TFileReader()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 size_t TFileReader::Read(void* buffer, size_t size)
 {
-    const ssize_t got = readFully(m_fd, static_cast<char*>(buffer), size);
+    const ssize_t got = ReadFully(m_fd.Get(), static_cast<char*>(buffer), size);
     if (got < 0)
-        throwFileError("Cannot read file", m_path, errno);
+        ThrowFileError("Cannot read file", m_path, errno);
     return static_cast<size_t>(got);
 }
 
 std::string TFileReader::ReadToEnd()
 {
-    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t position = ::lseek(m_fd.Get(), 0, SEEK_CUR);
     const uint64_t expected
         = (position >= 0 && static_cast<uint64_t>(position) < m_size) ? m_size - static_cast<uint64_t>(position) : 0;
-    std::string bytes;
-    try {
+    return WithFileTooLargeAsError(m_path, [&] {
+        std::string bytes;
         if (expected > bytes.max_size())
             throw std::length_error("file too large");
         bytes.resize(static_cast<size_t>(expected));
@@ -417,40 +370,36 @@ std::string TFileReader::ReadToEnd()
         char buffer[1 << 16];
         while (const size_t got = Read(buffer, sizeof buffer))
             bytes.append(buffer, got);
-    } catch (const std::bad_alloc&) {
-        throwFileError("Cannot read file", m_path, ENOMEM);
-    } catch (const std::length_error&) {
-        throwFileError("Cannot read file", m_path, EFBIG);
-    }
-    return bytes;
+        return bytes;
+    });
 }
 
 void TFileReader::Rewind()
 {
-    if (::lseek(m_fd, 0, SEEK_SET) != 0)
-        throwFileError("Cannot read file", m_path, errno);
+    if (::lseek(m_fd.Get(), 0, SEEK_SET) != 0)
+        ThrowFileError("Cannot read file", m_path, errno);
 }
 
-std::string TFileWriteResult::Message() const { return error == 0 ? std::string() : errorText(error); }
+std::string TFileWriteResult::Message() const { return error == 0 ? std::string() : ErrorText(error); }
 
 TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
-    return replaceFile(path, std::span(&bytes, 1));
+    return ReplaceFile(path, std::span(&bytes, 1));
 }
 
 TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces)
 {
-    return replaceFile(path, pieces);
+    return ReplaceFile(path, pieces);
 }
 
 TFileWriteResult AppendToFile(const std::string& path, std::string_view bytes)
 {
-    return appendInPlace(path, std::span(&bytes, 1));
+    return AppendInPlace(path, std::span(&bytes, 1));
 }
 
 TFileWriteResult AppendToFile(const std::string& path, std::span<const std::string_view> pieces)
 {
-    return appendInPlace(path, pieces);
+    return AppendInPlace(path, pieces);
 }
 
 bool CreateParentFolders(const std::string& path)

@@ -6,6 +6,8 @@
 // over the target; an append that fails is cut back to the file's old length.
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,12 +48,6 @@ public:
     // rs::EFileError when it exists but cannot be opened, or when its path cannot be looked at.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
-    TFileReader(TFileReader&& other) noexcept;
-    TFileReader& operator=(TFileReader&& other) noexcept;
-    TFileReader(const TFileReader&) = delete;
-    TFileReader& operator=(const TFileReader&) = delete;
-    ~TFileReader();
-
     // The size when the file was opened.
     [[nodiscard]] uint64_t Size() const { return m_size; }
     // Reads up to size bytes; fewer only at the end of the file. Throws rs::EFileError on a read error.
@@ -63,9 +59,9 @@ public:
     void Rewind();
 
 private:
-    TFileReader(int fd, uint64_t size, std::string path);
+    TFileReader(TFileDescriptor fd, uint64_t size, std::string path);
 
-    int m_fd = -1;
+    TFileDescriptor m_fd;
     uint64_t m_size = 0;
     std::string m_path;
 };

@@ -26,7 +26,7 @@ namespace rs {
 
 namespace {
 
-    struct EncodePair
+    struct TEncodePair
     {
         char16_t codePoint;
         uint8_t byte;
@@ -40,14 +40,14 @@ namespace {
     constexpr char32_t kHighestMappedCodePoint = 0x2122;
     constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
-    struct PageTables
+    struct TPageTables
     {
         uint32_t codePage;
         const char16_t* decode;
-        const EncodePair* encode;
+        const TEncodePair* encode;
     };
 
-    constexpr PageTables kPages[] = {
+    constexpr TPageTables kPages[] = {
         { kCodePageLatin1, kDecode28591, kEncode28591 },
         { kCodePageLatin2, kDecode28592, kEncode28592 },
         { kCodePageWindows1250, kDecode1250, kEncode1250 },
@@ -57,7 +57,7 @@ namespace {
     };
     constexpr size_t kPageCount = std::size(kPages);
 
-    size_t pageIndex(uint32_t codePage)
+    size_t PageIndex(uint32_t codePage)
     {
         for (size_t i = 0; i < kPageCount; ++i) {
             if (kPages[i].codePage == codePage)
@@ -67,34 +67,34 @@ namespace {
     }
 
     // The UTF-8 form of one byte's code point: up to three bytes and the length in the last one.
-    struct Utf8Entry
+    struct TUtf8Entry
     {
         char bytes[3];
         uint8_t length;
     };
-    static_assert(sizeof(Utf8Entry) == 4);
+    static_assert(sizeof(TUtf8Entry) == 4);
 
     // Derived tables, built once on first use; function-local statics are initialised thread-safely.
-    struct FastTables
+    struct TFastTables
     {
-        std::array<std::array<Utf8Entry, 256>, kPageCount> utf8;
+        std::array<std::array<TUtf8Entry, 256>, kPageCount> utf8;
         std::array<std::array<uint8_t, kHighestMappedCodePoint + 1>, kPageCount> inverse;
     };
 
-    const FastTables& fastTables()
+    const TFastTables& FastTables()
     {
-        static const FastTables tables = [] {
-            FastTables built {};
+        static const TFastTables tables = [] {
+            TFastTables built {};
             for (size_t page = 0; page < kPageCount; ++page) {
                 for (int byte = 0; byte < 256; ++byte) {
                     const std::string form = CodePointToUTF8(kPages[page].decode[byte]);
-                    Utf8Entry& entry = built.utf8[page][byte];
+                    TUtf8Entry& entry = built.utf8[page][byte];
                     std::memcpy(entry.bytes, form.data(), form.size());
                     entry.length = static_cast<uint8_t>(form.size());
                 }
-                // 0 means "no byte"; code points below 80 map to themselves and never look here.
+                // 0 means "no byte"; code points below U+0080 map to themselves and never look here.
                 for (size_t i = 0; i < 128; ++i) {
-                    const EncodePair& pair = kPages[page].encode[i];
+                    const TEncodePair& pair = kPages[page].encode[i];
                     built.inverse[page][pair.codePoint] = pair.byte;
                 }
             }
@@ -107,18 +107,18 @@ namespace {
 
     // Writes the table's UTF-8 form of the byte at dst; gives the end of what counts (up to three
     // bytes past it are written too).
-    unsigned char* putEntry(unsigned char* dst, const Utf8Entry* table, unsigned char byte)
+    unsigned char* PutEntry(unsigned char* dst, const TUtf8Entry* table, unsigned char byte)
     {
-        const Utf8Entry& entry = table[byte];
+        const TUtf8Entry& entry = table[byte];
         std::memcpy(dst, &entry, 4);
         return dst + entry.length;
     }
 
     // Decodes size bytes to dst, which has room for their bound and kConversionSlack more; gives
     // the end of what was written. A block of 16 ASCII bytes is copied whole; any other block goes
-    // through the table byte by byte without a branch, which beats jumping from one byte above 7F
+    // through the table byte by byte without a branch, which beats jumping from one byte above 0x7F
     // to the next: how many a block holds is what the processor cannot foresee.
-    unsigned char* decodeInto(const unsigned char* in, size_t size, unsigned char* dst, const Utf8Entry* table)
+    unsigned char* DecodeInto(const unsigned char* in, size_t size, unsigned char* dst, const TUtf8Entry* table)
     {
         size_t i = 0;
         for (; size - i >= 16; i += 16) {
@@ -128,28 +128,28 @@ namespace {
                 continue;
             }
             for (size_t k = 0; k < 16; ++k)
-                dst = putEntry(dst, table, in[i + k]);
+                dst = PutEntry(dst, table, in[i + k]);
         }
         for (; i < size; ++i)
-            dst = putEntry(dst, table, in[i]);
+            dst = PutEntry(dst, table, in[i]);
         return dst;
     }
 
-    uint64_t load64(const unsigned char* p)
+    uint64_t Load64(const unsigned char* p)
     {
         uint64_t word;
         std::memcpy(&word, p, sizeof word);
         return word;
     }
 
-    bool isDigits(std::string_view text)
+    bool IsDigits(std::string_view text)
     {
         if (text.empty())
             return false;
         return std::all_of(text.begin(), text.end(), IsAsciiDigit<char>);
     }
 
-    bool inList(std::string_view value, std::initializer_list<std::string_view> list)
+    bool InList(std::string_view value, std::initializer_list<std::string_view> list)
     {
         for (std::string_view item : list) {
             if (item == value)
@@ -162,7 +162,7 @@ namespace {
 
 bool IsSingleBytePage(uint32_t codePage)
 {
-    for (const PageTables& page : kPages) {
+    for (const TPageTables& page : kPages) {
         if (page.codePage == codePage)
             return true;
     }
@@ -171,7 +171,7 @@ bool IsSingleBytePage(uint32_t codePage)
 
 const char16_t* SingleByteDecodeTable(uint32_t codePage)
 {
-    return IsSingleBytePage(codePage) ? kPages[pageIndex(codePage)].decode : nullptr;
+    return IsSingleBytePage(codePage) ? kPages[PageIndex(codePage)].decode : nullptr;
 }
 
 int SingleByteEncodeChar(uint32_t codePage, char32_t codePoint)
@@ -180,7 +180,7 @@ int SingleByteEncodeChar(uint32_t codePage, char32_t codePoint)
         return static_cast<int>(codePoint);
     if (codePoint > kHighestMappedCodePoint)
         return -1;
-    const uint8_t byte = fastTables().inverse[pageIndex(codePage)][codePoint];
+    const uint8_t byte = FastTables().inverse[PageIndex(codePage)][codePoint];
     return byte == 0 ? -1 : byte;
 }
 
@@ -192,14 +192,14 @@ uint64_t DecodedSingleByteBound(std::string_view bytes)
 
 void AppendDecodedSingleByte(std::string& text, std::string_view bytes, uint32_t codePage)
 {
-    const Utf8Entry* table = fastTables().utf8[pageIndex(codePage)].data();
+    const TUtf8Entry* table = FastTables().utf8[PageIndex(codePage)].data();
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t start = 0; start < bytes.size();) {
         const size_t piece = std::min(bytes.size() - start, kPieceBytes);
         const size_t bound = piece + 2 * textblocks::CountHighBytes(in + start, piece);
         const size_t old = text.size();
         auto* dst = reinterpret_cast<unsigned char*>(ExtendText(text, bound + kConversionSlack));
-        const unsigned char* end = decodeInto(in + start, piece, dst, table);
+        const unsigned char* end = DecodeInto(in + start, piece, dst, table);
         text.resize(old + static_cast<size_t>(end - dst));
         start += piece;
     }
@@ -215,7 +215,7 @@ std::string DecodeSingleByte(std::string_view bytes, uint32_t codePage)
 
 std::string EncodeSingleByte(std::string_view text, uint32_t codePage, TUnmappable policy, uint64_t* unmappable)
 {
-    const auto& inverse = fastTables().inverse[pageIndex(codePage)];
+    const auto& inverse = FastTables().inverse[PageIndex(codePage)];
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     uint64_t missing = 0;
@@ -227,7 +227,7 @@ std::string EncodeSingleByte(std::string_view text, uint32_t codePage, TUnmappab
     size_t i = 0;
     while (i < size) {
         if (i + 8 <= size) {
-            const uint64_t word = load64(in + i);
+            const uint64_t word = Load64(in + i);
             if ((word & kHighBits) == 0) {
                 std::memcpy(dst, &word, 8);
                 dst += 8;
@@ -273,16 +273,16 @@ uint32_t AnsiCodePageForLocale(std::string_view localeName)
         return modifier == "cyrillic" ? kCodePageWindows1251 : kCodePageWindows1250;
     if (language == "uz")
         return modifier == "cyrillic" ? kCodePageWindows1251 : kCodePageWindows1252;
-    if (inList(language, { "ru", "uk", "be", "bg", "mk", "kk", "ky", "tt", "mn", "ba", "sah", "tg" }))
+    if (InList(language, { "ru", "uk", "be", "bg", "mk", "kk", "ky", "tt", "mn", "ba", "sah", "tg" }))
         return kCodePageWindows1251;
-    if (inList(language, { "cs", "sk", "pl", "hu", "sl", "hr", "ro", "sq" }))
+    if (InList(language, { "cs", "sk", "pl", "hu", "sl", "hr", "ro", "sq" }))
         return kCodePageWindows1250;
     return kCodePageWindows1252;
 }
 
 uint32_t SystemAnsiCodePage()
 {
-    if (const char* forced = std::getenv("RUNESHIFT_ANSI_CODEPAGE"); forced && isDigits(forced)) {
+    if (const char* forced = std::getenv("RUNESHIFT_ANSI_CODEPAGE"); forced && IsDigits(forced)) {
         const unsigned long value = std::strtoul(forced, nullptr, 10);
         if (value >= kCodePageWindows1250 && value <= kCodePageWindows1253)
             return static_cast<uint32_t>(value);

@@ -18,10 +18,6 @@
 #include "platform/LargeBuffers.h"
 #include "platform/TextBlocks.h"
 
-#if defined(__x86_64__) && defined(__SSE2__)
-#include <tmmintrin.h>
-#endif
-
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -48,13 +44,11 @@ namespace {
             WidenStore16<BigEndian>(bytes, p);
             p += 2 * count;
         }
-#if defined(__x86_64__) && defined(__SSE2__)
+#if RS_TEXTBLOCKS_SSSE3
         // Stores 16 bytes of which the first count units count.
-        void units8(__m128i units, unsigned count)
+        void units8(TUnitBlock units, unsigned count)
         {
-            if constexpr (BigEndian)
-                units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), units);
+            StoreUnitBlock<BigEndian>(p, units);
             p += 2 * count;
         }
 #endif
@@ -72,103 +66,6 @@ namespace {
     };
 
     bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-#if defined(__x86_64__) && defined(__SSE2__)
-    bool haveSsse3()
-    {
-        static const bool have = [] {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("ssse3") != 0;
-        }();
-        return have;
-    }
-
-    // Which 16-bit lanes a mask of eight bits keeps, packed to the front (as byte shuffles), and
-    // how many.
-    struct LaneCompactions
-    {
-        alignas(16) uint8_t shuffle[256][16];
-        uint8_t count[256];
-    };
-
-    constexpr LaneCompactions makeLaneCompactions()
-    {
-        LaneCompactions table {};
-        for (unsigned mask = 0; mask < 256; ++mask) {
-            unsigned n = 0;
-            for (unsigned lane = 0; lane < 8; ++lane) {
-                if (mask & (1u << lane)) {
-                    table.shuffle[mask][2 * n] = static_cast<uint8_t>(2 * lane);
-                    table.shuffle[mask][2 * n + 1] = static_cast<uint8_t>(2 * lane + 1);
-                    ++n;
-                }
-            }
-            table.count[mask] = static_cast<uint8_t>(n);
-            for (unsigned k = 2 * n; k < 16; ++k)
-                table.shuffle[mask][k] = 0x80;
-        }
-        return table;
-    }
-
-    constexpr LaneCompactions kLaneCompactions = makeLaneCompactions();
-
-    // The characters that begin at the first eight of the 16 bytes at in (which begins a character)
-    // as UTF-16 in one step where the processor has SSSE3, for text of one-, two- and three-byte
-    // sequences (Latin, Greek, Cyrillic, CJK and the rest of the basic plane): in each of eight
-    // 16-bit lanes the unit that a sequence starting at that byte would give is computed from the
-    // byte and the two after it, the lanes of continuation bytes are dropped by a shuffle, and the
-    // rest are stored. The block is taken only when every rule of the scalar decoder holds for the
-    // bytes it uses (continuation bytes exactly where a lead asks for them, no lead C0, C1 or from
-    // F0, no overlong three-byte form, no surrogate); otherwise it gives 0 and the scalar decoder,
-    // which knows what to do with the rest, goes on. Gives the bytes used: 8 plus the continuation
-    // bytes of a character that began among them and reaches past them.
-    [[gnu::always_inline]] inline __attribute__((target("ssse3"))) unsigned utf8Block(
-        const unsigned char* in, __m128i& units, unsigned& count)
-    {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i zero = _mm_setzero_si128();
-        // Signed compares: 80..BF are -128..-65, C0 and above are -64..-1.
-        const __m128i continuation = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
-        const __m128i lead = _mm_and_si128(_mm_cmplt_epi8(bytes, zero), _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65)));
-        const __m128i lead3 = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33)); // E0 and above (as 80..FF are negative)
-        const __m128i leadFrom3 = _mm_and_si128(lead3, _mm_cmplt_epi8(bytes, zero));
-        const __m128i required = _mm_or_si128(_mm_slli_si128(lead, 1), _mm_slli_si128(leadFrom3, 2));
-        const unsigned wrong = static_cast<unsigned>(_mm_movemask_epi8(_mm_xor_si128(continuation, required)));
-        const __m128i from4 = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)), _mm_cmplt_epi8(bytes, zero));
-        const __m128i overlong2 = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0))),
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC1))));
-        const unsigned badLead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(from4, overlong2)));
-        // Bytes 0 to 9 are the most a character beginning among the first eight can use.
-        if (((wrong | badLead) & 0x3FF) != 0)
-            return 0;
-
-        const __m128i b0 = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i b1 = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 1), zero);
-        const __m128i b2 = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 2), zero);
-        const __m128i low6 = _mm_set1_epi16(0x3F);
-        const __m128i two
-            = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), _mm_and_si128(b1, low6));
-        const __m128i three = _mm_or_si128(
-            _mm_slli_epi16(b0, 12), _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b1, low6), 6), _mm_and_si128(b2, low6)));
-        const __m128i isAscii = _mm_cmplt_epi16(b0, _mm_set1_epi16(0x80));
-        const __m128i isThree = _mm_cmpgt_epi16(b0, _mm_set1_epi16(0xDF));
-        const __m128i threeHigh = _mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800)));
-        const __m128i badThree = _mm_and_si128(isThree,
-            _mm_or_si128(_mm_cmpeq_epi16(threeHigh, zero),
-                _mm_cmpeq_epi16(threeHigh, _mm_set1_epi16(static_cast<short>(0xD800)))));
-        if (_mm_movemask_epi8(badThree) != 0)
-            return 0;
-        const __m128i value = _mm_or_si128(_mm_and_si128(isAscii, b0),
-            _mm_andnot_si128(isAscii, _mm_or_si128(_mm_and_si128(isThree, three), _mm_andnot_si128(isThree, two))));
-
-        const unsigned starts = ~static_cast<unsigned>(_mm_movemask_epi8(continuation)) & 0xFF;
-        units = _mm_shuffle_epi8(
-            value, _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneCompactions.shuffle[starts])));
-        count = kLaneCompactions.count[starts];
-        const unsigned tail = static_cast<unsigned>(_mm_movemask_epi8(continuation)) >> 8;
-        return 8 + (tail & 1) + ((tail & 3) == 3);
-    }
-#endif
 
     // Decodes characters from in one by one with branches on the lead byte (a branchless decoder
     // would make every step wait for the length of the one before): while they are outside ASCII
@@ -229,7 +126,7 @@ namespace {
         return true;
     }
 
-#if defined(__x86_64__) && defined(__SSE2__)
+#if RS_TEXTBLOCKS_SSSE3
     // The same with the characters between ASCII runs taken eight bytes at a time by utf8Block,
     // compiled for SSSE3 so that the block step is inlined; what it refuses goes one character at
     // a time.
@@ -245,9 +142,9 @@ namespace {
                 if (ascii == 16)
                     continue;
                 if (end - in >= 16) {
-                    __m128i units = _mm_setzero_si128();
+                    TUnitBlock units {};
                     unsigned count = 0;
-                    if (const unsigned used = utf8Block(in, units, count)) {
+                    if (const unsigned used = Utf8Block8(in, units, count)) {
                         out.units8(units, count);
                         in += used;
                         continue;
@@ -263,8 +160,8 @@ namespace {
 
     template <class Store> bool wellFormedUtf8ToUnits(const unsigned char* in, const unsigned char* end, Store& out)
     {
-#if defined(__x86_64__) && defined(__SSE2__)
-        if (haveSsse3())
+#if RS_TEXTBLOCKS_SSSE3
+        if (HaveSsse3())
             return utf8ToUnitsWithBlocks(in, end, out);
 #endif
         return utf8ToUnitsPlain(in, end, out);
@@ -389,139 +286,6 @@ namespace {
         return dst;
     }
 
-#if defined(__x86_64__) && defined(__SSE2__)
-    // Eight units below 800 (ASCII mixed with the two-byte scripts: Latin, Greek, Cyrillic, Hebrew,
-    // Arabic) become UTF-8 in one step where the processor has SSSE3: each unit's one or two bytes
-    // are computed in its 16-bit lane, and a byte shuffle chosen by which lanes take two bytes
-    // packs them together. The shuffles are a table of 256, one per pattern of two-byte lanes.
-    struct TwoByteShuffles
-    {
-        alignas(16) uint8_t shuffle[256][16];
-        uint8_t length[256];
-    };
-
-    constexpr TwoByteShuffles makeTwoByteShuffles()
-    {
-        TwoByteShuffles table {};
-        for (unsigned pattern = 0; pattern < 256; ++pattern) {
-            unsigned n = 0;
-            for (unsigned lane = 0; lane < 8; ++lane) {
-                table.shuffle[pattern][n++] = static_cast<uint8_t>(2 * lane);
-                if (pattern & (1u << lane))
-                    table.shuffle[pattern][n++] = static_cast<uint8_t>(2 * lane + 1);
-            }
-            table.length[pattern] = static_cast<uint8_t>(n);
-            for (; n < 16; ++n)
-                table.shuffle[pattern][n] = 0x80; // a zero byte, past the part that counts
-        }
-        return table;
-    }
-
-    constexpr TwoByteShuffles kTwoByteShuffles = makeTwoByteShuffles();
-
-    // The eight units, in little-endian lanes.
-    template <bool BigEndian> __m128i loadUnits8(const unsigned char* p)
-    {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if constexpr (BigEndian)
-            return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-        return v;
-    }
-
-    bool allBelow800(__m128i units)
-    {
-        const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
-        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
-    }
-
-    // Writes 16 bytes at out and gives how many of them count.
-    [[gnu::always_inline]] inline __attribute__((target("ssse3"))) unsigned unitsBelow800ToUtf8(
-        __m128i units, unsigned char* out)
-    {
-        const __m128i ascii
-            = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
-        // Lead byte 110xxxxx in the low half of each lane, continuation 10xxxxxx in the high half.
-        const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x00C0));
-        const __m128i tail
-            = _mm_slli_epi16(_mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080)), 8);
-        const __m128i pairs
-            = _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, _mm_or_si128(lead, tail)));
-        const unsigned pattern = static_cast<unsigned>(_mm_movemask_epi8(
-                                     _mm_packs_epi16(_mm_cmpeq_epi16(ascii, _mm_setzero_si128()), _mm_setzero_si128())))
-            & 0xFF;
-        const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kTwoByteShuffles.shuffle[pattern]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, shuffle));
-        return kTwoByteShuffles.length[pattern];
-    }
-
-    // Four units without surrogates (any of them taking three bytes: CJK, most symbols) become UTF-8
-    // in one step the same way: each unit's one to three bytes are computed in its 32-bit lane, and
-    // a shuffle chosen by which lanes take two bytes or more and which take three packs them. The
-    // index is four bits "from 80" and four bits "from 800"; only combinations where the second
-    // implies the first occur.
-    struct ThreeByteShuffles
-    {
-        alignas(16) uint8_t shuffle[256][16];
-        uint8_t length[256];
-    };
-
-    constexpr ThreeByteShuffles makeThreeByteShuffles()
-    {
-        ThreeByteShuffles table {};
-        for (unsigned pattern = 0; pattern < 256; ++pattern) {
-            unsigned n = 0;
-            for (unsigned lane = 0; lane < 4; ++lane) {
-                const unsigned length = 1 + ((pattern >> lane) & 1) + ((pattern >> (lane + 4)) & 1);
-                for (unsigned k = 0; k < length; ++k)
-                    table.shuffle[pattern][n++] = static_cast<uint8_t>(4 * lane + k);
-            }
-            table.length[pattern] = static_cast<uint8_t>(n);
-            for (; n < 16; ++n)
-                table.shuffle[pattern][n] = 0x80;
-        }
-        return table;
-    }
-
-    constexpr ThreeByteShuffles kThreeByteShuffles = makeThreeByteShuffles();
-
-    bool noSurrogates(__m128i units)
-    {
-        const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
-        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_set1_epi16(static_cast<short>(0xD800)))) == 0;
-    }
-
-    // The four units in the 32-bit lanes of u; writes 16 bytes at out and gives how many count.
-    [[gnu::always_inline]] inline __attribute__((target("ssse3"))) unsigned fourUnitsToUtf8(
-        __m128i u, unsigned char* out)
-    {
-        const __m128i low6 = _mm_set1_epi32(0x3F);
-        const __m128i tail = _mm_or_si128(_mm_and_si128(u, low6), _mm_set1_epi32(0x80));
-        const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(u, 6), low6), _mm_set1_epi32(0x80));
-        const __m128i two
-            = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 6), _mm_set1_epi32(0xC0)), _mm_slli_epi32(tail, 8));
-        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 12), _mm_set1_epi32(0xE0)),
-            _mm_or_si128(_mm_slli_epi32(middle, 8), _mm_slli_epi32(tail, 16)));
-        const __m128i from80 = _mm_cmpgt_epi32(u, _mm_set1_epi32(0x7F));
-        const __m128i from800 = _mm_cmpgt_epi32(u, _mm_set1_epi32(0x7FF));
-        const __m128i chosen = _mm_or_si128(_mm_andnot_si128(from80, u),
-            _mm_or_si128(_mm_and_si128(from800, three), _mm_andnot_si128(from800, _mm_and_si128(from80, two))));
-        const unsigned pattern = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(from80)))
-            | (static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(from800))) << 4);
-        const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kThreeByteShuffles.shuffle[pattern]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(chosen, shuffle));
-        return kThreeByteShuffles.length[pattern];
-    }
-
-    // Eight units without surrogates; writes up to 28 bytes at out and gives how many count.
-    [[gnu::always_inline]] inline __attribute__((target("ssse3"))) unsigned unitsWithoutSurrogatesToUtf8(
-        __m128i units, unsigned char* out)
-    {
-        const __m128i zero = _mm_setzero_si128();
-        const unsigned first = fourUnitsToUtf8(_mm_unpacklo_epi16(units, zero), out);
-        return first + fourUnitsToUtf8(_mm_unpackhi_epi16(units, zero), out + first);
-    }
-#endif
-
     // Converts units i to blockEnd one at a time (a pair may reach one unit past blockEnd); false
     // at an unpaired surrogate. Units outside ASCII are written without branching on their length:
     // all forms are computed, one is chosen and stored as four bytes, of which only its length
@@ -572,7 +336,7 @@ namespace {
         return true;
     }
 
-#if defined(__x86_64__) && defined(__SSE2__)
+#if RS_TEXTBLOCKS_SSSE3
     // The same with the SSSE3 block steps for blocks below 800 and blocks without surrogates,
     // compiled for SSSE3 so that they are inlined.
     template <bool BigEndian>
@@ -589,14 +353,14 @@ namespace {
                     i += 8;
                     continue;
                 }
-                const __m128i units = loadUnits8<BigEndian>(p + 2 * i);
-                if (allBelow800(units)) {
-                    dst += unitsBelow800ToUtf8(units, dst);
+                const TUnitBlock units = LoadUnits8<BigEndian>(p + 2 * i);
+                if (AllBelow800(units)) {
+                    dst += UnitsBelow800ToUtf8(units, dst);
                     i += 8;
                     continue;
                 }
-                if (noSurrogates(units)) {
-                    dst += unitsWithoutSurrogatesToUtf8(units, dst);
+                if (NoSurrogates(units)) {
+                    dst += UnitsWithoutSurrogatesToUtf8(units, dst);
                     i += 8;
                     continue;
                 }
@@ -611,8 +375,8 @@ namespace {
 
     template <bool BigEndian> bool wellFormedUnitsToUtf8(const unsigned char* p, size_t count, unsigned char*& dst)
     {
-#if defined(__x86_64__) && defined(__SSE2__)
-        if (haveSsse3())
+#if RS_TEXTBLOCKS_SSSE3
+        if (HaveSsse3())
             return unitsToUtf8WithBlocks<BigEndian>(p, count, dst);
 #endif
         return unitsToUtf8Plain<BigEndian>(p, count, dst);

@@ -61,7 +61,7 @@ uint64_t AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool 
 
 // Appends the UTF-8 text with every character as its UTF-8 form, where only ASCII is kept: each
 // byte of a valid non-ASCII character becomes "?", and so does each malformed sequence, once. This
-// is UTF-8 taken through UTF-16 and back with every byte above 7F replaced. replaced, when given,
+// is UTF-8 taken through UTF-16 and back with every byte above 0x7F replaced. replaced, when given,
 // receives the number of characters (valid or malformed) that did not stay as they were.
 [[nodiscard]] std::string UTF8ToAsciiWithQuestionMarks(std::string_view text, uint64_t* replaced = nullptr);
 

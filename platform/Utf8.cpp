@@ -10,7 +10,7 @@ namespace rs {
 
 namespace {
 
-    struct CasePair
+    struct TCasePair
     {
         char32_t from;
         char32_t to;
@@ -18,15 +18,15 @@ namespace {
 
 #include "platform/CaseTables.inc"
 
-    template <size_t N> char32_t mapCodePoint(const CasePair (&table)[N], char32_t codePoint)
+    template <size_t N> char32_t MapCodePoint(const TCasePair (&table)[N], char32_t codePoint)
     {
         auto found = std::lower_bound(std::begin(table), std::end(table), codePoint,
-            [](const CasePair& pair, char32_t value) { return pair.from < value; });
+            [](const TCasePair& pair, char32_t value) { return pair.from < value; });
         return (found != std::end(table) && found->from == codePoint) ? found->to : codePoint;
     }
 
     template <typename AsciiMap, typename CodePointMap>
-    std::string mapText(std::string_view text, AsciiMap asciiMap, CodePointMap codePointMap)
+    std::string MapText(std::string_view text, AsciiMap asciiMap, CodePointMap codePointMap)
     {
         std::string out;
         out.reserve(text.size());
@@ -67,7 +67,7 @@ TCodePoint DecodeCodePoint(std::string_view text, size_t pos)
     if (lead < 0x80)
         return { lead, 1, true };
 
-    // C0, C1 and F5 to F7 announce sequences too; the overlong and range checks below reject them.
+    // 0xC0, 0xC1 and 0xF5 to 0xF7 announce sequences too; the overlong and range checks below reject them.
     const TUTF8Lead announced = UTF8LeadOf(lead);
     const uint32_t length = announced.need + 1;
     if (announced.need == 0 || pos + length > size)
@@ -164,19 +164,19 @@ size_t CodePointStart(std::string_view text, size_t pos)
     return pos;
 }
 
-char32_t UpperCaseCodePoint(char32_t codePoint) { return mapCodePoint(kUpperCasePairs, codePoint); }
+char32_t UpperCaseCodePoint(char32_t codePoint) { return MapCodePoint(kUpperCasePairs, codePoint); }
 
-char32_t LowerCaseCodePoint(char32_t codePoint) { return mapCodePoint(kLowerCasePairs, codePoint); }
+char32_t LowerCaseCodePoint(char32_t codePoint) { return MapCodePoint(kLowerCasePairs, codePoint); }
 
 std::string UTF8UpperCase(std::string_view text)
 {
-    return mapText(
+    return MapText(
         text, [](unsigned char c) { return AsciiToUpper(c); }, UpperCaseCodePoint);
 }
 
 std::string UTF8LowerCase(std::string_view text)
 {
-    return mapText(
+    return MapText(
         text, [](unsigned char c) { return AsciiToLower(c); }, LowerCaseCodePoint);
 }
 

@@ -15,7 +15,7 @@ namespace rs {
 [[nodiscard]] const std::string& AbsentText();
 [[nodiscard]] bool IsAbsent(std::string_view text);
 
-// What a lead byte from C0 to F7 announces: the number of continuation bytes that follow, the value
+// What a lead byte from 0xC0 to 0xF7 announces: the number of continuation bytes that follow, the value
 // bits it carries, and the smallest code point its sequence may hold without being overlong. Any
 // other byte announces nothing (need 0). The decoders differ in what they make of a malformed
 // sequence, but they all read lead bytes alike.
@@ -46,7 +46,7 @@ struct TCodePoint
 
 // The code point that begins at byte offset pos (0-based). pos must lie inside the text.
 [[nodiscard]] TCodePoint DecodeCodePoint(std::string_view text, size_t pos);
-// Appends the UTF-8 form of a code point; values above 10FFFF or surrogates append "?".
+// Appends the UTF-8 form of a code point; values above U+10FFFF or surrogates append "?".
 void AppendCodePoint(std::string& out, char32_t codePoint);
 [[nodiscard]] std::string CodePointToUTF8(char32_t codePoint);
 // True when every byte of the text belongs to a valid UTF-8 sequence.

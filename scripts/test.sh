@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of Runeshift.
-#   scripts/test.sh             normal build in build/
+#   scripts/test.sh             normal build in build/, then the text libraries once more without SIMD
+#                               (build-nosimd/), so that the plain paths of the kernels are tested too
 #   scripts/test.sh --sanitize  AddressSanitizer and UndefinedBehaviorSanitizer build in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,3 +19,9 @@ cmake -S . -B "$build_dir" -G Ninja "${options[@]}"
 cmake --build "$build_dir" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+if [ "$build_dir" = build ]; then
+    cmake -S . -B build-nosimd -G Ninja -DRS_NO_SIMD=ON -DRS_BUILD_FUZZERS=OFF
+    cmake --build build-nosimd -j "$jobs"
+    ctest --test-dir build-nosimd --output-on-failure -j "$jobs"
+fi

@@ -1,15 +1,20 @@
 // What every test program shares: a temporary folder that is removed afterwards (even when a test
 // made parts of it read-only), whole files read and written as bytes, a hexadecimal dump for failure
-// messages, and a check whether an independent tool is on the machine.
+// messages, a check whether an independent tool is on the machine, running such a tool (iconv,
+// python3) on bytes to compare against, and a regular file that no one may read.
 #pragma once
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace rs::testing {
@@ -74,6 +79,31 @@ inline bool ToolAvailable(const std::string& tool)
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Runs a shell command in folder that reads the file "in" (holding input) and writes the file "out";
+// gives what it wrote, or nothing when the command failed.
+inline std::optional<std::string> RunOnBytes(
+    const TTempFolder& folder, const std::string& command, std::string_view input)
+{
+    const std::string in = folder / "in";
+    const std::string out = folder / "out";
+    WriteBytes(in, input);
+    std::error_code ignored;
+    std::filesystem::remove(out, ignored);
+    const std::string line = "cd '" + folder.path().string() + "' && " + command + " 2>/dev/null";
+    const int status = std::system(line.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return ReadBytes(out);
+}
+
+// Runs a Python program in folder that reads the bytes of "in" and writes "out".
+inline std::optional<std::string> RunPython(
+    const TTempFolder& folder, const std::string& program, std::string_view input)
+{
+    WriteBytes(folder / "tool.py", program);
+    return RunOnBytes(folder, "python3 tool.py", input);
+}
+
 // "41 42 0A": bytes as upper-case hexadecimal pairs, for failure messages.
 inline std::string Hex(std::string_view bytes)
 {
@@ -86,6 +116,28 @@ inline std::string Hex(std::string_view bytes)
         out.push_back(kDigits[c & 15]);
     }
     return out;
+}
+
+// A regular file that exists but cannot be opened for reading, even by root: one of the kernel's
+// write-only files. Empty when the machine shows none.
+inline std::string FindUnreadableRegularFile()
+{
+    std::error_code error;
+    for (const auto& bus : std::filesystem::directory_iterator("/sys/bus", error)) {
+        const std::string candidate = (bus.path() / "uevent").string();
+        struct stat info
+        {
+        };
+        if (::stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        return candidate;
+    }
+    return std::string();
 }
 
 } // namespace rs::testing

@@ -3,6 +3,7 @@
 // registers its keywords as action definitions; LoadFromText parses the text form into action
 // records whose scope texts are already turned into 0-based index lists. What an action does is
 // left to whoever runs the list.
+// The unit's name keeps its historical spelling ("Objetcs"): stored files and callers rely on it.
 #pragma once
 
 #include <cstdint>

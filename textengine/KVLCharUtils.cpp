@@ -21,12 +21,12 @@ namespace {
         bool stray; // the byte began no valid sequence
     };
 
-    bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+    bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
     // Reads the character at pos and moves pos past it. Returns false where the walk ends: at the end
     // of the text, at code point 0 (a NUL byte or an overlong form) and at a value above U+10FFFF.
     // Encoded surrogates count as valid characters, so their bytes pass through unchanged.
-    bool nextChar(std::string_view text, size_t& pos, TWalkChar& ch)
+    bool NextChar(std::string_view text, size_t& pos, TWalkChar& ch)
     {
         if (pos >= text.size())
             return false;
@@ -45,7 +45,7 @@ namespace {
         const char32_t minimum = announced.minimum;
         bool complete = length > 0 && pos + length <= text.size();
         for (size_t i = 1; complete && i < length; ++i) {
-            complete = isContinuation(bytes[pos + i]);
+            complete = IsContinuation(bytes[pos + i]);
             value = (value << 6) | (bytes[pos + i] & 0x3F);
         }
         if (!complete) {
@@ -63,7 +63,7 @@ namespace {
 
     // Appends the character as it stands: a valid character with its own bytes, a stray byte as the
     // UTF-8 form of its value.
-    void appendChar(std::string& out, std::string_view text, const TWalkChar& ch)
+    void AppendChar(std::string& out, std::string_view text, const TWalkChar& ch)
     {
         if (ch.stray)
             AppendCodePoint(out, ch.value);
@@ -72,28 +72,28 @@ namespace {
     }
 
     // Appends the character mapped to mapped; an unchanged character keeps its bytes.
-    void appendMapped(std::string& out, std::string_view text, const TWalkChar& ch, char32_t mapped)
+    void AppendMapped(std::string& out, std::string_view text, const TWalkChar& ch, char32_t mapped)
     {
         if (mapped == ch.value)
-            appendChar(out, text, ch);
+            AppendChar(out, text, ch);
         else
             AppendCodePoint(out, mapped);
     }
 
     // The UTF-8 form of the character as the walk writes it, for searching it in another text.
-    std::string charForm(std::string_view text, const TWalkChar& ch)
+    std::string CharForm(std::string_view text, const TWalkChar& ch)
     {
         std::string form;
-        appendChar(form, text, ch);
+        AppendChar(form, text, ch);
         return form;
     }
 
-    bool isCasedCodePoint(char32_t value)
+    bool IsCasedCodePoint(char32_t value)
     {
         return LowerCaseCodePoint(value) != UpperCaseCodePoint(value) || value == U'ß';
     }
 
-    bool isOwnUpperCase(char32_t value) { return UpperCaseCodePoint(value) == value; }
+    bool IsOwnUpperCase(char32_t value) { return UpperCaseCodePoint(value) == value; }
 
     struct TFoldEntry
     {
@@ -303,25 +303,25 @@ namespace {
         { 0x0229, 'e' }, // ȩ
     };
 
-    char32_t foldedLetter(char32_t value)
+    char32_t FoldedLetter(char32_t value)
     {
         const auto found = std::lower_bound(std::begin(kFoldTable), std::end(kFoldTable), value,
             [](const TFoldEntry& entry, char32_t wanted) { return entry.from < wanted; });
         return (found != std::end(kFoldTable) && found->from == value) ? static_cast<char32_t>(found->to) : value;
     }
 
-    std::string mapEachChar(std::string_view text, char32_t (*map)(char32_t))
+    std::string MapEachChar(std::string_view text, char32_t (*map)(char32_t))
     {
         std::string out;
         out.reserve(text.size());
         size_t pos = 0;
         TWalkChar ch;
-        while (nextChar(text, pos, ch))
-            appendMapped(out, text, ch, map(ch.value));
+        while (NextChar(text, pos, ch))
+            AppendMapped(out, text, ch, map(ch.value));
         return out;
     }
 
-    const char* capitalUmlautUpper(char32_t umlaut)
+    const char* CapitalUmlautUpper(char32_t umlaut)
     {
         switch (umlaut) {
         case U'Ä':
@@ -333,7 +333,7 @@ namespace {
         }
     }
 
-    const char* capitalUmlautMixed(char32_t umlaut)
+    const char* CapitalUmlautMixed(char32_t umlaut)
     {
         switch (umlaut) {
         case U'Ä':
@@ -351,7 +351,7 @@ bool IsCasedLetter(std::string_view text)
 {
     if (text == "ß")
         return true;
-    return mapEachChar(text, LowerCaseCodePoint) != mapEachChar(text, UpperCaseCodePoint);
+    return MapEachChar(text, LowerCaseCodePoint) != MapEachChar(text, UpperCaseCodePoint);
 }
 
 std::string FoldAccents(std::string_view text)
@@ -360,8 +360,8 @@ std::string FoldAccents(std::string_view text)
     out.reserve(text.size());
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch))
-        appendMapped(out, text, ch, ch.value < 0x80 ? ch.value : foldedLetter(ch.value));
+    while (NextChar(text, pos, ch))
+        AppendMapped(out, text, ch, ch.value < 0x80 ? ch.value : FoldedLetter(ch.value));
     return out;
 }
 
@@ -389,20 +389,20 @@ std::string ExpandCapitalUmlauts(std::string_view text)
     char32_t pending = 0;
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch)) {
+    while (NextChar(text, pos, ch)) {
         // The pending umlaut is written in capitals before anything that is its own upper case (a
         // capital, a blank, a digit), so that "ÄRGER" gives "AERGER" but "Ärger" gives "Aerger".
         if (pending != 0) {
-            out += isOwnUpperCase(ch.value) ? capitalUmlautUpper(pending) : capitalUmlautMixed(pending);
+            out += IsOwnUpperCase(ch.value) ? CapitalUmlautUpper(pending) : CapitalUmlautMixed(pending);
             pending = 0;
         }
         if (ch.value == U'Ü' || ch.value == U'Ö' || ch.value == U'Ä')
             pending = ch.value;
         else
-            appendChar(out, text, ch);
+            AppendChar(out, text, ch);
     }
     if (pending != 0)
-        out += capitalUmlautUpper(pending);
+        out += CapitalUmlautUpper(pending);
     return out;
 }
 
@@ -413,10 +413,10 @@ std::string SplitAtCapitals(std::string_view text, std::string_view separator)
     bool afterBlank = true;
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch)) {
-        if (!afterBlank && isOwnUpperCase(ch.value) && isCasedCodePoint(ch.value))
+    while (NextChar(text, pos, ch)) {
+        if (!afterBlank && IsOwnUpperCase(ch.value) && IsCasedCodePoint(ch.value))
             out.append(separator);
-        appendChar(out, text, ch);
+        AppendChar(out, text, ch);
         afterBlank = ch.value == U' ';
     }
     return out;
@@ -429,9 +429,9 @@ std::string UppercaseWords(std::string_view text)
     bool wordStart = true;
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch)) {
-        appendMapped(out, text, ch, wordStart ? UpperCaseCodePoint(ch.value) : LowerCaseCodePoint(ch.value));
-        wordStart = !isCasedCodePoint(ch.value);
+    while (NextChar(text, pos, ch)) {
+        AppendMapped(out, text, ch, wordStart ? UpperCaseCodePoint(ch.value) : LowerCaseCodePoint(ch.value));
+        wordStart = !IsCasedCodePoint(ch.value);
     }
     return out;
 }
@@ -445,11 +445,11 @@ std::string UppercaseFirstLetter(std::string_view text)
     size_t pos = 0;
     TWalkChar first;
     // A first character that ends the walk (NUL, an overlong form) has no case: the text stays.
-    if (!nextChar(text, pos, first))
+    if (!NextChar(text, pos, first))
         return std::string(text);
     std::string out;
     out.reserve(text.size() + 2);
-    appendMapped(out, text, first, UpperCaseCodePoint(first.value));
+    AppendMapped(out, text, first, UpperCaseCodePoint(first.value));
     // The rest is taken from behind the original character, not behind its upper-case form, which
     // may be shorter or longer ("ı" is two bytes, "I" one).
     out.append(text.substr(pos));
@@ -462,8 +462,8 @@ std::string RandomCase(std::string_view text)
     out.reserve(text.size());
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch))
-        appendMapped(
+    while (NextChar(text, pos, ch))
+        AppendMapped(
             out, text, ch, RandomInteger(2) == 0 ? UpperCaseCodePoint(ch.value) : LowerCaseCodePoint(ch.value));
     return out;
 }
@@ -491,8 +491,8 @@ std::string AddMissingChars(std::string_view text, std::string_view chars)
     std::string out(text);
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(chars, pos, ch)) {
-        const std::string form = charForm(chars, ch);
+    while (NextChar(chars, pos, ch)) {
+        const std::string form = CharForm(chars, ch);
         if (out.find(form) == std::string::npos)
             out += form;
     }
@@ -505,8 +505,8 @@ std::string RemoveChars(std::string_view text, std::string_view chars)
     out.reserve(text.size());
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch)) {
-        const std::string form = charForm(text, ch);
+    while (NextChar(text, pos, ch)) {
+        const std::string form = CharForm(text, ch);
         if (chars.find(form) == std::string_view::npos)
             out += form;
     }
@@ -517,8 +517,8 @@ bool ConsistsOfChars(std::string_view charSet, std::string_view text)
 {
     size_t pos = 0;
     TWalkChar ch;
-    while (nextChar(text, pos, ch)) {
-        if (charSet.find(charForm(text, ch)) == std::string_view::npos)
+    while (NextChar(text, pos, ch)) {
+        if (charSet.find(CharForm(text, ch)) == std::string_view::npos)
             return false;
     }
     return true;

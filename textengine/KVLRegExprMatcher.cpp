@@ -6,17 +6,12 @@
 #include "textengine/KVLRegExprA.h"
 #include "textengine/KVLRegExprW.h"
 
-#include <algorithm>
+#include "platform/TextBlocks.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
 
 namespace rs {
 namespace regexpr_detail {
-
-    // Inputs from this length on are copied with streaming stores.
-    constexpr size_t kStreamingCopyMinLength = size_t(32) << 20;
 
     // Copies the input up to its first NUL in one pass and gives the number of units copied. With a
     // needle (the literal that begins every match), the same pass notes each position where the
@@ -38,38 +33,17 @@ namespace regexpr_detail {
             hits->push_back(int32_t(at));
         };
         size_t i = 0;
-#if defined(__SSE2__)
         if constexpr (sizeof(TUnit) == 1) {
-            const __m128i zero = _mm_setzero_si128();
             // Candidates are where the needle's first and last units both stand, sixteen at a time.
             const size_t lastOffset = needle != nullptr ? needleLength - 1 : 0;
-            const __m128i first = _mm_set1_epi8(char(needle != nullptr ? needle[0] : 0));
-            const __m128i last = _mm_set1_epi8(char(needle != nullptr ? needle[lastOffset] : 0));
-            // A copy far larger than the caches is written past them: the stores then need not read
-            // the old content of the buffer first, which is a third of the memory traffic otherwise.
-            const bool stream = size >= kStreamingCopyMinLength && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
-            for (; i + 16 <= size; i += 16) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0)
-                    break; // the NUL is in this block: the plain loop below finds it
-                if (stream)
-                    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), block);
-                else
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
-                if (hits == nullptr)
-                    continue;
-                unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, first)));
-                if (mask != 0 && i + lastOffset + 16 <= size) {
-                    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + lastOffset));
-                    mask &= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(ends, last)));
-                }
-                for (; mask != 0; mask &= mask - 1)
-                    noteHit(i + size_t(__builtin_ctz(mask)));
-            }
-            if (stream)
-                _mm_sfence(); // the streamed stores reach memory before the search reads them
+            i = textblocks::CopyBlocksBeforeNul(reinterpret_cast<unsigned char*>(out),
+                reinterpret_cast<const unsigned char*>(in), size, hits != nullptr,
+                static_cast<unsigned char>(needle != nullptr ? needle[0] : 0),
+                static_cast<unsigned char>(needle != nullptr ? needle[lastOffset] : 0), lastOffset, [&](size_t at) {
+                    noteHit(at);
+                    return hits != nullptr;
+                });
         }
-#endif
         for (; i < size && in[i] != 0; ++i) {
             out[i] = in[i];
             if (hits != nullptr && in[i] == needle[0])
@@ -247,29 +221,13 @@ template <typename Traits>
 int32_t TRegExprEngine<Traits>::ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const
 {
     using namespace regexpr_detail;
-#if defined(__SSE2__)
+    // The block skip stops at a member or near the end; the table walk takes it from there (the
+    // ranges are the table's runs, so a member found by the skip ends the walk at once).
     if constexpr (sizeof(TUnit) == 1) {
-        if (m_firstRangeCount > 0) {
-            // A unit c lies in [low, high] when (c - low) mod 256 is at most high - low.
-            __m128i lows[3];
-            __m128i spans[3];
-            for (int32_t r = 0; r < m_firstRangeCount; ++r) {
-                lows[r] = _mm_set1_epi8(char(m_firstRanges[size_t(r)].first));
-                spans[r] = _mm_set1_epi8(char(m_firstRanges[size_t(r)].second - m_firstRanges[size_t(r)].first));
-            }
-            for (; pos + 16 <= length; pos += 16) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + pos));
-                unsigned mask = 0;
-                for (int32_t r = 0; r < m_firstRangeCount; ++r) {
-                    const __m128i offset = _mm_sub_epi8(block, lows[r]);
-                    mask |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, spans[r]), offset)));
-                }
-                if (mask != 0)
-                    return pos + int32_t(__builtin_ctz(mask));
-            }
-        }
+        if (m_firstRangeCount > 0)
+            pos = int32_t(textblocks::SkipBlocksOutsideRanges(reinterpret_cast<const unsigned char*>(in), size_t(pos),
+                size_t(length), m_firstRanges.data(), size_t(m_firstRangeCount)));
     }
-#endif
     while (pos < length && !m_firstTable[Code(in[pos]) & 0xFF])
         ++pos;
     return pos;

@@ -12,7 +12,7 @@ namespace {
     // CSV fields with ";" so that numbers keep their comma. The format comes from the user's locale
     // unless the program has set its own, so both conventions can be chosen without changing the
     // machine's locale.
-    bool localeDecimalSeparatorIsComma() { return DefaultFormatSettings().DecimalSeparator == ","; }
+    bool LocaleDecimalSeparatorIsComma() { return DefaultFormatSettings().DecimalSeparator == ","; }
 
     constexpr TActionListOptionTypes kCaseRegex
         = ActionListOptionBit(alOptTypeCase) | ActionListOptionBit(alOptTypeRegex);
@@ -49,10 +49,11 @@ TRewriterActionList::TRewriterActionList()
 TRewriterObj::TRewriterObj()
 {
     // Decided once: a locale change while the program runs does not move the defaults.
-    const std::string fieldSeparator = localeDecimalSeparatorIsComma() ? ";" : ",";
+    const std::string fieldSeparator = LocaleDecimalSeparatorIsComma() ? ";" : ",";
     CSVSeparatorFieldsRead = fieldSeparator;
     CSVSeparatorFieldsWrite = fieldSeparator;
-    // FIXME: the CSV and DOM documents of the table and tree models join the converter with those models.
+    // FIXME: the CSV and DOM documents of the table and tree models are missing; the converter owns
+    // them once they exist.
 }
 
 TRewriterObj::~TRewriterObj() = default;
@@ -65,23 +66,23 @@ void TRewriterObj::SetNumberList(TRewriterNumberList& setting, std::string_view 
     setting.Text = std::string(text);
     switch (kind) {
     case nlkLineNumbers:
-        setting.List = ParseIntegerList(text, true, true, 0);
+        setting.List = ParseIntegerList(text, kSortedList, kUniqueValues, 0);
         break;
     case nlkCSVIndexes:
-        setting.List = ParseIntegerList(text, true, true, -1);
+        setting.List = ParseIntegerList(text, kSortedList, kUniqueValues, -1);
         break;
     case nlkCSVOrder:
-        setting.List = ParseIntegerList(text, false, false, -1);
+        setting.List = ParseIntegerList(text, kListInGivenOrder, kRepeatsKept, -1);
         break;
     }
 }
 
-int32_t TRewriterObj::firstUnavailableStep() const
+int32_t TRewriterObj::FirstUnavailableStep() const
 {
     auto listRuns = [](const TRewriterActionList& list) { return list.Active && list.Count() > 0; };
     // The steps of Process in their order, with the condition under which each runs. Step 41, the
-    // line-break conversion, is the one that is built; every other step belongs to a later part of
-    // the engine, and running Process with one of them switched on would silently skip it.
+    // line-break conversion, is the only one this converter has (FIXME: every other step is
+    // missing); running Process with one of them switched on would silently skip it.
     const bool runs[43] = {
         false,
         PlaceholdersActive && PlaceholdersReplaceBeforeProcessing, // 1
@@ -112,11 +113,11 @@ int32_t TRewriterObj::firstUnavailableStep() const
 
 bool TRewriterObj::Process()
 {
-    // FIXME: steps 1 to 40 and 42 arrive with the whole-text, line, CSV/XML, action-list and
-    // placeholder steps. Until then a switched-on one fails the whole run before anything changes.
-    if (firstUnavailableStep() != 0)
+    // FIXME: steps 1 to 40 and 42 (the whole-text, line, CSV/XML, action-list and placeholder steps)
+    // are missing; a switched-on one fails the whole run before anything changes.
+    if (FirstUnavailableStep() != 0)
         return false;
-    if (static_cast<LineBreakId>(LineBreakWrite) != lbKeep)
+    if (LineBreakWrite != kRewriterLineBreakKeep)
         ConvertLineBreaks();
     return true;
 }

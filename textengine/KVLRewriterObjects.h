@@ -1,8 +1,9 @@
 // The file converter: TRewriterObj loads one text file into a UTF-8 working text (noting the
 // encoding, BOM and line-break style it was found in), runs the rewriting steps in their fixed order
 // and writes the result in the chosen encoding, with or without BOM, returning a FileStatus. It
-// carries every rewriting setting with its default; of the steps, the line-break conversion is built
-// so far, and switching on any other makes Process fail rather than silently do nothing. The
+// carries every rewriting setting with its default. Of the steps only the line-break conversion runs;
+// switching on any other makes Process fail rather than silently do nothing (FIXME: the whole-text,
+// line, CSV, XML, action-list, placeholder, file join and file split steps are missing). The
 // converter's action-list dialect, TRewriterActionList, lives here too.
 #pragma once
 
@@ -35,15 +36,24 @@ struct TRewriterNumberList
 // and rows 0-based, sorted and unique; a CSV column order 0-based with order and repeats kept.
 enum TRewriterNumberListKind { nlkLineNumbers, nlkCSVIndexes, nlkCSVOrder };
 
-// Declares a number-list setting: Name() gives the text, Name##List() the list, SetName() sets both.
-#define RS_REWRITER_NUMBER_LIST(Name, Kind)                                                                            \
-private:                                                                                                               \
-    TRewriterNumberList m_##Name;                                                                                      \
-                                                                                                                       \
-public:                                                                                                                \
-    [[nodiscard]] const std::string& Name() const { return m_##Name.Text; }                                            \
-    [[nodiscard]] const TIntArray& Name##List() const { return m_##Name.List; }                                        \
-    void Set##Name(std::string_view text) { SetNumberList(m_##Name, text, Kind); }
+// The values of the converter's unsigned encoding and line-break settings, in the settings' own
+// type, so that a setting compares with them as it is.
+inline constexpr uint32_t kRewriterCodePageAuto = cpAuto; // CodePageRead: decode with the detected id
+inline constexpr uint32_t kRewriterCodePageKeep = cpKeep; // CodePageWrite: write with the detected id
+inline constexpr uint32_t kRewriterLineBreakAuto = lbAuto; // LineBreakRead: split at the detected break
+inline constexpr uint32_t kRewriterLineBreakKeep = lbKeep; // LineBreakWrite: keep the text's breaks
+// The BomOption, the value of CodePageWriteBOM: write a mark (0 does too), write none, or write one
+// exactly when the loaded file had one.
+inline constexpr uint32_t kBomOptionWrite = 1;
+inline constexpr uint32_t kBomOptionOmit = 2;
+inline constexpr uint32_t kBomOptionKeep = 3;
+// The forms of the working text (TextModel).
+inline constexpr uint8_t kTextModelPlain = 1;
+inline constexpr uint8_t kTextModelLines = 2;
+inline constexpr uint8_t kTextModelCSV = 3;
+inline constexpr uint8_t kTextModelDOM = 4;
+// DetectedCodePage before any load: a number that names no encoding.
+inline constexpr CodePageId kNoDetectedCodePage = 4;
 
 class TRewriterObj
 {
@@ -76,20 +86,20 @@ public:
     std::string LoadedText;
     std::string Text;
     TStrArray Lines;
-    uint8_t TextModel = 1;
+    uint8_t TextModel = kTextModelPlain;
 
     // ---- Encoding, line breaks and saving ----
     std::string FileName;
     int32_t FileNumber = 1;
     int32_t FileCount = 1;
-    CodePageId DetectedCodePage = 4;
+    CodePageId DetectedCodePage = kNoDetectedCodePage;
     LineBreakId DetectedLineBreak = 0;
-    uint32_t CodePageRead = 2;
-    uint32_t CodePageWrite = 3;
-    uint32_t CodePageWriteBOM = 3;
+    uint32_t CodePageRead = kRewriterCodePageAuto;
+    uint32_t CodePageWrite = kRewriterCodePageKeep;
+    uint32_t CodePageWriteBOM = kBomOptionKeep;
     bool DetectedBOM = false;
-    uint32_t LineBreakRead = 2;
-    uint32_t LineBreakWrite = 3;
+    uint32_t LineBreakRead = kRewriterLineBreakAuto;
+    uint32_t LineBreakWrite = kRewriterLineBreakKeep;
     bool SaveOnlyIfChanged = false;
 
     // ---- CSV table form ----
@@ -177,7 +187,18 @@ public:
 
     // ---- Line parameters: replace lines ----
     bool LinesReplaceLinesLineNumbersOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesReplaceLinesLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesReplaceLinesLineNumbers() const
+    {
+        return m_linesReplaceLinesLineNumbers.Text;
+    }
+    [[nodiscard]] const TIntArray& LinesReplaceLinesLineNumbersList() const
+    {
+        return m_linesReplaceLinesLineNumbers.List;
+    }
+    void SetLinesReplaceLinesLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesReplaceLinesLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesReplaceLinesLineNumbersAll = false;
     std::string LinesReplaceLinesLineNumbersReplaceWith;
     bool LinesReplaceLinesContainingTextOn = false;
@@ -193,7 +214,18 @@ public:
     bool LinesReplaceInLinesCaseSensitive = true;
     bool LinesReplaceInLinesRegEx = false;
     bool LinesReplaceInLinesLinesOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesReplaceInLinesLinesLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesReplaceInLinesLinesLineNumbers() const
+    {
+        return m_linesReplaceInLinesLinesLineNumbers.Text;
+    }
+    [[nodiscard]] const TIntArray& LinesReplaceInLinesLinesLineNumbersList() const
+    {
+        return m_linesReplaceInLinesLinesLineNumbers.List;
+    }
+    void SetLinesReplaceInLinesLinesLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesReplaceInLinesLinesLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesReplaceInLinesLinesAll = false;
     bool LinesReplaceInLinesContainingTextOn = false;
     std::string LinesReplaceInLinesContainingTextSearchText;
@@ -203,8 +235,30 @@ public:
 
     // ---- Line parameters: delete lines ----
     bool LinesDeleteLinesLineNumbersOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesDeleteLinesLineNumbersBegin, nlkLineNumbers)
-    RS_REWRITER_NUMBER_LIST(LinesDeleteLinesLineNumbersEnd, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesDeleteLinesLineNumbersBegin() const
+    {
+        return m_linesDeleteLinesLineNumbersBegin.Text;
+    }
+    [[nodiscard]] const TIntArray& LinesDeleteLinesLineNumbersBeginList() const
+    {
+        return m_linesDeleteLinesLineNumbersBegin.List;
+    }
+    void SetLinesDeleteLinesLineNumbersBegin(std::string_view text)
+    {
+        SetNumberList(m_linesDeleteLinesLineNumbersBegin, text, nlkLineNumbers);
+    }
+    [[nodiscard]] const std::string& LinesDeleteLinesLineNumbersEnd() const
+    {
+        return m_linesDeleteLinesLineNumbersEnd.Text;
+    }
+    [[nodiscard]] const TIntArray& LinesDeleteLinesLineNumbersEndList() const
+    {
+        return m_linesDeleteLinesLineNumbersEnd.List;
+    }
+    void SetLinesDeleteLinesLineNumbersEnd(std::string_view text)
+    {
+        SetNumberList(m_linesDeleteLinesLineNumbersEnd, text, nlkLineNumbers);
+    }
     int32_t LinesDeleteLinesLineNumbersAfter = -1;
     bool LinesDeleteLinesLengthOn = false;
     int32_t LinesDeleteLinesLengthMoreCharsThan = -1;
@@ -228,7 +282,18 @@ public:
     bool LinesDeleteInLinesTextCaseSensitive = true;
     bool LinesDeleteInLinesTextRegEx = false;
     bool LinesDeleteInLinesLinesOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesDeleteInLinesLinesLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesDeleteInLinesLinesLineNumbers() const
+    {
+        return m_linesDeleteInLinesLinesLineNumbers.Text;
+    }
+    [[nodiscard]] const TIntArray& LinesDeleteInLinesLinesLineNumbersList() const
+    {
+        return m_linesDeleteInLinesLinesLineNumbers.List;
+    }
+    void SetLinesDeleteInLinesLinesLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesDeleteInLinesLinesLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesDeleteInLinesLinesAll = false;
     bool LinesDeleteInLinesContainingTextOn = false;
     std::string LinesDeleteInLinesContainingTextSearchText;
@@ -243,15 +308,36 @@ public:
     std::string LinesSortFrom;
 
     // ---- Line parameters: trim ----
-    RS_REWRITER_NUMBER_LIST(LinesTrimLeftLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesTrimLeftLineNumbers() const { return m_linesTrimLeftLineNumbers.Text; }
+    [[nodiscard]] const TIntArray& LinesTrimLeftLineNumbersList() const { return m_linesTrimLeftLineNumbers.List; }
+    void SetLinesTrimLeftLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesTrimLeftLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesTrimLeftAllLines = false;
-    RS_REWRITER_NUMBER_LIST(LinesTrimRightLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesTrimRightLineNumbers() const { return m_linesTrimRightLineNumbers.Text; }
+    [[nodiscard]] const TIntArray& LinesTrimRightLineNumbersList() const { return m_linesTrimRightLineNumbers.List; }
+    void SetLinesTrimRightLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesTrimRightLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesTrimRightAllLines = false;
 
     // ---- Line parameters: prepend ----
     std::string LinesPrependText;
     bool LinesPrependLinesOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesPrependLinesLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesPrependLinesLineNumbers() const
+    {
+        return m_linesPrependLinesLineNumbers.Text;
+    }
+    [[nodiscard]] const TIntArray& LinesPrependLinesLineNumbersList() const
+    {
+        return m_linesPrependLinesLineNumbers.List;
+    }
+    void SetLinesPrependLinesLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesPrependLinesLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesPrependLinesAll = false;
     bool LinesPrependLinesContainingTextOn = false;
     std::string LinesPrependLinesContainingTextSearchText;
@@ -262,7 +348,15 @@ public:
     // ---- Line parameters: append ----
     std::string LinesAppendText;
     bool LinesAppendLinesOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesAppendLinesLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesAppendLinesLineNumbers() const { return m_linesAppendLinesLineNumbers.Text; }
+    [[nodiscard]] const TIntArray& LinesAppendLinesLineNumbersList() const
+    {
+        return m_linesAppendLinesLineNumbers.List;
+    }
+    void SetLinesAppendLinesLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesAppendLinesLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesAppendLinesAll = false;
     bool LinesAppendLinesContainingTextOn = false;
     std::string LinesAppendLinesContainingTextSearchText;
@@ -274,7 +368,15 @@ public:
     std::string LinesInsertText;
     int32_t LinesInsertPosition = 0;
     bool LinesInsertLinesOn = false;
-    RS_REWRITER_NUMBER_LIST(LinesInsertLinesLineNumbers, nlkLineNumbers)
+    [[nodiscard]] const std::string& LinesInsertLinesLineNumbers() const { return m_linesInsertLinesLineNumbers.Text; }
+    [[nodiscard]] const TIntArray& LinesInsertLinesLineNumbersList() const
+    {
+        return m_linesInsertLinesLineNumbers.List;
+    }
+    void SetLinesInsertLinesLineNumbers(std::string_view text)
+    {
+        SetNumberList(m_linesInsertLinesLineNumbers, text, nlkLineNumbers);
+    }
     bool LinesInsertLinesAll = false;
     bool LinesInsertLinesContainingTextOn = false;
     std::string LinesInsertLinesContainingTextSearchText;
@@ -308,80 +410,189 @@ public:
     bool CSVReplaceCaseSensitive = true;
     bool CSVReplaceRegEx = false;
     bool CSVReplaceMatchAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVReplaceColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVReplaceColumns() const { return m_cSVReplaceColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVReplaceColumnsList() const { return m_cSVReplaceColumns.List; }
+    void SetCSVReplaceColumns(std::string_view text) { SetNumberList(m_cSVReplaceColumns, text, nlkCSVIndexes); }
     bool CSVReplaceColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVReplaceLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVReplaceLines() const { return m_cSVReplaceLines.Text; }
+    [[nodiscard]] const TIntArray& CSVReplaceLinesList() const { return m_cSVReplaceLines.List; }
+    void SetCSVReplaceLines(std::string_view text) { SetNumberList(m_cSVReplaceLines, text, nlkCSVIndexes); }
     bool CSVReplaceLinesAll = false;
 
-    RS_REWRITER_NUMBER_LIST(CSVDeleteColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVDeleteColumns() const { return m_cSVDeleteColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVDeleteColumnsList() const { return m_cSVDeleteColumns.List; }
+    void SetCSVDeleteColumns(std::string_view text) { SetNumberList(m_cSVDeleteColumns, text, nlkCSVIndexes); }
     std::string CSVDeleteText;
     bool CSVDeleteTextCaseSensitive = true;
     bool CSVDeleteTextRegEx = false;
     bool CSVDeleteTextMatchAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVDeleteTextColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVDeleteTextColumns() const { return m_cSVDeleteTextColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVDeleteTextColumnsList() const { return m_cSVDeleteTextColumns.List; }
+    void SetCSVDeleteTextColumns(std::string_view text) { SetNumberList(m_cSVDeleteTextColumns, text, nlkCSVIndexes); }
     bool CSVDeleteTextColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVDeleteTextLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVDeleteTextLines() const { return m_cSVDeleteTextLines.Text; }
+    [[nodiscard]] const TIntArray& CSVDeleteTextLinesList() const { return m_cSVDeleteTextLines.List; }
+    void SetCSVDeleteTextLines(std::string_view text) { SetNumberList(m_cSVDeleteTextLines, text, nlkCSVIndexes); }
     bool CSVDeleteTextLinesAll = false;
 
     bool CSVTrimLeft = false;
-    RS_REWRITER_NUMBER_LIST(CSVTrimLeftColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVTrimLeftColumns() const { return m_cSVTrimLeftColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVTrimLeftColumnsList() const { return m_cSVTrimLeftColumns.List; }
+    void SetCSVTrimLeftColumns(std::string_view text) { SetNumberList(m_cSVTrimLeftColumns, text, nlkCSVIndexes); }
     bool CSVTrimLeftColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVTrimLeftLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVTrimLeftLines() const { return m_cSVTrimLeftLines.Text; }
+    [[nodiscard]] const TIntArray& CSVTrimLeftLinesList() const { return m_cSVTrimLeftLines.List; }
+    void SetCSVTrimLeftLines(std::string_view text) { SetNumberList(m_cSVTrimLeftLines, text, nlkCSVIndexes); }
     bool CSVTrimLeftLinesAll = false;
     bool CSVTrimRight = false;
-    RS_REWRITER_NUMBER_LIST(CSVTrimRightColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVTrimRightColumns() const { return m_cSVTrimRightColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVTrimRightColumnsList() const { return m_cSVTrimRightColumns.List; }
+    void SetCSVTrimRightColumns(std::string_view text) { SetNumberList(m_cSVTrimRightColumns, text, nlkCSVIndexes); }
     bool CSVTrimRightColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVTrimRightLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVTrimRightLines() const { return m_cSVTrimRightLines.Text; }
+    [[nodiscard]] const TIntArray& CSVTrimRightLinesList() const { return m_cSVTrimRightLines.List; }
+    void SetCSVTrimRightLines(std::string_view text) { SetNumberList(m_cSVTrimRightLines, text, nlkCSVIndexes); }
     bool CSVTrimRightLinesAll = false;
 
     std::string CSVPrependText;
-    RS_REWRITER_NUMBER_LIST(CSVPrependColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVPrependColumns() const { return m_cSVPrependColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVPrependColumnsList() const { return m_cSVPrependColumns.List; }
+    void SetCSVPrependColumns(std::string_view text) { SetNumberList(m_cSVPrependColumns, text, nlkCSVIndexes); }
     bool CSVPrependColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVPrependLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVPrependLines() const { return m_cSVPrependLines.Text; }
+    [[nodiscard]] const TIntArray& CSVPrependLinesList() const { return m_cSVPrependLines.List; }
+    void SetCSVPrependLines(std::string_view text) { SetNumberList(m_cSVPrependLines, text, nlkCSVIndexes); }
     bool CSVPrependLinesAll = false;
 
     std::string CSVAppendText;
-    RS_REWRITER_NUMBER_LIST(CSVAppendColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVAppendColumns() const { return m_cSVAppendColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVAppendColumnsList() const { return m_cSVAppendColumns.List; }
+    void SetCSVAppendColumns(std::string_view text) { SetNumberList(m_cSVAppendColumns, text, nlkCSVIndexes); }
     bool CSVAppendColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVAppendLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVAppendLines() const { return m_cSVAppendLines.Text; }
+    [[nodiscard]] const TIntArray& CSVAppendLinesList() const { return m_cSVAppendLines.List; }
+    void SetCSVAppendLines(std::string_view text) { SetNumberList(m_cSVAppendLines, text, nlkCSVIndexes); }
     bool CSVAppendLinesAll = false;
 
     std::string CSVInsertText;
     int32_t CSVInsertPosition = 0;
-    RS_REWRITER_NUMBER_LIST(CSVInsertColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVInsertColumns() const { return m_cSVInsertColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVInsertColumnsList() const { return m_cSVInsertColumns.List; }
+    void SetCSVInsertColumns(std::string_view text) { SetNumberList(m_cSVInsertColumns, text, nlkCSVIndexes); }
     bool CSVInsertColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVInsertLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVInsertLines() const { return m_cSVInsertLines.Text; }
+    [[nodiscard]] const TIntArray& CSVInsertLinesList() const { return m_cSVInsertLines.List; }
+    void SetCSVInsertLines(std::string_view text) { SetNumberList(m_cSVInsertLines, text, nlkCSVIndexes); }
     bool CSVInsertLinesAll = false;
 
     bool CSVWritingUpperCase = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingUpperCaseColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingUpperCaseColumns() const { return m_cSVWritingUpperCaseColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseColumnsList() const { return m_cSVWritingUpperCaseColumns.List; }
+    void SetCSVWritingUpperCaseColumns(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingUpperCaseColumns, text, nlkCSVIndexes);
+    }
     bool CSVWritingUpperCaseColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingUpperCaseLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingUpperCaseLines() const { return m_cSVWritingUpperCaseLines.Text; }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseLinesList() const { return m_cSVWritingUpperCaseLines.List; }
+    void SetCSVWritingUpperCaseLines(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingUpperCaseLines, text, nlkCSVIndexes);
+    }
     bool CSVWritingUpperCaseLinesAll = false;
     bool CSVWritingLowerCase = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingLowerCaseColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingLowerCaseColumns() const { return m_cSVWritingLowerCaseColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVWritingLowerCaseColumnsList() const { return m_cSVWritingLowerCaseColumns.List; }
+    void SetCSVWritingLowerCaseColumns(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingLowerCaseColumns, text, nlkCSVIndexes);
+    }
     bool CSVWritingLowerCaseColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingLowerCaseLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingLowerCaseLines() const { return m_cSVWritingLowerCaseLines.Text; }
+    [[nodiscard]] const TIntArray& CSVWritingLowerCaseLinesList() const { return m_cSVWritingLowerCaseLines.List; }
+    void SetCSVWritingLowerCaseLines(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingLowerCaseLines, text, nlkCSVIndexes);
+    }
     bool CSVWritingLowerCaseLinesAll = false;
     bool CSVWritingUpperCaseWords = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingUpperCaseWordsColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingUpperCaseWordsColumns() const
+    {
+        return m_cSVWritingUpperCaseWordsColumns.Text;
+    }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseWordsColumnsList() const
+    {
+        return m_cSVWritingUpperCaseWordsColumns.List;
+    }
+    void SetCSVWritingUpperCaseWordsColumns(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingUpperCaseWordsColumns, text, nlkCSVIndexes);
+    }
     bool CSVWritingUpperCaseWordsColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingUpperCaseWordsLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingUpperCaseWordsLines() const
+    {
+        return m_cSVWritingUpperCaseWordsLines.Text;
+    }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseWordsLinesList() const
+    {
+        return m_cSVWritingUpperCaseWordsLines.List;
+    }
+    void SetCSVWritingUpperCaseWordsLines(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingUpperCaseWordsLines, text, nlkCSVIndexes);
+    }
     bool CSVWritingUpperCaseWordsLinesAll = false;
     bool CSVWritingUpperCaseFirst = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingUpperCaseFirstColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingUpperCaseFirstColumns() const
+    {
+        return m_cSVWritingUpperCaseFirstColumns.Text;
+    }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseFirstColumnsList() const
+    {
+        return m_cSVWritingUpperCaseFirstColumns.List;
+    }
+    void SetCSVWritingUpperCaseFirstColumns(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingUpperCaseFirstColumns, text, nlkCSVIndexes);
+    }
     bool CSVWritingUpperCaseFirstColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVWritingUpperCaseFirstLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVWritingUpperCaseFirstLines() const
+    {
+        return m_cSVWritingUpperCaseFirstLines.Text;
+    }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseFirstLinesList() const
+    {
+        return m_cSVWritingUpperCaseFirstLines.List;
+    }
+    void SetCSVWritingUpperCaseFirstLines(std::string_view text)
+    {
+        SetNumberList(m_cSVWritingUpperCaseFirstLines, text, nlkCSVIndexes);
+    }
     bool CSVWritingUpperCaseFirstLinesAll = false;
 
     double CSVCalculateValue = 0.0;
     int32_t CSVCalculateOperator = 1;
-    RS_REWRITER_NUMBER_LIST(CSVCalculateColumns, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVCalculateColumns() const { return m_cSVCalculateColumns.Text; }
+    [[nodiscard]] const TIntArray& CSVCalculateColumnsList() const { return m_cSVCalculateColumns.List; }
+    void SetCSVCalculateColumns(std::string_view text) { SetNumberList(m_cSVCalculateColumns, text, nlkCSVIndexes); }
     bool CSVCalculateColumnsAll = false;
-    RS_REWRITER_NUMBER_LIST(CSVCalculateLines, nlkCSVIndexes)
+    [[nodiscard]] const std::string& CSVCalculateLines() const { return m_cSVCalculateLines.Text; }
+    [[nodiscard]] const TIntArray& CSVCalculateLinesList() const { return m_cSVCalculateLines.List; }
+    void SetCSVCalculateLines(std::string_view text) { SetNumberList(m_cSVCalculateLines, text, nlkCSVIndexes); }
     bool CSVCalculateLinesAll = false;
 
-    RS_REWRITER_NUMBER_LIST(CSVChangeColumnOrderNewOrder, nlkCSVOrder)
+    [[nodiscard]] const std::string& CSVChangeColumnOrderNewOrder() const
+    {
+        return m_cSVChangeColumnOrderNewOrder.Text;
+    }
+    [[nodiscard]] const TIntArray& CSVChangeColumnOrderNewOrderList() const
+    {
+        return m_cSVChangeColumnOrderNewOrder.List;
+    }
+    void SetCSVChangeColumnOrderNewOrder(std::string_view text)
+    {
+        SetNumberList(m_cSVChangeColumnOrderNewOrder, text, nlkCSVOrder);
+    }
     bool CSVChangeColumnOrderDeleteColumnsNotListed = true;
 
     // ---- XML switches and parameters ----
@@ -426,13 +637,52 @@ public:
 
 private:
     static void SetNumberList(TRewriterNumberList& setting, std::string_view text, TRewriterNumberListKind kind);
-    // The number (1 to 42) of the first switched-on step of Process that is not built yet, else 0.
-    [[nodiscard]] int32_t firstUnavailableStep() const;
+    // The number (1 to 42) of the first switched-on step of Process that this converter cannot run,
+    // else 0.
+    [[nodiscard]] int32_t FirstUnavailableStep() const;
 
     // The id the last load decoded with: the detected one, or CodePageRead when that was given.
-    CodePageId m_decodedWith = 4;
+    CodePageId m_decodedWith = kNoDetectedCodePage;
     // The units of the last loaded file that the decoder replaced or dropped.
     uint64_t m_decodeLost = 0;
+
+    // The number-list settings: the text as set and the list read from it.
+    TRewriterNumberList m_linesReplaceLinesLineNumbers;
+    TRewriterNumberList m_linesReplaceInLinesLinesLineNumbers;
+    TRewriterNumberList m_linesDeleteLinesLineNumbersBegin;
+    TRewriterNumberList m_linesDeleteLinesLineNumbersEnd;
+    TRewriterNumberList m_linesDeleteInLinesLinesLineNumbers;
+    TRewriterNumberList m_linesTrimLeftLineNumbers;
+    TRewriterNumberList m_linesTrimRightLineNumbers;
+    TRewriterNumberList m_linesPrependLinesLineNumbers;
+    TRewriterNumberList m_linesAppendLinesLineNumbers;
+    TRewriterNumberList m_linesInsertLinesLineNumbers;
+    TRewriterNumberList m_cSVReplaceColumns;
+    TRewriterNumberList m_cSVReplaceLines;
+    TRewriterNumberList m_cSVDeleteColumns;
+    TRewriterNumberList m_cSVDeleteTextColumns;
+    TRewriterNumberList m_cSVDeleteTextLines;
+    TRewriterNumberList m_cSVTrimLeftColumns;
+    TRewriterNumberList m_cSVTrimLeftLines;
+    TRewriterNumberList m_cSVTrimRightColumns;
+    TRewriterNumberList m_cSVTrimRightLines;
+    TRewriterNumberList m_cSVPrependColumns;
+    TRewriterNumberList m_cSVPrependLines;
+    TRewriterNumberList m_cSVAppendColumns;
+    TRewriterNumberList m_cSVAppendLines;
+    TRewriterNumberList m_cSVInsertColumns;
+    TRewriterNumberList m_cSVInsertLines;
+    TRewriterNumberList m_cSVWritingUpperCaseColumns;
+    TRewriterNumberList m_cSVWritingUpperCaseLines;
+    TRewriterNumberList m_cSVWritingLowerCaseColumns;
+    TRewriterNumberList m_cSVWritingLowerCaseLines;
+    TRewriterNumberList m_cSVWritingUpperCaseWordsColumns;
+    TRewriterNumberList m_cSVWritingUpperCaseWordsLines;
+    TRewriterNumberList m_cSVWritingUpperCaseFirstColumns;
+    TRewriterNumberList m_cSVWritingUpperCaseFirstLines;
+    TRewriterNumberList m_cSVCalculateColumns;
+    TRewriterNumberList m_cSVCalculateLines;
+    TRewriterNumberList m_cSVChangeColumnOrderNewOrder;
 
     TRewriterActionList m_actionListGeneral;
     TRewriterActionList m_actionListText;
@@ -440,7 +690,5 @@ private:
     TRewriterActionList m_actionListCSV;
     TRewriterActionList m_actionListXML;
 };
-
-#undef RS_REWRITER_NUMBER_LIST
 
 } // namespace rs

@@ -18,105 +18,31 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
+#include "platform/TextBlocks.h"
 
 namespace rs {
 
 namespace {
 
-    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
     // The encodings that detection recognises by their signature but that have no decoder: such a
     // file is held as its raw bytes, which are no UTF-8 text.
-    bool isSignatureOnlyEncoding(CodePageId id)
+    bool IsSignatureOnlyEncoding(CodePageId id)
     {
         return id == cpUTF1 || id == cpSCSU || id == cpBOCU1 || id == cpUTFEBCDIC || id == cpGB18030;
     }
 
-#if defined(__SSE2__)
-    // The in-place compaction of replaceAllOccurrences for the common case of a break of two
-    // different bytes (CR LF, NEL) becoming one byte or none, 16 bytes at a time: a block without
-    // the pair is stored whole at the write position, and a block with pairs is stored in runs from
-    // a copy of it. The write position never passes the read position, but a 16-byte store reaches
-    // up to 16 bytes past it; so the next block is always loaded before the current one is stored,
-    // and the stores never reach the block after that. Gives the new length.
-    size_t compactPairs(char* data, size_t size, char first, char second, std::string_view to)
-    {
-        const __m128i firsts = _mm_set1_epi8(first);
-        const __m128i seconds = _mm_set1_epi8(second);
-        size_t read = 0;
-        size_t write = 0;
-        unsigned skip = 0; // the second byte of a pair that ended the block before
-        __m128i current = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-        alignas(16) unsigned char block[32];
-        for (; size - read >= 32; read += 16) {
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + read + 16));
-            const __m128i following = _mm_or_si128(_mm_srli_si128(current, 1), _mm_slli_si128(next, 15));
-            unsigned pairs = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(current, firsts), _mm_cmpeq_epi8(following, seconds))));
-            if (pairs == 0 && skip == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(data + write), current);
-                write += 16;
-                current = next;
-                continue;
-            }
-            _mm_store_si128(reinterpret_cast<__m128i*>(block), current);
-            _mm_store_si128(reinterpret_cast<__m128i*>(block + 16), next);
-            unsigned done = skip;
-            while (pairs != 0) {
-                const auto k = static_cast<unsigned>(std::countr_zero(pairs));
-                pairs &= pairs - 1;
-                std::memcpy(data + write, block + done, 16);
-                write += k - done;
-                if (!to.empty())
-                    data[write++] = to[0];
-                done = k + 2;
-            }
-            if (done < 16) {
-                std::memcpy(data + write, block + done, 16);
-                write += 16 - done;
-            }
-            skip = done > 16 ? done - 16 : 0;
-            current = next;
-        }
-        // The last bytes (fewer than 32) from a copy: the stores above may have reached into the
-        // first 16 of them, which current still holds.
-        unsigned char tail[32];
-        const size_t left = size - read;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), current);
-        if (left > 16)
-            std::memcpy(tail + 16, data + read + 16, left - 16);
-        for (size_t i = skip; i < left;) {
-            if (i + 1 < left && tail[i] == static_cast<unsigned char>(first)
-                && tail[i + 1] == static_cast<unsigned char>(second)) {
-                if (!to.empty())
-                    data[write++] = to[0];
-                i += 2;
-            } else {
-                data[write++] = static_cast<char>(tail[i++]);
-            }
-        }
-        return write;
-    }
-#endif
-
     // Replaces every occurrence of from (found left to right, without overlap) by to. When to is not
     // longer than from, the text is compacted in place and never reallocated.
-    void replaceAllOccurrences(std::string& text, std::string_view from, std::string_view to)
+    void ReplaceAllOccurrences(std::string& text, std::string_view from, std::string_view to)
     {
         if (from.empty())
             return;
-#if defined(__SSE2__)
-        if (from.size() == 2 && from[0] != from[1] && to.size() <= 1 && text.size() >= 32) {
-            text.resize(compactPairs(text.data(), text.size(), from[0], from[1], to));
+        if (from.size() == 2 && from[0] != from[1] && to.size() <= 1) {
+            text.resize(textblocks::CompactPairs(text.data(), text.size(), from[0], from[1], to));
             return;
         }
-#endif
         size_t hit = text.find(from);
         if (hit == std::string::npos)
             return;
@@ -153,7 +79,7 @@ namespace {
 
     // Whether the file's bytes are exactly prefix followed by body; read in blocks, so a large file
     // costs no memory of its size. A file that cannot be read holds nothing known.
-    bool fileHoldsExactly(const std::string& fileName, std::string_view prefix, std::string_view body)
+    bool FileHoldsExactly(const std::string& fileName, std::string_view prefix, std::string_view body)
     {
         try {
             std::optional<TFileReader> file = TFileReader::Open(fileName);
@@ -204,7 +130,7 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     uint64_t lost = 0;
     if (!ReadTextFileDetected(fileName, readSetting, detected, bom, text, &loaded, &lost))
         return false;
-    const CodePageId decodeWith = readSetting == cpAuto ? detected : readSetting;
+    const CodePageId decodeWith = CodePageRead == kRewriterCodePageAuto ? detected : readSetting;
 
     FileName = fileName;
     DetectedCodePage = detected;
@@ -212,9 +138,9 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     m_decodedWith = decodeWith;
     m_decodeLost = lost;
     DetectedLineBreak = DetectLineBreak(text);
-    TextModel = 1;
-    // FIXME: with ActionFilesJoin on, the file join takes the text in instead; until the join is
-    // built, SaveToFile refuses such a run.
+    TextModel = kTextModelPlain;
+    // FIXME: the file join is missing; with ActionFilesJoin on it takes the text in instead, and
+    // SaveToFile refuses such a run.
     Text = std::move(text);
     LoadedText = std::move(loaded);
     return true;
@@ -222,8 +148,8 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
 
 int32_t TRewriterObj::SaveToFile(const std::string& fileName)
 {
-    // 1. FIXME: the file join and split arrive with the placeholder steps; a run that asks for them
-    // fails instead of writing a file that is not what was asked for.
+    // 1. FIXME: the file join and split are missing; a run that asks for them fails instead of
+    // writing a file that is not what was asked for.
     if (ActionFilesJoin || ActionFileSplit)
         return 9;
     if (!Process())
@@ -231,13 +157,13 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
 
     // 2.-4. The encoding, the BOM flag, and whether the encoding counts as changed.
     const CodePageId writeCodePage
-        = static_cast<CodePageId>(CodePageWrite) == cpKeep ? DetectedCodePage : static_cast<CodePageId>(CodePageWrite);
+        = CodePageWrite == kRewriterCodePageKeep ? DetectedCodePage : static_cast<CodePageId>(CodePageWrite);
     bool writeBom = true;
-    if (CodePageWriteBOM == 2)
+    if (CodePageWriteBOM == kBomOptionOmit)
         writeBom = false;
-    else if (CodePageWriteBOM == 3)
+    else if (CodePageWriteBOM == kBomOptionKeep)
         writeBom = DetectedBOM;
-    const bool encodingChanged = static_cast<CodePageId>(CodePageWrite) != cpKeep || CodePageWriteBOM != 3;
+    const bool encodingChanged = CodePageWrite != kRewriterCodePageKeep || CodePageWriteBOM != kBomOptionKeep;
 
     // A text that lost part of the file on reading (a unit read as "?", bytes dropped after the last
     // whole unit) would carry that loss into the target, and in place the original would be gone.
@@ -245,18 +171,18 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         return 9;
 
     // 5.-6.
-    SetTextModel(1);
+    SetTextModel(kTextModelPlain);
     const bool textChanged = Text != LoadedText;
     if (SaveOnlyIfChanged && !encodingChanged && !textChanged)
         return 2;
 
     // A file in an encoding that can only be recognised, not decoded, is held as its raw bytes: it can
     // be written back as it was (KEEP), but any conversion of those bytes would be a guess.
-    if (isSignatureOnlyEncoding(m_decodedWith) && (writeCodePage != m_decodedWith || textChanged))
+    if (IsSignatureOnlyEncoding(m_decodedWith) && (writeCodePage != m_decodedWith || textChanged))
         return 9;
     // An id without an encoder would only put its label on the text's UTF-8 bytes. The one write it
     // allows is the file kept as it was read, above.
-    const bool keptAsRead = static_cast<CodePageId>(CodePageWrite) == cpKeep && isSignatureOnlyEncoding(writeCodePage)
+    const bool keptAsRead = CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(writeCodePage)
         && writeCodePage == m_decodedWith && !textChanged;
     if (!IsWritableCodePage(writeCodePage) && !keptAsRead)
         return 9;
@@ -271,16 +197,16 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         if (lost > 0)
             return 9;
     }
-    const std::string_view prefix = utf8Target ? (writeBom ? kUtf8Bom : std::string_view()) : encoded.signature;
+    const std::string_view prefix = utf8Target ? (writeBom ? kBomUTF8 : std::string_view()) : encoded.signature;
     const std::string_view body = utf8Target ? std::string_view(Text) : std::string_view(encoded.body);
 
     // "Not changed" is only true when the bytes about to be written are those of the source; the
     // source is compared before writing, since the target may be the source itself.
     const bool sameBytesAsSource
-        = !encodingChanged && !textChanged && !FileName.empty() && fileHoldsExactly(FileName, prefix, body);
+        = !encodingChanged && !textChanged && !FileName.empty() && FileHoldsExactly(FileName, prefix, body);
 
     // 7. The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
-    const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, false)
+    const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, kReplaceFile)
                                     : WriteEncodedTextFile(encoded, fileName);
     if (!written)
         return 10;
@@ -293,12 +219,13 @@ bool TRewriterObj::SetTextModel(uint8_t model)
 {
     if (model == TextModel)
         return true;
-    // FIXME: the CSV table (3) and the DOM tree (4) arrive with their documents; until then a switch
-    // into or out of them fails and the text stays where it is.
-    if ((model != 1 && model != 2) || (TextModel != 1 && TextModel != 2))
+    // FIXME: the CSV table (3) and DOM tree (4) models are missing; a switch into or out of them
+    // fails and the text stays where it is.
+    const auto plainOrLines = [](uint8_t form) { return form == kTextModelPlain || form == kTextModelLines; };
+    if (!plainOrLines(model) || !plainOrLines(TextModel))
         return false;
 
-    if (model == 2) {
+    if (model == kTextModelLines) {
         Lines.clear();
         Explode(Lines, GetLineBreakCharsRead(), Text);
     } else {
@@ -324,30 +251,29 @@ bool TRewriterObj::SetTextModel(uint8_t model)
 
 void TRewriterObj::ConvertLineBreaks()
 {
-    const auto writeStyle = static_cast<LineBreakId>(LineBreakWrite);
-    if (writeStyle == lbKeep || writeStyle == DetectedLineBreak)
+    if (LineBreakWrite == kRewriterLineBreakKeep || static_cast<LineBreakId>(LineBreakWrite) == DetectedLineBreak)
         return;
-    if (TextModel == 1) {
+    if (TextModel == kTextModelPlain) {
         // The same text as splitting at the reading break and joining with the writing one.
-        replaceAllOccurrences(Text, GetLineBreakCharsRead(), GetLineBreakCharsWrite());
+        ReplaceAllOccurrences(Text, GetLineBreakCharsRead(), GetLineBreakCharsWrite());
         return;
     }
     // In the lines model the text is already split at the reading break: joining converts it. Any
     // other model cannot be split, and the text stays as it is.
-    if (TextModel == 2)
-        SetTextModel(1);
+    if (TextModel == kTextModelLines)
+        SetTextModel(kTextModelPlain);
 }
 
 std::string TRewriterObj::GetLineBreakCharsRead() const
 {
-    const auto style = static_cast<LineBreakId>(LineBreakRead);
-    return LineBreakToChars(style == lbAuto ? DetectedLineBreak : style);
+    return LineBreakToChars(
+        LineBreakRead == kRewriterLineBreakAuto ? DetectedLineBreak : static_cast<LineBreakId>(LineBreakRead));
 }
 
 std::string TRewriterObj::GetLineBreakCharsWrite() const
 {
-    const auto style = static_cast<LineBreakId>(LineBreakWrite);
-    return LineBreakToChars(style == lbKeep ? DetectedLineBreak : style);
+    return LineBreakToChars(
+        LineBreakWrite == kRewriterLineBreakKeep ? DetectedLineBreak : static_cast<LineBreakId>(LineBreakWrite));
 }
 
 } // namespace rs

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -35,38 +34,10 @@ namespace rs {
 
 namespace {
 
-    using namespace std::string_view_literals;
-
-    constexpr std::string_view kBomUTF8 = "\xEF\xBB\xBF"sv;
-    constexpr std::string_view kBomUTF16LE = "\xFF\xFE"sv;
-    constexpr std::string_view kBomUTF16BE = "\xFE\xFF"sv;
-    constexpr std::string_view kBomUTF32LE = "\xFF\xFE\x00\x00"sv;
-    constexpr std::string_view kBomUTF32BE = "\x00\x00\xFE\xFF"sv;
-    constexpr std::string_view kBomUTF7 = "+/v8-"sv;
     constexpr char16_t kByteOrderMark = 0xFEFF;
 
-    // The signature written first with the BOM flag, for the ids that have one outside the text.
-    std::string_view writtenSignature(CodePageId id)
-    {
-        switch (id) {
-        case cpUTF16LE:
-            return kBomUTF16LE;
-        case cpUTF16BE:
-            return kBomUTF16BE;
-        case cpUTF32LE:
-            return kBomUTF32LE;
-        case cpUTF32BE:
-            return kBomUTF32BE;
-        case cpUTF8:
-        case cpUTF8Bom:
-            return kBomUTF8;
-        default:
-            return {};
-        }
-    }
-
     // The ids whose file bytes are the text itself, on reading and on writing.
-    bool bytesAreText(CodePageId id)
+    bool BytesAreText(CodePageId id)
     {
         switch (id) {
         case cpASCII:
@@ -89,7 +60,7 @@ namespace {
         }
     }
 
-    bool isAscii(std::string_view text)
+    bool IsAscii(std::string_view text)
     {
         for (char c : text) {
             if (static_cast<unsigned char>(c) >= 0x80)
@@ -98,15 +69,15 @@ namespace {
         return true;
     }
 
-    std::string_view withoutPrefix(std::string_view bytes, std::string_view prefix)
+    std::string_view WithoutPrefix(std::string_view bytes, std::string_view prefix)
     {
         return bytes.starts_with(prefix) ? bytes.substr(prefix.size()) : bytes;
     }
 
-    // UTF-32 units to UTF-8; a surrogate value or a value above 10FFFF becomes "?", as
+    // UTF-32 units to UTF-8; a surrogate value or a value above U+10FFFF becomes "?", as
     // CodePointToUTF16 gives it. 1 to 3 bytes left over at the end are ignored. lost receives the
     // units that became "?" plus the bytes left over; the sizing pass counts them on its way.
-    std::string utf32ToUtf8(std::string_view bytes, bool bigEndian, uint64_t* lost)
+    std::string Utf32ToUtf8(std::string_view bytes, bool bigEndian, uint64_t* lost)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         const size_t count = bytes.size() / 4;
@@ -132,22 +103,22 @@ namespace {
         std::string out;
         out.reserve(size);
         for (size_t i = 0; i < count; ++i)
-            AppendCodePoint(out, unitAt(i)); // "?" for surrogates and values above 10FFFF
+            AppendCodePoint(out, unitAt(i)); // "?" for surrogates and values above U+10FFFF
         return out;
     }
 
     // One code point of the lenient walk of the UTF-32 writer: a byte that starts no well-formed
     // sequence stands for its own value, an overlong form for U+0000, and an encoded surrogate or a
-    // value above 10FFFF for "?" (UTF-32 has no unit for either). Each of these is a character that
+    // value above U+10FFFF for "?" (UTF-32 has no unit for either). Each of these is a character that
     // does not reach the file as itself.
-    struct LenientCodePoint
+    struct TLenientCodePoint
     {
         uint32_t value;
         uint32_t length;
         bool lost;
     };
 
-    LenientCodePoint lenientCodePoint(const unsigned char* p, size_t left)
+    TLenientCodePoint LenientCodePoint(const unsigned char* p, size_t left)
     {
         const unsigned char lead = p[0];
         const TUTF8Lead announced = UTF8LeadOf(lead);
@@ -170,20 +141,20 @@ namespace {
         return { value, need + 1, false };
     }
 
-    std::string utf8ToUtf32(std::string_view text, bool bigEndian, uint64_t* lost)
+    std::string Utf8ToUtf32(std::string_view text, bool bigEndian, uint64_t* lost)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const size_t size = text.size();
         size_t units = 0;
         for (size_t i = 0; i < size; ++units)
-            i += p[i] < 0x80 ? 1 : lenientCodePoint(p + i, size - i).length;
+            i += p[i] < 0x80 ? 1 : LenientCodePoint(p + i, size - i).length;
         std::string out(units * 4, '\0');
         auto* dst = reinterpret_cast<unsigned char*>(out.data());
         uint64_t changed = 0;
         for (size_t i = 0; i < size;) {
-            LenientCodePoint cp { p[i], 1, false };
+            TLenientCodePoint cp { p[i], 1, false };
             if (p[i] >= 0x80)
-                cp = lenientCodePoint(p + i, size - i);
+                cp = LenientCodePoint(p + i, size - i);
             i += cp.length;
             changed += cp.lost ? 1 : 0;
             const uint32_t v = cp.value;
@@ -206,10 +177,10 @@ namespace {
     }
 
     // lost receives the unpaired surrogates that became "?".
-    std::string decodeUtf7(std::string_view bytes, uint64_t* lost)
+    std::string DecodeUtf7(std::string_view bytes, uint64_t* lost)
     {
         const bool markSkipped = bytes.starts_with(kBomUTF7);
-        std::u16string units = DecodeUTF7(withoutPrefix(bytes, kBomUTF7));
+        std::u16string units = DecodeUTF7(WithoutPrefix(bytes, kBomUTF7));
         // The other signatures ('+/v9', '+/v+', '+/v/', '+/v8' without '-') share their first run
         // with the text; the mark they decode to is the file's, not the text's.
         if (!markSkipped && !units.empty() && units.front() == kByteOrderMark)
@@ -217,7 +188,7 @@ namespace {
         return UTF16ToUTF8(units, lost);
     }
 
-    uint32_t singleBytePage(CodePageId id)
+    uint32_t SingleBytePage(CodePageId id)
     {
         switch (id) {
         case cpWindowsAnsi:
@@ -235,13 +206,13 @@ namespace {
     }
 
     // The body of the file content: everything but a signature written outside the encoding.
-    std::string encodeBody(std::string_view text, CodePageId id, bool writeBom, uint64_t* lost)
+    std::string EncodeBody(std::string_view text, CodePageId id, bool writeBom, uint64_t* lost)
     {
         switch (id) {
         case cpASCII:
             return UTF8ToAsciiWithQuestionMarks(text, lost);
         case cpWindowsAnsi:
-            if (isAscii(text))
+            if (IsAscii(text))
                 return std::string(text);
             return EncodeSingleByte(text, SystemAnsiCodePage(), TUnmappable::QuestionMark, lost);
         case cpUTF16LE:
@@ -249,7 +220,7 @@ namespace {
             return UTF8ToUTF16Bytes(text, id == cpUTF16BE, lost);
         case cpUTF32LE:
         case cpUTF32BE:
-            return utf8ToUtf32(text, id == cpUTF32BE, lost);
+            return Utf8ToUtf32(text, id == cpUTF32BE, lost);
         case cpUTF7Ansi:
         case cpUTF7: {
             std::u16string units;
@@ -266,20 +237,15 @@ namespace {
             return EncodeSingleByte(text, static_cast<uint32_t>(id), TUnmappable::Drop, lost);
         case cpISO88591:
         case cpISO88592:
-            return EncodeSingleByte(text, singleBytePage(id), TUnmappable::QuestionMark, lost);
+            return EncodeSingleByte(text, SingleBytePage(id), TUnmappable::QuestionMark, lost);
         default:
             return std::string(text);
         }
     }
 
-    [[noreturn]] void throwTooLarge(const std::string& fileName)
-    {
-        throw EFileError("Text too large for memory: \"" + fileName + "\"");
-    }
-
     // WriteTextFile's result for the atomic write's: False when the target could not be created,
     // EFileError when writing failed.
-    bool writeResult(const std::string& fileName, const TFileWriteResult& result)
+    bool WriteResult(const std::string& fileName, const TFileWriteResult& result)
     {
         switch (result.status) {
         case TFileWriteStatus::Written:
@@ -296,7 +262,7 @@ namespace {
 
     constexpr size_t kReadChunk = size_t(1) << 18;
 
-    bool isSingleBytePageId(CodePageId id)
+    bool IsSingleBytePageId(CodePageId id)
     {
         switch (id) {
         case cpASCII:
@@ -313,7 +279,7 @@ namespace {
         }
     }
 
-    bool stripsUtf8Bom(CodePageId id) { return id == cpUTF8 || id == cpUTF8Bom; }
+    bool StripsUtf8Bom(CodePageId id) { return id == cpUTF8 || id == cpUTF8Bom; }
 
     // The text being read, and the second text that the converter keeps of it (when given), which
     // takes each piece while it is still in the cache instead of copying the whole text afterwards.
@@ -377,7 +343,7 @@ namespace {
 
     // Reads the rest of the file into the text as it is. onChunk sees the text after each chunk has
     // been added and gives false to stop reading.
-    template <class OnChunk> void readBytesInto(TFileReader& file, TTextTarget& target, OnChunk&& onChunk)
+    template <class OnChunk> void ReadBytesInto(TFileReader& file, TTextTarget& target, OnChunk&& onChunk)
     {
         std::string& text = target.Text();
         for (;;) {
@@ -404,14 +370,14 @@ namespace {
     }
 
     // A file whose bytes are its text, with a UTF-8 signature dropped when the id asks for it.
-    void readTextBytes(TFileReader& file, CodePageId id, TTextTarget& target)
+    void ReadTextBytes(TFileReader& file, CodePageId id, TTextTarget& target)
     {
         target.Reserve(file.Size());
         bool first = true;
-        readBytesInto(file, target, [&] {
+        ReadBytesInto(file, target, [&] {
             if (first) {
                 first = false;
-                if (stripsUtf8Bom(id) && std::string_view(target.Text()).starts_with(kBomUTF8))
+                if (StripsUtf8Bom(id) && std::string_view(target.Text()).starts_with(kBomUTF8))
                     target.Text().erase(0, kBomUTF8.size());
             }
             target.Sync();
@@ -420,7 +386,7 @@ namespace {
     }
 
     // Calls onChunk with every chunk of the rest of the file, until it gives false.
-    template <class OnChunk> void forEachChunk(TFileReader& file, std::vector<char>& buffer, OnChunk&& onChunk)
+    template <class OnChunk> void ForEachChunk(TFileReader& file, std::vector<char>& buffer, OnChunk&& onChunk)
     {
         while (const size_t got = file.Read(buffer.data(), kReadChunk)) {
             if (!onChunk(std::string_view(buffer.data(), got)) || got < kReadChunk)
@@ -428,17 +394,17 @@ namespace {
         }
     }
 
-    void readSingleByte(TFileReader& file, uint32_t page, TTextTarget& target)
+    void ReadSingleByte(TFileReader& file, uint32_t page, TTextTarget& target)
     {
         std::vector<char> buffer(kReadChunk);
         uint64_t bound = 0;
-        forEachChunk(file, buffer, [&](std::string_view chunk) {
+        ForEachChunk(file, buffer, [&](std::string_view chunk) {
             bound += DecodedSingleByteBound(chunk);
             return true;
         });
         file.Rewind();
         target.Reserve(bound + kConversionSlack);
-        forEachChunk(file, buffer, [&](std::string_view chunk) {
+        ForEachChunk(file, buffer, [&](std::string_view chunk) {
             AppendDecodedSingleByte(target.Text(), chunk, page);
             target.Sync();
             return true;
@@ -451,7 +417,7 @@ namespace {
     // counted as lost). Two bytes
     // of UTF-16 give at most three of UTF-8, so the text is reserved at that bound without a first
     // pass over the file: the room that the text does not use is never touched and takes no memory.
-    void readUtf16(TFileReader& file, bool bigEndian, TTextTarget& target)
+    void ReadUtf16(TFileReader& file, bool bigEndian, TTextTarget& target)
     {
         const std::string_view bom = bigEndian ? kBomUTF16BE : kBomUTF16LE;
         std::vector<char> buffer(kReadChunk + 4);
@@ -490,14 +456,14 @@ namespace {
     }
 
     // Reads the rest of the file (from its start) into the text decoded with id.
-    void readDecoded(TFileReader& file, CodePageId id, TTextTarget& target)
+    void ReadDecoded(TFileReader& file, CodePageId id, TTextTarget& target)
     {
-        if (bytesAreText(id))
-            return readTextBytes(file, id, target);
-        if (isSingleBytePageId(id))
-            return readSingleByte(file, singleBytePage(id), target);
+        if (BytesAreText(id))
+            return ReadTextBytes(file, id, target);
+        if (IsSingleBytePageId(id))
+            return ReadSingleByte(file, SingleBytePage(id), target);
         if (id == cpUTF16LE || id == cpUTF16BE)
-            return readUtf16(file, id == cpUTF16BE, target);
+            return ReadUtf16(file, id == cpUTF16BE, target);
         uint64_t lost = 0;
         target.Assign(DecodeTextBytes(file.ReadToEnd(), id, &lost));
         target.AddLost(lost);
@@ -508,19 +474,19 @@ namespace {
     // file is read into the text while the detection scanner looks at each chunk, so it is read
     // once; as soon as detection finds an encoding that needs decoding, reading starts again from
     // the start with the decoder.
-    uint32_t readDetected(TFileReader& file, CodePageId decodeWith, TTextTarget& target)
+    uint32_t ReadDetected(TFileReader& file, CodePageId decodeWith, TTextTarget& target)
     {
         TEncodingScanner scanner;
-        const bool detectOnly = decodeWith != cpAuto && !bytesAreText(decodeWith);
+        const bool detectOnly = decodeWith != cpAuto && !BytesAreText(decodeWith);
         if (detectOnly) {
             std::vector<char> buffer(kReadChunk);
             // Detection stops early for most files; the rest of such a file is not read twice.
-            forEachChunk(file, buffer, [&](std::string_view chunk) {
+            ForEachChunk(file, buffer, [&](std::string_view chunk) {
                 scanner.Feed(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
                 return !scanner.Decided();
             });
             file.Rewind();
-            readDecoded(file, decodeWith, target);
+            ReadDecoded(file, decodeWith, target);
             return scanner.Result(true);
         }
 
@@ -529,7 +495,7 @@ namespace {
         size_t scanned = 0;
         bool first = true;
         bool needsDecoding = false;
-        readBytesInto(file, target, [&] {
+        ReadBytesInto(file, target, [&] {
             if (!scanner.Decided()) {
                 scanner.Feed(reinterpret_cast<const unsigned char*>(text.data()) + scanned, text.size() - scanned);
                 scanned = text.size();
@@ -538,14 +504,14 @@ namespace {
             // is the file's, not the text's.
             if (first) {
                 first = false;
-                if ((decodeWith == cpAuto || stripsUtf8Bom(decodeWith))
+                if ((decodeWith == cpAuto || StripsUtf8Bom(decodeWith))
                     && std::string_view(text).starts_with(kBomUTF8)) {
                     text.erase(0, kBomUTF8.size());
                     scanned -= kBomUTF8.size();
                 }
             }
             if (decodeWith == cpAuto && scanner.Decided()
-                && !bytesAreText(static_cast<CodePageId>(scanner.Result(false)))) {
+                && !BytesAreText(static_cast<CodePageId>(scanner.Result(false)))) {
                 needsDecoding = true;
                 return false;
             }
@@ -555,16 +521,16 @@ namespace {
         // Only a file that ended before detection could decide is left to look at here.
         const uint32_t detected = scanner.Result(true);
         const auto id = static_cast<CodePageId>(detected >= kBomOffset ? detected - kBomOffset : detected);
-        if (decodeWith != cpAuto || bytesAreText(id))
+        if (decodeWith != cpAuto || BytesAreText(id))
             return detected;
-        // Every byte below 80 stands for itself in every single-byte page, and an ASCII verdict on
+        // Every byte below 0x80 stands for itself in every single-byte page, and an ASCII verdict on
         // two bytes or more means that the scanner saw no other byte.
         if (id == cpASCII && scanner.Size() >= 2)
             return detected;
         if (needsDecoding) {
             target.Clear();
             file.Rewind();
-            readDecoded(file, id, target);
+            ReadDecoded(file, id, target);
         } else {
             // The whole file is in memory already.
             std::string bytes = std::move(text);
@@ -609,19 +575,19 @@ std::string DecodeTextBytes(std::string_view bytes, CodePageId id, uint64_t* los
         *lost = 0;
     switch (id) {
     case cpUTF16LE:
-        return UTF16BytesToUTF8(withoutPrefix(bytes, kBomUTF16LE), false, lost);
+        return UTF16BytesToUTF8(WithoutPrefix(bytes, kBomUTF16LE), false, lost);
     case cpUTF16BE:
-        return UTF16BytesToUTF8(withoutPrefix(bytes, kBomUTF16BE), true, lost);
+        return UTF16BytesToUTF8(WithoutPrefix(bytes, kBomUTF16BE), true, lost);
     case cpUTF32LE:
-        return utf32ToUtf8(withoutPrefix(bytes, kBomUTF32LE), false, lost);
+        return Utf32ToUtf8(WithoutPrefix(bytes, kBomUTF32LE), false, lost);
     case cpUTF32BE:
-        return utf32ToUtf8(withoutPrefix(bytes, kBomUTF32BE), true, lost);
+        return Utf32ToUtf8(WithoutPrefix(bytes, kBomUTF32BE), true, lost);
     case cpUTF7Ansi:
     case cpUTF7:
-        return decodeUtf7(bytes, lost);
+        return DecodeUtf7(bytes, lost);
     case cpUTF8:
     case cpUTF8Bom:
-        return std::string(withoutPrefix(bytes, kBomUTF8));
+        return std::string(WithoutPrefix(bytes, kBomUTF8));
     case cpASCII:
     case cpISO88591:
     case cpWindowsAnsi:
@@ -630,7 +596,7 @@ std::string DecodeTextBytes(std::string_view bytes, CodePageId id, uint64_t* los
     case cpWindows1252:
     case cpWindows1253:
     case cpISO88592:
-        return DecodeSingleByte(bytes, singleBytePage(id));
+        return DecodeSingleByte(bytes, SingleBytePage(id));
     default:
         return std::string(bytes);
     }
@@ -640,11 +606,11 @@ TEncodedText EncodeTextContent(std::string_view text, CodePageId id, bool writeB
 {
     TEncodedText content;
     uint64_t lost = 0;
-    content.body = encodeBody(text, id, writeBom, &lost);
+    content.body = EncodeBody(text, id, writeBom, &lost);
     if (unmappable)
         *unmappable = lost;
     if (writeBom)
-        content.signature = writtenSignature(id);
+        content.signature = WrittenSignature(id);
     return content;
 }
 
@@ -665,16 +631,12 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text,
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return;
-    try {
+    WithFileTooLargeAsError(fileName, [&] {
         TTextTarget target(text, nullptr);
-        readDecoded(*file, id, target);
+        ReadDecoded(*file, id, target);
         if (lost)
             *lost = target.Lost();
-    } catch (const std::bad_alloc&) {
-        throwTooLarge(fileName);
-    } catch (const std::length_error&) {
-        throwTooLarge(fileName);
-    }
+    });
 }
 
 std::string ReadTextFile(const std::string& fileName)
@@ -684,14 +646,10 @@ std::string ReadTextFile(const std::string& fileName)
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return text;
-    try {
+    WithFileTooLargeAsError(fileName, [&] {
         TTextTarget target(text, nullptr);
-        (void)readDetected(*file, cpAuto, target);
-    } catch (const std::bad_alloc&) {
-        throwTooLarge(fileName);
-    } catch (const std::length_error&) {
-        throwTooLarge(fileName);
-    }
+        (void)ReadDetected(*file, cpAuto, target);
+    });
     return text;
 }
 
@@ -706,17 +664,13 @@ bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, Co
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return false;
-    uint32_t result = 0;
-    try {
+    const uint32_t result = WithFileTooLargeAsError(fileName, [&] {
         TTextTarget target(text, copy);
-        result = readDetected(*file, decodeWith, target);
+        const uint32_t detectedId = ReadDetected(*file, decodeWith, target);
         if (lost)
             *lost = target.Lost();
-    } catch (const std::bad_alloc&) {
-        throwTooLarge(fileName);
-    } catch (const std::length_error&) {
-        throwTooLarge(fileName);
-    }
+        return detectedId;
+    });
     bom = result > kBomOffset;
     detected = static_cast<CodePageId>(bom ? result - kBomOffset : result);
     return true;
@@ -743,21 +697,15 @@ bool WriteTextFile(
     std::string body;
     std::string_view content = text;
     uint64_t lost = 0;
-    try {
-        if (!bytesAreText(id)) {
-            body = encodeBody(text, id, writeBom, &lost);
-            content = body;
-        }
-    } catch (const std::bad_alloc&) {
-        throwTooLarge(fileName);
-    } catch (const std::length_error&) {
-        throwTooLarge(fileName);
+    if (!BytesAreText(id)) {
+        body = WithFileTooLargeAsError(fileName, [&] { return EncodeBody(text, id, writeBom, &lost); });
+        content = body;
     }
     if (unmappable)
         *unmappable = lost;
 
-    const std::string_view pieces[] = { writeBom ? writtenSignature(id) : std::string_view(), content };
-    return writeResult(fileName, append ? AppendToFile(fileName, pieces) : WriteFileAtomically(fileName, pieces));
+    const std::string_view pieces[] = { writeBom ? WrittenSignature(id) : std::string_view(), content };
+    return WriteResult(fileName, append ? AppendToFile(fileName, pieces) : WriteFileAtomically(fileName, pieces));
 }
 
 bool WriteEncodedTextFile(const TEncodedText& content, const std::string& fileName)
@@ -767,7 +715,7 @@ bool WriteEncodedTextFile(const TEncodedText& content, const std::string& fileNa
     if (!RegularFileExists(fileName) && !CreateParentFolders(fileName))
         return false;
     const std::string_view pieces[] = { content.signature, content.body };
-    return writeResult(fileName, WriteFileAtomically(fileName, pieces));
+    return WriteResult(fileName, WriteFileAtomically(fileName, pieces));
 }
 
 bool IsBinaryFile(const std::string& fileName) { return HasBinaryChars(ReadTextFile(fileName)); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/KVLBasic.h"
+#include "platform/TextIds.h"
 
 #include <cstdint>
 #include <span>
@@ -15,61 +16,13 @@ namespace rs {
 
 // ---- Code page and line-break identifiers ------------------------------------------------------
 
-using CodePageId = int32_t;
-
-inline constexpr CodePageId cpASCII = 0;
-inline constexpr CodePageId cpWindowsAnsi = 1; // the system's ANSI code page
-inline constexpr CodePageId cpAuto = 2; // reading setting: detect
-inline constexpr CodePageId cpKeep = 3; // writing setting: as read
-inline constexpr CodePageId cpBinary = 5;
-inline constexpr CodePageId cpUTF1 = 100;
-inline constexpr CodePageId cpSCSU = 101;
-inline constexpr CodePageId cpBOCU1 = 102;
-inline constexpr CodePageId cpUTFEBCDIC = 103;
-inline constexpr CodePageId cpUTF16LE = 1200;
-inline constexpr CodePageId cpUTF16BE = 1201;
-inline constexpr CodePageId cpWindows1250 = 1250;
-inline constexpr CodePageId cpWindows1251 = 1251;
-inline constexpr CodePageId cpWindows1252 = 1252;
-inline constexpr CodePageId cpWindows1253 = 1253;
-inline constexpr CodePageId cpUTF32LE = 12000;
-inline constexpr CodePageId cpUTF32BE = 12001;
-inline constexpr CodePageId cpGB18030 = 54936;
-inline constexpr CodePageId cpUTF7Ansi = 64999; // UTF-7 never written with a byte-order mark
-inline constexpr CodePageId cpUTF7 = 65000;
-inline constexpr CodePageId cpUTF8 = 65001;
-inline constexpr CodePageId cpUTF8Bom = 65002;
-inline constexpr CodePageId cpISO88591 = 88591;
-inline constexpr CodePageId cpISO88592 = 88592;
-
-// Added to a detected id that came from a signature, when the caller asks for it.
-inline constexpr uint32_t kBomOffset = 100000;
-
-using LineBreakId = int32_t;
-
-inline constexpr LineBreakId lbNone = 0; // detection found no break
-inline constexpr LineBreakId lbAuto = 2;
-inline constexpr LineBreakId lbKeep = 3;
-inline constexpr LineBreakId lbSystem = 4; // the platform's own break: LF here
-inline constexpr LineBreakId lbBinary = 5;
-inline constexpr LineBreakId lbLF = 10;
-inline constexpr LineBreakId lbVT = 11;
-inline constexpr LineBreakId lbCR = 13;
-inline constexpr LineBreakId lbNL = 21;
-inline constexpr LineBreakId lbCRLF = 1310;
-inline constexpr LineBreakId lbFF = 10000;
-inline constexpr LineBreakId lbNEL = 10085;
-inline constexpr LineBreakId lbLS = 12028;
-inline constexpr LineBreakId lbPS = 12029;
-// What NameToLineBreak gives for a text that names no style: outside every style and setting, so it
-// shows as unknown and writes as CR LF, and positive, so that it stays the same value when stored
-// unsigned.
-inline constexpr LineBreakId lbUnknown = 65001;
+// CodePageId, LineBreakId, their constants (cpUTF8, lbCRLF, ...) and the signature bytes come from
+// platform/TextIds.h, so that the layers below the text engine name them too.
 
 [[nodiscard]] std::string CodePageToName(CodePageId id, bool longName);
 [[nodiscard]] std::string CodePageToIsoName(CodePageId id);
 [[nodiscard]] std::string CodePageToIsoNameWithBom(CodePageId id, bool bom);
-// 65001 for a text that is no known name.
+// cpUTF8 for a text that is no known name.
 [[nodiscard]] CodePageId NameToCodePage(std::string_view text);
 void GetSelectableCodePages(TIntArray& list);
 
@@ -122,6 +75,12 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text,
 // themselves: characters without a byte in a single-byte target page, and malformed UTF-8 sequences
 // (also encoded surrogates and values above U+10FFFF) that the encoder had to replace. An id that
 // IsWritableCodePage refuses writes the text's bytes unchanged.
+// Names for the writeBom and append flags of the writers, so that a call says what it writes:
+// WriteTextFile(text, path, cpUTF8, kWithoutBom, kReplaceFile).
+inline constexpr bool kWithBom = true;
+inline constexpr bool kWithoutBom = false;
+inline constexpr bool kAppendToFile = true;
+inline constexpr bool kReplaceFile = false;
 [[nodiscard]] bool WriteTextFile(std::string_view text, const std::string& fileName, CodePageId id, bool writeBom,
     bool append, uint64_t* unmappable = nullptr);
 
@@ -129,7 +88,7 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text,
 [[nodiscard]] bool IsBinaryFile(const std::string& fileName);
 
 void SwapUTF16ByteOrder(std::u16string& units);
-// One or two UTF-16 units; "?" for a surrogate value or a value above 10FFFF.
+// One or two UTF-16 units; "?" for a surrogate value or a value above U+10FFFF.
 [[nodiscard]] std::u16string CodePointToUTF16(uint32_t value);
 
 // The ids the writer has an encoder for: the sixteen that choosers offer. Any other id (the settings,
@@ -166,55 +125,6 @@ struct TEncodedText
 [[nodiscard]] std::string EncodeUTF7(std::u16string_view text);
 [[nodiscard]] std::u16string DecodeUTF7(std::string_view bytes);
 
-inline constexpr int32_t kUTF7SourceExhausted = 0;
-inline constexpr int32_t kUTF7TargetFull = 2;
-
-struct TUTF7EncodeResult
-{
-    int32_t status; // kUTF7SourceExhausted or kUTF7TargetFull
-    size_t sourcePos; // units of the source used
-    size_t targetPos; // bytes of the target written
-};
-
-struct TUTF7DecodeResult
-{
-    size_t sourcePos; // bytes of the source used
-    size_t targetPos; // units of the target written
-};
-
-[[nodiscard]] TUTF7EncodeResult EncodeUTF7Buffer(
-    std::u16string_view source, std::span<char> target, bool alwaysClose, bool optional);
-[[nodiscard]] TUTF7DecodeResult DecodeUTF7Buffer(std::string_view source, std::span<char16_t> target);
-
-struct TUTF7Alphabets
-{
-    std::string_view base64;
-    std::string_view direct;
-    std::string_view optionalDirect;
-    std::string_view whiteSpace;
-};
-
-struct TUTF7Tables
-{
-    int8_t mustEncodeStrict[128];
-    int8_t mustEncodeOptional[128];
-    int8_t base64Value[128]; // -1 for a byte that is no base64 letter
-};
-
-// Builds the lookup tables once, on the first call from any thread, and gives them.
-const TUTF7Tables& InitUTF7Tables();
-[[nodiscard]] const TUTF7Alphabets& BindUTF7Alphabets();
-
-// The 32-bit bit buffer of the codec, filled from its most significant bit.
-struct TUTF7BitBuffer
-{
-    uint32_t bits = 0;
-    uint32_t count = 0;
-};
-
-// Appends the low n bits of value after the bits held (n at most 32 - count).
-void PutUTF7Bits(TUTF7BitBuffer& buffer, uint32_t value, uint32_t n);
-// Removes and gives the n oldest bits (n at most count).
-[[nodiscard]] uint32_t TakeUTF7Bits(TUTF7BitBuffer& buffer, uint32_t n);
+// The codec's buffer interface, tables and bit buffer are in KVLTextFilesUtf7Internal.h.
 
 } // namespace rs

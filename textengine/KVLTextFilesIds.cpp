@@ -1,5 +1,6 @@
 // The names of encodings and line-break styles, their parsers and choice lists, and the line-break
 // toolkit: detecting a text's style, the characters of a style, splitting and counting.
+// The name "UNKOWN" keeps its historical spelling: stored files and callers rely on the text.
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/Ascii.h"
@@ -10,7 +11,7 @@ namespace rs {
 
 namespace {
 
-    struct CodePageNames
+    struct TCodePageNames
     {
         CodePageId id;
         const char* longName;
@@ -18,7 +19,7 @@ namespace {
         const char* isoName;
     };
 
-    constexpr CodePageNames kCodePageNames[] = {
+    constexpr TCodePageNames kCodePageNames[] = {
         { cpASCII, "ASCII (7 BIT)", "ASCII", "US-ASCII" },
         { cpWindowsAnsi, "WINDOWS CODEPAGE (ANSI)", "WINDOWS ANSI", "WIN-ANSI" },
         { cpAuto, "Auto Detect", "AUTO", "AUTO" },
@@ -44,25 +45,25 @@ namespace {
         { cpISO88591, "LATIN-1 (ISO 8859-1)", "LATIN-1", "ISO-8859-1" },
         { cpISO88592, "LATIN-2 (ISO 8859-2)", "LATIN-2", "ISO-8859-2" },
     };
-    constexpr CodePageNames kUnknownCodePage = { -1, "Unknown", "UNKOWN", "UNKOWN" };
+    constexpr TCodePageNames kUnknownCodePage = { -1, "Unknown", "UNKOWN", "UNKOWN" };
 
-    const CodePageNames& codePageNames(CodePageId id)
+    const TCodePageNames& CodePageNames(CodePageId id)
     {
-        for (const CodePageNames& names : kCodePageNames) {
+        for (const TCodePageNames& names : kCodePageNames) {
             if (names.id == id)
                 return names;
         }
         return kUnknownCodePage;
     }
 
-    struct CodePageKeyword
+    struct TCodePageKeyword
     {
         const char* keyword;
         CodePageId id;
     };
 
     // Names after trimming, upper-casing and removing blanks, '-', '_', '(' and ')'.
-    constexpr CodePageKeyword kCodePageKeywords[] = {
+    constexpr TCodePageKeyword kCodePageKeywords[] = {
         { "USASCII", cpASCII },
         { "ASCII7BIT", cpASCII },
         { "ASCII", cpASCII },
@@ -113,7 +114,7 @@ namespace {
         { "ISO88592", cpISO88592 },
     };
 
-    struct LineBreakStyle
+    struct TLineBreakStyle
     {
         LineBreakId id;
         std::string_view chars;
@@ -124,7 +125,7 @@ namespace {
     using namespace std::string_view_literals;
 
     // In the order DetectLineBreak tests them.
-    constexpr LineBreakStyle kLineBreakStyles[] = {
+    constexpr TLineBreakStyle kLineBreakStyles[] = {
         { lbCRLF, "\r\n"sv, "CRLF", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)" },
         { lbLF, "\n"sv, "LF", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)" },
         { lbCR, "\r"sv, "CR", "CR - Classic Mac OS, Apple II, Commodore (U+000D)" },
@@ -136,22 +137,22 @@ namespace {
         { lbVT, "\x0B"sv, "VT", "VT - Vertical Tab (U+000B)" },
     };
 
-    const LineBreakStyle* lineBreakStyle(LineBreakId id)
+    const TLineBreakStyle* LineBreakStyle(LineBreakId id)
     {
-        for (const LineBreakStyle& style : kLineBreakStyles) {
+        for (const TLineBreakStyle& style : kLineBreakStyles) {
             if (style.id == id)
                 return &style;
         }
         return nullptr;
     }
 
-    struct LineBreakKeyword
+    struct TLineBreakKeyword
     {
         std::string_view keyword;
         LineBreakId id;
     };
 
-    constexpr LineBreakKeyword kLineBreakKeywords[] = {
+    constexpr TLineBreakKeyword kLineBreakKeywords[] = {
         { "VT", lbVT },
         { "SYSTEM", lbSystem },
         { "PS", lbPS },
@@ -172,11 +173,11 @@ namespace {
 
 std::string CodePageToName(CodePageId id, bool longName)
 {
-    const CodePageNames& names = codePageNames(id);
+    const TCodePageNames& names = CodePageNames(id);
     return longName ? names.longName : names.shortName;
 }
 
-std::string CodePageToIsoName(CodePageId id) { return codePageNames(id).isoName; }
+std::string CodePageToIsoName(CodePageId id) { return CodePageNames(id).isoName; }
 
 std::string CodePageToIsoNameWithBom(CodePageId id, bool bom)
 {
@@ -190,7 +191,7 @@ CodePageId NameToCodePage(std::string_view text)
 {
     std::string key = AsciiUpperCase(TrimControlAndSpace(text));
     std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')'; });
-    for (const CodePageKeyword& entry : kCodePageKeywords) {
+    for (const TCodePageKeyword& entry : kCodePageKeywords) {
         if (key == entry.keyword)
             return entry.id;
     }
@@ -213,9 +214,9 @@ void GetLineBreakList(bool extended, TIntArray& list)
 LineBreakId DetectLineBreak(std::string_view text)
 {
     // Every style's characters are searched as bytes. That equals a code-point walk for the
-    // multi-byte styles too: their lead bytes C2 and E2 can never be the continuation of another
+    // multi-byte styles too: their lead bytes 0xC2 and 0xE2 can never be the continuation of another
     // sequence, so every occurrence begins a character.
-    for (const LineBreakStyle& style : kLineBreakStyles) {
+    for (const TLineBreakStyle& style : kLineBreakStyles) {
         if (text.find(style.chars) != std::string_view::npos)
             return style.id;
     }
@@ -226,7 +227,7 @@ std::string LineBreakToChars(LineBreakId id)
 {
     if (id == lbSystem)
         return "\n"; // the platform's own break
-    const LineBreakStyle* style = lineBreakStyle(id);
+    const TLineBreakStyle* style = LineBreakStyle(id);
     return style ? std::string(style->chars) : std::string("\r\n");
 }
 
@@ -234,7 +235,7 @@ std::string DetectLineBreakChars(std::string_view text) { return LineBreakToChar
 
 std::string LineBreakToName(LineBreakId id, bool longName)
 {
-    if (const LineBreakStyle* style = lineBreakStyle(id))
+    if (const TLineBreakStyle* style = LineBreakStyle(id))
         return style->name;
     switch (id) {
     case lbAuto:
@@ -252,7 +253,7 @@ std::string LineBreakToName(LineBreakId id, bool longName)
 
 std::string LineBreakToIsoName(LineBreakId id)
 {
-    if (const LineBreakStyle* style = lineBreakStyle(id))
+    if (const TLineBreakStyle* style = LineBreakStyle(id))
         return style->code;
     switch (id) {
     case lbAuto:
@@ -273,7 +274,7 @@ LineBreakId NameToLineBreak(std::string_view text)
     std::string key = AsciiUpperCase(TrimControlAndSpace(text));
     if (const size_t dash = key.find(" - "); dash != std::string::npos)
         key = TrimControlAndSpace(std::string_view(key).substr(0, dash));
-    for (const LineBreakKeyword& entry : kLineBreakKeywords) {
+    for (const TLineBreakKeyword& entry : kLineBreakKeywords) {
         if (key == entry.keyword)
             return entry.id;
     }

@@ -20,16 +20,16 @@ public:
     [[nodiscard]] uint64_t Size() const { return m_index; }
 
     // True when every lead byte of the text is followed by exactly the continuation bytes it
-    // announces, none is cut off at the end, and no byte is F8 or above: the structure of UTF-8 that
+    // announces, none is cut off at the end, and no byte is 0xF8 or above: the structure of UTF-8 that
     // detection checks (overlong forms and surrogates are not looked at).
     [[nodiscard]] static bool HasUtf8Structure(const unsigned char* p, size_t size);
 
 private:
-    void countZeros(const unsigned char* p, size_t size);
-    void checkUtf8(const unsigned char* p, size_t size);
-    bool scalarCheck(unsigned char byte);
-    void fail();
-    [[nodiscard]] int32_t signature() const;
+    void CountZeros(const unsigned char* p, size_t size);
+    void CheckUtf8(const unsigned char* p, size_t size);
+    bool ScalarCheck(unsigned char byte);
+    void Fail();
+    [[nodiscard]] int32_t Signature() const;
 
     // The first four bytes, for the signatures.
     unsigned char m_head[4] = {};

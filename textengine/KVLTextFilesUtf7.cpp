@@ -5,7 +5,7 @@
 // base64 letters (or 6 in and 16 out when decoding). A run of base64 letters opens with '+' and
 // closes with '-' only where the next byte would otherwise be read as part of the run. The lookup
 // tables are built once, under the thread-safe initialisation of a function-local static.
-#include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesUtf7Internal.h"
 
 #include <cstring>
 
@@ -18,7 +18,7 @@ namespace {
     constexpr std::string_view kOptionalDirect = "!\"#$%&*;<=>@[]^_`{|}";
     constexpr std::string_view kWhiteSpace = "\t\r\n ";
 
-    const TUTF7Tables& tables()
+    const TUTF7Tables& Tables()
     {
         static const TUTF7Tables built = [] {
             TUTF7Tables t;
@@ -38,11 +38,11 @@ namespace {
         return built;
     }
 
-    bool isBase64Letter(char16_t unit, const TUTF7Tables& t) { return unit < 0x80 && t.base64Value[unit] >= 0; }
+    bool IsBase64Letter(char16_t unit, const TUTF7Tables& t) { return unit < 0x80 && t.base64Value[unit] >= 0; }
 
 } // namespace
 
-const TUTF7Tables& InitUTF7Tables() { return tables(); }
+const TUTF7Tables& InitUTF7Tables() { return Tables(); }
 
 const TUTF7Alphabets& BindUTF7Alphabets()
 {
@@ -71,7 +71,7 @@ uint32_t TakeUTF7Bits(TUTF7BitBuffer& buffer, uint32_t n)
 
 TUTF7EncodeResult EncodeUTF7Buffer(std::u16string_view source, std::span<char> target, bool alwaysClose, bool optional)
 {
-    const TUTF7Tables& t = tables();
+    const TUTF7Tables& t = Tables();
     const int8_t* mustEncodeTable = optional ? t.mustEncodeOptional : t.mustEncodeStrict;
     TUTF7BitBuffer buffer;
     bool inRun = false;
@@ -110,7 +110,7 @@ TUTF7EncodeResult EncodeUTF7Buffer(std::u16string_view source, std::span<char> t
             }
             if (!mustEncode) {
                 // The '-' is needed only where the next byte would be read as part of the run.
-                if (alwaysClose || (!atEnd && (isBase64Letter(unit, t) || unit == u'-'))) {
+                if (alwaysClose || (!atEnd && (IsBase64Letter(unit, t) || unit == u'-'))) {
                     if (out >= target.size())
                         return full();
                     target[out++] = '-';
@@ -132,7 +132,7 @@ TUTF7EncodeResult EncodeUTF7Buffer(std::u16string_view source, std::span<char> t
 
 TUTF7DecodeResult DecodeUTF7Buffer(std::string_view source, std::span<char16_t> target)
 {
-    const TUTF7Tables& t = tables();
+    const TUTF7Tables& t = Tables();
     TUTF7BitBuffer buffer;
     bool inRun = false;
     bool justOpened = false;
@@ -183,7 +183,7 @@ TUTF7DecodeResult DecodeUTF7Buffer(std::string_view source, std::span<char16_t> 
             inRun = true;
             justOpened = true;
         } else {
-            // Bytes of 80 and above are not UTF-7; they stand for U+0080 to U+00FF.
+            // Bytes of 0x80 and above are not UTF-7; they stand for U+0080 to U+00FF.
             target[out++] = c;
         }
     }
@@ -196,7 +196,7 @@ std::string EncodeUTF7(std::u16string_view text)
         return {};
     // One unit needs at most '+', three base64 letters, '-' and a direct byte.
     std::string out(text.size() * 7, '\0');
-    const TUTF7EncodeResult result = EncodeUTF7Buffer(text, out, false, true);
+    const TUTF7EncodeResult result = EncodeUTF7Buffer(text, out, kUTF7CloseWhereNeeded, kUTF7OptionalDirect);
     out.resize(result.targetPos);
     return out;
 }

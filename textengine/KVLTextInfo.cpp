@@ -16,10 +16,10 @@ namespace rs {
 
 namespace {
 
-    bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+    bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
     // The length of the sequence that begins with a byte at pos when it is complete, else 1.
-    size_t sequenceLength(const unsigned char* bytes, size_t pos, size_t size)
+    size_t SequenceLength(const unsigned char* bytes, size_t pos, size_t size)
     {
         const unsigned char lead = bytes[pos];
         size_t length = 1;
@@ -32,7 +32,7 @@ namespace {
         if (length == 1 || size - pos < length)
             return 1;
         for (size_t i = 1; i < length; ++i) {
-            if (!isContinuation(bytes[pos + i]))
+            if (!IsContinuation(bytes[pos + i]))
                 return 1;
         }
         return length;
@@ -40,11 +40,11 @@ namespace {
 
     // Code points of a UTF-8 text by the counting walk of the file list: a lead byte followed by
     // enough continuation bytes is one character; any other byte, stray or broken, is one by itself.
-    // Where every lead byte has exactly its continuation bytes and nothing else is above 7F (any
+    // Where every lead byte has exactly its continuation bytes and nothing else is above 0x7F (any
     // decoded text, nearly every file), that is one character per byte that is no continuation
     // byte, which blocks of 16 bytes count at memory speed; the walk serves the other texts. It
-    // reads eight bytes at a time and jumps straight to the first byte above 7F in them.
-    int64_t countCharacters(std::string_view text)
+    // reads eight bytes at a time and jumps straight to the first byte above 0x7F in them.
+    int64_t CountCharacters(std::string_view text)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         const size_t size = text.size();
@@ -69,12 +69,12 @@ namespace {
                 const auto ascii = static_cast<size_t>(std::countr_zero(high) / 8);
                 count += static_cast<int64_t>(ascii) + 1;
                 pos += ascii;
-                pos += sequenceLength(bytes, pos, size);
+                pos += SequenceLength(bytes, pos, size);
             }
         }
         while (pos < size) {
             ++count;
-            pos += sequenceLength(bytes, pos, size);
+            pos += SequenceLength(bytes, pos, size);
         }
         return count;
     }
@@ -83,7 +83,7 @@ namespace {
     // bytes and one each for the first and the last byte, so the counts of two pieces add up to that
     // of the whole once the pair at their seam is put in and the end and start terms it replaces are
     // taken out: exactly what the counts of the two seam bytes together and alone give.
-    int64_t countWordsInPieces(std::string_view text, size_t piece)
+    int64_t CountWordsInPieces(std::string_view text, size_t piece)
     {
         int64_t words = 0;
         for (size_t pos = 0; pos < text.size(); pos += piece) {
@@ -96,7 +96,7 @@ namespace {
         return words;
     }
 
-    int32_t saturatedCount(int64_t count)
+    int32_t SaturatedCount(int64_t count)
     {
         return static_cast<int32_t>(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
     }
@@ -160,8 +160,8 @@ bool TTextInfo::AnalyseText(std::string_view text)
 TTextInfo::TTextCounts TTextInfo::CountText(std::string_view text, size_t wordPiece)
 {
     TTextCounts counts;
-    counts.Chars = countCharacters(text);
-    counts.Words = countWordsInPieces(text, std::max<size_t>(wordPiece, 1));
+    counts.Chars = CountCharacters(text);
+    counts.Words = CountWordsInPieces(text, std::max<size_t>(wordPiece, 1));
     const LineBreakId style = DetectLineBreak(text);
     counts.LineBreak = static_cast<uint32_t>(style);
     // Only breaks of the detected style count, and a break at the very end opens a last, empty line.
@@ -171,10 +171,10 @@ TTextInfo::TTextCounts TTextInfo::CountText(std::string_view text, size_t wordPi
 
 void TTextInfo::StoreCounts(const TTextCounts& counts)
 {
-    m_chars = saturatedCount(counts.Chars);
-    m_words = saturatedCount(counts.Words);
+    m_chars = SaturatedCount(counts.Chars);
+    m_words = SaturatedCount(counts.Words);
     m_lineBreak = counts.LineBreak;
-    m_lines = saturatedCount(counts.Lines);
+    m_lines = SaturatedCount(counts.Lines);
 }
 
 } // namespace rs

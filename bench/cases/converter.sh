@@ -7,53 +7,15 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/converter_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (converter_cp1252_crlf.txt)
-set -euo pipefail
+source "$(dirname "$0")/../lib/common.sh"
 
-build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
-data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
 data_file=$data_dir/converter_cp1252_crlf.txt
-mkdir -p "$data_dir"
-export RS_BENCH_DATA_DIR=$data_dir
 # Detection takes such a file for the system's ANSI page; both sides read it as Windows-1252.
 export RUNESHIFT_ANSI_CODEPAGE=1252
 
 # Western European prose: words of a fixed list, some with letters outside ASCII (about 3 % of the
-# bytes), lines of 40 to 100 bytes ending in CR LF, drawn by a fixed 64-bit LCG.
-if [ ! -s "$data_file" ]; then
-    python3 - "$data_file" <<'PY'
-import os, sys
-words = ["the", "converter", "reads", "every", "file", "and", "writes", "it", "again", "caf\u00e9",
-         "na\u00efve", "Gr\u00f6\u00dfe", "\u00fcber", "fa\u00e7ade", "\u20ac", "\u201cquoted\u201d",
-         "co\u00f6perate", "se\u00f1or", "d\u00e9j\u00e0", "vu", "text", "line", "break", "encoding",
-         "Windows", "page", "letters", "numbers", "1252", "2024", "and", "of", "to", "in", "a"]
-encoded = [w.encode("cp1252") for w in words]
-mask = (1 << 64) - 1
-state = 0x9E3779B97F4A7C15
-def draw():
-    global state
-    state = (state * 6364136223846793005 + 1442695040888963407) & mask
-    return state >> 33
-pool = []
-for _ in range(8192):
-    limit = 40 + draw() % 61
-    line = b""
-    while len(line) < limit:
-        if line:
-            line += b" "
-        line += encoded[draw() % len(encoded)]
-    pool.append(line + b".\r\n")
-size = 100 * 1024 * 1024
-parts, total = [], 0
-while total < size:
-    line = pool[draw() % len(pool)]
-    parts.append(line)
-    total += len(line)
-tmp = sys.argv[1] + ".tmp"
-with open(tmp, "wb") as f:
-    f.write(b"".join(parts))
-os.replace(tmp, sys.argv[1])
-PY
-fi
+# bytes), lines of 40 to 100 bytes ending in CR LF.
+rs_bench_data converter "$data_file" "$data_file"
 
 bench=$build_dir/bench/converter_bench
 convert_json=$("$bench" --benchmark_filter=BM_ConvertCp1252CrLfToUtf8Lf --benchmark_format=json \

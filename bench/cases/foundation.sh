@@ -4,50 +4,11 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/foundation_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (foundation_lines.txt)
-set -euo pipefail
+source "$(dirname "$0")/../lib/common.sh"
 
-build_dir=${RS_BENCH_BUILD_DIR:?RS_BENCH_BUILD_DIR not set}
-data_dir=${RS_BENCH_DATA_DIR:?RS_BENCH_DATA_DIR not set}
 data_file=$data_dir/foundation_lines.txt
-mkdir -p "$data_dir"
-
 # The generator mirrors makeBenchText() in bench/foundation_bench.cpp byte for byte.
-if [ ! -s "$data_file" ]; then
-    python3 - "$data_file" <<'PY'
-import sys
-words = [b"alpha", b"bravo", b"charlie", b"delta", b"echo", b"foxtrot", b"golf", b"hotel", b"india",
-         b"juliett", b"kilo", b"lima", b"mike", b"november", b"oscar", b"papa", b"quebec", b"romeo",
-         b"sierra", b"tango", b"uniform", b"victor", b"whiskey", b"xray", b"yankee", b"zulu"]
-mask = (1 << 64) - 1
-state = 0x2545F4914F6CDD1D
-def draw():
-    global state
-    state = (state * 6364136223846793005 + 1442695040888963407) & mask
-    return state >> 33
-pool = []
-for _ in range(4096):
-    line = b""
-    while len(line) < 30:
-        if line:
-            line += b" "
-        line += words[draw() % len(words)]
-    pool.append(line + b"\n")
-size = 100 * 1024 * 1024
-parts = []
-total = 0
-while total < size:
-    state = (state * 6364136223846793005 + 1442695040888963407) & mask
-    line = pool[(state >> 33) % 4096]
-    parts.append(line)
-    total += len(line)
-data = b"".join(parts)[:size]
-tmp = sys.argv[1] + ".tmp"
-with open(tmp, "wb") as f:
-    f.write(data)
-import os
-os.replace(tmp, sys.argv[1])
-PY
-fi
+rs_bench_data foundation "$data_file" "$data_file"
 
 # Both sides are timed best-of-N, in alternating rounds, so that load from elsewhere on the machine
 # hits them alike.

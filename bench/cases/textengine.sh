@@ -11,61 +11,13 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/textengine_bench
 #   RS_BENCH_DATA_DIR   where the data files are made if missing (textengine_*.txt)
-set -euo pipefail
+source "$(dirname "$0")/../lib/common.sh"
 
-build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
-data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
-mkdir -p "$data_dir"
-export RS_BENCH_DATA_DIR=$data_dir
-
-# Prose of words drawn by a fixed 64-bit LCG, lines of 40 to 100 bytes ending in LF. The Windows-1252
-# file uses Western European words (about 3 % of its bytes outside ASCII); the UTF-8 and UTF-16LE
-# files mix in Central European, Cyrillic, Greek and CJK words and an emoji now and then.
-if [ ! -s "$data_dir/textengine_cp1252.txt" ] || [ ! -s "$data_dir/textengine_utf8.txt" ] \
-    || [ ! -s "$data_dir/textengine_utf16le.txt" ]; then
-    python3 - "$data_dir" <<'PY'
-import os, sys
-western = ["the", "engine", "reads", "every", "file", "and", "writes", "it", "again", "caf\u00e9",
-           "na\u00efve", "Gr\u00f6\u00dfe", "\u00fcber", "fa\u00e7ade", "\u20ac", "\u201cquoted\u201d",
-           "se\u00f1or", "d\u00e9j\u00e0", "vu", "text", "line", "break", "encoding", "page", "of", "to", "a"]
-mixed = western + ["\u017c\u00f3\u0142w", "\u0159e\u0161en\u00ed", "\u043f\u0440\u0438\u0432\u0435\u0442",
-                   "\u0442\u0435\u043a\u0441\u0442", "\u03ba\u03b5\u03af\u03bc\u03b5\u03bd\u03bf",
-                   "\u6587\u5b57", "\u7f16\u7801", "\U0001F600"]
-mask = (1 << 64) - 1
-state = 0x9E3779B97F4A7C15
-def draw():
-    global state
-    state = (state * 6364136223846793005 + 1442695040888963407) & mask
-    return state >> 33
-
-def make(name, words, codec):
-    encoded = [w.encode(codec) for w in words]
-    space, stop = " ".encode(codec), ".\n".encode(codec)
-    pool = []
-    for _ in range(8192):
-        limit = 40 + draw() % 61
-        line = b""
-        while len(line) < limit:
-            if line:
-                line += space
-            line += encoded[draw() % len(encoded)]
-        pool.append(line + stop)
-    size = 100 * 1024 * 1024
-    parts, total = [], 0
-    while total < size:
-        line = pool[draw() % len(pool)]
-        parts.append(line)
-        total += len(line)
-    path = os.path.join(sys.argv[1], name)
-    with open(path + ".tmp", "wb") as f:
-        f.write(b"".join(parts))
-    os.replace(path + ".tmp", path)
-
-make("textengine_cp1252.txt", western, "cp1252")
-make("textengine_utf8.txt", mixed, "utf-8")
-make("textengine_utf16le.txt", mixed, "utf-16-le")
-PY
-fi
+# Prose of words, lines of 40 to 100 bytes ending in LF. The Windows-1252 file uses Western European
+# words (about 3 % of its bytes outside ASCII); the UTF-8 and UTF-16LE files mix in Central European,
+# Cyrillic, Greek and CJK words and an emoji now and then.
+rs_bench_data textengine "$data_dir" "$data_dir/textengine_cp1252.txt" "$data_dir/textengine_utf8.txt" \
+    "$data_dir/textengine_utf16le.txt"
 
 bench=$build_dir/bench/textengine_bench
 json=$("$bench" --benchmark_format=json --benchmark_repetitions=3 --benchmark_min_time=0.01 2>/dev/null)

@@ -19,7 +19,7 @@ namespace {
     {
         if (!CreateParentFolders(path))
             return false;
-        return WriteTextFile(text, path, 65001, false, false);
+        return WriteTextFile(text, path, cpUTF8, kWithoutBom, kReplaceFile);
     }
 
     std::string ValueOfKey(const std::string& text, const std::string& key)

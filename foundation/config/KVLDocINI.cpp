@@ -191,7 +191,7 @@ bool TDocINI::LoadFromFile(const std::string& fileName)
     if (!RegularFileExists(fileName))
         return false;
     std::string text;
-    ReadTextFile(fileName, 65001, text);
+    ReadTextFile(fileName, cpUTF8, text);
     return ParseIniText(text);
 }
 
@@ -201,7 +201,7 @@ bool TDocINI::SaveToFile(const std::string& fileName) const
     if (!CreateParentFolders(fileName))
         return false;
     // 2. The writer replaces the file only once every byte is on disk, so its result is the save's.
-    return WriteTextFile(BuildIniText(), fileName, 65001, false, false);
+    return WriteTextFile(BuildIniText(), fileName, cpUTF8, kWithoutBom, kReplaceFile);
 }
 
 std::string TDocINI::BuildIniText() const

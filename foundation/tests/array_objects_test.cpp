@@ -153,7 +153,7 @@ namespace {
         EXPECT_EQ(Keys(store), (TStrArray { "a", "b", "a", "b" }));
     }
 
-    struct AttributeCase
+    struct TAttributeCase
     {
         const char* name;
         std::string text;
@@ -163,7 +163,7 @@ namespace {
 
     TEST(KeyValueArrayObj, ParseAttributesTakesOnlyQuotedValues)
     {
-        const AttributeCase cases[] = {
+        const TAttributeCase cases[] = {
             { "double then single with inner quotes", R"(href="a.html" title='say "hi"')", { "href", "title" },
                 { "a.html", R"(say "hi")" } },
             { "unquoted value hides the next name", R"(a=1 b="2")", { "a" }, { "2" } },

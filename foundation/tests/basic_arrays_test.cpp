@@ -56,7 +56,7 @@ TEST(ArrayBuilding, SumAndOffsetWrapOnOverflow)
 
 TEST(IndexOfStr, FindsByWholeTextPartOrReversePart)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -66,7 +66,7 @@ TEST(IndexOfStr, FindsByWholeTextPartOrReversePart)
         bool alsoReverse;
         int32_t expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "part found", "ab", false, false, { "xaby", "ab" }, false, 0 },
         { "only the reverse pass finds", "xaby", false, false, { "q", "ab" }, true, 1 },
         { "reverse pass off", "xaby", false, false, { "q", "ab" }, false, -1 },
@@ -80,7 +80,7 @@ TEST(IndexOfStr, FindsByWholeTextPartOrReversePart)
         { "ignore case beyond ASCII", "ÄÖ", false, true, { "xäöy" }, false, 0 },
         { "NUL bytes take part", "a\0b"s, false, false, { "a", "xa\0by"s }, false, 1 },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IndexOfStr(c.text, c.whole, c.ignoreCase, c.items, c.alsoReverse), c.expected);
     }
@@ -88,7 +88,7 @@ TEST(IndexOfStr, FindsByWholeTextPartOrReversePart)
 
 TEST(IndexOfMask, MatchesWildcardsEitherWay)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -97,7 +97,7 @@ TEST(IndexOfMask, MatchesWildcardsEitherWay)
         TStrArray items;
         int32_t expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "case matters", "report.txt", false, true, { "*.doc", "*.TXT" }, -1 },
         { "case ignored", "report.txt", true, true, { "*.doc", "*.TXT" }, 1 },
         { "text is the mask", "r?p*", false, false, { "rp", "report" }, 1 },
@@ -110,7 +110,7 @@ TEST(IndexOfMask, MatchesWildcardsEitherWay)
         { "trailing stars", "ab", false, true, { "ab**" }, 0 },
         { "no match", "abc", false, true, { "a*d" }, -1 },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IndexOfMask(c.text, c.ignoreCase, c.itemsAreMasks, c.items), c.expected);
     }
@@ -165,7 +165,7 @@ namespace {
 
 // The sort exactly as KVLBasic's partitioning is written (left part by recursion, right part by the loop), on
 // upper-case keys, to check that the order of equal keys comes out the same.
-void referenceQuickSort(TStrArray& items, int low, int high, bool descending)
+void ReferenceQuickSort(TStrArray& items, int low, int high, bool descending)
 {
     auto key = [&](int k) { return UTF8UpperCase(items[static_cast<size_t>(k)]); };
     int i;
@@ -185,12 +185,12 @@ void referenceQuickSort(TStrArray& items, int low, int high, bool descending)
             }
         } while (i <= j);
         if (low < j)
-            referenceQuickSort(items, low, j, descending);
+            ReferenceQuickSort(items, low, j, descending);
         low = i;
     } while (i < high);
 }
 
-TStrArray randomCaseVariants(unsigned seed, size_t count)
+TStrArray RandomCaseVariants(unsigned seed, size_t count)
 {
     std::mt19937 random(seed);
     const char* words[] = { "a", "A", "b", "B", "ab", "Ab", "aB", "ä", "Ä", "" };
@@ -210,11 +210,11 @@ TEST(SortStrArray, OrdersByUpperCaseKeyAsThePartitioningLeavesEqualKeys)
 
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        const TStrArray input = randomCaseVariants(seed, seed * 7);
+        const TStrArray input = RandomCaseVariants(seed, seed * 7);
         for (const bool descending : { false, true }) {
             TStrArray expected = input;
             if (expected.size() >= 2)
-                referenceQuickSort(expected, 0, static_cast<int>(expected.size() - 1), descending);
+                ReferenceQuickSort(expected, 0, static_cast<int>(expected.size() - 1), descending);
             TStrArray actual = input;
             descending ? SortStrArrayDesc(actual) : SortStrArray(actual);
             ASSERT_EQ(actual, expected) << (descending ? "descending" : "ascending");
@@ -238,7 +238,7 @@ TEST(SortStrArrayByKey, SortsByTheKeyFromTheMarkerOn)
 
 TEST(SortKeyOf, TrimsCutsAtTheCodePointPositionAndTheMarkerThenUpperCases)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string item;
@@ -247,7 +247,7 @@ TEST(SortKeyOf, TrimsCutsAtTheCodePointPositionAndTheMarkerThenUpperCases)
         std::string marker;
         std::string key;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "plain", "abc", false, 1, "", "ABC" },
         { "trimmed", "  abc\t", true, 1, "", "ABC" },
         { "untrimmed", " abc", false, 1, "", " ABC" },
@@ -257,7 +257,7 @@ TEST(SortKeyOf, TrimsCutsAtTheCodePointPositionAndTheMarkerThenUpperCases)
         { "missing marker", "xb", false, 1, "-", "XB" },
         { "all steps", " 12ä:q ", true, 3, ":", ":Q" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SortKeyOf(c.item, c.trim, c.fromPosition, c.marker), c.key);
         EXPECT_EQ(SortKeyOfDesc(c.item, c.trim, c.fromPosition, c.marker), c.key);

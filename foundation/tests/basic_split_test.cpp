@@ -12,7 +12,7 @@ using namespace std::string_literals;
 namespace {
 
 // The pieces of a plain byte search, the meaning every Explode worker must have.
-TStrArray byteSearchPieces(const std::string& separator, const std::string& text)
+TStrArray ByteSearchPieces(const std::string& separator, const std::string& text)
 {
     TStrArray pieces;
     size_t start = 0;
@@ -28,14 +28,14 @@ TStrArray byteSearchPieces(const std::string& separator, const std::string& text
 
 TEST(Explode, CutsAtEveryOccurrenceWithoutOverlap)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string separator;
         std::string text;
         TStrArray pieces;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "empty text", ",", "", { "" } },
         { "empty pieces around separators", ",", "a,,b,", { "a", "", "b", "" } },
         { "no separator", ",", "abc", { "abc" } },
@@ -49,7 +49,7 @@ TEST(Explode, CutsAtEveryOccurrenceWithoutOverlap)
         { "empty separator keeps the text whole", "", "a,b", { "a,b" } },
         { "empty separator on the empty text", "", "", { "" } },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TStrArray items;
         EXPECT_EQ(Explode(items, c.separator, c.text), static_cast<int32_t>(c.pieces.size()));
@@ -90,7 +90,7 @@ TEST(Explode, LongTextsGiveTheSamePiecesAsAByteSearch)
             SCOPED_TRACE(std::to_string(length) + " bytes at " + testing::PrintToString(separator));
             TStrArray items;
             Explode(items, separator, text);
-            const TStrArray expected = byteSearchPieces(separator, text);
+            const TStrArray expected = ByteSearchPieces(separator, text);
             EXPECT_GT(expected.size(), 1u);
             EXPECT_EQ(items, expected);
         }
@@ -99,20 +99,20 @@ TEST(Explode, LongTextsGiveTheSamePiecesAsAByteSearch)
 
 TEST(ExplodeLines, SplitsAtTheTextsOwnLineBreak)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
         TStrArray lines;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "no break", "a", { "a" } },
         { "CR LF wins, lone LF stays", "a\r\nb\nc", { "a", "b\nc" } },
         { "LF", "a\nb\n", { "a", "b", "" } },
         { "CR", "a\rb", { "a", "b" } },
         { "empty", "", { "" } },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TStrArray items { "old" };
         EXPECT_EQ(ExplodeLines(items, c.text), static_cast<int32_t>(c.lines.size() + 1));
@@ -153,7 +153,7 @@ TEST(ExplodeToStrArray2D, AppendsOneRowPerPiece)
 
 TEST(SplitCommaList, CutsAtCommasAndSemicolons)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -162,7 +162,7 @@ TEST(SplitCommaList, CutsAtCommasAndSemicolons)
         bool dropEmpty;
         TStrArray items;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "trimmed, empty kept", " a , ,b ", true, true, false, { "a", "", "b" } },
         { "trimmed, empty dropped", " a , ,b ", true, true, true, { "a", "b" } },
         { "untrimmed", " a ;b", false, false, false, { " a ", "b" } },
@@ -170,7 +170,7 @@ TEST(SplitCommaList, CutsAtCommasAndSemicolons)
         { "blank text kept", "  ", false, false, false, { "  " } },
         { "empty text", "", false, false, false, {} },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SplitCommaList(c.text, c.trimText, c.trimItems, c.dropEmpty), c.items);
     }
@@ -178,7 +178,7 @@ TEST(SplitCommaList, CutsAtCommasAndSemicolons)
 
 TEST(SplitIntRange, ReadsTwoIntegersAroundTheSeparator)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -187,7 +187,7 @@ TEST(SplitIntRange, ReadsTwoIntegersAroundTheSeparator)
         int32_t first;
         int32_t second;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "spaced", "10 - 2", "-", true, 10, 2 },
         { "hexadecimal", "$10-0x11", "-", true, 16, 17 },
         { "negative second", "5--3", "-", true, 5, -3 },
@@ -197,7 +197,7 @@ TEST(SplitIntRange, ReadsTwoIntegersAroundTheSeparator)
         { "longer separator", "1..4", "..", true, 1, 4 },
         { "empty separator", "1-4", "", false, 0, 0 },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         int32_t first = 99;
         int32_t second = 99;
@@ -209,14 +209,14 @@ TEST(SplitIntRange, ReadsTwoIntegersAroundTheSeparator)
 
 TEST(FirstAndLastCharUTF8, ReturnWholeCodePoints)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
         std::string first;
         std::string last;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "empty", "", "", "" },
         { "one byte", "x", "x", "x" },
         { "NUL byte", "\0"s, "\0"s, "\0"s },
@@ -228,7 +228,7 @@ TEST(FirstAndLastCharUTF8, ReturnWholeCodePoints)
             "\xFF", "\x82" },
         { "truncated sequence at the end", "a\xE2\x82", "a", "\x82" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FirstCharUTF8(c.text), c.first);
         EXPECT_EQ(LastCharUTF8(c.text), c.last);
@@ -237,7 +237,7 @@ TEST(FirstAndLastCharUTF8, ReturnWholeCodePoints)
 
 TEST(ParseIntegerList, ReadsNumbersAndRanges)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -246,7 +246,7 @@ TEST(ParseIntegerList, ReadsNumbersAndRanges)
         int32_t offset;
         TIntArray values;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "mixed list", "1;3, 5-7 ,x", false, false, 0, { 1, 3, 5, 6, 7 } },
         { "reversed range", "9-5", false, false, 0, { 5, 6, 7, 8, 9 } },
         { "unique keeps order", "3,1,3", false, true, 0, { 3, 1 } },
@@ -261,7 +261,7 @@ TEST(ParseIntegerList, ReadsNumbersAndRanges)
         { "nothing readable", "a,,-", false, false, 0, {} },
         { "empty", "", false, false, 0, {} },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ParseIntegerList(c.text, c.sort, c.unique, c.offset), c.values);
     }

@@ -11,17 +11,17 @@
 namespace rs {
 namespace {
 
-    bool isSeparator(unsigned char byte)
+    bool IsSeparator(unsigned char byte)
     {
         return byte == '\n' || byte == '\r' || byte == ' ' || byte == '!' || byte == '.' || byte == '?';
     }
 
-    int32_t referenceWords(const std::string& text)
+    int32_t ReferenceWords(const std::string& text)
     {
         int32_t words = 0;
         bool inWord = false;
         for (const char byte : text) {
-            const bool separator = isSeparator(static_cast<unsigned char>(byte));
+            const bool separator = IsSeparator(static_cast<unsigned char>(byte));
             if (inWord && separator)
                 ++words;
             inWord = !separator;
@@ -41,7 +41,7 @@ namespace {
             for (size_t k = 0; k < length; ++k)
                 text.push_back(kBytes[random() % (sizeof kBytes - 1)]);
             SCOPED_TRACE(::testing::Message() << "round " << round << ", " << length << " bytes");
-            EXPECT_EQ(CountWords(text), referenceWords(text));
+            EXPECT_EQ(CountWords(text), ReferenceWords(text));
         }
     }
 

@@ -28,7 +28,7 @@ TEST(ReduceSpaces, LeavesOneSpaceOfEveryRun)
 
 TEST(CollapseWhitespace, MergesRunsInTheTextsOwnLineBreakStyle)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -37,7 +37,7 @@ TEST(CollapseWhitespace, MergesRunsInTheTextsOwnLineBreakStyle)
         bool tabs;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "all flags", "  a   b\r\n\r\n c", true, true, true, "a b\r\nc" },
         { "LF only", "a\n\n\nb\n", true, true, true, "a\nb\n" },
         { "CR LF pair is one break", "a\r\n", true, true, true, "a\r\n" },
@@ -48,7 +48,7 @@ TEST(CollapseWhitespace, MergesRunsInTheTextsOwnLineBreakStyle)
         { "trailing run kept as one", "a \t ", true, true, true, "a " },
         { "no flags", " a\n\n", false, false, false, " a\n\n" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CollapseWhitespace(c.text, c.lineBreaks, c.spaces, c.tabs), c.expected);
     }
@@ -74,7 +74,7 @@ TEST(HasSubstring, FindsPartsExactlyOrIgnoringCase)
 
 TEST(ReplaceTextUTF8, ReplacesFirstOrAllWithOrWithoutCase)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -83,7 +83,7 @@ TEST(ReplaceTextUTF8, ReplacesFirstOrAllWithOrWithoutCase)
         int32_t flags;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "all, ignoring case", "xXx", "x", "y", 3, "yyy" },
         { "first, ignoring case", "xXx", "x", "y", 2, "yXx" },
         { "all, exact", "xXx", "x", "y", 1, "yXy" },
@@ -99,7 +99,7 @@ TEST(ReplaceTextUTF8, ReplacesFirstOrAllWithOrWithoutCase)
         { "shorter upper-case form inside a match", "aıb", "i", "-", 3, "a-b" },
         { "several length changes", "ııaıa", "IA", "_", 3, "ı__" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReplaceTextUTF8(c.text, c.oldText, c.newText, c.flags), c.expected);
     }
@@ -107,7 +107,7 @@ TEST(ReplaceTextUTF8, ReplacesFirstOrAllWithOrWithoutCase)
 
 namespace {
 
-std::string referenceReplaceAll(const std::string& text, const std::string& oldText, const std::string& newText)
+std::string ReferenceReplaceAll(const std::string& text, const std::string& oldText, const std::string& newText)
 {
     std::string out;
     size_t start = 0;
@@ -122,7 +122,7 @@ std::string referenceReplaceAll(const std::string& text, const std::string& oldT
 
 TEST(FastReplaceAll, ReplacesLeftToRightWithoutOverlap)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -130,7 +130,7 @@ TEST(FastReplaceAll, ReplacesLeftToRightWithoutOverlap)
         std::string newText;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "scan resumes behind the replacement", "aaa", "aa", "ba", "baa" },
         { "empty old text", "abc", "", "x", "abc" },
         { "one byte to several", "a,b,", ",", "<>", "a<>b<>" },
@@ -141,7 +141,7 @@ TEST(FastReplaceAll, ReplacesLeftToRightWithoutOverlap)
         { "NUL bytes", "\0a\0\0"s, "\0"s, "0", "0a00" },
         { "two-byte NUL pattern", "\0\0\0"s, "\0\0"s, "x", "x\0"s },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FastReplaceAll(c.text, c.oldText, c.newText), c.expected);
     }
@@ -164,7 +164,7 @@ TEST(FastReplaceAll, AgreesWithAPlainReplaceAllOnRandomTexts)
         if (oldText.empty())
             oldText = "a";
         const std::string newText = randomText(5);
-        ASSERT_EQ(FastReplaceAll(text, oldText, newText), referenceReplaceAll(text, oldText, newText))
+        ASSERT_EQ(FastReplaceAll(text, oldText, newText), ReferenceReplaceAll(text, oldText, newText))
             << testing::PrintToString(text) << " " << testing::PrintToString(oldText) << " "
             << testing::PrintToString(newText);
     }
@@ -172,12 +172,12 @@ TEST(FastReplaceAll, AgreesWithAPlainReplaceAllOnRandomTexts)
 
 TEST(CountWords, CountsEveryWordIncludingTheLast)
 {
-    struct Case
+    struct TCase
     {
         std::string text;
         int32_t words;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "", 0 },
         { "Hello world", 2 },
         { "Hello world.", 2 },
@@ -189,7 +189,7 @@ TEST(CountWords, CountsEveryWordIncludingTheLast)
         { "a\0b c"s, 2 },
         { "line one\r\nline two\n", 4 },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(CountWords(c.text), c.words);
     }
@@ -216,13 +216,13 @@ TEST(FilterAlphaNum, KeepsTheChosenKindsOfBytes)
 
 TEST(UnescapeLineBreaks, UndoesSettingsEscapes)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "LF", R"(a\nb)", "a\nb" },
         { "doubled backslash keeps the characters", R"(a\\nb)", R"(a\nb)" },
         { "CR LF", R"(a\r\nb)", "a\r\nb" },
@@ -230,7 +230,7 @@ TEST(UnescapeLineBreaks, UndoesSettingsEscapes)
         { "nothing to undo", R"(a\tb\\)", R"(a\tb\\)" },
         { "NUL bytes stay", "\0\\n\0"s, "\0\n\0"s },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(UnescapeLineBreaks(c.text), c.expected);
     }
@@ -238,7 +238,7 @@ TEST(UnescapeLineBreaks, UndoesSettingsEscapes)
 
 TEST(WordWrap, CutsAtBreakBytesOrHardWithinTheWidth)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string text;
@@ -246,7 +246,7 @@ TEST(WordWrap, CutsAtBreakBytesOrHardWithinTheWidth)
         std::string breaks;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "hard cut", "abcde", 4, "", "abcd|e" },
         { "at a space", "abc def", 4, " ", "abc|def" },
         { "fits", "abc", 3, " ", "abc" },
@@ -261,7 +261,7 @@ TEST(WordWrap, CutsAtBreakBytesOrHardWithinTheWidth)
         { "invalid bytes cut anywhere", "\xFF\xFF\xFF", 2, "", "\xFF\xFF|\xFF" },
         { "NUL bytes are ordinary bytes", "a\0bcd"s, 3, "", "a\0b|cd"s },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WordWrap(c.text, c.width, MakeByteSet(c.breaks), "|"), c.expected);
     }

@@ -13,6 +13,7 @@
 
 #include "foundation/KVLBasic.h"
 #include "platform/FormatSettings.h"
+#include "testsupport/TestSupport.h"
 
 using namespace rs;
 
@@ -21,21 +22,21 @@ extern char** environ;
 namespace {
 
 // Runs a test under the given separators and restores the locale's afterwards.
-class WithSeparators
+class TWithSeparators
 {
 public:
-    WithSeparators(const char* decimal, const char* thousands)
+    TWithSeparators(const char* decimal, const char* thousands)
         : m_saved(DefaultFormatSettings())
     {
         SetDefaultFormatSettings({ decimal, thousands });
     }
-    ~WithSeparators() { SetDefaultFormatSettings(m_saved); }
+    ~TWithSeparators() { SetDefaultFormatSettings(m_saved); }
 
 private:
     TFormatSettings m_saved;
 };
 
-TDateTime dateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+TDateTime DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
     return ComposeDateTime(TryEncodeDate(year, month, day).value(), TryEncodeTime(hour, minute, second, 0).value());
 }
@@ -46,13 +47,13 @@ TDateTime dateTime(int year, int month, int day, int hour = 0, int minute = 0, i
 
 TEST(TryStrToFloatDotOrComma, ReadsEitherSeparatorInEitherLocale)
 {
-    struct Case
+    struct TCase
     {
         const char* text;
         bool ok;
         double value;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { " 1,5 ", true, 1.5 },
         { "1.5", true, 1.5 },
         { "-2.5e3", true, -2500 },
@@ -68,8 +69,8 @@ TEST(TryStrToFloatDotOrComma, ReadsEitherSeparatorInEitherLocale)
         { "1e999", false, 0 },
     };
     for (const char* decimal : { ".", "," }) {
-        WithSeparators separators(decimal, decimal[0] == '.' ? "," : ".");
-        for (const Case& c : cases) {
+        TWithSeparators separators(decimal, decimal[0] == '.' ? "," : ".");
+        for (const TCase& c : cases) {
             SCOPED_TRACE(std::string("'") + c.text + "' with decimal separator " + decimal);
             double value = -1;
             EXPECT_EQ(TryStrToFloatDotOrComma(c.text, value), c.ok);
@@ -94,13 +95,13 @@ TEST(SizeTypeKeyWords, RoundTripExactlyAndCaseSensitively)
 
 TEST(FormatFileSize, PicksTheUnitByDecimalDigitsAndRoundsInDecimal)
 {
-    struct Case
+    struct TCase
     {
         int64_t bytes;
         const char* dot;
         const char* comma;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { 0, "0 Byte", "0 Byte" },
         { 999, "999 Byte", "999 Byte" },
         { 1000, "0.977 KB", "0,977 KB" },
@@ -115,21 +116,21 @@ TEST(FormatFileSize, PicksTheUnitByDecimalDigitsAndRoundsInDecimal)
         { -1000, "-0.977 KB", "-0,977 KB" },
         { std::numeric_limits<int64_t>::min(), "-8,388,608.000 TB", "-8.388.608,000 TB" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.bytes);
         {
-            WithSeparators separators(".", ",");
+            TWithSeparators separators(".", ",");
             EXPECT_EQ(FormatFileSize(c.bytes), c.dot);
         }
-        WithSeparators separators(",", ".");
+        TWithSeparators separators(",", ".");
         EXPECT_EQ(FormatFileSize(c.bytes), c.comma);
     }
 }
 
 TEST(FormatFileSizeAs, WritesTheGivenOrBestUnit)
 {
-    WithSeparators separators(".", ",");
-    struct Case
+    TWithSeparators separators(".", ",");
+    struct TCase
     {
         const char* name;
         TSizeType type;
@@ -139,7 +140,7 @@ TEST(FormatFileSizeAs, WritesTheGivenOrBestUnit)
         bool thousands;
         const char* expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "best unit, whole", sizeTypeBestUnit, 0, true, 1536, false, "1 KB" },
         { "best unit without unit", sizeTypeBestUnit, 0, false, 1536, false, "1" },
         { "two decimals", sizeTypeBestUnit, 2, true, 1536, false, "1.50 KB" },
@@ -154,7 +155,7 @@ TEST(FormatFileSizeAs, WritesTheGivenOrBestUnit)
         { "decimals beyond 18 are capped", sizeTypeKB, 40, false, 1, false, "0.000976562500000000" },
         { "unknown size type", TSizeType(7), 2, true, 1536, false, "" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FormatFileSizeAs(c.type, c.decimals, c.showUnit, c.bytes, c.thousands), c.expected);
     }
@@ -162,8 +163,8 @@ TEST(FormatFileSizeAs, WritesTheGivenOrBestUnit)
 
 TEST(FormatRatio, ReducesOrDividesByMode)
 {
-    WithSeparators separators(".", ",");
-    struct Case
+    TWithSeparators separators(".", ",");
+    struct TCase
     {
         int32_t first;
         int32_t second;
@@ -171,7 +172,7 @@ TEST(FormatRatio, ReducesOrDividesByMode)
         bool largerFirst;
         const char* expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { 0, 5, 1, false, "0.00" },
         { 4, 4, 2, false, "1:1" },
         { 4, 4, 1, false, "1.00" },
@@ -192,11 +193,11 @@ TEST(FormatRatio, ReducesOrDividesByMode)
         { 5, 0, 0, false, "1:0" },
         { std::numeric_limits<int32_t>::min(), -1, 2, false, "2147483648:1" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.first << " and " << c.second << " in mode " << c.mode);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.first << " and " << c.second << " in mode " << c.mode);
         EXPECT_EQ(FormatRatio(c.first, c.second, c.mode, c.largerFirst, ":"), c.expected);
     }
-    WithSeparators comma(",", ".");
+    TWithSeparators comma(",", ".");
     EXPECT_EQ(FormatRatio(1366, 768, 0, false, "x"), "1,78");
 }
 
@@ -212,7 +213,7 @@ TEST(GreatestCommonDivisor, FollowsEuclid)
 
 TEST(SplitFilePath, TakesTheExtensionOnlyFromTheFileName)
 {
-    struct Case
+    struct TCase
     {
         const char* path;
         bool ok;
@@ -220,7 +221,7 @@ TEST(SplitFilePath, TakesTheExtensionOnlyFromTheFileName)
         const char* name;
         const char* extension;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "/data/report.txt", true, "/data", "report", "txt" },
         { "report.txt", false, "", "report", "txt" },
         { "/report.txt", true, "", "report", "txt" },
@@ -231,7 +232,7 @@ TEST(SplitFilePath, TakesTheExtensionOnlyFromTheFileName)
         { "/data/file", false, "", "", "" },
         { "", false, "", "", "" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.path);
         std::string folder = "x", name = "x", extension = "x";
         EXPECT_EQ(SplitFilePath(c.path, folder, name, extension), c.ok);
@@ -243,7 +244,7 @@ TEST(SplitFilePath, TakesTheExtensionOnlyFromTheFileName)
 
 TEST(FileNamePieces, CutAtTheLastDotOfTheName)
 {
-    struct Case
+    struct TCase
     {
         const char* path;
         const char* withoutExt;
@@ -252,7 +253,7 @@ TEST(FileNamePieces, CutAtTheLastDotOfTheName)
         bool split;
         const char* inserted;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "/a/file.txt", "file", "txt", "/a/file", true, "/a/file_1.txt" },
         { "/a/b.c.TXT", "b.c", "TXT", "/a/b.c", true, "/a/b.c_1.TXT" },
         { "/a/.profile", "", "profile", "/a/", true, "/a/_1.profile" },
@@ -263,7 +264,7 @@ TEST(FileNamePieces, CutAtTheLastDotOfTheName)
         { "C:\\dir\\name.txt", "C:\\dir\\name", "txt", "C:\\dir\\name", true, "C:\\dir\\name_1.txt" },
         { "", "", "", "", false, "" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(FileNameWithoutExt(c.path), c.withoutExt);
         EXPECT_EQ(FileExtNoDot(c.path), c.ext);
@@ -296,9 +297,9 @@ TEST(PathDepth, CountsDelimitersMinusOne)
 
 TEST(IsDirectory, TellsFoldersFromFilesAndNothing)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "rs_isdirectory";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "file.txt") << "x";
+    const rs::testing::TTempFolder temp("rs-isdirectory");
+    const std::filesystem::path& folder = temp.path();
+    rs::testing::WriteBytes(folder / "file.txt", "x");
     EXPECT_TRUE(IsDirectory(folder.string()));
     EXPECT_TRUE(IsDirectory(folder.string() + "/"));
     EXPECT_FALSE(IsDirectory((folder / "file.txt").string()));
@@ -340,7 +341,8 @@ TEST(ProgramFacts, ParametersAndZipFolderOfAChildProgram)
     if (std::getenv("RS_PROBE_FOLDER"))
         GTEST_SKIP() << "already the child";
     // A copy of this program in a folder whose name ends in ".ZiP", started with extra parameters.
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "rs_probe.ZiP";
+    const rs::testing::TTempFolder temp("rs-probe");
+    const std::filesystem::path folder = temp.path() / "rs_probe.ZiP";
     std::filesystem::create_directories(folder);
     const std::filesystem::path copy = folder / "conversions_test";
     std::filesystem::copy_file(
@@ -361,7 +363,6 @@ TEST(ProgramFacts, ParametersAndZipFolderOfAChildProgram)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed";
-    std::filesystem::remove_all(folder);
 }
 
 // ---- Dates and durations ----
@@ -369,16 +370,16 @@ TEST(ProgramFacts, ParametersAndZipFolderOfAChildProgram)
 TEST(CompactDateTexts, ReadAndWriteFourteenDigits)
 {
     const TDateTime fallback = 12345.5;
-    struct Case
+    struct TCase
     {
         const char* text;
         std::optional<TDateTime> expected; // nothing: the default
         const char* formatted;
     };
-    const Case cases[] = {
-        { "20240309070500", dateTime(2024, 3, 9, 7, 5, 0), "2024-03-09 07:05:00" },
-        { "20240309", dateTime(2024, 3, 9), "2024-03-09 00:00:00" },
-        { "18000101120000", dateTime(1800, 1, 1, 12, 0, 0), "1800-01-01 12:00:00" },
+    const TCase cases[] = {
+        { "20240309070500", DateTime(2024, 3, 9, 7, 5, 0), "2024-03-09 07:05:00" },
+        { "20240309", DateTime(2024, 3, 9), "2024-03-09 00:00:00" },
+        { "18000101120000", DateTime(1800, 1, 1, 12, 0, 0), "1800-01-01 12:00:00" },
         // Digits that form no date or time give the default instead of raising.
         { "202403", std::nullopt, "2024-03-00 00:00:00" },
         { "", std::nullopt, "0000-00-00 00:00:00" },
@@ -389,7 +390,7 @@ TEST(CompactDateTexts, ReadAndWriteFourteenDigits)
         { "202403090705001", std::nullopt, "" },
         { "2024 03", std::nullopt, "" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CompactStrToDateTime(c.text, fallback), c.expected.value_or(fallback));
         EXPECT_EQ(FormatCompactDateTime(c.text), c.formatted);
@@ -402,7 +403,7 @@ TEST(CompactDateTexts, ReadAndWriteFourteenDigits)
 TEST(DateTimeToCompactStr, StaysInsideTheCalendarForAnyValue)
 {
     // A hair before midnight rounds to the next day rather than to 24:00.
-    EXPECT_EQ(DateTimeToCompactStr(dateTime(2024, 3, 9) + 0.9999999999), "20240310000000");
+    EXPECT_EQ(DateTimeToCompactStr(DateTime(2024, 3, 9) + 0.9999999999), "20240310000000");
     EXPECT_EQ(DateTimeToCompactStr(std::nan("")), "18991230000000");
     EXPECT_EQ(DateTimeToCompactStr(1e300), "99991231235959");
     EXPECT_EQ(DateTimeToCompactStr(-1e300), "00010101235959");
@@ -410,26 +411,26 @@ TEST(DateTimeToCompactStr, StaysInsideTheCalendarForAnyValue)
 
 TEST(IsoStrToDateTime, ReadsDateAndOptionalTime)
 {
-    struct Case
+    struct TCase
     {
         const char* text;
         TDateTime expected;
     };
     const TDateTime time = TryEncodeTime(7, 5, 0, 0).value();
-    const Case cases[] = {
-        { "2024-03-09", dateTime(2024, 3, 9) },
-        { "2024-03-09T07:05:00", dateTime(2024, 3, 9, 7, 5, 0) },
-        { "  2024-03-09 07:05:00 ", dateTime(2024, 3, 9, 7, 5, 0) },
-        { "2024/03/09", dateTime(2024, 3, 9) },
-        { "2024-03-09 07:05", dateTime(2024, 3, 9) },
-        { "2024-03-09 25:00:00", dateTime(2024, 3, 9) },
+    const TCase cases[] = {
+        { "2024-03-09", DateTime(2024, 3, 9) },
+        { "2024-03-09T07:05:00", DateTime(2024, 3, 9, 7, 5, 0) },
+        { "  2024-03-09 07:05:00 ", DateTime(2024, 3, 9, 7, 5, 0) },
+        { "2024/03/09", DateTime(2024, 3, 9) },
+        { "2024-03-09 07:05", DateTime(2024, 3, 9) },
+        { "2024-03-09 25:00:00", DateTime(2024, 3, 9) },
         { "2024-02-30", 0 },
         { "2024-02-30T07:05:00", time },
         { "2024-03-0", 0 },
         { "abcd-ef-gh", 0 },
         { "", 0 },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(IsoStrToDateTime(c.text), c.expected);
     }
@@ -438,16 +439,16 @@ TEST(IsoStrToDateTime, ReadsDateAndOptionalTime)
 TEST(StrToDateTimeByFormat, PairsDigitRunsWithFieldLetters)
 {
     const TDateTime fallback = -7;
-    struct Case
+    struct TCase
     {
         const char* text;
         const char* format;
         TDateTime expected;
     };
-    const Case cases[] = {
-        { "9.3.2024 7:05", "d.m.yyyy h:n", dateTime(2024, 3, 9, 7, 5, 0) },
-        { "2024-03-09 07:05:09", "yyyy-mm-dd hh:nn:ss", dateTime(2024, 3, 9, 7, 5, 9) },
-        { "09.03.24", "dd.mm.yy", dateTime(24, 3, 9) },
+    const TCase cases[] = {
+        { "9.3.2024 7:05", "d.m.yyyy h:n", DateTime(2024, 3, 9, 7, 5, 0) },
+        { "2024-03-09 07:05:09", "yyyy-mm-dd hh:nn:ss", DateTime(2024, 3, 9, 7, 5, 9) },
+        { "09.03.24", "dd.mm.yy", DateTime(24, 3, 9) },
         { "9.3.2024 7:05", "d.m.yyyy", fallback },
         { "31.2.2024", "d.m.yyyy", fallback },
         { "07:05", "hh:nn", fallback },
@@ -455,7 +456,7 @@ TEST(StrToDateTimeByFormat, PairsDigitRunsWithFieldLetters)
         { "", "d.m.yyyy", fallback },
         { "9.3.2024", "", fallback },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " as " + c.format);
         EXPECT_DOUBLE_EQ(StrToDateTimeByFormat(c.text, c.format, fallback), c.expected);
     }

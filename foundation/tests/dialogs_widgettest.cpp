@@ -107,13 +107,13 @@ TEST(ShowMessageDialog, GrowsWithItsWidestLine)
 
 TEST(InputEdit, ReturnsTheTextOrTheAbsentMarker)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         std::function<void(QDialog&)> answer;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "typed and confirmed",
             [](QDialog& dialog) {
                 QLineEdit* edit = dialog.findChild<QLineEdit*>("ed");
@@ -132,7 +132,7 @@ TEST(InputEdit, ReturnsTheTextOrTheAbsentMarker)
         { "Cancel button", [](QDialog& dialog) { Click(dialog, "bt_cancel"); }, AbsentText() },
         { "Escape", [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }, AbsentText() },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         OnNextDialog([&](QDialog& dialog) {
             EXPECT_EQ(dialog.width(), 300);
@@ -317,7 +317,7 @@ TEST(InputDialog, RadioChoiceGroupsOptionsUnderBoldHeadings)
 TEST(QuestionDialog, AnswersEveryButton)
 {
     const std::string none = AbsentText();
-    struct Case
+    struct TCase
     {
         const char* name;
         std::string third;
@@ -335,7 +335,7 @@ TEST(QuestionDialog, AnswersEveryButton)
             Click(dialog, button);
         };
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "question_yes", none, none, press("bt_yes"), mrYes },
         { "question_no", none, none, press("bt_no"), mrNo },
         { "question_escape", none, none, key(Qt::Key_Escape), mrNo },
@@ -348,7 +348,7 @@ TEST(QuestionDialog, AnswersEveryButton)
         { "question_checkbox_third", "Cancel", "Do not ask again", tickAndPress("bt_third"), mrAbort },
         { "question_checkbox_unticked", none, "", press("bt_yes"), mrYes },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         OnNextDialog([&](QDialog& dialog) {
             EXPECT_EQ(dialog.width(), 350);

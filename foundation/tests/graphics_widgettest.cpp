@@ -11,18 +11,18 @@ using namespace rs;
 
 namespace {
 
-constexpr TColor rgb(unsigned red, unsigned green, unsigned blue) { return TColor(red | green << 8 | blue << 16); }
+constexpr TColor Rgb(unsigned red, unsigned green, unsigned blue) { return TColor(red | green << 8 | blue << 16); }
 
 } // namespace
 
 TEST(IsHexColorText, WantsSixHexDigitsAfterEveryHashIsRemoved)
 {
-    struct Case
+    struct TCase
     {
         const char* text;
         bool expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "#A0b1C2", true },
         { "A0#b1C2", true },
         { "A0b1C2##", true },
@@ -31,7 +31,7 @@ TEST(IsHexColorText, WantsSixHexDigitsAfterEveryHashIsRemoved)
         { "#G0B1C2", false },
         { "", false },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsHexColorText(c.text), c.expected);
     }
@@ -39,31 +39,31 @@ TEST(IsHexColorText, WantsSixHexDigitsAfterEveryHashIsRemoved)
 
 TEST(HexColorTexts, RoundTripRedGreenBlue)
 {
-    const TColor orange = rgb(255, 128, 0);
+    const TColor orange = Rgb(255, 128, 0);
     EXPECT_EQ(ColorToHexText(orange), "FF8000");
     EXPECT_EQ(ColorToHexText(orange | 0xFF000000), "FF8000");
     EXPECT_EQ(HexTextToColorDef("#ff8000", clWhite), orange);
     EXPECT_EQ(HexTextToColorDef("orange", 0x123456), TColor(0x123456));
-    EXPECT_EQ(HexTextToColor("0a0B0c"), rgb(10, 11, 12));
+    EXPECT_EQ(HexTextToColor("0a0B0c"), Rgb(10, 11, 12));
     // Outside its contract the reading still yields a colour rather than failing.
-    EXPECT_EQ(HexTextToColor("FF"), rgb(255, 0, 0));
+    EXPECT_EQ(HexTextToColor("FF"), Rgb(255, 0, 0));
 }
 
 TEST(ContrastFontColor, WhiteOnDarkBlackOnLight)
 {
     EXPECT_EQ(ContrastFontColor(clWhite), clBlack);
-    EXPECT_EQ(ContrastFontColor(rgb(0, 0, 255)), clWhite);
-    EXPECT_EQ(ContrastFontColor(rgb(0, 255, 0)), clBlack);
+    EXPECT_EQ(ContrastFontColor(Rgb(0, 0, 255)), clWhite);
+    EXPECT_EQ(ContrastFontColor(Rgb(0, 255, 0)), clBlack);
     // Exactly 128 counts as dark.
-    EXPECT_EQ(ContrastFontColor(rgb(128, 128, 128)), clWhite);
-    EXPECT_EQ(ContrastFontColor(rgb(129, 128, 128)), clBlack);
+    EXPECT_EQ(ContrastFontColor(Rgb(128, 128, 128)), clWhite);
+    EXPECT_EQ(ContrastFontColor(Rgb(129, 128, 128)), clBlack);
 }
 
 TEST(ShiftColorComponents, MovesEveryComponentByFifty)
 {
-    EXPECT_EQ(ShiftColorComponents(clBlack), rgb(50, 50, 50));
-    EXPECT_EQ(ShiftColorComponents(clWhite), rgb(205, 205, 205));
-    EXPECT_EQ(ShiftColorComponents(rgb(50, 51, 100) | 0x80000000), rgb(100, 1, 50));
+    EXPECT_EQ(ShiftColorComponents(clBlack), Rgb(50, 50, 50));
+    EXPECT_EQ(ShiftColorComponents(clWhite), Rgb(205, 205, 205));
+    EXPECT_EQ(ShiftColorComponents(Rgb(50, 51, 100) | 0x80000000), Rgb(100, 1, 50));
 }
 
 TEST(WrapTextToWidth, JoinsWordsWhileTheLineFits)

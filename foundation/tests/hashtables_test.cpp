@@ -13,12 +13,12 @@ TEST(MurmurHash2, MatchesThePublishedAlgorithmWithTheFixedSeed)
 {
     // Values from an independent implementation of the published algorithm; together they cover the
     // empty text, every tail length, whole blocks, NUL and high bytes.
-    struct Case
+    struct TCase
     {
         std::string text;
         uint32_t hash;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "", 0x106E08D9 },
         { "a", 0xA2D0B27C },
         { "ab", 0x12D8262A },
@@ -28,7 +28,7 @@ TEST(MurmurHash2, MatchesThePublishedAlgorithmWithTheFixedSeed)
         { "a\0b"s, 0xFED14E49 },
         { "\xFF\xFE\x80", 0xF66B8283 },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(MurmurHash2(c.text), c.hash);
     }
@@ -94,12 +94,12 @@ TEST(TStrIntHashTable, ZeroBucketsAreTakenAsOne)
 
 TEST(TBloomFilter, ByteCountIsTheBitCountDividedByEightRoundedUp)
 {
-    struct Case
+    struct TCase
     {
         uint32_t bits;
         int32_t bytes;
     };
-    for (const Case c : { Case { 4027, 504 }, Case { 1, 1 }, Case { 8, 1 }, Case { 9, 2 }, Case { 0, 1 } }) {
+    for (const TCase c : { TCase { 4027, 504 }, TCase { 1, 1 }, TCase { 8, 1 }, TCase { 9, 2 }, TCase { 0, 1 } }) {
         SCOPED_TRACE(c.bits);
         const TBloomFilter filter(c.bits);
         EXPECT_EQ(filter.ByteCount(), c.bytes);

@@ -11,12 +11,13 @@
 #include <sstream>
 
 #include "foundation/KVLNumbers.h"
+#include "testsupport/TestSupport.h"
 
 using namespace rs;
 
 namespace {
 
-TBytes bytesOf(std::initializer_list<int> values)
+TBytes BytesOf(std::initializer_list<int> values)
 {
     TBytes bytes;
     for (int value : values)
@@ -24,13 +25,13 @@ TBytes bytesOf(std::initializer_list<int> values)
     return bytes;
 }
 
-std::string textOf(std::initializer_list<int> values)
+std::string TextOf(std::initializer_list<int> values)
 {
-    const TBytes bytes = bytesOf(values);
+    const TBytes bytes = BytesOf(values);
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool hasPython() { return std::system("python3 -c '' >/dev/null 2>&1") == 0; }
+bool HasPython() { return std::system("python3 -c '' >/dev/null 2>&1") == 0; }
 
 } // namespace
 
@@ -49,13 +50,13 @@ TEST(Digits, MapSixtyTwoSymbols)
 
 TEST(BaseStrToInt64, SkipsLettersBeyondTheBaseAndCountsOtherCharactersAsZero)
 {
-    struct Case
+    struct TCase
     {
         const char* text;
         int base;
         int64_t expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "ff", 16, 255 },
         { "FF", 16, 255 },
         { "zz", 62, 61 * 62 + 61 },
@@ -71,22 +72,22 @@ TEST(BaseStrToInt64, SkipsLettersBeyondTheBaseAndCountsOtherCharactersAsZero)
         { "101", 63, 0 },
         { "101", 255, 0 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.text << " in base " << c.base);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.text << " in base " << c.base);
         EXPECT_EQ(BaseStrToInt64(c.text, uint8_t(c.base)), c.expected);
     }
 }
 
 TEST(ConvertBase, ConvertsExactlyAtAnyLength)
 {
-    struct Case
+    struct TCase
     {
         const char* text;
         int from;
         int to;
         const char* expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         { "FF", 16, 10, "255" },
         { "ff", 16, 10, "255" },
         { "255", 10, 2, "11111111" },
@@ -109,15 +110,15 @@ TEST(ConvertBase, ConvertsExactlyAtAnyLength)
         { "101", 63, 10, "0" },
         { "101", 10, 200, "0" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.text << " from " << c.from << " to " << c.to);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.text << " from " << c.from << " to " << c.to);
         EXPECT_EQ(ConvertBase(c.text, uint8_t(c.from), uint8_t(c.to)), c.expected);
     }
 }
 
 TEST(ConvertBase, AgreesWithPythonIntegersOnLongRandomNumbers)
 {
-    if (!hasPython())
+    if (!HasPython())
         GTEST_SKIP() << "python3 is not available";
     static const std::string kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const std::array<std::pair<int, int>, 10> bases { { { 16, 10 }, { 10, 16 }, { 2, 62 }, { 62, 2 }, { 36, 7 },
@@ -141,9 +142,9 @@ TEST(ConvertBase, AgreesWithPythonIntegersOnLongRandomNumbers)
         }
     }
 
-    const std::filesystem::path folder = testing::TempDir();
-    const std::filesystem::path input = folder / "rs_convertbase_input.txt";
-    const std::filesystem::path script = folder / "rs_convertbase.py";
+    const rs::testing::TTempFolder folder("rs-convertbase");
+    const std::string input = folder / "input.txt";
+    const std::string script = folder / "convertbase.py";
     {
         std::ofstream out(input);
         for (const std::string& line : lines)
@@ -162,7 +163,7 @@ TEST(ConvertBase, AgreesWithPythonIntegersOnLongRandomNumbers)
                   "    while value: value, d = divmod(value, target); out = digits[d] + out\n"
                   "    print(out or '0')\n";
     }
-    const std::string command = "python3 '" + script.string() + "' '" + input.string() + "'";
+    const std::string command = "python3 '" + script + "' '" + input + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -177,8 +178,6 @@ TEST(ConvertBase, AgreesWithPythonIntegersOnLongRandomNumbers)
         ASSERT_TRUE(std::getline(expected, line));
         EXPECT_EQ(results[i], line);
     }
-    std::filesystem::remove(input);
-    std::filesystem::remove(script);
 }
 
 TEST(TBigNumber, CarriesDigitsIntoTheNextPosition)
@@ -209,67 +208,67 @@ TEST(TBigNumber, CarriesDigitsIntoTheNextPosition)
 
 TEST(HexToBytes, ReadsPiecesOrPairs)
 {
-    struct Case
+    struct TCase
     {
         const char* text;
         const char* separator;
         TBytes expected;
     };
-    const Case cases[] = {
-        { "0A1b", "", bytesOf({ 10, 27 }) },
-        { "0A1", "", bytesOf({ 10 }) },
-        { "0A 1b", " ", bytesOf({ 10, 27 }) },
-        { "zz", "", bytesOf({ 0 }) },
-        { "0A,,1", ",", bytesOf({ 10, 0, 1 }) },
-        { "1FF,100", ",", bytesOf({ 255, 0 }) },
-        { " 1", ",", bytesOf({ 0 }) },
-        { "", "", bytesOf({}) },
+    const TCase cases[] = {
+        { "0A1b", "", BytesOf({ 10, 27 }) },
+        { "0A1", "", BytesOf({ 10 }) },
+        { "0A 1b", " ", BytesOf({ 10, 27 }) },
+        { "zz", "", BytesOf({ 0 }) },
+        { "0A,,1", ",", BytesOf({ 10, 0, 1 }) },
+        { "1FF,100", ",", BytesOf({ 255, 0 }) },
+        { " 1", ",", BytesOf({ 0 }) },
+        { "", "", BytesOf({}) },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "'" << c.text << "' at '" << c.separator << "'");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "'" << c.text << "' at '" << c.separator << "'");
         EXPECT_EQ(HexToBytes(c.text, c.separator), c.expected);
     }
 }
 
 TEST(BytesToUtf8Text, DecodesUtf16AfterItsMarkAndKeepsTheMark)
 {
-    struct Case
+    struct TCase
     {
         const char* name;
         TBytes bytes;
         int32_t codePage;
         std::string expected;
     };
-    const Case cases[] = {
-        { "UTF-16 LE", bytesOf({ 0xFF, 0xFE, 0x41, 0x00 }), 1200, textOf({ 0xEF, 0xBB, 0xBF, 0x41 }) },
-        { "UTF-16 BE", bytesOf({ 0xFE, 0xFF, 0x00, 0x41 }), 1201, textOf({ 0xEF, 0xBB, 0xBF, 0x41 }) },
-        { "mark alone", bytesOf({ 0xFF, 0xFE }), 1200, "" },
-        { "odd last byte", bytesOf({ 0xFF, 0xFE, 0x41 }), 1200, textOf({ 0xEF, 0xBB, 0xBF }) },
-        { "UTF-32 LE mark reads as UTF-16", bytesOf({ 0xFF, 0xFE, 0x00, 0x00 }), 1200,
-            textOf({ 0xEF, 0xBB, 0xBF, 0x00 }) },
-        { "surrogate pair", bytesOf({ 0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE }), 1200,
-            textOf({ 0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80 }) },
-        { "lone surrogate", bytesOf({ 0xFF, 0xFE, 0x00, 0xD8 }), 1200, textOf({ 0xEF, 0xBB, 0xBF, '?' }) },
-        { "UTF-8 mark stays", bytesOf({ 0xEF, 0xBB, 0xBF, 0x41 }), 65001, textOf({ 0xEF, 0xBB, 0xBF, 0x41 }) },
-        { "too short for a UTF-8 mark", bytesOf({ 0xEF, 0xBB }), 0, textOf({ 0xEF, 0xBB }) },
-        { "no mark", bytesOf({ 0x41, 0x42 }), 0, "AB" },
-        { "nothing", bytesOf({}), 0, "" },
+    const TCase cases[] = {
+        { "UTF-16 LE", BytesOf({ 0xFF, 0xFE, 0x41, 0x00 }), 1200, TextOf({ 0xEF, 0xBB, 0xBF, 0x41 }) },
+        { "UTF-16 BE", BytesOf({ 0xFE, 0xFF, 0x00, 0x41 }), 1201, TextOf({ 0xEF, 0xBB, 0xBF, 0x41 }) },
+        { "mark alone", BytesOf({ 0xFF, 0xFE }), 1200, "" },
+        { "odd last byte", BytesOf({ 0xFF, 0xFE, 0x41 }), 1200, TextOf({ 0xEF, 0xBB, 0xBF }) },
+        { "UTF-32 LE mark reads as UTF-16", BytesOf({ 0xFF, 0xFE, 0x00, 0x00 }), 1200,
+            TextOf({ 0xEF, 0xBB, 0xBF, 0x00 }) },
+        { "surrogate pair", BytesOf({ 0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE }), 1200,
+            TextOf({ 0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80 }) },
+        { "lone surrogate", BytesOf({ 0xFF, 0xFE, 0x00, 0xD8 }), 1200, TextOf({ 0xEF, 0xBB, 0xBF, '?' }) },
+        { "UTF-8 mark stays", BytesOf({ 0xEF, 0xBB, 0xBF, 0x41 }), 65001, TextOf({ 0xEF, 0xBB, 0xBF, 0x41 }) },
+        { "too short for a UTF-8 mark", BytesOf({ 0xEF, 0xBB }), 0, TextOf({ 0xEF, 0xBB }) },
+        { "no mark", BytesOf({ 0x41, 0x42 }), 0, "AB" },
+        { "nothing", BytesOf({}), 0, "" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BomCodePageOfBytes(c.bytes), c.codePage);
         EXPECT_EQ(BytesToUtf8Text(c.bytes), c.expected);
     }
-    EXPECT_EQ(BytesToAnsiString(bytesOf({ 0x00, 0xFF })), textOf({ 0x00, 0xFF }));
+    EXPECT_EQ(BytesToAnsiString(BytesOf({ 0x00, 0xFF })), TextOf({ 0x00, 0xFF }));
 }
 
 TEST(StreamToBytes, ReadsTheWholeStreamFromAnyPosition)
 {
-    std::stringstream stream(textOf({ 1, 2, 0, 255 }));
+    std::stringstream stream(TextOf({ 1, 2, 0, 255 }));
     stream.seekg(0, std::ios::end);
     char past;
     stream.read(&past, 1);
-    EXPECT_EQ(StreamToBytes(stream), bytesOf({ 1, 2, 0, 255 }));
+    EXPECT_EQ(StreamToBytes(stream), BytesOf({ 1, 2, 0, 255 }));
     EXPECT_EQ(stream.tellg(), 0);
-    EXPECT_EQ(StreamToBytes(stream), bytesOf({ 1, 2, 0, 255 }));
+    EXPECT_EQ(StreamToBytes(stream), BytesOf({ 1, 2, 0, 255 }));
 }

@@ -12,7 +12,7 @@ namespace {
 const TDateTime kMarch9th = ComposeDateTime(TryEncodeDate(2024, 3, 9).value(), TryEncodeTime(7, 5, 0, 0).value());
 const char* const kReport = "/data/2024/report.txt";
 
-struct Case
+struct TCase
 {
     const char* pattern;
     const char* expected;
@@ -22,7 +22,7 @@ struct Case
 
 TEST(ReplaceDatePlaceholders, FillsEveryFieldInAnyCase)
 {
-    const Case cases[] = {
+    const TCase cases[] = {
         { "%DATE%_%time%", "2024-03-09_07-05-00" },
         { "%M%/%MM%", "3/03" },
         { "%yyyy%-%YY%", "2024-24" },
@@ -34,7 +34,7 @@ TEST(ReplaceDatePlaceholders, FillsEveryFieldInAnyCase)
         { "no placeholder", "no placeholder" },
         { "", "" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(ReplaceDatePlaceholders(c.pattern, kMarch9th), c.expected);
     }
@@ -43,21 +43,21 @@ TEST(ReplaceDatePlaceholders, FillsEveryFieldInAnyCase)
 TEST(ReplaceDatePlaceholders, GivesHoursOfTheTwentyFourHourClock)
 {
     // Afternoon and evening hours tell the 24-hour clock from a 12-hour one, and midnight from noon.
-    struct TimeCase
+    struct TTimeCase
     {
         int hour;
         int minute;
         int second;
         const char* expected;
     };
-    const TimeCase cases[] = {
+    const TTimeCase cases[] = {
         { 13, 4, 9, "13|13|04|09|13-04-09" },
         { 18, 47, 59, "18|18|47|59|18-47-59" },
         { 23, 59, 59, "23|23|59|59|23-59-59" },
         { 12, 0, 0, "12|12|00|00|12-00-00" },
         { 0, 30, 0, "00|0|30|00|00-30-00" },
     };
-    for (const TimeCase& c : cases) {
+    for (const TTimeCase& c : cases) {
         SCOPED_TRACE(c.expected);
         const TDateTime moment = ComposeDateTime(
             TryEncodeDate(2024, 11, 23).value(), TryEncodeTime(c.hour, c.minute, c.second, 0).value());
@@ -68,7 +68,7 @@ TEST(ReplaceDatePlaceholders, GivesHoursOfTheTwentyFourHourClock)
 
 TEST(ReplaceFileNamePlaceholders, FillsPathPiecesAndFolders)
 {
-    const Case cases[] = {
+    const TCase cases[] = {
         { "%name%.%ext%", "report.txt" },
         { "%filepath%|%DateiPfad%", "/data/2024/report.txt|/data/2024/report.txt" },
         { "%filename%|%dateiname%", "report.txt|report.txt" },
@@ -82,7 +82,7 @@ TEST(ReplaceFileNamePlaceholders, FillsPathPiecesAndFolders)
         { "%NAME", "%NAME" },
         { "no placeholder", "no placeholder" },
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(ReplaceFileNamePlaceholders(c.pattern, kReport), c.expected);
     }
@@ -108,13 +108,13 @@ TEST(Placeholders, KeepTheSurroundingTextWhereCaseMappingChangesByteLengths)
 
 TEST(ReplaceNumberPlaceholders, PadsToTheWidthWhenTheLowerCaseFormIsPresent)
 {
-    struct NumberCase
+    struct TNumberCase
     {
         const char* pattern;
         int32_t counter;
         const char* expected;
     };
-    const NumberCase cases[] = {
+    const TNumberCase cases[] = {
         { "%00num%", 7, "007" },
         { "%num%", 7, "7" },
         { "%0num%", 1234, "1234" },
@@ -128,7 +128,7 @@ TEST(ReplaceNumberPlaceholders, PadsToTheWidthWhenTheLowerCaseFormIsPresent)
         { "%num%", std::numeric_limits<int32_t>::min(), "-2147483648" },
         { "no placeholder", 7, "no placeholder" },
     };
-    for (const NumberCase& c : cases) {
+    for (const TNumberCase& c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(ReplaceNumberPlaceholders(c.pattern, c.counter), c.expected);
     }
@@ -136,13 +136,13 @@ TEST(ReplaceNumberPlaceholders, PadsToTheWidthWhenTheLowerCaseFormIsPresent)
 
 TEST(PathFolderName, CountsFromTheRootOrFromTheFile)
 {
-    struct FolderCase
+    struct TFolderCase
     {
         const char* path;
         int32_t index;
         const char* expected;
     };
-    const FolderCase cases[] = {
+    const TFolderCase cases[] = {
         { kReport, 1, "data" },
         { kReport, 2, "2024" },
         { kReport, 3, "" },
@@ -159,7 +159,7 @@ TEST(PathFolderName, CountsFromTheRootOrFromTheFile)
         { kReport, std::numeric_limits<int32_t>::min(), "" },
         { kReport, std::numeric_limits<int32_t>::max(), "" },
     };
-    for (const FolderCase& c : cases) {
+    for (const TFolderCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << " at " << c.index);
         EXPECT_EQ(PathFolderName(c.path, c.index), c.expected);
     }

@@ -9,7 +9,7 @@
 namespace rs {
 namespace {
 
-    struct LanguageCase
+    struct TLanguageCase
     {
         LanguageId id;
         const char* code;
@@ -18,7 +18,7 @@ namespace {
 
     TEST(GetLanguageCode, GivesTheCodesOfEveryLanguageNumberAndNothingOutside)
     {
-        const LanguageCase cases[] = {
+        const TLanguageCase cases[] = {
             { 0, "EN", "en" },
             { 1, "DE", "de" },
             { 2, "DA", "da" },
@@ -47,7 +47,7 @@ namespace {
         EXPECT_EQ(GetLanguageIsoCode(20, true), "XX");
     }
 
-    struct MemberCase
+    struct TMemberCase
     {
         TLanguages member;
         int ordinal;
@@ -57,7 +57,7 @@ namespace {
 
     TEST(LanguageToLanguageId, MapsTheEnumerationOrderToLanguageNumbersAndNativeNames)
     {
-        const MemberCase cases[] = {
+        const TMemberCase cases[] = {
             { langEN, 0, 0, "English" },
             { langDE, 1, 1, "Deutsch" },
             { langDA, 2, 2, "Dansk" },
@@ -119,26 +119,26 @@ namespace {
     }
 
     // A control with two children that mirrors them inside its width, as the widget layer does.
-    class FakeControl : public TFlippableControl
+    class TFakeControl : public TFlippableControl
     {
     public:
         bool Flipped() const override { return flipped; }
         void FlipChildren(bool allLevels) override
         {
-            for (Child& child : children)
+            for (TChild& child : children)
                 child.left = width - child.left - child.width;
             flipped = !flipped;
             ++mirrorCount;
             allLevelsSeen = allLevels;
         }
 
-        struct Child
+        struct TChild
         {
             int left;
             int width;
         };
         int width = 100;
-        std::vector<Child> children { { 10, 20 }, { 60, 30 } };
+        std::vector<TChild> children { { 10, 20 }, { 60, 30 } };
         bool flipped = false;
         int mirrorCount = 0;
         bool allLevelsSeen = false;
@@ -146,7 +146,7 @@ namespace {
 
     TEST(FlipControlForLanguage, MirrorsOnceForRepeatedRightToLeftLoads)
     {
-        FakeControl control;
+        TFakeControl control;
         EXPECT_FALSE(FlipControlForLanguage(control, 0)); // a new control already reads left to right
         EXPECT_TRUE(FlipControlForLanguage(control, 13));
         EXPECT_FALSE(FlipControlForLanguage(control, 13));
@@ -158,7 +158,7 @@ namespace {
 
     TEST(FlipControlForLanguage, FollowsTheLanguageBackAndForth)
     {
-        FakeControl control;
+        TFakeControl control;
         EXPECT_TRUE(FlipControlForLanguage(control, 13));
         EXPECT_TRUE(FlipControlForLanguage(control, 0));
         EXPECT_EQ(control.children[0].left, 10); // back where it started

@@ -72,8 +72,8 @@ namespace {
         SetSprLanguage(0);
         EXPECT_EQ(SprText(799), "File Name Old");
         EXPECT_EQ(SprText(800), "File Name New");
-        EXPECT_EQ(SprText(801), "More information on www.kovaldtsoft.invalid/runeshift/help/line-breaks/");
-        EXPECT_EQ(SprText(802), "More information on www.kovaldtsoft.invalid/runeshift/help/unicode-file-formats/");
+        EXPECT_EQ(SprText(801), "More information on www.kovaldtsoft.test/line-breaks");
+        EXPECT_EQ(SprText(802), "More information on www.kovaldtsoft.test/unicode-file-formats");
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
         EXPECT_EQ(SprText(804), "Using your current settings, it is not possible to convert your added files.");
         EXPECT_EQ(SprText(805),
@@ -95,7 +95,7 @@ namespace {
             "<a=www.kovaldtsoft.invalid/runeshift/>www.kovaldtsoft.invalid/runeshift/</a>.");
     }
 
-    struct EditionCase
+    struct TEditionCase
     {
         LanguageId id;
         const char* helpHost; // the edition of 801 and 802
@@ -105,7 +105,7 @@ namespace {
     TEST_F(ProgramTextsTest, AddressesLeadToTheEditionOfTheLanguage)
     {
         // Languages without program texts of their own keep the English 809 with its English link.
-        const EditionCase cases[] = {
+        const TEditionCase cases[] = {
             { 0, "www", "www" },
             { 1, "de", "de" },
             { 2, "www", "www" },
@@ -120,7 +120,7 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.id);
             SetSprLanguage(c.id);
-            const std::string help = SprText(708) + " " + c.helpHost + ".kovaldtsoft.invalid/runeshift/help/";
+            const std::string help = SprText(708) + " " + c.helpHost + ".kovaldtsoft.test/";
             EXPECT_EQ(SprText(801).rfind(help, 0), 0u) << SprText(801);
             EXPECT_EQ(SprText(802).rfind(help, 0), 0u) << SprText(802);
             const std::string page = std::string(c.pageHost) + ".kovaldtsoft.invalid/runeshift/";
@@ -128,7 +128,7 @@ namespace {
         }
     }
 
-    struct LanguageCase
+    struct TLanguageCase
     {
         LanguageId id;
         const char* text803;
@@ -140,7 +140,7 @@ namespace {
     {
         SetSprLanguage(0);
         const std::vector<std::string> english = ProgramRange();
-        const LanguageCase cases[] = {
+        const TLanguageCase cases[] = {
             { 1, "Bitte fügen Sie mindestens eine Datei zur Liste hinzu.", true, "%jjjj%" },
             { 4, "Por favor agregue al menos un archivo a la lista.", true, "%yyyy%" },
             { 6, "Veuillez ajouter au moins un fichier à la liste.", true, "%yyyy%" },
@@ -186,7 +186,7 @@ namespace {
         ComposeProgramSprTexts(kSprProgramTextsBaseId, 1);
         EXPECT_EQ(SprText(799), "Dateiname Alt");
         EXPECT_EQ(SprText(800), "Dateiname Neu");
-        EXPECT_EQ(SprText(801), "Mehr Informationen auf de.kovaldtsoft.invalid/runeshift/help/line-breaks/");
+        EXPECT_EQ(SprText(801), "Mehr Informationen auf de.kovaldtsoft.test/line-breaks");
     }
 
     TEST_F(ProgramTextsTest, LoadingGermanThenEnglishLeavesNoGermanText)

@@ -28,14 +28,14 @@ namespace {
     };
 
     // What the hook saw of the table when it was called.
-    struct HookView
+    struct THookView
     {
         int calls = 0;
         LanguageId language = -100;
         size_t size = 0;
         std::map<SprId, std::string> texts;
     };
-    HookView g_hookView;
+    THookView g_hookView;
 
     void RecordingHook(LanguageId language)
     {
@@ -103,7 +103,7 @@ namespace {
         }
     }
 
-    struct TextCase
+    struct TTextCase
     {
         const char* name;
         SprId id;
@@ -112,7 +112,7 @@ namespace {
 
     TEST_F(SprTextTableTest, EnglishTextsStandAtTheirIdsByteForByte)
     {
-        const TextCase cases[] = {
+        const TTextCase cases[] = {
             { "first id", 1, "Information" },
             { "ids of equal wording", 27, "Update" },
             { "ids of equal wording", 28, "Update" },

@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileErrors.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +24,11 @@ namespace {
     class SafeFileTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "rs-safefile-XXXXXX").string();
-            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-            m_folder = pattern;
-        }
-        void TearDown() override
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
+        std::string path(const std::string& name) const { return m_temp / name; }
 
-        std::string path(const std::string& name) const { return (m_folder / name).string(); }
+        static void write(const std::string& file, const std::string& bytes) { testing::WriteBytes(file, bytes); }
 
-        static void write(const std::string& file, const std::string& bytes)
-        {
-            std::ofstream(file, std::ios::binary) << bytes;
-        }
-
-        static std::string read(const std::string& file)
-        {
-            std::ifstream in(file, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        static std::string read(const std::string& file) { return testing::ReadBytes(file); }
 
         // Every name in the folder: a temporary file left behind would show here.
         std::vector<std::string> names() const
@@ -58,7 +40,8 @@ namespace {
             return found;
         }
 
-        std::filesystem::path m_folder;
+        testing::TTempFolder m_temp { "rs-safefile" };
+        const std::filesystem::path& m_folder = m_temp.path();
     };
 
     TEST_F(SafeFileTest, OnlyRegularFilesExistAfterFollowingLinks)

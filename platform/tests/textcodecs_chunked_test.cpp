@@ -6,12 +6,10 @@
 #include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
 #include "platform/Utf16.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace rs {
@@ -20,7 +18,7 @@ namespace {
     constexpr size_t kLong = 300000;
 
     // Parts of text ending before an ASCII byte, each short enough to be converted as one piece.
-    std::vector<std::string_view> shortParts(std::string_view text, std::mt19937& random)
+    std::vector<std::string_view> ShortParts(std::string_view text, std::mt19937& random)
     {
         std::vector<std::string_view> parts;
         size_t start = 0;
@@ -34,7 +32,7 @@ namespace {
         return parts;
     }
 
-    std::string longUtf8(std::mt19937& random, bool malformed)
+    std::string LongUtf8(std::mt19937& random, bool malformed)
     {
         static const char* const kValid[]
             = { "a", "hello world, ", "\xC3\xA9", "\xD0\x96", "\xE6\x96\x87", "\xF0\x9F\x98\x80", "x" };
@@ -53,11 +51,11 @@ namespace {
         std::mt19937 random(21);
         for (const bool malformed : { false, true }) {
             SCOPED_TRACE(malformed ? "malformed" : "valid");
-            const std::string text = longUtf8(random, malformed);
+            const std::string text = LongUtf8(random, malformed);
             std::u16string expected;
             std::string expectedBytes[2];
             uint64_t expectedReplaced = 0;
-            for (std::string_view part : shortParts(text, random)) {
+            for (std::string_view part : ShortParts(text, random)) {
                 uint64_t replaced = 0;
                 expected += UTF8ToUTF16(part, &replaced);
                 expectedReplaced += replaced;
@@ -135,9 +133,8 @@ namespace {
 
     TEST(AtomicWrite, WritesContentLargerThanItsWritebackStepsWhole)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rs-pieces-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        const std::string path = pattern + "/big.txt";
+        const testing::TTempFolder folder("rs-pieces");
+        const std::string path = folder / "big.txt";
         std::mt19937 random(24);
         std::string first(9 << 20, '\0');
         for (char& c : first)
@@ -146,10 +143,7 @@ namespace {
         const std::string_view pieces[] = { first, second };
         EXPECT_TRUE(WriteFileAtomically(path, pieces));
         EXPECT_TRUE(AppendToFile(path, "end"));
-        std::ifstream in(path, std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(content == first + second + "end");
-        std::filesystem::remove_all(pattern);
+        EXPECT_TRUE(testing::ReadBytes(path) == first + second + "end");
     }
 
 } // namespace

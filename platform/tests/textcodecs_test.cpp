@@ -14,7 +14,7 @@ namespace rs {
 namespace {
 
     // UTF-16 units as bytes in either order.
-    std::string unitBytes(const std::u16string& units, bool bigEndian)
+    std::string UnitBytes(const std::u16string& units, bool bigEndian)
     {
         std::string bytes;
         for (char16_t u : units) {
@@ -47,7 +47,7 @@ namespace {
 
     // The rule of Utf16.h: a malformed sequence is the lead byte with the continuation bytes that
     // follow it, up to as many as it announces, and becomes one "?".
-    std::u16string referenceUtf8ToUnits(const std::string& text, uint64_t& replaced)
+    std::u16string ReferenceUtf8ToUnits(const std::string& text, uint64_t& replaced)
     {
         std::u16string out;
         replaced = 0;
@@ -78,7 +78,7 @@ namespace {
         return out;
     }
 
-    std::u16string randomUnits(std::mt19937& random, size_t length)
+    std::u16string RandomUnits(std::mt19937& random, size_t length)
     {
         std::u16string units;
         while (units.size() < length) {
@@ -120,16 +120,16 @@ namespace {
     {
         std::mt19937 random(11);
         for (int round = 0; round < 400; ++round) {
-            const std::u16string units = randomUnits(random, random() % 100);
+            const std::u16string units = RandomUnits(random, random() % 100);
             uint64_t expectedLost = 0;
             const std::string expected = referenceUnitsToUtf8(units, &expectedLost);
             for (const bool bigEndian : { false, true }) {
                 SCOPED_TRACE(testing::Message() << "round " << round << (bigEndian ? " BE" : " LE"));
                 uint64_t lost = 99;
-                EXPECT_EQ(UTF16BytesToUTF8(unitBytes(units, bigEndian), bigEndian, &lost), expected);
+                EXPECT_EQ(UTF16BytesToUTF8(UnitBytes(units, bigEndian), bigEndian, &lost), expected);
                 EXPECT_EQ(lost, expectedLost);
                 // An odd last byte is dropped, and counted with the unpaired surrogates.
-                EXPECT_EQ(UTF16BytesToUTF8(unitBytes(units, bigEndian) + 'x', bigEndian, &lost), expected);
+                EXPECT_EQ(UTF16BytesToUTF8(UnitBytes(units, bigEndian) + 'x', bigEndian, &lost), expected);
                 EXPECT_EQ(lost, expectedLost + 1);
             }
             uint64_t lost = 99;
@@ -150,13 +150,13 @@ namespace {
             for (size_t k = 0; k < pieces; ++k)
                 text += kPieces[random() % std::size(kPieces)];
             uint64_t expectedReplaced = 0;
-            const std::u16string expected = referenceUtf8ToUnits(text, expectedReplaced);
+            const std::u16string expected = ReferenceUtf8ToUnits(text, expectedReplaced);
             SCOPED_TRACE(testing::Message() << "round " << round);
             uint64_t replaced = 99;
             EXPECT_EQ(UTF8ToUTF16(text, &replaced), expected);
             EXPECT_EQ(replaced, expectedReplaced);
             for (const bool bigEndian : { false, true }) {
-                EXPECT_EQ(UTF8ToUTF16Bytes(text, bigEndian, &replaced), unitBytes(expected, bigEndian));
+                EXPECT_EQ(UTF8ToUTF16Bytes(text, bigEndian, &replaced), UnitBytes(expected, bigEndian));
                 EXPECT_EQ(replaced, expectedReplaced);
             }
         }

@@ -6,7 +6,7 @@
 namespace rs {
 namespace {
 
-    struct DecodeCase
+    struct TDecodeCase
     {
         const char* name;
         std::string text;
@@ -17,7 +17,7 @@ namespace {
 
     TEST(DecodeCodePoint, ValidSequencesAndMalformedBytes)
     {
-        const DecodeCase cases[] = {
+        const TDecodeCase cases[] = {
             { "ascii", "A", U'A', 1, true },
             { "two bytes", "\xC3\xA9", U'é', 2, true },
             { "three bytes", "\xE2\x82\xAC", U'€', 3, true },
@@ -72,12 +72,12 @@ namespace {
 
     TEST(IsValidInteger, AcceptsPrefixesSignsAndBlanksWithinRange)
     {
-        struct Case
+        struct TCase
         {
             const char* text;
             std::optional<int32_t> value;
         };
-        const Case cases[] = {
+        const TCase cases[] = {
             { "7", 7 },
             { " 7", 7 },
             { "\t-12", -12 },

@@ -8,7 +8,7 @@
 namespace rs {
 namespace {
 
-    struct TokenCase
+    struct TTokenCase
     {
         const char* name;
         std::string line;
@@ -17,7 +17,7 @@ namespace {
 
     TEST(TokenizeActionLine, SplitsAtSingleBlanksAndHonoursQuotesAndEscapes)
     {
-        const TokenCase cases[] = {
+        const TTokenCase cases[] = {
             { "plain words", "REPLACE a b", { "REPLACE", "a", "b" } },
             { "two blanks give an empty token", "REPLACE a  b", { "REPLACE", "a", "", "b" } },
             { "leading blank gives an empty first token", " TRIM", { "", "TRIM" } },
@@ -93,7 +93,7 @@ namespace {
         EXPECT_EQ(list.GetActionName(0), "REPLACE_IN_LINES");
     }
 
-    struct RecordCase
+    struct TRecordCase
     {
         const char* name;
         std::string line;
@@ -107,7 +107,7 @@ namespace {
 
     TEST(TRewriterActionList, TurnsEachLineIntoARecordOfItsKeyword)
     {
-        const RecordCase cases[] = {
+        const TRecordCase cases[] = {
             { "columns then lines", "REPLACE_IN_CSV 2:1-3 a b", 13, "a", "b", 0, "2:1-3", { { 1 }, { 0, 1, 2 } } },
             { "columns only", "REPLACE_IN_CSV 2 a b", 13, "a", "b", 0, "2", { { 1 }, {} } },
             { "lines only", "DELETE_IN_CSV :4 x", 15, "x", "", 0, ":4", { {}, { 3 } } },

@@ -12,16 +12,16 @@
 namespace rs {
 namespace {
 
-    struct TextCase
+    struct TTextCase
     {
         const char* name;
         std::string input;
         std::string expected;
     };
 
-    using TextFunction = std::string (*)(std::string_view);
+    using TTextFunction = std::string (*)(std::string_view);
 
-    void expectTable(TextFunction function, std::initializer_list<TextCase> cases)
+    void ExpectTable(TTextFunction function, std::initializer_list<TTextCase> cases)
     {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ": '" + c.input + "'");
@@ -55,7 +55,7 @@ namespace {
 
     TEST(FoldAccents, FoldsTheTableAndLeavesEverythingElse)
     {
-        expectTable(FoldAccents,
+        ExpectTable(FoldAccents,
             {
                 { "french", "Crème Brûlée", "Creme Brulee" },
                 { "ligatures give one letter", "Ærø", "Aro" },
@@ -73,8 +73,8 @@ namespace {
     {
         // The walk is shared by every per-character function; RemoveChars with nothing to remove
         // shows exactly what the walk reads and how it writes it back.
-        const TextFunction walk = [](std::string_view text) { return RemoveChars(text, ""); };
-        expectTable(walk,
+        const TTextFunction walk = [](std::string_view text) { return RemoveChars(text, ""); };
+        ExpectTable(walk,
             {
                 { "valid text is copied", "añ€😀", "añ€😀" },
                 { "stray lead byte", "\xC0", "À" },
@@ -116,7 +116,7 @@ namespace {
 
     TEST(ExpandCapitalUmlauts, PendingUmlautTakesTheCaseOfWhatFollows)
     {
-        expectTable(ExpandCapitalUmlauts,
+        ExpectTable(ExpandCapitalUmlauts,
             {
                 { "mixed", "Übung", "Uebung" },
                 { "upper", "ÜBUNG", "UEBUNG" },
@@ -151,7 +151,7 @@ namespace {
 
     TEST(UppercaseWords, EveryNonLetterStartsAWord)
     {
-        expectTable(UppercaseWords,
+        ExpectTable(UppercaseWords,
             {
                 { "blank", "hello wORLD", "Hello World" },
                 { "apostrophe", "o'neil", "O'Neil" },
@@ -163,7 +163,7 @@ namespace {
 
     TEST(UppercaseFirstLetter, OnlyTheFirstCharacterChanges)
     {
-        expectTable(UppercaseFirstLetter,
+        ExpectTable(UppercaseFirstLetter,
             {
                 { "accented", "élan vital", "Élan vital" },
                 { "one byte", "a", "A" },

@@ -24,20 +24,20 @@ namespace {
 
     TEST_F(RewriterDefaultsTest, SeparatesCsvFieldsWithSemicolonsExactlyWhereDecimalsTakeAComma)
     {
-        struct Case
+        struct TCase
         {
             const char* decimalSeparator;
             const char* thousandSeparator;
             const char* fieldSeparator;
         };
-        const Case cases[] = {
+        const TCase cases[] = {
             { ",", ".", ";" }, // German, Spanish, French ...
             { ",", "\xE2\x80\xAF", ";" }, // a narrow no-break space between thousands
             { ".", ",", "," }, // English
             { ".", "'", "," }, // Swiss German
             { "\xD9\xAB", "\xD9\xAC", "," }, // the Arabic decimal separator is no comma
         };
-        for (const Case& c : cases) {
+        for (const TCase& c : cases) {
             SCOPED_TRACE(c.decimalSeparator);
             SetDefaultFormatSettings({ c.decimalSeparator, c.thousandSeparator });
             const TRewriterObj r;

@@ -11,7 +11,7 @@
 namespace rs {
 namespace {
 
-    std::string plainReplaceAll(const std::string& text, const std::string& from, const std::string& to)
+    std::string PlainReplaceAll(const std::string& text, const std::string& from, const std::string& to)
     {
         std::string out;
         for (size_t i = 0; i < text.size();) {
@@ -63,7 +63,7 @@ namespace {
                 r.DetectedLineBreak = c.detected;
                 r.LineBreakWrite = static_cast<uint32_t>(c.write);
                 r.ConvertLineBreaks();
-                ASSERT_EQ(r.Text, plainReplaceAll(text, c.from, c.to));
+                ASSERT_EQ(r.Text, PlainReplaceAll(text, c.from, c.to));
             }
         }
     }

@@ -1,9 +1,8 @@
-// The file converter: its settings and defaults, the processing order with the steps that are not
-// there yet, the text models and line-break conversion, loading and saving with their statuses,
+// The file converter: its settings and defaults, the processing order with the steps it cannot run,
+// the text models and line-break conversion, loading and saving with their statuses,
 // the refused saves, and a round trip through every offered encoding checked against Python.
 #include "textengine/KVLRewriterObjects.h"
 
-#include "converter_test_support.h"
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
@@ -20,9 +19,9 @@
 namespace rs {
 namespace {
 
-    using converter_testing::ReadBytes;
-    using converter_testing::TScratchFolder;
-    using converter_testing::WriteBytes;
+    using testing::ReadBytes;
+    using testing::TTempFolder;
+    using testing::WriteBytes;
     using namespace std::string_literals;
 
     // ---- Settings ----
@@ -87,7 +86,7 @@ namespace {
         }
     }
 
-    struct NumberListCase
+    struct TNumberListCase
     {
         const char* name;
         std::function<void(TRewriterObj&, std::string_view)> set;
@@ -98,7 +97,7 @@ namespace {
 
     TEST(TRewriterObj, NumberListSettersReadLineNumbersColumnsAndColumnOrders)
     {
-        const NumberListCase cases[] = {
+        const TNumberListCase cases[] = {
             { "line numbers sorted", &TRewriterObj::SetLinesTrimLeftLineNumbers,
                 &TRewriterObj::LinesTrimLeftLineNumbersList, "3-1;2", { 1, 2, 3 } },
             { "line numbers unique", &TRewriterObj::SetLinesInsertLinesLineNumbers,
@@ -138,7 +137,7 @@ namespace {
 
     TEST(TRewriterObj, ProcessFailsWithoutTouchingTheTextWhenAStepThatIsNotBuiltIsOn)
     {
-        struct SwitchCase
+        struct TSwitchCase
         {
             const char* name;
             std::function<void(TRewriterObj&)> switchOn;
@@ -147,7 +146,7 @@ namespace {
         auto list = [](TRewriterActionList& (TRewriterObj::*member)()) {
             return [member](TRewriterObj& r) { ASSERT_TRUE((r.*member)().LoadFromText("TRIM")); };
         };
-        const SwitchCase cases[] = {
+        const TSwitchCase cases[] = {
             { "placeholders before",
                 [](TRewriterObj& r) { r.PlaceholdersActive = r.PlaceholdersReplaceBeforeProcessing = true; } },
             { "placeholders after",
@@ -197,7 +196,7 @@ namespace {
             SCOPED_TRACE(c.name);
             TRewriterObj r;
             r.Text = "a\r\nb";
-            r.DetectedLineBreak = 1310;
+            r.DetectedLineBreak = lbCRLF;
             r.LineBreakWrite = 10;
             c.switchOn(r);
             EXPECT_FALSE(r.Process());
@@ -212,7 +211,7 @@ namespace {
         ASSERT_TRUE(r.ActionListText().LoadFromText("TRIM"));
         r.ActionListText().Active = false;
         r.Text = "a\r\nb";
-        r.DetectedLineBreak = 1310;
+        r.DetectedLineBreak = lbCRLF;
         r.LineBreakWrite = 13;
         EXPECT_TRUE(r.Process());
         EXPECT_EQ(r.Text, "a\rb");
@@ -234,7 +233,7 @@ namespace {
     {
         TRewriterObj r;
         r.Text = "a\r\nb\nc\r\n";
-        r.DetectedLineBreak = 1310;
+        r.DetectedLineBreak = lbCRLF;
         r.LineBreakWrite = 12029;
         ASSERT_TRUE(r.SetTextModel(2));
         EXPECT_EQ(r.Lines, TStrArray({ "a", "b\nc", "" }));
@@ -269,7 +268,7 @@ namespace {
         EXPECT_EQ(r.Text, "a;b");
     }
 
-    struct BreakCase
+    struct TBreakCase
     {
         const char* name;
         std::string text;
@@ -281,7 +280,7 @@ namespace {
 
     TEST(TRewriterObj, ConvertLineBreaksReplacesOnlyTheBreakThatSplittingUses)
     {
-        const BreakCase cases[] = {
+        const TBreakCase cases[] = {
             { "CR LF to CR keeps bare LF", "a\r\nb\nc\r\n", 1310, 2, 13, "a\rb\nc\r" },
             { "write style equal to the detected one", "a\r\nb", 1310, 10, 1310, "a\r\nb" },
             { "split at LF of CR LF leaves CR", "a\r\nb\r\n", 1310, 10, 13, "a\r\rb\r\r" },
@@ -338,15 +337,15 @@ namespace {
 
     TEST(TRewriterObj, LoadingNotesWhatDetectionFoundAndKeepsStateForAMissingFile)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         const std::string source = folder / "in.txt";
         WriteBytes(source, "\xFE\xFF\0a\0\r\0\n\0b"s);
         TRewriterObj r;
         ASSERT_TRUE(r.LoadFromFile(source));
         EXPECT_EQ(r.FileName, source);
-        EXPECT_EQ(r.DetectedCodePage, 1201);
+        EXPECT_EQ(r.DetectedCodePage, cpUTF16BE);
         EXPECT_TRUE(r.DetectedBOM);
-        EXPECT_EQ(r.DetectedLineBreak, 1310);
+        EXPECT_EQ(r.DetectedLineBreak, lbCRLF);
         EXPECT_EQ(r.LoadedText, "a\r\nb");
         EXPECT_EQ(r.Text, "a\r\nb");
 
@@ -354,11 +353,11 @@ namespace {
         EXPECT_FALSE(r.LoadFromFile(folder.path().string()));
         EXPECT_FALSE(r.LoadFromFile(""));
         EXPECT_EQ(r.FileName, source);
-        EXPECT_EQ(r.DetectedCodePage, 1201);
+        EXPECT_EQ(r.DetectedCodePage, cpUTF16BE);
         EXPECT_EQ(r.LoadedText, "a\r\nb");
     }
 
-    struct SaveCase
+    struct TSaveCase
     {
         const char* name;
         std::string source;
@@ -373,22 +372,22 @@ namespace {
                                                 "a\x00\r\x00\n\x00"
                                                 "b",
             8);
-        const SaveCase cases[] = {
+        const TSaveCase cases[] = {
             { "all defaults keep UTF-16 BE with BOM", utf16be, [](TRewriterObj&) {}, 2, utf16be },
             { "explicit UTF-8 without BOM counts as changed", "abc\xC3\xA9\n",
                 [](TRewriterObj& r) {
-                    r.CodePageWrite = 65001;
-                    r.CodePageWriteBOM = 2;
+                    r.CodePageWrite = cpUTF8;
+                    r.CodePageWriteBOM = kBomOptionOmit;
                 },
                 1, "abc\xC3\xA9\n" },
             { "UTF-8 with BOM read as Windows-1252 gains its signature as text", "\xEF\xBB\xBFhi",
-                [](TRewriterObj& r) { r.CodePageRead = 1252; }, 1, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFhi" },
+                [](TRewriterObj& r) { r.CodePageRead = cpWindows1252; }, 1, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFhi" },
             { "CR LF to CR keeps bare LF", "a\r\nb\nc\r\n", [](TRewriterObj& r) { r.LineBreakWrite = 13; }, 1,
                 "a\rb\nc\r" },
             { "only CR LF read at LF written as CR LF", "a\r\nb",
                 [](TRewriterObj& r) {
                     r.LineBreakRead = 10;
-                    r.LineBreakWrite = 1310;
+                    r.LineBreakWrite = lbCRLF;
                 },
                 2, "a\r\nb" },
             { "only CR LF read at LF written as CR", "a\r\nb",
@@ -398,43 +397,44 @@ namespace {
                 },
                 1, "a\r\rb" },
             { "no break written as LF", "abc", [](TRewriterObj& r) { r.LineBreakWrite = 10; }, 2, "abc" },
-            { "keep BOM without signature writes none", "a\xC3\xA9", [](TRewriterObj& r) { r.CodePageWrite = 1200; }, 1,
-                std::string("a\x00\xE9\x00", 4) },
+            { "keep BOM without signature writes none", "a\xC3\xA9",
+                [](TRewriterObj& r) { r.CodePageWrite = cpUTF16LE; }, 1, std::string("a\x00\xE9\x00", 4) },
             { "BOM yes", "a",
                 [](TRewriterObj& r) {
-                    r.CodePageWrite = 65001;
-                    r.CodePageWriteBOM = 1;
+                    r.CodePageWrite = cpUTF8;
+                    r.CodePageWriteBOM = kBomOptionWrite;
                 },
                 1,
                 "\xEF\xBB\xBF"
                 "a" },
             { "BOM option 0 writes one too", "a",
                 [](TRewriterObj& r) {
-                    r.CodePageWrite = 12001;
+                    r.CodePageWrite = cpUTF32BE;
                     r.CodePageWriteBOM = 0;
                 },
                 1,
                 std::string("\x00\x00\xFE\xFF\x00\x00\x00"
                             "a",
                     8) },
-            { "UTF-8 BOM dropped", "\xEF\xBB\xBFx", [](TRewriterObj& r) { r.CodePageWriteBOM = 2; }, 1, "x" },
+            { "UTF-8 BOM dropped", "\xEF\xBB\xBFx", [](TRewriterObj& r) { r.CodePageWriteBOM = kBomOptionOmit; }, 1,
+                "x" },
             { "Latin-1 text to Windows-1252", "caf\xE9 \xE9t\xE9",
                 [](TRewriterObj& r) {
-                    r.CodePageRead = 88591;
-                    r.CodePageWrite = 1252;
+                    r.CodePageRead = cpISO88591;
+                    r.CodePageWrite = cpWindows1252;
                 },
                 1, "caf\xE9 \xE9t\xE9" },
             { "UTF-7 with BOM", "A+B",
                 [](TRewriterObj& r) {
-                    r.CodePageWrite = 65000;
-                    r.CodePageWriteBOM = 1;
+                    r.CodePageWrite = cpUTF7;
+                    r.CodePageWriteBOM = kBomOptionWrite;
                 },
                 1, "+/v8-A+-B" },
             { "empty file", "", [](TRewriterObj&) {}, 2, "" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            TScratchFolder folder;
+            TTempFolder folder("rs-converter");
             WriteBytes(folder / "in.txt", c.source);
             TRewriterObj r;
             c.configure(r);
@@ -447,7 +447,7 @@ namespace {
 
     TEST(TRewriterObj, SavingInPlaceReportsNotChangedOnlyForTheSameBytes)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         const std::string path = folder / "same.txt";
         WriteBytes(path, "line\r\nline\r\n");
         TRewriterObj r;
@@ -470,7 +470,7 @@ namespace {
 
     TEST(TRewriterObj, SaveOnlyIfChangedLeavesAnUntouchedTargetAlone)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "same\n");
         TRewriterObj r;
         r.SaveOnlyIfChanged = true;
@@ -478,7 +478,7 @@ namespace {
         EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 2);
         EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
 
-        r.LineBreakWrite = 1310;
+        r.LineBreakWrite = lbCRLF;
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
         EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 1);
         EXPECT_EQ(ReadBytes(folder / "out.txt"), "same\r\n");
@@ -486,7 +486,7 @@ namespace {
 
     TEST(TRewriterObj, SavingCreatesMissingFoldersAndReportsATargetThatCannotBeMade)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "x");
         TRewriterObj r;
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
@@ -500,7 +500,7 @@ namespace {
 
     TEST(TRewriterObj, AFileJoinOrSplitIsRefusedUntilTheyAreBuilt)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "x");
         for (bool TRewriterObj::*member : { &TRewriterObj::ActionFilesJoin, &TRewriterObj::ActionFileSplit }) {
             TRewriterObj r;
@@ -518,7 +518,7 @@ namespace {
 
     // ---- Refused saves ----
 
-    struct LossCase
+    struct TLossCase
     {
         const char* name;
         std::string source;
@@ -528,18 +528,18 @@ namespace {
 
     TEST(TRewriterObj, ASaveThatWouldLoseCharactersWritesNothing)
     {
-        const LossCase cases[] = {
-            { "Greek into Windows-1252", "\xCE\xA9 ohm", 2, 1252 },
-            { "accent into ASCII", "caf\xC3\xA9", 2, 0 },
-            { "euro into Latin-1", "\xE2\x82\xAC", 2, 88591 },
-            { "Cyrillic into Latin-2", "\xD0\xB6", 2, 88592 },
-            { "emoji into Windows-1251", "\xF0\x9F\x98\x80", 2, 1251 },
-            { "malformed UTF-8 into UTF-16", "a\xE9z", 65001, 1200 },
-            { "malformed UTF-8 into UTF-7", "a\xE9z", 65001, 65000 },
+        const TLossCase cases[] = {
+            { "Greek into Windows-1252", "\xCE\xA9 ohm", kRewriterCodePageAuto, cpWindows1252 },
+            { "accent into ASCII", "caf\xC3\xA9", kRewriterCodePageAuto, cpASCII },
+            { "euro into Latin-1", "\xE2\x82\xAC", kRewriterCodePageAuto, cpISO88591 },
+            { "Cyrillic into Latin-2", "\xD0\xB6", kRewriterCodePageAuto, cpISO88592 },
+            { "emoji into Windows-1251", "\xF0\x9F\x98\x80", kRewriterCodePageAuto, cpWindows1251 },
+            { "malformed UTF-8 into UTF-16", "a\xE9z", cpUTF8, cpUTF16LE },
+            { "malformed UTF-8 into UTF-7", "a\xE9z", cpUTF8, cpUTF7 },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            TScratchFolder folder;
+            TTempFolder folder("rs-converter");
             const std::string path = folder / "in.txt";
             WriteBytes(path, c.source);
             TRewriterObj r;
@@ -554,7 +554,7 @@ namespace {
         }
     }
 
-    struct DecodeLossCase
+    struct TDecodeLossCase
     {
         const char* name;
         std::string source;
@@ -565,30 +565,30 @@ namespace {
     TEST(TRewriterObj, ASourceThatCannotBeReadWithoutLossIsNotConverted)
     {
         using namespace std::string_literals;
-        const DecodeLossCase cases[] = {
+        const TDecodeLossCase cases[] = {
             { "UTF-16LE lone high surrogate",
                 "\xFF\xFE\x3D\xD8"
                 "a\0"s,
-                2, 3 },
-            { "UTF-16BE lone low surrogate to UTF-8", "\xFE\xFF\0a\xDC\x00"s, 2, 65001 },
+                kRewriterCodePageAuto, kRewriterCodePageKeep },
+            { "UTF-16BE lone low surrogate to UTF-8", "\xFE\xFF\0a\xDC\x00"s, kRewriterCodePageAuto, cpUTF8 },
             { "UTF-16LE odd last byte",
                 "\xFF\xFE"
                 "a\0b"s,
-                2, 3 },
-            { "UTF-16BE given, odd length", "\0a\0"s, 1201, 65001 },
-            { "UTF-32LE surrogate unit", "\xFF\xFE\0\0\x00\xD8\0\0"s, 2, 3 },
-            { "UTF-32BE unit above 10FFFF", "\0\0\xFE\xFF\0\x11\0\0"s, 2, 1200 },
+                kRewriterCodePageAuto, kRewriterCodePageKeep },
+            { "UTF-16BE given, odd length", "\0a\0"s, cpUTF16BE, cpUTF8 },
+            { "UTF-32LE surrogate unit", "\xFF\xFE\0\0\x00\xD8\0\0"s, kRewriterCodePageAuto, kRewriterCodePageKeep },
+            { "UTF-32BE unit above U+10FFFF", "\0\0\xFE\xFF\0\x11\0\0"s, kRewriterCodePageAuto, cpUTF16LE },
             { "UTF-32LE with three trailing bytes",
                 "\xFF\xFE\0\0"
                 "a\0\0\0b\0\0"s,
-                2, 3 },
-            { "UTF-32BE given, one trailing byte", "\0\0\0ab"s, 12001, 65001 },
-            { "three zero bytes, detected as UTF-32BE", "\0\0\0"s, 2, 3 },
-            { "UTF-7 lone surrogate", "+/v8-+2D0-x"s, 2, 65001 },
+                kRewriterCodePageAuto, kRewriterCodePageKeep },
+            { "UTF-32BE given, one trailing byte", "\0\0\0ab"s, cpUTF32BE, cpUTF8 },
+            { "three zero bytes, detected as UTF-32BE", "\0\0\0"s, kRewriterCodePageAuto, kRewriterCodePageKeep },
+            { "UTF-7 lone surrogate", "+/v8-+2D0-x"s, kRewriterCodePageAuto, cpUTF8 },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ": " + rs::testing::Hex(c.source));
-            TScratchFolder folder;
+            TTempFolder folder("rs-converter");
             const std::string path = folder / "in.txt";
             WriteBytes(path, c.source);
             TRewriterObj r;
@@ -601,8 +601,8 @@ namespace {
             EXPECT_EQ(ReadBytes(path), c.source);
             // The next file that reads cleanly is written again.
             WriteBytes(path, "clean");
-            r.CodePageRead = 2;
-            r.CodePageWrite = 3;
+            r.CodePageRead = kRewriterCodePageAuto;
+            r.CodePageWrite = kRewriterCodePageKeep;
             ASSERT_TRUE(r.LoadFromFile(path));
             EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 2);
         }
@@ -614,7 +614,7 @@ namespace {
         const CodePageId ids[] = { 2, 4, 5, 100, 101, 102, 103, 54936, 99, 1254, -1 };
         for (const CodePageId id : ids) {
             SCOPED_TRACE(id);
-            TScratchFolder folder;
+            TTempFolder folder("rs-converter");
             const std::string path = folder / "in.txt";
             WriteBytes(path, "caf\xC3\xA9\r\n");
             TRewriterObj r;
@@ -629,17 +629,17 @@ namespace {
 
     TEST(TRewriterObj, ATargetNameTheFileSystemCannotTakeGivesTen)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "x");
         TRewriterObj r;
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
         EXPECT_EQ(r.SaveToFile(folder / std::string(300, 'n')), 10);
-        r.CodePageWrite = 1200;
+        r.CodePageWrite = cpUTF16LE;
         EXPECT_EQ(r.SaveToFile(folder / std::string(300, 'n')), 10);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
     }
 
-    struct SignatureOnlyCase
+    struct TSignatureOnlyCase
     {
         const char* name;
         std::string source;
@@ -652,24 +652,26 @@ namespace {
     {
         const std::string gb18030 = "\x84\x31\x95\x33\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7\r\n";
         const std::string utfEbcdic = "\xDD\x73\x66\x73\xC8\x89\x0D\x25";
-        const SignatureOnlyCase cases[] = {
-            { "GB-18030 kept", gb18030, 54936, [](TRewriterObj&) {}, 2 },
-            { "GB-18030 with its encoding given", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 54936; }, 9 },
-            { "GB-18030 kept with a BOM asked for", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWriteBOM = 1; },
-                1 },
-            { "GB-18030 to UTF-8", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 65001; }, 9 },
-            { "GB-18030 to UTF-16", gb18030, 54936, [](TRewriterObj& r) { r.CodePageWrite = 1200; }, 9 },
-            { "GB-18030 with new line breaks", gb18030, 54936, [](TRewriterObj& r) { r.LineBreakWrite = 10; }, 9 },
-            { "UTF-EBCDIC to Windows-1252", utfEbcdic, 103, [](TRewriterObj& r) { r.CodePageWrite = 1252; }, 9 },
-            { "UTF-EBCDIC kept", utfEbcdic, 103, [](TRewriterObj&) {}, 2 },
+        const TSignatureOnlyCase cases[] = {
+            { "GB-18030 kept", gb18030, cpGB18030, [](TRewriterObj&) {}, 2 },
+            { "GB-18030 with its encoding given", gb18030, cpGB18030,
+                [](TRewriterObj& r) { r.CodePageWrite = cpGB18030; }, 9 },
+            { "GB-18030 kept with a BOM asked for", gb18030, cpGB18030,
+                [](TRewriterObj& r) { r.CodePageWriteBOM = kBomOptionWrite; }, 1 },
+            { "GB-18030 to UTF-8", gb18030, cpGB18030, [](TRewriterObj& r) { r.CodePageWrite = cpUTF8; }, 9 },
+            { "GB-18030 to UTF-16", gb18030, cpGB18030, [](TRewriterObj& r) { r.CodePageWrite = cpUTF16LE; }, 9 },
+            { "GB-18030 with new line breaks", gb18030, cpGB18030, [](TRewriterObj& r) { r.LineBreakWrite = 10; }, 9 },
+            { "UTF-EBCDIC to Windows-1252", utfEbcdic, cpUTFEBCDIC,
+                [](TRewriterObj& r) { r.CodePageWrite = cpWindows1252; }, 9 },
+            { "UTF-EBCDIC kept", utfEbcdic, cpUTFEBCDIC, [](TRewriterObj&) {}, 2 },
             { "UTF-1 to UTF-8 with BOM",
                 "\xF7\x64\x4C"
                 "abc",
-                100, [](TRewriterObj& r) { r.CodePageWrite = 65002; }, 9 },
+                100, [](TRewriterObj& r) { r.CodePageWrite = cpUTF8Bom; }, 9 },
             { "SCSU to UTF-32",
                 "\x0E\xFE\xFF"
                 "abc",
-                101, [](TRewriterObj& r) { r.CodePageWrite = 12000; }, 9 },
+                101, [](TRewriterObj& r) { r.CodePageWrite = cpUTF32LE; }, 9 },
             { "BOCU-1 kept",
                 "\xFB\xEE\x28"
                 "abc",
@@ -677,7 +679,7 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            TScratchFolder folder;
+            TTempFolder folder("rs-converter");
             WriteBytes(folder / "in.txt", c.source);
             TRewriterObj r;
             c.configure(r);
@@ -694,10 +696,10 @@ namespace {
     TEST(TRewriterObj, AFileThatExistsButCannotBeReadRaisesAFileError)
     {
         // Root may open any ordinary file, but the kernel's write-only files refuse reading to anyone.
-        const std::string unreadable = converter_testing::FindUnreadableRegularFile();
+        const std::string unreadable = testing::FindUnreadableRegularFile();
         if (unreadable.empty())
             GTEST_SKIP() << "no unreadable regular file on this machine";
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "kept");
         TRewriterObj r;
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
@@ -707,18 +709,18 @@ namespace {
         EXPECT_EQ(r.LoadedText, "kept");
     }
 
-    int denySearch(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }
+    int DenySearch(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }
 
     TEST(TRewriterObj, AFileInAFolderThatMayNotBeSearchedIsNotMissing)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "kept");
         std::filesystem::create_directory(folder / "locked");
         WriteBytes(folder / "locked/in.txt", "x");
         TRewriterObj r;
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
         // Tests run as root, whom the system lets search every folder; the hook denies it instead.
-        SetProbeFailureHookForTesting(&denySearch);
+        SetProbeFailureHookForTesting(&DenySearch);
         bool raised = false;
         try {
             (void)r.LoadFromFile(folder / "locked/in.txt");
@@ -733,7 +735,7 @@ namespace {
 
     TEST(TRewriterObj, AnErrorWhileWritingRaisesAFileErrorAndKeepsTheOldTarget)
     {
-        TScratchFolder folder;
+        TTempFolder folder("rs-converter");
         const std::string path = folder / "in.txt";
         WriteBytes(path, "old\r\n");
         TRewriterObj r;
@@ -764,28 +766,28 @@ namespace {
     // ---- Round trip through every offered encoding ----
 
     // The fourteen encodings a user chooses from, and the nine line-break styles.
-    const CodePageId kOfferedEncodings[]
-        = { 0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001 };
-    const LineBreakId kLineBreakStyles[] = { 1310, 10, 13, 21, 10000, 10085, 12028, 12029, 11 };
+    const CodePageId kOfferedEncodings[] = { cpASCII, cpISO88591, cpISO88592, cpWindowsAnsi, cpWindows1250,
+        cpWindows1251, cpWindows1252, cpWindows1253, cpUTF7, cpUTF8, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE };
+    const LineBreakId kLineBreakStyles[] = { lbCRLF, lbLF, lbCR, lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT };
 
-    bool hasSignature(CodePageId id)
+    bool HasSignature(CodePageId id)
     {
-        return id == 1200 || id == 1201 || id == 12000 || id == 12001 || id == 65001 || id == 65000;
+        return id == cpUTF16LE || id == cpUTF16BE || id == cpUTF32LE || id == cpUTF32BE || id == cpUTF8 || id == cpUTF7;
     }
 
     // The oracle's file of the expected bytes; for UTF-7 it holds the expected text and the file of
     // the source bytes to read is a separate one.
-    std::string oracleName(CodePageId id, LineBreakId style, bool bom, bool source = false)
+    std::string OracleName(CodePageId id, LineBreakId style, bool bom, bool source = false)
     {
         return std::to_string(id) + "_" + std::to_string(style) + "_" + (bom ? "1" : "0")
-            + (source && id == 65000 ? ".src" : ".bin");
+            + (source && id == cpUTF7 ? ".src" : ".bin");
     }
 
     TEST(TRewriterObjRoundTrip, ConvertsBetweenEveryPairOfOfferedEncodingsWithEveryLineBreakStyle)
     {
-        if (!converter_testing::Python3Available())
+        if (!testing::ToolAvailable("python3"))
             GTEST_SKIP() << "python3 is not available";
-        TScratchFolder folder(true);
+        TTempFolder folder("rs-converter", testing::tfpMemoryWherePossible);
         const std::string data = std::string(RS_TEST_DATA_DIR) + "/rewriter";
         const std::string expectedDir = folder / "expected";
         const std::string command = "python3 '" + data + "/oracle.py' expected '" + data + "/texts' '" + expectedDir
@@ -799,19 +801,19 @@ namespace {
             for (const CodePageId from : kOfferedEncodings) {
                 // The source: CR LF breaks, with its signature where the encoding has one. UTF-7 sources
                 // go without: the oracle's UTF-7 mark may share its run with the text.
-                const bool sourceBom = hasSignature(from) && from != 65000;
-                const std::string sourcePath = (fixture.path() / oracleName(from, 1310, sourceBom, true)).string();
+                const bool sourceBom = HasSignature(from) && from != cpUTF7;
+                const std::string sourcePath = (fixture.path() / OracleName(from, lbCRLF, sourceBom, true)).string();
                 if (!std::filesystem::exists(sourcePath))
                     continue; // the encoding cannot hold this text
                 for (const CodePageId to : kOfferedEncodings) {
                     for (const LineBreakId style : kLineBreakStyles) {
                         for (const bool bom : { false, true }) {
-                            if (bom && !hasSignature(to))
+                            if (bom && !HasSignature(to))
                                 continue;
                             const std::string caseName = name + ": " + std::to_string(from) + " -> "
                                 + std::to_string(to) + " " + std::to_string(style) + (bom ? " BOM" : "");
                             SCOPED_TRACE(caseName);
-                            const std::string expectedPath = (fixture.path() / oracleName(to, style, bom)).string();
+                            const std::string expectedPath = (fixture.path() / OracleName(to, style, bom)).string();
                             const std::string target = folder / ("out-" + std::to_string(cases++) + ".bin");
                             TRewriterObj r;
                             r.CodePageRead = static_cast<uint32_t>(from);
@@ -826,7 +828,7 @@ namespace {
                                 continue;
                             }
                             EXPECT_EQ(status, 1);
-                            if (to == 65000) {
+                            if (to == cpUTF7) {
                                 // Kept for the batched check below.
                                 utf7Manifest += target + "\n" + expectedPath + "\n";
                                 continue;

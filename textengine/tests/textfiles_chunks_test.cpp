@@ -6,7 +6,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/SafeFile.h"
-#include "textfiles_test_support.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
     constexpr size_t kChunk = size_t(1) << 18;
 
     // Text of words from many scripts (with an emoji now and then), about size bytes of UTF-8.
-    std::string mixedText(std::mt19937& random, size_t size)
+    std::string MixedText(std::mt19937& random, size_t size)
     {
         static const char* const kWords[] = { "plain", "text", "caf\xC3\xA9",
             "Gr\xC3\xB6\xC3\x9F"
@@ -39,7 +39,7 @@ namespace {
     }
 
     // What reading must give for the file's bytes with an id, and with detection.
-    void expectReadsAsDecoded(const std::string& path, const std::string& bytes, CodePageId id)
+    void ExpectReadsAsDecoded(const std::string& path, const std::string& bytes, CodePageId id)
     {
         std::string text = "stale";
         uint64_t lost = 99;
@@ -75,7 +75,7 @@ namespace {
     {
         TTempFolder folder;
         std::mt19937 random(3);
-        const std::string text = mixedText(random, 3 * kChunk + 1234);
+        const std::string text = MixedText(random, 3 * kChunk + 1234);
         // Single-byte pages get the text they can hold: what decoding their own encoding gives back.
         const struct
         {
@@ -104,7 +104,7 @@ namespace {
             const std::string bytes = EncodeTextBytes(text, c.id, c.bom);
             const std::string path = folder / "file.txt";
             WriteBytes(path, bytes);
-            expectReadsAsDecoded(path, bytes, c.id);
+            ExpectReadsAsDecoded(path, bytes, c.id);
         }
     }
 
@@ -169,11 +169,11 @@ namespace {
             { "UTF-8 cut at the very end", ascii + "\xC3" },
             { "the UTF-8 signature", "\xEF\xBB\xBF" + ascii + "\xC3\xA9" },
             { "only the UTF-8 signature", "\xEF\xBB\xBF" },
-            { "UTF-16 LE without signature", EncodeTextBytes(ascii, cpUTF16LE, false) },
+            { "UTF-16 LE without signature", EncodeTextBytes(ascii, cpUTF16LE, kWithoutBom) },
             { "UTF-16 BE without signature, a letter above 7F late",
-                EncodeTextBytes(ascii + "\xE6\x96\x87", cpUTF16BE, false) },
+                EncodeTextBytes(ascii + "\xE6\x96\x87", cpUTF16BE, kWithoutBom) },
             { "UTF-16 LE ending in a lone unit and an odd byte",
-                EncodeTextBytes(ascii, cpUTF16LE, true)
+                EncodeTextBytes(ascii, cpUTF16LE, kWithBom)
                     + std::string("\x00\xDC"
                                   "x",
                         3) },
@@ -182,7 +182,7 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             WriteBytes(path, c.bytes);
-            expectReadsAsDecoded(path, c.bytes, cpUTF8);
+            ExpectReadsAsDecoded(path, c.bytes, cpUTF8);
         }
     }
 

@@ -5,7 +5,7 @@
 
 #include "platform/SingleByteCodePages.h"
 #include "platform/Utf8.h"
-#include "textfiles_test_support.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
     using testing::TTempFolder;
 
-    struct Page
+    struct TPage
     {
         CodePageId id; // the id files are read and written with
         uint32_t windowsPage;
@@ -27,7 +27,7 @@ namespace {
         std::set<int> undefined; // bytes the published page leaves undefined
     };
 
-    const Page kPages[] = {
+    const TPage kPages[] = {
         { 88591, 28591, "latin-1", "ISO-8859-1", {} },
         { 88592, 28592, "iso8859-2", "ISO-8859-2", {} },
         { 1250, 1250, "cp1250", "CP1250", { 0x81, 0x83, 0x88, 0x90, 0x98 } },
@@ -37,7 +37,7 @@ namespace {
             { 0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xAA, 0xD2, 0xFF } },
     };
 
-    std::string allBytes()
+    std::string AllBytes()
     {
         std::string bytes;
         for (int b = 0; b < 256; ++b)
@@ -45,7 +45,7 @@ namespace {
         return bytes;
     }
 
-    std::string definedBytes(const Page& page)
+    std::string DefinedBytes(const TPage& page)
     {
         std::string bytes;
         for (int b = 0; b < 256; ++b) {
@@ -57,7 +57,7 @@ namespace {
 
     // Every code point from U+0001 to U+2FFF (surrogates have none) except the ones that only the
     // undefined bytes of the page stand for, as UTF-8.
-    std::string codePointsUpTo2FFF(const Page& page)
+    std::string CodePointsUpTo2FFF(const TPage& page)
     {
         std::set<char32_t> skip;
         for (int b : page.undefined)
@@ -75,14 +75,14 @@ namespace {
         if (!testing::ToolAvailable("python3"))
             GTEST_SKIP() << "python3 not available";
         TTempFolder folder;
-        for (const Page& page : kPages) {
+        for (const TPage& page : kPages) {
             SCOPED_TRACE(page.python);
             const auto expected = testing::RunPython(folder,
                 std::string("open('out', 'wb').write(open('in', 'rb').read().decode('") + page.python
                     + "').encode('utf-8'))\n",
-                definedBytes(page));
+                DefinedBytes(page));
             ASSERT_TRUE(expected);
-            EXPECT_EQ(DecodeTextBytes(definedBytes(page), page.id), *expected);
+            EXPECT_EQ(DecodeTextBytes(DefinedBytes(page), page.id), *expected);
         }
     }
 
@@ -91,12 +91,12 @@ namespace {
         if (!testing::ToolAvailable("iconv"))
             GTEST_SKIP() << "iconv not available";
         TTempFolder folder;
-        for (const Page& page : kPages) {
+        for (const TPage& page : kPages) {
             SCOPED_TRACE(page.iconv);
             const auto expected = testing::RunOnBytes(
-                folder, std::string("iconv -f ") + page.iconv + " -t UTF-8 in > out", definedBytes(page));
+                folder, std::string("iconv -f ") + page.iconv + " -t UTF-8 in > out", DefinedBytes(page));
             ASSERT_TRUE(expected);
-            EXPECT_EQ(DecodeTextBytes(definedBytes(page), page.id), *expected);
+            EXPECT_EQ(DecodeTextBytes(DefinedBytes(page), page.id), *expected);
         }
     }
 
@@ -105,9 +105,9 @@ namespace {
         if (!testing::ToolAvailable("python3"))
             GTEST_SKIP() << "python3 not available";
         TTempFolder folder;
-        for (const Page& page : kPages) {
+        for (const TPage& page : kPages) {
             SCOPED_TRACE(page.python);
-            const std::string text = codePointsUpTo2FFF(page);
+            const std::string text = CodePointsUpTo2FFF(page);
             // ISO 8859 pages write "?" for a character they lack; Windows pages leave it out.
             const bool windows = page.windowsPage < 2000;
             const auto expected = testing::RunPython(folder,
@@ -116,7 +116,7 @@ namespace {
                 text);
             ASSERT_TRUE(expected);
             uint64_t unmappable = 0;
-            EXPECT_EQ(EncodeTextBytes(text, page.id, false, &unmappable), *expected);
+            EXPECT_EQ(EncodeTextBytes(text, page.id, kWithoutBom, &unmappable), *expected);
             // Every code point of the text is one character; all but the page's 255 (256 less
             // U+0000, not in the text) have no byte.
             EXPECT_EQ(unmappable, CodePointCount(text) - (255 - page.undefined.size()));
@@ -128,21 +128,21 @@ namespace {
         if (!testing::ToolAvailable("iconv"))
             GTEST_SKIP() << "iconv not available";
         TTempFolder folder;
-        for (const Page& page : kPages) {
+        for (const TPage& page : kPages) {
             if (page.windowsPage > 2000)
                 continue; // iconv -c drops what ISO pages would write as "?"
             SCOPED_TRACE(page.iconv);
-            const std::string text = codePointsUpTo2FFF(page);
+            const std::string text = CodePointsUpTo2FFF(page);
             const auto expected = testing::RunOnBytes(
                 folder, std::string("iconv -c -f UTF-8 -t ") + page.iconv + " in > out || test -s out", text);
             ASSERT_TRUE(expected);
-            EXPECT_EQ(EncodeTextBytes(text, page.id, false), *expected);
+            EXPECT_EQ(EncodeTextBytes(text, page.id, kWithoutBom), *expected);
         }
     }
 
     TEST(SingleBytePages, UndefinedWindowsBytesKeepTheirValueBothWays)
     {
-        for (const Page& page : kPages) {
+        for (const TPage& page : kPages) {
             SCOPED_TRACE(page.python);
             for (int b : page.undefined) {
                 const std::string byte(1, static_cast<char>(b));
@@ -153,32 +153,32 @@ namespace {
                     expected = 0x03CF;
                 const std::string decoded = DecodeTextBytes(byte, page.id);
                 EXPECT_EQ(decoded, CodePointToUTF8(expected)) << "byte " << b;
-                EXPECT_EQ(EncodeTextBytes(decoded, page.id, false), byte) << "byte " << b;
+                EXPECT_EQ(EncodeTextBytes(decoded, page.id, kWithoutBom), byte) << "byte " << b;
             }
             // The whole page round-trips, so nothing read is ever lost on writing it back.
-            EXPECT_EQ(EncodeTextBytes(DecodeTextBytes(allBytes(), page.id), page.id, false), allBytes());
+            EXPECT_EQ(EncodeTextBytes(DecodeTextBytes(AllBytes(), page.id), page.id, kWithoutBom), AllBytes());
         }
-        EXPECT_EQ(DecodeTextBytes("\x81", 1252), "\xC2\x81");
-        EXPECT_EQ(DecodeTextBytes("\xD2", 1253), "\xCE\xA2");
+        EXPECT_EQ(DecodeTextBytes("\x81", cpWindows1252), "\xC2\x81");
+        EXPECT_EQ(DecodeTextBytes("\xD2", cpWindows1253), "\xCE\xA2");
     }
 
     TEST(SingleBytePages, ReadAsciiAsLatin1AndWriteItWithQuestionMarks)
     {
-        EXPECT_EQ(DecodeTextBytes(allBytes(), 0), DecodeTextBytes(allBytes(), 88591));
+        EXPECT_EQ(DecodeTextBytes(AllBytes(), cpASCII), DecodeTextBytes(AllBytes(), cpISO88591));
         uint64_t unmappable = 0;
-        EXPECT_EQ(EncodeTextBytes("\xC3\xA9", 0, false, &unmappable), "??");
+        EXPECT_EQ(EncodeTextBytes("\xC3\xA9", cpASCII, kWithoutBom, &unmappable), "??");
         EXPECT_EQ(unmappable, 1u);
         EXPECT_EQ(EncodeTextBytes("a\xE2\x82\xAC"
                                   "b",
-                      0, false),
+                      cpASCII, kWithoutBom),
             "a???b");
         // A malformed sequence becomes one "?" on its way through UTF-16.
         EXPECT_EQ(EncodeTextBytes("a\xE2\x82"
                                   "b\xC0\xAF",
-                      0, false, &unmappable),
+                      cpASCII, kWithoutBom, &unmappable),
             "a?b?");
         EXPECT_EQ(unmappable, 2u);
-        EXPECT_EQ(EncodeTextBytes("\xCE\xA9", 88591, false, &unmappable), "?");
+        EXPECT_EQ(EncodeTextBytes("\xCE\xA9", cpISO88591, kWithoutBom, &unmappable), "?");
         EXPECT_EQ(unmappable, 1u);
     }
 
@@ -242,11 +242,11 @@ namespace {
         }
         const TEnvironment forced("RUNESHIFT_ANSI_CODEPAGE", "1251");
         EXPECT_EQ(SystemAnsiCodePage(), 1251u);
-        EXPECT_EQ(DecodeTextBytes("\xC0", 1), "\xD0\x90"); // Cyrillic A
+        EXPECT_EQ(DecodeTextBytes("\xC0", cpWindowsAnsi), "\xD0\x90"); // Cyrillic A
         uint64_t unmappable = 0;
         // Pure ASCII goes out unchanged; a character the page lacks becomes "?".
-        EXPECT_EQ(EncodeTextBytes("abc", 1, false, &unmappable), "abc");
-        EXPECT_EQ(EncodeTextBytes("\xD0\x90\xCE\xA9", 1, false, &unmappable), "\xC0?");
+        EXPECT_EQ(EncodeTextBytes("abc", cpWindowsAnsi, kWithoutBom, &unmappable), "abc");
+        EXPECT_EQ(EncodeTextBytes("\xD0\x90\xCE\xA9", cpWindowsAnsi, kWithoutBom, &unmappable), "\xC0?");
         EXPECT_EQ(unmappable, 1u);
         {
             const TEnvironment bogus("RUNESHIFT_ANSI_CODEPAGE", "437");

@@ -4,7 +4,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/FileErrors.h"
-#include "textfiles_test_support.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,14 @@ namespace {
     using testing::TTempFolder;
     using testing::WriteBytes;
 
-    struct DetectCase
+    struct TDetectCase
     {
         const char* name;
         std::string bytes;
         uint32_t expected; // with the BOM offset asked for
     };
 
-    std::string oddZerosBelow500ThenE9At501()
+    std::string OddZerosBelow500ThenE9At501()
     {
         std::string bytes;
         for (int i = 0; i < 501; ++i)
@@ -37,7 +37,7 @@ namespace {
         return bytes;
     }
 
-    std::string lettersThenE9At600ThenOddZeros()
+    std::string LettersThenE9At600ThenOddZeros()
     {
         std::string bytes(600, 'a');
         bytes.push_back('\xE9');
@@ -46,7 +46,7 @@ namespace {
         return bytes;
     }
 
-    const DetectCase kCases[] = {
+    const TDetectCase kCases[] = {
         { "empty", "", 0 },
         { "one byte", "A", 0 },
         { "one high byte", "\xE9", 0 },
@@ -86,13 +86,13 @@ namespace {
         { "F8 lead byte", "ab\xF8\x80\x80\x80\x80", 1 },
         { "F7 lead with three continuations", "ab\xF7\xBF\xBF\xBF", 65001 },
         { "zero inside UTF-8", "a\0\xC3\xA9"s, 65001 },
-        { "E9 at 600 stops the zero count", lettersThenE9At600ThenOddZeros(), 1 },
-        { "zeros below 500 decide before E9 at 501", oddZerosBelow500ThenE9At501(), 1200 },
+        { "E9 at 600 stops the zero count", LettersThenE9At600ThenOddZeros(), 1 },
+        { "zeros below 500 decide before E9 at 501", OddZerosBelow500ThenE9At501(), 1200 },
     };
 
     TEST(DetectTextEncoding, FollowsSignaturesZerosSevenBitsAndUtf8InOrder)
     {
-        for (const DetectCase& c : kCases) {
+        for (const TDetectCase& c : kCases) {
             SCOPED_TRACE(std::string(c.name) + ": " + testing::Hex(c.bytes.substr(0, 16)));
             EXPECT_EQ(DetectTextEncodingOfBytes(c.bytes, true), c.expected);
             const uint32_t plain = c.expected > kBomOffset ? c.expected - kBomOffset : c.expected;
@@ -103,7 +103,7 @@ namespace {
     TEST(DetectTextEncoding, GivesTheSameOnFilesAsOnBytes)
     {
         TTempFolder folder;
-        for (const DetectCase& c : kCases) {
+        for (const TDetectCase& c : kCases) {
             SCOPED_TRACE(c.name);
             const std::string path = folder / "case.txt";
             WriteBytes(path, c.bytes);
@@ -165,7 +165,7 @@ namespace {
 
     // Runs the function with the rights of an unprivileged user (in a child process when this one
     // is root, since root may open any file), and gives its exit status.
-    template <typename Function> int runUnprivileged(Function function)
+    template <typename Function> int RunUnprivileged(Function function)
     {
         if (::geteuid() != 0)
             return function();
@@ -187,7 +187,7 @@ namespace {
         const std::string path = folder / "locked.txt";
         WriteBytes(path, "\xC3\xA9 text");
         ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-        const int status = runUnprivileged([&] {
+        const int status = RunUnprivileged([&] {
             int failures = 0;
             try {
                 (void)DetectTextEncoding(path, false);

@@ -7,7 +7,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Utf16.h"
 #include "platform/Utf8.h"
-#include "textfiles_test_support.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,11 @@ namespace {
         return text;
     }
 
-    std::string written(const TTempFolder& folder, const std::string& text, CodePageId id, bool bom)
+    std::string Written(const TTempFolder& folder, const std::string& text, CodePageId id, bool bom)
     {
         const std::string path = folder / "written.txt";
         std::filesystem::remove(path);
-        EXPECT_TRUE(WriteTextFile(text, path, id, bom, false));
+        EXPECT_TRUE(WriteTextFile(text, path, id, bom, kReplaceFile));
         return ReadBytes(path);
     }
 
@@ -138,7 +138,7 @@ namespace {
     {
         TTempFolder folder;
         std::string text = "stale";
-        ReadTextFile(folder / "missing.txt", 65001, text);
+        ReadTextFile(folder / "missing.txt", cpUTF8, text);
         EXPECT_EQ(text, "");
         EXPECT_EQ(ReadTextFile(folder / "missing.txt"), "");
         // One byte is too little to detect anything: it is ASCII, read as ISO 8859-1.
@@ -201,7 +201,7 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            EXPECT_EQ(testing::Hex(written(folder, c.text, c.id, c.bom)), testing::Hex(c.expected));
+            EXPECT_EQ(testing::Hex(Written(folder, c.text, c.id, c.bom)), testing::Hex(c.expected));
             EXPECT_EQ(testing::Hex(EncodeTextBytes(c.text, c.id, c.bom)), testing::Hex(c.expected));
         }
     }
@@ -211,12 +211,13 @@ namespace {
         TTempFolder folder;
         const std::string path = folder / "lost.txt";
         uint64_t unmappable = 99;
-        EXPECT_TRUE(WriteTextFile("\xCE\xA9x\xE2\x82\xAC\xE6\x97\xA5", path, 1252, false, false, &unmappable));
+        EXPECT_TRUE(WriteTextFile(
+            "\xCE\xA9x\xE2\x82\xAC\xE6\x97\xA5", path, cpWindows1252, kWithoutBom, kReplaceFile, &unmappable));
         EXPECT_EQ(unmappable, 2u); // Omega and the CJK character; the euro sign is in the page
         EXPECT_EQ(ReadBytes(path), "x\x80");
-        EXPECT_TRUE(WriteTextFile("a\xE9z", path, 1200, false, false, &unmappable));
+        EXPECT_TRUE(WriteTextFile("a\xE9z", path, cpUTF16LE, kWithoutBom, kReplaceFile, &unmappable));
         EXPECT_EQ(unmappable, 1u); // the stray byte became "?"
-        EXPECT_TRUE(WriteTextFile("\xE6\x97\xA5", path, 65001, false, false, &unmappable));
+        EXPECT_TRUE(WriteTextFile("\xE6\x97\xA5", path, cpUTF8, kWithoutBom, kReplaceFile, &unmappable));
         EXPECT_EQ(unmappable, 0u);
     }
 
@@ -241,7 +242,7 @@ namespace {
             SCOPED_TRACE(std::string(c.name) + ": " + testing::Hex(c.text));
             for (const CodePageId id : { cpUTF32LE, cpUTF32BE, cpUTF16LE }) {
                 uint64_t unmappable = 99;
-                (void)EncodeTextBytes(c.text, id, false, &unmappable);
+                (void)EncodeTextBytes(c.text, id, kWithoutBom, &unmappable);
                 // UTF-16 replaces a malformed sequence as a whole, UTF-32 byte by byte; both count.
                 if (id == cpUTF16LE)
                     EXPECT_EQ(unmappable > 0, c.unmappable > 0);
@@ -280,7 +281,7 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.id) + (c.bom ? " with BOM" : ""));
             const std::string path = folder / "round.txt";
-            ASSERT_TRUE(WriteTextFile(c.text, path, c.id, c.bom, false));
+            ASSERT_TRUE(WriteTextFile(c.text, path, c.id, c.bom, kReplaceFile));
             EXPECT_EQ(DetectTextEncoding(path, true), c.detected);
             EXPECT_EQ(ReadTextFile(path), c.text);
             std::string again;
@@ -296,20 +297,20 @@ namespace {
         WriteBytes(path,
             "\xFF\xFE"
             "a\0"s);
-        ASSERT_TRUE(WriteTextFile("x", path, 1200, true, true));
+        ASSERT_TRUE(WriteTextFile("x", path, cpUTF16LE, kWithBom, kAppendToFile));
         EXPECT_EQ(ReadBytes(path),
             "\xFF\xFE"
             "a\0x\0"s);
         // An existing empty file and a new file get the mark.
         WriteBytes(path, "");
-        ASSERT_TRUE(WriteTextFile("x", path, 1200, true, true));
+        ASSERT_TRUE(WriteTextFile("x", path, cpUTF16LE, kWithBom, kAppendToFile));
         EXPECT_EQ(ReadBytes(path),
             "\xFF\xFE"
             "x\0"s);
         const std::string fresh = folder / "fresh.txt";
-        ASSERT_TRUE(WriteTextFile("x", fresh, 65000, true, true));
+        ASSERT_TRUE(WriteTextFile("x", fresh, cpUTF7, kWithBom, kAppendToFile));
         EXPECT_EQ(ReadBytes(fresh), "+/v8-x");
-        ASSERT_TRUE(WriteTextFile("\xC3\xA4", fresh, 65000, true, true));
+        ASSERT_TRUE(WriteTextFile("\xC3\xA4", fresh, cpUTF7, kWithBom, kAppendToFile));
         EXPECT_EQ(ReadBytes(fresh), "+/v8-x+AOQ");
     }
 
@@ -317,23 +318,23 @@ namespace {
     {
         TTempFolder folder;
         const std::string nested = folder / "a/b/c.txt";
-        ASSERT_TRUE(WriteTextFile("x", nested, 65001, false, false));
+        ASSERT_TRUE(WriteTextFile("x", nested, cpUTF8, kWithoutBom, kReplaceFile));
         EXPECT_EQ(ReadBytes(nested), "x");
 
         // The folder part is a regular file, so no folder can be made there.
         const std::string blocker = folder / "blocker";
         WriteBytes(blocker, "old content");
-        EXPECT_FALSE(WriteTextFile("x", blocker + "/c.txt", 65001, false, false));
-        EXPECT_FALSE(WriteTextFile("x", blocker + "/d/c.txt", 65001, false, false));
+        EXPECT_FALSE(WriteTextFile("x", blocker + "/c.txt", cpUTF8, kWithoutBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("x", blocker + "/d/c.txt", cpUTF8, kWithoutBom, kReplaceFile));
         EXPECT_EQ(ReadBytes(blocker), "old content");
         // A folder is no file to replace.
-        EXPECT_FALSE(WriteTextFile("x", folder / "a", 65001, false, false));
+        EXPECT_FALSE(WriteTextFile("x", folder / "a", cpUTF8, kWithoutBom, kReplaceFile));
         EXPECT_TRUE(std::filesystem::is_directory(folder / "a"));
-        EXPECT_FALSE(WriteTextFile("x", "", 65001, false, false));
+        EXPECT_FALSE(WriteTextFile("x", "", cpUTF8, kWithoutBom, kReplaceFile));
     }
 
     // Lists the names in the folder that are not in the expected list.
-    std::vector<std::string> strayFiles(const TTempFolder& folder, std::initializer_list<std::string> expected)
+    std::vector<std::string> StrayFiles(const TTempFolder& folder, std::initializer_list<std::string> expected)
     {
         std::vector<std::string> stray;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
@@ -350,10 +351,10 @@ namespace {
         const std::string path = folder / "readonly.txt";
         WriteBytes(path, "keep me");
         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        EXPECT_FALSE(WriteTextFile("new", path, 65001, false, false));
-        EXPECT_FALSE(WriteTextFile("new", path, 65001, false, true));
+        EXPECT_FALSE(WriteTextFile("new", path, cpUTF8, kWithoutBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("new", path, cpUTF8, kWithoutBom, kAppendToFile));
         EXPECT_EQ(ReadBytes(path), "keep me");
-        EXPECT_TRUE(strayFiles(folder, { "readonly.txt" }).empty());
+        EXPECT_TRUE(StrayFiles(folder, { "readonly.txt" }).empty());
     }
 
     TEST(WriteTextFile, ReplacingKeepsThePermissionBits)
@@ -362,7 +363,7 @@ namespace {
         const std::string path = folder / "mode.txt";
         WriteBytes(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        ASSERT_TRUE(WriteTextFile("new", path, 65001, false, false));
+        ASSERT_TRUE(WriteTextFile("new", path, cpUTF8, kWithoutBom, kReplaceFile));
         struct stat info;
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -401,11 +402,11 @@ namespace {
         const std::string big(1 << 20, 'x');
         {
             const TFileSizeLimit limit(64 * 1024);
-            EXPECT_THROW((void)WriteTextFile(big, path, 65001, false, false), EFileError);
-            EXPECT_THROW((void)WriteTextFile(big, path, 1200, true, true), EFileError);
+            EXPECT_THROW((void)WriteTextFile(big, path, cpUTF8, kWithoutBom, kReplaceFile), EFileError);
+            EXPECT_THROW((void)WriteTextFile(big, path, cpUTF16LE, kWithBom, kAppendToFile), EFileError);
         }
         EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_TRUE(strayFiles(folder, { "target.txt" }).empty());
+        EXPECT_TRUE(StrayFiles(folder, { "target.txt" }).empty());
     }
 
     TEST(WriteTextFile, ReplacesTheFileALinkLeadsTo)
@@ -415,7 +416,7 @@ namespace {
         const std::string link = folder / "link.txt";
         WriteBytes(real, "old");
         std::filesystem::create_symlink(real, link);
-        ASSERT_TRUE(WriteTextFile("new", link, 65001, false, false));
+        ASSERT_TRUE(WriteTextFile("new", link, cpUTF8, kWithoutBom, kReplaceFile));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(ReadBytes(real), "new");
     }
@@ -424,10 +425,10 @@ namespace {
     {
         TTempFolder folder;
         const std::string path = folder / std::string(300, 'n');
-        EXPECT_FALSE(WriteTextFile("x", path, 65001, false, false));
-        EXPECT_FALSE(WriteTextFile("x", path, 1200, true, false));
-        EXPECT_FALSE(WriteTextFile("x", path, 65001, false, true));
-        EXPECT_TRUE(strayFiles(folder, {}).empty());
+        EXPECT_FALSE(WriteTextFile("x", path, cpUTF8, kWithoutBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("x", path, cpUTF16LE, kWithBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("x", path, cpUTF8, kWithoutBom, kAppendToFile));
+        EXPECT_TRUE(StrayFiles(folder, {}).empty());
     }
 
     TEST(WriteTextFile, AppendsThroughALinkAndRefusesALinkToNothing)
@@ -437,15 +438,15 @@ namespace {
         WriteBytes(real, "old");
         std::filesystem::create_symlink(real, folder / "link.txt");
         std::filesystem::create_symlink(folder / "nowhere.txt", folder / "dangling.txt");
-        ASSERT_TRUE(WriteTextFile("+new", folder / "link.txt", 65001, true, true));
+        ASSERT_TRUE(WriteTextFile("+new", folder / "link.txt", cpUTF8, kWithBom, kAppendToFile));
         EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
         EXPECT_EQ(ReadBytes(real), "old+new");
-        EXPECT_FALSE(WriteTextFile("x", folder / "dangling.txt", 65001, false, true));
+        EXPECT_FALSE(WriteTextFile("x", folder / "dangling.txt", cpUTF8, kWithoutBom, kAppendToFile));
         EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.txt"));
-        EXPECT_TRUE(strayFiles(folder, { "real.txt", "link.txt", "dangling.txt" }).empty());
+        EXPECT_TRUE(StrayFiles(folder, { "real.txt", "link.txt", "dangling.txt" }).empty());
     }
 
-    int denySearchOfLocked(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }
+    int DenySearchOfLocked(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }
 
     TEST(ReadTextFile, AFileInAFolderThatMayNotBeSearchedRaisesInsteadOfReadingAsMissing)
     {
@@ -454,10 +455,10 @@ namespace {
         std::filesystem::create_directory(folder / "locked");
         WriteBytes(path, "text");
         // Tests run as root, whom the system lets search every folder; the hook denies it instead.
-        SetProbeFailureHookForTesting(&denySearchOfLocked);
+        SetProbeFailureHookForTesting(&DenySearchOfLocked);
         std::string text;
         EXPECT_THROW((void)ReadTextFile(path), EFileError);
-        EXPECT_THROW(ReadTextFile(path, 65001, text), EFileError);
+        EXPECT_THROW(ReadTextFile(path, cpUTF8, text), EFileError);
         EXPECT_THROW((void)DetectTextEncoding(path, true), EFileError);
         EXPECT_THROW((void)IsBinaryFile(path), EFileError);
         SetProbeFailureHookForTesting(nullptr);

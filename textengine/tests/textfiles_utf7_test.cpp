@@ -1,9 +1,10 @@
 // Tests of the UTF-7 codec: the cases of RFC 2152 that the encoder and decoder must get right, the
 // bit buffer, the buffer forms, and agreement with Python's UTF-7 codec in both directions.
 #include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesUtf7Internal.h"
 
 #include "platform/Utf16.h"
-#include "textfiles_test_support.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ namespace {
 
     using testing::TTempFolder;
 
-    std::string encode(const std::u16string& text) { return EncodeUTF7(text); }
+    std::string Encode(const std::u16string& text) { return EncodeUTF7(text); }
 
-    std::u16string decode(const std::string& bytes) { return DecodeUTF7(bytes); }
+    std::u16string Decode(const std::string& bytes) { return DecodeUTF7(bytes); }
 
     TEST(EncodeUTF7, WritesRunsAndClosesThemOnlyWhereNeeded)
     {
@@ -39,7 +40,7 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            EXPECT_EQ(encode(c.text), c.expected);
+            EXPECT_EQ(Encode(c.text), c.expected);
         }
     }
 
@@ -66,7 +67,7 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            EXPECT_EQ(decode(c.bytes), c.expected);
+            EXPECT_EQ(Decode(c.bytes), c.expected);
         }
     }
 
@@ -102,12 +103,13 @@ namespace {
     TEST(EncodeUTF7Buffer, ReportsAFullTargetAndTheStrictSet)
     {
         char small[3];
-        const TUTF7EncodeResult full = EncodeUTF7Buffer(u"\u00E4\u00E4", small, false, true);
+        const TUTF7EncodeResult full
+            = EncodeUTF7Buffer(u"\u00E4\u00E4", small, kUTF7CloseWhereNeeded, kUTF7OptionalDirect);
         EXPECT_EQ(full.status, kUTF7TargetFull);
         EXPECT_EQ(full.targetPos, 3u);
 
         char room[32];
-        const TUTF7EncodeResult strict = EncodeUTF7Buffer(u"!a", room, true, false);
+        const TUTF7EncodeResult strict = EncodeUTF7Buffer(u"!a", room, kUTF7AlwaysClose, kUTF7OptionalEncoded);
         EXPECT_EQ(strict.status, kUTF7SourceExhausted);
         EXPECT_EQ(strict.sourcePos, 2u);
         // The strict set encodes '!', and always-close ends the run with '-'.
@@ -121,7 +123,7 @@ namespace {
 
     // Random UTF-16 text drawn from ASCII (direct, optional and must-encode characters), Latin,
     // CJK and supplementary characters, in runs so that both kinds of text meet often.
-    std::u16string randomText(std::mt19937& random, size_t length)
+    std::u16string RandomText(std::mt19937& random, size_t length)
     {
         static const char16_t kAscii[] = u"aZ09 -+/.,!~\\\t\r\n{}'?=_";
         std::u16string text;
@@ -156,14 +158,14 @@ namespace {
         std::string joined;
         std::vector<std::u16string> texts;
         for (int i = 0; i < 200; ++i) {
-            texts.push_back(randomText(random, 1 + random() % 40));
+            texts.push_back(RandomText(random, 1 + random() % 40));
             joined += UTF16ToUTF8(texts.back());
             joined.push_back('\0');
         }
         // Python decodes what this encoder wrote, and encodes each text for this decoder.
         std::string encodedHere;
         for (const auto& text : texts) {
-            encodedHere += encode(text);
+            encodedHere += Encode(text);
             encodedHere.push_back('\0');
         }
         const auto pythonDecoded = testing::RunPython(folder,
@@ -184,7 +186,7 @@ namespace {
             ASSERT_NE(end, std::string::npos);
             const std::string bytes = pythonEncoded->substr(start, end - start);
             SCOPED_TRACE(bytes);
-            EXPECT_EQ(decode(bytes), text);
+            EXPECT_EQ(Decode(bytes), text);
             start = end + 1;
         }
     }

@@ -25,14 +25,14 @@ namespace {
             text += kPieces[random() % std::size(kPieces)];
         TTextInfo info;
         ASSERT_TRUE(info.AnalyseText(text));
-        EXPECT_EQ(info.Chars(), plainCharacterWalk(text));
+        EXPECT_EQ(info.Chars(), PlainCharacterWalk(text));
         for (int round = 0; round < 60; ++round) {
             std::string broken = text;
             const size_t at = random() % (broken.size() + 1);
             broken.insert(at, kBroken[random() % std::size(kBroken)]);
             SCOPED_TRACE(::testing::Message() << "round " << round << ", broken at " << at);
             ASSERT_TRUE(info.AnalyseText(broken));
-            EXPECT_EQ(info.Chars(), plainCharacterWalk(broken));
+            EXPECT_EQ(info.Chars(), PlainCharacterWalk(broken));
         }
     }
 

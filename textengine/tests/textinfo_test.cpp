@@ -2,9 +2,10 @@
 // UTF-8, and the object's life cycle.
 #include "textengine/KVLTextInfo.h"
 
-#include "converter_test_support.h"
 #include "foundation/KVLBasic.h"
 #include "platform/FileErrors.h"
+#include "platform/TextIds.h"
+#include "testsupport/TestSupport.h"
 #include "textinfo_test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace rs {
 namespace {
 
-    struct FixtureCase
+    struct TFixtureCase
     {
         const char* file;
         uint32_t encoding;
@@ -29,9 +30,9 @@ namespace {
 
     TEST(TTextInfo, GivesEncodingBomLineBreakAndCountsOfEachFixture)
     {
-        const FixtureCase cases[] = {
+        const TFixtureCase cases[] = {
             { "empty.txt", 0, false, 0, 0, 0, 0, true },
-            { "utf8_bom_e_acute.txt", 65002, true, 0, 1, 1, 1, true },
+            { "utf8_bom_e_acute.txt", cpUTF8Bom, true, 0, 1, 1, 1, true },
             { "crlf.txt", 0, false, 1310, 2, 4, 2, true },
             { "crlf_with_bare_lf.txt", 0, false, 1310, 2, 6, 3, true },
             { "trailing_lf.txt", 0, false, 10, 2, 2, 1, true },
@@ -105,14 +106,14 @@ namespace {
 
     TEST(TTextInfo, AFileThatExistsButCannotBeReadRaisesAFileError)
     {
-        const std::string unreadable = converter_testing::FindUnreadableRegularFile();
+        const std::string unreadable = testing::FindUnreadableRegularFile();
         if (unreadable.empty())
             GTEST_SKIP() << "no unreadable regular file on this machine";
         TTextInfo info;
         EXPECT_THROW((void)info.LoadFromFile(unreadable), EFileError);
     }
 
-    struct WalkCase
+    struct TWalkCase
     {
         const char* name;
         std::string text;
@@ -121,7 +122,7 @@ namespace {
 
     TEST(TTextInfo, CountsEveryByteThatStartsNoCompleteSequenceAsOneCharacter)
     {
-        const WalkCase cases[] = {
+        const TWalkCase cases[] = {
             { "ASCII longer than a word", "abcdefghijklmnopq", 17 },
             { "two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 3 },
             { "lead without continuation",
@@ -167,7 +168,7 @@ namespace {
             SCOPED_TRACE(::testing::PrintToString(text));
             TTextInfo info;
             ASSERT_TRUE(info.AnalyseText(text));
-            ASSERT_EQ(info.Chars(), plainCharacterWalk(text));
+            ASSERT_EQ(info.Chars(), PlainCharacterWalk(text));
         }
     }
 
@@ -214,19 +215,19 @@ namespace {
 
     TEST(TTextInfo, StoresCountsBeyondTheFieldsAsTheLargestTheyHold)
     {
-        struct Case
+        struct TCase
         {
             int64_t count;
             int32_t stored;
         };
-        const Case cases[] = {
+        const TCase cases[] = {
             { 0, 0 },
             { 2147483647, 2147483647 },
             { 2147483648, 2147483647 },
             { 4294967296 + 5, 2147483647 },
             { 6000000000, 2147483647 },
         };
-        for (const Case& c : cases) {
+        for (const TCase& c : cases) {
             SCOPED_TRACE(c.count);
             TCountingTextInfo info;
             TCountingTextInfo::TTextCounts counts;

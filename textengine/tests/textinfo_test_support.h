@@ -9,7 +9,7 @@ namespace rs {
 
 // A lead byte starts a character of the length it announces when all its continuation bytes follow;
 // any other byte is a character of its own.
-inline int32_t plainCharacterWalk(const std::string& text)
+inline int32_t PlainCharacterWalk(const std::string& text)
 {
     int32_t count = 0;
     for (size_t pos = 0; pos < text.size(); ++count) {

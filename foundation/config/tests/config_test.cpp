@@ -21,10 +21,10 @@ namespace {
     const std::string kProgram = "Runeshift";
 
     // Sets an environment variable (or removes it) for the lifetime of the guard.
-    class EnvironmentGuard
+    class TEnvironmentGuard
     {
     public:
-        EnvironmentGuard(const char* name, const std::optional<std::string>& value)
+        TEnvironmentGuard(const char* name, const std::optional<std::string>& value)
             : m_name(name)
         {
             if (const char* old = std::getenv(name))
@@ -34,9 +34,9 @@ namespace {
             else
                 unsetenv(name);
         }
-        EnvironmentGuard(const EnvironmentGuard&) = delete;
-        EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-        ~EnvironmentGuard()
+        TEnvironmentGuard(const TEnvironmentGuard&) = delete;
+        TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
+        ~TEnvironmentGuard()
         {
             if (m_old)
                 setenv(m_name, m_old->c_str(), 1);
@@ -50,15 +50,15 @@ namespace {
     };
 
     // A file in the program's folder that the test removes again.
-    class AppFile
+    class TAppFile
     {
     public:
-        explicit AppFile(const std::string& name)
+        explicit TAppFile(const std::string& name)
             : m_name("config-test-" + std::to_string(getpid()) + "-" + name)
         { }
-        AppFile(const AppFile&) = delete;
-        AppFile& operator=(const AppFile&) = delete;
-        ~AppFile()
+        TAppFile(const TAppFile&) = delete;
+        TAppFile& operator=(const TAppFile&) = delete;
+        ~TAppFile()
         {
             std::error_code error;
             fs::remove(Path(), error);
@@ -74,7 +74,7 @@ namespace {
     {
     protected:
         TTempFolder m_xdg;
-        EnvironmentGuard m_environment { "XDG_CONFIG_HOME", m_xdg.path().string() };
+        TEnvironmentGuard m_environment { "XDG_CONFIG_HOME", m_xdg.path().string() };
 
         [[nodiscard]] fs::path UserFolder(const std::string& program = kProgram) const
         {
@@ -93,8 +93,8 @@ namespace {
     TEST_F(ConfigFolders, WithoutXdgConfigHomeTheUserFolderIsInDotConfig)
     {
         TTempFolder home;
-        EnvironmentGuard homeGuard("HOME", home.path().string());
-        EnvironmentGuard xdgGuard("XDG_CONFIG_HOME", std::nullopt);
+        TEnvironmentGuard homeGuard("HOME", home.path().string());
+        TEnvironmentGuard xdgGuard("XDG_CONFIG_HOME", std::nullopt);
         EXPECT_EQ(GetUserConfigDir(kProgram), home.path().string() + "/.config/Kovaldt Soft/Runeshift/");
     }
 
@@ -127,7 +127,7 @@ namespace {
 
     TEST_F(ConfigFolders, SaveAppConfigFileRefusesAnEmptyTextAndKeepsTheOldFile)
     {
-        const AppFile file("lang.cfg");
+        const TAppFile file("lang.cfg");
         EXPECT_TRUE(SaveAppConfigFile(file.Name(), "lang=fr"));
         EXPECT_EQ(ReadBytes(file.Path()), "lang=fr");
         EXPECT_FALSE(SaveAppConfigFile(file.Name(), ""));
@@ -144,7 +144,7 @@ namespace {
         EXPECT_EQ(LoadUserConfigFile(kProgram, "utf16.cfg"), "l=ä");
     }
 
-    struct ValueCase
+    struct TValueCase
     {
         const char* name;
         std::string content;
@@ -153,7 +153,7 @@ namespace {
 
     TEST_F(ConfigFolders, ReadUserConfigValueTakesTheFirstLineThatBeginsWithTheKey)
     {
-        const ValueCase cases[] = {
+        const TValueCase cases[] = {
             { "first of two", "x=1\r\nlang=de\r\nlang=fr\r\n", "de" },
             { "leading blank", " lang=de\r\n", "" },
             { "value keeps its equals signs", "lang=de=x", "de=x" },
@@ -175,7 +175,7 @@ namespace {
 
     TEST_F(ConfigFolders, ReadConfigValueFallsBackWhenTheFirstPlaceHasNoValue)
     {
-        const AppFile file("lang.cfg");
+        const TAppFile file("lang.cfg");
         WriteBytes(UserFolder() / file.Name(), "lang=de\r\n");
 
         WriteBytes(file.Path(), "other=1\r\n");
@@ -227,7 +227,7 @@ namespace {
 
     TEST_F(ConfigFolders, LoadFromConfigDirsParsesOnlyTheFirstPlaceThatLoads)
     {
-        const AppFile file("profile.rsx");
+        const TAppFile file("profile.rsx");
         WriteBytes(file.Path(), "[s]\r\nplace=app\r\napp=1\r\n");
         WriteBytes(UserFolder() / file.Name(), "[s]\r\nplace=user\r\nuser=1\r\n");
 
@@ -252,7 +252,7 @@ namespace {
 
     TEST_F(ConfigFolders, SaveToAppDirWritesBesideTheProgram)
     {
-        const AppFile file("start.rsx");
+        const TAppFile file("start.rsx");
         TConfigSaver saver;
         saver.WriteBool("s", "flag", true);
         ASSERT_TRUE(saver.SaveToAppDir(file.Name()));

@@ -115,10 +115,10 @@ namespace {
 
     // Lowers the largest file this process may write, so that writing the temporary file fails midway
     // as on a full disk, and restores the limit afterwards.
-    class FileSizeLimit
+    class TFileSizeLimit
     {
     public:
-        explicit FileSizeLimit(rlim_t bytes)
+        explicit TFileSizeLimit(rlim_t bytes)
         {
             getrlimit(RLIMIT_FSIZE, &m_old);
             m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -126,9 +126,9 @@ namespace {
             lowered.rlim_cur = bytes;
             setrlimit(RLIMIT_FSIZE, &lowered);
         }
-        FileSizeLimit(const FileSizeLimit&) = delete;
-        FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-        ~FileSizeLimit()
+        TFileSizeLimit(const TFileSizeLimit&) = delete;
+        TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+        ~TFileSizeLimit()
         {
             setrlimit(RLIMIT_FSIZE, &m_old);
             std::signal(SIGXFSZ, m_oldHandler);
@@ -151,7 +151,7 @@ namespace {
         bool reportedSuccess = false;
         bool raised = false;
         {
-            FileSizeLimit limit(4096);
+            TFileSizeLimit limit(4096);
             try {
                 reportedSuccess = document.SaveToFile(target);
             } catch (const EFileError&) {

@@ -13,10 +13,10 @@ namespace {
 
     using rs::testing::TTempFolder;
 
-    class ValueGenerator
+    class TValueGenerator
     {
     public:
-        explicit ValueGenerator(uint32_t seed)
+        explicit TValueGenerator(uint32_t seed)
             : m_random(seed)
         { }
 
@@ -79,7 +79,7 @@ namespace {
     {
         TTempFolder folder;
         const std::string file = folder / "roundtrip.rsx";
-        ValueGenerator generate(20240607);
+        TValueGenerator generate(20240607);
         for (int round = 0; round < 300; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             TDocINI document;

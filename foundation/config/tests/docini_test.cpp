@@ -22,7 +22,7 @@ namespace {
         return text.substr(start, text.size() - start - 2);
     }
 
-    struct EscapeCase
+    struct TEscapeCase
     {
         const char* name;
         std::string value;
@@ -31,7 +31,7 @@ namespace {
 
     TEST(DocINIValues, SurviveWriteAndReadWithTheirLineBreakEscapes)
     {
-        const EscapeCase cases[] = {
+        const TEscapeCase cases[] = {
             { "plain", "hello", "k=hello" },
             { "CR LF", "line1\r\nline2", "k=line1\\r\\nline2" },
             { "lone CR and LF", "a\rb\nc", "k=a\\rb\\nc" },
@@ -149,7 +149,7 @@ namespace {
         EXPECT_EQ(document.ReadString("s", "lang", ""), "de=x");
     }
 
-    struct HeaderCase
+    struct THeaderCase
     {
         const char* name;
         std::string line;
@@ -159,7 +159,7 @@ namespace {
 
     TEST(DocINIParsing, HeadersNeedTheirFirstClosingBracketAtTheEnd)
     {
-        const HeaderCase cases[] = {
+        const THeaderCase cases[] = {
             { "plain", "[name]", true, "name" },
             { "blanks around", "  [name]  ", true, "name" },
             { "inner blanks kept", "[ a ]", true, " a " },

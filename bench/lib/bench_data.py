@@ -1,0 +1,108 @@
+"""The data files of the benchmark cases: prose of words drawn by a fixed 64-bit LCG, so that every
+run and every machine measures the same bytes. A case script asks for its files by name:
+
+    python3 bench/lib/bench_data.py converter   <file>
+    python3 bench/lib/bench_data.py textengine  <folder>
+    python3 bench/lib/bench_data.py foundation  <file>
+
+Each file is written under a temporary name and renamed when complete, so an interrupted run never
+leaves a short file behind that a later run would take for finished.
+"""
+import os
+import sys
+
+MIB = 1024 * 1024
+
+
+class Lcg:
+    """Knuth's MMIX multiplier with the PCG increment; a draw is the top 31 bits of the state."""
+
+    MASK = (1 << 64) - 1
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def draw(self):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) & self.MASK
+        return self.state >> 33
+
+
+def line_pool(rng, words, count, min_length, space, stop):
+    """count lines of words joined by space, each at least min_length() bytes before its stop."""
+    pool = []
+    for _ in range(count):
+        limit = min_length()
+        line = b""
+        while len(line) < limit:
+            if line:
+                line += space
+            line += words[rng.draw() % len(words)]
+        pool.append(line + stop)
+    return pool
+
+
+def fill(rng, pool, size):
+    """Lines drawn from the pool until size bytes are reached (the last line may pass it)."""
+    parts, total = [], 0
+    while total < size:
+        line = pool[rng.draw() % len(pool)]
+        parts.append(line)
+        total += len(line)
+    return b"".join(parts)
+
+
+def write_atomically(path, data):
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+
+
+# Western European prose: about 3 % of the Windows-1252 bytes lie outside ASCII.
+CONVERTER_WORDS = ["the", "converter", "reads", "every", "file", "and", "writes", "it", "again", "caf\u00e9",
+                   "na\u00efve", "Gr\u00f6\u00dfe", "\u00fcber", "fa\u00e7ade", "\u20ac", "\u201cquoted\u201d",
+                   "co\u00f6perate", "se\u00f1or", "d\u00e9j\u00e0", "vu", "text", "line", "break", "encoding",
+                   "Windows", "page", "letters", "numbers", "1252", "2024", "and", "of", "to", "in", "a"]
+WESTERN_WORDS = ["the", "engine", "reads", "every", "file", "and", "writes", "it", "again", "caf\u00e9",
+                 "na\u00efve", "Gr\u00f6\u00dfe", "\u00fcber", "fa\u00e7ade", "\u20ac", "\u201cquoted\u201d",
+                 "se\u00f1or", "d\u00e9j\u00e0", "vu", "text", "line", "break", "encoding", "page", "of", "to", "a"]
+# Central European, Cyrillic, Greek and CJK words and an emoji now and then.
+MIXED_WORDS = WESTERN_WORDS + ["\u017c\u00f3\u0142w", "\u0159e\u0161en\u00ed",
+                               "\u043f\u0440\u0438\u0432\u0435\u0442", "\u0442\u0435\u043a\u0441\u0442",
+                               "\u03ba\u03b5\u03af\u03bc\u03b5\u03bd\u03bf", "\u6587\u5b57", "\u7f16\u7801",
+                               "\U0001F600"]
+NATO_WORDS = [b"alpha", b"bravo", b"charlie", b"delta", b"echo", b"foxtrot", b"golf", b"hotel", b"india",
+              b"juliett", b"kilo", b"lima", b"mike", b"november", b"oscar", b"papa", b"quebec", b"romeo",
+              b"sierra", b"tango", b"uniform", b"victor", b"whiskey", b"xray", b"yankee", b"zulu"]
+
+
+def prose(rng, words, codec, stop):
+    """100 MiB of lines of 40 to 100 bytes in the codec, each ending in stop."""
+    encoded = [w.encode(codec) for w in words]
+    pool = line_pool(rng, encoded, 8192, lambda: 40 + rng.draw() % 61, " ".encode(codec), stop.encode(codec))
+    return fill(rng, pool, 100 * MIB)
+
+
+def converter(path):
+    """Windows-1252 prose with CR LF breaks."""
+    write_atomically(path, prose(Lcg(0x9E3779B97F4A7C15), CONVERTER_WORDS, "cp1252", ".\r\n"))
+
+
+def textengine(folder):
+    """Windows-1252 Western prose, and mixed-script prose in UTF-8 and UTF-16LE, with LF breaks; one
+    generator runs on through the three files."""
+    rng = Lcg(0x9E3779B97F4A7C15)
+    for name, words, codec in (("textengine_cp1252.txt", WESTERN_WORDS, "cp1252"),
+                               ("textengine_utf8.txt", MIXED_WORDS, "utf-8"),
+                               ("textengine_utf16le.txt", MIXED_WORDS, "utf-16-le")):
+        write_atomically(os.path.join(folder, name), prose(rng, words, codec, ".\n"))
+
+
+def foundation(path):
+    """Exactly 100 MiB of ~40-byte LF lines; mirrors makeBenchText() in bench/foundation_bench.cpp."""
+    rng = Lcg(0x2545F4914F6CDD1D)
+    pool = line_pool(rng, NATO_WORDS, 4096, lambda: 30, b" ", b"\n")
+    write_atomically(path, fill(rng, pool, 100 * MIB)[:100 * MIB])
+
+
+if __name__ == "__main__":
+    {"converter": converter, "textengine": textengine, "foundation": foundation}[sys.argv[1]](sys.argv[2])

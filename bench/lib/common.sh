@@ -1,0 +1,25 @@
+# The opening that every benchmark case script sources: strict mode, the build and data folders from
+# the environment that bench/run_benchmarks.sh sets (a case run alone uses build-bench/), the data
+# folder made and passed on to the benchmark programs, and the data generator of bench/lib/.
+# Not a case itself: bench/run_benchmarks.sh runs bench/cases/*.sh only.
+set -euo pipefail
+
+build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
+data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
+mkdir -p "$data_dir"
+export RS_BENCH_DATA_DIR=$data_dir
+
+bench_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# rs_bench_data KIND TARGET FILE...: draws the data set KIND (see bench/lib/bench_data.py) into
+# TARGET unless every FILE is there already.
+rs_bench_data() {
+    local kind=$1 target=$2 file
+    shift 2
+    for file in "$@"; do
+        if [ ! -s "$file" ]; then
+            python3 "$bench_lib_dir/bench_data.py" "$kind" "$target"
+            return
+        fi
+    done
+}

@@ -1,0 +1,592 @@
+// The storage panel.
+#include "controls/SaveSettingsContainer.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/KVLControlHelpers.h"
+#include "controls/RadioButtonML.h"
+#include "controls/RawPanel.h"
+#include "foundation/KVLBasic.h"
+#include "foundation/config/KVLDocINI.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace rs {
+
+namespace {
+
+    // The gap between a row's caption and its combo box.
+    constexpr int kCaptionGap = 8;
+
+    const TStrArray kImageFormatsAll { "JPG - JPEG-Image", "PNG - Portable Network Graphics", "BMP - Bitmap",
+        "DIP - Bitmap", "GIF - Graphics Interchange Format", "TIF - Tagged Image File Format",
+        "TIFF - Tagged Image File Format", "ICO - Windows Icon", "ICNS - MacOS Icon", "CUR - Windows Cursor",
+        "PSD - Photoshop Document", "PDD - Photoshop Document", "JFIF - JPEG-Image", "JPEG - JPEG-Image",
+        "JPE - JPEG-Image", "JIF - JPEG-Image", "MNG - Multiple-Image Network Graphics", "JNG - JPEG Network Graphics",
+        "PGM - Portable Gray Map", "PPM - Portable Pixel Map", "PAM - Portable Arbitrary Map",
+        "PFM - Portable Float Map", "JP2 - JPEG2000", "J2K - JPEG2000", "J2C - JPEG2000", "JPX - JPEG2000",
+        "JPC - JPEG2000", "DDS - DirectDraw Surface", "TGA - TrueVision Targa Image" };
+
+    void FillCombo(QComboBox* combo, const TStrArray& items, int selected)
+    {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        for (const std::string& item : items)
+            combo->addItem(QString::fromStdString(item));
+        combo->setCurrentIndex(selected < combo->count() ? selected : -1);
+    }
+
+    // The text before the first " - " of a list entry ("PNG - Portable Network Graphics"), trimmed.
+    std::string FormatKeyOf(const std::string& text)
+    {
+        const size_t dash = text.find(" - ");
+        return TrimControlAndSpace(
+            dash == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, dash));
+    }
+
+    // The folder of a target path: the text before its last "/", the root keeping its "/".
+    std::string FolderOfTarget(const std::string& target)
+    {
+        const size_t slash = target.rfind('/');
+        if (slash == std::string::npos)
+            return std::string();
+        return slash == 0 ? std::string("/") : target.substr(0, slash);
+    }
+
+    bool IsExistingFolder(const std::string& folder)
+    {
+        std::error_code error;
+        return !folder.empty() && std::filesystem::is_directory(folder, error);
+    }
+
+} // namespace
+
+TDateTime CurrentLocalDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const std::optional<TDateTime> day = TryEncodeDate(date.year(), date.month(), date.day());
+    const std::optional<TDateTime> clock = TryEncodeTime(time.hour(), time.minute(), time.second(), time.msec());
+    return day && clock ? ComposeDateTime(*day, *clock) : TDateTime(0);
+}
+
+TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
+    : QWidget(parent)
+    , Clock(CurrentLocalDateTime)
+{
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_overwriteButton = new TRadioButtonML(this);
+    m_overwriteButton->SetCaption("Overwrite File");
+    m_saveAsNewButton = new TRadioButtonML(this);
+    m_saveAsNewButton->SetCaption("Save as new File");
+    m_saveAsNewButton->setChecked(true);
+    layout->addWidget(m_overwriteButton);
+    m_overwriteSpacer = new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(m_overwriteSpacer);
+    layout->addWidget(m_saveAsNewButton);
+    m_saveAsNewSpacer = new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(m_saveAsNewSpacer);
+
+    m_folderRow = BuildRow(m_folderLabel, m_folderCombo, &m_browseButton);
+    m_nameRow = BuildRow(m_nameLabel, m_nameCombo, nullptr);
+    m_formatRow = BuildRow(m_formatLabel, m_formatCombo, nullptr);
+    m_folderLabel->setText(QString::fromStdString(m_captionFolder));
+    m_nameLabel->setText(QString::fromStdString(m_captionName));
+    m_formatLabel->setText(QString::fromStdString(m_captionFormat));
+    layout->addWidget(m_folderRow);
+    layout->addWidget(m_nameRow);
+    layout->addWidget(m_formatRow);
+
+    m_openCheckBox = new TCheckBoxML(this);
+    m_openCheckBox->SetCaption("Open File after creating");
+    m_deleteCheckBox = new TCheckBoxML(this);
+    m_deleteCheckBox->SetCaption("Delete original File");
+    m_openSpacer = new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(m_openSpacer);
+    layout->addWidget(m_openCheckBox);
+    m_deleteSpacer = new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(m_deleteSpacer);
+    layout->addWidget(m_deleteCheckBox);
+    layout->addStretch(1);
+
+    for (QComboBox* combo : { m_folderCombo, m_nameCombo, m_formatCombo })
+        FillCombo(combo, { "<keep>" }, 0);
+    ShowValues();
+    BindHandlers();
+    ApplyIndentRule();
+    ApplySpacingRule();
+    resize(150, 250);
+}
+
+TSaveSettingsContainer::~TSaveSettingsContainer() = default;
+
+TRawPanel* TSaveSettingsContainer::BuildRow(QLabel*& label, QComboBox*& combo, QToolButton** button)
+{
+    auto* row = new TRawPanel(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setSpacing(0);
+    label = new QLabel(row);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    combo = new QComboBox(row);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    combo->setMinimumContentsLength(4);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    layout->addWidget(label);
+    layout->addSpacing(kCaptionGap);
+    // The combo box's own indent on its leading side; the indent rule sets its width.
+    layout->addSpacing(0);
+    layout->addWidget(combo, 1);
+    if (button) {
+        layout->addSpacing(1);
+        *button = new QToolButton(row);
+        (*button)->setText(QStringLiteral("..."));
+        (*button)->setAutoRaise(true);
+        (*button)->setFocusPolicy(Qt::TabFocus);
+        layout->addWidget(*button);
+    }
+    return row;
+}
+
+void TSaveSettingsContainer::BindHandlers()
+{
+    // Only what the user does reaches the handlers: textEdited and activated are never raised by
+    // the setters, and the options' setters block the controls' signals.
+    const auto bindText = [this](QComboBox* combo, const std::function<void(const QString&)>& handler) {
+        connect(combo, &QComboBox::activated, this, [combo, handler](int index) { handler(combo->itemText(index)); });
+        if (QLineEdit* editor = combo->lineEdit())
+            connect(editor, &QLineEdit::textEdited, this, handler);
+    };
+    bindText(m_folderCombo, [this](const QString& text) {
+        m_valFolder = text.toStdString();
+        if (OnChange)
+            OnChange(this);
+    });
+    bindText(m_nameCombo, [this](const QString& text) {
+        m_valName = text.toStdString();
+        if (OnChange)
+            OnChange(this);
+    });
+    bindText(m_formatCombo, [this](const QString& text) { FormatChangedByUser(text); });
+    // One of the two radio buttons always changes with the other; the overwrite one reports both.
+    connect(m_overwriteButton, &QAbstractButton::toggled, this, [this](bool checked) {
+        m_optOverwriteFile = checked;
+        if (OnChange)
+            OnChange(this);
+    });
+    connect(m_openCheckBox, &QAbstractButton::toggled, this, [this](bool checked) {
+        m_optOpenFileAfterCreating = checked;
+        if (OnChange)
+            OnChange(this);
+    });
+    connect(m_deleteCheckBox, &QAbstractButton::toggled, this, [this](bool checked) {
+        m_optDeleteOriginalFile = checked;
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+void TSaveSettingsContainer::FormatChangedByUser(const QString& text)
+{
+    m_valFormat = FormatKeyOf(text.toStdString());
+    if (OnChange)
+        OnChange(this);
+}
+
+void TSaveSettingsContainer::SetValFolder(const std::string& value)
+{
+    if (value == m_valFolder)
+        return;
+    m_valFolder = value;
+    const QSignalBlocker blocker(m_folderCombo);
+    m_folderCombo->setCurrentText(QString::fromStdString(value));
+}
+
+void TSaveSettingsContainer::SetValName(const std::string& value)
+{
+    if (value == m_valName)
+        return;
+    m_valName = value;
+    const QSignalBlocker blocker(m_nameCombo);
+    m_nameCombo->setCurrentText(QString::fromStdString(value));
+}
+
+void TSaveSettingsContainer::SetValFormat(const std::string& value)
+{
+    if (value == m_valFormat)
+        return;
+    m_valFormat = value;
+    ShowValues();
+}
+
+void TSaveSettingsContainer::SetOptOverwriteFile(bool value)
+{
+    if (value == m_optOverwriteFile)
+        return;
+    m_optOverwriteFile = value;
+    // The radio buttons uncheck each other, so both stay quiet.
+    const QSignalBlocker blockOverwrite(m_overwriteButton);
+    const QSignalBlocker blockSaveAsNew(m_saveAsNewButton);
+    (value ? m_overwriteButton : m_saveAsNewButton)->setChecked(true);
+}
+
+void TSaveSettingsContainer::SetOptDeleteOriginalFile(bool value)
+{
+    if (value == m_optDeleteOriginalFile)
+        return;
+    m_optDeleteOriginalFile = value;
+    SetCheckedWithoutEvents(m_deleteCheckBox, value);
+}
+
+void TSaveSettingsContainer::SetOptOpenFileAfterCreating(bool value)
+{
+    if (value == m_optOpenFileAfterCreating)
+        return;
+    m_optOpenFileAfterCreating = value;
+    SetCheckedWithoutEvents(m_openCheckBox, value);
+}
+
+void TSaveSettingsContainer::SetShowOverwriteFile(bool value)
+{
+    if (value == m_showOverwriteFile)
+        return;
+    m_showOverwriteFile = value;
+    m_overwriteButton->setVisible(value);
+    m_saveAsNewButton->setVisible(value);
+    ApplyIndentRule();
+    ApplySpacingRule();
+}
+
+void TSaveSettingsContainer::SetShowDeleteOriginalFile(bool value)
+{
+    if (value == m_showDeleteOriginalFile)
+        return;
+    m_showDeleteOriginalFile = value;
+    m_deleteCheckBox->setVisible(value);
+    ApplySpacingRule();
+}
+
+void TSaveSettingsContainer::SetShowOpenFileAfterCreating(bool value)
+{
+    if (value == m_showOpenFileAfterCreating)
+        return;
+    m_showOpenFileAfterCreating = value;
+    m_openCheckBox->setVisible(value);
+    ApplySpacingRule();
+}
+
+void TSaveSettingsContainer::SetAllowCustomFormat(bool value)
+{
+    if (value == m_allowCustomFormat)
+        return;
+    m_allowCustomFormat = value;
+    const QString text = m_formatCombo->currentText();
+    m_formatCombo->setEditable(value);
+    if (value) {
+        m_formatCombo->setInsertPolicy(QComboBox::NoInsert);
+        connect(m_formatCombo->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& edited) { FormatChangedByUser(edited); });
+        const QSignalBlocker blocker(m_formatCombo);
+        m_formatCombo->setCurrentText(text);
+    }
+}
+
+void TSaveSettingsContainer::SetVerticalControlDistanceSmall(int32_t value)
+{
+    if (value == m_verticalControlDistanceSmall)
+        return;
+    m_verticalControlDistanceSmall = value;
+    ApplySpacingRule();
+}
+
+void TSaveSettingsContainer::SetVerticalControlDistanceLarge(int32_t value)
+{
+    if (value == m_verticalControlDistanceLarge)
+        return;
+    m_verticalControlDistanceLarge = value;
+    ApplySpacingRule();
+}
+
+void TSaveSettingsContainer::SetCaptionFolder(const std::string& value)
+{
+    if (value == m_captionFolder)
+        return;
+    m_captionFolder = value;
+    m_folderLabel->setText(QString::fromStdString(value));
+    ApplyIndentRule();
+}
+
+void TSaveSettingsContainer::SetCaptionName(const std::string& value)
+{
+    if (value == m_captionName)
+        return;
+    m_captionName = value;
+    m_nameLabel->setText(QString::fromStdString(value));
+    ApplyIndentRule();
+}
+
+void TSaveSettingsContainer::SetCaptionFormat(const std::string& value)
+{
+    if (value == m_captionFormat)
+        return;
+    m_captionFormat = value;
+    m_formatLabel->setText(QString::fromStdString(value));
+    ApplyIndentRule();
+}
+
+void TSaveSettingsContainer::ApplyIndentRule()
+{
+    const int indent = m_showOverwriteFile ? fontMetrics().horizontalAdvance(QStringLiteral("wo")) : 0;
+    int captionWidth = 0;
+    for (QLabel* label : { m_folderLabel, m_nameLabel, m_formatLabel })
+        captionWidth = std::max(captionWidth, label->sizeHint().width());
+    for (TRawPanel* row : { m_folderRow, m_nameRow, m_formatRow }) {
+        auto* layout = static_cast<QHBoxLayout*>(row->layout());
+        // A box layout mirrors its items for right-to-left but not its margins: the leading side is
+        // chosen here.
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(
+            isRightToLeft() ? 0 : indent, margins.top(), isRightToLeft() ? indent : 0, margins.bottom());
+        // Item 2 is the combo box's indent, between the caption gap and the combo box.
+        if (QSpacerItem* spacer = layout->itemAt(2)->spacerItem())
+            spacer->changeSize(indent, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        static_cast<QLabel*>(layout->itemAt(0)->widget())->setMinimumWidth(captionWidth);
+        layout->invalidate();
+    }
+}
+
+void TSaveSettingsContainer::ApplySpacingRule()
+{
+    const int small = m_verticalControlDistanceSmall;
+    const int large = m_verticalControlDistanceLarge;
+    const bool checkBoxShown = m_showOpenFileAfterCreating || m_showDeleteOriginalFile;
+    // Gaps between neighbours are the larger of the two spacings that meet there.
+    const int folderTop = m_showOverwriteFile ? std::max(1, large) : 0;
+    const int folderBottom = m_showOverwriteFile ? large : small;
+    const auto setRow = [](TRawPanel* row, int top, int bottom) {
+        const QMargins margins = row->layout()->contentsMargins();
+        row->layout()->setContentsMargins(margins.left(), top, margins.right(), bottom);
+    };
+    setRow(m_folderRow, folderTop, 0);
+    setRow(m_nameRow, std::max(folderBottom, large), 0);
+    setRow(m_formatRow, std::max(small, large), checkBoxShown ? std::max(large, 1) : small);
+    m_overwriteSpacer->changeSize(0, m_showOverwriteFile ? 1 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_saveAsNewSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_openSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_deleteSpacer->changeSize(
+        0, m_showOpenFileAfterCreating && m_showDeleteOriginalFile ? 1 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
+void TSaveSettingsContainer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        // The rows' layouts mirror their captions and buttons by themselves; what stays is the
+        // selection of the boxes' texts and the side of the indent.
+        for (QComboBox* combo : { m_folderCombo, m_nameCombo, m_formatCombo })
+            if (QLineEdit* editor = combo->lineEdit())
+                editor->deselect();
+        ApplyIndentRule();
+    } else if (event->type() == QEvent::FontChange) {
+        ApplyIndentRule();
+    }
+}
+
+void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProfile value)
+{
+    if (value == m_storageProfile)
+        return;
+    m_storageProfile = value;
+    if (value == spCustom)
+        return;
+    const bool fromFile = (int32_t(value) % 2) == 1;
+    SetAllowCustomFormat(value == spTextDefFromFile || value == spTextDefNew || value == spTextAndImgDefFromFile
+        || value == spTextAndImgDefNew);
+
+    if (fromFile)
+        FillCombo(m_folderCombo, { "<keep>", "%folder%/new", "%folder%/%yyyy%-%mm%-%tt%" }, 0);
+    else
+        FillCombo(m_folderCombo, {}, -1);
+    if (fromFile)
+        FillCombo(m_nameCombo,
+            { "<keep>", "%name%-1", "%name%", "%num%", "%0num%-%abs%", "%folder1%-%num%", "%yyyy%-%mm%-%tt%",
+                "%hh%-%ii%-%ss%" },
+            1);
+    else
+        FillCombo(m_nameCombo, { "%yyyy%-%mm%-%tt%", "%hh%-%ii%-%ss%" }, -1);
+
+    TStrArray formats;
+    if (fromFile)
+        formats.push_back("<keep>");
+    int visible = 0;
+    switch (value) {
+    case spImgDefFromFile:
+    case spImgDefNew:
+        AppendStrArray(formats, { "JPG", "PNG", "BMP" });
+        break;
+    case spImgAllFromFile:
+    case spImgAllNew:
+        AppendStrArray(formats, kImageFormatsAll);
+        visible = 25;
+        break;
+    case spTextDefFromFile:
+    case spTextDefNew:
+        AppendStrArray(formats, { "TXT", "DAT" });
+        break;
+    case spTextAndImgDefFromFile:
+    case spTextAndImgDefNew:
+        AppendStrArray(formats, { "TXT", "DAT", "JPG", "PNG", "BMP" });
+        break;
+    case spCustom:
+        break;
+    }
+    FillCombo(m_formatCombo, formats, formats.empty() ? -1 : 0);
+    if (visible > 0)
+        m_formatCombo->setMaxVisibleItems(visible);
+    ShowValues();
+}
+
+void TSaveSettingsContainer::ShowValues()
+{
+    // The boxes show the patterns that are used, whatever entry a list selected.
+    for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName },
+             std::pair { m_formatCombo, &m_valFormat } }) {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentText(QString::fromStdString(*text));
+    }
+    // A list-only format box shows the entry whose key word is the format ("PNG" shows
+    // "PNG - Portable Network Graphics").
+    if (!m_formatCombo->isEditable()) {
+        const QSignalBlocker blocker(m_formatCombo);
+        for (int i = 0; i < m_formatCombo->count(); ++i)
+            if (FormatKeyOf(m_formatCombo->itemText(i).toStdString()) == m_valFormat) {
+                m_formatCombo->setCurrentIndex(i);
+                break;
+            }
+    }
+}
+
+bool TSaveSettingsContainer::EnsureTargetFolder(const std::string& target) const
+{
+    if (!CreateFolderIfNotExists)
+        return true;
+    const std::string folder = FolderOfTarget(target);
+    if (folder.empty())
+        return false;
+    if (IsExistingFolder(folder))
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return !error && IsExistingFolder(folder);
+}
+
+bool TSaveSettingsContainer::GetOutputFileName(const std::string& source, std::string& target, bool createFolder)
+{
+    target.clear();
+    if (m_showOverwriteFile && m_overwriteButton->isChecked()) {
+        target = source;
+        if (target.empty() || target.front() != '/')
+            return false;
+        // A preview only looks: the source's folder must be there.
+        return createFolder ? EnsureTargetFolder(target) : IsExistingFolder(FolderOfTarget(target));
+    }
+    m_creator.Clear();
+    m_creator.SetFolderNew(m_valFolder);
+    m_creator.SetNameNew(m_valName);
+    // The extension is the format's text before its first blank ("TXT - Text" gives TXT).
+    const std::string format = TrimControlAndSpace(m_valFormat);
+    m_creator.SetExtensionNew(format.substr(0, format.find(' ')));
+    m_creator.FileCount = FileInfoFileCount;
+    m_creator.FileNumber = FileInfoFileNumber;
+    const TDateTime moment = RunDateTime ? *RunDateTime : (Clock ? Clock() : CurrentLocalDateTime());
+    const std::optional<std::string> formed = m_creator.GetTargetFileName(source, moment);
+    if (!formed)
+        return false;
+    target = *formed;
+    // A relative target would land wherever the program happens to run.
+    if (target.front() != '/')
+        return false;
+    return createFolder ? EnsureTargetFolder(target) : true;
+}
+
+bool TSaveSettingsContainer::SetValuesFromFileName(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string folder;
+    std::string name;
+    std::string extension;
+    if (SplitFilePath(path, folder, name, extension)) {
+        SetValFolder(folder);
+        SetValName(name);
+        SetValFormat(extension);
+        return true;
+    }
+    std::string withoutExtension;
+    if (SplitNameExt(path, withoutExtension, extension)) {
+        SetValName(withoutExtension);
+        SetValFormat(extension);
+        return true;
+    }
+    return false;
+}
+
+void TSaveSettingsContainer::LoadFromINI(const TDocINI& ini, const std::string& section)
+{
+    std::string text;
+    if (ini.TryReadString(section, "folder", text))
+        SetValFolder(text);
+    if (ini.TryReadString(section, "name", text))
+        SetValName(text);
+    if (ini.TryReadString(section, "format", text))
+        SetValFormat(text);
+    if (m_showOverwriteFile && ini.TryReadString(section, "overwrite_file", text))
+        SetOptOverwriteFile(text == "1");
+    if (m_showDeleteOriginalFile && ini.TryReadString(section, "delete_original_file", text))
+        SetOptDeleteOriginalFile(text == "1");
+    if (m_showOpenFileAfterCreating && ini.TryReadString(section, "open_file_after_creating", text))
+        SetOptOpenFileAfterCreating(text == "1");
+}
+
+void TSaveSettingsContainer::SaveToINI(TDocINI& ini, const std::string& section) const
+{
+    ini.WriteString(section, "folder", m_valFolder);
+    ini.WriteString(section, "name", m_valName);
+    ini.WriteString(section, "format", m_valFormat);
+    if (m_showOverwriteFile)
+        ini.WriteBool(section, "overwrite_file", m_optOverwriteFile);
+    if (m_showDeleteOriginalFile)
+        ini.WriteBool(section, "delete_original_file", m_optDeleteOriginalFile);
+    if (m_showOpenFileAfterCreating)
+        ini.WriteBool(section, "open_file_after_creating", m_optOpenFileAfterCreating);
+}
+
+void TSaveSettingsContainer::ResetToDefaults()
+{
+    if (m_showOverwriteFile)
+        SetOptOverwriteFile(DefaultOptOverwriteFile);
+    if (m_showDeleteOriginalFile)
+        SetOptDeleteOriginalFile(DefaultOptDeleteOriginalFile);
+    if (m_showOpenFileAfterCreating)
+        SetOptOpenFileAfterCreating(DefaultOptOpenFileAfterCreating);
+}
+
+} // namespace rs

@@ -1,0 +1,165 @@
+// The storage panel's language layer.
+#include "controls/SaveSettingsContainerSpr.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/RadioButtonML.h"
+#include "foundation/KVLBasic.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace rs {
+
+namespace {
+
+    struct TReplacement
+    {
+        std::string_view from;
+        std::string_view to;
+    };
+
+    std::string ReplaceAll(std::string text, std::initializer_list<TReplacement> replacements)
+    {
+        for (const TReplacement& replacement : replacements)
+            text = FastReplaceAll(text, replacement.from, replacement.to);
+        return text;
+    }
+
+} // namespace
+
+std::string TranslatePlaceholders(std::string_view text, LanguageId language)
+{
+    if (text.empty())
+        return std::string();
+    std::string result = TranslateKeepMarker(text, language);
+    if (result.find('%') == std::string::npos)
+        return result;
+    // First every spelling back to English, then into the language.
+    result = ReplaceAll(result,
+        { { "%ordner%/neu", "%folder%/new" }, { "%carpeta%/nuevo", "%folder%/new" },
+            { "%dossier%/nouveau", "%folder%/new" }, { "%ordner", "%folder" }, { "%dossier", "%folder" },
+            { "%carpeta", "%folder" }, { "%jjjj%", "%yyyy%" }, { "%jj%", "%yy%" }, { "%tt%", "%dd%" },
+            { "%t%", "%d%" } });
+    switch (language) {
+    case kLanguageIdDE:
+        return ReplaceAll(result,
+            { { "%folder%/new", "%ordner%/neu" }, { "%folder", "%ordner" }, { "%yyyy%", "%jjjj%" }, { "%yy%", "%jj%" },
+                { "%dd%", "%tt%" }, { "%d%", "%t%" } });
+    case kLanguageIdES:
+        return ReplaceAll(result, { { "%folder%/new", "%carpeta%/nuevo" }, { "%folder", "%carpeta" } });
+    case kLanguageIdFR:
+        return ReplaceAll(result, { { "%folder%/new", "%dossier%/nouveau" }, { "%folder", "%dossier" } });
+    default:
+        return result;
+    }
+}
+
+void TranslateComboPlaceholders(QComboBox* combo, LanguageId language)
+{
+    const QSignalBlocker blocker(combo);
+    const int selected = combo->currentIndex();
+    const QString text = QString::fromStdString(TranslatePlaceholders(combo->currentText().toStdString(), language));
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemText(
+            i, QString::fromStdString(TranslatePlaceholders(combo->itemText(i).toStdString(), language)));
+    combo->setCurrentIndex(selected);
+    combo->setCurrentText(text);
+}
+
+TSaveSettingsContainerSpr::TSaveSettingsContainerSpr(QWidget* parent)
+    : TSaveSettingsContainer(parent)
+{
+    connect(BrowseButton(), &QToolButton::clicked, this, [this] { BrowseForFolder(); });
+    if (!SprTextTable.empty())
+        SetLanguage(m_language);
+}
+
+void TSaveSettingsContainerSpr::SetCaptionFormatSpr(TCaptionFormatSpr value)
+{
+    if (value == m_captionFormatSpr)
+        return;
+    m_captionFormatSpr = value;
+    SetLanguage(m_language);
+}
+
+void TSaveSettingsContainerSpr::SetLanguage(LanguageId language)
+{
+    m_language = language;
+    // Before any language is loaded the English captions stay; the patterns are translated anyway.
+    if (SprTextTable.empty()) {
+        TranslateCombos();
+        return;
+    }
+    // The long extension word does not fit the caption column in every language.
+    std::string extensionWord = SprText(249);
+    if (extensionWord.size() > 17)
+        extensionWord = SprText(250);
+    OverwriteRadioButton()->SetCaption(SprText(431));
+    SaveAsNewRadioButton()->SetCaption(SprText(430) + ":");
+    SetCaptionFolder(SprText(205) + ":");
+    SetCaptionName(SprText(195) + ":");
+    switch (m_captionFormatSpr) {
+    case capFormat:
+        SetCaptionFormat(SprText(246) + ":");
+        break;
+    case capFileExtension:
+        SetCaptionFormat(extensionWord + ":");
+        break;
+    case capFormatAndFileExt:
+        SetCaptionFormat(SprText(246) + "/" + extensionWord + ":");
+        break;
+    }
+    OpenFileAfterCreatingCheckBox()->SetCaption(SprText(146));
+    DeleteOriginalFileCheckBox()->SetCaption(SprText(432));
+    TranslateCombos();
+    ApplyIndentRule();
+}
+
+void TSaveSettingsContainerSpr::TranslateCombos()
+{
+    for (QComboBox* combo : { FolderComboBox(), NameComboBox(), FormatComboBox() })
+        TranslateComboPlaceholders(combo, m_language);
+}
+
+void TSaveSettingsContainerSpr::LoadFromINI(const TDocINI& ini, const std::string& section)
+{
+    TSaveSettingsContainer::LoadFromINI(ini, section);
+    TranslateCombos();
+}
+
+void TSaveSettingsContainerSpr::ResetToDefaults()
+{
+    TSaveSettingsContainer::ResetToDefaults();
+    TranslateCombos();
+}
+
+void TSaveSettingsContainerSpr::BrowseForFolder()
+{
+    // FIXME: the program's own directory dialog, with its search options, is to replace the
+    // standard folder selection here.
+    TDialogRequest request;
+    request.Kind = dkSelectFolder;
+    request.Caption = SprText(435).empty() ? std::string("Select Directory") : SprText(435);
+    if (IsDirectory(ValFolder()))
+        request.DefaultText = ValFolder();
+    const TDialogAnswer answer = DialogService().Show(request, [&] {
+        TDialogAnswer result;
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QString::fromStdString(request.Caption), QString::fromStdString(request.DefaultText));
+        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
+        result.Text = folder.toStdString();
+        return result;
+    });
+    // An empty answer changes nothing; a chosen folder is the user's change like a typed one.
+    if (answer.ModalResult != mrOK || answer.Text.empty() || answer.Text == ValFolder())
+        return;
+    SetValFolder(answer.Text);
+    if (OnChange)
+        OnChange(this);
+}
+
+} // namespace rs

@@ -1,0 +1,207 @@
+// The file-name creator at a fixed moment (14:05:09 on 5 March 2024, file 7 of 120): the target
+// paths of the presets, how sources are split, each placeholder's matching rule, the values that
+// make a target invalid, and patterns from outside that must give a path or nothing, never a crash.
+#include "controls/core/KVLFileNameCreator.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace rs {
+namespace {
+
+    TDateTime FixedTime() { return ComposeDateTime(*TryEncodeDate(2024, 3, 5), *TryEncodeTime(14, 5, 9, 0)); }
+
+    struct TCase
+    {
+        const char* source;
+        const char* folder;
+        const char* name;
+        const char* extension;
+        std::optional<std::string> target; // nothing: the target is invalid
+    };
+
+    std::ostream& operator<<(std::ostream& out, const TCase& c)
+    {
+        return out << c.source << " | " << c.folder << " | " << c.name << " | " << c.extension;
+    }
+
+    std::optional<std::string> TargetOf(const TCase& c, int32_t number = 7, int32_t count = 120)
+    {
+        TFileNameCreatorObj creator;
+        creator.SetFolderNew(c.folder);
+        creator.SetNameNew(c.name);
+        creator.SetExtensionNew(c.extension);
+        creator.FileNumber = number;
+        creator.FileCount = count;
+        return creator.GetTargetFileName(c.source, FixedTime());
+    }
+
+    void CheckCases(const std::vector<TCase>& cases)
+    {
+        for (const TCase& c : cases)
+            EXPECT_EQ(TargetOf(c), c.target) << c;
+    }
+
+    TEST(FileNameCreator, PresetsGiveTheTargetsOfARun)
+    {
+        CheckCases({
+            { "/Texts/Report.TXT", "<keep>", "%name%-1", "<keep>", "/Texts/Report-1.txt" },
+            { "/Texts/Report.TXT", "%folder%/new", "%name%", "TXT", "/Texts/new/Report.txt" },
+            { "/Texts/Report.TXT", "%folder%/%yyyy%-%mm%-%tt%", "%0num%-%abs%", "<keep>",
+                "/Texts/2024-03-05/007-120.txt" },
+            { "/Texts/Report.TXT", "<keep>", "%hh%-%ii%-%ss%", "<keep>", "/Texts/14-05-09.txt" },
+            // The German, Spanish and French presets name the same folders.
+            { "/Texts/Report.TXT", "%ordner%/neu", "%name%", "<beibehalten>", "/Texts/neu/Report.txt" },
+            { "/Texts/Report.TXT", "%carpeta%/%jjjj%-%mm%-%dd%", "<preservar>", "<conserver>",
+                "/Texts/2024-03-05/Report.txt" },
+        });
+    }
+
+    TEST(FileNameCreator, SplitsTheSourceAtItsLastComponent)
+    {
+        CheckCases({
+            // A dot in a folder name starts no extension, and a name without one gets no dot.
+            { "/home/u/my.docs/README", "<keep>", "%name%-1", "<keep>", "/home/u/my.docs/README-1" },
+            { "/home/u/my.docs/README", "<keep>", "%name%", "%ext%", "/home/u/my.docs/README" },
+            // A leading dot belongs to the name.
+            { "/home/u/.bashrc", "<keep>", "%name%-1", "<keep>", "/home/u/.bashrc-1" },
+            { "/x.txt", "<keep>", "%name%-1", "<keep>", "/x-1.txt" },
+            { "/x.txt", "%folder%/new", "%name%", "<keep>", "/new/x.txt" },
+            // The extension is lower-cased, also beyond ASCII.
+            { "/t/a.ÄÖ", "<keep>", "<keep>", "<keep>", "/t/a.äö" },
+            // A relative source gives a relative target; the storage panel refuses it.
+            { "README.md", "<keep>", "<keep>", "<keep>", "README.md" },
+        });
+    }
+
+    TEST(FileNameCreator, ValuesAreNeverExpandedAgain)
+    {
+        CheckCases({
+            { "/t/a%num%.txt", "<keep>", "%name%", "<keep>", "/t/a%num%.txt" },
+            { "/t/%D%.txt", "<keep>", "%name%", "<keep>", "/t/%D%.txt" },
+            { "/%folder1%/b/f.txt", "%folder%", "%folder1%-%name%", "<keep>", "/%folder1%/b/%folder1%-f.txt" },
+        });
+    }
+
+    TEST(FileNameCreator, EachPlaceholderKeepsItsMatchingRule)
+    {
+        CheckCases({
+            // Keep markers are whole, case-sensitive texts; anything else is a pattern.
+            { "/t/f.txt", "<keep>", "<Keep>", "<keep>", "/t/<Keep>.txt" },
+            // The whole-folder marker counts only at the pattern's start, spelled exactly so.
+            { "/t/f.txt", "%FOLDER%/x", "f", "<keep>", "%FOLDER%/x/f.txt" },
+            { "/t/f.txt", "x/%folder%", "f", "<keep>", "x/%folder%/f.txt" },
+            { "/t/f.txt", "%folder%/%FOLDER%", "f", "<keep>", "/t//t/f.txt" },
+            // Name and extension in any letter case, the counters only in lower case.
+            { "/t/f.txt", "<keep>", "%NAME%.%Ext%-%NUM%-%num%", "<keep>", "/t/f.txt-%NUM%-7.txt" },
+            // Folder elements: "", a, b, c below the source's own folder d.
+            { "/a/b/c/d/f.txt", "<keep>", "%folder1%-%folder3%-%folder4%", "txt", "/a/b/c/d/a-c-.txt" },
+            { "/a/b/c/d/f.txt", "<keep>", "%dossier1%-%dir-1%-%ordner-3%-%carpeta-4%", "txt", "/a/b/c/d/a-c-a-.txt" },
+            { "/a/b/c/d/f.txt", "<keep>", "%folder01%%folder0%%folder52%", "txt",
+                "/a/b/c/d/%folder01%%folder0%%folder52%.txt" },
+            { "/1/2/3/4/5/6/7/8/9/10/11/f.txt", "<keep>", "%folder10%-%folder1%", "txt",
+                "/1/2/3/4/5/6/7/8/9/10/11/10-1.txt" },
+            // An extension that expands to nothing gives no dot.
+            { "/t/f.txt", "<keep>", "%name%", "%folder9%", "/t/f" },
+        });
+    }
+
+    TEST(FileNameCreator, ZeroPaddedNumberTakesTheWidthOfTheCount)
+    {
+        TCase c { "/t/f.txt", "<keep>", "%0num%", "<keep>", std::nullopt };
+        EXPECT_EQ(TargetOf(c, 7, 9), "/t/7.txt");
+        EXPECT_EQ(TargetOf(c, 12, 1000), "/t/0012.txt");
+        EXPECT_EQ(TargetOf(c, 12345, 10), "/t/12345.txt");
+        EXPECT_EQ(TargetOf(c, 1, INT_MAX), "/t/0000000001.txt");
+        EXPECT_EQ(TargetOf(c, INT_MIN, INT_MIN), "/t/-2147483648.txt");
+    }
+
+    TEST(FileNameCreator, ValuesThatLeaveTheFolderMakeTheTargetInvalid)
+    {
+        CheckCases({
+            { "/t/...txt", "%folder%/%name%", "x", "<keep>", std::nullopt },
+            { "/t/..x", "<keep>", "%name%", "txt", std::nullopt },
+            { "/a/../b/f.txt", "<keep>", "%folder2%", "txt", std::nullopt },
+            { "/a/./b/f.txt", "%folder-1%", "f", "txt", std::nullopt },
+            // The file name itself must name a file.
+            { "/t/", "<keep>", "<keep>", "<keep>", std::nullopt },
+            { "/t/f.txt", "<keep>", "..", "", std::nullopt },
+            { "/t/f.txt", "<keep>", "x/", "", std::nullopt },
+        });
+        // The whole folder is the source's own, and typed pattern text stays as the user wrote it.
+        CheckCases({
+            { "/a/../b/f.txt", "%folder%/new", "%name%", "<keep>", "/a/../b/new/f.txt" },
+            { "/t/f.txt", "%folder%/../out", "sub/%name%", "<keep>", "/t/../out/sub/f.txt" },
+        });
+    }
+
+    TEST(FileNameCreator, NulInAPatternMakesTheTargetInvalid)
+    {
+        TFileNameCreatorObj creator;
+        creator.SetFolderNew("/out");
+        creator.SetNameNew(std::string("a\0b", 3));
+        creator.SetExtensionNew("txt");
+        EXPECT_EQ(creator.GetTargetFileName("/t/f.txt", FixedTime()), std::nullopt);
+    }
+
+    TEST(FileNameCreator, OddPatternsGiveAPath)
+    {
+        CheckCases({
+            { "/t/f.txt", "/o%", "%%name%%", "%", "/o%/%f%.%" },
+            { "/t/f.txt", "/o", "%folder999%%0num%%folder5", "x", "/o/%folder999%007%folder5.x" },
+            { "/t/f.txt", "/o", "a\\b", "\xff\xfe", "/o/a\\b.\xff\xfe" },
+            { "/t/\xc3.\xc3", "<keep>", "%name%%date%%TIME%", "<keep>",
+                "/t/\xc3"
+                "2024-03-0514-05-09.\xc3" },
+        });
+    }
+
+    TEST(FileNameCreator, PatternsAreStoredTrimmedAndClearKeepsTheCaseFlag)
+    {
+        TFileNameCreatorObj creator;
+        creator.SetNameNew(" \t%name%\r\n");
+        EXPECT_EQ(creator.NameNew(), "%name%");
+        creator.ExtensionAlwaysLowerCase = false;
+        creator.FileNumber = 5;
+        creator.Clear();
+        EXPECT_EQ(creator.NameNew(), "");
+        EXPECT_EQ(creator.FileNumber, 1);
+        EXPECT_FALSE(creator.ExtensionAlwaysLowerCase);
+        creator.SetFolderNew("<keep>");
+        creator.SetNameNew("<keep>");
+        creator.SetExtensionNew("<keep>");
+        EXPECT_EQ(creator.GetTargetFileName("/t/f.TXT", FixedTime()), "/t/f.TXT");
+    }
+
+    TEST(FileNameCreator, KeepMarkersAreTranslated)
+    {
+        EXPECT_TRUE(IsKeepMarker("<keep>"));
+        EXPECT_TRUE(IsKeepMarker("<beibehalten>"));
+        EXPECT_TRUE(IsKeepMarker("<preservar>"));
+        EXPECT_TRUE(IsKeepMarker("<conserver>"));
+        EXPECT_FALSE(IsKeepMarker("<Keep>"));
+        EXPECT_FALSE(IsKeepMarker(" <keep>"));
+        struct
+        {
+            const char* text;
+            LanguageId language;
+            const char* expected;
+        } const cases[] = {
+            { "<keep>", kLanguageIdDE, "<beibehalten>" },
+            { "<beibehalten>", kLanguageIdEN, "<keep>" },
+            { "<conserver>", kLanguageIdES, "<preservar>" },
+            { "<preservar>/<keep>", kLanguageIdFR, "<conserver>/<conserver>" },
+            { "<beibehalten>", kLanguageIdAR, "<keep>" },
+            { "<Keep>", kLanguageIdDE, "<Keep>" },
+            { "keep", kLanguageIdDE, "keep" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(TranslateKeepMarker(c.text, c.language), c.expected) << c.text << " " << c.language;
+    }
+
+} // namespace
+} // namespace rs

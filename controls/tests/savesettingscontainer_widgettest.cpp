@@ -1,0 +1,463 @@
+// The storage panel: target paths in a temporary folder (previews create nothing, the flag creates
+// nested folders, unusable folders give False), one date folder per run, the main window's
+// settings section, the preset lists, the user's edits, the language layer's placeholder
+// translation, the right-to-left layout, and screenshots inside the collapsible panel.
+#include "controls/SaveSettingsContainer.h"
+#include "controls/SaveSettingsContainerSpr.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/RadioButtonML.h"
+#include "controls/tests/ControlTestSupport.h"
+#include "foundation/config/KVLDocINI.h"
+#include "platform/DialogService.h"
+#include "testsupport/TestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+using namespace rs;
+using namespace rs::testing;
+
+namespace {
+
+TDateTime At(int year, int month, int day, int hour, int minute, int second)
+{
+    return ComposeDateTime(*TryEncodeDate(year, month, day), *TryEncodeTime(hour, minute, second, 0));
+}
+
+// The storage panel as the main window sets it up.
+void ConfigureAsMainWindow(TSaveSettingsContainerSpr& panel)
+{
+    panel.SetValFolder("<keep>");
+    panel.SetValName("%name%-1");
+    panel.SetValFormat("<keep>");
+    panel.SetStorageProfile(spTextDefFromFile);
+    panel.SetCaptionFormatSpr(capFileExtension);
+}
+
+std::vector<std::string> Items(const QComboBox* box)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i)
+        items.push_back(box->itemText(i).toStdString());
+    return items;
+}
+
+class StoragePanel : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetSprLanguage(kLanguageIdEN); }
+    TTempFolder m_temp { "rs-storage" };
+    std::string Temp() const { return m_temp.path().string(); }
+};
+
+} // namespace
+
+TEST_F(StoragePanel, PreviewsCreateNothingAndTheFlagCreatesNestedFolders)
+{
+    TSaveSettingsContainer panel;
+    panel.SetValFolder(Temp() + "/out/%yyyy%/%folder-1%");
+    panel.SetValName("%name%");
+    panel.SetValFormat("TXT - Text");
+    panel.RunDateTime = At(2024, 3, 5, 14, 5, 9);
+    const std::string source = Temp() + "/in/a.dat";
+    const std::string expected = Temp() + "/out/2024/" + m_temp.path().filename().string() + "/a.txt";
+    std::string target;
+    EXPECT_TRUE(panel.GetOutputFileName(source, target, false));
+    EXPECT_EQ(target, expected);
+    EXPECT_FALSE(std::filesystem::exists(Temp() + "/out"));
+    EXPECT_TRUE(panel.GetOutputFileName(source, target, true));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(expected).parent_path()));
+    // With folder creation off the folder is not looked at.
+    panel.CreateFolderIfNotExists = false;
+    panel.SetValFolder(Temp() + "/elsewhere");
+    EXPECT_TRUE(panel.GetOutputFileName(source, target, true));
+    EXPECT_FALSE(std::filesystem::exists(Temp() + "/elsewhere"));
+}
+
+TEST_F(StoragePanel, UnusableFoldersGiveFalse)
+{
+    WriteBytes(m_temp.path() / "file.txt", "x");
+    struct
+    {
+        std::string folder;
+        bool preview;
+    } const cases[] = {
+        // A regular file where a folder must be.
+        { Temp() + "/file.txt/sub", false },
+        { Temp() + "/file.txt", false },
+        // A folder that expands to nothing or to a relative path would land wherever the program runs.
+        { "", true },
+        { "%folder7%", true },
+        { "relative/dir", true },
+        { "relative/dir", false },
+    };
+    TSaveSettingsContainer panel;
+    for (const auto& c : cases) {
+        panel.SetValFolder(c.folder);
+        std::string target;
+        EXPECT_FALSE(panel.GetOutputFileName("/t/a.txt", target, !c.preview)) << c.folder << " -> " << target;
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+    // A value that would climb out of the chosen folder gives no target at all.
+    panel.SetValFolder(Temp());
+    std::string target = "old";
+    EXPECT_FALSE(panel.GetOutputFileName("/t/...txt", target, false));
+    EXPECT_EQ(target, "");
+}
+
+TEST_F(StoragePanel, OverwriteTargetIsTheSourceAndItsPreviewOnlyLooks)
+{
+    TSaveSettingsContainer panel;
+    panel.SetOptOverwriteFile(true);
+    EXPECT_TRUE(panel.OverwriteRadioButton()->isChecked());
+    const std::string present = Temp() + "/a.txt";
+    const std::string missing = Temp() + "/gone/a.txt";
+    std::string target;
+    EXPECT_TRUE(panel.GetOutputFileName(present, target, false));
+    EXPECT_EQ(target, present);
+    EXPECT_FALSE(panel.GetOutputFileName(missing, target, false));
+    EXPECT_EQ(target, missing);
+    EXPECT_FALSE(std::filesystem::exists(Temp() + "/gone"));
+    // Hidden, the overwrite choice left checked is ignored and new names are formed.
+    panel.SetShowOverwriteFile(false);
+    EXPECT_TRUE(panel.GetOutputFileName(present, target, false));
+    EXPECT_EQ(target, Temp() + "/a-1.txt");
+}
+
+TEST_F(StoragePanel, FormatReachesTheCreatorAsItsFirstWord)
+{
+    TSaveSettingsContainer panel;
+    panel.SetValFolder("/out");
+    panel.SetValName("%0num%");
+    panel.FileInfoFileCount = 120;
+    panel.FileInfoFileNumber = 7;
+    std::string target;
+    panel.SetValFormat("PNG - Portable Network Graphics");
+    EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+    EXPECT_EQ(target, "/out/007.png");
+    panel.SetValFormat("  TXT \t");
+    EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+    EXPECT_EQ(target, "/out/007.txt");
+}
+
+TEST_F(StoragePanel, ClockPassingMidnightMidRunStillYieldsOneDateFolder)
+{
+    TSaveSettingsContainer panel;
+    // Each reading of the clock is one second later, from 23:59:58 on.
+    int readings = 0;
+    panel.Clock = [&] { return At(2024, 3, 5, 23, 59, 58) + (readings++) / 86400.0; };
+    panel.SetValFolder("/out/%yyyy%-%mm%-%dd%");
+    panel.SetValName("%num%-%ss%");
+    panel.FileInfoFileCount = 3;
+    // A run reads the clock once at its start.
+    panel.RunDateTime = panel.Clock();
+    std::vector<std::string> targets;
+    for (int number = 1; number <= 3; ++number) {
+        panel.FileInfoFileNumber = number;
+        std::string target;
+        EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+        targets.push_back(target);
+    }
+    EXPECT_EQ(targets,
+        (std::vector<std::string> {
+            "/out/2024-03-05/1-58.txt", "/out/2024-03-05/2-58.txt", "/out/2024-03-05/3-58.txt" }));
+    // Without a run time a preview shows the moment it is asked.
+    panel.RunDateTime.reset();
+    std::string target;
+    EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+    EXPECT_EQ(target, "/out/2024-03-05/3-59.txt");
+    EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+    EXPECT_EQ(target, "/out/2024-03-06/3-00.txt");
+}
+
+TEST_F(StoragePanel, MainWindowSettingsAreWrittenAndReadBack)
+{
+    TSaveSettingsContainerSpr panel;
+    ConfigureAsMainWindow(panel);
+    TDocINI ini;
+    panel.SaveToINI(ini, "storage");
+    EXPECT_EQ(ini.ReadString("storage", "folder", "?"), "<keep>");
+    EXPECT_EQ(ini.ReadString("storage", "name", "?"), "%name%-1");
+    EXPECT_EQ(ini.ReadString("storage", "format", "?"), "<keep>");
+    EXPECT_EQ(ini.ReadString("storage", "overwrite_file", "?"), "0");
+    EXPECT_EQ(ini.ReadString("storage", "delete_original_file", "?"), "0");
+    EXPECT_EQ(ini.ReadString("storage", "open_file_after_creating", "?"), "0");
+
+    ini.WriteString("storage", "folder", "%folder%/new");
+    ini.WriteString("storage", "name", "%num%");
+    ini.WriteString("storage", "format", "TXT");
+    ini.WriteString("storage", "overwrite_file", "1");
+    ini.WriteString("storage", "delete_original_file", "yes");
+    ini.WriteString("storage", "open_file_after_creating", "1");
+    TSaveSettingsContainerSpr other;
+    ConfigureAsMainWindow(other);
+    other.SetOptDeleteOriginalFile(true);
+    other.LoadFromINI(ini, "storage");
+    EXPECT_EQ(other.ValFolder(), "%folder%/new");
+    EXPECT_EQ(other.ValName(), "%num%");
+    EXPECT_EQ(other.ValFormat(), "TXT");
+    EXPECT_EQ(other.NameComboBox()->currentText(), "%num%");
+    EXPECT_TRUE(other.OptOverwriteFile());
+    EXPECT_TRUE(other.OverwriteRadioButton()->isChecked());
+    // Any text but "1" is False.
+    EXPECT_FALSE(other.OptDeleteOriginalFile());
+    EXPECT_TRUE(other.OptOpenFileAfterCreating());
+    EXPECT_TRUE(other.OpenFileAfterCreatingCheckBox()->isChecked());
+    other.ResetToDefaults();
+    EXPECT_FALSE(other.OptOverwriteFile());
+    EXPECT_FALSE(other.OptOpenFileAfterCreating());
+    EXPECT_EQ(other.ValName(), "%num%");
+}
+
+TEST_F(StoragePanel, HiddenOptionsAreNeitherWrittenNorRead)
+{
+    TSaveSettingsContainer panel;
+    panel.SetShowDeleteOriginalFile(false);
+    panel.SetShowOpenFileAfterCreating(false);
+    TDocINI ini;
+    panel.SaveToINI(ini, "storage");
+    std::string text;
+    EXPECT_TRUE(ini.TryReadString("storage", "overwrite_file", text));
+    EXPECT_FALSE(ini.TryReadString("storage", "delete_original_file", text));
+    EXPECT_FALSE(ini.TryReadString("storage", "open_file_after_creating", text));
+    ini.WriteString("storage", "open_file_after_creating", "1");
+    panel.LoadFromINI(ini, "storage");
+    EXPECT_FALSE(panel.OptOpenFileAfterCreating());
+    EXPECT_TRUE(panel.DeleteOriginalFileCheckBox()->isHidden());
+}
+
+TEST_F(StoragePanel, ProfilesFillTheListsAndKeepTheValues)
+{
+    TSaveSettingsContainerSpr panel;
+    ConfigureAsMainWindow(panel);
+    EXPECT_EQ(Items(panel.FolderComboBox()),
+        (std::vector<std::string> { "<keep>", "%folder%/new", "%folder%/%yyyy%-%mm%-%dd%" }));
+    EXPECT_EQ(Items(panel.NameComboBox()),
+        (std::vector<std::string> { "<keep>", "%name%-1", "%name%", "%num%", "%0num%-%abs%", "%folder1%-%num%",
+            "%yyyy%-%mm%-%dd%", "%hh%-%ii%-%ss%" }));
+    EXPECT_EQ(panel.NameComboBox()->currentIndex(), 1);
+    EXPECT_EQ(Items(panel.FormatComboBox()), (std::vector<std::string> { "<keep>", "TXT", "DAT" }));
+    EXPECT_TRUE(panel.AllowCustomFormat());
+
+    TSaveSettingsContainer images;
+    images.SetValName("%num%");
+    images.SetStorageProfile(spImgAllNew);
+    EXPECT_FALSE(images.AllowCustomFormat());
+    EXPECT_FALSE(images.FormatComboBox()->isEditable());
+    EXPECT_EQ(images.FolderComboBox()->count(), 0);
+    EXPECT_EQ(images.FormatComboBox()->count(), 29);
+    EXPECT_EQ(images.FormatComboBox()->maxVisibleItems(), 25);
+    // The box shows the pattern in use, not the first preset.
+    EXPECT_EQ(images.ValName(), "%num%");
+    EXPECT_EQ(images.NameComboBox()->currentText(), "%num%");
+    images.SetValFormat("TGA");
+    EXPECT_EQ(images.FormatComboBox()->currentText(), "TGA - TrueVision Targa Image");
+}
+
+TEST_F(StoragePanel, UserEditsReachTheValuesAndRaiseOnChange)
+{
+    TSaveSettingsContainer panel;
+    panel.SetStorageProfile(spImgAllFromFile);
+    int changes = 0;
+    panel.OnChange = [&](QWidget* sender) {
+        EXPECT_EQ(sender, &panel);
+        ++changes;
+    };
+    // The setters raise nothing.
+    panel.SetValName("x");
+    panel.SetOptOverwriteFile(true);
+    panel.SetOptOverwriteFile(false);
+    panel.SetOptDeleteOriginalFile(true);
+    EXPECT_EQ(changes, 0);
+
+    // Picking an image format keeps its key word.
+    emit panel.FormatComboBox()->activated(2);
+    EXPECT_EQ(panel.ValFormat(), "PNG");
+    EXPECT_EQ(changes, 1);
+    QTest::keyClicks(panel.NameComboBox()->lineEdit(), "-2");
+    EXPECT_EQ(panel.ValName(), "x-2");
+    EXPECT_EQ(changes, 3);
+    QTest::mouseClick(panel.OverwriteRadioButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel.OptOverwriteFile());
+    QTest::mouseClick(panel.OpenFileAfterCreatingCheckBox(), Qt::LeftButton);
+    EXPECT_TRUE(panel.OptOpenFileAfterCreating());
+    EXPECT_EQ(changes, 5);
+}
+
+TEST_F(StoragePanel, SetValuesFromFileNameFollowsItsTable)
+{
+    struct
+    {
+        std::string path;
+        bool result;
+        std::string folder;
+        std::string name;
+        std::string format;
+    } const cases[] = {
+        { "/out/result.txt", true, "/out", "result", "txt" },
+        { "result.txt", true, "<keep>", "result", "txt" },
+        { "/out/archive.tar.gz", true, "/out", "archive.tar", "gz" },
+        { "/out/README", false, "<keep>", "%name%-1", "<keep>" },
+        { "/a.b/README", false, "<keep>", "%name%-1", "<keep>" },
+        { "", false, "<keep>", "%name%-1", "<keep>" },
+    };
+    for (const auto& c : cases) {
+        TSaveSettingsContainer panel;
+        EXPECT_EQ(panel.SetValuesFromFileName(c.path), c.result) << c.path;
+        EXPECT_EQ(panel.ValFolder(), c.folder) << c.path;
+        EXPECT_EQ(panel.ValName(), c.name) << c.path;
+        EXPECT_EQ(panel.ValFormat(), c.format) << c.path;
+    }
+}
+
+TEST(TranslatePlaceholders, RoundTripsBetweenEnglishAndEachLanguage)
+{
+    struct
+    {
+        const char* english;
+        LanguageId language;
+        const char* translated;
+    } const cases[] = {
+        { "%folder%/new", kLanguageIdDE, "%ordner%/neu" },
+        { "%folder%/new", kLanguageIdES, "%carpeta%/nuevo" },
+        { "%folder%/new", kLanguageIdFR, "%dossier%/nouveau" },
+        { "%folder%/%yyyy%-%mm%-%dd%", kLanguageIdDE, "%ordner%/%jjjj%-%mm%-%tt%" },
+        { "%folder%/%yyyy%-%mm%-%dd%", kLanguageIdES, "%carpeta%/%yyyy%-%mm%-%dd%" },
+        { "%folder1%-%num% %yy% %d%", kLanguageIdDE, "%ordner1%-%num% %jj% %t%" },
+        { "%folder-2%", kLanguageIdFR, "%dossier-2%" },
+        { "<keep>", kLanguageIdDE, "<beibehalten>" },
+        { "<keep>", kLanguageIdES, "<preservar>" },
+        { "<keep>", kLanguageIdFR, "<conserver>" },
+        { "plain", kLanguageIdDE, "plain" },
+        { "", kLanguageIdDE, "" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TranslatePlaceholders(c.english, c.language), c.translated) << c.english;
+        EXPECT_EQ(TranslatePlaceholders(c.translated, kLanguageIdEN), c.english) << c.translated;
+    }
+    // The preset's %tt% is the day: English shows it as %dd%.
+    EXPECT_EQ(TranslatePlaceholders("%folder%/%yyyy%-%mm%-%tt%", kLanguageIdEN), "%folder%/%yyyy%-%mm%-%dd%");
+    EXPECT_EQ(TranslatePlaceholders("%folder%/%yyyy%-%mm%-%tt%", kLanguageIdAR), "%folder%/%yyyy%-%mm%-%dd%");
+}
+
+TEST_F(StoragePanel, SetLanguageTranslatesTheListsAndKeepsTheSelection)
+{
+    TSaveSettingsContainerSpr panel;
+    ConfigureAsMainWindow(panel);
+    panel.FolderComboBox()->setCurrentIndex(1);
+    panel.SetLanguage(kLanguageIdDE);
+    EXPECT_EQ(Items(panel.FolderComboBox()),
+        (std::vector<std::string> { "<beibehalten>", "%ordner%/neu", "%ordner%/%jjjj%-%mm%-%tt%" }));
+    EXPECT_EQ(panel.FolderComboBox()->currentIndex(), 1);
+    EXPECT_EQ(panel.FolderComboBox()->currentText(), "%ordner%/neu");
+    panel.SetLanguage(kLanguageIdEN);
+    EXPECT_EQ(Items(panel.FolderComboBox()),
+        (std::vector<std::string> { "<keep>", "%folder%/new", "%folder%/%yyyy%-%mm%-%dd%" }));
+    // The captions come from the table; the short extension word stands in for a long one.
+    EXPECT_EQ(panel.CaptionFolder(), Spr(205) + ":");
+    EXPECT_EQ(panel.CaptionFormat(), (Spr(249).size() > 17 ? Spr(250) : Spr(249)) + ":");
+    EXPECT_EQ(panel.SaveAsNewRadioButton()->Caption(), Spr(430) + ":");
+    EXPECT_EQ(panel.DeleteOriginalFileCheckBox()->Caption(), Spr(432));
+}
+
+TEST_F(StoragePanel, BrowsePicksAFolderThroughTheDialogService)
+{
+    class TAnswerer : public TDialogService
+    {
+    public:
+        TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+        {
+            Requests.push_back(request);
+            TDialogAnswer answer;
+            answer.ModalResult = Answer.empty() ? mrCancel : mrOK;
+            answer.Text = Answer;
+            return answer;
+        }
+        std::vector<TDialogRequest> Requests;
+        std::string Answer;
+    } answerer;
+    const TScopedDialogService scope(answerer);
+    TSaveSettingsContainerSpr panel;
+    panel.SetValFolder(Temp());
+    int changes = 0;
+    panel.OnChange = [&](QWidget*) { ++changes; };
+    // Cancelled: nothing changes.
+    panel.BrowseButton()->click();
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].Kind, dkSelectFolder);
+    EXPECT_EQ(answerer.Requests[0].DefaultText, Temp());
+    EXPECT_EQ(panel.ValFolder(), Temp());
+    answerer.Answer = "/chosen";
+    panel.BrowseButton()->click();
+    EXPECT_EQ(panel.ValFolder(), "/chosen");
+    EXPECT_EQ(panel.FolderComboBox()->currentText(), "/chosen");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StoragePanel, RightToLeftPutsTheCaptionsRightAndTheBrowseButtonLeft)
+{
+    THost host(320, 260);
+    auto* layout = new QVBoxLayout(&host);
+    auto* panel = new TSaveSettingsContainerSpr(&host);
+    layout->addWidget(panel);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_LT(panel->FolderLabel()->x(), panel->FolderComboBox()->x());
+    const int indent = panel->fontMetrics().horizontalAdvance("wo");
+    EXPECT_EQ(panel->FolderLabel()->parentWidget()->layout()->contentsMargins().left(), indent);
+    host.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_GT(panel->FolderLabel()->x(), panel->FolderComboBox()->x());
+    EXPECT_LT(panel->BrowseButton()->x(), panel->FolderComboBox()->x());
+    EXPECT_EQ(panel->FolderLabel()->parentWidget()->layout()->contentsMargins().right(), indent);
+    // The three captions are equally wide, so the boxes line up.
+    EXPECT_EQ(panel->FolderLabel()->width(), panel->FormatLabel()->width());
+}
+
+TEST_F(StoragePanel, ScreenshotsOpenAndClosedInEachLanguage)
+{
+    for (const TScreenshotLanguage& language : kScreenshotLanguages) {
+        SetSprLanguage(language.Language);
+        THost host(300, 330);
+        host.setLayoutDirection(language.Direction);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* collapsible = new TCollapsiblePanel(&host);
+        collapsible->SetCaption(Spr(185));
+        collapsible->SetCaptionBold(true);
+        collapsible->SetCaptionBorderSpacingLeft(7);
+        collapsible->SetCaptionBorderSpacingRight(10);
+        collapsible->SetCaptionBorderSpacingTop(5);
+        collapsible->SetCaptionBorderSpacingBottom(0);
+        auto* tabLayout = new QVBoxLayout(collapsible->Tab());
+        // Border spacing left 7, top 5, right 10 (leading side first).
+        tabLayout->setContentsMargins(
+            language.Direction == Qt::RightToLeft ? 10 : 7, 5, language.Direction == Qt::RightToLeft ? 7 : 10, 0);
+        auto* panel = new TSaveSettingsContainerSpr(collapsible->Tab());
+        ConfigureAsMainWindow(*panel);
+        panel->SetLanguage(language.Language);
+        tabLayout->addWidget(panel);
+        layout->addStretch(1);
+        layout->addWidget(collapsible);
+        host.show();
+        SaveScreenshot(host, std::string("storagepanel_open_") + language.Suffix);
+        // Nothing of the panel is cut: the host is tall enough for all of it.
+        EXPECT_GE(host.height(), collapsible->sizeHint().height()) << language.Suffix;
+        collapsible->SetOpen(false);
+        SaveScreenshot(host, std::string("storagepanel_closed_") + language.Suffix);
+        if (language.Language == kLanguageIdEN) {
+            // Every text and figure follows the palette on a dark theme too.
+            collapsible->SetOpen(true);
+            host.setPalette(DarkPalette());
+            SaveScreenshot(host, "storagepanel_open_dark");
+        }
+    }
+    SetSprLanguage(kLanguageIdEN);
+}

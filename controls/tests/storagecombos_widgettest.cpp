@@ -1,0 +1,271 @@
+// The code-page and line-break combo boxes: their lists, selecting by id (unlisted ids are
+// ignored), the events of the user's choices, the language-aware name callbacks, and keeping the
+// position across a language switch.
+#include "controls/CodePageComboBox.h"
+#include "controls/LineBreakComboBox.h"
+
+#include "controls/tests/ControlTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <vector>
+
+using namespace rs;
+using namespace rs::testing;
+
+namespace {
+
+std::vector<std::string> Texts(const QComboBox& box)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts.push_back(box.itemText(i).toStdString());
+    return texts;
+}
+
+// Texts of the table that a test replaces, put back afterwards.
+class TSprTextOverride
+{
+public:
+    TSprTextOverride(SprId id, const std::string& text)
+        : m_id(id)
+        , m_old(SprText(id))
+    {
+        SprTextTable.at(size_t(id)) = text;
+    }
+    ~TSprTextOverride() { SprTextTable.at(size_t(m_id)) = m_old; }
+
+private:
+    SprId m_id;
+    std::string m_old;
+};
+
+class StorageCombos : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetSprLanguage(kLanguageIdEN); }
+};
+
+} // namespace
+
+TEST_F(StorageCombos, CodePageBoxListsFourteenEncodingsWithUtf8Selected)
+{
+    TCodePageComboBox box;
+    EXPECT_EQ(Texts(box),
+        (std::vector<std::string> { "ASCII (7 BIT)", "LATIN-1 (ISO 8859-1)", "LATIN-2 (ISO 8859-2)",
+            "WIN CODEPAGE (ANSI)", "WIN-1250 (Central European)", "WIN-1251 (Cyrillic)", "WIN-1252 (Western European)",
+            "WIN-1253 (Greek)", "UTF-7", "UTF-8", "UTF-16 Little Endian", "UTF-16 Big Endian", "UTF-32 Little Endian",
+            "UTF-32 Big Endian" }));
+    EXPECT_EQ(box.CodePage(), 65001);
+    EXPECT_EQ(box.currentText(), "UTF-8");
+    EXPECT_EQ(box.maxVisibleItems(), 14);
+    EXPECT_FALSE(box.isEditable());
+    EXPECT_EQ(box.CodePageAsString(), "UTF-8");
+    box.SetShowItemAutoDetect(true);
+    box.SetShowItemKeep(true);
+    EXPECT_EQ(box.count(), 16);
+    EXPECT_EQ(box.itemText(0), "Auto Detect");
+    EXPECT_EQ(box.itemText(1), "Keep");
+    EXPECT_EQ(box.currentText(), "UTF-8");
+}
+
+TEST_F(StorageCombos, CodePageSetterIgnoresUnlistedIds)
+{
+    TCodePageComboBox box;
+    for (int32_t id : { 64999, 65002, 54936, 2, 3, -1, 12345 }) {
+        box.SetCodePage(id);
+        EXPECT_EQ(box.CodePage(), 65001) << id;
+        EXPECT_EQ(box.currentText(), "UTF-8") << id;
+    }
+    box.SetCodePage(1252);
+    EXPECT_EQ(box.currentText(), "WIN-1252 (Western European)");
+    EXPECT_EQ(box.CodePageAsIsoString(), "WIN-1252");
+    // Unknown text is UTF-8 to the parser.
+    box.SetCodePageAsString("no such encoding");
+    EXPECT_EQ(box.CodePage(), 65001);
+    box.SetCodePageAsIsoString("ISO-8859-2");
+    EXPECT_EQ(box.CodePage(), 88592);
+    EXPECT_EQ(box.currentText(), "LATIN-2 (ISO 8859-2)");
+}
+
+TEST_F(StorageCombos, FillingNeverSelectsTheExtraEntries)
+{
+    TCodePageComboBox box;
+    box.SetShowItemAutoDetect(true);
+    box.SetCodePage(2);
+    EXPECT_EQ(box.currentIndex(), 0);
+    // Refilling keeps the value 2 but selects nothing, and setting 2 again is no change.
+    box.SetShowItemKeep(true);
+    EXPECT_EQ(box.CodePage(), 2);
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.SetCodePage(2);
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.SetCodePage(65001);
+    box.SetCodePage(2);
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.CodePage(), 2);
+}
+
+TEST_F(StorageCombos, UserChoiceRaisesSelectionChangeBeforeChange)
+{
+    TCodePageComboBox codePages;
+    TLineBreakComboBox lineBreaks;
+    std::vector<std::string> events;
+    codePages.OnSelectionChange = [&](QWidget* sender, int32_t id) {
+        EXPECT_EQ(sender, &codePages);
+        events.push_back("selection " + std::to_string(id));
+    };
+    codePages.OnChange = [&](QWidget*) { events.push_back("change " + std::to_string(codePages.CodePage())); };
+    lineBreaks.OnSelectionChange = [&](QWidget*, int32_t id) { events.push_back("selection " + std::to_string(id)); };
+    lineBreaks.OnChange = [&](QWidget*) { events.push_back("change " + std::to_string(lineBreaks.LineBreak())); };
+
+    // The setters raise nothing.
+    codePages.SetCodePage(1252);
+    lineBreaks.SetLineBreak(10);
+    EXPECT_TRUE(events.empty());
+    // A key press is a choice of the user's.
+    QTest::keyClick(&codePages, Qt::Key_Down);
+    QTest::keyClick(&lineBreaks, Qt::Key_Down);
+    EXPECT_EQ(events, (std::vector<std::string> { "selection 1253", "change 1253", "selection 13", "change 13" }));
+}
+
+TEST_F(StorageCombos, LineBreakBoxListsTheStylesWithTheFirstSelected)
+{
+    TLineBreakComboBox box;
+    EXPECT_EQ(Texts(box),
+        (std::vector<std::string> { "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)",
+            "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)",
+            "CR - Classic Mac OS, Apple II, Commodore (U+000D)", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)",
+            "FF - Unicode Form Feed (U+000C)", "NEL - Unicode New Line (U+0085)",
+            "LS - Unicode Line Seperator (U+2028)", "PS - Unicode Paragraph Separator (U+2029)",
+            "VT - Vertical Tab (U+000B)" }));
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.LineBreak(), 1310);
+    box.SetShowExtendedItems(false);
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.maxVisibleItems(), 3);
+    box.SetLineBreak(12028);
+    EXPECT_EQ(box.LineBreak(), 1310);
+
+    // The text setters store the id unchecked, and the list keeps its selection.
+    box.SetLineBreakAsIsoString("LF");
+    EXPECT_EQ(box.LineBreak(), 10);
+    EXPECT_EQ(box.currentIndex(), 0);
+    box.SetLineBreakAsString("nonsense");
+    EXPECT_EQ(box.LineBreak(), 65001);
+    EXPECT_EQ(box.LineBreakAsIsoString(), "UNKOWN");
+}
+
+TEST_F(StorageCombos, OptionsPanelListsStartWithTheTableTexts)
+{
+    TLineBreakComboBox reading;
+    reading.NameCallback = LineBreakToNameSpr;
+    reading.SetShowItemAutoDetect(true);
+    reading.SetShowItemSystem(true);
+    EXPECT_EQ(reading.itemText(0).toStdString(), Spr(248));
+    EXPECT_EQ(reading.itemText(1).toStdString(), Spr(112));
+    EXPECT_EQ(reading.currentIndex(), 2);
+
+    TLineBreakComboBox writing;
+    writing.NameCallback = LineBreakToNameSpr;
+    writing.SetShowItemKeep(true);
+    writing.SetShowItemSystem(true);
+    EXPECT_EQ(writing.itemText(0).toStdString(), Spr(97));
+    EXPECT_EQ(writing.itemText(1).toStdString(), Spr(112));
+    EXPECT_EQ(writing.count(), 11);
+}
+
+TEST_F(StorageCombos, NameCallbacksFollowTheirTables)
+{
+    const TSprTextOverride cyrillic(384, "Kyrillisch");
+    const TSprTextOverride keep(97, "Beibehalten");
+    struct
+    {
+        int32_t id;
+        bool longForm;
+        std::string expected;
+    } const codePages[] = {
+        { 2, false, "AUTO" },
+        { 3, false, "KEEP" },
+        { 1252, false, "WINDOWS-1252" },
+        { 2, true, Spr(248) },
+        { 3, true, "Beibehalten" },
+        { 1251, true, "WINDOWS-1251 (Kyrillisch)" },
+        { 1250, true, "WINDOWS-1250 (" + Spr(392) + ")" },
+        { 65002, true, "UTF-8 BOM" },
+        { 88591, true, "LATIN-1 (ISO 8859-1)" },
+        { -5, true, "Unknown" },
+        { 777, true, "Unknown" },
+    };
+    for (const auto& c : codePages)
+        EXPECT_EQ(CodePageToNameSpr(c.id, c.longForm), c.expected) << c.id << " " << c.longForm;
+    struct
+    {
+        int32_t id;
+        bool longForm;
+        std::string expected;
+    } const lineBreaks[] = {
+        { 2, false, "AUTO" },
+        { 3, true, "Beibehalten" },
+        { 4, false, "SYSTEM" },
+        { 4, true, Spr(112) },
+        { 12028, false, "LS - Unicode Line Seperator (U+2028)" },
+        { 5, true, "BINARY" },
+        { 99, false, "UNKOWN" },
+        { 99, true, "Unknown" },
+    };
+    for (const auto& c : lineBreaks)
+        EXPECT_EQ(LineBreakToNameSpr(c.id, c.longForm), c.expected) << c.id << " " << c.longForm;
+}
+
+TEST_F(StorageCombos, LanguageSwitchKeepsThePosition)
+{
+    TCodePageComboBox box;
+    box.NameCallback = CodePageToNameSpr;
+    box.SetShowItemAutoDetect(true);
+    box.RefreshNames();
+    box.SetCodePage(1251);
+    const int position = box.currentIndex();
+    const TSprTextOverride cyrillic(384, "Kyrillisch");
+    box.RefreshNames();
+    EXPECT_EQ(box.currentIndex(), position);
+    EXPECT_EQ(box.currentText(), "WIN-1251 (Kyrillisch)");
+    // A selected extra entry keeps its position too, though filling alone would not select it.
+    box.SetCodePage(2);
+    box.RefreshNames();
+    EXPECT_EQ(box.currentIndex(), 0);
+}
+
+TEST_F(StorageCombos, ScreenshotsOfBothLists)
+{
+    for (const TScreenshotLanguage& language : kScreenshotLanguages) {
+        SetSprLanguage(language.Language);
+        THost host(420, 360);
+        host.setLayoutDirection(language.Direction);
+        auto* layout = new QVBoxLayout(&host);
+        auto* codePages = new TCodePageComboBox(&host);
+        codePages->NameCallback = CodePageToNameSpr;
+        codePages->SetShowItemKeep(true);
+        codePages->RefreshNames();
+        auto* lineBreaks = new TLineBreakComboBox(&host);
+        lineBreaks->NameCallback = LineBreakToNameSpr;
+        lineBreaks->SetShowItemAutoDetect(true);
+        lineBreaks->SetShowItemSystem(true);
+        lineBreaks->RefreshNames();
+        layout->addWidget(codePages);
+        layout->addWidget(lineBreaks);
+        layout->addStretch(1);
+        host.show();
+        SaveScreenshot(host, std::string("storagecombos_") + language.Suffix);
+        // The opened lists, each as the user sees it.
+        for (QComboBox* box : { static_cast<QComboBox*>(codePages), static_cast<QComboBox*>(lineBreaks) }) {
+            box->showPopup();
+            QApplication::processEvents();
+            SaveScreenshot(*box->view()->window(),
+                std::string(box == codePages ? "codepagelist_" : "linebreaklist_") + language.Suffix);
+            box->hidePopup();
+        }
+    }
+    SetSprLanguage(kLanguageIdEN);
+}
