@@ -1,0 +1,587 @@
+// The options panel's widgets: the tab panels and headers, the option controls built from the
+// records, pushing values into them and reading the user's changes back.
+#include "controls/SettingsContainer.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/CodePageComboBox.h"
+#include "controls/ColumnLabel.h"
+#include "controls/HTMLPanel.h"
+#include "controls/IDComboBox.h"
+#include "controls/ImageCheckBox.h"
+#include "controls/KVLControlArranger.h"
+#include "controls/KVLControlHelpers.h"
+#include "controls/LineBreakComboBox.h"
+#include "controls/MultiLabel.h"
+#include "controls/PaddingButton.h"
+#include "controls/RadioButtonML.h"
+#include "controls/RawPanel.h"
+#include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <map>
+
+namespace rs {
+namespace {
+
+    constexpr const char* kRecordIdProperty = "scRecordId";
+    constexpr const char* kTabIndexProperty = "scTabIndex";
+
+    // A head label that opens and closes its tab when pressed.
+    class TTabHeadLabel : public QLabel
+    {
+    public:
+        using QLabel::QLabel;
+        std::function<void()> OnPress;
+
+    protected:
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            QLabel::mousePressEvent(event);
+            if (OnPress)
+                OnPress();
+        }
+    };
+
+    // A caption or text label: plain text, so "&" and "<" show as they are, wrapped to the width.
+    // A wrapped label aligns by the direction of its text; it is put on the side the panel's
+    // reading direction starts from instead, so untranslated texts follow a right-to-left layout.
+    class TTextLabel : public QLabel
+    {
+    public:
+        TTextLabel(const QString& text, QWidget* parent)
+            : QLabel(text, parent)
+        {
+            setTextFormat(Qt::PlainText);
+            setWordWrap(true);
+            Align();
+        }
+
+    protected:
+        void changeEvent(QEvent* event) override
+        {
+            QLabel::changeEvent(event);
+            if (event->type() == QEvent::LayoutDirectionChange)
+                Align();
+        }
+
+    private:
+        void Align()
+        {
+            setAlignment((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    };
+
+    QLabel* NewTextLabel(const std::string& caption, QWidget* parent)
+    {
+        return new TTextLabel(QString::fromStdString(caption), parent);
+    }
+
+    bool HasCaptionLabel(int32_t kind)
+    {
+        switch (kind) {
+        case 6:
+        case 8:
+        case 11:
+        case 17:
+        case 18:
+        case 20:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 28:
+        case 29:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::optional<int32_t> DecimalValue(const std::string& text)
+    {
+        const std::string trimmed = TrimControlAndSpace(text);
+        if (trimmed.empty())
+            return std::nullopt;
+        size_t pos = trimmed[0] == '-' || trimmed[0] == '+' ? 1 : 0;
+        if (pos == trimmed.size())
+            return std::nullopt;
+        int64_t value = 0;
+        for (; pos < trimmed.size(); ++pos) {
+            if (trimmed[pos] < '0' || trimmed[pos] > '9' || value > 2147483648LL)
+                return std::nullopt;
+            value = value * 10 + (trimmed[pos] - '0');
+        }
+        value = trimmed[0] == '-' ? -value : value;
+        if (value < INT32_MIN || value > INT32_MAX)
+            return std::nullopt;
+        return int32_t(value);
+    }
+
+} // namespace
+
+TSettingsContainer::TSettingsContainer(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    setFocusPolicy(Qt::NoFocus);
+    m_box = new TRawPanel;
+    m_boxLayout = new QVBoxLayout(m_box);
+    m_boxLayout->setContentsMargins(0, 0, 0, 0);
+    m_boxLayout->setSpacing(0);
+    m_boxLayout->addStretch(1);
+    setWidget(m_box);
+    resize(150, 300);
+}
+
+TSettingsContainer::~TSettingsContainer() = default;
+
+QWidget* TSettingsContainer::ScrollBox() const { return m_box; }
+
+void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGroupHead, bool boldCaption, bool gapAbove)
+{
+    const int32_t index = tab.TabIndex();
+    // Step 2: the outer panel, in the scroll box or in the content of the current group head.
+    auto* outer = new TRawPanel;
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(0, gapAbove ? 10 : 0, 0, 0);
+    outerLayout->setSpacing(0);
+    if (parentGroupHead >= 0 && Tab(parentGroupHead).ContentPanel) {
+        static_cast<QVBoxLayout*>(Tab(parentGroupHead).ContentPanel->layout())->addWidget(outer);
+    } else {
+        m_boxLayout->insertWidget(m_boxLayout->count() - 1, outer);
+    }
+    tab.OuterPanel = outer;
+    // Step 4: the header row.
+    auto* header = new TRawPanel(outer);
+    header->setProperty(kTabIndexProperty, index);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(4);
+    outerLayout->addWidget(header);
+    tab.HeaderRow = header;
+    // Step 5: the content panel; a group head keeps the panel's own colour.
+    auto* content = new TRawPanel(outer);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 5, 0, 5);
+    contentLayout->setSpacing(0);
+    if (tab.GroupMode() != 1)
+        content->SetColor(ColorTabContentBackground);
+    outerLayout->addWidget(content);
+    tab.ContentPanel = content;
+    // Step 6: the head control.
+    if (tab.TabType() == scTabTypeCheckBox) {
+        auto* check = new QCheckBox(QString::fromStdString(tab.Caption()), header);
+        check->setObjectName(QStringLiteral("cb_tab%1").arg(index));
+        check->setProperty(kTabIndexProperty, index);
+        connect(check, &QCheckBox::clicked, this, [this, index](bool checked) { SetTabActive(index, checked); });
+        headerLayout->addWidget(check);
+        tab.HeadControl = check;
+    } else {
+        auto* label = new TTabHeadLabel(QString::fromStdString(tab.Caption()), header);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        label->setProperty(kTabIndexProperty, index);
+        if (boldCaption) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+        if (tab.TabType() == scTabTypeHeader && index != 0)
+            label->setContentsMargins(0, 15, 0, 0);
+        label->OnPress = [this, index] { ToggleTabOpen(index); };
+        headerLayout->addWidget(label);
+        tab.HeadControl = label;
+    }
+    headerLayout->addStretch(1);
+    // Step 7: the option button.
+    if (ShowOptionButtons && tab.TabType() != scTabTypeHeader) {
+        if (tab.GroupMode() == 1) {
+            auto* arrow = new TImageCheckBox(header);
+            arrow->SetIconSize(10);
+            arrow->SetChecked(false);
+            arrow->OnChange = [this, index](QWidget* sender) {
+                SetTabOpen(index, static_cast<TImageCheckBox*>(sender)->Checked());
+            };
+            headerLayout->addWidget(arrow);
+            tab.OptionButton = arrow;
+            header->OnClick = [this, index](QWidget*) { ToggleTabOpen(index); };
+            if (index != 0)
+                headerLayout->setContentsMargins(0, 10, 0, 0);
+        } else {
+            auto* button = new TPaddingButton(header);
+            button->setText(QString::fromStdString(StrCaptionOptionButtons()));
+            button->SetPaddingVertical(2);
+            TControlArranger arranger;
+            arranger.SizeButton(button);
+            button->setMinimumWidth(button->width());
+            connect(button, &QPushButton::clicked, this, [this, index] { ToggleTabOpen(index); });
+            headerLayout->addWidget(button);
+            headerLayout->setContentsMargins(0, 2, 3, 2);
+            tab.OptionButton = button;
+        }
+        tab.OptionButton->setObjectName(QStringLiteral("bt_tab%1").arg(index));
+        tab.OptionButton->setProperty(kTabIndexProperty, index);
+    }
+}
+
+void TSettingsContainer::ToggleTabOpen(int32_t tabIndex)
+{
+    TSettingsContainerTab& tab = Tab(tabIndex);
+    tab.SetTabOpen(!tab.TabOpen());
+}
+
+void TSettingsContainer::TabCaptionChanged(TSettingsContainerTab& tab)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(tab.HeadControl))
+        check->setText(QString::fromStdString(tab.Caption()));
+    else if (auto* label = qobject_cast<QLabel*>(tab.HeadControl))
+        label->setText(QString::fromStdString(tab.Caption()));
+}
+
+void TSettingsContainer::TabOpenChanged(TSettingsContainerTab& tab)
+{
+    if (tab.ContentPanel)
+        tab.ContentPanel->setVisible(tab.TabOpen());
+    if (auto* arrow = dynamic_cast<TImageCheckBox*>(tab.OptionButton))
+        arrow->SetChecked(tab.TabOpen());
+    if (tab.TabOpen() && tab.ContentPanel) {
+        tab.ContentPanel->updateGeometry();
+        for (QWidget* child : tab.ContentPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->updateGeometry();
+        tab.ContentPanel->update();
+    }
+}
+
+void TSettingsContainer::TabActiveChanged(TSettingsContainerTab& tab)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(tab.HeadControl)) {
+        const QSignalBlocker blocker(check);
+        check->setChecked(tab.TabActive());
+    }
+}
+
+void TSettingsContainer::TabVisibleChanged(TSettingsContainerTab& tab)
+{
+    if (tab.OuterPanel)
+        tab.OuterPanel->setVisible(tab.TabVisible());
+}
+
+void TSettingsContainer::OptionButtonCaptionChanged()
+{
+    const TControlArranger arranger;
+    for (const auto& tab : Tabs())
+        if (auto* button = dynamic_cast<TPaddingButton*>(tab->OptionButton)) {
+            button->setText(QString::fromStdString(StrCaptionOptionButtons()));
+            button->setMinimumWidth(0);
+            arranger.SizeButton(button);
+            button->setMinimumWidth(button->width());
+        }
+}
+
+void TSettingsContainer::PlaceInContent(TSettingsContainerTab& tab, QWidget* control, int32_t top, int32_t bottom)
+{
+    // Lists take the panel's width instead of widening the panel to their longest entry.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
+    auto* layout = static_cast<QVBoxLayout*>(tab.ContentPanel->layout());
+    auto* row = new QHBoxLayout;
+    // The indent stands on the side the text starts from; the box layout mirrors it right to left.
+    row->setContentsMargins(m_indent, top, 8, bottom);
+    row->addWidget(control);
+    layout->addLayout(row);
+}
+
+QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& record, int32_t id, QWidget* parent)
+{
+    const QString caption = QString::fromStdString(record.Caption);
+    switch (record.Kind) {
+    case 0:
+    case 1:
+        return NewTextLabel(record.Caption, parent);
+    case 2: {
+        auto* label = new TColumnLabel(parent);
+        label->SetCaption(record.Caption);
+        return label;
+    }
+    case kSCKindHTMLText: {
+        auto* panel = new THTMLPanel(parent);
+        panel->SetLinkColor(ColorLinks);
+        panel->AutoCreateLineBreaks = true;
+        panel->AutoCreateLinks = true;
+        panel->URLAppendix = URLAppendix;
+        panel->URLAppendixForURLPart = URLAppendixForURLPart;
+        panel->SetHTML(record.Caption);
+        return panel;
+    }
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        auto* edit = new QLineEdit(parent);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { ControlValueChanged(edit); });
+        return edit;
+    }
+    case 9: {
+        auto* button = new QPushButton(caption, parent);
+        connect(button, &QPushButton::clicked, this, [this, id] {
+            if (OnButtonClick)
+                OnButtonClick(this, id);
+        });
+        return button;
+    }
+    case 12: {
+        auto* check = new TCheckBoxML(parent);
+        check->SetCaption(record.Caption);
+        connect(check, &QCheckBox::clicked, this, [this, check] { ControlValueChanged(check); });
+        return check;
+    }
+    case 13:
+    case kSCKindRadioItem: {
+        auto* radio = new TRadioButtonML(parent);
+        radio->SetCaption(record.Caption);
+        // Radio items choose within their own group only, not among every button of the tab.
+        radio->setAutoExclusive(false);
+        if (record.Kind == kSCKindRadioItem && record.GroupRecord >= 0) {
+            static const char* const kGroupProperty = "scRadioGroup";
+            const QString name = QStringLiteral("scgroup%1").arg(record.GroupRecord);
+            auto* group = findChild<QButtonGroup*>(name);
+            if (!group) {
+                group = new QButtonGroup(this);
+                group->setObjectName(name);
+                group->setProperty(kGroupProperty, record.GroupRecord);
+            }
+            group->addButton(radio);
+        }
+        connect(radio, &QRadioButton::clicked, this, [this, radio] { ControlValueChanged(radio); });
+        return radio;
+    }
+    case kSCKindIDComboBox:
+    case kSCKindIDComboBoxWithLabel: {
+        auto* combo = new TIDComboBox(parent);
+        combo->SetAllowEditing(record.Editable);
+        combo->setMaxVisibleItems(15);
+        for (size_t i = 0; i < record.ListA.size(); ++i)
+            combo->AddItem(i < record.ListB.size() ? record.ListB[i] : -1, std::string(),
+                i < record.ItemKeys.size() ? record.ItemKeys[i] : std::string(), record.ListA[i]);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case kSCKindCodePage: {
+        auto* combo = new TCodePageComboBox(parent);
+        combo->SetShowItemAutoDetect(record.ListA.size() > 0 && record.ListA[0] == 1);
+        combo->SetShowItemKeep(record.ListA.size() > 1 && record.ListA[1] == 1);
+        combo->SetCodePage(record.DefaultValue);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case kSCKindLineBreak: {
+        auto* combo = new TLineBreakComboBox(parent);
+        const auto flag = [&](size_t i) { return record.ListA.size() > i && record.ListA[i] == 1; };
+        combo->SetShowItemAutoDetect(flag(0));
+        combo->SetShowItemKeep(flag(1));
+        combo->SetShowItemSystem(flag(2));
+        combo->SetShowExtendedItems(flag(3));
+        combo->SetLineBreak(record.DefaultValue);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case kSCKindRadioGroup:
+    case 31:
+    case 35:
+        return nullptr;
+    default:
+        // FIXME: kinds whose controls come with later work (check panel, memos, number, file-format,
+        // alignment, size-type and date combo boxes, edits with a button, list views and list boxes,
+        // action lists) keep their records but build nothing yet.
+        ShowString("NOT IMPLEMENTED CONTROL KIND " + std::to_string(record.Kind));
+        return nullptr;
+    }
+}
+
+void TSettingsContainer::BuildControls()
+{
+    if (Built())
+        return;
+    m_indent = GetTextWidthInFont(font(), "ww") - 2;
+    TSettingsContainerControls& records = Controls();
+    for (int32_t tabIndex = 0; tabIndex < TabCount(); ++tabIndex) {
+        TSettingsContainerTab& tab = Tab(tabIndex);
+        QLayout* lastRow = nullptr;
+        for (size_t id = 0; id < records.size(); ++id) {
+            TSettingsContainerControl& record = records[id];
+            if (!record.InUse || record.Tab != tabIndex || !tab.ContentPanel)
+                continue;
+            const bool withLabel = HasCaptionLabel(record.Kind);
+            QWidget* control = CreateOptionControl(record, int32_t(id), tab.ContentPanel);
+            if (!control)
+                continue;
+            control->setProperty(kRecordIdProperty, int32_t(id));
+            record.Control = control;
+            if (withLabel) {
+                QWidget* label = nullptr;
+                if (record.Kind == 8) {
+                    auto* multi = new TMultiLabel(tab.ContentPanel);
+                    multi->SetCaptionLeft(record.Caption);
+                    label = multi;
+                } else {
+                    label = NewTextLabel(record.Caption, tab.ContentPanel);
+                }
+                record.CaptionLabel = label;
+                PlaceInContent(tab, label, record.Gap ? 11 : 3, 3);
+                PlaceInContent(tab, control, 3, 3);
+            } else {
+                PlaceInContent(tab, control, record.Gap && record.Kind != 19 && record.Kind != 21 ? 11 : 3, 3);
+            }
+            auto* contentLayout = tab.ContentPanel->layout();
+            lastRow = contentLayout->itemAt(contentLayout->count() - 1)->layout();
+        }
+        // A tab that another follows ends with a slightly larger margin.
+        if (lastRow && tabIndex + 1 < TabCount()) {
+            const QMargins margins = lastRow->contentsMargins();
+            lastRow->setContentsMargins(margins.left(), margins.top(), margins.right(), 6);
+        }
+    }
+    SetBuilt();
+    UpdateControls();
+}
+
+void TSettingsContainer::PushValue(TSettingsContainerControl& record)
+{
+    QWidget* control = record.Control;
+    switch (record.Kind) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(QString::fromStdString(record.ValueText));
+        break;
+    case 12:
+    case 13:
+        SetCheckedWithoutEvents(control, record.Value == 1);
+        break;
+    case kSCKindRadioGroup:
+        for (int32_t sub : record.SubRecords)
+            if (const TSettingsContainerControl* item = MutableRecord(sub); item && item->ItemValue == record.Value)
+                SetCheckedWithoutEvents(item->Control, true);
+        break;
+    case kSCKindIDComboBox:
+    case kSCKindIDComboBoxWithLabel:
+        if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
+            combo->SetSelectedStrId(record.ValueText);
+            record.Value = combo->SelectedIntId();
+        }
+        break;
+    case kSCKindCodePage:
+        if (auto* combo = dynamic_cast<TCodePageComboBox*>(control))
+            combo->SetCodePage(record.Value);
+        break;
+    case kSCKindLineBreak:
+        if (auto* combo = dynamic_cast<TLineBreakComboBox*>(control))
+            combo->SetLineBreak(record.Value);
+        break;
+    default:
+        break;
+    }
+}
+
+void TSettingsContainer::ControlValueChanged(QWidget* Sender)
+{
+    if (Loading() || !Sender)
+        return;
+    bool ok = false;
+    const int32_t id = Sender->property(kRecordIdProperty).toInt(&ok);
+    TSettingsContainerControl* record = ok ? MutableRecord(id) : nullptr;
+    if (!record)
+        return;
+    record->IsSet = true;
+    int32_t value = 0;
+    std::string text;
+    switch (record->Kind) {
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        auto* edit = qobject_cast<QLineEdit*>(Sender);
+        if (!edit)
+            return;
+        text = edit->text().toStdString();
+        value = DecimalValue(text).value_or(record->DefaultValue);
+        break;
+    }
+    case 12: {
+        auto* check = qobject_cast<QCheckBox*>(Sender);
+        if (!check)
+            return;
+        value = check->isChecked() ? 1 : 0;
+        text = std::to_string(value);
+        break;
+    }
+    case 13:
+    case kSCKindRadioItem: {
+        auto* radio = qobject_cast<QRadioButton*>(Sender);
+        // Only the item switched on counts.
+        if (!radio || !radio->isChecked())
+            return;
+        value = 1;
+        text = "1";
+        break;
+    }
+    case kSCKindIDComboBox:
+    case kSCKindIDComboBoxWithLabel: {
+        auto* combo = dynamic_cast<TIDComboBox*>(Sender);
+        if (!combo)
+            return;
+        value = combo->SelectedIntId();
+        text = combo->SelectedStrId();
+        break;
+    }
+    case kSCKindCodePage: {
+        auto* combo = dynamic_cast<TCodePageComboBox*>(Sender);
+        if (!combo)
+            return;
+        value = combo->CodePage();
+        text = combo->CodePageAsIsoString();
+        break;
+    }
+    case kSCKindLineBreak: {
+        auto* combo = dynamic_cast<TLineBreakComboBox*>(Sender);
+        if (!combo)
+            return;
+        value = combo->LineBreak();
+        text = combo->LineBreakAsIsoString();
+        break;
+    }
+    default:
+        return;
+    }
+    ReportValueChange(id, value, text, 0.0);
+}
+
+void TSettingsContainer::wheelEvent(QWheelEvent* event)
+{
+    // A notch (120) moves the content 12 pixels; the event's handled state is left as it was.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() - event->angleDelta().y() / 10);
+}
+
+} // namespace rs

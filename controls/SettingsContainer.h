@@ -1,0 +1,57 @@
+// The options panel on the right of the main window: a scrollable stack of tabs, each with a header
+// (a check box, a label or a bold header, and an option button that opens and closes it) and a
+// content area holding the option controls built from the model's records. It reports the user's
+// value changes and tab switches through the model's events; values pushed in code or read from a
+// settings file raise no value event.
+#pragma once
+
+#include "controls/SettingsContainerModel.h"
+
+#include <QScrollArea>
+
+class QVBoxLayout;
+
+namespace rs {
+
+class TRawPanel;
+
+class TSettingsContainer : public QScrollArea, public TSettingsContainerModel
+{
+public:
+    explicit TSettingsContainer(QWidget* parent = nullptr);
+    ~TSettingsContainer() override;
+
+    // Builds the option controls of every record once, then pushes the values into them.
+    void BuildControls() override;
+    // The change handler of every option control; the sender's object name is "sc" + record id.
+    void ControlValueChanged(QWidget* Sender);
+
+    // The widget that holds the tabs inside the scroll area.
+    [[nodiscard]] QWidget* ScrollBox() const;
+
+protected:
+    [[nodiscard]] QWidget* EventSender() override { return this; }
+    void BuildTab(TSettingsContainerTab& tab, int32_t parentGroupHead, bool boldCaption, bool gapAbove) override;
+    void TabCaptionChanged(TSettingsContainerTab& tab) override;
+    void TabOpenChanged(TSettingsContainerTab& tab) override;
+    void TabActiveChanged(TSettingsContainerTab& tab) override;
+    void TabVisibleChanged(TSettingsContainerTab& tab) override;
+    void OptionButtonCaptionChanged() override;
+    void PushValue(TSettingsContainerControl& record) override;
+
+    // Twelve pixels per wheel notch over the panel and every control that leaves the wheel to it.
+    void wheelEvent(QWheelEvent* event) override;
+
+    // The control a record's kind builds, or nothing for kinds without a control.
+    virtual QWidget* CreateOptionControl(TSettingsContainerControl& record, int32_t id, QWidget* parent);
+
+private:
+    void ToggleTabOpen(int32_t tabIndex);
+    void PlaceInContent(TSettingsContainerTab& tab, QWidget* control, int32_t top, int32_t bottom);
+
+    TRawPanel* m_box = nullptr;
+    QVBoxLayout* m_boxLayout = nullptr;
+    int32_t m_indent = 0;
+};
+
+} // namespace rs

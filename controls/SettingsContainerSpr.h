@@ -1,0 +1,63 @@
+// The options panel in the user's language: tab captions, control captions, item texts and help
+// texts are given as text ids and read again from the text table on every language change. Also the
+// one place that puts this program's two tabs, "linebreaks" and "encoding", into a panel.
+#pragma once
+
+#include "controls/SettingsContainer.h"
+#include "localisation/SprConsts.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace rs {
+
+// What AddHTMLTextSpr takes: a number n names text 799 + n; anything else names no text.
+using TSprTextNumber = std::variant<std::monostate, int64_t, uint64_t, double, std::string>;
+
+class TSettingsContainerSpr : public TSettingsContainer
+{
+public:
+    explicit TSettingsContainerSpr(QWidget* parent = nullptr);
+
+    int32_t AddTabSpr(uint16_t captionSprId, const std::string& iniSection, int32_t tabId, bool defaultActive,
+        bool defaultOpen, int32_t tabType, int32_t groupMode, int32_t openMode, bool boldCaption, bool gapAbove,
+        bool alsoWhenInactive);
+    int32_t AddHTMLTextSpr(int32_t tabIndex, const TSprTextNumber& textNumber, bool gap);
+    int32_t AddIDComboBoxSpr(int32_t tabIndex, const std::string& iniKey, int32_t defaultValue,
+        const std::string& defaultKey, uint16_t captionSprId, int32_t controlId, bool editable, bool gap);
+    int32_t AddComboItemSpr(
+        int32_t controlId, int32_t itemValue, const std::string& itemKey, uint16_t itemCaptionSprId);
+    int32_t AddCodePageComboBoxSpr(int32_t tabIndex, const std::string& iniKey, int32_t defaultCodePage,
+        bool showAutoDetect, bool showKeep, uint16_t captionSprId, int32_t controlId, bool gap);
+    int32_t AddLineBreakComboBoxSpr(int32_t tabIndex, const std::string& iniKey, int32_t defaultLineBreak,
+        bool showAutoDetect, bool showKeep, bool showSystem, bool showExtended, uint16_t captionSprId,
+        int32_t controlId, bool gap);
+
+    // The base build, then the language-aware names for the code-page and line-break lists.
+    void BuildControls() override;
+    // Re-reads every text of the panel; only the language is stored while the table is empty.
+    void SetLanguage(LanguageId language);
+    [[nodiscard]] LanguageId Language() const { return m_language; }
+    // Default texts given by text id follow the current language, then the base reset.
+    void ResetToDefaults() override;
+
+private:
+    LanguageId m_language = kLanguageIdEN;
+};
+
+// Control ids of the two tabs, read by the main window, the conversion driver and batch mode.
+inline constexpr int32_t kSCLineBreakRead = 1;
+inline constexpr int32_t kSCLineBreakWrite = 2;
+inline constexpr int32_t kSCLineBreakHelp = 3;
+inline constexpr int32_t kSCEncodingRead = 4;
+inline constexpr int32_t kSCEncodingWrite = 5;
+inline constexpr int32_t kSCByteOrderMark = 6;
+inline constexpr int32_t kSCEncodingHelp = 7;
+inline constexpr int32_t kSCTabLineBreaks = 0;
+inline constexpr int32_t kSCTabEncoding = 1;
+
+// Adds the "linebreaks" tab (0) and the "encoding" tab (1) with their records, ids 1 to 7.
+void AddLineBreakAndEncodingTabs(TSettingsContainerSpr& panel);
+
+} // namespace rs

@@ -1,0 +1,77 @@
+// Fuzz target: the options panel's model reading an arbitrary settings document. Settings files are
+// outside data: whatever they hold, loading must end without a crash, the code-page and line-break
+// records must hold values their lists offer, and saving and loading again must give the same state.
+#include "controls/SettingsContainerModel.h"
+#include "foundation/config/KVLDocINI.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The two tabs of the main window, and one tab with the other kinds whose reading has rules.
+std::unique_ptr<rs::TSettingsContainerModel> NewModel()
+{
+    auto model = std::make_unique<rs::TSettingsContainerModel>();
+    model->AddTab("Line Breaks", "linebreaks", 0, false, false, 0, 0, 0, false, false, false);
+    model->AddLineBreakComboBox(0, "import", 2, true, false, true, true, 172, 1, false);
+    model->AddLineBreakComboBox(0, "export", 3, false, true, true, true, 162, 2, true);
+    model->AddHTMLText(0, 801, true);
+    model->AddTab("Encoding", "encoding", 1, false, false, 0, 0, 0, false, false, false);
+    model->AddCodePageComboBox(1, "import", 2, true, false, 172, 4, false);
+    model->AddCodePageComboBox(1, "export", 3, false, true, 162, 5, true);
+    const int32_t bom = model->AddIDComboBox(1, "bom", 3, "keep", 262, 6, false, true);
+    model->AddComboItem(bom, 3, "keep", 97);
+    model->AddComboItem(bom, 1, "yes", 150);
+    model->AddComboItem(bom, 2, "no", 151);
+    model->AddTab("Other", "other", 2, false, false, rs::scTabTypeLabel, 0, 0, false, false, false);
+    model->AddControl(5, 2, -1, "", true, "edit", -1, 7, "seven", false);
+    model->AddControl(12, 2, -1, "", true, "check", -1, 0, "0", false);
+    model->AddControl(23, 2, -1, "", true, "align", -1, 0, "left", false);
+    model->AddControl(24, 2, -1, "", true, "size", -1, 0, "", false);
+    model->AddControl(14, 2, -1, "", true, "radio", -1, 0, "", false);
+    return model;
+}
+
+void RequireListedValues(const rs::TSettingsContainerModel& model)
+{
+    for (int32_t id : { 1, 2, 4, 5 }) {
+        const rs::TIntArray listed = model.ListedIds(id).value();
+        Require(std::find(listed.begin(), listed.end(), model.Record(id).Value) != listed.end());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    rs::TDocINI ini;
+    ini.ParseIniText(std::string(reinterpret_cast<const char*>(data), size));
+    auto model = NewModel();
+    model->LoadFromINI(ini);
+    RequireListedValues(*model);
+
+    rs::TDocINI saved;
+    model->SaveToINI(saved);
+    auto again = NewModel();
+    again->LoadFromINI(saved);
+    for (int32_t tab = 0; tab < model->TabCount(); ++tab) {
+        Require(again->GetTabActive(tab) == model->GetTabActive(tab));
+        Require(again->Tab(tab).TabOpen() == model->Tab(tab).TabOpen());
+    }
+    for (int32_t id = 0; id < model->ControlCount(); ++id) {
+        Require(again->Record(id).Value == model->Record(id).Value);
+        Require(again->Record(id).ValueText == model->Record(id).ValueText);
+    }
+    return 0;
+}
