@@ -1,0 +1,87 @@
+// The icon image list and the desktop's icon provider.
+#include "controls/KVLSysIcons.h"
+
+#include "foundation/KVLBasic.h"
+#include "platform/Utf8.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMimeType>
+
+namespace rs {
+
+namespace {
+
+    class TDesktopIconProvider final : public TSysIconProvider
+    {
+    public:
+        QIcon TypeIcon(const std::string& ext) override
+        {
+            // The type comes from the name alone, so nothing on disk is read and no file is needed.
+            const QString name = QStringLiteral("x.") + QString::fromStdString(ext).toLower();
+            const QMimeType type = m_mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+            QIcon icon = QIcon::fromTheme(type.iconName());
+            if (icon.isNull())
+                icon = QIcon::fromTheme(type.genericIconName());
+            if (icon.isNull())
+                icon = m_files.icon(QAbstractFileIconProvider::File);
+            return icon;
+        }
+        QIcon PathIcon(const std::string& path) override
+        {
+            return m_files.icon(QFileInfo(QString::fromStdString(path)));
+        }
+
+    private:
+        QMimeDatabase m_mimeTypes;
+        QFileIconProvider m_files;
+    };
+
+} // namespace
+
+std::unique_ptr<TSysIconProvider> MakeDesktopIconProvider() { return std::make_unique<TDesktopIconProvider>(); }
+
+TSysIconsImageList::TSysIconsImageList(std::unique_ptr<TSysIconProvider> provider)
+    : m_provider(std::move(provider))
+{ }
+
+int32_t TSysIconsImageList::AddIcon(const QIcon& icon)
+{
+    if (icon.isNull())
+        return -1;
+    m_images.push_back(icon);
+    return static_cast<int32_t>(m_images.size()) - 1;
+}
+
+int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path)
+{
+    const std::string ext = UTF8UpperCase(FileExtNoDot(path));
+    if (ext == "EXE" || ext == "ICO")
+        return GetPathIconIndex(path);
+    const int32_t cached = m_extensionCache.GetValue(ext, -1);
+    if (cached >= 0)
+        return cached;
+    const int32_t index = AddIcon(m_provider->TypeIcon(ext));
+    if (index >= 0)
+        m_extensionCache.SetValue(ext, index);
+    return index;
+}
+
+int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path)
+{
+    if (m_folderIconIndex == -1)
+        m_folderIconIndex = AddIcon(m_provider->PathIcon(path));
+    return m_folderIconIndex;
+}
+
+int32_t TSysIconsImageList::GetPathIconIndex(const std::string& path) { return AddIcon(m_provider->PathIcon(path)); }
+
+QIcon TSysIconsImageList::Icon(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_images[index];
+}
+
+} // namespace rs

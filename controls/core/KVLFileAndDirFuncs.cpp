@@ -1,0 +1,157 @@
+// Folder enumeration, folder statistics and special folders.
+#include "controls/core/KVLFileAndDirFuncs.h"
+
+#include "platform/FileSearch.h"
+#include "platform/ShellInfo.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace rs {
+
+namespace {
+
+    struct TTally
+    {
+        int64_t files = 0;
+        int64_t folders = 0;
+        int64_t filesDirect = 0;
+        int64_t foldersDirect = 0;
+        uint64_t size = 0;
+        int32_t depth = 0;
+    };
+
+    std::string ChildPath(const std::string& folder, const std::string& name)
+    {
+        if (!folder.empty() && folder.back() == '/')
+            return folder + name;
+        return folder + "/" + name;
+    }
+
+    int32_t Saturated(int64_t count)
+    {
+        return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
+    }
+
+    // Counts one folder. The start folder may itself be a link the user chose; below it, a folder is
+    // listed only when it is still the one its entry named (not swapped for a link meanwhile).
+    bool Count(
+        const std::string& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden, TTally& tally)
+    {
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        if (!ListFolder(folder, expected == nullptr, expected, entries, identity))
+            return false;
+        bool hasSubDirs = false;
+        int32_t deepest = 0;
+        for (const TSearchRec& entry : entries) {
+            if (entry.Kind == srOther || (entry.IsHidden && !includeHidden))
+                continue;
+            if (entry.Kind == srFile) {
+                ++tally.files;
+                ++tally.filesDirect;
+                tally.size += static_cast<uint64_t>(entry.Size);
+                continue;
+            }
+            ++tally.folders;
+            ++tally.foldersDirect;
+            hasSubDirs = true;
+            if (!recursive || entry.IsLink)
+                continue;
+            TTally sub;
+            const TFolderIdentity subIdentity { entry.Device, entry.Inode };
+            if (Count(ChildPath(folder, entry.Name), &subIdentity, true, includeHidden, sub)) {
+                tally.files += sub.files;
+                tally.folders += sub.folders;
+                tally.size += sub.size;
+                deepest = std::max(deepest, sub.depth);
+            }
+        }
+        tally.depth = hasSubDirs ? deepest + 1 : 0;
+        return true;
+    }
+
+} // namespace
+
+bool DirHasSubDirs(const std::string& folder)
+{
+    std::vector<TSearchRec> entries;
+    TFolderIdentity identity;
+    if (!ListFolder(folder, true, nullptr, entries, identity))
+        return false;
+    return std::any_of(entries.begin(), entries.end(),
+        [](const TSearchRec& entry) { return entry.Kind == srFolder && !entry.IsHidden; });
+}
+
+TDirInfoRecArr GetSubDirs(const std::string& folder)
+{
+    TDirInfoRecArr result;
+    std::vector<TSearchRec> entries;
+    TFolderIdentity identity;
+    if (!ListFolder(folder, true, nullptr, entries, identity))
+        return result;
+    for (const TSearchRec& entry : entries) {
+        if (entry.Kind != srFolder)
+            continue;
+        TDirInfoRec record;
+        record.Name = entry.Name;
+        record.Path = ChildPath(folder, entry.Name);
+        record.HasSubDirs = DirHasSubDirs(record.Path);
+        result.push_back(std::move(record));
+    }
+    return result;
+}
+
+bool GetFolderInfo(const std::string& folder, int32_t& fileCount, int32_t& folderCount, uint64_t& totalSize,
+    int32_t& depth, bool recursive, bool includeHidden)
+{
+    fileCount = 0;
+    folderCount = 0;
+    totalSize = 0;
+    depth = 0;
+    if (!FolderExists(folder))
+        return false;
+    TTally tally;
+    Count(folder, nullptr, recursive, includeHidden, tally);
+    fileCount = Saturated(tally.files);
+    folderCount = Saturated(tally.folders);
+    totalSize = tally.size;
+    depth = tally.depth;
+    return true;
+}
+
+bool GetFolderInfoEx(const std::string& folder, int32_t& fileCount, int32_t& fileCountDirect, int32_t& folderCount,
+    int32_t& folderCountDirect, uint64_t& totalSize, int32_t& depth, bool includeHidden)
+{
+    fileCount = 0;
+    fileCountDirect = 0;
+    folderCount = 0;
+    folderCountDirect = 0;
+    totalSize = 0;
+    depth = 0;
+    if (!FolderExists(folder))
+        return false;
+    TTally tally;
+    Count(folder, nullptr, true, includeHidden, tally);
+    fileCount = Saturated(tally.files);
+    fileCountDirect = Saturated(tally.filesDirect);
+    folderCount = Saturated(tally.folders);
+    folderCountDirect = Saturated(tally.foldersDirect);
+    totalSize = tally.size;
+    depth = tally.depth;
+    return true;
+}
+
+std::string GetSpecialFolderPath(int32_t kind)
+{
+    switch (kind) {
+    case 0:
+        return DesktopFolder();
+    case 1:
+        return HomeFolder();
+    default:
+        return {};
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,181 @@
+// Folder statistics and subfolder lists in temporary trees: counts, sizes beyond 4 GiB, depth, hidden
+// and system entries, and links that must neither loop nor lead out of the tree.
+#include "controls/core/KVLFileAndDirFuncs.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rs {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    struct TInfo
+    {
+        bool ok = false;
+        int32_t files = -1, filesDirect = -1, folders = -1, foldersDirect = -1, depth = -1;
+        uint64_t size = 1;
+    };
+
+    TInfo InfoEx(const std::string& folder, bool includeHidden)
+    {
+        TInfo r;
+        r.ok = GetFolderInfoEx(
+            folder, r.files, r.filesDirect, r.folders, r.foldersDirect, r.size, r.depth, includeHidden);
+        return r;
+    }
+
+    TEST(FileAndDirFuncs, MissingFolderGivesFalseAndZeros)
+    {
+        testing::TTempFolder root;
+        testing::WriteBytes(root / "file.txt", "x");
+        for (const std::string& path : { root / "missing", root / "file.txt" }) {
+            const TInfo r = InfoEx(path, true);
+            EXPECT_FALSE(r.ok) << path;
+            EXPECT_EQ(r.files + r.filesDirect + r.folders + r.foldersDirect + r.depth, 0) << path;
+            EXPECT_EQ(r.size, 0u) << path;
+            int32_t files = -1, folders = -1, depth = -1;
+            uint64_t size = 1;
+            EXPECT_FALSE(GetFolderInfo(path, files, folders, size, depth, true, true));
+            EXPECT_EQ(files + folders + depth, 0);
+            EXPECT_EQ(size, 0u);
+        }
+    }
+
+    TEST(FileAndDirFuncs, CountsSizesAndDepthOfATree)
+    {
+        testing::TTempFolder root;
+        const TInfo empty = InfoEx(root.path().string(), false);
+        EXPECT_TRUE(empty.ok);
+        EXPECT_EQ(empty.files + empty.folders + empty.depth, 0);
+
+        testing::WriteBytes(root / "sub/ten.bin", "0123456789");
+        const TInfo one = InfoEx(root.path().string(), false);
+        EXPECT_TRUE(one.ok);
+        EXPECT_EQ(one.files, 1);
+        EXPECT_EQ(one.filesDirect, 0);
+        EXPECT_EQ(one.folders, 1);
+        EXPECT_EQ(one.foldersDirect, 1);
+        EXPECT_EQ(one.size, 10u);
+        EXPECT_EQ(one.depth, 1);
+
+        // A deeper branch, an empty sibling, and a hidden file and folder.
+        testing::WriteBytes(root / "a.txt", "abc");
+        testing::WriteBytes(root / "sub/deep/deeper/x.txt", "12345");
+        fs::create_directory(root / "empty");
+        testing::WriteBytes(root / ".hidden.txt", "1234567");
+        testing::WriteBytes(root / ".cache/c.txt", "12");
+        const TInfo visible = InfoEx(root.path().string(), false);
+        EXPECT_EQ(visible.files, 3);
+        EXPECT_EQ(visible.filesDirect, 1);
+        EXPECT_EQ(visible.folders, 4);
+        EXPECT_EQ(visible.foldersDirect, 2);
+        EXPECT_EQ(visible.size, 18u);
+        EXPECT_EQ(visible.depth, 3);
+        const TInfo all = InfoEx(root.path().string(), true);
+        EXPECT_EQ(all.files, 5);
+        EXPECT_EQ(all.filesDirect, 2);
+        EXPECT_EQ(all.folders, 5);
+        EXPECT_EQ(all.foldersDirect, 3);
+        EXPECT_EQ(all.size, 27u);
+
+        int32_t files = 0, folders = 0, depth = 0;
+        uint64_t size = 0;
+        ASSERT_TRUE(GetFolderInfo(root.path().string(), files, folders, size, depth, false, false));
+        EXPECT_EQ(files, 1);
+        EXPECT_EQ(folders, 2);
+        EXPECT_EQ(size, 3u);
+        EXPECT_EQ(depth, 1);
+    }
+
+    TEST(FileAndDirFuncs, SparseFileBeyondFourGiBIsSummedIn64Bits)
+    {
+        testing::TTempFolder root;
+        const std::string big = root / "big/sparse.bin";
+        fs::create_directories(root / "big");
+        const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        const off_t length = (off_t(5) << 30) + 3;
+        const bool sized = ::ftruncate(fd, length) == 0;
+        ::close(fd);
+        if (!sized)
+            GTEST_SKIP() << "the file system refuses a 5 GiB sparse file";
+        testing::WriteBytes(root / "small.txt", "12");
+        const TInfo r = InfoEx(root.path().string(), false);
+        EXPECT_EQ(r.size, uint64_t(length) + 2);
+        EXPECT_EQ(r.files, 2);
+    }
+
+    // Links to folders count as folders but are never entered: a link to the parent cannot loop and
+    // a link to an outside folder adds nothing of what lies there. System entries never count.
+    TEST(FileAndDirFuncs, LinksAreNotEnteredAndSystemEntriesNotCounted)
+    {
+        testing::TTempFolder outside;
+        testing::WriteBytes(outside / "far.txt", "far away");
+        testing::TTempFolder root;
+        testing::WriteBytes(root / "sub/own.txt", "1234");
+        fs::create_directory_symlink(root.path(), root / "sub/up");
+        fs::create_directory_symlink(outside.path(), root / "out");
+        fs::create_symlink(root / "sub/own.txt", root / "own-link.txt");
+        fs::create_symlink(root / "nothing", root / "dangling");
+        ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+        const TInfo r = InfoEx(root.path().string(), false);
+        EXPECT_TRUE(r.ok);
+        // own.txt and the link to it (a file after following the link); sub, sub/up and out.
+        EXPECT_EQ(r.files, 2);
+        EXPECT_EQ(r.folders, 3);
+        EXPECT_EQ(r.foldersDirect, 2);
+        EXPECT_EQ(r.size, 8u);
+        EXPECT_EQ(r.depth, 2);
+        // A chosen folder that is itself a link is followed.
+        const TInfo throughLink = InfoEx(root / "out", false);
+        EXPECT_TRUE(throughLink.ok);
+        EXPECT_EQ(throughLink.files, 1);
+    }
+
+    TEST(FileAndDirFuncs, SubfolderListKeepsHiddenFoldersThatHaveSubDirsIgnores)
+    {
+        testing::TTempFolder root;
+        fs::create_directories(root / "only-hidden/.git/objects");
+        fs::create_directories(root / "plain/child");
+        testing::WriteBytes(root / "file.txt", "x");
+        EXPECT_FALSE(DirHasSubDirs(root / "only-hidden"));
+        EXPECT_TRUE(DirHasSubDirs(root / "plain"));
+        EXPECT_FALSE(DirHasSubDirs(root / "missing"));
+        const TDirInfoRecArr hiddenOnly = GetSubDirs(root / "only-hidden");
+        ASSERT_EQ(hiddenOnly.size(), 1u);
+        EXPECT_EQ(hiddenOnly[0].Name, ".git");
+        EXPECT_EQ(hiddenOnly[0].Path, root / "only-hidden/.git");
+        EXPECT_TRUE(hiddenOnly[0].HasSubDirs);
+        TDirInfoRecArr top = GetSubDirs(root.path().string());
+        std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+        ASSERT_EQ(top.size(), 2u);
+        EXPECT_EQ(top[0].Name, "only-hidden");
+        EXPECT_FALSE(top[0].HasSubDirs);
+        EXPECT_EQ(top[1].Name, "plain");
+        EXPECT_TRUE(top[1].HasSubDirs);
+        EXPECT_TRUE(GetSubDirs(root / "missing").empty());
+    }
+
+    TEST(FileAndDirFuncs, SpecialFoldersAreDesktopAndHomeOnly)
+    {
+        testing::TTempFolder root;
+        const char* oldHome = std::getenv("HOME");
+        const std::string savedHome = oldHome ? oldHome : "";
+        ::setenv("HOME", root.path().c_str(), 1);
+        EXPECT_EQ(GetSpecialFolderPath(1), root.path().string());
+        EXPECT_FALSE(GetSpecialFolderPath(0).empty());
+        EXPECT_EQ(GetSpecialFolderPath(2), "");
+        EXPECT_EQ(GetSpecialFolderPath(-1), "");
+        ::setenv("HOME", savedHome.c_str(), 1);
+    }
+
+} // namespace
+} // namespace rs

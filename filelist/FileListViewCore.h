@@ -1,0 +1,341 @@
+// The file list without its window: the item store, the nine information arrays, the column table
+// with the list's own columns, the duplicate test, the filters, the texts, and the removal of items.
+// TFileListView (filelist/widgets/) is this core shown in a table view; the core talks to whatever
+// shows it only through the virtual operations of its "view side" below, whose defaults keep a
+// selection and a control width of their own, so that the core runs and is tested without a window.
+//
+// Rows and items: row r shows item r, except while FilterOn is set, when it shows the item
+// ShownItemIndexes[r]. The row count is stored and changes only in RefreshItemCount, so items added
+// meanwhile (during a search) have no row yet.
+//
+// Duplicate test: a Bloom filter answers "certainly never added" for most paths without touching the
+// items; a hit is answered from an exact index of the paths in the store (path to count), kept on
+// adding, removal and emptying, so the test costs the same for 100 paths and for a million.
+#pragma once
+
+#include "filelist/FileListViewTypes.h"
+#include "filelist/KVLFileFilterObjects.h"
+#include "filelist/KVLFileSearchProgress.h"
+#include "foundation/KVLBasic.h"
+#include "foundation/KVLHashTables.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace rs {
+
+class TFileListViewCore;
+
+// Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
+// icon list. Without one every item gets -1.
+class TFileListIconSource
+{
+public:
+    virtual ~TFileListIconSource() = default;
+    [[nodiscard]] virtual int32_t GetFileIconIndex(const std::string& path) = 0;
+    [[nodiscard]] virtual int32_t GetFolderIconIndex(const std::string& path) = 0;
+};
+
+// The row that shows an item is passed as AItem: -1 when the item has no row.
+using TFileListViewSelectItemProc = std::function<void(
+    TFileListViewCore* sender, int32_t item, bool selected, int32_t index, int32_t id, const std::string& fileName)>;
+using TFileListViewCheckItemProc = std::function<void(
+    TFileListViewCore* sender, int32_t item, bool checked, int32_t index, int32_t id, const std::string& fileName)>;
+using TFileListViewFetchCustomColumnContentProc = std::function<void(TFileListViewCore* sender, int32_t index,
+    const std::string& fileName, int32_t& id, TStrArray& customStrColumns, TInt64Array& customIntColumns)>;
+using TFileListViewFetchDynamicColumnContentProc = std::function<void(TFileListViewCore* sender, int32_t index,
+    int32_t fetchId, const std::string& fileName, int32_t& id, std::string& content)>;
+using TFileListViewDeleteItemProc
+    = std::function<void(TFileListViewCore* sender, int32_t item, int32_t index, int32_t id, bool& canDelete)>;
+using TFileListViewAddingDoneProc = std::function<void(TFileListViewCore* sender, const TIntArray& recentlyAddedItems)>;
+using TFileListViewDblClickItemProc = std::function<void(
+    TFileListViewCore* sender, int32_t item, int32_t index, int32_t id, const std::string& fileName)>;
+using TFileListViewPopUpClickProc = std::function<void(TFileListViewCore* sender, int32_t popUpItemId, int32_t item,
+    int32_t index, int32_t id, const std::string& fileName)>;
+using TNotifyEvent = std::function<void(TFileListViewCore* sender)>;
+using TFileListViewColumnCategoryCaptionFunc = std::function<std::string(TFileListViewColumnType columnType)>;
+
+// A column of the list view itself, as RebuildColumns leaves it.
+struct TFileListViewListColumn
+{
+    std::string Caption;
+    int32_t Width = 0;
+    TAlignment Alignment = taLeftJustify;
+};
+
+class TFileListViewCore
+{
+public:
+    TFileListViewCore();
+    virtual ~TFileListViewCore();
+    TFileListViewCore(const TFileListViewCore&) = delete;
+    TFileListViewCore& operator=(const TFileListViewCore&) = delete;
+
+    // ---- Published properties (plain values unless a setter is named) ----
+    bool AddFiles = true;
+    bool AddFolders = false;
+    bool AddFilesFromFolders = true;
+    bool AddHiddenFiles = false;
+    bool AddOnlyTextFiles = false;
+    bool AddOnlyTextFilesDefault = false;
+    bool ApplyFilterForSingleFiles = false;
+    bool SearchSubDirectories = true;
+    bool AllowDublicates = true;
+    bool AllowSortingColumnHeaders = true;
+    bool AllowDelKey = true;
+    bool AllowColumnCustomization = false;
+    bool AllowFileListExport = true;
+    bool AllowFileListImport = true;
+    TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+    bool OpenFileOnDoubleClick = true;
+    bool ShowFileSearchProgressDialog = true;
+    bool ShowPopUpMenuFileAddingOptions = true;
+    bool ShowPopUpMenuOpenFile = true;
+    bool ShowFilterOptOnlyTextFiles = false;
+    bool SortStable = true;
+    TSizeType FileSizeType = sizeTypeBestUnit;
+    int32_t FileSizeDecimalPlaces = 3;
+    bool FileSizeIncludeUnit = true;
+    std::string DateFormat;
+    bool CollectFilesRemoved = false;
+    TFileListViewColumnTypeIndexRecArr ExportColumns;
+    std::string FileListExportExt = "filelist";
+    // The reader switches; their starters come with the reader threads.
+    bool ReadOutTextInfo = false;
+    bool ReadOutImageInfo = false;
+    bool ReadOutVolumeInfo = false;
+    bool ReadOutAudioInfo = false;
+    bool ReadOutVideoInfo = false;
+    bool ReadOutDocumentInfo = false;
+    bool ReadOutCheckSums = false;
+    bool ReadOutAttributes = false;
+    bool ReadOutFolderInfo = true;
+    bool ReadOutDates = false;
+
+    [[nodiscard]] bool AllowItemRearranging() const { return m_allowItemRearranging; }
+    void SetAllowItemRearranging(bool value);
+    [[nodiscard]] bool FilterOn() const { return m_filterOn; }
+    // Switching the filter off shows every item again; switching it on shows ShownItemIndexes.
+    void SetFilterOn(bool value);
+    [[nodiscard]] bool ShowFileIcons() const { return m_showFileIcons; }
+    void SetShowFileIcons(bool value);
+    [[nodiscard]] bool ShowStandardPopUpMenu() const { return m_showStandardPopUpMenu; }
+    void SetShowStandardPopUpMenu(bool value);
+    [[nodiscard]] bool ColumnAutoSize() const { return m_columnAutoSize; }
+    // When it changes: stored, then the widths are rebuilt.
+    void SetColumnAutoSize(bool value);
+    [[nodiscard]] bool Checkboxes() const { return m_checkboxes; }
+    void SetCheckboxes(bool value);
+    [[nodiscard]] const TFileListViewColumnInfos& ColumnInfos() const { return m_columnInfos; }
+    [[nodiscard]] TFileExtensionFilterObj& FileExtensionFilter() { return *m_fileExtensionFilter; }
+    [[nodiscard]] TFileNameFilterObj& FileNameFilter() { return *m_fileNameFilter; }
+
+    // ---- Events ----
+    TFileListViewSelectItemProc OnSelectFileListItem;
+    TFileListViewCheckItemProc OnCheckItem;
+    TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
+    TFileListViewFetchDynamicColumnContentProc OnFetchDynamicColumnContent;
+    TFileListViewDeleteItemProc OnDeleteItem;
+    TNotifyEvent OnDeletionDone;
+    TFileListViewAddingDoneProc OnAddingDone;
+    TNotifyEvent OnSortingDone;
+    TNotifyEvent OnRearrangingDone;
+    TNotifyEvent OnReadingOutDone;
+    TFileListViewDblClickItemProc OnDblClickItem;
+    TFileListViewPopUpClickProc OnPopUpClick;
+
+    // ---- State other parts of the list use ----
+    TFileListViewItems FileItems;
+    TIntArray ShownItemIndexes;
+    TIntArray RecentlyAddedItems;
+    TIntArray VisibleColumns;
+    TIntArray ColumnOrder;
+    TStrArray FilesRemoved;
+    TFileListViewFolderInfoArray FolderInfos;
+    TFileListViewVolumeInfoArray VolumeInfos;
+    TFileListViewTextInfoArray TextInfos;
+    TFileListViewAudioInfoArray AudioInfos;
+    TFileListViewImageInfoArray ImageInfos;
+    TFileListViewVideoInfoArray VideoInfos;
+    TFileListViewDocumentInfoArray DocumentInfos;
+    TFileListViewAttributeInfoArray AttributeInfos;
+    TFileListViewCheckSumInfoArray CheckSumInfos;
+    TFileListIconSource* SysIconList = nullptr; // not owned
+    std::unique_ptr<TBloomFilter> DuplicateFilter;
+    int32_t DuplicateFilterThreshold = 3500;
+    // The progress window of a running folder search, made by the application shell.
+    std::unique_ptr<TFileSearchProgress> SearchProgressDialog;
+    bool ItemUpdatesHeld = false;
+    bool SearchRunning = false;
+    int32_t CustomStrColumnCount = 0;
+    int32_t CustomIntColumnCount = 0;
+    std::string LastFolder;
+    int32_t LastSelectedIndex = -1;
+    // Text, image, audio, video, document, folder, checksum, attribute, volume, as Loaded found them.
+    std::array<bool, 9> ReadOutDefaults {};
+    bool LastSortAscending = true;
+    bool ColumnRebuildSuspended = false;
+    TFileListViewColumnCategoryCaptionFunc ColumnCategoryCaptionFunc;
+    TFileListViewStrRes StrRes;
+    TStrArray StatusTexts;
+
+    // ---- Life cycle ----
+    // Called once the owner has set the properties: remembers the reader switches.
+    virtual void Loaded();
+    // Empties the items, the shown and offered columns and the list view's columns; the column table
+    // (captions, widths) stays for registering again, and so do the Bloom filter's bits.
+    void ClearItemsAndColumns();
+
+    // ---- Item access (item indexes; the in-list filter plays no part) ----
+    [[nodiscard]] int32_t GetItemCount() const { return static_cast<int32_t>(FileItems.size()); }
+    [[nodiscard]] bool IsValidItemIndex(int32_t index) const { return index >= 0 && index < GetItemCount(); }
+    [[nodiscard]] std::string GetItemPath(int32_t index) const;
+    [[nodiscard]] std::string GetStatusText(int32_t status) const;
+    bool SetItemStatus(int32_t index, int32_t status);
+    // Reads the item's text information again into its entry; False when the item has no text entry
+    // or the file exists but cannot be read (the entry then keeps its values).
+    bool RereadItemTextInfo(int32_t index);
+    // FileSize := the size the file system reports (links followed; 0 for a folder, -1 when nothing
+    // can be found under the path).
+    bool RefreshItemFileSize(int32_t index);
+    [[nodiscard]] bool IsPathInList(std::string_view path) const;
+    // The first selected row with an item: its path, ID, row and item index.
+    bool GetSelectedItemInfo(std::string& path, int32_t& id, int32_t& item, int32_t& index) const;
+    // The row count := ShownItemIndexes' length while FilterOn, else the item count; empties the
+    // information arrays when the store is empty.
+    void RefreshItemCount();
+    [[nodiscard]] int32_t GetRowCount() const { return m_rowCount; }
+    // The item a row shows, or -1 (no such row, or a stale filter entry).
+    [[nodiscard]] int32_t ItemIndexOfRow(int32_t row) const;
+    // The row that shows an item, or -1 when the item has none.
+    [[nodiscard]] int32_t RowOfItemIndex(int32_t index) const;
+    // The number of selected rows, and whether the row that shows the item is selected (False for an
+    // item without a row).
+    [[nodiscard]] int32_t GetSelectedRowCount() const { return SelectedRowCount(); }
+    [[nodiscard]] bool IsItemSelected(int32_t index) const;
+
+    // ---- Adding into the store ----
+    // Appends the item, remembers it as recently added, and records its path for the duplicate test
+    // (growing the Bloom filter when it is full). Returns the new item index.
+    int32_t AppendItem(TFileListViewItem item);
+    int32_t CreateAudioInfoEntry(const std::string& path);
+    int32_t CreateVideoInfoEntry(const std::string& path);
+    int32_t CreateImageInfoEntry(const std::string& path);
+    int32_t CreateDocumentInfoEntry(const std::string& path);
+    int32_t CreateAttributeInfoEntry(const std::string& path);
+    int32_t CreateTextInfoEntry(const std::string& path);
+    int32_t CreateVolumeInfoEntry(const std::string& path);
+    int32_t AddFolderInfoEntry(int32_t fileCountAll, int32_t fileCountDirect, int32_t folderCountAll,
+        int32_t folderCountDirect, int32_t folderDeepness);
+    // Whether the item would be accepted by the current switches and filters.
+    [[nodiscard]] bool ItemPassesFilter(int32_t index);
+
+    // ---- Removal ----
+    void RemoveSelected();
+    void RemoveNotSelected();
+    void RemoveAll();
+    void RemoveItemsFailingFilter();
+    void RemoveNonexistentFiles();
+    void RemoveFilesWithStatus(int32_t status, bool equal);
+
+    // ---- Columns ----
+    int32_t AddColumn(TFileListViewColumnType columnType, bool visible, int32_t width);
+    int32_t AddColumnEx(TFileListViewColumnType columnType, int32_t customIndex, const std::string& caption,
+        int32_t width, int32_t tag, TAlignment alignment, TFileListViewEditType editType,
+        TFileListViewFormatType formatType, const TStrArray& dropDownTexts, bool offered, bool visible);
+    int32_t RegisterColumn(TFileListViewColumnType columnType, int32_t customIndex, const std::string& caption,
+        int32_t width, int32_t tag, TAlignment alignment, TFileListViewEditType editType,
+        TFileListViewFormatType formatType, const TStrArray& dropDownTexts, bool offered, bool visible);
+    bool SetColumnInfo(int32_t columnInfoIndex, const std::string& caption, int32_t width, int32_t tag,
+        TAlignment alignment, TFileListViewEditType editType, TFileListViewFormatType formatType,
+        const TStrArray& dropDownTexts, bool offered, bool visible);
+    int32_t FindColumnInfo(TFileListViewColumnType columnType, int32_t customIndex, bool add);
+    int32_t GetColumnDefaults(TFileListViewColumnType columnType, int32_t customIndex, std::string& caption,
+        int32_t& width, int32_t& tag, TAlignment& alignment, TFileListViewEditType& editType,
+        TFileListViewFormatType& formatType) const;
+    bool GetColumnTypeOfListColumn(int32_t listColumn, TFileListViewColumnType& columnType, int32_t& customIndex) const;
+    [[nodiscard]] bool IsColumnVisible(TFileListViewColumnType columnType) const;
+    void SetVisibleColumnTypes(const TIntArray& columnTypes);
+    void SetVisibleColumns(TFileListViewColumnType c1, TFileListViewColumnType c2 = flvColNone,
+        TFileListViewColumnType c3 = flvColNone, TFileListViewColumnType c4 = flvColNone,
+        TFileListViewColumnType c5 = flvColNone, TFileListViewColumnType c6 = flvColNone,
+        TFileListViewColumnType c7 = flvColNone, TFileListViewColumnType c8 = flvColNone,
+        TFileListViewColumnType c9 = flvColNone);
+    void SetCustomStrColumnCount(int32_t count);
+    void SetCustomIntColumnCount(int32_t count);
+    void GetColumnOrder(TFileListViewColumnVisInfoArray& list) const;
+    void GetDefaultColumnOrder(TFileListViewColumnVisInfoArray& list) const;
+    void ApplyColumnOrder(bool rebuild, bool startReaders, const TFileListViewColumnVisInfoArray& list);
+    void RebuildColumns(bool captions, bool widths, bool structure);
+    // The control changed its size: with ColumnAutoSize the widths follow.
+    void Resize();
+    // The list view's own columns, as RebuildColumns and AddColumnEx leave them.
+    [[nodiscard]] const std::vector<TFileListViewListColumn>& ListColumns() const { return m_listColumns; }
+    // The user dragged a column border: the list view's column takes the width.
+    void SetListColumnWidth(int32_t listColumn, int32_t width);
+
+    // ---- View side; the defaults keep a selection and a width of their own ----
+    [[nodiscard]] virtual bool IsRowSelected(int32_t row) const;
+    [[nodiscard]] virtual int32_t SelectedRowCount() const;
+    // The first selected row, or -1.
+    [[nodiscard]] virtual int32_t FirstSelectedRow() const;
+    virtual void ClearRowSelection();
+    virtual void SelectRow(int32_t row, bool selected);
+    [[nodiscard]] virtual int32_t ControlWidth() const { return m_controlWidth; }
+    void SetControlWidth(int32_t width) { m_controlWidth = width; }
+
+protected:
+    // Items.BeginUpdate / EndUpdate of the list view.
+    virtual void BeginItemsUpdate() { }
+    virtual void EndItemsUpdate() { }
+    // The row count was set (the rows may also show other items now); the view repaints.
+    virtual void RowCountChanged(int32_t oldCount, int32_t newCount);
+    // The list view's columns (ListColumns) changed.
+    virtual void ListColumnsChanged() { }
+    virtual void ShowFileIconsChanged() { }
+    virtual void CheckboxesChanged() { }
+    virtual void DragModeChanged() { }
+    virtual void StandardPopUpChanged() { }
+
+private:
+    enum TRemovalRule { rrSelected, rrNotSelected, rrFailingFilter, rrNonexistent, rrStatusEqual, rrStatusNotEqual };
+
+    void BuildColumnTable();
+    void StoreEnglishTexts();
+    void RecordPathAdded(const std::string& path);
+    void ForgetPath(const std::string& path);
+    void ClearInformationArrays();
+    void RemoveItems(TRemovalRule rule, int32_t status);
+    void DeletionDone();
+
+    bool m_allowItemRearranging = true;
+    bool m_filterOn = false;
+    bool m_showFileIcons = true;
+    bool m_showStandardPopUpMenu = false;
+    bool m_columnAutoSize = false;
+    bool m_checkboxes = false;
+    std::unique_ptr<TFileExtensionFilterObj> m_fileExtensionFilter;
+    std::unique_ptr<TFileNameFilterObj> m_fileNameFilter;
+    TFileListViewColumnInfos m_columnInfos;
+    std::vector<TFileListViewListColumn> m_listColumns;
+    int32_t m_rowCount = 0;
+    std::vector<char> m_selectedRows; // the default selection, one flag per row
+    int32_t m_selectedCount = 0;
+    int32_t m_controlWidth = 0;
+
+    struct TPathHash
+    {
+        using is_transparent = void;
+        // Not noexcept on purpose: the table then stores each key's hash, so that rehashing and long
+        // chains compare hashes instead of reaching into every path.
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    // Each path of the store with the number of items that have it.
+    std::unordered_map<std::string, int32_t, TPathHash, std::equal_to<>> m_pathIndex;
+};
+
+} // namespace rs
