@@ -13,16 +13,12 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/checksums_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (checksums_1g.bin)
-set -euo pipefail
-
-build_dir=${RS_BENCH_BUILD_DIR:?RS_BENCH_BUILD_DIR not set}
-data_dir=${RS_BENCH_DATA_DIR:?RS_BENCH_DATA_DIR not set}
+source "$(dirname "$0")/../lib/common.sh"
 data_file=$data_dir/checksums_1g.bin
-mkdir -p "$data_dir"
 
 # rhash is the reference for RIPEMD-160, Whirlpool, GOST and SHA3-256; installed on demand like the
 # other benchmarks' reference tools.
-bash "$(dirname "$0")/../../scripts/setup.sh" rhash || echo "rhash could not be installed; its rows are skipped"
+bash "$bench_lib_dir/../../scripts/setup.sh" rhash || echo "rhash could not be installed; its rows are skipped"
 
 # Bytes from a fixed-seed generator: the same file on every machine.
 if [ ! -s "$data_file" ] || [ "$(stat -c %s "$data_file")" -ne 1073741824 ]; then

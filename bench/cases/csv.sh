@@ -8,13 +8,8 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/csv_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (csv_quoted.csv)
-set -euo pipefail
-
-build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
-data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
+source "$(dirname "$0")/../lib/common.sh"
 data_file=$data_dir/csv_quoted.csv
-mkdir -p "$data_dir"
-export RS_BENCH_DATA_DIR=$data_dir
 
 # Rows of eight fields drawn by a fixed 64-bit LCG: numbers, dates, words (some outside ASCII), and
 # about one field in six holding separators, doubled quotes, CR LF or LF, so that it is quoted.
@@ -23,12 +18,9 @@ if [ ! -s "$data_file" ]; then
 import csv, io, os, sys
 words = ["alpha", "beta", "gamma", "delta", "caf\u00e9", "Gr\u00f6\u00dfe", "\u043f\u0440\u0438\u0432\u0435\u0442",
          "\u6587\u5b57", "text", "value", "row", "column", "Smith", "Jones", "Berlin", "Paris"]
-mask = (1 << 64) - 1
-state = 0x9E3779B97F4A7C15
-def draw():
-    global state
-    state = (state * 6364136223846793005 + 1442695040888963407) & mask
-    return state >> 33
+sys.path.insert(0, os.environ["RS_BENCH_LIB_DIR"])
+from bench_data import Lcg
+draw = Lcg(0x9E3779B97F4A7C15).draw
 def field():
     kind = draw() % 12
     if kind < 3:

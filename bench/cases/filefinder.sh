@@ -8,12 +8,8 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filefinder_bench
 #   RS_BENCH_DATA_DIR   where the tree is made if missing (filefinder_tree/)
-set -euo pipefail
 
-build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
-data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
-mkdir -p "$data_dir"
-export RS_BENCH_DATA_DIR=$data_dir
+source "$(dirname "$0")/../lib/common.sh"
 tree=$data_dir/filefinder_tree
 
 if [ ! -f "$tree/.complete" ]; then

@@ -9,22 +9,15 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/markup_bench
 #   RS_BENCH_DATA_DIR   where the data files are made if missing (markup_*)
-set -euo pipefail
 
-build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
-data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
-mkdir -p "$data_dir"
-export RS_BENCH_DATA_DIR=$data_dir
+source "$(dirname "$0")/../lib/common.sh"
 
 if [ ! -s "$data_dir/markup_page.html" ] || [ ! -s "$data_dir/markup_cyrillic.txt" ]; then
     python3 - "$data_dir" <<'PY'
 import os, sys
-mask = (1 << 64) - 1
-state = 0x9E3779B97F4A7C15
-def draw():
-    global state
-    state = (state * 6364136223846793005 + 1442695040888963407) & mask
-    return state >> 33
+sys.path.insert(0, os.environ["RS_BENCH_LIB_DIR"])
+from bench_data import Lcg
+draw = Lcg(0x9E3779B97F4A7C15).draw
 
 size = 10 * 1024 * 1024
 words = ["markup", "tree", "node", "caf\u00e9", "&amp;", "&lt;tag&gt;", "\u20ac", "text", "line", "page", "of", "a"]

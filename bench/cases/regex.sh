@@ -9,13 +9,8 @@
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/regex_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (regex_text.txt, by the benchmark itself)
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-
-build_dir=${RS_BENCH_BUILD_DIR:-${BUILD_DIR:-build-bench}}
-data_dir=${RS_BENCH_DATA_DIR:-${DATA_DIR:-$build_dir/data}}
-mkdir -p "$data_dir"
-export RS_BENCH_DATA_DIR=$data_dir
+source "$(dirname "$0")/../lib/common.sh"
+cd "$bench_lib_dir/../.."
 
 # PCRE2 comes in only when it was found at configure time: install it, then configure again.
 bash bench/setup_regex.sh || echo "PCRE2 could not be installed; comparing with std::regex only"

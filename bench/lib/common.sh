@@ -10,6 +10,9 @@ mkdir -p "$data_dir"
 export RS_BENCH_DATA_DIR=$data_dir
 
 bench_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Generators embedded in a case script import bench_data's Lcg from here, so that every data set is
+# drawn by the one generator.
+export RS_BENCH_LIB_DIR=$bench_lib_dir
 
 # rs_bench_data KIND TARGET FILE...: draws the data set KIND (see bench/lib/bench_data.py) into
 # TARGET unless every FILE is there already.
