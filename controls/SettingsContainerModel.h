@@ -153,12 +153,12 @@ using TSettingsContainerVirtualListViewColumnDefinitions
     = std::vector<TSettingsContainerVirtualListViewColumnDefinition>;
 
 using TSettingsContainerCustomTabValueChangeNotification = std::function<void(
-    QWidget* Sender, int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt, double ANewValueDouble)>;
+    QWidget* sender, int32_t controlId, const std::string& newValue, int32_t newValueInt, double newValueDouble)>;
 using TSettingsContainerStandardTabValueChangeNotification
-    = std::function<void(QWidget* Sender, int32_t ATabID, TSettingsContainerStandardTabType ATabType)>;
+    = std::function<void(QWidget* sender, int32_t tabId, TSettingsContainerStandardTabType tabType)>;
 using TSettingsContainerTabActivationChangeNotification
-    = std::function<void(QWidget* Sender, int32_t ATabID, bool ANewState)>;
-using TSettingsContainerButtonClick = std::function<void(QWidget* Sender, int32_t AControlID)>;
+    = std::function<void(QWidget* sender, int32_t tabId, bool newState)>;
+using TSettingsContainerButtonClick = std::function<void(QWidget* sender, int32_t controlId)>;
 using TSettingsContainerTextByIdProc = std::function<std::string(int32_t id)>;
 // Opens the memo dialog for a record with a title and a text; the dialog reports a changed text.
 using TSettingsContainerMemoDialogProc = std::function<void(int32_t controlId, const std::string& title,
