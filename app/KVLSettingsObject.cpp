@@ -1,0 +1,814 @@
+// The settings object: registration, custom pages and entries, settings documents written and read
+// component by component, profiles, the save page's handlers, the language file and resetting.
+#include "app/KVLSettingsObject.h"
+
+#include "app/KVLSettingsPanelAdapters.h"
+#include "controls/KVLControlHelpers.h"
+#include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLDialogs.h"
+#include "foundation/config/KVLConfig.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+#include "platform/FileErrors.h"
+#include "platform/ProgramInfo.h"
+#include "platform/SafeFile.h"
+#include "platform/Utf8.h"
+#include "textengine/KVLTextFiles.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+namespace rs {
+
+namespace {
+
+    // A file name that stays directly in the folder it is joined to: not empty, no folder delimiter,
+    // no NUL (which would cut the path short), and neither "." nor "..".
+    bool IsPlainFileName(const std::string& name)
+    {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+            && name.find('\0') == std::string::npos;
+    }
+
+    std::string TrimBlanks(const std::string& text)
+    {
+        size_t first = 0;
+        size_t last = text.size();
+        while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+            ++first;
+        while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+            --last;
+        return text.substr(first, last - first);
+    }
+
+    // A decimal integer with an optional sign that fits 32 bits.
+    bool TryReadInt32(const std::string& text, int32_t& value)
+    {
+        if (text.empty())
+            return false;
+        const char* first = text.data();
+        const char* last = text.data() + text.size();
+        if (*first == '+')
+            ++first;
+        int32_t parsed = 0;
+        const auto [end, error] = std::from_chars(first, last, parsed);
+        if (error != std::errc() || end != last || first == last)
+            return false;
+        value = parsed;
+        return true;
+    }
+
+    int32_t AlignmentFromText(const std::string& text)
+    {
+        if (text == "right")
+            return 1;
+        if (text == "center")
+            return 2;
+        return 0;
+    }
+
+    int32_t VerticalAlignmentFromText(const std::string& text)
+    {
+        if (text == "center")
+            return 1;
+        if (text == "bottom")
+            return 2;
+        return 0;
+    }
+
+    std::string SenderName(const QObject* sender)
+    {
+        return sender ? sender->objectName().toStdString() : std::string();
+    }
+
+    // The save-file dialog of the save page; the load button's variant never asks to overwrite the
+    // file picked, since nothing is written to it.
+    constexpr int32_t kFileDialogSave = 0;
+    constexpr int32_t kFileDialogLoad = 1;
+
+    std::string AskSettingsFile(const std::string& title, const std::string& fileName, const std::string& extension,
+        const std::string& filter, int32_t variant)
+    {
+        TDialogRequest request;
+        request.Kind = dkSaveFile;
+        request.Caption = title;
+        request.DefaultText = fileName;
+        request.Items = { filter };
+        request.Variant = variant;
+        const TDialogAnswer answer = DialogService().Show(request, [&] {
+            QFileDialog dialog(nullptr, QString::fromStdString(title));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QString::fromStdString(extension));
+            dialog.setNameFilter(QString::fromStdString(filter));
+            if (!fileName.empty())
+                dialog.selectFile(QString::fromStdString(fileName));
+            if (variant == kFileDialogLoad)
+                dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            TDialogAnswer onScreen;
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+                onScreen.ModalResult = mrOK;
+                onScreen.Text = dialog.selectedFiles().front().toStdString();
+            }
+            return onScreen;
+        });
+        if (answer.ModalResult != mrOK)
+            return std::string();
+        return answer.Text;
+    }
+
+} // namespace
+
+std::string AbsoluteCommandLinePath(const std::string& parameter)
+{
+    if (parameter.empty() || parameter.front() == '/')
+        return parameter;
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error)
+        return parameter;
+    return (current / parameter).string();
+}
+
+TSettingsObj::TSettingsObj(QObject* owner)
+    : QObject(owner)
+    , m_programDir(GetProgramDir())
+{
+    SetProgFileExtSettings("cfg");
+}
+
+TSettingsObj::~TSettingsObj() = default;
+
+void TSettingsObj::SetProgFileExtSettings(const std::string& value)
+{
+    m_progFileExtSettings = value;
+    m_startFileName = "start." + value;
+}
+
+void TSettingsObj::SetLanguage(LanguageId value)
+{
+    // FIXME: re-captioning and laying out the settings window comes with the window.
+    if (value != m_language)
+        SetSprLanguage(value);
+    m_language = value;
+}
+
+void TSettingsObj::SetSaveToAppDir(bool value)
+{
+    if (value == m_saveToAppDir)
+        return;
+    m_saveToAppDir = value;
+    if (OnSaveSettingsChange)
+        OnSaveSettingsChange();
+}
+
+void TSettingsObj::SetSaveWindowSize(bool value)
+{
+    if (value == m_saveWindowSize)
+        return;
+    m_saveWindowSize = value;
+    if (OnSaveSettingsChange)
+        OnSaveSettingsChange();
+}
+
+void TSettingsObj::SetAutoSaveOnExit(bool value)
+{
+    if (value == m_autoSaveOnExit)
+        return;
+    m_autoSaveOnExit = value;
+    if (OnSaveSettingsChange)
+        OnSaveSettingsChange();
+}
+
+void TSettingsObj::SetProgramDir(const std::string& folder)
+{
+    m_programDir = folder;
+    if (!m_programDir.empty() && !m_programDir.ends_with('/'))
+        m_programDir += '/';
+}
+
+std::string TSettingsObj::UserDir() const { return GetUserConfigDir(ProgName); }
+
+// ---- Registration ----
+
+int32_t TSettingsObj::RegisterComponent(TSORegisteredComponentRef component, int32_t kind,
+    const std::string& iniSection, const std::string& iniKey, int32_t defaultInt, const std::string& defaultText)
+{
+    TSORegisteredComponent record;
+    record.Component = std::move(component);
+    record.Kind = kind;
+    record.INISection = iniSection;
+    record.INIKey = iniKey;
+    record.DefaultInt = defaultInt;
+    record.DefaultText = defaultText;
+    m_registeredComponents.push_back(std::move(record));
+    return int32_t(m_registeredComponents.size()) - 1;
+}
+
+int32_t TSettingsObj::RegisterSettingsContainer(TSOOptionsPanel* panel)
+{
+    return RegisterComponent(panel, sokSettingsContainer, "", "", 0, "");
+}
+
+int32_t TSettingsObj::RegisterSettingsContainer(TSettingsContainerSpr* panel)
+{
+    if (!panel)
+        return RegisterSettingsContainer(static_cast<TSOOptionsPanel*>(nullptr));
+    m_optionsPanelLinks.push_back(std::make_unique<TSettingsContainerAdapter>(*panel));
+    return RegisterSettingsContainer(m_optionsPanelLinks.back().get());
+}
+
+int32_t TSettingsObj::RegisterFileListView(TSOFileList* list, const std::string& iniSection)
+{
+    return RegisterComponent(list, sokFileList, iniSection, "", 0, "");
+}
+
+int32_t TSettingsObj::RegisterSaveSettingsContainer(TSOStoragePanel* panel, const std::string& iniSection)
+{
+    return RegisterComponent(panel, sokSaveSettingsContainer, iniSection, "", 0, "");
+}
+
+int32_t TSettingsObj::RegisterSaveSettingsContainer(TSaveSettingsContainerSpr* panel, const std::string& iniSection)
+{
+    if (!panel)
+        return RegisterSaveSettingsContainer(static_cast<TSOStoragePanel*>(nullptr), iniSection);
+    m_storagePanelLinks.push_back(std::make_unique<TSaveSettingsContainerAdapter>(*panel));
+    return RegisterSaveSettingsContainer(m_storagePanelLinks.back().get(), iniSection);
+}
+
+bool TSettingsObj::SetRegistrationFlags(int32_t index, bool flag1, bool flag2)
+{
+    if (index < 0 || size_t(index) >= m_registeredComponents.size())
+        return false;
+    m_registeredComponents[size_t(index)].Flag1 = flag1;
+    m_registeredComponents[size_t(index)].Flag2 = flag2;
+    return true;
+}
+
+void TSettingsObj::BuildRegisteredContainerControls()
+{
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokSettingsContainer)
+            if (auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+                (*panel)->BuildControls();
+}
+
+// ---- Custom pages and entries ----
+
+int32_t TSettingsObj::AddCustomTab(int32_t captionSprId, const std::string& iniSection)
+{
+    TSOCustomTab tab;
+    tab.CaptionSprId = captionSprId;
+    tab.MenuCaptionSprId = captionSprId;
+    tab.INISection = iniSection;
+    CustomTabs.push_back(tab);
+    return int32_t(CustomTabs.size()) - 1;
+}
+
+int32_t TSettingsObj::AddCustomControl(int32_t tabIndex, int32_t captionSprId, bool saveInSettings,
+    const std::string& iniKey, int32_t valueInt, const std::string& valueText, bool sameRow, int32_t leftOffset,
+    int32_t width)
+{
+    TSOCustomControl entry;
+    entry.TabIndex = tabIndex;
+    entry.CaptionSprId = captionSprId;
+    entry.SaveInSettings = saveInSettings;
+    entry.INIKey = iniKey;
+    entry.ValueInt = valueInt;
+    entry.DefaultInt = valueInt;
+    entry.ValueText = valueText;
+    entry.DefaultText = valueText;
+    entry.SameRow = sameRow;
+    entry.LeftOffset = leftOffset;
+    entry.Width = width;
+    entry.Value = int32_t(CustomControls.size());
+    CustomControls.push_back(std::move(entry));
+    return int32_t(CustomControls.size()) - 1;
+}
+
+int32_t TSettingsObj::AddCustomTabEntry(
+    int32_t tabIndex, int32_t captionSprId, bool heading, bool sameRow, int32_t leftOffset, int32_t width)
+{
+    const int32_t index = AddCustomControl(tabIndex, captionSprId, false, "", 0, "", sameRow, leftOffset, width);
+    CustomControls[size_t(index)].ControlType = heading ? ctLabelBold : ctLabel;
+    return index;
+}
+
+int32_t TSettingsObj::AddCustomTabFileListEntry(
+    int32_t tabIndex, int32_t captionSprId, TSOFileList* fileList, bool sameRow, int32_t leftOffset)
+{
+    const int32_t index = AddCustomControl(tabIndex, captionSprId, false, "", 0, "", sameRow, leftOffset, 0);
+    CustomControls[size_t(index)].ControlType = ctFileListColumnsButton;
+    CustomControls[size_t(index)].LinkedObject = fileList;
+    return index;
+}
+
+std::string TSettingsObj::GetCustomTabCaption(int32_t index) const
+{
+    if (index < 0 || index >= CustomTabCount())
+        return std::string();
+    return SprText(CustomTabs[size_t(index)].MenuCaptionSprId);
+}
+
+bool TSettingsObj::GetCustomTabDivider(int32_t index) const
+{
+    if (index < 0 || index >= CustomTabCount())
+        return false;
+    return CustomTabs[size_t(index)].MenuDivider;
+}
+
+// ---- Settings documents ----
+
+bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool showMessage)
+{
+    // Where the document goes. A profile name is one file directly in its folder, so a name such as
+    // "../x" or "a/b" never writes elsewhere; a full path must be absolute, never taken against the
+    // working folder.
+    std::string path;
+    if (mode == smProgramFolder && IsPlainFileName(fileName) && !m_programDir.empty())
+        path = m_programDir + fileName;
+    else if (mode == smUserFolder && IsPlainFileName(fileName) && !UserDir().empty())
+        path = UserDir() + fileName;
+    else if (mode == smFullPath && fileName.starts_with('/') && fileName.find('\0') == std::string::npos)
+        path = fileName;
+
+    bool saved = false;
+    if (!path.empty()) {
+        // 1-2. Every registered component writes its part, in registration order.
+        TConfigSaver document;
+        for (const TSORegisteredComponent& record : m_registeredComponents) {
+            switch (record.Kind) {
+            case sokSettingsContainer:
+                if (auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+                    (*panel)->SaveToINI(document);
+                break;
+            case sokFileList:
+                if (auto* const* list = std::get_if<TSOFileList*>(&record.Component); list && *list)
+                    (*list)->SaveFileListSettings(document, m_saveWindowSize, record.INISection);
+                break;
+            case sokSaveSettingsContainer:
+                if (auto* const* panel = std::get_if<TSOStoragePanel*>(&record.Component); panel && *panel)
+                    (*panel)->SaveToINI(document, record.INISection);
+                break;
+            case sokCheckBox:
+            case sokRadioButton:
+                if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
+                    if (auto* button = qobject_cast<QAbstractButton*>(control->data()))
+                        document.WriteBool(record.INISection, record.INIKey, button->isChecked());
+                break;
+            case sokEdit:
+                if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
+                    if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
+                        document.WriteString(record.INISection, record.INIKey, edit->text().toStdString());
+                break;
+            default:
+                break;
+            }
+        }
+        // 3. The saved entries of every custom page.
+        for (size_t page = 0; page < CustomTabs.size(); ++page)
+            for (const TSOCustomControl& entry : CustomControls)
+                if (entry.TabIndex == int32_t(page) && entry.SaveInSettings)
+                    document.WriteString(CustomTabs[page].INISection, entry.INIKey, entry.ValueText);
+        // 4.
+        if (TabCodePage) {
+            document.WriteString("textfiles", "codepage", CodePageToName(CodePage, false));
+            document.WriteBool("textfiles", "bom", CodePageWriteBOM);
+        }
+        // 5.
+        if (TabSaveSettings) {
+            document.WriteBool("settings", "autosave", m_autoSaveOnExit);
+            document.WriteBool("settings", "location", m_saveToAppDir);
+            document.WriteBool("settings", "windowsize", m_saveWindowSize);
+            for (const TSOCustomControl& entry : CustomControls)
+                if (entry.TabIndex == kSOTabSave && entry.SaveInSettings)
+                    document.WriteString("settings", entry.INIKey, entry.ValueText);
+        }
+        // 6.
+        if (OnSaveSettings)
+            OnSaveSettings(document);
+        // 7. The document's own safe write says whether every byte arrived; the old file is kept
+        // otherwise.
+        saved = document.SaveToFile(path);
+    }
+    // 8.
+    if (showMessage)
+        ShowResult(saved ? 143 : 118, !saved);
+    return saved;
+}
+
+bool TSettingsObj::ReadDocument(const std::string& fileName, TConfigSaver& document) const
+{
+    // A file that exists but cannot be opened counts as not read, like a missing one.
+    const auto tryLoad = [&document](const std::string& path) {
+        try {
+            if (document.LoadFromFile(path))
+                return true;
+        } catch (const EFileError&) { }
+        document = TConfigSaver();
+        return false;
+    };
+    if (fileName.empty() || fileName.find('\0') != std::string::npos)
+        return false;
+    // Only an absolute path is read as a path. Anything else is a name looked up directly in the
+    // two settings folders, never in the working folder, where a stray start profile could set
+    // target folders or the deletion of originals.
+    if (fileName.front() == '/')
+        return tryLoad(fileName);
+    if (!IsPlainFileName(fileName))
+        return false;
+    const std::string userDir = UserDir();
+    for (const std::string& name : { fileName, fileName + "." + m_progFileExtSettings }) {
+        if (!m_programDir.empty() && tryLoad(m_programDir + name))
+            return true;
+        if (!userDir.empty() && tryLoad(userDir + name))
+            return true;
+    }
+    return false;
+}
+
+void TSettingsObj::ApplyDocument(TConfigSaver& document)
+{
+    // 1. Every registered component reads its part, in registration order.
+    for (const TSORegisteredComponent& record : m_registeredComponents) {
+        switch (record.Kind) {
+        case sokSettingsContainer:
+            if (auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+                (*panel)->LoadFromINI(document);
+            break;
+        case sokFileList:
+            if (auto* const* list = std::get_if<TSOFileList*>(&record.Component); list && *list)
+                (*list)->LoadFileListSettings(document, record.INISection);
+            break;
+        case sokSaveSettingsContainer:
+            if (auto* const* panel = std::get_if<TSOStoragePanel*>(&record.Component); panel && *panel)
+                (*panel)->LoadFromINI(document, record.INISection);
+            break;
+        case sokCheckBox:
+        case sokRadioButton: {
+            std::string value;
+            if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
+                if (auto* button = qobject_cast<QAbstractButton*>(control->data()))
+                    if (document.TryReadString(record.INISection, record.INIKey, value))
+                        button->setChecked(value == "1");
+            break;
+        }
+        case sokEdit: {
+            std::string value;
+            if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
+                if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
+                    if (document.TryReadString(record.INISection, record.INIKey, value))
+                        edit->setText(QString::fromStdString(value));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // 2. The saved entries of every custom page, with their numeric values.
+    for (size_t page = 0; page < CustomTabs.size(); ++page) {
+        for (TSOCustomControl& entry : CustomControls) {
+            if (entry.TabIndex != int32_t(page) || !entry.SaveInSettings)
+                continue;
+            entry.ValueText = document.ReadString(CustomTabs[page].INISection, entry.INIKey, entry.ValueText);
+            const std::string text = TrimBlanks(entry.ValueText);
+            int32_t number = 0;
+            if (TryReadInt32(text, number)) {
+                entry.ValueInt = number;
+                continue;
+            }
+            switch (entry.ControlType) {
+            case ctRadioGroup: {
+                entry.ValueInt = entry.DefaultInt;
+                for (int32_t child : entry.ChildIndexes) {
+                    if (child >= 0 && size_t(child) < CustomControls.size()
+                        && CustomControls[size_t(child)].Key == text) {
+                        entry.ValueInt = CustomControls[size_t(child)].Value;
+                        break;
+                    }
+                }
+                break;
+            }
+            case ctCodePageComboBoxTextTop:
+            case ctCodePageComboBoxTextRight:
+                entry.ValueInt = NameToCodePage(text);
+                break;
+            case ctAlignmentComboBoxTextTop:
+            case ctAlignmentComboBoxTextRight:
+                entry.ValueInt = AlignmentFromText(text);
+                break;
+            case ctAlignmentVerticalComboBoxTextTop:
+            case ctAlignmentVerticalComboBoxTextRight:
+                entry.ValueInt = VerticalAlignmentFromText(text);
+                break;
+            default:
+                entry.ValueInt = 0;
+                break;
+            }
+        }
+    }
+    // 3.
+    if (TabCodePage) {
+        CodePage = NameToCodePage(document.ReadString("textfiles", "codepage", CodePageToName(CodePage, false)));
+        CodePageWriteBOM = document.ReadBool("textfiles", "bom", CodePageWriteBOM);
+    }
+    // 4. The older "savesetting" section wins over "settings"; the options are stored directly,
+    // without OnSaveSettingsChange. A value other than "1" or "0" keeps the current state.
+    if (TabSaveSettings) {
+        if (document.SectionExists("savesetting")) {
+            m_autoSaveOnExit = document.ReadBool("savesetting", "autosave", m_autoSaveOnExit);
+            m_saveToAppDir = document.ReadBool("savesetting", "location", m_saveToAppDir);
+        } else {
+            m_autoSaveOnExit = document.ReadBool("settings", "autosave", m_autoSaveOnExit);
+            m_saveToAppDir = document.ReadBool("settings", "location", m_saveToAppDir);
+            m_saveWindowSize = document.ReadBool("settings", "windowsize", m_saveWindowSize);
+        }
+        for (TSOCustomControl& entry : CustomControls) {
+            if (entry.TabIndex != kSOTabSave || !entry.SaveInSettings)
+                continue;
+            entry.ValueText = document.ReadString("settings", entry.INIKey, entry.ValueText);
+            int32_t number = 0;
+            if (TryReadInt32(TrimBlanks(entry.ValueText), number))
+                entry.ValueInt = number;
+        }
+    }
+    // 5.
+    if (OnLoadSettings)
+        OnLoadSettings(document);
+    // FIXME: 6. pushing the values into the settings window comes with the window.
+}
+
+bool TSettingsObj::LoadSettings(const std::string& fileName, bool showMessage)
+{
+    TConfigSaver document;
+    const bool read = ReadDocument(fileName, document);
+    if (read)
+        ApplyDocument(document);
+    if (showMessage) {
+        if (read)
+            ShowResult(144, false);
+        else
+            ShowResult(fileName == m_startFileName ? 698 : 119, true);
+    }
+    return read;
+}
+
+bool TSettingsObj::LoadStartSettings(const TStrArray& parameters)
+{
+    bool result = true;
+    if (!BatchMode || BatchLoadStartSettingsInBatchMode)
+        result = LoadSettings(m_startFileName, false);
+    // Settings files on the command line, in their order, in batch mode too; later ones override
+    // earlier ones key by key.
+    for (const std::string& parameter : parameters)
+        if (SameFileExt(parameter, m_progFileExtSettings))
+            result = LoadSettings(AbsoluteCommandLinePath(parameter), false);
+    return result;
+}
+
+bool TSettingsObj::LoadStartSettings()
+{
+    TStrArray parameters = CommandLineParameters();
+    if (!parameters.empty())
+        parameters.erase(parameters.begin());
+    return LoadStartSettings(parameters);
+}
+
+void TSettingsObj::SaveOnExit()
+{
+    if (m_autoSaveOnExit && !BatchMode)
+        (void)SaveSettings(ProfileSaveMode(), m_startFileName, false);
+}
+
+void TSettingsObj::ResetSettings()
+{
+    // 1.
+    CodePage = 65001;
+    CodePageWriteBOM = false;
+    // 2.
+    for (TSOCustomControl& entry : CustomControls) {
+        entry.ValueText = entry.DefaultText;
+        entry.ValueInt = entry.DefaultInt;
+    }
+    // 3.
+    for (const TSORegisteredComponent& record : m_registeredComponents) {
+        switch (record.Kind) {
+        case sokSettingsContainer:
+            if (auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+                (*panel)->ResetToDefaults();
+            break;
+        case sokFileList:
+            if (auto* const* list = std::get_if<TSOFileList*>(&record.Component); list && *list)
+                (*list)->ResetFileListSettings();
+            break;
+        case sokSaveSettingsContainer:
+            if (auto* const* panel = std::get_if<TSOStoragePanel*>(&record.Component); panel && *panel)
+                (*panel)->ResetToDefaults();
+            break;
+        case sokCheckBox:
+        case sokRadioButton:
+            if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
+                if (auto* button = qobject_cast<QAbstractButton*>(control->data()))
+                    button->setChecked(record.DefaultInt == 1);
+            break;
+        case sokEdit:
+            if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
+                if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
+                    edit->setText(QString::fromStdString(record.DefaultText));
+            break;
+        default:
+            break;
+        }
+    }
+    // FIXME: 4. pushing the values into the settings window comes with the window.
+    // 5.
+    if (OnResetSettings)
+        OnResetSettings(this);
+}
+
+TStrArray TSettingsObj::GetProfileFiles(bool programFolder, bool userFolder) const
+{
+    TStrArray files;
+    const std::string suffix = "." + m_progFileExtSettings;
+    const auto collect = [&](const std::string& folder) {
+        std::error_code error;
+        if (folder.empty() || !std::filesystem::is_directory(folder, error))
+            return;
+        for (auto it = std::filesystem::directory_iterator(folder, error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            std::error_code typeError;
+            if (name.size() > suffix.size() && name.ends_with(suffix) && name != m_startFileName
+                && it->is_regular_file(typeError))
+                files.push_back(it->path().string());
+        }
+    };
+    if (userFolder)
+        collect(UserDir());
+    if (programFolder)
+        collect(m_programDir);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TStrArray TSettingsObj::GetProfileNames(bool programFolder, bool userFolder) const
+{
+    TStrArray names;
+    for (const std::string& path : GetProfileFiles(programFolder, userFolder)) {
+        std::string name = path.substr(path.rfind('/') + 1);
+        name.erase(name.rfind('.'));
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// FIXME: splitter positions come with the splitter panel (registration kind 7); until then there is
+// nothing to write or read.
+bool TSettingsObj::SaveSplitterPositions(TDocINI&) { return true; }
+
+bool TSettingsObj::LoadSplitterPositions(TDocINI&) { return true; }
+
+// ---- The save and language pages ----
+
+void TSettingsObj::ShowResult(int32_t textId, bool error) const
+{
+    TDialogRequest request;
+    request.Kind = dkMessage;
+    request.Caption = SprText(error ? 7 : 1);
+    request.Message = SprText(textId);
+    request.Buttons = { "OK" };
+    request.Variant = error ? 1 : 0;
+    (void)DialogService().Show(request, [&request, error] {
+        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+            QString::fromStdString(request.Caption), QString::fromStdString(request.Message), QMessageBox::Ok);
+        box.exec();
+        TDialogAnswer answer;
+        answer.ModalResult = mrOK;
+        return answer;
+    });
+}
+
+void TSettingsObj::SaveButtonClick(QObject* sender)
+{
+    const std::string name = SenderName(sender);
+    if (name == "bt_save_save_start") {
+        (void)SaveSettings(ProfileSaveMode(), m_startFileName, true);
+    } else if (name == "bt_save_save_profile") {
+        const std::string profile = InputEdit(SprText(694), SprText(695), SprText(161), SprText(157), "", false);
+        if (profile == AbsentText() || profile.empty())
+            return;
+        // The name is one file directly in the settings folder: a name with "/" or NUL, or "." or
+        // "..", is refused with "File could not be created." and writes nothing. The profile list
+        // is refreshed either way.
+        if (IsPlainFileName(profile))
+            (void)SaveSettings(ProfileSaveMode(), profile + "." + m_progFileExtSettings, true);
+        else
+            ShowResult(118, true);
+        if (OnProfilesChange)
+            OnProfilesChange();
+    } else if (name == "bt_save_save_file") {
+        const std::string path = AskSettingsFile(SprText(482), SprText(11), m_progFileExtSettings,
+            ProgName + " " + SprText(11) + " (*." + m_progFileExtSettings + ")", kFileDialogSave);
+        if (!path.empty())
+            (void)SaveSettings(smFullPath, path, true);
+    }
+}
+
+void TSettingsObj::LoadButtonClick(QObject* sender)
+{
+    const std::string name = SenderName(sender);
+    if (name == "bt_save_load_start") {
+        (void)LoadSettings(m_startFileName, true);
+    } else if (name == "bt_save_load_profile") {
+        const TStrArray names = GetProfileNames(true, true);
+        if (names.empty()) {
+            ShowResult(698, true);
+            return;
+        }
+        const std::string profile = InputCombo(SprText(696), SprText(697), SprText(179), SprText(157), "", names);
+        if (profile == AbsentText())
+            return;
+        // Whatever answer comes back, a name that leaves the folder is not found.
+        if (IsPlainFileName(profile))
+            (void)LoadSettings(profile + "." + m_progFileExtSettings, true);
+        else
+            ShowResult(119, true);
+    } else if (name == "bt_save_load_file") {
+        const std::string path = AskSettingsFile(SprText(483), "", m_progFileExtSettings,
+            ProgName + " " + SprText(11) + " (*." + m_progFileExtSettings + ")", kFileDialogLoad);
+        if (!path.empty())
+            (void)LoadSettings(path, true);
+    }
+}
+
+void TSettingsObj::DeleteSettingsClick(QObject*)
+{
+    // No question first: the page's text says what the button deletes, and the result is reported.
+    // Files in the program's folder are not touched.
+    if (DeleteUserConfigDir(ProgName)) {
+        ShowResult(140, false);
+        if (OnProfilesChange)
+            OnProfilesChange();
+    } else {
+        ShowResult(141, true);
+    }
+}
+
+void TSettingsObj::SaveLanguageClick(QObject*)
+{
+    const std::string content = LanguageFileContent(m_language);
+    bool saved = false;
+    if (m_saveToAppDir) {
+        const std::string path = m_programDir + kLanguageFileName;
+        saved = !m_programDir.empty() && CreateParentFolders(path)
+            && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
+    } else {
+        saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
+    }
+    ShowResult(saved ? 143 : 118, !saved);
+}
+
+// ---- Language and links ----
+
+void TSettingsObj::ApplyLanguageToControls(LanguageId language)
+{
+    for (const TSORegisteredComponent& record : m_registeredComponents) {
+        switch (record.Kind) {
+        case sokSettingsContainer:
+            if (auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+                (*panel)->SetLanguage(language);
+            break;
+        case sokFileList:
+            if (auto* const* list = std::get_if<TSOFileList*>(&record.Component); list && *list)
+                (*list)->SetLanguage(language);
+            break;
+        case sokSaveSettingsContainer:
+            if (auto* const* panel = std::get_if<TSOStoragePanel*>(&record.Component); panel && *panel)
+                (*panel)->SetLanguage(language);
+            break;
+        case sokFlipControl:
+            if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);
+                control && *control && record.Flag1)
+                FlipControlForLanguage(**control, language);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TSettingsObj::SetLinkQuery(const std::string& query, const std::string& siteStem)
+{
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokSettingsContainer)
+            if (auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+                (*panel)->SetLinkQuery(query, siteStem);
+}
+
+} // namespace rs

@@ -1,0 +1,321 @@
+// The settings object: it owns the program's settings as a whole. Components register with it (the
+// options panel, the storage panel, the file list, single controls); it keeps the custom pages and
+// entries of the settings window, the code-page defaults and its own save options; and it writes and
+// reads settings documents: the start profile, named profiles beside it, and any file the user
+// picks. Around each save, load and reset it raises events so that its owner adds its own sections.
+//
+// Settings files are outside data. A profile name only ever names a file directly in one of the two
+// settings folders; a relative name is never looked up in the working folder; a failed save leaves
+// the old file as it was and says so; reading keeps the current value of anything missing or odd.
+#pragma once
+
+#include "app/KVLSettingsComponents.h"
+#include "controls/ControlTypes.h"
+#include "foundation/KVLBasic.h"
+#include "localisation/SprConsts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rs {
+
+class TConfigSaver;
+class TDocINI;
+class TSaveSettingsContainerSpr;
+class TSettingsContainerSpr;
+class TSettingsObj;
+
+// The kinds of registration, each with its way to save, load, reset and follow the language.
+enum TSORegisteredKind : int32_t {
+    sokSettingsContainer = 0,
+    sokFileList = 1,
+    sokSaveSettingsContainer = 2,
+    sokCheckBox = 3,
+    sokRadioButton = 4,
+    sokEdit = 5,
+    // FIXME: kinds 6 (text combo box), 7 (splitter panel) and 9 (virtual list view) are stored but do
+    // nothing until their controls exist.
+    sokTextComboBox = 6,
+    sokSplitterPanel = 7,
+    sokFlipControl = 8,
+    sokVirtualListView = 9,
+};
+
+// The type of a custom entry of the settings window.
+enum TSOControlType : int32_t {
+    ctLabelBold,
+    ctLabel,
+    ctCheckBox,
+    ctRadioButton,
+    ctEdit,
+    ctEditTextTop,
+    ctEditTextRight,
+    ctComboBox,
+    ctComboBoxTextTop,
+    ctComboBoxTextRight,
+    ctInputButton,
+    ctButton,
+    ctRadioGroup,
+    ctRadioGroupItem,
+    ctColorEditTextTop,
+    ctColorEditTextRight,
+    ctFontNameEditTextTop,
+    ctFontNameEditTextRight,
+    ctCodePageComboBoxTextTop,
+    ctCodePageComboBoxTextRight,
+    ctAlignmentComboBoxTextTop,
+    ctAlignmentComboBoxTextRight,
+    ctAlignmentVerticalComboBoxTextTop,
+    ctAlignmentVerticalComboBoxTextRight,
+    ctResetButton,
+    ctFileListColumnsButton,
+    ctCharSetCheckBox,
+};
+
+// Tags of the fixed pages of the settings window; any other tag is a custom page's index.
+inline constexpr int32_t kSOTabCodePage = 7000;
+inline constexpr int32_t kSOTabLanguage = 7001;
+inline constexpr int32_t kSOTabSave = 7002;
+inline constexpr int32_t kSOTabSystemIntegration = 7003;
+
+// The registered component: a panel or list through its interface, or a control. Which one follows
+// the kind. Controls are watched, so one destroyed before the settings object is skipped.
+using TSORegisteredComponentRef = std::variant<TSOOptionsPanel*, TSOFileList*, TSOStoragePanel*, QPointer<QWidget>>;
+
+struct TSORegisteredComponent
+{
+    TSORegisteredComponentRef Component;
+    // Empty for the options panel, which names its own sections.
+    std::string INISection;
+    std::string INIKey;
+    // Reset state of check boxes and radio buttons: 1 = checked.
+    int32_t DefaultInt = 0;
+    // Reset text of edits.
+    std::string DefaultText;
+    int32_t Kind = 0;
+    // Kind 8: mirror for right-to-left languages.
+    bool Flag1 = false;
+    bool Flag2 = false;
+};
+
+struct TSOCustomTab
+{
+    int32_t CaptionSprId = 0;
+    int32_t MenuCaptionSprId = 0;
+    bool MenuDivider = false;
+    std::string INISection;
+};
+
+struct TSOCustomControl
+{
+    int32_t TabIndex = 0;
+    int32_t Value = 0;
+    std::string Key;
+    int32_t ParentIndex = -1;
+    bool SaveInSettings = false;
+    int32_t CaptionSprId = 0;
+    int32_t DescriptionSprId = 0;
+    TSOControlType ControlType = ctLabelBold;
+    int32_t LinkedIndex = -1;
+    // The file list of a column button.
+    TSOFileList* LinkedObject = nullptr;
+    int32_t LeftOffset = 0;
+    int32_t Width = 0;
+    std::string INIKey;
+    int32_t ValueInt = 0;
+    int32_t DefaultInt = 0;
+    std::string ValueText;
+    std::string DefaultText;
+    bool SameRow = false;
+    // The settings window's controls of the entry while the window exists.
+    QPointer<QWidget> Control;
+    QPointer<QWidget> CaptionLabel;
+    TIntArray ChildIndexes;
+    TStrArray Items;
+};
+
+using TCodePageChangeNotification = std::function<void(int32_t newCodePage, bool writeBOM)>;
+using TSettingsObjChangeNotification = std::function<void()>;
+using TSettingsButtonClickNotification = std::function<void(int32_t controlID)>;
+using TSettingsLoadOrSaveNotification = std::function<void(TConfigSaver& settings)>;
+using TSettingsObjNotifyEvent = std::function<void(TSettingsObj* sender)>;
+using TTabCustomControlChangeNotification
+    = std::function<void(int32_t controlID, const std::string& newValue, int32_t newValueInt)>;
+
+// Where SaveSettings writes.
+enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath = 2 };
+
+// A settings file named on the command line, made absolute against the working folder as the command
+// line is read, so that later loads never depend on the working folder. Empty stays empty.
+[[nodiscard]] std::string AbsoluteCommandLinePath(const std::string& parameter);
+
+class TSettingsObj : public QObject
+{
+public:
+    explicit TSettingsObj(QObject* owner);
+    ~TSettingsObj() override;
+    TSettingsObj(const TSettingsObj&) = delete;
+    TSettingsObj& operator=(const TSettingsObj&) = delete;
+
+    std::string ProgName;
+    std::string ProgNameDE;
+    std::string ProgID;
+    std::string ProgVersionAsYYMMDD;
+    // The settings extension without its dot; setting it also sets the start file name.
+    [[nodiscard]] const std::string& ProgFileExtSettings() const { return m_progFileExtSettings; }
+    void SetProgFileExtSettings(const std::string& value);
+    std::string ProgURLRef;
+    std::string ProgWebsiteDE;
+    std::string ProgWebsiteEN;
+    std::string ProgWebsiteES;
+    std::string ProgWebsiteFR;
+    // Setting another language loads the text table for it.
+    [[nodiscard]] LanguageId Language() const { return m_language; }
+    void SetLanguage(LanguageId value);
+    TLanguageSet Languages;
+    bool EnableParameterTray = false;
+    bool EnableBatchProcessor = false;
+    bool BatchMode = false;
+    bool BatchLoadStartSettingsInBatchMode = false;
+    int32_t CodePage = 65001;
+    bool CodePageWriteBOM = false;
+    [[nodiscard]] const TStrArray& FileExtensions() const { return m_fileExtensions; }
+    void SetFileExtensions(const TStrArray& value) { m_fileExtensions = value; }
+    bool FileExtensionSettings = true;
+
+    TLanguageChangeNotification OnLanguageChange;
+    TCodePageChangeNotification OnCodePageChange;
+    TSettingsObjChangeNotification OnSaveSettingsChange;
+    TSettingsObjChangeNotification OnProfilesChange;
+    TSettingsButtonClickNotification OnButtonClick;
+
+    bool TabCodePage = false;
+    bool TabLanguage = true;
+    bool TabSaveSettings = true;
+    bool TabFileAssociations = false;
+    bool TabContextMenu = false;
+    bool TabProgramShortCut = false;
+    bool TabAutoStart = false;
+
+    // The three save options; their setters raise OnSaveSettingsChange when the value changes.
+    [[nodiscard]] bool SaveToAppDir() const { return m_saveToAppDir; }
+    void SetSaveToAppDir(bool value);
+    [[nodiscard]] bool SaveWindowSize() const { return m_saveWindowSize; }
+    void SetSaveWindowSize(bool value);
+    [[nodiscard]] bool AutoSaveOnExit() const { return m_autoSaveOnExit; }
+    void SetAutoSaveOnExit(bool value);
+    [[nodiscard]] int32_t CustomTabCount() const { return int32_t(CustomTabs.size()); }
+
+    TSettingsLoadOrSaveNotification OnSaveSettings;
+    TSettingsLoadOrSaveNotification OnLoadSettings;
+    TSettingsObjNotifyEvent OnResetSettings;
+    TTabCustomControlChangeNotification OnCustomControlChange;
+
+    int32_t ControlArrangementStartPositionLeft = 12;
+    int32_t ControlArrangementStartPositionTop = 16;
+    int32_t ControlArrangementSpaceVertical = 12;
+    int32_t ControlArrangementSpaceVerticalBetweenControls = 7;
+    TColor ColorLinks = 0xB57254;
+
+    // "start." + the settings extension.
+    [[nodiscard]] const std::string& StartFileName() const { return m_startFileName; }
+    // The program's folder, where the start profile and profiles may live too (with a trailing
+    // "/"); the executable's folder unless set.
+    [[nodiscard]] const std::string& ProgramDir() const { return m_programDir; }
+    void SetProgramDir(const std::string& folder);
+
+    // Only ever appended to. The type-specific fields of a custom entry are set by the caller on the
+    // entry that AddCustomControl returns the index of.
+    [[nodiscard]] const std::vector<TSORegisteredComponent>& RegisteredComponents() const
+    {
+        return m_registeredComponents;
+    }
+    std::vector<TSOCustomTab> CustomTabs;
+    std::vector<TSOCustomControl> CustomControls;
+
+    // Registration; each returns the new index. Flag1 and Flag2 start False. The overloads taking a
+    // real panel make and keep the panel's adapter.
+    int32_t RegisterComponent(TSORegisteredComponentRef component, int32_t kind, const std::string& iniSection,
+        const std::string& iniKey, int32_t defaultInt, const std::string& defaultText);
+    int32_t RegisterSettingsContainer(TSOOptionsPanel* panel);
+    int32_t RegisterSettingsContainer(TSettingsContainerSpr* panel);
+    int32_t RegisterFileListView(TSOFileList* list, const std::string& iniSection);
+    int32_t RegisterSaveSettingsContainer(TSOStoragePanel* panel, const std::string& iniSection);
+    int32_t RegisterSaveSettingsContainer(TSaveSettingsContainerSpr* panel, const std::string& iniSection);
+    // Sets Flag1 and Flag2 of a registration; false for an index outside them.
+    bool SetRegistrationFlags(int32_t index, bool flag1, bool flag2);
+    // Every registered options panel builds its controls, with the values loaded so far.
+    void BuildRegisteredContainerControls();
+
+    // Custom pages and entries.
+    int32_t AddCustomTab(int32_t captionSprId, const std::string& iniSection);
+    int32_t AddCustomControl(int32_t tabIndex, int32_t captionSprId, bool saveInSettings, const std::string& iniKey,
+        int32_t valueInt, const std::string& valueText, bool sameRow, int32_t leftOffset, int32_t width);
+    int32_t AddCustomTabEntry(
+        int32_t tabIndex, int32_t captionSprId, bool heading, bool sameRow, int32_t leftOffset, int32_t width);
+    int32_t AddCustomTabFileListEntry(
+        int32_t tabIndex, int32_t captionSprId, TSOFileList* fileList, bool sameRow, int32_t leftOffset);
+    // Empty text and False for an index outside the pages.
+    [[nodiscard]] std::string GetCustomTabCaption(int32_t index) const;
+    [[nodiscard]] bool GetCustomTabDivider(int32_t index) const;
+
+    // Writes a settings document: mode smProgramFolder and smUserFolder take a plain file name, which
+    // may not lead out of the folder; smFullPath an absolute path. True only when every byte reached
+    // the file; on failure the old file stays as it was.
+    bool SaveSettings(int32_t mode, const std::string& fileName, bool showMessage);
+    // Reads a settings document: an absolute path as it stands; any other name only directly in the
+    // program's folder, then in the per-user folder, then the same with the settings extension. True
+    // when a document was read and applied.
+    bool LoadSettings(const std::string& fileName, bool showMessage);
+    // The start profile (unless in batch mode), then every settings file among the parameters.
+    bool LoadStartSettings(const TStrArray& parameters);
+    // The same with the program's own command line.
+    bool LoadStartSettings();
+    void SaveOnExit();
+    void ResetSettings();
+    // Profile files directly in the folders asked for, without the start profile, sorted.
+    [[nodiscard]] TStrArray GetProfileFiles(bool programFolder, bool userFolder) const;
+    [[nodiscard]] TStrArray GetProfileNames(bool programFolder, bool userFolder) const;
+    bool SaveSplitterPositions(TDocINI& document);
+    bool LoadSplitterPositions(TDocINI& document);
+
+    // The handlers of the save and language pages; the save and load handlers tell their buttons
+    // apart by the sender's object name.
+    void SaveButtonClick(QObject* sender);
+    void LoadButtonClick(QObject* sender);
+    void DeleteSettingsClick(QObject* sender);
+    void SaveLanguageClick(QObject* sender);
+
+    // Every registered component follows the language, in registration order.
+    void ApplyLanguageToControls(LanguageId language);
+    void SetLinkQuery(const std::string& query, const std::string& siteStem);
+
+private:
+    [[nodiscard]] bool ReadDocument(const std::string& fileName, TConfigSaver& document) const;
+    void ApplyDocument(TConfigSaver& document);
+    void ShowResult(int32_t textId, bool error) const;
+    [[nodiscard]] int32_t ProfileSaveMode() const { return m_saveToAppDir ? smProgramFolder : smUserFolder; }
+    [[nodiscard]] std::string UserDir() const;
+
+    std::string m_progFileExtSettings;
+    std::string m_startFileName;
+    std::string m_programDir;
+    LanguageId m_language = kLanguageIdEN;
+    TStrArray m_fileExtensions;
+    bool m_saveToAppDir = false;
+    bool m_saveWindowSize = true;
+    bool m_autoSaveOnExit = false;
+    std::vector<TSORegisteredComponent> m_registeredComponents;
+    // The adapters made for real panels.
+    std::vector<std::unique_ptr<TSOOptionsPanel>> m_optionsPanelLinks;
+    std::vector<std::unique_ptr<TSOStoragePanel>> m_storagePanelLinks;
+};
+
+} // namespace rs

@@ -1,0 +1,354 @@
+// Tests of the progress windows: the throttled refresh on a clock the test steps by hand, the status
+// count and bar, the search's plain count, path shortening, Cancel arriving inside a refresh, the
+// overwrite question answered through a recording dialog service, the language layer, and
+// screenshots in three languages and on a dark palette.
+#include "app/KVLProgressDialogs.h"
+#include "app/KVLProgressDialogsSpr.h"
+#include "controls/tests/ControlTestSupport.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    // Answers every dialog with what the test says and keeps the requests.
+    class TAnsweringService : public TDialogService
+    {
+    public:
+        std::function<TDialogAnswer(const TDialogRequest&)> Answer;
+        std::vector<TDialogRequest> Requests;
+
+        TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+        {
+            Requests.push_back(request);
+            return Answer ? Answer(request) : TDialogAnswer {};
+        }
+    };
+
+    // A clock that moves only when the test moves it.
+    struct TManualClock
+    {
+        uint32_t Now = 100000;
+        TProgressTickClock Clock()
+        {
+            return [this] { return Now; };
+        }
+    };
+
+    QLabel* Value(TBaseProgressDialogObj& dialog, const char* row)
+    {
+        return dialog.Window()->findChild<QLabel*>(QStringLiteral("value_") + QString::fromLatin1(row));
+    }
+
+    std::string Text(QLabel* label) { return label ? label->text().toStdString() : std::string("<no row>"); }
+
+    class ProgressDialogs : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { SetSprLanguage(kLanguageIdEN); }
+        TManualClock clock;
+    };
+
+    TEST(ShortenPathToWidth, KeepsRootAndFileNameAndDropsLeadingFolders)
+    {
+        // One pixel per byte makes the widths plain to read.
+        const auto bytes = [](const std::string& text) { return int(text.size()); };
+        struct TCase
+        {
+            const char* name;
+            const char* path;
+            int width;
+            const char* expected;
+        };
+        const TCase cases[] = {
+            { "fits", "/home/u/report.txt", 18, "/home/u/report.txt" },
+            { "one folder dropped", "/home/u/texts/report.txt", 23, "/.../u/texts/report.txt" },
+            { "all but the last folder dropped", "/home/u/texts/report.txt", 21, "/.../texts/report.txt" },
+            { "only root and name", "/home/u/texts/report.txt", 10, "/.../report.txt" },
+            { "relative path has no root", "aaaa/bbbb/cccc/report.txt", 20, ".../cccc/report.txt" },
+            { "bare name stays", "report.txt", 3, "report.txt" },
+            { "file in the root", "/report.txt", 3, "/report.txt" },
+        };
+        for (const TCase& c : cases)
+            EXPECT_EQ(ShortenPathToWidth(c.path, c.width, bytes), c.expected) << c.name;
+    }
+
+    TEST_F(ProgressDialogs, TenQuickFileChangesRefreshOnceAndCountTen)
+    {
+        TFileProcessProgressObj dialog(nullptr, false, 20);
+        dialog.SetTickClock(clock.Clock());
+        dialog.Show();
+        for (int i = 1; i <= 10; ++i) {
+            dialog.SetCurrentFile("/t/file" + std::to_string(i) + ".txt");
+            clock.Now += 19; // ten changes within 190 ms
+        }
+        EXPECT_EQ(dialog.CurrentFileNumber(), 10);
+        // Only the first change reached the window.
+        EXPECT_EQ(Text(Value(dialog, "status")), "1 / 20");
+        EXPECT_EQ(Text(Value(dialog, "currentfile")), "/t/file1.txt");
+        // 200 ms after the one refresh the window catches up.
+        clock.Now = 100000 + 200;
+        dialog.RefreshGUI();
+        EXPECT_EQ(Text(Value(dialog, "status")), "10 / 20");
+        EXPECT_EQ(Text(Value(dialog, "currentfile")), "/t/file10.txt");
+    }
+
+    TEST_F(ProgressDialogs, CountReadsOneOfThreeToThreeOfThreeWithTheBarAtThree)
+    {
+        TFileProcessProgressObj dialog(nullptr, true, 3);
+        dialog.SetTickClock(clock.Clock());
+        dialog.Show();
+        auto* bar = dialog.Window()->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->maximum(), 3);
+        const char* expected[] = { "1 / 3", "2 / 3", "3 / 3" };
+        for (int i = 0; i < 3; ++i) {
+            clock.Now += 200;
+            dialog.SetCurrentAndTargetFile("/s/" + std::to_string(i) + ".txt", "/t/" + std::to_string(i) + ".txt");
+            EXPECT_EQ(Text(Value(dialog, "status")), expected[i]);
+            EXPECT_EQ(bar->value(), i + 1);
+        }
+        EXPECT_EQ(Text(Value(dialog, "targetfile")), "/t/2.txt");
+        // With a target row the current file is captioned as the source.
+        EXPECT_EQ(dialog.Window()->findChild<QLabel*>("caption_currentfile")->text().toStdString(), "Source File:");
+    }
+
+    TEST_F(ProgressDialogs, SearchShowsPlainCountAndNoBar)
+    {
+        TFileSearchProgressObj dialog(nullptr);
+        dialog.SetTickClock(clock.Clock());
+        dialog.Show();
+        EXPECT_EQ(dialog.Window()->findChild<QProgressBar*>(), nullptr);
+        EXPECT_EQ(Value(dialog, "targetfile"), nullptr);
+        for (int i = 0; i < 3; ++i)
+            dialog.SetCurrentFile("/x/" + std::to_string(i));
+        dialog.SetCurrentFolder("/x");
+        dialog.SetSearchedFiles(7);
+        dialog.SetSearchedFolders(2);
+        clock.Now += 200;
+        dialog.RefreshGUI();
+        EXPECT_EQ(Text(Value(dialog, "status")), "3");
+        EXPECT_EQ(Text(Value(dialog, "searchedfiles")), "7");
+        EXPECT_EQ(Text(Value(dialog, "searchedfolders")), "2");
+        EXPECT_EQ(Text(Value(dialog, "currentfolder")), "/x");
+        EXPECT_EQ(dialog.Window()->findChild<QLabel*>("caption_status")->text().toStdString(), "Found:");
+    }
+
+    TEST_F(ProgressDialogs, WrappedCounterStillRefreshes)
+    {
+        TFileSearchProgressObj dialog(nullptr);
+        clock.Now = 0xFFFFFF00u;
+        dialog.SetTickClock(clock.Clock());
+        dialog.Show();
+        dialog.SetSearchedFiles(1);
+        clock.Now = 5; // the 32-bit counter wrapped
+        dialog.SetSearchedFiles(2);
+        EXPECT_EQ(Text(Value(dialog, "searchedfiles")), "2");
+    }
+
+    TEST_F(ProgressDialogs, LongPathKeepsRootAndFileName)
+    {
+        TFileProcessProgressObj dialog(nullptr, false, 1);
+        dialog.SetTickClock(clock.Clock());
+        dialog.Show();
+        std::string path;
+        for (int i = 0; i < 40; ++i)
+            path += "/a-rather-long-folder-name-" + std::to_string(i);
+        path += "/the-file.txt";
+        dialog.SetCurrentFile(path);
+        const std::string shown = Text(Value(dialog, "currentfile"));
+        EXPECT_TRUE(shown.starts_with("/...")) << shown;
+        EXPECT_TRUE(shown.ends_with("/the-file.txt")) << shown;
+        EXPECT_LT(shown.size(), path.size());
+    }
+
+    TEST_F(ProgressDialogs, WindowIsModelessOnTopWithoutCloseButtonAndWide)
+    {
+        TFileProcessProgressObj dialog(nullptr, false, 3);
+        dialog.Show();
+        QDialog* window = dialog.Window();
+        EXPECT_FALSE(window->isModal());
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_GE(window->width(), 700);
+    }
+
+    TEST_F(ProgressDialogs, EscapeAndCloseDoNotHideTheRunningWindow)
+    {
+        TFileProcessProgressObj dialog(nullptr, false, 5);
+        dialog.Show();
+        QTest::keyClick(dialog.Window(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.Window()->close());
+        EXPECT_TRUE(dialog.Window()->isVisible());
+        EXPECT_FALSE(dialog.Canceled);
+    }
+
+    TEST_F(ProgressDialogs, CancelClickArrivesInsideARefreshOnly)
+    {
+        TFileProcessProgressObj dialog(nullptr, false, 5);
+        dialog.SetTickClock(clock.Clock());
+        dialog.Show();
+        dialog.RefreshGUI();
+        auto* cancel = dialog.Window()->findChild<QPushButton*>("bt_cancel");
+        ASSERT_NE(cancel, nullptr);
+        // A click waiting in the event queue, as a user's would while files are converted.
+        QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+        // Within the interval no events run, so the run goes on.
+        clock.Now += 199;
+        dialog.SetCurrentFile("/a");
+        EXPECT_FALSE(dialog.Canceled);
+        // The next refresh lets the click through.
+        clock.Now += 1;
+        dialog.SetCurrentFile("/b");
+        EXPECT_TRUE(dialog.Canceled);
+    }
+
+    struct TAskCase
+    {
+        const char* name;
+        int32_t modalResult;
+        bool checked;
+        bool expectedOverwrite;
+        bool expectedCanceled;
+        // What a second question in the same run answers, or -1 when it asks again.
+        int secondAnswer;
+        bool windowShownAfter;
+    };
+
+    TEST_F(ProgressDialogs, AskOverwriteFollowsTheAnswer)
+    {
+        const TAskCase cases[] = {
+            { "Yes", mrYes, false, true, false, -1, true },
+            { "Yes with the box", mrYes, true, true, false, 1, true },
+            { "No", mrNo, false, false, false, -1, true },
+            { "No with the box", mrNo, true, false, false, 0, true },
+            { "Yes to all", 10, false, true, false, 1, true },
+            { "No to all", 9, false, false, false, 0, true },
+            { "Cancel", mrCancel, false, false, true, -1, false },
+            { "window closed otherwise", mrNone, false, false, false, -1, true },
+        };
+        for (const TAskCase& c : cases) {
+            TAnsweringService service;
+            TScopedDialogService scoped(service);
+            service.Answer = [&c](const TDialogRequest&) {
+                TDialogAnswer answer;
+                answer.ModalResult = c.modalResult;
+                answer.Checked = c.checked;
+                return answer;
+            };
+            TFileProcessProgressObj dialog(nullptr, true, 2);
+            dialog.SetTickClock(clock.Clock());
+            dialog.Show();
+            dialog.SetCurrentAndTargetFile("/s/a.txt", "/t/a.txt");
+            EXPECT_EQ(dialog.AskOverwrite(), c.expectedOverwrite) << c.name;
+            EXPECT_EQ(dialog.Canceled, c.expectedCanceled) << c.name;
+            EXPECT_EQ(dialog.Window()->isVisible(), c.windowShownAfter) << c.name;
+            // The progress view is back: caption, hidden question parts, Cancel at the left.
+            EXPECT_EQ(dialog.Window()->windowTitle().toStdString(), "Caption") << c.name;
+            EXPECT_TRUE(dialog.Window()->findChild<QCheckBox*>("cb_remember")->isHidden()) << c.name;
+            EXPECT_TRUE(dialog.Window()->findChild<QPushButton*>("bt_yes")->isHidden()) << c.name;
+
+            service.Answer = [](const TDialogRequest&) { return TDialogAnswer { mrNo, {}, {}, false }; };
+            const size_t asked = service.Requests.size();
+            const bool second = dialog.AskOverwrite();
+            if (c.secondAnswer < 0) {
+                EXPECT_EQ(service.Requests.size(), asked + 1) << c.name;
+            } else {
+                EXPECT_EQ(service.Requests.size(), asked) << c.name << ": a remembered decision asks nothing";
+                EXPECT_EQ(second, c.secondAnswer == 1) << c.name;
+            }
+        }
+    }
+
+    TEST_F(ProgressDialogs, QuestionNamesTheFileAndOnlyItsFolder)
+    {
+        TAnsweringService service;
+        TScopedDialogService scoped(service);
+        std::string shownDescription;
+        TFileProcessProgressObj dialog(nullptr, true, 1);
+        dialog.StrQuestionDesc = "X=<X>; Y=<Y>; again <X>";
+        service.Answer = [&](const TDialogRequest&) {
+            // The window as the user would see it while the question is open.
+            shownDescription = dialog.Window()->findChild<QLabel*>("la_question_description")->text().toStdString();
+            return TDialogAnswer { mrNo, {}, {}, false };
+        };
+        dialog.SetCurrentAndTargetFile("/home/u/Texts/Report.txt", "/home/u/Texts/Report.txt");
+        (void)dialog.AskOverwrite();
+        ASSERT_EQ(service.Requests.size(), 1u);
+        EXPECT_EQ(shownDescription, "X=Report.txt; Y=Texts; again Report.txt");
+        EXPECT_EQ(service.Requests[0].Caption, "File already exists");
+        EXPECT_EQ(service.Requests[0].CheckBoxCaption, "Remember decision for further conflicts");
+    }
+
+    TEST_F(ProgressDialogs, LanguageLayerTakesTableTextsAndTheDescriptionByLanguage)
+    {
+        SetSprLanguage(kLanguageIdEN);
+        TFileProcessProgressObjSpr english(nullptr, true, 3, kLanguageIdEN);
+        EXPECT_EQ(english.StrCaption, Spr(456));
+        EXPECT_EQ(english.StrStatus, Spr(199) + ":");
+        EXPECT_EQ(english.StrYesToAll, Spr(152));
+        EXPECT_NE(english.StrQuestionDesc.find("already exists in the folder \"<Y>\""), std::string::npos);
+        SetSprLanguage(kLanguageIdDE);
+        TFileProcessProgressObjSpr german(nullptr, true, 3, kLanguageIdDE);
+        EXPECT_NE(german.StrQuestionDesc.find("existiert bereits im Ordner \"<Y>\""), std::string::npos);
+        SetSprLanguage(kLanguageIdAR);
+        TFileProcessProgressObjSpr arabic(nullptr, true, 3, kLanguageIdAR);
+        EXPECT_EQ(arabic.StrQuestionDesc, english.StrQuestionDesc);
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST_F(ProgressDialogs, ScreenshotsAtTwoOfThreeAndAskingInEachLanguage)
+    {
+        for (const TScreenshotLanguage& language : kScreenshotLanguages) {
+            SetSprLanguage(language.Language);
+            QApplication::setLayoutDirection(language.Direction);
+            TFileProcessProgressObjSpr dialog(nullptr, true, 3, language.Language);
+            dialog.SetTickClock(clock.Clock());
+            dialog.Show();
+            dialog.SetCurrentAndTargetFile("/home/user/Documents/Reports/2024/first.txt", "/home/user/out/first.txt");
+            clock.Now += 200;
+            dialog.SetCurrentAndTargetFile("/home/user/Documents/Reports/2024/second report with a longer name.txt",
+                "/home/user/Documents/Converted/second report with a longer name.txt");
+            SaveScreenshot(*dialog.Window(), std::string("progress_2of3_") + language.Suffix);
+            if (language.Language == kLanguageIdEN) {
+                dialog.Window()->setPalette(DarkPalette());
+                SaveScreenshot(*dialog.Window(), "progress_2of3_dark");
+                dialog.Window()->setPalette(QPalette());
+            }
+
+            TAnsweringService service;
+            TScopedDialogService scoped(service);
+            service.Answer = [&](const TDialogRequest&) {
+                SaveScreenshot(*dialog.Window(), std::string("progress_overwrite_") + language.Suffix);
+                if (language.Language == kLanguageIdEN) {
+                    const QPalette light = dialog.Window()->palette();
+                    dialog.Window()->setPalette(DarkPalette());
+                    SaveScreenshot(*dialog.Window(), "progress_overwrite_dark");
+                    dialog.Window()->setPalette(light);
+                }
+                return TDialogAnswer { mrNo, {}, {}, false };
+            };
+            (void)dialog.AskOverwrite();
+            EXPECT_EQ(service.Requests.size(), 1u);
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+} // namespace
+} // namespace rs

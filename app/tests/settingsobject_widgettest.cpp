@@ -1,0 +1,718 @@
+// Tests of the settings object: the real options and storage panels with a recording file-list
+// stand-in write and read settings documents; profiles in the two settings folders; the save page's
+// handlers answered through a recording dialog service; names and paths that must not lead out of
+// the settings folders; damaged documents; reset, exit and batch mode. The per-user folder lives
+// under XDG_CONFIG_HOME in a temporary folder, the program folder in another.
+#include "app/KVLSettingsObject.h"
+
+#include "controls/KVLControlHelpers.h"
+#include "controls/SaveSettingsContainerSpr.h"
+#include "controls/SettingsContainerSpr.h"
+#include "foundation/config/KVLConfig.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+#include "platform/Utf8.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+    namespace fs = std::filesystem;
+
+    using TCallLog = std::vector<std::string>;
+
+    // Answers dialogs from a queue of answers and keeps what was asked.
+    class TAnsweringService : public TDialogService
+    {
+    public:
+        std::vector<TDialogAnswer> Answers;
+        std::vector<TDialogRequest> Requests;
+        std::function<void(const TDialogRequest&)> OnRequest;
+
+        TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+        {
+            Requests.push_back(request);
+            if (OnRequest)
+                OnRequest(request);
+            if (request.Kind == dkMessage || Answers.empty())
+                return TDialogAnswer { mrOK, {}, {}, false };
+            TDialogAnswer answer = Answers.front();
+            Answers.erase(Answers.begin());
+            return answer;
+        }
+
+        [[nodiscard]] std::vector<std::string> Messages() const
+        {
+            std::vector<std::string> messages;
+            for (const TDialogRequest& request : Requests)
+                if (request.Kind == dkMessage)
+                    messages.push_back(request.Message);
+            return messages;
+        }
+    };
+
+    TDialogAnswer Typed(const std::string& text) { return TDialogAnswer { mrOK, text, {}, false }; }
+
+    // The file list as the settings object sees it: it writes one option and, when asked, its
+    // column widths, and records every call.
+    class TFileListStandIn : public TSOFileList
+    {
+    public:
+        explicit TFileListStandIn(TCallLog& log)
+            : m_log(log)
+        { }
+        std::string ShowIcons = "1";
+
+        void SaveFileListSettings(TDocINI& document, bool saveColumnWidths, const std::string& section) const override
+        {
+            m_log.push_back("list save " + section + (saveColumnWidths ? " with widths" : ""));
+            document.WriteString(section, "showicons", ShowIcons);
+            if (saveColumnWidths)
+                document.WriteString(section, "columnwidths", "120,80");
+        }
+        void LoadFileListSettings(const TDocINI& document, const std::string& section) override
+        {
+            m_log.push_back("list load " + section);
+            ShowIcons = document.ReadString(section, "showicons", ShowIcons);
+        }
+        void ResetFileListSettings() override
+        {
+            m_log.push_back("list reset");
+            ShowIcons = "1";
+        }
+        void SetLanguage(LanguageId language) override { m_log.push_back("list language " + std::to_string(language)); }
+        void ShowColumnsDialog() override { m_log.push_back("list columns"); }
+
+    private:
+        TCallLog& m_log;
+    };
+
+    // Stand-ins for the two panels, to see the order of the calls.
+    class TOptionsPanelStandIn : public TSOOptionsPanel
+    {
+    public:
+        explicit TOptionsPanelStandIn(TCallLog& log)
+            : m_log(log)
+        { }
+        void SaveToINI(TDocINI& document) const override
+        {
+            m_log.push_back("options save");
+            document.WriteString("linebreaks", "active", "0");
+        }
+        void LoadFromINI(const TDocINI&) override { m_log.push_back("options load"); }
+        void ResetToDefaults() override { m_log.push_back("options reset"); }
+        void SetLanguage(LanguageId language) override
+        {
+            m_log.push_back("options language " + std::to_string(language));
+        }
+        void BuildControls() override { m_log.push_back("options build"); }
+        void SetLinkQuery(const std::string& query, const std::string& stem) override
+        {
+            m_log.push_back("options links " + query + " " + stem);
+        }
+
+    private:
+        TCallLog& m_log;
+    };
+
+    class TStoragePanelStandIn : public TSOStoragePanel
+    {
+    public:
+        explicit TStoragePanelStandIn(TCallLog& log)
+            : m_log(log)
+        { }
+        void SaveToINI(TDocINI& document, const std::string& section) const override
+        {
+            m_log.push_back("storage save " + section);
+            document.WriteString(section, "folder", "<keep>");
+        }
+        void LoadFromINI(const TDocINI&, const std::string& section) override
+        {
+            m_log.push_back("storage load " + section);
+        }
+        void ResetToDefaults() override { m_log.push_back("storage reset"); }
+        void SetLanguage(LanguageId language) override
+        {
+            m_log.push_back("storage language " + std::to_string(language));
+        }
+
+    private:
+        TCallLog& m_log;
+    };
+
+    // Every file below a folder, as relative paths with their bytes, to show that nothing was written.
+    std::vector<std::string> Listing(const fs::path& folder)
+    {
+        std::vector<std::string> entries;
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            std::string entry = fs::relative(it->path(), folder).string();
+            if (it->is_regular_file())
+                entry += "=" + ReadBytes(it->path());
+            entries.push_back(entry);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+
+    class SettingsObject : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            SetSprLanguage(kLanguageIdEN);
+            const char* previous = std::getenv("XDG_CONFIG_HOME");
+            m_previousConfigHome = previous ? std::optional<std::string>(previous) : std::nullopt;
+            ::setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
+            fs::create_directories(root.path() / "program");
+            fs::create_directories(root.path() / "work");
+            m_previousFolder = fs::current_path();
+            settings.ProgName = "Runeshift";
+            settings.SetProgFileExtSettings("rsx");
+            settings.SetProgramDir(root.path() / "program");
+            userDir = GetUserConfigDir("Runeshift");
+        }
+        void TearDown() override
+        {
+            fs::current_path(m_previousFolder);
+            if (m_previousConfigHome)
+                ::setenv("XDG_CONFIG_HOME", m_previousConfigHome->c_str(), 1);
+            else
+                ::unsetenv("XDG_CONFIG_HOME");
+        }
+
+        // The main window's registrations with the real panels and the list stand-in.
+        void RegisterRealPanels()
+        {
+            storage.SetValFolder("<keep>");
+            storage.SetValName("%name%-1");
+            storage.SetValFormat("<keep>");
+            storage.SetStorageProfile(spTextDefFromFile);
+            AddLineBreakAndEncodingTabs(options);
+            settings.RegisterSaveSettingsContainer(&storage, "storage");
+            settings.RegisterSettingsContainer(&options);
+            settings.RegisterFileListView(&list, "filelist");
+        }
+
+        TTempFolder root { "rs-settings" };
+        TSettingsObj settings { nullptr };
+        std::string userDir;
+        TCallLog log;
+        TFileListStandIn list { log };
+        TSaveSettingsContainerSpr storage;
+        TSettingsContainerSpr options;
+        TAnsweringService service;
+        TScopedDialogService scopedService { service };
+
+    private:
+        std::optional<std::string> m_previousConfigHome;
+        fs::path m_previousFolder;
+    };
+
+    TEST_F(SettingsObject, RealPanelsAndListWriteTheirSectionsInOrderAsUtf8WithCrLf)
+    {
+        RegisterRealPanels();
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "start.rsx", false));
+        const std::string bytes = ReadBytes(userDir + "start.rsx");
+        EXPECT_EQ(bytes,
+            "[storage]\r\nfolder=<keep>\r\nname=%name%-1\r\nformat=<keep>\r\noverwrite_file=0\r\n"
+            "delete_original_file=0\r\nopen_file_after_creating=0\r\n"
+            "[linebreaks]\r\nactive=0\r\nopen=0\r\nimport=2\r\nexport=3\r\n"
+            "[encoding]\r\nactive=0\r\nopen=0\r\nimport=2\r\nexport=3\r\nbom=keep\r\n"
+            "[filelist]\r\nshowicons=1\r\ncolumnwidths=120,80\r\n"
+            "[settings]\r\nautosave=0\r\nlocation=0\r\nwindowsize=1\r\n")
+            << Hex(bytes);
+        // The column widths follow the window-size option.
+        settings.SetSaveWindowSize(false);
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "start.rsx", false));
+        EXPECT_EQ(ReadBytes(userDir + "start.rsx").find("columnwidths"), std::string::npos);
+    }
+
+    TEST_F(SettingsObject, RealPanelsReadBackWhatTheyWrote)
+    {
+        RegisterRealPanels();
+        storage.SetValFolder("%folder%/new");
+        options.SetTabActive(kSCTabEncoding, true);
+        list.ShowIcons = "0";
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "work.rsx", false));
+        settings.ResetSettings();
+        storage.SetValFolder("<keep>");
+        options.SetTabActive(kSCTabEncoding, false);
+        ASSERT_TRUE(settings.LoadSettings("work", false));
+        EXPECT_EQ(storage.ValFolder(), "%folder%/new");
+        EXPECT_TRUE(options.GetTabActive(kSCTabEncoding));
+        EXPECT_EQ(list.ShowIcons, "0");
+    }
+
+    TEST_F(SettingsObject, ComponentsRunInRegistrationOrderAroundTheEvents)
+    {
+        TStoragePanelStandIn storagePanel(log);
+        TOptionsPanelStandIn optionsPanel(log);
+        settings.RegisterSaveSettingsContainer(&storagePanel, "storage");
+        settings.RegisterSettingsContainer(&optionsPanel);
+        settings.RegisterFileListView(&list, "filelist");
+        const std::string path = userDir + "start.rsx";
+        settings.OnSaveSettings = [&](TConfigSaver& document) {
+            // The owner's section goes in before anything reaches the disk.
+            log.push_back(std::string("save event, file exists: ") + (fs::exists(path) ? "yes" : "no"));
+            document.WriteString("windowsize", "top", "10");
+        };
+        settings.OnLoadSettings = [&](TConfigSaver& document) {
+            log.push_back("load event top=" + document.ReadString("windowsize", "top", "?"));
+        };
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "start.rsx", false));
+        ASSERT_TRUE(settings.LoadSettings("start.rsx", false));
+        EXPECT_EQ(log,
+            (TCallLog { "storage save storage", "options save", "list save filelist with widths",
+                "save event, file exists: no", "storage load storage", "options load", "list load filelist",
+                "load event top=10" }));
+    }
+
+    TEST_F(SettingsObject, ReadingKeepsWhatIsMissingOddOrUnknown)
+    {
+        RegisterRealPanels();
+        int changes = 0;
+        settings.OnSaveSettingsChange = [&] { ++changes; };
+        struct TCase
+        {
+            const char* name;
+            const char* document;
+            bool autoSave;
+            bool appDir;
+            bool windowSize;
+        };
+        const TCase cases[] = {
+            { "savesetting wins and leaves windowsize",
+                "[settings]\r\nautosave=0\r\nlocation=0\r\nwindowsize=0\r\n[savesetting]\r\nautosave=1\r\nlocation="
+                "1\r\n",
+                true, true, true },
+            { "settings read", "[settings]\r\nautosave=1\r\nlocation=1\r\nwindowsize=0\r\n", true, true, false },
+            { "odd Booleans keep their state", "[settings]\r\nautosave=yes\r\nlocation=true\r\nwindowsize=-1\r\n",
+                false, false, true },
+            { "missing keys and unknown sections", "[zzz]\r\nq=1\r\n[settings]\r\nother=1\r\n", false, false, true },
+            { "any order, no line break at the end", "[filelist]\r\nshowicons=0\r\n[settings]\r\nwindowsize=0", false,
+                false, false },
+        };
+        for (const TCase& c : cases) {
+            settings.SetAutoSaveOnExit(false);
+            settings.SetSaveToAppDir(false);
+            settings.SetSaveWindowSize(true);
+            changes = 0;
+            WriteBytes(userDir + "case.rsx", c.document);
+            ASSERT_TRUE(settings.LoadSettings("case", false)) << c.name;
+            EXPECT_EQ(settings.AutoSaveOnExit(), c.autoSave) << c.name;
+            EXPECT_EQ(settings.SaveToAppDir(), c.appDir) << c.name;
+            EXPECT_EQ(settings.SaveWindowSize(), c.windowSize) << c.name;
+            EXPECT_EQ(changes, 0) << c.name << ": loading raises no change event";
+            // The panels keep what the document does not name.
+            EXPECT_EQ(storage.ValName(), "%name%-1") << c.name;
+        }
+    }
+
+    TEST_F(SettingsObject, ProfilesAreListedOnceWithoutTheStartProfile)
+    {
+        for (const char* name : { "a.rsx", "b.rsx", "start.rsx", "notes.txt" })
+            WriteBytes(root.path() / "program" / name, "[settings]\r\n");
+        WriteBytes(userDir + "a.rsx", "[settings]\r\n");
+        fs::create_directories(root.path() / "program" / "folder.rsx");
+        EXPECT_EQ(settings.GetProfileNames(true, true), (TStrArray { "a", "b" }));
+        EXPECT_EQ(settings.GetProfileFiles(true, true),
+            (TStrArray { userDir + "a.rsx", (root.path() / "program" / "a.rsx").string(),
+                (root.path() / "program" / "b.rsx").string() }));
+        EXPECT_EQ(settings.GetProfileNames(false, true), (TStrArray { "a" }));
+        EXPECT_TRUE(settings.GetProfileNames(false, false).empty());
+    }
+
+    TEST_F(SettingsObject, ProfileNamedStartOverwritesTheStartProfile)
+    {
+        RegisterRealPanels();
+        WriteBytes(userDir + "start.rsx", "[storage]\r\nfolder=old\r\n");
+        int profileChanges = 0;
+        settings.OnProfilesChange = [&] { ++profileChanges; };
+        QObject button;
+        button.setObjectName("bt_save_save_profile");
+        service.Answers = { Typed("start") };
+        settings.SaveButtonClick(&button);
+        EXPECT_NE(ReadBytes(userDir + "start.rsx").find("folder=<keep>"), std::string::npos);
+        EXPECT_TRUE(settings.GetProfileNames(true, true).empty());
+        EXPECT_EQ(profileChanges, 1);
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(143) }));
+    }
+
+    TEST_F(SettingsObject, ProfileNamesThatLeaveTheFolderWriteNothing)
+    {
+        RegisterRealPanels();
+        int profileChanges = 0;
+        settings.OnProfilesChange = [&] { ++profileChanges; };
+        QObject button;
+        button.setObjectName("bt_save_save_profile");
+        const std::string names[] = { "../x", "a/b", "/tmp/abs", std::string("a\0b", 3), "..", "." };
+        for (const std::string& name : names) {
+            service.Requests.clear();
+            service.Answers = { Typed(name) };
+            settings.SaveButtonClick(&button);
+            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(118) })) << Hex(name);
+        }
+        EXPECT_EQ(profileChanges, int(std::size(names)));
+        EXPECT_EQ(Listing(root.path()), (std::vector<std::string> { "program", "work" }));
+        EXPECT_FALSE(fs::exists("/tmp/abs.rsx"));
+        // Loading such names reads nothing either.
+        for (const char* name : { "../Runeshift/...rsx", "Runeshift/..rsx", "" })
+            EXPECT_FALSE(settings.LoadSettings(name, false)) << name;
+    }
+
+    TEST_F(SettingsObject, UnwritableSaveGivesFalseAndFileCouldNotBeCreated)
+    {
+        RegisterRealPanels();
+        fs::create_directories(root.path() / "isfolder.rsx");
+        WriteBytes(root.path() / "regular", "keep");
+        WriteBytes(root.path() / "old.rsx", "[settings]\r\nautosave=1\r\n");
+        struct TCase
+        {
+            const char* name;
+            int32_t mode;
+            std::string fileName;
+        };
+        const TCase cases[] = {
+            { "the path is a folder", smFullPath, (root.path() / "isfolder.rsx").string() },
+            { "the parent is a regular file", smFullPath, (root.path() / "regular" / "x.rsx").string() },
+            { "a relative full path", smFullPath, "relative.rsx" },
+            { "a name with a folder", smUserFolder, "sub/x.rsx" },
+        };
+        for (const TCase& c : cases) {
+            service.Requests.clear();
+            EXPECT_FALSE(settings.SaveSettings(c.mode, c.fileName, true)) << c.name;
+            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(118) })) << c.name;
+        }
+        EXPECT_EQ(ReadBytes(root.path() / "regular"), "keep");
+        EXPECT_FALSE(fs::exists(root.path() / "work" / "relative.rsx"));
+        // Without a program name there is no per-user folder to write to.
+        settings.ProgName.clear();
+        EXPECT_FALSE(settings.SaveSettings(smUserFolder, "start.rsx", false));
+    }
+
+    TEST_F(SettingsObject, StartProfileInTheWorkingFolderIsNotRead)
+    {
+        RegisterRealPanels();
+        WriteBytes(
+            root.path() / "work" / "start.rsx", "[storage]\r\nfolder=/somewhere/else\r\ndelete_original_file=1\r\n");
+        fs::current_path(root.path() / "work");
+        EXPECT_FALSE(settings.LoadStartSettings(TStrArray {}));
+        EXPECT_FALSE(settings.LoadSettings("start", false));
+        EXPECT_EQ(storage.ValFolder(), "<keep>");
+        EXPECT_FALSE(storage.OptDeleteOriginalFile());
+    }
+
+    TEST_F(SettingsObject, StartProfileIsReadFromTheProgramFolderFirst)
+    {
+        RegisterRealPanels();
+        WriteBytes(root.path() / "program" / "start.rsx", "[storage]\r\nname=program\r\n");
+        WriteBytes(userDir + "start.rsx", "[storage]\r\nname=user\r\n");
+        EXPECT_TRUE(settings.LoadStartSettings(TStrArray {}));
+        EXPECT_EQ(storage.ValName(), "program");
+        fs::remove(root.path() / "program" / "start.rsx");
+        EXPECT_TRUE(settings.LoadStartSettings(TStrArray {}));
+        EXPECT_EQ(storage.ValName(), "user");
+    }
+
+    TEST_F(SettingsObject, RelativeCommandLineSettingsFileStillLoads)
+    {
+        RegisterRealPanels();
+        WriteBytes(root.path() / "work" / "x.RSX", "[storage]\r\nname=from-command-line\r\n");
+        fs::current_path(root.path() / "work");
+        EXPECT_EQ(AbsoluteCommandLinePath("x.RSX"), (root.path() / "work" / "x.RSX").string());
+        EXPECT_EQ(AbsoluteCommandLinePath("/abs/x.rsx"), "/abs/x.rsx");
+        // Batch mode skips the start profile but still reads the files named on the command line.
+        WriteBytes(userDir + "start.rsx", "[storage]\r\nformat=from-start\r\n");
+        settings.BatchMode = true;
+        EXPECT_TRUE(settings.LoadStartSettings(TStrArray { "somefile.txt", "x.RSX" }));
+        EXPECT_EQ(storage.ValName(), "from-command-line");
+        EXPECT_EQ(storage.ValFormat(), "<keep>");
+    }
+
+    TEST_F(SettingsObject, DamagedDocumentsReadAsTheyAreAndAreNeverRewritten)
+    {
+        RegisterRealPanels();
+        // Damaged documents that name nothing the program knows leave every value as it was.
+        const std::string garbage[] = { std::string("\xFF\xFE\x00[\x00", 5), "[storage\r\nfolder=x",
+            std::string(1 << 20, '['), std::string("\0\0\0\0", 4) };
+        for (const std::string& document : garbage) {
+            WriteBytes(userDir + "start.rsx", document);
+            (void)settings.LoadStartSettings(TStrArray {});
+            EXPECT_EQ(storage.ValFolder(), "<keep>") << Hex(document.substr(0, 16));
+            EXPECT_EQ(storage.ValName(), "%name%-1") << Hex(document.substr(0, 16));
+            EXPECT_FALSE(options.GetTabActive(kSCTabEncoding)) << Hex(document.substr(0, 16));
+            EXPECT_EQ(ReadBytes(userDir + "start.rsx"), document) << "loading never writes";
+        }
+        // Every document of the two INI fuzz corpora, and odd values of known keys, into the real
+        // panels: nothing breaks and nothing is written.
+        std::vector<std::string> documents
+            = { "[storage]\r\n=\r\nfolder\r\n[encoding]\r\nactive=2\r\nimport=-99999999999\r\nbom=\x80\r\n" };
+        const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
+        for (const char* name : { "docini_fuzz", "settingscontainerini_fuzz" }) {
+            const fs::path corpus = source / "fuzz/corpus" / name;
+            ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+            for (const auto& entry : fs::directory_iterator(corpus))
+                documents.push_back(ReadBytes(entry.path()));
+        }
+        for (const std::string& document : documents) {
+            WriteBytes(userDir + "start.rsx", document);
+            (void)settings.LoadStartSettings(TStrArray {});
+            EXPECT_EQ(ReadBytes(userDir + "start.rsx"), document) << "loading never writes";
+        }
+        // The panels still save a well-formed document afterwards.
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "after.rsx", false));
+        EXPECT_TRUE(ReadBytes(userDir + "after.rsx").starts_with("[storage]\r\n"));
+    }
+
+    TEST_F(SettingsObject, SaveOnExitWritesOnlyOutsideBatchModeWhenAsked)
+    {
+        RegisterRealPanels();
+        settings.SetAutoSaveOnExit(true);
+        settings.BatchMode = true;
+        settings.SaveOnExit();
+        EXPECT_TRUE(Listing(root.path() / "config").empty());
+        settings.BatchMode = false;
+        settings.SetAutoSaveOnExit(false);
+        settings.SaveOnExit();
+        EXPECT_TRUE(Listing(root.path() / "config").empty());
+        settings.SetAutoSaveOnExit(true);
+        settings.SaveOnExit();
+        EXPECT_TRUE(fs::exists(userDir + "start.rsx"));
+        // The program-folder choice writes there instead.
+        settings.SetSaveToAppDir(true);
+        settings.SaveOnExit();
+        EXPECT_TRUE(fs::exists(root.path() / "program" / "start.rsx"));
+        EXPECT_TRUE(service.Requests.empty()) << "no message on exit";
+    }
+
+    TEST_F(SettingsObject, ResetWritesNothingKeepsSaveOptionsAndFiresLast)
+    {
+        TStoragePanelStandIn storagePanel(log);
+        TOptionsPanelStandIn optionsPanel(log);
+        settings.RegisterSaveSettingsContainer(&storagePanel, "storage");
+        settings.RegisterSettingsContainer(&optionsPanel);
+        settings.RegisterFileListView(&list, "filelist");
+        QCheckBox box;
+        QLineEdit edit;
+        settings.RegisterComponent(QPointer<QWidget>(&box), sokCheckBox, "extra", "box", 1, "");
+        settings.RegisterComponent(QPointer<QWidget>(&edit), sokEdit, "extra", "edit", 0, "default");
+        const int32_t page = settings.AddCustomTab(14, "general");
+        const int32_t entry = settings.AddCustomControl(page, 211, true, "key", 5, "five", false, 0, 0);
+        settings.CustomControls[size_t(entry)].ValueInt = 9;
+        settings.CustomControls[size_t(entry)].ValueText = "nine";
+        settings.SetAutoSaveOnExit(true);
+        settings.SetSaveToAppDir(true);
+        settings.CodePage = 1252;
+        settings.OnResetSettings = [&](TSettingsObj* sender) {
+            log.push_back(sender == &settings ? "reset event" : "reset event from elsewhere");
+        };
+        settings.ResetSettings();
+        EXPECT_EQ(log, (TCallLog { "storage reset", "options reset", "list reset", "reset event" }));
+        EXPECT_TRUE(box.isChecked());
+        EXPECT_EQ(edit.text().toStdString(), "default");
+        EXPECT_EQ(settings.CustomControls[size_t(entry)].ValueInt, 5);
+        EXPECT_EQ(settings.CustomControls[size_t(entry)].ValueText, "five");
+        EXPECT_EQ(settings.CodePage, 65001);
+        EXPECT_TRUE(settings.AutoSaveOnExit());
+        EXPECT_TRUE(settings.SaveToAppDir());
+        EXPECT_EQ(Listing(root.path()), (std::vector<std::string> { "program", "work" }));
+    }
+
+    TEST_F(SettingsObject, SingleControlsAndCustomEntriesRoundTrip)
+    {
+        QCheckBox box;
+        QLineEdit edit;
+        settings.RegisterComponent(QPointer<QWidget>(&box), sokCheckBox, "extra", "box", 0, "");
+        settings.RegisterComponent(QPointer<QWidget>(&edit), sokEdit, "extra", "edit", 0, "");
+        const int32_t page = settings.AddCustomTab(14, "general");
+        const int32_t codePage = settings.AddCustomControl(page, 0, true, "codepage", 0, "", false, 0, 0);
+        settings.CustomControls[size_t(codePage)].ControlType = ctCodePageComboBoxTextTop;
+        const int32_t align = settings.AddCustomControl(page, 0, true, "align", 0, "", false, 0, 0);
+        settings.CustomControls[size_t(align)].ControlType = ctAlignmentComboBoxTextRight;
+        const int32_t group = settings.AddCustomControl(page, 0, true, "group", 7, "", false, 0, 0);
+        settings.CustomControls[size_t(group)].ControlType = ctRadioGroup;
+        const int32_t item = settings.AddCustomControl(page, 0, false, "", 0, "", false, 0, 0);
+        settings.CustomControls[size_t(item)].ControlType = ctRadioGroupItem;
+        settings.CustomControls[size_t(item)].Key = "second";
+        settings.CustomControls[size_t(group)].ChildIndexes = { item };
+        const int32_t saved = settings.AddCustomControl(kSOTabSave, 0, true, "extra_option", 0, "", false, 0, 0);
+        settings.CustomControls[size_t(saved)].ControlType = ctCheckBox;
+        struct TCase
+        {
+            const char* name;
+            int32_t entry;
+            const char* text;
+            int32_t valueInt;
+        };
+        const TCase cases[] = {
+            { "code page by name", codePage, "WINDOWS-1252", 1252 },
+            { "code page number", codePage, " 1250 ", 1250 },
+            { "alignment", align, "center", 2 },
+            { "unknown alignment", align, "middle", 0 },
+            { "radio group by key", group, "second", item },
+            { "radio group unknown key", group, "third", 7 },
+            { "save-page entry number", saved, "1", 1 },
+        };
+        for (const TCase& c : cases) {
+            settings.CustomControls[size_t(c.entry)].ValueText = c.text;
+            box.setChecked(true);
+            edit.setText("typed");
+            ASSERT_TRUE(settings.SaveSettings(smUserFolder, "c.rsx", false)) << c.name;
+            settings.CustomControls[size_t(c.entry)].ValueText = "changed";
+            box.setChecked(false);
+            edit.clear();
+            ASSERT_TRUE(settings.LoadSettings("c", false)) << c.name;
+            EXPECT_EQ(settings.CustomControls[size_t(c.entry)].ValueText, c.text) << c.name;
+            EXPECT_EQ(settings.CustomControls[size_t(c.entry)].ValueInt, c.valueInt) << c.name;
+            EXPECT_TRUE(box.isChecked()) << c.name;
+            EXPECT_EQ(edit.text().toStdString(), "typed") << c.name;
+        }
+        EXPECT_NE(ReadBytes(userDir + "c.rsx").find("[general]\r\ncodepage="), std::string::npos);
+        EXPECT_EQ(settings.GetCustomTabCaption(-1), "");
+        EXPECT_EQ(settings.GetCustomTabCaption(settings.CustomTabCount()), "");
+        EXPECT_EQ(settings.GetCustomTabCaption(page), SprText(14));
+        EXPECT_FALSE(settings.GetCustomTabDivider(settings.CustomTabCount()));
+    }
+
+    TEST_F(SettingsObject, LoadButtonsReportWhatTheyFound)
+    {
+        RegisterRealPanels();
+        QObject start;
+        start.setObjectName("bt_save_load_start");
+        QObject profile;
+        profile.setObjectName("bt_save_load_profile");
+        QObject file;
+        file.setObjectName("bt_save_load_file");
+        settings.LoadButtonClick(&start);
+        settings.LoadButtonClick(&profile);
+        service.Answers = { TDialogAnswer { mrOK, (root.path() / "missing.rsx").string(), {}, false } };
+        settings.LoadButtonClick(&file);
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(698), SprText(698), SprText(119) }));
+        // The load dialog is the save-file kind that never asks to overwrite.
+        EXPECT_EQ(service.Requests.back().Kind, dkMessage);
+        EXPECT_EQ(service.Requests[2].Kind, dkSaveFile);
+        EXPECT_EQ(service.Requests[2].Variant, 1);
+
+        WriteBytes(userDir + "mine.rsx", "[storage]\r\nname=mine\r\n");
+        service.Requests.clear();
+        service.Answers = { Typed("mine") };
+        settings.LoadButtonClick(&profile);
+        ASSERT_EQ(service.Requests.size(), 2u);
+        EXPECT_EQ(service.Requests[0].Items, (std::vector<std::string> { "mine" }));
+        EXPECT_EQ(service.Requests[1].Message, SprText(144));
+        EXPECT_EQ(storage.ValName(), "mine");
+        // A cancelled choice loads nothing and says nothing.
+        service.Requests.clear();
+        service.Answers = { TDialogAnswer { mrCancel, {}, {}, false } };
+        settings.LoadButtonClick(&profile);
+        EXPECT_EQ(service.Messages().size(), 0u);
+    }
+
+    TEST_F(SettingsObject, SaveFileButtonWritesThePickedPath)
+    {
+        RegisterRealPanels();
+        QObject file;
+        file.setObjectName("bt_save_save_file");
+        service.Answers = { TDialogAnswer { mrOK, (root.path() / "picked.rsx").string(), {}, false } };
+        settings.SaveButtonClick(&file);
+        EXPECT_TRUE(ReadBytes(root.path() / "picked.rsx").starts_with("[storage]\r\n"));
+        EXPECT_EQ(service.Requests[0].Variant, 0);
+        EXPECT_EQ(service.Requests[0].DefaultText, SprText(11));
+        EXPECT_EQ(service.Requests[0].Items, (std::vector<std::string> { "Runeshift " + SprText(11) + " (*.rsx)" }));
+        // A cancelled dialog writes nothing.
+        service.Requests.clear();
+        service.Answers = { TDialogAnswer { mrCancel, (root.path() / "other.rsx").string(), {}, false } };
+        settings.SaveButtonClick(&file);
+        EXPECT_FALSE(fs::exists(root.path() / "other.rsx"));
+        EXPECT_TRUE(service.Messages().empty());
+    }
+
+    TEST_F(SettingsObject, DeleteRemovesOnlyThePerUserFolder)
+    {
+        WriteBytes(userDir + "start.rsx", "x");
+        WriteBytes(root.path() / "program" / "start.rsx", "y");
+        int profileChanges = 0;
+        settings.OnProfilesChange = [&] { ++profileChanges; };
+        settings.DeleteSettingsClick(nullptr);
+        EXPECT_FALSE(fs::exists(userDir));
+        EXPECT_EQ(ReadBytes(root.path() / "program" / "start.rsx"), "y");
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(140) }));
+        EXPECT_EQ(profileChanges, 1);
+    }
+
+    TEST_F(SettingsObject, LanguageFileAndLanguageSetter)
+    {
+        static std::vector<LanguageId> loaded;
+        loaded.clear();
+        const TSprProgramTextsHook previousHook = SprProgramTextsHook;
+        SprProgramTextsHook = [](LanguageId language) { loaded.push_back(language); };
+        settings.SetLanguage(kLanguageIdEN);
+        settings.SetLanguage(kLanguageIdDE);
+        settings.SetLanguage(kLanguageIdDE);
+        SprProgramTextsHook = previousHook;
+        // The table is loaded only for a change of language.
+        EXPECT_EQ(loaded, (std::vector<LanguageId> { kLanguageIdDE }));
+        settings.SaveLanguageClick(nullptr);
+        EXPECT_EQ(ReadBytes(userDir + "lang.cfg"), "lang=de");
+        settings.SetSaveToAppDir(true);
+        settings.SaveLanguageClick(nullptr);
+        EXPECT_EQ(ReadBytes(root.path() / "program" / "lang.cfg"), "lang=de");
+        SetSprLanguage(kLanguageIdEN);
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(143), SprText(143) }));
+        // An unwritable place reports "File could not be created.".
+        settings.SetProgramDir((root.path() / "program" / "lang.cfg").string());
+        service.Requests.clear();
+        settings.SaveLanguageClick(nullptr);
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(118) }));
+    }
+
+    TEST_F(SettingsObject, LanguageAndLinksReachEveryRegisteredComponent)
+    {
+        TStoragePanelStandIn storagePanel(log);
+        TOptionsPanelStandIn optionsPanel(log);
+        settings.RegisterSaveSettingsContainer(&storagePanel, "storage");
+        settings.RegisterSettingsContainer(&optionsPanel);
+        settings.RegisterFileListView(&list, "filelist");
+        QWidget mirrored;
+        QWidget unmarked;
+        const int32_t flip = settings.RegisterComponent(QPointer<QWidget>(&mirrored), sokFlipControl, "", "", 0, "");
+        ASSERT_TRUE(settings.SetRegistrationFlags(flip, true, false));
+        settings.RegisterComponent(QPointer<QWidget>(&unmarked), sokFlipControl, "", "", 0, "");
+        {
+            // A control gone before the settings object is skipped.
+            QCheckBox gone;
+            settings.RegisterComponent(QPointer<QWidget>(&gone), sokCheckBox, "x", "y", 0, "");
+        }
+        settings.ApplyLanguageToControls(kLanguageIdAR);
+        settings.SetLinkQuery("?ref=q", "site");
+        settings.BuildRegisteredContainerControls();
+        EXPECT_EQ(log,
+            (TCallLog { "storage language 13", "options language 13", "list language 13", "options links ?ref=q site",
+                "options build" }));
+        EXPECT_TRUE(IsControlFlipped(mirrored));
+        EXPECT_FALSE(IsControlFlipped(unmarked));
+        EXPECT_TRUE(settings.SaveSettings(smUserFolder, "x.rsx", false));
+
+        // The real options panel takes the link query through its adapter.
+        TSettingsObj other(nullptr);
+        other.RegisterSettingsContainer(&options);
+        other.SetLinkQuery("?ref=e", "stem");
+        EXPECT_EQ(options.URLAppendix, "?ref=e");
+        EXPECT_EQ(options.URLAppendixForURLPart, "stem");
+    }
+
+} // namespace
+} // namespace rs
