@@ -9,6 +9,7 @@
 #include "controls/HTMLPanel.h"
 
 #include "controls/FontHelpers.h"
+#include "platform/Integers.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLRegExprHelpers.h"
 
@@ -35,29 +36,6 @@ namespace {
     {
         return int32_t(
             std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    }
-
-    // A decimal integer with an optional sign that fits 32 bits; anything else is no number.
-    std::optional<int32_t> ParseInt32(std::string_view text)
-    {
-        size_t pos = 0;
-        bool negative = false;
-        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
-            negative = text[pos++] == '-';
-        if (pos == text.size())
-            return std::nullopt;
-        int64_t value = 0;
-        for (; pos < text.size(); ++pos) {
-            if (text[pos] < '0' || text[pos] > '9')
-                return std::nullopt;
-            value = value * 10 + (text[pos] - '0');
-            if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-                return std::nullopt;
-        }
-        value = negative ? -value : value;
-        if (value > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
-        return int32_t(value);
     }
 
     std::optional<TColor> ParseHexColor(std::string_view digits)
@@ -240,7 +218,7 @@ namespace {
         // The number between the tag's head and its closing ">".
         static std::optional<int32_t> Number(std::string_view tag, size_t headLength)
         {
-            return ParseInt32(tag.substr(headLength, tag.size() - headLength - 1));
+            return ReadDecimalInteger32(tag.substr(headLength, tag.size() - headLength - 1));
         }
 
         void CloseRegion(TOpenRegion& region, std::vector<THTMLRegion>& list)

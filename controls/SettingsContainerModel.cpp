@@ -5,6 +5,7 @@
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/config/KVLDocINI.h"
+#include "platform/Integers.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
@@ -13,29 +14,6 @@
 
 namespace rs {
 namespace {
-
-    // A decimal integer with an optional sign that fits 32 bits; anything else is no number.
-    std::optional<int32_t> ParseDecimal(std::string_view text)
-    {
-        size_t pos = 0;
-        bool negative = false;
-        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
-            negative = text[pos++] == '-';
-        if (pos == text.size())
-            return std::nullopt;
-        int64_t value = 0;
-        for (; pos < text.size(); ++pos) {
-            if (text[pos] < '0' || text[pos] > '9')
-                return std::nullopt;
-            value = value * 10 + (text[pos] - '0');
-            if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-                return std::nullopt;
-        }
-        value = negative ? -value : value;
-        if (value > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
-        return int32_t(value);
-    }
 
     bool IsListKind(int32_t kind) { return kind == 33 || kind == 34; }
 
@@ -445,7 +423,7 @@ bool TSettingsContainerModel::SetControlValue(
 
 bool TSettingsContainerModel::SetControlValueByText(int32_t controlId, const std::string& text, bool pushNow)
 {
-    return SetControlValue(controlId, text, 2, pushNow, ParseDecimal(text).value_or(0));
+    return SetControlValue(controlId, text, 2, pushNow, ReadDecimalInteger32(text).value_or(0));
 }
 
 void TSettingsContainerModel::BuildControls()
@@ -541,7 +519,7 @@ void TSettingsContainerModel::ReadRecord(
     record.ValueText = text;
     record.IsSet = true;
     const std::string trimmed = TrimControlAndSpace(text);
-    if (const auto number = trimmed.empty() ? std::nullopt : ParseDecimal(trimmed)) {
+    if (const auto number = trimmed.empty() ? std::nullopt : ReadDecimalInteger32(trimmed)) {
         record.Value = *number;
     } else {
         switch (record.Kind) {
@@ -589,7 +567,7 @@ void TSettingsContainerModel::ReadRecord(
         TStrArray parts;
         ExplodeByChar(parts, '|', marked);
         for (const std::string& part : parts)
-            if (const auto id = ParseDecimal(part); id && !Contains(order, *id))
+            if (const auto id = ReadDecimalInteger32(part); id && !Contains(order, *id))
                 order.push_back(*id);
         if (order.size() != record.ListB.size())
             for (int32_t sub : record.SubRecords)

@@ -79,4 +79,26 @@ bool IsValidInteger(std::string_view text)
     return !text.empty() && text.size() < 256 && ReadInteger32(text).has_value();
 }
 
+std::optional<int32_t> ReadDecimalInteger32(std::string_view text)
+{
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
+        negative = text[pos++] == '-';
+    if (pos == text.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        if (!IsAsciiDigit(text[pos]))
+            return std::nullopt;
+        value = value * 10 + (text[pos] - '0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(value);
+}
+
 } // namespace rs

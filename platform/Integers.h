@@ -16,4 +16,9 @@ namespace rs {
 // signed 32-bit integer; so "$1F" and " 7" are integers, "7 " is not.
 [[nodiscard]] bool IsValidInteger(std::string_view text);
 
+// Plain decimal: an optional sign and one or more digits, nothing else (no blanks, no prefixes),
+// within the signed 32-bit range. For numbers inside markup and stored lists, where "$1F" or " 7"
+// must not count as numbers.
+[[nodiscard]] std::optional<int32_t> ReadDecimalInteger32(std::string_view text);
+
 } // namespace rs
