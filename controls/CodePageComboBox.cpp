@@ -4,8 +4,6 @@
 #include "foundation/KVLBasic.h"
 #include "textengine/KVLTextFiles.h"
 
-#include <QAbstractItemView>
-
 namespace rs {
 
 namespace {
@@ -17,64 +15,33 @@ namespace {
 } // namespace
 
 TCodePageComboBox::TCodePageComboBox(QWidget* parent)
-    : QComboBox(parent)
-    , NameCallback(CodePageToName)
+    : TIdEntryComboBox(65001, CodePageToName, parent)
 {
-    setEditable(false);
-    // activated() comes only from the user, never from filling or from the setters.
-    connect(this, &QComboBox::activated, this, [this](int index) { UserSelected(index); });
     FillList();
 }
 
-TCodePageComboBox::~TCodePageComboBox() { m_entryIds.clear(); }
+TCodePageComboBox::~TCodePageComboBox() = default;
 
 void TCodePageComboBox::FillList()
 {
-    const QSignalBlocker blocker(this);
-    clear();
-    m_entryIds.clear();
+    TIntArray extras;
+    if (m_showItemAutoDetect)
+        extras.push_back(2);
+    if (m_showItemKeep)
+        extras.push_back(3);
     TIntArray codePages;
     GetSelectableCodePages(codePages);
-    const auto nameOf = [this](CodePageId id) { return NameCallback ? NameCallback(id, true) : std::string(); };
-    if (m_showItemAutoDetect) {
-        addItem(QString::fromStdString(nameOf(2)));
-        m_entryIds.push_back(2);
-    }
-    if (m_showItemKeep) {
-        addItem(QString::fromStdString(nameOf(3)));
-        m_entryIds.push_back(3);
-    }
-    int selected = -1;
-    for (int32_t id : codePages) {
-        if (!IsListedEncoding(id))
-            continue;
-        addItem(QString::fromStdString(FastReplaceAll(nameOf(id), "WINDOWS", "WIN")));
-        m_entryIds.push_back(id);
-        if (id == m_codePage)
-            selected = count() - 1;
-    }
-    // The extra entries are never selected by filling; an unlisted value leaves no entry selected.
-    setCurrentIndex(selected);
-    setMaxVisibleItems(count());
+    std::erase_if(codePages, [](int32_t id) { return !IsListedEncoding(id); });
+    FillEntries(extras, codePages, [](const std::string& name) { return FastReplaceAll(name, "WINDOWS", "WIN"); });
 }
 
-void TCodePageComboBox::SetCodePage(int32_t value)
-{
-    if (value == m_codePage)
-        return;
-    const int32_t index = IndexOfInt(value, m_entryIds);
-    if (index < 0)
-        return;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(index);
-    m_codePage = value;
-}
+void TCodePageComboBox::SetCodePage(int32_t value) { SelectListedId(value); }
 
-std::string TCodePageComboBox::CodePageAsString() const { return CodePageToName(m_codePage, false); }
+std::string TCodePageComboBox::CodePageAsString() const { return CodePageToName(m_selectedId, false); }
 
 void TCodePageComboBox::SetCodePageAsString(const std::string& value) { SetCodePage(NameToCodePage(value)); }
 
-std::string TCodePageComboBox::CodePageAsIsoString() const { return CodePageToIsoName(m_codePage); }
+std::string TCodePageComboBox::CodePageAsIsoString() const { return CodePageToIsoName(m_selectedId); }
 
 void TCodePageComboBox::SetCodePageAsIsoString(const std::string& value) { SetCodePage(NameToCodePage(value)); }
 
@@ -92,31 +59,6 @@ void TCodePageComboBox::SetShowItemKeep(bool value)
         return;
     m_showItemKeep = value;
     FillList();
-}
-
-void TCodePageComboBox::RefreshNames()
-{
-    const int position = currentIndex();
-    FillList();
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(position < count() ? position : -1);
-}
-
-void TCodePageComboBox::showPopup()
-{
-    view()->window()->setLayoutDirection(layoutDirection());
-    QComboBox::showPopup();
-}
-
-void TCodePageComboBox::UserSelected(int index)
-{
-    if (index < 0 || index >= int(m_entryIds.size()))
-        return;
-    m_codePage = m_entryIds[size_t(index)];
-    if (OnSelectionChange)
-        OnSelectionChange(this, m_codePage);
-    if (OnChange)
-        OnChange(this);
 }
 
 } // namespace rs

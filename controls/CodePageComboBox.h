@@ -3,8 +3,7 @@
 // callback, so that the options panel can show names in the user's language.
 #pragma once
 
-#include "controls/ControlTypes.h"
-#include "foundation/KVLBasicTypes.h"
+#include "controls/IdEntryComboBox.h"
 #include "platform/TextIds.h"
 
 #include <QComboBox>
@@ -15,11 +14,11 @@
 namespace rs {
 
 // The user selected an entry: its code page id.
-using TCodePageComboBoxChangeNotification = std::function<void(QWidget* Sender, int32_t ACodePage)>;
+using TCodePageComboBoxChangeNotification = TIdEntryComboBox::TChangeNotification;
 // The display name of a code page id, in the long or the short form.
-using TCodePageNameCallback = std::function<std::string(CodePageId id, bool longForm)>;
+using TCodePageNameCallback = TIdEntryComboBox::TNameCallback;
 
-class TCodePageComboBox : public QComboBox
+class TCodePageComboBox : public TIdEntryComboBox
 {
 public:
     explicit TCodePageComboBox(QWidget* parent = nullptr);
@@ -27,7 +26,7 @@ public:
 
     // The chosen code page. The setter selects a listed id and ignores every other one; it raises
     // no event.
-    [[nodiscard]] int32_t CodePage() const { return m_codePage; }
+    [[nodiscard]] int32_t CodePage() const { return m_selectedId; }
     void SetCodePage(int32_t value);
     // The short name of CodePage; writing gives CodePage the id the text names (65001 for a text
     // that names none).
@@ -42,28 +41,9 @@ public:
     [[nodiscard]] bool ShowItemKeep() const { return m_showItemKeep; }
     void SetShowItemKeep(bool value);
 
-    // Names the entries; replacing it does not refill the list (RefreshNames does).
-    TCodePageNameCallback NameCallback;
-    // Fills the list again with the current callback and keeps the selected position.
-    void RefreshNames();
-
-    // The entry ids in list order.
-    [[nodiscard]] const TIntArray& EntryIds() const { return m_entryIds; }
-
-    // Raised for the user's choices only: OnSelectionChange first, then OnChange, both after
-    // CodePage holds the new id.
-    TCodePageComboBoxChangeNotification OnSelectionChange;
-    TNotifyEvent OnChange;
-
-    // The opened list is a window of its own: it takes the box's reading direction.
-    void showPopup() override;
-
 private:
-    void FillList();
-    void UserSelected(int index);
+    void FillList() override;
 
-    int32_t m_codePage = 65001;
-    TIntArray m_entryIds;
     bool m_showItemAutoDetect = false;
     bool m_showItemKeep = false;
 };

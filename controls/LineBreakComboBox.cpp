@@ -5,69 +5,39 @@
 #include "localisation/SprResGlobal.h"
 #include "textengine/KVLTextFiles.h"
 
-#include <QAbstractItemView>
-
 namespace rs {
 
 TLineBreakComboBox::TLineBreakComboBox(QWidget* parent)
-    : QComboBox(parent)
-    , NameCallback(LineBreakToName)
+    : TIdEntryComboBox(1310, LineBreakToName, parent)
 {
-    setEditable(false);
-    // activated() comes only from the user, never from filling or from the setters.
-    connect(this, &QComboBox::activated, this, [this](int index) { UserSelected(index); });
     FillList();
 }
 
-TLineBreakComboBox::~TLineBreakComboBox() { m_entryIds.clear(); }
+TLineBreakComboBox::~TLineBreakComboBox() = default;
 
 void TLineBreakComboBox::FillList()
 {
-    const QSignalBlocker blocker(this);
-    clear();
-    m_entryIds.clear();
-    const auto add = [this](LineBreakId id) {
-        addItem(QString::fromStdString(NameCallback ? NameCallback(id, true) : std::string()));
-        m_entryIds.push_back(id);
-    };
+    TIntArray extras;
     if (m_showItemAutoDetect)
-        add(2);
+        extras.push_back(2);
     if (m_showItemKeep)
-        add(3);
+        extras.push_back(3);
     if (m_showItemSystem)
-        add(4);
+        extras.push_back(4);
     TIntArray lineBreaks;
     GetLineBreakList(m_showExtendedItems, lineBreaks);
-    int selected = -1;
-    for (int32_t id : lineBreaks) {
-        add(id);
-        if (id == m_lineBreak)
-            selected = count() - 1;
-    }
-    // The extra entries are never selected by filling; an unlisted value leaves no entry selected.
-    setCurrentIndex(selected);
-    setMaxVisibleItems(count());
+    FillEntries(extras, lineBreaks);
 }
 
-void TLineBreakComboBox::SetLineBreak(int32_t value)
-{
-    if (value == m_lineBreak)
-        return;
-    const int32_t index = IndexOfInt(value, m_entryIds);
-    if (index < 0)
-        return;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(index);
-    m_lineBreak = value;
-}
+void TLineBreakComboBox::SetLineBreak(int32_t value) { SelectListedId(value); }
 
-std::string TLineBreakComboBox::LineBreakAsString() const { return LineBreakToName(m_lineBreak, false); }
+std::string TLineBreakComboBox::LineBreakAsString() const { return LineBreakToName(m_selectedId, false); }
 
-void TLineBreakComboBox::SetLineBreakAsString(const std::string& value) { m_lineBreak = NameToLineBreak(value); }
+void TLineBreakComboBox::SetLineBreakAsString(const std::string& value) { m_selectedId = NameToLineBreak(value); }
 
-std::string TLineBreakComboBox::LineBreakAsIsoString() const { return LineBreakToIsoName(m_lineBreak); }
+std::string TLineBreakComboBox::LineBreakAsIsoString() const { return LineBreakToIsoName(m_selectedId); }
 
-void TLineBreakComboBox::SetLineBreakAsIsoString(const std::string& value) { m_lineBreak = NameToLineBreak(value); }
+void TLineBreakComboBox::SetLineBreakAsIsoString(const std::string& value) { m_selectedId = NameToLineBreak(value); }
 
 void TLineBreakComboBox::SetShowItemAutoDetect(bool value)
 {
@@ -99,31 +69,6 @@ void TLineBreakComboBox::SetShowExtendedItems(bool value)
         return;
     m_showExtendedItems = value;
     FillList();
-}
-
-void TLineBreakComboBox::RefreshNames()
-{
-    const int position = currentIndex();
-    FillList();
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(position < count() ? position : -1);
-}
-
-void TLineBreakComboBox::showPopup()
-{
-    view()->window()->setLayoutDirection(layoutDirection());
-    QComboBox::showPopup();
-}
-
-void TLineBreakComboBox::UserSelected(int index)
-{
-    if (index < 0 || index >= int(m_entryIds.size()))
-        return;
-    m_lineBreak = m_entryIds[size_t(index)];
-    if (OnSelectionChange)
-        OnSelectionChange(this, m_lineBreak);
-    if (OnChange)
-        OnChange(this);
 }
 
 std::string CodePageToNameSpr(CodePageId id, bool longForm)

@@ -3,8 +3,7 @@
 // language for the options panel's combo boxes.
 #pragma once
 
-#include "controls/ControlTypes.h"
-#include "foundation/KVLBasicTypes.h"
+#include "controls/IdEntryComboBox.h"
 #include "platform/TextIds.h"
 
 #include <QComboBox>
@@ -15,11 +14,11 @@
 namespace rs {
 
 // The user selected an entry: its line-break id.
-using TLineBreakComboBoxChangeNotification = std::function<void(QWidget* Sender, int32_t ALineBreak)>;
+using TLineBreakComboBoxChangeNotification = TIdEntryComboBox::TChangeNotification;
 // The display name of a line-break id, in the long or the short form.
-using TLineBreakNameCallback = std::function<std::string(LineBreakId id, bool longForm)>;
+using TLineBreakNameCallback = TIdEntryComboBox::TNameCallback;
 
-class TLineBreakComboBox : public QComboBox
+class TLineBreakComboBox : public TIdEntryComboBox
 {
 public:
     explicit TLineBreakComboBox(QWidget* parent = nullptr);
@@ -27,7 +26,7 @@ public:
 
     // The chosen line break. The setter selects a listed id and ignores every other one; it raises
     // no event.
-    [[nodiscard]] int32_t LineBreak() const { return m_lineBreak; }
+    [[nodiscard]] int32_t LineBreak() const { return m_selectedId; }
     void SetLineBreak(int32_t value);
     // Writing stores the id the text names (65001 for a text that names none) without looking at the
     // list, so the selection stays as it was.
@@ -47,28 +46,9 @@ public:
     [[nodiscard]] bool ShowExtendedItems() const { return m_showExtendedItems; }
     void SetShowExtendedItems(bool value);
 
-    // Names the entries; replacing it does not refill the list (RefreshNames does).
-    TLineBreakNameCallback NameCallback;
-    // Fills the list again with the current callback and keeps the selected position.
-    void RefreshNames();
-
-    // The entry ids in list order.
-    [[nodiscard]] const TIntArray& EntryIds() const { return m_entryIds; }
-
-    // Raised for the user's choices only: OnSelectionChange first, then OnChange, both after
-    // LineBreak holds the new id.
-    TLineBreakComboBoxChangeNotification OnSelectionChange;
-    TNotifyEvent OnChange;
-
-    // The opened list is a window of its own: it takes the box's reading direction.
-    void showPopup() override;
-
 private:
-    void FillList();
-    void UserSelected(int index);
+    void FillList() override;
 
-    int32_t m_lineBreak = 1310;
-    TIntArray m_entryIds;
     bool m_showExtendedItems = true;
     bool m_showItemAutoDetect = false;
     bool m_showItemKeep = false;
