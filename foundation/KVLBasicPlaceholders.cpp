@@ -35,32 +35,6 @@ namespace {
         return at - pos;
     }
 
-    // Finds the placeholder that starts at pos: its byte length and value, or nothing.
-    using TPlaceholderMatcher = std::function<std::optional<std::pair<size_t, std::string>>(std::string_view, size_t)>;
-
-    std::string FillPlaceholders(std::string_view pattern, const TPlaceholderMatcher& matchAt)
-    {
-        std::string result;
-        result.reserve(pattern.size());
-        size_t pos = 0;
-        while (pos < pattern.size()) {
-            const size_t percent = pattern.find('%', pos);
-            if (percent == std::string_view::npos) {
-                result.append(pattern.substr(pos));
-                break;
-            }
-            result.append(pattern.substr(pos, percent - pos));
-            if (const auto match = matchAt(pattern, percent)) {
-                result += match->second;
-                pos = percent + match->first;
-            } else {
-                result += '%';
-                pos = percent + 1;
-            }
-        }
-        return result;
-    }
-
     // ---- Date and time ----
 
     struct TDatePlaceholder
@@ -194,7 +168,7 @@ namespace {
 
     // "%folderN%" or "%folder-N%" (or an alias) at pos: N written as the pattern's placeholders
     // write it, 1 to 51 without leading zeros.
-    std::optional<std::pair<size_t, std::string>> matchFolder(std::string_view text, size_t pos, std::string_view path)
+    std::optional<TPlaceholderMatch> matchFolder(std::string_view text, size_t pos, std::string_view path)
     {
         for (std::string_view prefix : kFolderPrefixes) {
             const size_t prefixLength = MatchIgnoringCase(text, pos, prefix);
@@ -213,7 +187,7 @@ namespace {
             if (at == digitsStart || text[digitsStart] == '0' || number > kMaxFolderPlaceholder || at >= text.size()
                 || text[at] != '%')
                 return std::nullopt;
-            return std::make_pair(at + 1 - pos, PathFolderName(path, fromEnd ? -number : number));
+            return TPlaceholderMatch { at + 1 - pos, PathFolderName(path, fromEnd ? -number : number) };
         }
         return std::nullopt;
     }
@@ -237,6 +211,32 @@ namespace {
 
 } // namespace
 
+std::optional<std::string> FillPlaceholdersInOnePass(std::string_view pattern, const TPlaceholderMatcher& matchAt)
+{
+    std::string result;
+    result.reserve(pattern.size());
+    size_t pos = 0;
+    while (pos < pattern.size()) {
+        const size_t percent = pattern.find('%', pos);
+        if (percent == std::string_view::npos) {
+            result.append(pattern.substr(pos));
+            break;
+        }
+        result.append(pattern.substr(pos, percent - pos));
+        std::optional<TPlaceholderMatch> match = matchAt(pattern, percent);
+        if (match && match->Length > 0) {
+            if (match->Refused)
+                return std::nullopt;
+            result += match->Value;
+            pos = percent + match->Length;
+        } else {
+            result += '%';
+            pos = percent + 1;
+        }
+    }
+    return result;
+}
+
 std::string ReplaceDatePlaceholders(std::string_view pattern, TDateTime dateTime)
 {
     // Which placeholders take part is decided once, on the pattern's ASCII upper-case form.
@@ -250,12 +250,12 @@ std::string ReplaceDatePlaceholders(std::string_view pattern, TDateTime dateTime
     if (!any)
         return std::string(pattern);
     const TDateTimeParts parts = DecodeDateTime(dateTime);
-    return FillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
-        std::optional<std::pair<size_t, std::string>> match;
+    return *FillPlaceholdersInOnePass(pattern, [&](std::string_view text, size_t pos) {
+        std::optional<TPlaceholderMatch> match;
         for (size_t i = 0; i < kDatePlaceholders.size() && !match; ++i)
             if (present[i])
                 if (const size_t length = MatchIgnoringCase(text, pos, kDatePlaceholders[i].name))
-                    match.emplace(length, FormatDateFields(kDatePlaceholders[i].format, parts));
+                    match = TPlaceholderMatch { length, FormatDateFields(kDatePlaceholders[i].format, parts) };
         return match;
     });
 }
@@ -264,10 +264,10 @@ std::string ReplaceFileNamePlaceholders(std::string_view pattern, std::string_vi
 {
     if (pattern.find('%') == std::string_view::npos)
         return std::string(pattern);
-    return FillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
+    return *FillPlaceholdersInOnePass(pattern, [&](std::string_view text, size_t pos) {
         for (const TPathPlaceholder& placeholder : kPathPlaceholders)
             if (const size_t length = MatchIgnoringCase(text, pos, placeholder.name))
-                return std::optional(std::make_pair(length, PathValue(placeholder.value, path)));
+                return std::optional(TPlaceholderMatch { length, PathValue(placeholder.value, path) });
         return matchFolder(text, pos, path);
     });
 }
@@ -282,12 +282,12 @@ std::string ReplaceNumberPlaceholders(std::string_view pattern, int32_t counter)
     for (size_t i = 0; i < kNumberPlaceholders.size(); ++i)
         present[i] = pattern.find(kNumberPlaceholders[i].name) != std::string_view::npos;
     const std::string number = std::to_string(counter);
-    return FillPlaceholders(pattern, [&](std::string_view text, size_t pos) {
-        std::optional<std::pair<size_t, std::string>> match;
+    return *FillPlaceholdersInOnePass(pattern, [&](std::string_view text, size_t pos) {
+        std::optional<TPlaceholderMatch> match;
         for (size_t i = 0; i < kNumberPlaceholders.size() && !match; ++i)
             if (present[i])
                 if (const size_t length = MatchIgnoringCase(text, pos, kNumberPlaceholders[i].name))
-                    match.emplace(length, PadLeft(number, '0', kNumberPlaceholders[i].width));
+                    match = TPlaceholderMatch { length, PadLeft(number, '0', kNumberPlaceholders[i].width) };
         return match;
     });
 }

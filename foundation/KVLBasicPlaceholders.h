@@ -11,10 +11,28 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rs {
+
+// A placeholder found where a pattern has a "%": how many bytes of the pattern it takes, what goes
+// in its place, and whether that value is refused (then the whole pattern gives nothing).
+struct TPlaceholderMatch
+{
+    size_t Length = 0;
+    std::string Value;
+    bool Refused = false;
+};
+// Names the placeholder that starts at pos (where the pattern has a "%"), or nothing.
+using TPlaceholderMatcher = std::function<std::optional<TPlaceholderMatch>(std::string_view pattern, size_t pos)>;
+// Fills a pattern in one pass from left to right: at each "%" the matcher names the placeholder
+// that starts there, its value goes in and is never searched again, and anything else is copied as
+// it stands. Nothing when the matcher refused a value.
+[[nodiscard]] std::optional<std::string> FillPlaceholdersInOnePass(
+    std::string_view pattern, const TPlaceholderMatcher& matchAt);
 
 // "%YYYY%", "%MM%", "%DATE%", "%TIME%" ... (see the table in KVLBasicPlaceholders.cpp), in any
 // letter case.

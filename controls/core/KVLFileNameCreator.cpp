@@ -102,27 +102,11 @@ namespace {
                         m_wholeFolderMarker = marker;
                         break;
                     }
-            std::string result;
-            size_t pos = 0;
-            while (pos < pattern.size()) {
-                const size_t percent = pattern.find('%', pos);
-                if (percent == std::string_view::npos) {
-                    result.append(pattern.substr(pos));
-                    break;
-                }
-                result.append(pattern.substr(pos, percent - pos));
-                const TMatch match = MatchAt(pattern, percent);
-                if (match.length == 0) {
-                    result += '%';
-                    pos = percent + 1;
-                    continue;
-                }
-                if (match.checked && IsUnsafeValue(match.value))
-                    return std::nullopt;
-                result += match.value;
-                pos = percent + match.length;
-            }
-            return result;
+            return FillPlaceholdersInOnePass(pattern, [this](std::string_view text, size_t pos) {
+                TMatch match = MatchAt(text, pos);
+                const bool refused = match.checked && IsUnsafeValue(match.value);
+                return std::optional(TPlaceholderMatch { match.length, std::move(match.value), refused });
+            });
         }
 
     private:
