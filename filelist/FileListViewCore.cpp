@@ -143,16 +143,6 @@ void TFileListViewCore::SetAllowItemRearranging(bool value)
     DragModeChanged();
 }
 
-void TFileListViewCore::SetFilterOn(bool value)
-{
-    if (value == m_filterOn)
-        return;
-    m_filterOn = value;
-    // FIXME: switching on runs the in-list filter over its conditions once they exist; until then
-    // the rows are ShownItemIndexes as the owner left them.
-    RefreshItemCount();
-}
-
 void TFileListViewCore::SetShowFileIcons(bool value)
 {
     m_showFileIcons = value;
@@ -526,6 +516,9 @@ void TFileListViewCore::RemoveFilesWithStatus(int32_t status, bool equal)
 
 void TFileListViewCore::RemoveAll()
 {
+    // A removal during a search would cut the items the search is adding.
+    if (SearchRunning)
+        return;
     if (CollectFilesRemoved)
         for (const TFileListViewItem& item : FileItems)
             FilesRemoved.push_back(item.FilePath);
@@ -533,7 +526,7 @@ void TFileListViewCore::RemoveAll()
     m_pathIndex.clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
-    RefreshItemCount();
+    RefreshRowsAfterChange();
     DeletionDone();
 }
 
@@ -542,6 +535,8 @@ void TFileListViewCore::RemoveAll()
 // while "selected" and "not selected" take only items whose row is (not) selected; the others stay.
 void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
 {
+    if (SearchRunning)
+        return;
     const bool bySelection = rule == rrSelected || rule == rrNotSelected;
     const int32_t itemCount = GetItemCount();
     if (bySelection && SelectedRowCount() == 0)
@@ -623,7 +618,8 @@ void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
 
     if (bySelection)
         ClearRowSelection();
-    RefreshItemCount();
+    // While the filter is on, a new filter run makes every row name its item again.
+    RefreshRowsAfterChange();
     EndItemsUpdate();
     DeletionDone();
 }

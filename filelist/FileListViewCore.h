@@ -15,6 +15,7 @@
 
 #include "filelist/FileListViewTypes.h"
 #include "filelist/KVLFileFilterObjects.h"
+#include "filelist/KVLFileFinderObjects.h"
 #include "filelist/KVLFileSearchProgress.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLHashTables.h"
@@ -57,6 +58,8 @@ using TFileListViewDblClickItemProc = std::function<void(
 using TFileListViewPopUpClickProc = std::function<void(TFileListViewCore* sender, int32_t popUpItemId, int32_t item,
     int32_t index, int32_t id, const std::string& fileName)>;
 using TNotifyEvent = std::function<void(TFileListViewCore* sender)>;
+// Makes the progress window of a folder search; the application shell installs one.
+using TFileSearchProgressFactory = std::function<std::unique_ptr<TFileSearchProgress>()>;
 using TFileListViewColumnCategoryCaptionFunc = std::function<std::string(TFileListViewColumnType columnType)>;
 
 // A column of the list view itself, as RebuildColumns leaves it.
@@ -115,6 +118,24 @@ public:
     bool ReadOutAttributes = false;
     bool ReadOutFolderInfo = true;
     bool ReadOutDates = false;
+    // Cell format options; nothing in the program changes them, but the cell texts obey them.
+    int32_t FolderColumnLevel = -1;
+    bool ShowBOMWithEncoding = false;
+    int32_t ImageAspectRatioFormat = 0;
+    bool ImageColorDepthIncludeUnit = false;
+    int32_t ImageColorDepthFormat = 0;
+    bool ImageResHorizIncludeUnit = false;
+    int32_t ImageResHorizFormat = 0;
+    bool ImageResVertIncludeUnit = false;
+    int32_t ImageResVertFormat = 0;
+    bool AudioSampleRateIncludeUnit = true;
+    bool AudioBitRateIncludeUnit = true;
+    bool AudioTrackNumberOnly = false;
+    bool AudioDurationWithMilliseconds = false;
+    int32_t VideoAspectRatioFormat = 0;
+    bool VideoDurationWithMilliseconds = false;
+    int32_t CombinedAspectRatioFormat = 0;
+    bool CombinedDurationWithMilliseconds = false;
 
     [[nodiscard]] bool AllowItemRearranging() const { return m_allowItemRearranging; }
     void SetAllowItemRearranging(bool value);
@@ -182,6 +203,10 @@ public:
     TFileListViewColumnCategoryCaptionFunc ColumnCategoryCaptionFunc;
     TFileListViewStrRes StrRes;
     TStrArray StatusTexts;
+    // The in-list filter's conditions, tried in order; the owner fills them before FilterOn.
+    TFileListViewFilterArray FilterConditions;
+    // Makes SearchProgressDialog when a search shows progress; without one a search shows none.
+    TFileSearchProgressFactory SearchProgressFactory;
 
     // ---- Life cycle ----
     // Called once the owner has set the properties: remembers the reader switches.
@@ -233,6 +258,72 @@ public:
         int32_t folderCountDirect, int32_t folderDeepness);
     // Whether the item would be accepted by the current switches and filters.
     [[nodiscard]] bool ItemPassesFilter(int32_t index);
+
+    // ---- Adding files and folders ----
+    // While a folder search runs, its progress window lets other commands of the user run. Those that
+    // would change the store under the search (adding, importing, removal, sorting, rearranging,
+    // switching the filter) are refused then and change nothing; the search goes on.
+    void AddFileOrFolder(const std::string& path, bool finish);
+    void SearchFolder(const std::string& path, bool subDirs, bool finish);
+    void SearchFolderAndFinish(const std::string& path);
+    void AddFoldersAndFiles(const TStrArray& files, const TStrArray& folders, bool finish);
+    void AddPaths(const TStrArray& paths, bool finish);
+    void AddStrings(const TStrArray& list, bool finish);
+    void FinishAdding();
+    // Reports the recently added items (OnAddingDone) and starts the readers that are on.
+    void StartReaderThreads();
+    void BeginUpdateItems();
+    void EndUpdateItems();
+    [[nodiscard]] bool AnyItemFailsFilter();
+    // The finder's events during SearchFolder.
+    void FinderFoundEntry(TFileFinderObj* finder, const std::string& path, bool isFolder, int32_t filesSearched,
+        int32_t foldersSearched, const TSearchRec& searchRec);
+    void FinderProgress(
+        TFileFinderObj* finder, const std::string& folder, int32_t filesSearched, int32_t foldersSearched);
+    // A list file is outside data: one absolute path per line. Lines that name no regular file, or are
+    // not absolute, are passed over; a list file that is being imported already is not imported again.
+    bool ImportFileList(const std::string& fileName, bool finish);
+    bool ImportFileLists(const TStrArray& fileNames, bool finish);
+
+    // ---- Cell texts ----
+    // The text a cell shows: item index and column-info index.
+    [[nodiscard]] std::string GetDisplayCellText(int32_t itemIndex, int32_t columnInfoIndex);
+    // One row as the list view asks for it: image, caption and the texts of the further shown columns.
+    struct TRowData
+    {
+        bool Valid = false;
+        int32_t ImageIndex = -1;
+        std::string Caption;
+        TStrArray SubItems;
+        bool Checked = false;
+    };
+    void FetchItemData(int32_t row, TRowData& data);
+    void SelectItemHandler(int32_t row, bool selected);
+    void GetItemCellText(int32_t itemIndex, TFileListViewColumnType columnType, std::string& text, int32_t customIndex);
+    void GetCellText(int32_t itemIndex, int32_t columnPosition, std::string& text);
+    void GetCellInfoAt(int32_t x, int32_t y, TFileListViewCellInfo& cellInfo);
+    static void InitCellInfo(TFileListViewCellInfo& cellInfo);
+    void SetColumnCaption(TFileListViewColumnType columnType, const std::string& caption);
+    void SetColumnCaption(TFileListViewColumnType columnType, int32_t customIndex, const std::string& caption);
+    void GetColumnCategoryCaption(TFileListViewColumnType columnType, std::string& caption) const;
+    void GetCategoryCaption(int32_t category, bool plural, std::string& caption) const;
+    void StoreColumnWidths();
+    void StoreColumnVisibility();
+    // The size text of a byte count with the list's unit, decimals and unit switch.
+    [[nodiscard]] std::string SizeText(int64_t bytes) const;
+
+    // ---- Sorting, rearranging and the in-list filter ----
+    void SortAscending(TFileListViewColumnType columnType, int32_t customIndex);
+    void SortDescending(TFileListViewColumnType columnType, int32_t customIndex);
+    void SortByColumn(TFileListViewColumnType columnType, int32_t customIndex, bool ascending);
+    void QuickSortAscending(int32_t left, int32_t right);
+    void QuickSortDescending(int32_t left, int32_t right);
+    // A drag may end on the list only when it comes from the list itself, rearranging is on, and the
+    // rows are the items (filter off, no search running).
+    [[nodiscard]] bool DragOverHandler(const void* source) const;
+    // Moves the selected rows to the target row (-1: past the last row).
+    void DragDropHandler(const void* source, int32_t targetRow);
+    void ApplyFilter();
 
     // ---- Removal ----
     void RemoveSelected();
@@ -286,6 +377,9 @@ public:
     virtual void ClearRowSelection();
     virtual void SelectRow(int32_t row, bool selected);
     [[nodiscard]] virtual int32_t ControlWidth() const { return m_controlWidth; }
+    // The row at a point of the client area, or -1; and the horizontal scroll position in pixels.
+    [[nodiscard]] virtual int32_t RowAt(int32_t x, int32_t y) const;
+    [[nodiscard]] virtual int32_t HorizontalScrollPosition() const { return 0; }
     void SetControlWidth(int32_t width) { m_controlWidth = width; }
 
 protected:
@@ -300,6 +394,10 @@ protected:
     virtual void CheckboxesChanged() { }
     virtual void DragModeChanged() { }
     virtual void StandardPopUpChanged() { }
+    // The items are about to move, and have moved: newIndexOfOld gives each old item index its new
+    // one (empty when the rows do not map to items one to one). The view keeps its rows on their items.
+    virtual void BeginReorderItems() { }
+    virtual void EndReorderItems(const TIntArray& newIndexOfOld) { (void)newIndexOfOld; }
 
 private:
     enum TRemovalRule { rrSelected, rrNotSelected, rrFailingFilter, rrNonexistent, rrStatusEqual, rrStatusNotEqual };
@@ -311,6 +409,22 @@ private:
     void ClearInformationArrays();
     void RemoveItems(TRemovalRule rule, int32_t status);
     void DeletionDone();
+    // Adding.
+    void AddPath(const std::string& path);
+    bool PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder);
+    void AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder);
+    void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
+    bool ImportFileListUnguarded(const std::string& fileName);
+    // Sorting.
+    void FillSortKeys(TFileListViewColumnType columnType, int32_t customIndex, int32_t& keyKind, bool& valid);
+    [[nodiscard]] bool KeyLess(const TFileListViewItem& a, const TFileListViewItem& b, bool ascending) const;
+    [[nodiscard]] bool KeyEqual(const TFileListViewItem& a, const TFileListViewItem& b) const;
+    // The item indexes in key order, equal keys in their present order.
+    [[nodiscard]] TIntArray StableOrder(bool ascending) const;
+    // Puts the items into the order of the old indexes given, moving each record once.
+    void ReorderItems(const TIntArray& order);
+    // After a removal: the rows follow the store again (through a new filter run while FilterOn).
+    void RefreshRowsAfterChange();
 
     bool m_allowItemRearranging = true;
     bool m_filterOn = false;
@@ -326,6 +440,9 @@ private:
     std::vector<char> m_selectedRows; // the default selection, one flag per row
     int32_t m_selectedCount = 0;
     int32_t m_controlWidth = 0;
+    int32_t m_sortKeyKind = 0; // 0 integer, 1 text, 2 floating, 3 position
+    // The identities of the list files being imported, so that a list naming itself ends.
+    std::vector<std::pair<uint64_t, uint64_t>> m_importing;
 
     struct TPathHash
     {

@@ -189,6 +189,36 @@ struct TFileListViewColumnVisInfoRec
 };
 using TFileListViewColumnVisInfoArray = std::vector<TFileListViewColumnVisInfoRec>;
 
+// One cell of the list: which item, row and column, and what it shows. -1 and empty where there is
+// no such cell; ListItem is the row (-1 for none).
+struct TFileListViewCellInfo
+{
+    int32_t ID = -1;
+    int32_t Tag = -1;
+    int32_t Row = -1;
+    int32_t ColumnPosition = -1;
+    int32_t ColumnInfoIndex = -1;
+    int32_t ListItem = -1;
+    TFileListViewColumnType ColumnType = flvColNone;
+    TFileListViewEditType EditType = flvEditNone;
+    TFileListViewFormatType FormatType = flvFormatDefault;
+    std::string Text;
+};
+
+// One condition of the in-list filter. The two unnamed fields are not read by the filter; a value
+// kind other than 0 skips the condition.
+struct TFileListViewFilterRec
+{
+    TFileListViewColumnType ColumnType = flvColNone;
+    int32_t Reserved1 = 0;
+    std::string FilterText;
+    int32_t Reserved2 = 0;
+    int32_t MatchMode = 0; // 0 equal, 1 contains, 2 starts with, 3 regular expression
+    bool IgnoreCase = false;
+    int32_t ValueKind = 0;
+};
+using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
+
 // The list's user-visible texts; the English defaults, where there are any, are stored by the list's
 // constructor, and the language-aware list fills the rest from the text table.
 struct TFileListViewStrRes

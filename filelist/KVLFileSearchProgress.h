@@ -14,6 +14,14 @@ class TFileSearchProgress
 public:
     virtual ~TFileSearchProgress() = default;
 
+    // The window's texts: caption, and the labels of status, current file, current folder, the two
+    // counters and the Cancel button.
+    virtual void SetTexts(const std::string& caption, const std::string& status, const std::string& currentFile,
+        const std::string& currentFolder, const std::string& searchedFiles, const std::string& searchedFolders,
+        const std::string& cancel)
+        = 0;
+    // When on, every value set redraws the window; the list switches it off and calls RefreshGUI.
+    virtual void SetAutoRefreshGUIOnValueChange(bool value) = 0;
     // Shows the window without blocking.
     virtual void Show() = 0;
     // True once the user asked to stop; the list then sets the finder's Canceled.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -149,6 +150,30 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
     if (!ok)
         entries.clear();
     return ok;
+}
+
+bool GetSearchRec(const std::string& path, TSearchRec& rec)
+{
+    rec = {};
+    if (path.empty())
+        return false;
+    std::string_view name(path);
+    while (name.size() > 1 && name.back() == '/')
+        name.remove_suffix(1);
+    const size_t slash = name.rfind('/');
+    rec.Name = std::string(slash == std::string_view::npos || name.size() == 1 ? name : name.substr(slash + 1));
+    struct statx info;
+    if (!statEntry(AT_FDCWD, path.c_str(), false, info)) {
+        rec = {};
+        return false;
+    }
+    if (S_ISLNK(info.stx_mode)) {
+        struct statx target;
+        fillRecord(info, statEntry(AT_FDCWD, path.c_str(), true, target) ? &target : nullptr, rec);
+    } else {
+        fillRecord(info, nullptr, rec);
+    }
+    return true;
 }
 
 bool FolderExists(const std::string& path)

@@ -58,6 +58,11 @@ struct TFolderIdentity
 // The local date-time in two-second steps of a file time, as TSearchRec.Time holds it.
 [[nodiscard]] TDateTime FileTimeToPackedLocal(TFileTimeNs time);
 
+// The search record of one path, as a listing of its folder would give it (the name is the path's last
+// part; a link is followed for kind, size, times and identity). Nothing is opened. False, with the
+// record cleared, when nothing can be found under the path.
+[[nodiscard]] bool GetSearchRec(const std::string& path, TSearchRec& rec);
+
 // True when the path names a folder (links followed).
 [[nodiscard]] bool FolderExists(const std::string& path);
 

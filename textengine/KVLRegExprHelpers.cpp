@@ -13,6 +13,7 @@
 // replace and split pass over a match that begins or ends inside a character.
 #include "textengine/KVLRegExprHelpers.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/Utf16.h"
@@ -140,6 +141,32 @@ namespace {
         }
     };
 
+    // Replaces matches of a prepared engine in the text: each match takes the template that next()
+    // gives for it, and the first nullptr ends the replacing; the rest of the text stays as it is.
+    template <class TSubject, class TNext>
+    std::string replaceWithEngine(typename TSubject::TEngine& engine, const std::string& text, TNext next)
+    {
+        using TEngine = typename TSubject::TEngine;
+        const TSubject subject(text);
+        std::string result;
+        size_t pos = 0;
+        for (bool found = engine.Exec(subject.Units()); found; found = engine.ExecNext()) {
+            const TMatch<TEngine> match(engine);
+            if (subject.CutsCharacter(match.start) || subject.CutsCharacter(match.end))
+                continue;
+            const typename TSubject::TString* templ = next();
+            if (templ == nullptr)
+                break;
+            result += subject.Slice(pos, match.start);
+            typename TSubject::TString expanded;
+            engine.Substitute(*templ, expanded);
+            result += TSubject::Narrow(expanded);
+            pos = match.end;
+        }
+        result += subject.Slice(pos, subject.Size());
+        return result;
+    }
+
     template <class TSubject>
     std::string replaceMatches(const std::string& text, const std::string& pattern, const std::string& replacement,
         bool setCase, bool caseSensitive, bool replaceAll)
@@ -147,29 +174,18 @@ namespace {
         // A pattern ending in "[" leaves the text as it is, even when that "[" is escaped.
         if (!pattern.empty() && pattern.back() == '[')
             return text;
-        using TEngine = typename TSubject::TEngine;
-        const TSubject subject(text);
-        TEngine engine;
+        typename TSubject::TEngine engine;
         if (setCase)
             engine.SetModifier(rmodI, !caseSensitive);
         engine.SetExpression(TSubject::Widen(pattern));
         const typename TSubject::TString templ = TSubject::Widen(replacement);
-        std::string result;
-        size_t pos = 0;
-        for (bool found = engine.Exec(subject.Units()); found; found = engine.ExecNext()) {
-            const TMatch<TEngine> match(engine);
-            if (subject.CutsCharacter(match.start) || subject.CutsCharacter(match.end))
-                continue;
-            result += subject.Slice(pos, match.start);
-            typename TSubject::TString expanded;
-            engine.Substitute(templ, expanded);
-            result += TSubject::Narrow(expanded);
-            pos = match.end;
-            if (!replaceAll)
-                break;
-        }
-        result += subject.Slice(pos, subject.Size());
-        return result;
+        bool first = true;
+        return replaceWithEngine<TSubject>(engine, text, [&]() -> const typename TSubject::TString* {
+            if (!first && !replaceAll)
+                return nullptr;
+            first = false;
+            return &templ;
+        });
     }
 
     template <class TSubject>
@@ -193,10 +209,9 @@ namespace {
         return static_cast<int32_t>(parts.size());
     }
 
-    template <class TSubject> int32_t firstMatchPos(const std::string& text, const std::string& pattern)
+    template <class TSubject>
+    int32_t firstMatchPosWithEngine(typename TSubject::TEngine& engine, const std::string& text)
     {
-        typename TSubject::TEngine engine;
-        engine.SetExpression(TSubject::Widen(pattern));
         const TSubject subject(text);
         if (!engine.Exec(subject.Units()))
             return 0;
@@ -204,24 +219,42 @@ namespace {
         return pos < 0 ? 0 : pos;
     }
 
-    template <class TSubject> bool hasMatch(const std::string& text, const std::string& pattern)
+    template <class TSubject> bool hasMatchWithEngine(typename TSubject::TEngine& engine, const std::string& text)
     {
-        typename TSubject::TEngine engine;
-        engine.SetExpression(TSubject::Widen(pattern));
         const TSubject subject(text);
         return engine.Exec(subject.Units());
     }
 
-    template <class TSubject> bool firstMatchIsWhole(const std::string& text, const std::string& pattern)
+    template <class TSubject>
+    bool firstMatchIsWholeWithEngine(typename TSubject::TEngine& engine, const std::string& text)
     {
         using TEngine = typename TSubject::TEngine;
-        TEngine engine;
-        engine.SetExpression(TSubject::Widen(pattern));
         const TSubject subject(text);
         if (!engine.Exec(subject.Units()))
             return false;
         const TMatch<TEngine> match(engine);
         return match.start == 0 && match.end == subject.Size();
+    }
+
+    template <class TSubject> int32_t firstMatchPos(const std::string& text, const std::string& pattern)
+    {
+        typename TSubject::TEngine engine;
+        engine.SetExpression(TSubject::Widen(pattern));
+        return firstMatchPosWithEngine<TSubject>(engine, text);
+    }
+
+    template <class TSubject> bool hasMatch(const std::string& text, const std::string& pattern)
+    {
+        typename TSubject::TEngine engine;
+        engine.SetExpression(TSubject::Widen(pattern));
+        return hasMatchWithEngine<TSubject>(engine, text);
+    }
+
+    template <class TSubject> bool firstMatchIsWhole(const std::string& text, const std::string& pattern)
+    {
+        typename TSubject::TEngine engine;
+        engine.SetExpression(TSubject::Widen(pattern));
+        return firstMatchIsWholeWithEngine<TSubject>(engine, text);
     }
 
 } // namespace
@@ -364,6 +397,80 @@ bool RegExprFullMatchA(const std::string& text, const std::string& pattern)
 bool RegExprFullMatchW(const std::string& text, const std::string& pattern)
 {
     return firstMatchIsWhole<TWideSubject>(text, pattern);
+}
+
+// ---- A pattern compiled once ----
+
+TRegExprMatcher::TRegExprMatcher(const std::string& pattern, bool wide, bool caseSensitive)
+    : m_pattern(pattern)
+{
+    if (wide) {
+        m_wide = std::make_unique<TRegExprW>();
+        m_wide->SetModifier(rmodI, !caseSensitive);
+        m_wide->SetExpression(TWideSubject::Widen(pattern));
+    } else {
+        m_narrow = std::make_unique<TRegExprA>();
+        m_narrow->SetModifier(rmodI, !caseSensitive);
+        m_narrow->SetExpression(pattern);
+    }
+}
+
+TRegExprMatcher::~TRegExprMatcher() = default;
+
+bool TRegExprMatcher::IsMatch(const std::string& text)
+{
+    return m_wide ? hasMatchWithEngine<TWideSubject>(*m_wide, text) : hasMatchWithEngine<TByteSubject>(*m_narrow, text);
+}
+
+bool TRegExprMatcher::IsWholeMatch(const std::string& text)
+{
+    return m_wide ? firstMatchIsWholeWithEngine<TWideSubject>(*m_wide, text)
+                  : firstMatchIsWholeWithEngine<TByteSubject>(*m_narrow, text);
+}
+
+int32_t TRegExprMatcher::MatchPos(const std::string& text)
+{
+    return m_wide ? firstMatchPosWithEngine<TWideSubject>(*m_wide, text)
+                  : firstMatchPosWithEngine<TByteSubject>(*m_narrow, text);
+}
+
+std::string TRegExprMatcher::Replace(const std::string& text, const std::string& templ, bool replaceAll)
+{
+    if (!m_pattern.empty() && m_pattern.back() == '[')
+        return text;
+    bool first = true;
+    if (m_wide) {
+        const std::u16string wideTemplate = TWideSubject::Widen(templ);
+        return replaceWithEngine<TWideSubject>(*m_wide, text, [&]() -> const std::u16string* {
+            if (!first && !replaceAll)
+                return nullptr;
+            first = false;
+            return &wideTemplate;
+        });
+    }
+    return replaceWithEngine<TByteSubject>(*m_narrow, text, [&]() -> const std::string* {
+        if (!first && !replaceAll)
+            return nullptr;
+        first = false;
+        return &templ;
+    });
+}
+
+std::string TRegExprMatcher::ReplaceInTurn(const std::string& text, const TStrArray& templates)
+{
+    if (!m_pattern.empty() && m_pattern.back() == '[')
+        return text;
+    size_t next = 0;
+    if (m_wide) {
+        std::vector<std::u16string> wideTemplates;
+        wideTemplates.reserve(templates.size());
+        for (const std::string& templ : templates)
+            wideTemplates.push_back(TWideSubject::Widen(templ));
+        return replaceWithEngine<TWideSubject>(*m_wide, text,
+            [&]() -> const std::u16string* { return next < wideTemplates.size() ? &wideTemplates[next++] : nullptr; });
+    }
+    return replaceWithEngine<TByteSubject>(*m_narrow, text,
+        [&]() -> const std::string* { return next < templates.size() ? &templates[next++] : nullptr; });
 }
 
 } // namespace rs

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -75,5 +76,36 @@ int32_t RegExprSplitW(
 [[nodiscard]] bool RegExprFullMatch(const std::string& text, const std::string& pattern);
 [[nodiscard]] bool RegExprFullMatchA(const std::string& text, const std::string& pattern);
 [[nodiscard]] bool RegExprFullMatchW(const std::string& text, const std::string& pattern);
+
+class TRegExprA;
+class TRegExprW;
+
+// A pattern compiled once for many texts (every line of a file, say), with the same results as the
+// one-call functions above, which compile their pattern on every call. The caller picks the engine:
+// wide when NeedsWideRegExpr holds for the pattern, or for the pattern or a template when replacing.
+// caseSensitive sets modifier i to its opposite, as RegExprReplace does; the default leaves the
+// pattern's own modifiers in charge, as the test functions do.
+class TRegExprMatcher
+{
+public:
+    TRegExprMatcher(const std::string& pattern, bool wide, bool caseSensitive = true);
+    ~TRegExprMatcher();
+    TRegExprMatcher(const TRegExprMatcher&) = delete;
+    TRegExprMatcher& operator=(const TRegExprMatcher&) = delete;
+
+    [[nodiscard]] bool IsMatch(const std::string& text);
+    [[nodiscard]] bool IsWholeMatch(const std::string& text);
+    [[nodiscard]] int32_t MatchPos(const std::string& text);
+    // As RegExprReplace.
+    [[nodiscard]] std::string Replace(const std::string& text, const std::string& templ, bool replaceAll);
+    // The first match replaced by the first template, the next match (searched after the first, never
+    // inside what was put in) by the second, and so on; matches beyond the list stay as they are.
+    [[nodiscard]] std::string ReplaceInTurn(const std::string& text, const TStrArray& templates);
+
+private:
+    std::string m_pattern;
+    std::unique_ptr<TRegExprA> m_narrow;
+    std::unique_ptr<TRegExprW> m_wide;
+};
 
 } // namespace rs

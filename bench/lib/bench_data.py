@@ -4,6 +4,8 @@ run and every machine measures the same bytes. A case script asks for its files 
     python3 bench/lib/bench_data.py converter   <file>
     python3 bench/lib/bench_data.py textengine  <folder>
     python3 bench/lib/bench_data.py foundation  <file>
+    python3 bench/lib/bench_data.py filelist_keys <file>
+    python3 bench/lib/bench_data.py filetree    <folder>
 
 Each file is written under a temporary name and renamed when complete, so an interrupted run never
 leaves a short file behind that a later run would take for finished.
@@ -104,5 +106,37 @@ def foundation(path):
     write_atomically(path, fill(rng, pool, 100 * MIB)[:100 * MIB])
 
 
+def filelist_keys(path):
+    """100,000 lines "NAME<TAB>SIZE": upper-case file names of NATO words and a number, many of them
+    alike (so that a sort meets equal keys), and sizes from 0 to 2^40 with repeats."""
+    rng = Lcg(0x9E3779B97F4A7C15)
+    lines = []
+    for _ in range(100000):
+        name = b"_".join(NATO_WORDS[rng.draw() % 26] for _ in range(2)).upper()
+        name += b"%04d.TXT" % (rng.draw() % 2000)
+        size = (rng.draw() << 9 | rng.draw() % 512) % (1 << 40) if rng.draw() % 4 else rng.draw() % 4096
+        lines.append(name + b"\t" + str(size).encode() + b"\n")
+    write_atomically(path, b"".join(lines))
+
+
+def filetree(root):
+    """100k small files in 1k folders under ten group folders: half .txt, the rest .csv and .bin
+    (binary). A file .complete is written last."""
+    import shutil
+    shutil.rmtree(root, ignore_errors=True)
+    extensions = ["txt", "txt", "csv", "bin"]
+    line = b"The finder walks folder trees and reports what passes its filters.\n"
+    for folder in range(1000):
+        path = os.path.join(root, "group%02d" % (folder // 100), "folder%03d" % folder)
+        os.makedirs(path)
+        for number in range(100):
+            ext = extensions[number % 4]
+            content = line * (1 + (folder + number) % 4) if ext != "bin" else bytes(range(64))
+            with open(os.path.join(path, "file%03d.%s" % (number, ext)), "wb") as f:
+                f.write(content)
+    open(os.path.join(root, ".complete"), "w").close()
+
+
 if __name__ == "__main__":
-    {"converter": converter, "textengine": textengine, "foundation": foundation}[sys.argv[1]](sys.argv[2])
+    {"converter": converter, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
+     "filetree": filetree}[sys.argv[1]](sys.argv[2])

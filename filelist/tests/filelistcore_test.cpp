@@ -286,12 +286,18 @@ namespace {
     }
 
     // While the in-list filter is on, rows are ShownItemIndexes: removal maps them to items, leaves
-    // hidden items alone (but for rules that judge the item itself), and the shown indexes follow.
+    // hidden items alone (but for rules that judge the item itself), and a new filter run makes the
+    // shown indexes follow.
     TEST(FileListCore, FilteredRowsMapToTheirItems)
     {
         TFileListViewCore list;
         Fill(list, 6);
-        list.ShownItemIndexes = { 1, 3, 5 };
+        for (const char* shown : { "p1", "p3", "p5" }) {
+            TFileListViewFilterRec condition;
+            condition.ColumnType = flvColPath;
+            condition.FilterText = shown;
+            list.FilterConditions.push_back(condition);
+        }
         list.SetFilterOn(true);
         ASSERT_EQ(list.GetRowCount(), 3);
         list.SelectRow(1, true);

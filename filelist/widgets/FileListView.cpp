@@ -5,11 +5,12 @@
 #include "controls/KVLSysIcons.h"
 #include "foundation/KVLBasic.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QResizeEvent>
-
-#include <cstdio>
+#include <QScrollBar>
 
 namespace rs {
 
@@ -28,45 +29,6 @@ namespace {
         TSysIconsImageList& m_icons;
     };
 
-    std::string DateText(TDateTime value)
-    {
-        const TDateTimeParts parts = DecodeDateTime(value);
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.Year, parts.Month, parts.Day,
-            parts.Hour, parts.Minute, parts.Second);
-        return text;
-    }
-
-    // FIXME: the cell texts of every column kind, with the list's size, date and missing-value
-    // formats, come with the cell-text rules; until then the item's own fields are shown plainly.
-    std::string CellText(const TFileListViewCore& list, const TFileListViewItem& item, TFileListViewColumnType type)
-    {
-        switch (type) {
-        case flvColName:
-            return item.FileName;
-        case flvColExt:
-            return item.Ext;
-        case flvColType:
-            return item.FileType >= 0 && item.FileType < 13 ? list.StrRes.CategoryNames[size_t(item.FileType)]
-                                                            : std::string();
-        case flvColSize:
-            return FormatFileSizeAs(
-                list.FileSizeType, list.FileSizeDecimalPlaces, list.FileSizeIncludeUnit, item.FileSize, true);
-        case flvColDate:
-            return DateText(item.FileDate);
-        case flvColPath:
-            return item.FilePath;
-        case flvColPathLength:
-            return std::to_string(item.PathLength);
-        case flvColFolderLevel:
-            return std::to_string(item.FolderLevel);
-        case flvColStatus:
-            return list.GetStatusText(item.Status);
-        default:
-            return {};
-        }
-    }
-
     // Names, paths, sizes and dates read left to right in every language. Framed by left-to-right
     // marks, their leading "/" and trailing units stay in place in a right-to-left list.
     bool IsLeftToRightData(TFileListViewColumnType type)
@@ -77,8 +39,17 @@ namespace {
         case flvColSize:
         case flvColDate:
         case flvColPath:
+        case flvColFolder:
+        case flvColNumbering:
         case flvColPathLength:
         case flvColFolderLevel:
+        case flvColDateModified:
+        case flvColDateAccessed:
+        case flvColDateCreated:
+        case flvColTextEncoding:
+        case flvColTextEncodingWithBOM:
+        case flvColTextLineBreakType:
+        case flvColAttributeLink:
             return true;
         default:
             return false;
@@ -128,19 +99,21 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const
         if (!m_list.GetColumnTypeOfListColumn(index.column(), type, customIndex))
             return {};
         {
-            const QString text = QString::fromStdString(CellText(m_list, record, type));
-            if (text.isEmpty() || !IsLeftToRightData(type))
+            // Computed for each request, nothing cached: a paint costs the visible cells only.
+            const QString text = QString::fromStdString(
+                m_list.GetDisplayCellText(item, m_list.VisibleColumns[size_t(index.column())]));
+            if (text.trimmed().isEmpty() || !IsLeftToRightData(type))
                 return text;
             return QChar(0x200E) + text + QChar(0x200E);
         }
     case Qt::DecorationRole:
-        if (index.column() != 0)
+        if (index.column() != 0 || !m_list.ShowFileIcons())
             return {};
-        if (m_list.Checkboxes() && m_list.CheckBoxImages().size() == 2)
-            return m_list.CheckBoxImages()[record.Checked ? 1 : 0];
-        if (m_list.ShowFileIcons())
-            return m_list.SysIcons().Icon(record.IconIndex);
-        return {};
+        return m_list.SysIcons().Icon(record.IconIndex);
+    case Qt::CheckStateRole:
+        if (index.column() != 0 || !m_list.Checkboxes())
+            return {};
+        return record.Checked ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(QtAlignment(m_list.ListColumns()[size_t(index.column())].Alignment));
     default:
@@ -159,6 +132,47 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(QtAlignment(column.Alignment));
     return {};
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (m_list.AllowItemRearranging())
+        result |= Qt::ItemIsDragEnabled;
+    return result;
+}
+
+void TFileListModel::BeginReorder()
+{
+    // Inside an update bracket the rows are refreshed by its closing reset anyway.
+    m_reordering = m_updateCount == 0 && m_rows == m_list.GetRowCount();
+    // A vertical sort: the selection keeps whole rows, not every selected cell.
+    if (m_reordering)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    else
+        m_resetPending = m_updateCount > 0;
+}
+
+void TFileListModel::EndReorder(const TIntArray& newIndexOfOld)
+{
+    if (!m_reordering) {
+        if (m_updateCount == 0)
+            Reset();
+        return;
+    }
+    m_reordering = false;
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from) {
+        const int row = old.row();
+        const bool mapped = row >= 0 && size_t(row) < newIndexOfOld.size() && newIndexOfOld[size_t(row)] < m_rows;
+        to.append(mapped ? index(newIndexOfOld[size_t(row)], old.column()) : QModelIndex());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TFileListModel::Reset()
@@ -237,6 +251,8 @@ TFileListView::TFileListView(QWidget* parent)
     setWordWrap(false);
     setSortingEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The cell under a point adds column widths to the scroll position: both in pixels.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setIconSize(QSize(16, 16));
     horizontalHeader()->setSectionsMovable(false);
@@ -246,7 +262,17 @@ TFileListView::TFileListView(QWidget* parent)
     // One fixed row height: the view then never measures rows, which keeps 100k rows instant.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height() + 4, 18));
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_selectionValid = false; });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            m_selectionValid = false;
+            // The list's selection event, once per row whose state changed.
+            for (const QItemSelectionRange& range : deselected)
+                for (int row = range.top(); row <= range.bottom(); ++row)
+                    SelectItemHandler(row, false);
+            for (const QItemSelectionRange& range : selected)
+                for (int row = range.top(); row <= range.bottom(); ++row)
+                    SelectItemHandler(row, true);
+        });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_selectionValid = false;
         ApplyListColumns();
@@ -256,6 +282,7 @@ TFileListView::TFileListView(QWidget* parent)
             SetListColumnWidth(section, newSize);
     });
     ApplyListColumns();
+    DragModeChanged();
 }
 
 TFileListView::~TFileListView()
@@ -347,6 +374,48 @@ void TFileListView::CheckboxesChanged()
     if (Checkboxes())
         FillCheckBoxImageList(m_checkBoxImages, this);
     m_model->Repaint();
+}
+
+void TFileListView::ShowFileIconsChanged() { m_model->Repaint(); }
+
+void TFileListView::DragModeChanged()
+{
+    setDragEnabled(AllowItemRearranging());
+    setAcceptDrops(AllowItemRearranging());
+    setDragDropMode(AllowItemRearranging() ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    setDropIndicatorShown(AllowItemRearranging());
+}
+
+int32_t TFileListView::RowAt(int32_t, int32_t y) const { return rowAt(y); }
+
+int32_t TFileListView::HorizontalScrollPosition() const { return horizontalScrollBar()->value(); }
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this && DragOverHandler(static_cast<const TFileListViewCore*>(this)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() == this && DragOverHandler(static_cast<const TFileListViewCore*>(this)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TFileListView::dropEvent(QDropEvent* event)
+{
+    if (event->source() != this || !DragOverHandler(static_cast<const TFileListViewCore*>(this))) {
+        event->ignore();
+        return;
+    }
+    // Qt's own move would remove the dragged rows afterwards: the list moves its items itself.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    DragDropHandler(static_cast<const TFileListViewCore*>(this), rowAt(event->position().toPoint().y()));
 }
 
 void TFileListView::resizeEvent(QResizeEvent* event)

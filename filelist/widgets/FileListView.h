@@ -29,6 +29,7 @@ public:
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
@@ -38,6 +39,10 @@ public:
     void ColumnsChanged();
     // Every shown cell may show something else now.
     void Repaint();
+    // The items move in the store; rows (and the selection) follow their items where the mapping of
+    // old to new item indexes is given, else the model starts over.
+    void BeginReorder();
+    void EndReorder(const TIntArray& newIndexOfOld);
 
 private:
     void Reset();
@@ -45,6 +50,7 @@ private:
     TFileListView& m_list;
     int m_updateCount = 0;
     bool m_resetPending = false;
+    bool m_reordering = false;
     // What the model reports; changed only inside the model's begin/end signals.
     int m_rows = 0;
     int m_columns = 0;
@@ -71,6 +77,8 @@ public:
     void ClearRowSelection() override;
     void SelectRow(int32_t row, bool selected) override;
     [[nodiscard]] int32_t ControlWidth() const override { return width(); }
+    [[nodiscard]] int32_t RowAt(int32_t x, int32_t y) const override;
+    [[nodiscard]] int32_t HorizontalScrollPosition() const override;
 
 protected:
     void BeginItemsUpdate() override { BeginUpdate(); }
@@ -78,7 +86,15 @@ protected:
     void RowCountChanged(int32_t oldCount, int32_t newCount) override;
     void ListColumnsChanged() override;
     void CheckboxesChanged() override;
+    void ShowFileIconsChanged() override;
+    void DragModeChanged() override;
+    void BeginReorderItems() override { m_model->BeginReorder(); }
+    void EndReorderItems(const TIntArray& newIndexOfOld) override { m_model->EndReorder(newIndexOfOld); }
     void resizeEvent(QResizeEvent* event) override;
+    // Rows are dragged only inside the list: drops from anywhere else are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The selected rows as flags, built from the selection's ranges on first use after a change, so

@@ -1,8 +1,10 @@
 // The file list shown in its table view: the item model checked by QAbstractItemModelTester while
-// items are appended, removed and reset, update brackets that end in one reset, the view's selection
-// as the removal sees it, and screenshots left-to-right and right-to-left.
+// items are appended, added from folders, sorted, filtered, removed and reset; update brackets that
+// end in one reset; the view's selection as removal and sorting see it; drops; and screenshots in
+// English, German and Arabic.
 #include "filelist/widgets/FileListView.h"
 
+#include "platform/FormatSettings.h"
 #include "testsupport/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -11,6 +13,8 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace rs {
 namespace {
@@ -117,6 +121,171 @@ namespace {
         EXPECT_EQ(list.CheckBoxImages().size(), 2);
         list.SetCheckboxes(false);
         EXPECT_TRUE(list.CheckBoxImages().isEmpty());
+    }
+
+    TEST(FileListView, ModelStaysConsistentWhileAddingSortingAndFiltering)
+    {
+        testing::TTempFolder folder;
+        for (const char* name : { "c.txt", "a.txt", "sub/b.txt", "sub/d.csv" })
+            testing::WriteBytes(folder / name, std::string(std::strlen(name), 'x'));
+        TFileListView list;
+        QAbstractItemModelTester tester(&list.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        list.SetVisibleColumns(flvColName, flvColSize, flvColPath);
+        list.AddFileOrFolder(folder.path().string(), true);
+        ASSERT_EQ(list.Model().rowCount(), 4);
+
+        // A sort moves the rows in place (no reset), and the selection stays on its file.
+        const int32_t selectedItem = [&] {
+            for (int32_t i = 0; i < list.GetItemCount(); ++i)
+                if (list.FileItems[size_t(i)].FileName == "d.csv")
+                    return i;
+            return -1;
+        }();
+        list.SelectRow(selectedItem, true);
+        QSignalSpy layouts(&list.Model(), &QAbstractItemModel::layoutChanged);
+        QSignalSpy resets(&list.Model(), &QAbstractItemModel::modelReset);
+        list.SortAscending(flvColName, 0);
+        EXPECT_EQ(layouts.count(), 1);
+        EXPECT_EQ(resets.count(), 0);
+        EXPECT_EQ(Cell(list, 0, 0), "a.txt");
+        EXPECT_EQ(Cell(list, 3, 0), "d.csv");
+        EXPECT_TRUE(list.IsRowSelected(3));
+        EXPECT_EQ(list.GetSelectedRowCount(), 1);
+        // A selected range of rows is split among the rows its files move to.
+        list.SelectRow(0, true);
+        list.SelectRow(1, true); // a.txt, b.txt and d.csv
+        list.SortAscending(flvColPath, 0); // a.txt c.txt sub/b.txt sub/d.csv
+        EXPECT_EQ(list.GetSelectedRowCount(), 3);
+        EXPECT_FALSE(list.IsRowSelected(1));
+        EXPECT_EQ(Cell(list, 1, 0), "c.txt");
+        list.SortAscending(flvColName, 0);
+
+        // Filtering, then removing the selected row while the filter is on.
+        list.FilterConditions = { { flvColPath, 0, ".txt", 0, 1, false, 0 } };
+        list.SetFilterOn(true);
+        EXPECT_EQ(list.Model().rowCount(), 3);
+        list.ClearRowSelection();
+        list.SelectRow(1, true);
+        list.RemoveSelected();
+        EXPECT_EQ(list.Model().rowCount(), 2);
+        EXPECT_EQ(Cell(list, 0, 0), "a.txt");
+        EXPECT_EQ(Cell(list, 1, 0), "c.txt");
+        list.SortDescending(flvColName, 0);
+        EXPECT_EQ(Cell(list, 0, 0), "c.txt");
+        list.SetFilterOn(false);
+        EXPECT_EQ(list.Model().rowCount(), 3);
+        EXPECT_EQ(Cell(list, 0, 0), "d.csv");
+        list.SetFilterOn(true);
+        list.RemoveAll();
+        EXPECT_EQ(list.Model().rowCount(), 0);
+    }
+
+    TEST(FileListView, CellsCarryCheckStateIconAndAlignment)
+    {
+        TFileListView list;
+        list.SetVisibleColumns(flvColName, flvColSize);
+        AddFile(list, "/d", "a.txt", 2048, 0);
+        list.FileItems[0].Checked = true;
+        list.RefreshItemCount();
+        const QModelIndex name = list.Model().index(0, 0);
+        EXPECT_FALSE(list.Model().data(name, Qt::CheckStateRole).isValid());
+        list.SetCheckboxes(true);
+        EXPECT_EQ(list.Model().data(name, Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        EXPECT_FALSE(list.Model().data(list.Model().index(0, 1), Qt::CheckStateRole).isValid());
+        EXPECT_TRUE(
+            list.Model().data(list.Model().index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+        list.SetShowFileIcons(false);
+        EXPECT_FALSE(list.Model().data(name, Qt::DecorationRole).isValid());
+
+        // The cell under a point: the second column begins after the first one's 150 pixels.
+        const TFormatSettings saved = DefaultFormatSettings();
+        SetDefaultFormatSettings({ ".", "," });
+        list.resize(400, 120);
+        list.show();
+        QApplication::processEvents();
+        const int y = list.visualRect(name).center().y();
+        TFileListViewCellInfo info;
+        list.GetCellInfoAt(160, y, info);
+        EXPECT_EQ(info.Row, 0);
+        EXPECT_EQ(info.ColumnPosition, 1);
+        EXPECT_EQ(info.ColumnType, flvColSize);
+        EXPECT_EQ(info.Text, "2.000 KB");
+        list.GetCellInfoAt(160, y + 200, info);
+        EXPECT_EQ(info.Row, -1);
+        SetDefaultFormatSettings(saved);
+    }
+
+    TEST(FileListView, ScreenshotsInThreeLanguages)
+    {
+        testing::TTempFolder folder;
+        const TFormatSettings saved = DefaultFormatSettings();
+        struct TLanguage
+        {
+            const char* name;
+            Qt::LayoutDirection direction;
+            TFormatSettings format;
+            const char* dateFormat;
+            std::vector<const char*> captions; // name, type, size, date, status
+            std::vector<const char*> statuses; // New, Changed, Not Changed, -, Error
+            std::vector<const char*> categories; // text, image, audio, spreadsheet
+        };
+        const TLanguage languages[] = {
+            { "en", Qt::LeftToRight, { ".", "," }, "dd.mm.yyyy hh:nn:ss", { "Name", "Type", "Size", "Date", "Status" },
+                { "New", "Changed", "Not Changed", "", "Error" },
+                { "Text File", "Image", "Audio File", "Spreadsheet" } },
+            { "de", Qt::LeftToRight, { ",", "." }, "dd.mm.yyyy hh:nn:ss", { "Name", "Typ", "Größe", "Datum", "Status" },
+                { "Neu", "Geändert", "Nicht geändert", "", "Fehler" },
+                { "Textdatei", "Bild", "Audiodatei", "Tabelle" } },
+            { "ar", Qt::RightToLeft, { "٫", "٬" }, "yyyy/mm/dd hh:nn",
+                { "الاسم", "النوع", "الحجم", "التاريخ", "الحالة" }, { "جديد", "تم التغيير", "لم يتغير", "", "خطأ" },
+                { "ملف نصي", "صورة", "ملف صوتي", "جدول بيانات" } },
+        };
+        struct TFile
+        {
+            const char* name;
+            int32_t category;
+            int64_t size;
+            int32_t status;
+            bool checked;
+        };
+        const TFile files[] = {
+            { "notes.txt", 1, 1536, 0, true },
+            { "photo.jpg", 2, 3 << 20, 1, false },
+            { "song.mp3", 3, 5400000, 2, true },
+            { "table.csv", 6, 980, 4, false },
+            { "readme.md", 1, 20, 1, true },
+        };
+        for (const TLanguage& language : languages) {
+            SetDefaultFormatSettings(language.format);
+            TFileListView list;
+            list.setLayoutDirection(language.direction);
+            list.resize(760, 190);
+            list.SetVisibleColumns(flvColName, flvColType, flvColSize, flvColDate, flvColStatus);
+            const TFileListViewColumnType kinds[] = { flvColName, flvColType, flvColSize, flvColDate, flvColStatus };
+            for (size_t k = 0; k < 5; ++k)
+                list.SetColumnCaption(kinds[k], language.captions[k]);
+            for (size_t k = 0; k < 5; ++k)
+                list.StatusTexts[k] = language.statuses[k];
+            const int32_t categories[] = { 1, 2, 3, 6 };
+            for (size_t k = 0; k < 4; ++k)
+                list.StrRes.CategoryNames[size_t(categories[k])] = language.categories[k];
+            list.DateFormat = language.dateFormat;
+            list.SetCheckboxes(true);
+            for (const TFile& file : files) {
+                AddFile(list, folder.path().string(), file.name, file.size, file.status);
+                list.FileItems.back().FileType = file.category;
+                list.FileItems.back().Checked = file.checked;
+                list.FileItems.back().FileDate = 45356.58832 + list.GetItemCount();
+            }
+            list.RefreshItemCount();
+            list.SelectRow(1, true);
+            list.show();
+            const QString path = QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_cells_") + language.name + ".png";
+            QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
+            QApplication::processEvents();
+            EXPECT_TRUE(list.grab().save(path)) << language.name;
+        }
+        SetDefaultFormatSettings(saved);
     }
 
     TEST(FileListView, ScreenshotsLeftToRightAndRightToLeft)

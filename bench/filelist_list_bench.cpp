@@ -1,0 +1,127 @@
+// The file list's sorting, cell texts and adding at 100k items:
+//   BM_SortByName, BM_SortBySize   a stable sort of 100k items (the keys of
+//                                  $RS_BENCH_DATA_DIR/filelist_keys.txt, "NAME<TAB>SIZE" per line),
+//                                  keys computed once, records moved once
+//   BM_ScreenData                  the model's data() for one screen, 40 rows x 10 columns, of a
+//                                  list of 100k items, as a paint asks for it
+//   BM_SearchAndAdd/onlyText:0|1   SearchFolderAndFinish over the tree of 100k files in
+//                                  $RS_BENCH_DATA_DIR/filefinder_tree: walk, checks, new items
+// The counter "items" holds the number of items, for the case script to compare with its tools.
+#include <benchmark/benchmark.h>
+
+#include "filelist/widgets/FileListView.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string dataDir()
+{
+    const char* dir = std::getenv("RS_BENCH_DATA_DIR");
+    return dir ? std::string(dir) : std::string("build-bench/data");
+}
+
+// The items of the keys file, as adding would have made them (name, path, size).
+bool fillFromKeys(rs::TFileListViewCore& list)
+{
+    std::ifstream in(dataDir() + "/filelist_keys.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        rs::TFileListViewItem item;
+        item.FileName = line.substr(0, tab);
+        item.FilePath = "/data/" + item.FileName;
+        item.FileSize = std::stoll(line.substr(tab + 1));
+        list.FileItems.push_back(std::move(item));
+    }
+    return !list.FileItems.empty();
+}
+
+void sortBy(benchmark::State& state, rs::TFileListViewColumnType column)
+{
+    rs::TFileListViewCore list;
+    if (!fillFromKeys(list)) {
+        state.SkipWithError("no keys; run bench/cases/filelist_list.sh");
+        return;
+    }
+    const rs::TFileListViewItems original = list.FileItems;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.FileItems = original;
+        state.ResumeTiming();
+        list.SortAscending(column, 0);
+        benchmark::DoNotOptimize(list.FileItems.data());
+    }
+    state.counters["items"] = static_cast<double>(list.FileItems.size());
+}
+
+void BM_SortByName(benchmark::State& state) { sortBy(state, rs::flvColName); }
+void BM_SortBySize(benchmark::State& state) { sortBy(state, rs::flvColSize); }
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "filelist_list_bench";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void BM_ScreenData(benchmark::State& state)
+{
+    application();
+    rs::TFileListView list;
+    if (!fillFromKeys(list)) {
+        state.SkipWithError("no keys; run bench/cases/filelist_list.sh");
+        return;
+    }
+    for (rs::TFileListViewItem& item : list.FileItems)
+        item.Ext = "TXT", item.FileType = 1, item.FileDate = 45356.5;
+    list.SetVisibleColumns(rs::flvColName, rs::flvColSize, rs::flvColDate, rs::flvColPath, rs::flvColExt,
+        rs::flvColType, rs::flvColStatus, rs::flvColTextEncoding, rs::flvColNumbering);
+    list.AddColumn(rs::flvColTextLineBreakType, true, 80);
+    list.RefreshItemCount();
+    const QAbstractItemModel& model = list.Model();
+    int64_t characters = 0;
+    for (auto _ : state) {
+        for (int row = 50000; row < 50040; ++row)
+            for (int column = 0; column < 10; ++column)
+                characters += model.data(model.index(row, column), Qt::DisplayRole).toString().size();
+    }
+    benchmark::DoNotOptimize(characters);
+    state.counters["items"] = static_cast<double>(list.GetItemCount());
+    state.counters["columns"] = model.columnCount();
+}
+
+void BM_SearchAndAdd(benchmark::State& state)
+{
+    const std::string tree = dataDir() + "/filefinder_tree";
+    if (!std::filesystem::is_directory(tree)) {
+        state.SkipWithError("no tree; run bench/cases/filelist_list.sh");
+        return;
+    }
+    int64_t items = 0;
+    for (auto _ : state) {
+        rs::TFileListViewCore list;
+        list.AddOnlyTextFiles = state.range(0) != 0;
+        list.SearchFolderAndFinish(tree);
+        items = list.GetItemCount();
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+
+} // namespace
+
+BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortBySize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenData)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchAndAdd)->ArgName("onlyText")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

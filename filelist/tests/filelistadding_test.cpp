@@ -1,0 +1,354 @@
+// Adding files and folders to the list core: the checks of a single path and of a folder search
+// against the switches, the items they build (audio prefill, information indexes), the adding
+// reports, list files (what they may pull in, cycles, lines that are no full path or no regular
+// file), and commands that arrive from the progress window while a search runs.
+#include "filelist/FileListViewCore.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+
+namespace rs {
+namespace {
+
+    using ::testing::ElementsAre;
+    using ::testing::UnorderedElementsAreArray;
+
+    std::set<std::string> Names(const TFileListViewCore& list)
+    {
+        std::set<std::string> names;
+        for (const TFileListViewItem& item : list.FileItems)
+            names.insert(item.FileName);
+        return names;
+    }
+
+    TStrArray Paths(const TFileListViewCore& list)
+    {
+        TStrArray paths;
+        for (const TFileListViewItem& item : list.FileItems)
+            paths.push_back(item.FilePath);
+        return paths;
+    }
+
+    // root/a.txt, root/.hidden.txt, root/bin.dat (a NUL inside), root/sub/b.txt, root/.hdir/c.txt
+    struct TTree
+    {
+        testing::TTempFolder folder;
+        std::string root = folder / "root";
+        TTree()
+        {
+            testing::WriteBytes(root + "/a.txt", "alpha\r\n");
+            testing::WriteBytes(root + "/.hidden.txt", "hidden\r\n");
+            testing::WriteBytes(root + "/bin.dat", std::string("ab\0cd", 5));
+            testing::WriteBytes(root + "/sub/b.txt", "beta\r\n");
+            testing::WriteBytes(root + "/.hdir/c.txt", "gamma\r\n");
+        }
+    };
+
+    // What the test sees of a progress window, which the list frees when its search ends.
+    struct TProgressLog
+    {
+        std::function<void()> OnRefresh;
+        bool CancelAfterFirst = false;
+        int Refreshes = 0;
+        std::string Caption;
+    };
+
+    // A progress window whose refresh runs whatever the test gives it, as pending window events would.
+    class TFakeProgress final : public TFileSearchProgress
+    {
+    public:
+        explicit TFakeProgress(TProgressLog& log)
+            : m_log(log)
+        { }
+        void SetTexts(const std::string& caption, const std::string&, const std::string&, const std::string&,
+            const std::string&, const std::string&, const std::string&) override
+        {
+            m_log.Caption = caption;
+        }
+        void SetAutoRefreshGUIOnValueChange(bool) override { }
+        void Show() override { }
+        bool Canceled() const override { return m_log.CancelAfterFirst && m_log.Refreshes > 0; }
+        void SetCurrentFile(const std::string&) override { }
+        void SetCurrentFolder(const std::string&) override { }
+        void SetSearchedFiles(int64_t) override { }
+        void SetSearchedFolders(int64_t) override { }
+        void RefreshGUI() override
+        {
+            ++m_log.Refreshes;
+            if (m_log.OnRefresh)
+                m_log.OnRefresh();
+        }
+
+    private:
+        TProgressLog& m_log;
+    };
+
+    TEST(FileListAdding, SwitchesDecideWhatAFolderAndASinglePathAdd)
+    {
+        struct TCase
+        {
+            const char* name;
+            std::function<void(TFileListViewCore&)> setUp;
+            std::function<void(TFileListViewCore&, const TTree&)> add;
+            std::set<std::string> expected;
+        };
+        const auto addRoot = [](TFileListViewCore& list, const TTree& tree) { list.AddFileOrFolder(tree.root, true); };
+        const TCase cases[] = {
+            { "folder, defaults", [](TFileListViewCore&) {}, addRoot, { "a.txt", "bin.dat", "b.txt" } },
+            { "folder items too", [](TFileListViewCore& l) { l.AddFolders = true; }, addRoot,
+                { "root", "a.txt", "bin.dat", "sub", "b.txt" } },
+            { "folder item only", [](TFileListViewCore& l) { l.AddFolders = true, l.AddFilesFromFolders = false; },
+                addRoot, { "root" } },
+            { "no subfolders", [](TFileListViewCore& l) { l.SearchSubDirectories = false; }, addRoot,
+                { "a.txt", "bin.dat" } },
+            { "hidden on", [](TFileListViewCore& l) { l.AddHiddenFiles = true; }, addRoot,
+                { "a.txt", ".hidden.txt", "bin.dat", "b.txt", "c.txt" } },
+            { "text only", [](TFileListViewCore& l) { l.AddOnlyTextFiles = true; }, addRoot, { "a.txt", "b.txt" } },
+            { "files off", [](TFileListViewCore& l) { l.AddFiles = false; }, addRoot, {} },
+            { "single hidden file, filter only for searches", [](TFileListViewCore&) {},
+                [](TFileListViewCore& l, const TTree& t) { l.AddFileOrFolder(t.root + "/.hidden.txt", true); },
+                { ".hidden.txt" } },
+            { "single hidden file, filter for single files",
+                [](TFileListViewCore& l) { l.ApplyFilterForSingleFiles = true; },
+                [](TFileListViewCore& l, const TTree& t) { l.AddFileOrFolder(t.root + "/.hidden.txt", true); }, {} },
+            { "single binary file, text only for searches", [](TFileListViewCore& l) { l.AddOnlyTextFiles = true; },
+                [](TFileListViewCore& l, const TTree& t) { l.AddFileOrFolder(t.root + "/bin.dat", true); },
+                { "bin.dat" } },
+            { "single binary file, text only for single files",
+                [](TFileListViewCore& l) { l.AddOnlyTextFiles = true, l.ApplyFilterForSingleFiles = true; },
+                [](TFileListViewCore& l, const TTree& t) { l.AddFileOrFolder(t.root + "/bin.dat", true); }, {} },
+            { "extension filter on a search",
+                [](TFileListViewCore& l) {
+                    l.FileExtensionFilter().SetExtensions("dat", "");
+                    l.FileExtensionFilter().AllowAllExtensions = false;
+                },
+                addRoot, { "bin.dat" } },
+            { "missing path", [](TFileListViewCore&) {},
+                [](TFileListViewCore& l, const TTree& t) { l.AddFileOrFolder(t.root + "/none.txt", true); }, {} },
+        };
+        for (const TCase& c : cases) {
+            TTree tree;
+            TFileListViewCore list;
+            list.AllowDublicates = false;
+            c.setUp(list);
+            c.add(list, tree);
+            EXPECT_EQ(Names(list), c.expected) << c.name;
+            EXPECT_EQ(list.GetRowCount(), list.GetItemCount()) << c.name;
+        }
+    }
+
+    TEST(FileListAdding, DuplicatesAreExactAndCaseSensitive)
+    {
+        testing::TTempFolder folder;
+        testing::WriteBytes(folder / "a.txt", "a");
+        testing::WriteBytes(folder / "A.txt", "A");
+        TFileListViewCore list;
+        list.AllowDublicates = false;
+        list.AddPaths({ folder / "a.txt", folder / "a.txt", folder / "A.txt" }, true);
+        EXPECT_THAT(Paths(list), ElementsAre(folder / "a.txt", folder / "A.txt"));
+        // A folder already in the list is still searched for its files.
+        list.AddFolders = true;
+        list.AddFileOrFolder(folder.path().string(), true);
+        list.AddFileOrFolder(folder.path().string(), true);
+        EXPECT_EQ(list.GetItemCount(), 3);
+        list.AllowDublicates = true;
+        list.AddFileOrFolder(folder / "a.txt", true);
+        EXPECT_EQ(list.GetItemCount(), 4);
+    }
+
+    TEST(FileListAdding, ItemsCarryTheirFieldsAndInformationIndexes)
+    {
+        testing::TTempFolder folder;
+        for (const char* name : { "Artist - Title.mp3", "Song.mp3", "tune.m4a", "clip.avi", "pic.png", "doc.pdf" })
+            testing::WriteBytes(folder / name, "12345");
+        TFileListViewCore list;
+        list.ReadOutAudioInfo = true;
+        list.ReadOutVideoInfo = true;
+        list.ReadOutTextInfo = true;
+        list.ReadOutAttributes = true;
+        list.ReadOutVolumeInfo = true;
+        list.AddPaths({ folder / "Artist - Title.mp3", folder / "Song.mp3", folder / "tune.m4a", folder / "clip.avi",
+                          folder / "pic.png", folder / "doc.pdf" },
+            true);
+        ASSERT_EQ(list.GetItemCount(), 6);
+        const TFileListViewItem& first = list.FileItems[0];
+        EXPECT_EQ(first.Ext, "MP3");
+        EXPECT_EQ(first.FileSize, 5);
+        EXPECT_EQ(first.FolderLevel, PathDepth(first.FilePath));
+        EXPECT_EQ(first.PathLength, int32_t(first.FilePath.size()));
+        ASSERT_GE(first.AudioInfoIndex, 0);
+        EXPECT_EQ(list.AudioInfos[size_t(first.AudioInfoIndex)].Artist, "Artist");
+        EXPECT_EQ(list.AudioInfos[size_t(first.AudioInfoIndex)].Title, "Title");
+        ASSERT_GE(list.FileItems[1].AudioInfoIndex, 0);
+        EXPECT_EQ(list.AudioInfos[size_t(list.FileItems[1].AudioInfoIndex)].Artist, "");
+        EXPECT_EQ(list.AudioInfos[size_t(list.FileItems[1].AudioInfoIndex)].Title, "Song");
+        EXPECT_EQ(list.FileItems[2].AudioInfoIndex, -1); // M4A: audio, but no reader for it
+        EXPECT_GE(list.FileItems[3].VideoInfoIndex, 0);
+        EXPECT_EQ(list.FileItems[4].ImageInfoIndex, -2); // image reader off
+        EXPECT_EQ(list.FileItems[5].DocumentInfoIndex, -2);
+        // Readers that are on make their entries themselves; those off get one at once.
+        EXPECT_EQ(first.TextInfoIndex, -1);
+        EXPECT_EQ(first.AttributeInfoIndex, -1);
+        EXPECT_EQ(first.CheckSumInfoIndex, -1);
+
+        TFileListViewCore off;
+        off.AddFileOrFolder(folder / "tune.m4a", true);
+        EXPECT_EQ(off.FileItems[0].AudioInfoIndex, -2);
+        EXPECT_GE(off.FileItems[0].TextInfoIndex, 0);
+        EXPECT_GE(off.FileItems[0].VolumeInfoIndex, 0);
+    }
+
+    TEST(FileListAdding, EachFinishReportsExactlyTheNewItemsOnce)
+    {
+        TTree tree;
+        TFileListViewCore list;
+        std::vector<TIntArray> reports;
+        list.OnAddingDone = [&](TFileListViewCore*, const TIntArray& added) { reports.push_back(added); };
+        list.AddFileOrFolder(tree.root + "/a.txt", false);
+        list.AddFileOrFolder(tree.root + "/sub/b.txt", true);
+        list.AddPaths({ tree.root + "/missing" }, true);
+        list.AddFoldersAndFiles({ tree.root + "/a.txt" }, { tree.root + "/sub" }, true);
+        ASSERT_EQ(reports.size(), 3u);
+        EXPECT_THAT(reports[0], ElementsAre(0, 1));
+        EXPECT_TRUE(reports[1].empty());
+        EXPECT_THAT(reports[2], ElementsAre(2, 3));
+        // The folder's contents come before the file.
+        EXPECT_EQ(list.FileItems[2].FileName, "b.txt");
+        EXPECT_EQ(list.FileItems[3].FileName, "a.txt");
+        EXPECT_TRUE(list.RecentlyAddedItems.empty());
+    }
+
+    TEST(FileListAdding, ListFilesAddFullPathsOfRegularFilesOnly)
+    {
+        TTree tree;
+        const std::string fifo = tree.folder / "pipe";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string listFile = tree.folder / "my.filelist";
+        testing::WriteBytes(listFile,
+            "  " + tree.root + "/a.txt\t\r\n" + tree.root + "/sub\r\n" + fifo + "\r\nroot/a.txt\r\n\r\n" + tree.root
+                + "/gone.txt\r\n" + tree.root + "/sub/b.txt\r\n");
+        TFileListViewCore list;
+        list.AddPaths({ listFile }, true);
+        // The named files first, then the list file itself; the folder, the pipe, the relative line and
+        // the missing file are passed over.
+        EXPECT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt", listFile));
+
+        // The same list in UTF-16 with BOM and LF line breaks adds the same files.
+        std::string utf16 = "\xFF\xFE";
+        for (const char c : tree.root + "/a.txt\n" + tree.root + "/sub/b.txt\n")
+            utf16 += std::string { c, '\0' };
+        testing::WriteBytes(tree.folder / "wide.filelist", utf16);
+        TFileListViewCore wide;
+        EXPECT_TRUE(wide.ImportFileList(tree.folder / "wide.filelist", true));
+        EXPECT_THAT(Paths(wide), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt"));
+
+        // A pipe or a folder named as a list file is refused without being opened.
+        EXPECT_FALSE(wide.ImportFileList(fifo, true));
+        EXPECT_FALSE(wide.ImportFileList(tree.root, true));
+        EXPECT_FALSE(wide.ImportFileLists({}, true));
+        EXPECT_TRUE(wide.ImportFileLists({ tree.folder / "none.filelist", listFile }, true));
+    }
+
+    TEST(FileListAdding, ListFilesThatNameEachOtherEnd)
+    {
+        testing::TTempFolder folder;
+        const std::string a = folder / "a.filelist";
+        const std::string b = folder / "b.filelist";
+        testing::WriteBytes(folder / "x.txt", "x");
+        testing::WriteBytes(a, a + "\r\n" + b + "\r\n");
+        testing::WriteBytes(b, a + "\r\n" + folder / "x.txt" + "\r\n");
+        TFileListViewCore list;
+        list.AllowDublicates = false;
+        list.AddFileOrFolder(a, true);
+        EXPECT_THAT(Paths(list), UnorderedElementsAreArray({ a, b, folder / "x.txt" }));
+    }
+
+    TEST(FileListAdding, AListFileFoundByASearchIsAnOrdinaryFile)
+    {
+        testing::TTempFolder folder;
+        const std::string outside = folder / "private/.secret";
+        testing::WriteBytes(outside, "secret");
+        testing::WriteBytes(folder / "download/crafted.filelist", outside + "\r\n");
+        testing::WriteBytes(folder / "download/readme.txt", "hi");
+        TFileListViewCore list;
+        list.AddFileOrFolder(folder / "download", true);
+        EXPECT_EQ(Names(list), (std::set<std::string> { "crafted.filelist", "readme.txt" }));
+        // Dropped by the user, the same list file is imported.
+        list.AddHiddenFiles = true;
+        list.AddFileOrFolder(folder / "download/crafted.filelist", true);
+        EXPECT_TRUE(list.IsPathInList(outside));
+    }
+
+    TEST(FileListAdding, CommandsFromTheProgressWindowDuringASearchChangeNothing)
+    {
+        TTree tree;
+        testing::WriteBytes(tree.folder / "other.txt", "o");
+        TFileListViewCore list;
+        list.AllowDublicates = false;
+        list.AddFileOrFolder(tree.folder / "other.txt", true);
+        TProgressLog log;
+        list.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(log); };
+        log.OnRefresh = [&] {
+            const TStrArray before = Paths(list);
+            list.SelectRow(0, true);
+            list.RemoveSelected();
+            list.RemoveAll();
+            list.SortDescending(flvColName, 0);
+            list.SetFilterOn(true);
+            list.AddFileOrFolder(tree.folder / "other.txt", true);
+            list.SearchFolderAndFinish(tree.root);
+            EXPECT_FALSE(list.ImportFileList(tree.folder / "x.filelist", true));
+            list.DragDropHandler(&list, 0);
+            EXPECT_EQ(Paths(list), before);
+            EXPECT_FALSE(list.FilterOn());
+        };
+        list.SearchFolderAndFinish(tree.root);
+        EXPECT_GT(log.Refreshes, 0);
+        EXPECT_EQ(log.Caption, "Add Files");
+        EXPECT_FALSE(list.SearchRunning);
+        EXPECT_EQ(Names(list), (std::set<std::string> { "other.txt", "a.txt", "bin.dat", "b.txt" }));
+        EXPECT_EQ(list.GetRowCount(), 4);
+        EXPECT_EQ(list.SearchProgressDialog, nullptr);
+    }
+
+    TEST(FileListAdding, CancelEndsTheSearchAndEveryFurtherSearchOfAHeldRun)
+    {
+        TTree tree;
+        TFileListViewCore list;
+        TProgressLog log;
+        log.CancelAfterFirst = true;
+        list.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(log); };
+        list.BeginUpdateItems();
+        list.SearchFolder(tree.root, true, false);
+        const int32_t afterFirst = list.GetItemCount();
+        EXPECT_LT(afterFirst, 3);
+        ASSERT_NE(list.SearchProgressDialog, nullptr);
+        list.SearchFolder(tree.root + "/sub", true, false);
+        EXPECT_EQ(list.GetItemCount(), afterFirst);
+        list.EndUpdateItems();
+        EXPECT_EQ(list.SearchProgressDialog, nullptr);
+    }
+
+    TEST(FileListAdding, FilterRunsAgainWhenAddingFinishes)
+    {
+        TTree tree;
+        TFileListViewCore list;
+        TFileListViewFilterRec condition;
+        condition.ColumnType = flvColPath;
+        condition.FilterText = "/SUB/";
+        condition.MatchMode = 1;
+        condition.IgnoreCase = true;
+        list.FilterConditions = { condition };
+        list.SetFilterOn(true);
+        list.AddFileOrFolder(tree.root, true);
+        ASSERT_EQ(list.GetRowCount(), 1);
+        EXPECT_EQ(list.GetItemPath(list.ItemIndexOfRow(0)), tree.root + "/sub/b.txt");
+    }
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,68 @@
+// Fuzz target for importing a list file, which is outside data: any bytes in any encoding must be
+// read without a crash, and only lines that are full paths of regular files may become items. The
+// input is written as a list file into a private folder that holds two files, a subfolder and a
+// nested list file; "@" in the input stands for that folder, so that lines can name what is there.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "filelist/FileListViewCore.h"
+
+namespace {
+
+std::string g_folder;
+
+void RemoveFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
+}
+
+const std::string& Folder()
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/rs-listfuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made)
+            std::abort();
+        const std::string path(made);
+        g_folder = path;
+        std::atexit(RemoveFolder);
+        std::ofstream(path + "/a.txt") << "a";
+        std::ofstream(path + "/b.dat") << std::string("b\0", 2);
+        ::mkdir((path + "/sub").c_str(), 0700);
+        std::ofstream(path + "/nested.filelist") << path << "/a.txt\r\n" << path << "/list.filelist\r\n";
+        return path;
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& folder = Folder();
+    std::string text;
+    for (const char c : std::string_view(reinterpret_cast<const char*>(data), size))
+        text += c == '@' ? folder : std::string(1, c);
+    const std::string listFile = folder + "/list.filelist";
+    std::ofstream(listFile, std::ios::binary | std::ios::trunc) << text;
+
+    rs::TFileListViewCore list;
+    if (!list.ImportFileList(listFile, true))
+        std::abort(); // a regular file is always read
+    for (const rs::TFileListViewItem& item : list.FileItems) {
+        rs::TSearchRec rec;
+        if (item.FilePath.empty() || item.FilePath[0] != '/' || !rs::GetSearchRec(item.FilePath, rec)
+            || rec.Kind != rs::srFile)
+            std::abort();
+    }
+    if (list.GetRowCount() != list.GetItemCount())
+        std::abort();
+    return 0;
+}
