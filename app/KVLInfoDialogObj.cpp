@@ -1,0 +1,395 @@
+// The information window: building it in code, refreshing its texts and header per language, the
+// mouse wheel over its pages, and the built-in page texts in English, German, Spanish and French.
+#include "app/KVLInfoDialogObj.h"
+
+#include "controls/HTMLPanel.h"
+#include "controls/StretchImage.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/Ascii.h"
+
+#include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <array>
+#include <string_view>
+
+namespace rs {
+
+namespace {
+
+    constexpr int32_t kPageCaptionIds[] = { 671, 701, 672, 704, 705, 707 };
+
+    // The text variants of a language: German, Spanish, French, and English for every other one.
+    enum TVariant { vEN, vDE, vES, vFR };
+
+    TVariant VariantOf(LanguageId language)
+    {
+        switch (language) {
+        case kLanguageIdDE:
+            return vDE;
+        case kLanguageIdES:
+            return vES;
+        case kLanguageIdFR:
+            return vFR;
+        default:
+            return vEN;
+        }
+    }
+
+    using TVariants = std::array<std::string_view, 4>;
+
+    std::string Pick(const TVariants& texts, LanguageId language) { return std::string(texts[VariantOf(language)]); }
+
+    // The maker's site in the edition of the language; ".invalid" is reserved, so it is no one's.
+    std::string Site(LanguageId language)
+    {
+        static constexpr TVariants kHosts = {
+            "https://www.kovaldtsoft.invalid/",
+            "https://de.kovaldtsoft.invalid/",
+            "https://es.kovaldtsoft.invalid/",
+            "https://fr.kovaldtsoft.invalid/",
+        };
+        return Pick(kHosts, language);
+    }
+
+    std::string Link(const std::string& address, const std::string& caption)
+    {
+        return "<a=" + address + ">" + caption + "</a>";
+    }
+
+    // The maker's other programs: code, icon picture, name, page on the site and one line each.
+    struct TProgramEntry
+    {
+        std::string_view Code;
+        std::string_view Icon;
+        std::string_view Name;
+        std::string_view Page;
+        TVariants Description;
+    };
+
+    // clang-format off
+    constexpr TProgramEntry kPrograms[] = {
+        { "RS", "icon_rs", "Runeshift", "runeshift/",
+            { "Changes the encoding, the byte order mark and the line breaks of many text files at once.",
+              "Ändert die Kodierung, die Byte-Reihenfolge-Markierung und die Zeilenumbrüche vieler Textdateien auf einmal.",
+              "Cambia la codificación, la marca de orden de bytes y los saltos de línea de muchos archivos de texto a la vez.",
+              "Change l'encodage, l'indicateur d'ordre des octets et les sauts de ligne de nombreux fichiers texte à la fois." } },
+        { "TL", "icon_tl", "Tallyleaf", "tallyleaf/",
+            { "Counts the lines, words and characters of text files and lists them side by side.",
+              "Zählt die Zeilen, Wörter und Zeichen von Textdateien und stellt sie nebeneinander.",
+              "Cuenta las líneas, palabras y caracteres de archivos de texto y los muestra uno al lado del otro.",
+              "Compte les lignes, les mots et les caractères de fichiers texte et les affiche côte à côte." } },
+        { "FM", "icon_fm", "Foldmark", "foldmark/",
+            { "Compares two folders and shows which files are new, changed or missing.",
+              "Vergleicht zwei Ordner und zeigt, welche Dateien neu, geändert oder fehlend sind.",
+              "Compara dos carpetas y muestra qué archivos son nuevos, han cambiado o faltan.",
+              "Compare deux dossiers et montre quels fichiers sont nouveaux, modifiés ou manquants." } },
+    };
+
+    constexpr TVariants kSoftwareHeading = { "Software", "Software", "Software", "Logiciels" };
+    constexpr TVariants kSoftwareIntro = {
+        "Kovaldt Soft writes small programs that do one job well. Besides this program, these may be of use to you:",
+        "Kovaldt Soft schreibt kleine Programme, die eine Aufgabe gut erledigen. Neben diesem Programm könnten Ihnen diese nützlich sein:",
+        "Kovaldt Soft escribe pequeños programas que hacen bien una tarea. Además de este programa, estos pueden serle útiles:",
+        "Kovaldt Soft écrit de petits programmes qui font bien une seule chose. En plus de ce programme, ceux-ci peuvent vous être utiles :",
+    };
+    constexpr TVariants kSoftwareAll = {
+        "All programs of Kovaldt Soft", "Alle Programme von Kovaldt Soft", "Todos los programas de Kovaldt Soft",
+        "Tous les logiciels de Kovaldt Soft" };
+
+    struct TSection
+    {
+        TVariants Heading;
+        TVariants Text;
+        std::string_view Page;
+    };
+
+    constexpr TSection kIndividualSections[] = {
+        { { "Custom Software for Windows, Linux and macOS", "Individuelle Software für Windows, Linux und macOS",
+            "Software a medida para Windows, Linux y macOS", "Logiciels sur mesure pour Windows, Linux et macOS" },
+          { "Kovaldt Soft develops programs to your needs, from a small tool that saves you a daily chore to a complete application.",
+            "Kovaldt Soft entwickelt Programme nach Ihren Wünschen, vom kleinen Werkzeug, das Ihnen eine tägliche Arbeit abnimmt, bis zur vollständigen Anwendung.",
+            "Kovaldt Soft desarrolla programas a su medida, desde una pequeña herramienta que le ahorra una tarea diaria hasta una aplicación completa.",
+            "Kovaldt Soft développe des programmes selon vos besoins, du petit outil qui vous épargne une tâche quotidienne à l'application complète." },
+          "individual-software/" },
+        { { "Web Applications and Web Design", "Webanwendungen und Webdesign", "Aplicaciones web y diseño web",
+            "Applications web et conception de sites" },
+          { "We also build web applications and web sites that work in every browser and on every device.",
+            "Wir erstellen auch Webanwendungen und Webseiten, die in jedem Browser und auf jedem Gerät funktionieren.",
+            "También creamos aplicaciones y sitios web que funcionan en cualquier navegador y dispositivo.",
+            "Nous créons aussi des applications et des sites web qui fonctionnent dans tous les navigateurs et sur tous les appareils." },
+          "web/" },
+        { { "Further Offers", "Weitere Angebote", "Otras ofertas", "Autres offres" },
+          { "Adapting an existing program, converting data or advice on a project: ask us, the first answer is free.",
+            "Anpassung eines bestehenden Programms, Umwandlung von Daten oder Beratung zu einem Projekt: Fragen Sie uns, die erste Antwort ist kostenlos.",
+            "Adaptar un programa existente, convertir datos o asesorar sobre un proyecto: pregúntenos, la primera respuesta es gratuita.",
+            "Adapter un programme existant, convertir des données ou conseiller un projet : demandez-nous, la première réponse est gratuite." },
+          "services/" },
+    };
+
+    constexpr TVariants kMoreInformation = { "More information", "Weitere Informationen", "Más información",
+        "Plus d'informations" };
+    constexpr TVariants kDonationPicture = { "<img=donen>", "<img=donde>", "<img=dones>", "<img=donfr>" };
+    constexpr TVariants kDonationLink = { "Support the development of this program", "Die Entwicklung dieses Programms unterstützen",
+        "Apoyar el desarrollo de este programa", "Soutenir le développement de ce programme" };
+    constexpr TVariants kRightsNotice = { "Copyright © <Y> Kovaldt Soft. All rights reserved.",
+        "Copyright © <Y> Kovaldt Soft. Alle Rechte vorbehalten.", "Copyright © <Y> Kovaldt Soft. Todos los derechos reservados.",
+        "Copyright © <Y> Kovaldt Soft. Tous droits réservés." };
+    constexpr TVariants kVersion = { "<p>Version ", "<p>Version ", "<p>Versión ", "<p>Version " };
+    constexpr TVariants kThanks = { "<b>Thanks</b><p2>", "<b>Danke</b><p2>", "<b>Agradecimientos</b><p2>",
+        "<b>Remerciements</b><p2>" };
+    // clang-format on
+
+    // Turns a wheel turn over a page panel into a scroll of its scroll area: one notch of 120 moves
+    // 120 pixels.
+    class TWheelForwarder : public QObject
+    {
+    public:
+        explicit TWheelForwarder(QDialog* window)
+            : QObject(window)
+            , m_window(window)
+        { }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Wheel)
+                return false;
+            const int tag = watched->property("Tag").toInt();
+            auto* area = m_window->findChild<QScrollArea*>(QStringLiteral("sb%1").arg(tag));
+            if (!area)
+                return false;
+            QScrollBar* bar = area->verticalScrollBar();
+            bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+
+    private:
+        QDialog* m_window;
+    };
+
+} // namespace
+
+TInfoDialogObj::TInfoDialogObj(QObject* owner)
+    : QObject(owner)
+{ }
+
+TInfoDialogObj::~TInfoDialogObj()
+{
+    if (m_window)
+        delete m_window.data();
+}
+
+void TInfoDialogObj::SetLanguage(LanguageId value)
+{
+    m_language = value;
+    if (m_window)
+        Refresh();
+}
+
+void TInfoDialogObj::ShowInfoDialog(int32_t tag)
+{
+    // 1.
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        auto* pages = m_window->findChild<QTabWidget*>(QStringLiteral("pc"));
+        auto* page = m_window->findChild<QWidget*>(QStringLiteral("tab%1").arg(tag));
+        if (pages && page)
+            pages->setCurrentWidget(page);
+        return;
+    }
+    // 2.
+    BuildWindow(tag);
+    Refresh();
+    m_window->show();
+}
+
+void TInfoDialogObj::BuildWindow(int32_t tag)
+{
+    auto* window = new QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setObjectName(QStringLiteral("InfoDialog"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setModal(false);
+    window->setMinimumSize(660, 550);
+    window->resize(730, 600);
+    m_window = window;
+    // The closed window is freed a moment later; from now on it counts as gone.
+    connect(window, &QDialog::finished, this, [this, window] {
+        if (m_window == window)
+            m_window = nullptr;
+    });
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new TStretchImage(window);
+    header->setObjectName(QStringLiteral("headerimg"));
+    header->DrawBorderBottom = true;
+    layout->addWidget(header);
+
+    auto* pages = new QTabWidget(window);
+    pages->setObjectName(QStringLiteral("pc"));
+    auto* pagesBox = new QVBoxLayout();
+    pagesBox->setContentsMargins(5, 10, 5, 5);
+    pagesBox->addWidget(pages);
+    layout->addLayout(pagesBox, 1);
+
+    auto* wheel = new TWheelForwarder(window);
+    for (int32_t page = kInfoPageFirst; page <= kInfoPageLast; ++page) {
+        auto* sheet = new QWidget();
+        sheet->setObjectName(QStringLiteral("tab%1").arg(page));
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+
+        auto* area = new QScrollArea(sheet);
+        area->setObjectName(QStringLiteral("sb%1").arg(page));
+        area->setProperty("Tag", page);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->verticalScrollBar()->setTracking(true);
+        sheetLayout->addWidget(area);
+
+        auto* content = new QWidget();
+        auto* contentLayout = new QVBoxLayout(content);
+        contentLayout->setContentsMargins(15, 15, 15, 15);
+        auto* panel = new THTMLPanel(content);
+        panel->setObjectName(QStringLiteral("hp%1").arg(page));
+        panel->setProperty("Tag", page);
+        panel->resize(750, 100);
+        panel->SetLinkColor(ColorLinks);
+        panel->SetTransparentColorBitmapRes(0xFF00FF);
+        panel->SetParagraphHeight(12);
+        panel->SetParagraphHeight2(6);
+        panel->installEventFilter(wheel);
+        contentLayout->addWidget(panel);
+        contentLayout->addStretch(1);
+        area->setWidget(content);
+
+        pages->addTab(sheet, QString());
+        if (page == tag)
+            pages->setCurrentWidget(sheet);
+    }
+}
+
+void TInfoDialogObj::Refresh()
+{
+    if (!m_window)
+        return;
+    // 1. The window stands apart from the main window, so it follows the language's direction itself.
+    m_window->setWindowTitle(QString::fromStdString(SprText(699)));
+    m_window->setLayoutDirection(IsRightToLeftLanguage(m_language) ? Qt::RightToLeft : Qt::LeftToRight);
+    // 2.
+    if (auto* pages = m_window->findChild<QTabWidget*>(QStringLiteral("pc")))
+        for (int i = 0; i < pages->count(); ++i) {
+            const int32_t page = pages->widget(i)->objectName().mid(3).toInt();
+            if (page >= kInfoPageFirst && page <= kInfoPageLast)
+                pages->setTabText(i, QString::fromStdString(SprText(kPageCaptionIds[page - kInfoPageFirst])));
+        }
+    // The panels and the header carry no meta-object of their own, so they are found by name as
+    // widgets and then checked for their class.
+    for (QWidget* widget : m_window->findChildren<QWidget*>()) {
+        auto* panel = dynamic_cast<THTMLPanel*>(widget);
+        if (!panel)
+            continue;
+        const QString name = panel->objectName();
+        if (name.startsWith(QStringLiteral("hp"))) {
+            const int32_t page = name.mid(2).toInt();
+            if (page >= kInfoPageFirst && page <= kInfoPageLast)
+                panel->SetHTML(GetInfoPageText(page));
+        }
+        panel->URLAppendix = ProgURLRef;
+        panel->URLAppendixForURLPart = kInfoMakerDomain;
+        panel->SetLinkColor(ColorLinks);
+    }
+    if (auto* header = dynamic_cast<TStretchImage*>(m_window->findChild<QWidget*>(QStringLiteral("headerimg")))) {
+        QImage picture;
+        if (OnFetchHeaderImage)
+            OnFetchHeaderImage(m_language, picture);
+        header->SetPicture(picture);
+        if (!picture.isNull()) {
+            header->setFixedHeight(header->OriginalImageHeight() + 1);
+            header->setVisible(true);
+        } else {
+            header->setVisible(false);
+        }
+    }
+    // 3.
+    m_window->update();
+}
+
+std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
+{
+    const LanguageId language = m_language;
+    const std::string site = Site(language);
+    std::string text;
+    switch (tag) {
+    case 5000:
+        if (!HelpTexts.empty()) {
+            text += "<b>" + SprText(671) + "</b><p2>";
+            for (const int32_t id : HelpTexts)
+                text += SprText(id) + "<p>";
+        }
+        text += "<b>" + SprText(724) + "</b><p2>" + SprText(725) + "<p>" + SprText(726);
+        break;
+    case 5001:
+        text = "<b>" + SprText(727) + "</b><p2>" + SprText(728) + "<p>" + SprText(729) + "<p>" + SprText(730);
+        break;
+    case 5002: {
+        text = "<b>" + Pick(kSoftwareHeading, language) + "</b><p2>" + Pick(kSoftwareIntro, language) + "<p>";
+        const std::string own = AsciiUpperCase(ProgID);
+        for (const TProgramEntry& entry : kPrograms) {
+            if (AsciiUpperCase(entry.Code) == own)
+                continue;
+            const std::string page = site + std::string(entry.Page);
+            // The icon at the left, its top remembered; name and line beside it from the same top; the
+            // next entry starts below the icon.
+            text += "<setstartx=0><remy><hint=" + std::string(entry.Name) + ">"
+                + Link(page, "<img=" + std::string(entry.Icon) + ">") + "</hint><setremy><movey=3><setstartx=55><b>"
+                + Link(page, std::string(entry.Name)) + "</b><br>" + Pick(entry.Description, language)
+                + "<setstartx=0><setremy><movey=52>";
+        }
+        text += "<p>" + Link(site + "software/", Pick(kSoftwareAll, language));
+        break;
+    }
+    case 5003: {
+        bool first = true;
+        for (const TSection& section : kIndividualSections) {
+            if (!first)
+                text += "<p>";
+            first = false;
+            text += "<b>" + Pick(section.Heading, language) + "</b><p2>" + Pick(section.Text, language) + "<br>"
+                + Link(site + std::string(section.Page), Pick(kMoreInformation, language));
+        }
+        break;
+    }
+    case 5004:
+        text = "<b>" + SprText(705) + "</b><p2>" + Pick(kDonationPicture, language) + "<p>"
+            + Link(site + "donate/", Pick(kDonationLink, language));
+        break;
+    case 5005: {
+        const std::string years = ProgYear == ProgCompilationYear || ProgCompilationYear.empty()
+            ? ProgYear
+            : ProgYear + "-" + ProgCompilationYear;
+        std::string notice = Pick(kRightsNotice, language);
+        notice.replace(notice.find("<Y>"), 3, years);
+        text = "<b>" + SprText(707) + "</b><p2>" + notice + Pick(kVersion, language) + ProgVersion + "<p>";
+        if (!InfoThanks.empty()) {
+            text += "<br>" + Pick(kThanks, language);
+            for (const std::string& line : InfoThanks)
+                text += line + "<br>";
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return text;
+}
+
+} // namespace rs

@@ -1,0 +1,763 @@
+// The program object: identity and version texts, start-up, the close query, the start language,
+// the title, the link query and the information dialog's help texts.
+#include "app/KVTProgObj.h"
+
+#include "app/KVLSplashScreen.h"
+#include "foundation/config/KVLConfig.h"
+#include "localisation/SprProgramTexts.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/Ascii.h"
+#include "platform/DialogService.h"
+#include "platform/ProgramInfo.h"
+#include "platform/SystemLanguage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace rs {
+
+namespace {
+
+    // A text "is an integer" when it converts to the same integer whatever the fallback would be:
+    // an optional sign and decimal digits that fit 32 bits.
+    bool IsIntegerText(std::string_view text)
+    {
+        if (text.empty())
+            return false;
+        const char* first = text.data();
+        const char* last = text.data() + text.size();
+        if (*first == '+' || *first == '-')
+            ++first;
+        if (first == last)
+            return false;
+        int32_t value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        return error == std::errc() && end == last;
+    }
+
+    int32_t IntegerOf(std::string_view text)
+    {
+        const char* first = text.data();
+        if (*first == '+')
+            ++first;
+        int32_t value = 0;
+        (void)std::from_chars(first, text.data() + text.size(), value);
+        return value;
+    }
+
+    // Characters from..to, counted from 1 as the date forms are described.
+    std::string_view Chars(const std::string& text, size_t from, size_t to)
+    {
+        if (text.size() < to)
+            return {};
+        return std::string_view(text).substr(from - 1, to - from + 1);
+    }
+
+    // The two-digit year, month and day of a date of either form; false for any other text.
+    bool DateParts(const std::string& date, std::string& year, std::string& month, std::string& day)
+    {
+        if (date.size() <= 9)
+            return false;
+        // year/month/day with a four-digit year.
+        if (IsIntegerText(Chars(date, 3, 4)) && IsIntegerText(Chars(date, 6, 7)) && IsIntegerText(Chars(date, 9, 10))) {
+            year = Chars(date, 3, 4);
+            month = Chars(date, 6, 7);
+            day = Chars(date, 9, 10);
+            return true;
+        }
+        // day.month.year with a four-digit year.
+        if (IsIntegerText(Chars(date, 1, 2)) && IsIntegerText(Chars(date, 4, 5)) && IsIntegerText(Chars(date, 9, 10))) {
+            year = Chars(date, 9, 10);
+            month = Chars(date, 4, 5);
+            day = Chars(date, 1, 2);
+            return true;
+        }
+        return false;
+    }
+
+    // Language codes in the order they are tried; the last one found in the text and offered wins.
+    struct TLanguageCode
+    {
+        const char* Code;
+        TLanguages Member;
+    };
+    constexpr TLanguageCode kStartLanguageCodes[] = {
+        { "en", langEN },
+        { "da", langDA },
+        { "pt", langPTBR },
+        { "es", langES },
+        { "de", langDE },
+        { "fr", langFR },
+        { "zh", langZHSIMP },
+        { "ru", langRU },
+        { "nl", langNL },
+        { "it", langIT },
+        { "ja", langJA },
+        { "pl", langPL },
+        { "sr", langSR },
+        { "ar", langAR },
+    };
+
+    // "_" becomes "-", and a code with "-" keeps only the trimmed part before it.
+    std::string LanguagePart(std::string code)
+    {
+        for (char& c : code)
+            if (c == '_')
+                c = '-';
+        const size_t dash = code.find('-');
+        if (dash != std::string::npos) {
+            code.resize(dash);
+            while (!code.empty() && static_cast<unsigned char>(code.back()) <= ' ')
+                code.pop_back();
+            while (!code.empty() && static_cast<unsigned char>(code.front()) <= ' ')
+                code.erase(code.begin());
+        }
+        return code;
+    }
+
+    void ShowWarning(int32_t textId)
+    {
+        TDialogRequest request;
+        request.Kind = dkMessage;
+        request.Caption = SprText(3);
+        request.Message = SprText(textId);
+        request.Buttons = { "OK" };
+        request.Variant = 2;
+        (void)DialogService().Show(request, [&request] {
+            QMessageBox box(QMessageBox::Warning, QString::fromStdString(request.Caption),
+                QString::fromStdString(request.Message), QMessageBox::Ok);
+            box.exec();
+            TDialogAnswer answer;
+            answer.ModalResult = mrOK;
+            return answer;
+        });
+    }
+
+    bool IsZipFolder(const std::string& folder)
+    {
+        std::string name = AsciiLowerCase(folder);
+        while (name.size() > 1 && name.ends_with('/'))
+            name.pop_back();
+        return name.ends_with(".zip");
+    }
+
+} // namespace
+
+std::string CompilationYearOf(const std::string& date)
+{
+    if (date.size() <= 5)
+        return std::string();
+    if (IsIntegerText(std::string_view(date).substr(0, 4)))
+        return date.substr(0, 4);
+    if (IsIntegerText(std::string_view(date).substr(date.size() - 4)))
+        return date.substr(date.size() - 4);
+    return std::string();
+}
+
+std::string VersionOf(const std::string& date)
+{
+    std::string year, month, day;
+    if (!DateParts(date, year, month, day))
+        return date;
+    return year + "." + std::to_string(IntegerOf(month)) + "." + std::to_string(IntegerOf(day));
+}
+
+std::string VersionAsYYMMDDOf(const std::string& date)
+{
+    std::string year, month, day;
+    if (!DateParts(date, year, month, day))
+        return date;
+    return year + month + day;
+}
+
+// ---- Creation ----
+
+TKVTProgObj::TKVTProgObj(QWidget* owner)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_programDir(GetProgramDir())
+{
+    m_settings = new TSettingsObj(this);
+    m_infoDialog = new TInfoDialogObj(this);
+    BindSettingsEvents();
+    m_infoDialog->OnFetchHeaderImage = [this](int32_t language, QImage& picture) {
+        if (language == kLanguageIdDE && !ImgHeaderDE.isNull())
+            picture = ImgHeaderDE;
+        else if (!ImgHeaderEN.isNull())
+            picture = ImgHeaderEN;
+    };
+    // The settings object starts with the program object's defaults.
+    m_settings->ProgName = m_progName;
+    m_settings->SetProgFileExtSettings(m_progFileExtSettings);
+    m_settings->Languages = m_languages;
+    m_settings->TabCodePage = m_settingsTabCodePage;
+    m_settings->TabLanguage = m_settingsTabLanguage;
+    m_settings->TabSaveSettings = m_settingsTabSaveSettings;
+    m_settings->SetProgramDir(m_programDir);
+
+    // The batch keywords every program has; the main window adds its own.
+    static constexpr std::pair<const char*, const char*> kBatchKeywords[] = {
+        { "save", "" },
+        { "save-folder", "keep" },
+        { "save-name", "keep" },
+        { "save-ext", "keep" },
+        { "save-format", "keep" },
+        { "search-subdirs", "1" },
+        { "filter-ext", "" },
+        { "filter-name", "" },
+        { "filter-name-matchcase", "0" },
+        { "filter-name-regex", "0" },
+        { "filter-hiddenfiles", "0" },
+        { "filter-onlytextfiles", "0" },
+        { "openfile", "0" },
+        { "delfile", "0" },
+    };
+    for (const auto& [key, value] : kBatchKeywords)
+        m_batchKeyValues.Add(key, value);
+
+    // The program's own texts join every load of the table, so they are there from the first one.
+    EnsureProgramSprTextsInstalled();
+    SetSprLanguage(kLanguageIdEN);
+}
+
+TKVTProgObj::~TKVTProgObj()
+{
+    if (m_owner && m_closeQueryInstalled)
+        m_owner->removeEventFilter(this);
+}
+
+void TKVTProgObj::BindSettingsEvents()
+{
+    m_settings->OnLanguageChange = [this](int32_t newLanguage) {
+        m_language = newLanguage;
+        SetProgLanguage(newLanguage);
+        if (OnLanguageChange)
+            OnLanguageChange(newLanguage);
+    };
+    m_settings->OnCodePageChange = [this](int32_t newCodePage, bool writeBOM) {
+        m_codePage = newCodePage;
+        m_codePageWriteBOM = writeBOM;
+        if (OnCodePageChange)
+            OnCodePageChange(newCodePage, writeBOM);
+    };
+    m_settings->OnSaveSettingsChange = [this] {
+        m_settingsSaveToAppDir = m_settings->SaveToAppDir();
+        m_settingsSaveWindowSize = m_settings->SaveWindowSize();
+        m_settingsAutoSaveOnExit = m_settings->AutoSaveOnExit();
+    };
+    // FIXME: the profiles menu is rebuilt here once the menus exist.
+    m_settings->OnProfilesChange = [] {};
+    m_settings->OnCustomControlChange = [this](int32_t controlID, const std::string& newValue, int32_t newValueInt) {
+        if (OnSettingsCustomInputChange)
+            OnSettingsCustomInputChange(controlID, newValue, newValueInt);
+    };
+    m_settings->OnButtonClick = [this](int32_t controlID) {
+        if (OnSettingsButtonClick)
+            OnSettingsButtonClick(controlID);
+    };
+    // FIXME: with SettingsSaveWindowSize the window size is loaded and saved here as well, once the
+    // window-size handling exists.
+    m_settings->OnLoadSettings = [this](TConfigSaver& settings) {
+        if (OnSettingsLoad)
+            OnSettingsLoad(settings);
+    };
+    m_settings->OnSaveSettings = [this](TConfigSaver& settings) {
+        if (OnSettingsSave)
+            OnSettingsSave(settings);
+    };
+    m_settings->OnResetSettings = [this](TSettingsObj* sender) {
+        if (OnSettingsReset)
+            OnSettingsReset(sender);
+    };
+}
+
+// ---- Property setters ----
+
+void TKVTProgObj::SetProgName(const std::string& value)
+{
+    if (value == m_progName)
+        return;
+    m_progName = value;
+    m_settings->ProgName = value;
+}
+
+void TKVTProgObj::SetProgFileExtSettings(const std::string& value)
+{
+    if (value == m_progFileExtSettings)
+        return;
+    m_progFileExtSettings = value;
+    m_settings->SetProgFileExtSettings(value);
+}
+
+void TKVTProgObj::SetLanguages(TLanguageSet value)
+{
+    if (value == m_languages)
+        return;
+    m_languages = value;
+    m_settings->Languages = value;
+}
+
+void TKVTProgObj::SetEnableParameterTray(bool value)
+{
+    if (value == m_enableParameterTray)
+        return;
+    m_enableParameterTray = value;
+    m_settings->EnableParameterTray = value;
+}
+
+void TKVTProgObj::SetSettingsTabCodePage(bool value)
+{
+    if (value == m_settingsTabCodePage)
+        return;
+    m_settingsTabCodePage = value;
+    m_settings->TabCodePage = value;
+}
+
+void TKVTProgObj::SetSettingsTabLanguage(bool value)
+{
+    if (value == m_settingsTabLanguage)
+        return;
+    m_settingsTabLanguage = value;
+    m_settings->TabLanguage = value;
+}
+
+void TKVTProgObj::SetSettingsTabSaveSettings(bool value)
+{
+    if (value == m_settingsTabSaveSettings)
+        return;
+    m_settingsTabSaveSettings = value;
+    m_settings->TabSaveSettings = value;
+}
+
+void TKVTProgObj::SetSettingsSaveToAppDir(bool value)
+{
+    if (value == m_settingsSaveToAppDir)
+        return;
+    m_settingsSaveToAppDir = value;
+    m_settings->SetSaveToAppDir(value);
+}
+
+void TKVTProgObj::SetSettingsSaveWindowSize(bool value)
+{
+    if (value == m_settingsSaveWindowSize)
+        return;
+    m_settingsSaveWindowSize = value;
+    m_settings->SetSaveWindowSize(value);
+}
+
+void TKVTProgObj::SetSettingsAutoSaveOnExit(bool value)
+{
+    if (value == m_settingsAutoSaveOnExit)
+        return;
+    m_settingsAutoSaveOnExit = value;
+    m_settings->SetAutoSaveOnExit(value);
+}
+
+void TKVTProgObj::SetInfoThanks(const TStrArray& value)
+{
+    m_infoThanks = value;
+    m_infoDialog->InfoThanks = value;
+}
+
+void TKVTProgObj::SetFileExtensions(const TStrArray& value)
+{
+    m_fileExtensions = value;
+    m_settings->SetFileExtensions(value);
+}
+
+void TKVTProgObj::SetFileExtensionSettings(bool value)
+{
+    if (value == m_fileExtensionSettings)
+        return;
+    m_fileExtensionSettings = value;
+    m_settings->FileExtensionSettings = value;
+}
+
+void TKVTProgObj::SetProgramDir(const std::string& folder)
+{
+    m_programDir = folder;
+    if (!m_programDir.empty() && !m_programDir.ends_with('/'))
+        m_programDir += '/';
+    m_settings->SetProgramDir(m_programDir);
+}
+
+void TKVTProgObj::AddBatchKeyword(const std::string& key, const std::string& defaultValue)
+{
+    m_batchKeyValues.AddOrSet(key, defaultValue);
+}
+
+// ---- Start-up ----
+
+bool TKVTProgObj::StartProgram()
+{
+    TStrArray parameters = CommandLineParameters();
+    if (!parameters.empty())
+        parameters.erase(parameters.begin());
+    return StartProgram(parameters);
+}
+
+bool TKVTProgObj::StartProgram(const TStrArray& parameters)
+{
+    const auto hasParameter = [&parameters](const char* text) {
+        for (const std::string& parameter : parameters)
+            if (parameter == text)
+                return true;
+        return false;
+    };
+
+    // 1.
+    BatchMode = EnableBatchProcessor && (hasParameter("-cl") || hasParameter("-batch"));
+    m_settings->BatchMode = BatchMode;
+    m_settings->BatchLoadStartSettingsInBatchMode = BatchLoadStartSettingsInBatchMode;
+
+    // 2. The close query watches the window's close event; filters installed before it still run.
+    if (m_owner && !m_closeQueryInstalled) {
+        m_owner->installEventFilter(this);
+        m_closeQueryInstalled = true;
+    }
+
+    // 3.
+    if (!AllowMultipleInstances) {
+        // "-wait750" lets an elevated restart wait for the copy that started it; the guard then
+        // finds that copy gone or going.
+        if (hasParameter("-wait750")) {
+            QEventLoop pause;
+            QTimer::singleShot(750, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+        m_instanceManager = std::make_unique<TInstanceManager>(ProgID, m_owner);
+        m_instanceManager->Parameters = parameters;
+        m_instanceManager->RuntimeFolder = InstanceRuntimeFolder;
+        m_instanceManager->SendParamsToFistInstanceAutomatically = true;
+        m_instanceManager->SetFirstInstanceToForeground = false;
+        m_instanceManager->EnableNewInstanceNotifyProc = true;
+        m_instanceManager->DisableNewInstanceNotifyProcForBatchVersion = true;
+        if (m_instanceManager->IsAnotherInstanceRunning()) {
+            InstanceWillBeClosed = true;
+            m_showMainForm = false;
+            return false;
+        }
+        m_instanceManager->OnNewInstanceNotification = [this] {
+            if (BatchMode || !m_owner)
+                return;
+            if (m_owner->isVisible()) {
+                (void)TInstanceManager::BringWindowToFront(m_owner);
+                m_owner->setFocus();
+            } else {
+                RestoreOwner();
+            }
+        };
+        m_instanceManager->OnNewInstanceParams = [this](const TStrArray& params, bool batchProcess) {
+            if (OnNewInstance)
+                OnNewInstance(params, batchProcess && EnableBatchProcessor);
+        };
+    }
+
+    // 4. and 5.
+    DetectStartLanguage();
+    ApplyProgTitle();
+
+    // 6.
+    if (ShowWarningIfAppIsNotExtracted && IsZipFolder(m_programDir))
+        ShowWarning(731);
+
+    // 7.
+    if ((EnableParameterHide && hasParameter("-hide")) || (m_enableParameterTray && hasParameter("-tray"))
+        || BatchMode) {
+        m_showMainForm = false;
+        SplashScreenAutoShow = false;
+    }
+
+    // 8.
+    if (SplashScreenAutoShow)
+        if (const QImage* picture = PickPicture(ImgSplashScreenEN, ImgSplashScreenDE))
+            ShowSplashPicture(picture, SplashScreenDuration);
+
+    // 9.
+    m_settings->SetLanguage(m_language);
+    m_settings->Languages = m_languages;
+    m_settings->TabCodePage = m_settingsTabCodePage;
+    m_settings->TabLanguage = m_settingsTabLanguage;
+    m_settings->TabSaveSettings = m_settingsTabSaveSettings;
+    m_settings->TabFileAssociations = SettingsTabFileAssociations;
+    m_settings->TabContextMenu = SettingsTabContextMenu;
+    m_settings->TabProgramShortCut = SettingsTabProgramShortCut;
+    m_settings->TabAutoStart = SettingsTabAutoStart;
+    m_settings->ProgName = m_progName;
+    m_settings->ProgNameDE = ProgNameDE;
+    m_settings->ProgID = ProgID;
+    m_settings->ProgURLRef = GetLinkQuery("e");
+    m_settings->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
+    m_settings->SetProgFileExtSettings(m_progFileExtSettings);
+    m_settings->ProgWebsiteDE = ProgWebsiteDE;
+    m_settings->ProgWebsiteEN = ProgWebsiteEN;
+    m_settings->ProgWebsiteES = ProgWebsiteES;
+    m_settings->ProgWebsiteFR = ProgWebsiteFR;
+    m_settings->CodePage = m_codePage;
+    m_settings->CodePageWriteBOM = m_codePageWriteBOM;
+    m_settings->EnableParameterTray = m_enableParameterTray;
+    m_settings->EnableBatchProcessor = EnableBatchProcessor;
+    m_settings->FileExtensionSettings = m_fileExtensionSettings;
+    m_settings->SetFileExtensions(m_fileExtensions);
+    m_settings->ColorLinks = ColorLinks;
+    (void)m_settings->LoadStartSettings(parameters);
+    m_settings->BuildRegisteredContainerControls();
+
+    // 10.
+    m_infoDialog->SetLanguage(m_language);
+    m_infoDialog->ProgCompilationYear = ProgCompilationYear();
+    m_infoDialog->ProgYear = ProgYear;
+    m_infoDialog->ProgID = ProgID;
+    m_infoDialog->ProgURLRef = GetLinkQuery("h");
+    m_infoDialog->ProgVersion = ProgVersion();
+    m_infoDialog->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
+    m_infoDialog->InfoThanks = m_infoThanks;
+    m_infoDialog->ColorLinks = ColorLinks;
+
+    // 11. FIXME: the parameters go to the command-line processing (files and folders to the list,
+    // batch keywords to the batch run) once it exists.
+
+    // 12.
+    if (BatchMode)
+        return false;
+
+    // 13. FIXME: the settings, software and information menus and the profiles menu are built here
+    // once they exist.
+    if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || m_enableParameterTray || TrayIconAlwaysVisible)
+        CreateTrayIcon(parameters);
+    if (EnableAutoMaximizeIfProgIsTooBigForScreen)
+        AutoMaximize();
+    SetProgLanguage(m_language);
+    return true;
+}
+
+const QImage* TKVTProgObj::PickPicture(const QImage& english, const QImage& german) const
+{
+    if (m_language == kLanguageIdDE && !german.isNull())
+        return &german;
+    if (!english.isNull())
+        return &english;
+    return nullptr;
+}
+
+void TKVTProgObj::RestoreOwner()
+{
+    if (!m_owner)
+        return;
+    m_owner->setWindowState(m_owner->windowState() & ~Qt::WindowMinimized);
+    m_owner->show();
+    m_owner->activateWindow();
+    m_owner->setFocus();
+    if (auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon); tray && !TrayIconAlwaysVisible)
+        tray->hide();
+}
+
+// The tray icon exists only where the desktop has a tray.
+void TKVTProgObj::CreateTrayIcon(const TStrArray& parameters)
+{
+    if (m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    auto* tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    auto* menu = new QMenu();
+    connect(tray, &QObject::destroyed, menu, &QObject::deleteLater);
+    QAction* restore = menu->addAction(QString::fromStdString(SprText(180)));
+    menu->addSeparator();
+    QAction* exit = menu->addAction(QString::fromStdString(SprText(182)));
+    restore->setObjectName(QStringLiteral("tray_restore"));
+    exit->setObjectName(QStringLiteral("tray_exit"));
+    connect(restore, &QAction::triggered, this, [this] { RestoreOwner(); });
+    connect(exit, &QAction::triggered, this, [this] {
+        m_reallyClose = true;
+        if (m_owner)
+            m_owner->close();
+    });
+    connect(tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            RestoreOwner();
+    });
+    tray->setContextMenu(menu);
+    m_trayIcon = tray;
+    bool showNow = TrayIconAlwaysVisible;
+    if (m_enableParameterTray)
+        for (const std::string& parameter : parameters)
+            showNow = showNow || parameter == "-tray";
+    tray->setVisible(showNow);
+    // FIXME: minimising to the tray (TrayMinimizeToTrayIcon) follows the window's state changes
+    // once the main window exists.
+}
+
+void TKVTProgObj::AutoMaximize()
+{
+    if (!m_owner)
+        return;
+    const QScreen* screen = m_owner->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize available = screen->size();
+    if (m_owner->height() + 50 >= available.height() || m_owner->width() + 50 >= available.width())
+        m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
+}
+
+// ---- Shut-down ----
+
+void TKVTProgObj::OwnerCloseQuery(QObject*, bool& canClose)
+{
+    // 1.
+    m_settings->SaveOnExit();
+    // 2.
+    auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon);
+    if (TrayCloseToTrayIcon && tray && m_owner) {
+        if (m_reallyClose) {
+            canClose = true;
+        } else {
+            canClose = false;
+            m_owner->hide();
+            tray->show();
+        }
+    }
+}
+
+bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && event->type() == QEvent::Close) {
+        bool canClose = true;
+        OwnerCloseQuery(watched, canClose);
+        if (!canClose) {
+            event->ignore();
+            return true;
+        }
+    }
+    // 3. Filters installed before this one, and the window itself, see the event next.
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Language, title, links ----
+
+void TKVTProgObj::DetectStartLanguage()
+{
+    // 1.
+    std::string code = ReadConfigValue(m_progName, kLanguageFileName, "lang", true);
+    std::string fallback;
+    // 2.
+    if (code.empty()) {
+        const TSystemLanguage system = SystemLanguage();
+        code = system.Id;
+        fallback = system.Fallback;
+    }
+    // 3. and 4.
+    const std::string text = AsciiLowerCase(" " + LanguagePart(code) + " " + LanguagePart(fallback) + " ");
+    // 5.
+    LanguageId id = kLanguageIdEN;
+    for (const TLanguageCode& entry : kStartLanguageCodes)
+        if (text.find(entry.Code) != std::string::npos && m_languages.Contains(entry.Member))
+            id = LanguageToLanguageId(entry.Member);
+    // 6.
+    SetProgLanguage(id);
+}
+
+void TKVTProgObj::SetProgLanguage(LanguageId language)
+{
+    // 1.
+    m_language = language;
+    // 2.
+    m_settings->SetLinkQuery(GetLinkQuery("w"), "kovaldtsoft");
+    m_settings->SetLanguage(language);
+    m_settings->ApplyLanguageToControls(language);
+    m_settings->ProgURLRef = GetLinkQuery("e");
+    // 3.
+    m_infoDialog->SetLanguage(language);
+    m_infoDialog->ProgURLRef = GetLinkQuery("h");
+    // 4.
+    if (!ProgNameDE.empty())
+        ApplyProgTitle();
+    // 5. FIXME: the menu captions, the custom page items and the donation labels follow here once
+    // the menus exist.
+    if (m_owner)
+        m_owner->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+    // 8.
+    if (auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon)) {
+        tray->setToolTip(QString::fromStdString(ProgTitle()));
+        if (QMenu* menu = tray->contextMenu())
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() == QStringLiteral("tray_restore"))
+                    action->setText(QString::fromStdString(SprText(180)));
+                else if (action->objectName() == QStringLiteral("tray_exit"))
+                    action->setText(QString::fromStdString(SprText(182)));
+            }
+    }
+}
+
+std::string TKVTProgObj::ProgTitle() const
+{
+    if (m_language == kLanguageIdDE && !ProgNameDE.empty())
+        return ProgNameDE;
+    return m_progName;
+}
+
+void TKVTProgObj::ApplyProgTitle()
+{
+    const QString title = QString::fromStdString(ProgTitle());
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setApplicationDisplayName(title);
+    if (m_owner)
+        m_owner->setWindowTitle(title);
+}
+
+std::string TKVTProgObj::GetLinkQuery(const std::string& source) const
+{
+    return "&rf=" + AsciiLowerCase(ProgID) + source + "w" + GetLanguageIsoCode(m_language, false)
+        + GetProgVersionAsYYMMDD();
+}
+
+std::string TKVTProgObj::PickTextByLanguage(
+    const std::string& english, const std::string& german, const std::string& french, const std::string& spanish) const
+{
+    switch (m_language) {
+    case kLanguageIdDE:
+        return german;
+    case kLanguageIdES:
+        return spanish;
+    case kLanguageIdFR:
+        return french;
+    default:
+        return english;
+    }
+}
+
+int32_t TKVTProgObj::VariantToInt(const TVariantValue& value)
+{
+    if (const auto* whole = std::get_if<int64_t>(&value))
+        return *whole < INT32_MIN || *whole > INT32_MAX ? -1 : static_cast<int32_t>(*whole);
+    if (const auto* fraction = std::get_if<double>(&value)) {
+        if (!std::isfinite(*fraction) || *fraction < double(INT32_MIN) || *fraction > double(INT32_MAX))
+            return -1;
+        return static_cast<int32_t>(*fraction);
+    }
+    return -1;
+}
+
+void TKVTProgObj::SetInfoHelpTexts(
+    const TVariantValue& value1, const TVariantValue& value2, const TVariantValue& value3, const TVariantValue& value4)
+{
+    TIntArray ids;
+    for (const TVariantValue* value : { &value1, &value2, &value3, &value4 }) {
+        const int32_t number = VariantToInt(*value);
+        if (number >= 0 && number <= INT32_MAX - kSprProgramTextsBaseId)
+            ids.push_back(kSprProgramTextsBaseId + number);
+    }
+    m_infoDialog->HelpTexts = ids;
+}
+
+} // namespace rs

@@ -1,0 +1,242 @@
+// Tests of the information window: building the six pages once and only switching afterwards, a
+// language change after the window closed, the header shown or hidden by its handler, the page
+// texts, the wheel over a page, every link of every page in the four built-in languages leading to
+// a reserved domain, and screenshots of pages 5000, 5002 and 5005 and of 5000 in German and Arabic.
+#include "app/KVLInfoDialogObj.h"
+#include "app/KVTProgObj.h"
+#include "app/ProgramIdentity.h"
+#include "controls/HTMLPanel.h"
+#include "controls/StretchImage.h"
+#include "controls/tests/ControlTestSupport.h"
+#include "localisation/SprResGlobal.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    class InfoDialog : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { SetSprLanguage(kLanguageIdEN); }
+        void TearDown() override
+        {
+            if (info.Window())
+                info.Window()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            SetSprLanguage(kLanguageIdEN);
+        }
+
+        // Panels and the header have no meta-object of their own: found as widgets, then cast.
+        template <typename T> T* Named(const QString& name)
+        {
+            return dynamic_cast<T*>(info.Window()->findChild<QWidget*>(name));
+        }
+        QTabWidget* Pages() { return info.Window()->findChild<QTabWidget*>(QStringLiteral("pc")); }
+        std::string CurrentPage() { return Pages()->currentWidget()->objectName().toStdString(); }
+
+        TInfoDialogObj info;
+    };
+
+    TEST_F(InfoDialog, BuildsSixPagesOnTheAskedOneAndAfterwardsOnlySwitches)
+    {
+        info.ShowInfoDialog(5002);
+        QDialog* window = info.Window();
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->isModal());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle().toStdString(), "Help and Introduction");
+        ASSERT_EQ(Pages()->count(), 6);
+        EXPECT_EQ(CurrentPage(), "tab5002");
+        EXPECT_EQ(Pages()->tabText(Pages()->currentIndex()).toStdString(), "Software");
+        for (int page = 5000; page <= 5005; ++page) {
+            EXPECT_TRUE(window->findChild<QScrollArea*>(QStringLiteral("sb%1").arg(page))) << page;
+            EXPECT_TRUE(Named<THTMLPanel>(QStringLiteral("hp%1").arg(page))) << page;
+        }
+        THTMLPanel* panel = Named<THTMLPanel>(QStringLiteral("hp5002"));
+        info.ShowInfoDialog(5000);
+        EXPECT_EQ(info.Window(), window);
+        EXPECT_EQ(Named<THTMLPanel>(QStringLiteral("hp5002")), panel);
+        EXPECT_EQ(CurrentPage(), "tab5000");
+    }
+
+    TEST_F(InfoDialog, AfterClosingALanguageChangeDoesNothingAndTheNextCallBuildsAnew)
+    {
+        info.ShowInfoDialog(5000);
+        info.Window()->close();
+        EXPECT_EQ(info.Window(), nullptr);
+        SetSprLanguage(kLanguageIdDE);
+        info.SetLanguage(kLanguageIdDE);
+        EXPECT_EQ(info.Window(), nullptr);
+        info.ShowInfoDialog(5005);
+        ASSERT_TRUE(info.Window());
+        EXPECT_EQ(CurrentPage(), "tab5005");
+        EXPECT_EQ(Named<THTMLPanel>(QStringLiteral("hp5005"))->HTML(), info.GetInfoPageText(5005));
+    }
+
+    TEST_F(InfoDialog, TheHeaderIsHiddenWithoutAPictureElseOnePixelTallerThanIt)
+    {
+        struct TCase
+        {
+            const char* name;
+            bool handler;
+            int pictureHeight;
+            bool visible;
+        };
+        const TCase cases[] = {
+            { "no handler", false, 0, false },
+            { "handler leaves it empty", true, 0, false },
+            { "handler fills it", true, 64, true },
+        };
+        for (const TCase& c : cases) {
+            info.OnFetchHeaderImage = nullptr;
+            if (c.handler)
+                info.OnFetchHeaderImage = [&c](int32_t, QImage& picture) {
+                    if (c.pictureHeight > 0) {
+                        picture = QImage(300, c.pictureHeight, QImage::Format_RGB32);
+                        picture.fill(Qt::darkBlue);
+                    }
+                };
+            info.ShowInfoDialog(5000);
+            // A refresh runs with every language setting of an open window.
+            info.SetLanguage(kLanguageIdEN);
+            auto* header = Named<TStretchImage>(QStringLiteral("headerimg"));
+            ASSERT_TRUE(header);
+            EXPECT_EQ(header->isVisible(), c.visible) << c.name;
+            if (c.visible) {
+                EXPECT_EQ(header->height(), header->OriginalImageHeight() + 1) << c.name;
+                EXPECT_EQ(header->OriginalImageHeight(), c.pictureHeight) << c.name;
+            }
+        }
+    }
+
+    TEST_F(InfoDialog, PageTextsOfTheIntroductionAndTheAboutPage)
+    {
+        info.ProgYear = "2013";
+        info.ProgCompilationYear = "2021";
+        info.ProgVersion = "21.5.3";
+        // Without help texts the introduction starts with the concerns.
+        EXPECT_EQ(info.GetInfoPageText(5000), "<b>Your Concerns</b><p2>" + SprText(725) + "<p>" + SprText(726));
+        info.HelpTexts = { 806, 807 };
+        EXPECT_EQ(info.GetInfoPageText(5000),
+            "<b>Introduction</b><p2>" + SprText(806) + "<p>" + SprText(807) + "<p><b>Your Concerns</b><p2>"
+                + SprText(725) + "<p>" + SprText(726));
+
+        EXPECT_EQ(info.GetInfoPageText(5005),
+            "<b>Licence/About</b><p2>Copyright © 2013-2021 Kovaldt Soft. All rights reserved.<p>Version 21.5.3<p>");
+        info.InfoThanks = { "one", "two" };
+        info.ProgCompilationYear = "2013";
+        info.SetLanguage(kLanguageIdES);
+        EXPECT_EQ(info.GetInfoPageText(5005),
+            "<b>Licence/About</b><p2>Copyright © 2013 Kovaldt Soft. Todos los derechos reservados.<p>Versión "
+            "21.5.3<p><br><b>Agradecimientos</b><p2>one<br>two<br>");
+        EXPECT_EQ(info.GetInfoPageText(4999), "");
+        EXPECT_EQ(info.GetInfoPageText(5006), "");
+    }
+
+    TEST_F(InfoDialog, TheSoftwarePageLeavesOutTheProgramItself)
+    {
+        info.ProgID = "rs";
+        const std::string page = info.GetInfoPageText(5002);
+        EXPECT_EQ(page.find("Runeshift"), std::string::npos);
+        EXPECT_NE(page.find("Tallyleaf"), std::string::npos);
+        info.ProgID = "TL";
+        EXPECT_NE(info.GetInfoPageText(5002).find("Runeshift"), std::string::npos);
+        EXPECT_EQ(info.GetInfoPageText(5002).find("Tallyleaf"), std::string::npos);
+    }
+
+    TEST_F(InfoDialog, EveryLinkInEveryLanguageLeadsToAReservedDomain)
+    {
+        info.ProgID = "RS";
+        info.HelpTexts = { 806, 807, 808, 809 };
+        info.ProgURLRef = "&rf=rshwen210503";
+        const std::regex link("<a=([^>]*)>");
+        int links = 0;
+        for (const LanguageId language : { kLanguageIdEN, kLanguageIdDE, kLanguageIdES, kLanguageIdFR }) {
+            SetSprLanguage(language);
+            info.SetLanguage(language);
+            for (int page = 5000; page <= 5005; ++page) {
+                const std::string text = info.GetInfoPageText(page);
+                for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+                    ++links;
+                    const std::string address = HTMLLinkAddress((*it)[1].str(), info.ProgURLRef, kInfoMakerDomain);
+                    const QString host = QUrl(QString::fromStdString(address)).host();
+                    EXPECT_TRUE(host.endsWith(QStringLiteral(".invalid")) || host.endsWith(QStringLiteral(".test")))
+                        << "language " << language << ", page " << page << ": " << address;
+                }
+            }
+        }
+        EXPECT_GT(links, 0);
+    }
+
+    TEST_F(InfoDialog, AWheelNotchOverAPageScrollsItsAreaBy120Pixels)
+    {
+        info.ShowInfoDialog(5000);
+        info.Window()->resize(660, 550);
+        auto* panel = Named<THTMLPanel>(QStringLiteral("hp5000"));
+        auto* area = info.Window()->findChild<QScrollArea*>(QStringLiteral("sb5000"));
+        // A long page, so there is room to scroll.
+        panel->SetHTML(std::string(40, 'x') + std::string(60 * 20, ' ') + "<p>" + [] {
+            std::string lines;
+            for (int i = 0; i < 80; ++i)
+                lines += "line<br>";
+            return lines;
+        }());
+        QApplication::processEvents();
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 240);
+        area->verticalScrollBar()->setValue(200);
+        QWheelEvent notchDown(QPointF(10, 10), panel->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &notchDown);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 320);
+    }
+
+    TEST_F(InfoDialog, Screenshots)
+    {
+        // Start-up reads the language and the start profile from the user's folder: an empty one here.
+        TTempFolder config("rs-info");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+        qputenv("LANG", "C");
+        TKVTProgObj program(nullptr);
+        ApplyProgramIdentity(program);
+        program.SplashScreenAutoShow = false;
+        program.SetInfoHelpTexts(int64_t(7), int64_t(8), int64_t(9), int64_t(10));
+        ASSERT_TRUE(program.StartProgram(TStrArray {}));
+        TInfoDialogObj& programInfo = program.InfoDialog();
+        struct TShot
+        {
+            LanguageId language;
+            int page;
+            const char* name;
+        };
+        const TShot shots[] = {
+            { kLanguageIdEN, 5000, "infodialog_5000_en" },
+            { kLanguageIdEN, 5002, "infodialog_5002_en" },
+            { kLanguageIdEN, 5005, "infodialog_5005_en" },
+            { kLanguageIdDE, 5000, "infodialog_5000_de" },
+            { kLanguageIdAR, 5000, "infodialog_5000_ar" },
+        };
+        for (const TShot& shot : shots) {
+            program.SetProgLanguage(shot.language);
+            programInfo.ShowInfoDialog(shot.page);
+            QDialog* window = programInfo.Window();
+            ASSERT_TRUE(window);
+            EXPECT_EQ(window->layoutDirection() == Qt::RightToLeft, IsRightToLeftLanguage(shot.language));
+            SaveScreenshot(*window, shot.name);
+        }
+        programInfo.Window()->close();
+        program.SetProgLanguage(kLanguageIdEN);
+    }
+
+} // namespace
+} // namespace rs
