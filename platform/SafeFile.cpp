@@ -100,6 +100,15 @@ namespace {
             , m_written(offset)
             , m_started(offset)
         { }
+        // Goes on where another writer of the same file stopped.
+        TStreamingWriter(int fd, uint64_t written, uint64_t started)
+            : m_fd(fd)
+            , m_written(written)
+            , m_started(started)
+        { }
+
+        [[nodiscard]] uint64_t Written() const { return m_written; }
+        [[nodiscard]] uint64_t Started() const { return m_started; }
 
         // False with errno set on failure.
         bool Write(const char* data, size_t size)
@@ -135,95 +144,28 @@ namespace {
         uint64_t m_started;
     };
 
-    // A temporary file, closed and removed unless it was handed over by rename.
-    class TTemporaryFile
-    {
-    public:
-        TTemporaryFile() = default;
-        TTemporaryFile(const TTemporaryFile&) = delete;
-        TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-        ~TTemporaryFile()
-        {
-            fd.Reset();
-            if (!name.empty())
-                ::unlink(name.c_str());
-        }
-        TFileDescriptor fd;
-        std::string name;
-    };
-
     TFileWriteResult Failure(TFileWriteStatus status, int error) { return { status, error }; }
 
     TFileWriteResult ReplaceFile(const std::string& path, std::span<const std::string_view> pieces)
     {
-        if (path.empty())
-            return Failure(TFileWriteStatus::CannotCreate, ENOENT);
-
-        // A link to a file stays a link: the file it leads to is the one replaced.
-        std::string target = path;
-        struct stat linkInfo;
-        if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-                target = resolved;
-                std::free(resolved);
-            }
-        }
-
-        struct stat info;
-        const bool exists = ::stat(target.c_str(), &info) == 0;
-        if (exists) {
-            if (!S_ISREG(info.st_mode))
-                return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-            // Read-only means no write permission, also for a user (such as root) whom the system
-            // would let write anyway.
-            if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-                return Failure(TFileWriteStatus::CannotCreate, EACCES);
-        }
-
-        // The temporary file is created with mode 0666 so that the process's umask applies to a new
-        // target exactly as it would to a file created directly.
-        const std::string folder = FolderOf(target);
-        TTemporaryFile temporary;
-        for (int attempt = 0; attempt < 100 && !temporary.fd.IsOpen(); ++attempt) {
-            const std::string name = TemporaryNameIn(folder);
-            temporary.fd.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-            if (temporary.fd.IsOpen())
-                temporary.name = name;
-            else if (errno != EEXIST)
-                return Failure(TFileWriteStatus::CannotCreate, errno);
-        }
-        if (!temporary.fd.IsOpen())
-            return Failure(TFileWriteStatus::CannotCreate, EEXIST);
-
-        if (exists) {
-            // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
-            [[maybe_unused]] const int ignored = ::fchown(temporary.fd.Get(), info.st_uid, info.st_gid);
-            if (::fchmod(temporary.fd.Get(), info.st_mode & 07777) != 0)
-                return Failure(TFileWriteStatus::WriteFailed, errno);
-        }
-
-        TStreamingWriter writer(temporary.fd.Get());
+        TAtomicFileWriter writer;
+        if (TFileWriteResult opened = writer.Open(path); !opened)
+            return opened;
         for (std::string_view piece : pieces) {
             if (!writer.Write(piece.data(), piece.size()))
                 return Failure(TFileWriteStatus::WriteFailed, errno);
         }
-        if (::fsync(temporary.fd.Get()) != 0)
-            return Failure(TFileWriteStatus::WriteFailed, errno);
-        if (temporary.fd.Close() != 0)
-            return Failure(TFileWriteStatus::WriteFailed, errno);
-        // Every byte is on the disk; what fails now is giving the file its name (a name longer than
-        // the file system allows, a target that turned into a folder), so the target could not be
-        // created. The temporary file goes, and the old target stays.
-        if (::rename(temporary.name.c_str(), target.c_str()) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-        temporary.name.clear();
+        return writer.Commit();
+    }
 
-        // The rename itself reaches the disk with the folder; a failure here loses nothing.
+    // Makes a rename in folder reach the disk; a failure here loses nothing, since the renamed file
+    // is complete either way.
+    void FlushFolder(const std::string& folder)
+    {
         const TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folderFd.IsOpen()) {
             [[maybe_unused]] const int ignored = ::fsync(folderFd.Get());
         }
-        return {};
     }
 
     TFileWriteResult AppendInPlace(const std::string& path, std::span<const std::string_view> pieces)
@@ -338,14 +280,49 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     // Files are read front to back; a larger read-ahead serves a file that is not in memory yet.
     [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    return TFileReader(std::move(fd), static_cast<uint64_t>(info.st_size), path);
+    const TIdentity identity { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+        static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec) };
+    return TFileReader(std::move(fd), static_cast<uint64_t>(info.st_size), path, identity);
 }
 
-TFileReader::TFileReader(TFileDescriptor fd, uint64_t size, std::string path)
+TFileReader::TFileReader(TFileDescriptor fd, uint64_t size, std::string path, TIdentity identity)
     : m_fd(std::move(fd))
     , m_size(size)
     , m_path(std::move(path))
+    , m_identity(identity)
 { }
+
+size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
+{
+    auto* data = static_cast<char*>(buffer);
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::pread(
+            m_fd.Get(), data + total, std::min<size_t>(size - total, SSIZE_MAX), static_cast<off_t>(offset + total));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowFileError("Cannot read file", m_path, errno);
+        }
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+    }
+    return total;
+}
+
+bool TFileReader::Unchanged() const
+{
+    struct stat opened;
+    struct stat named;
+    if (::fstat(m_fd.Get(), &opened) != 0 || ::stat(m_path.c_str(), &named) != 0)
+        return false;
+    return static_cast<uint64_t>(opened.st_size) == m_size && static_cast<uint64_t>(named.st_dev) == m_identity.device
+        && static_cast<uint64_t>(named.st_ino) == m_identity.inode
+        && static_cast<uint64_t>(opened.st_ino) == m_identity.inode
+        && static_cast<int64_t>(opened.st_mtim.tv_sec) == m_identity.changedSeconds
+        && static_cast<int64_t>(opened.st_mtim.tv_nsec) == m_identity.changedNanoseconds;
+}
 
 size_t TFileReader::Read(void* buffer, size_t size)
 {
@@ -400,6 +377,150 @@ TFileWriteResult AppendToFile(const std::string& path, std::string_view bytes)
 TFileWriteResult AppendToFile(const std::string& path, std::span<const std::string_view> pieces)
 {
     return AppendInPlace(path, pieces);
+}
+
+TAtomicFileWriter::TAtomicFileWriter(TAtomicFileWriter&& other) noexcept
+    : m_fd(std::move(other.m_fd))
+    , m_temporary(std::exchange(other.m_temporary, {}))
+    , m_target(std::exchange(other.m_target, {}))
+    , m_folder(std::exchange(other.m_folder, {}))
+    , m_written(other.m_written)
+    , m_flushStarted(other.m_flushStarted)
+{ }
+
+TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        m_fd = std::move(other.m_fd);
+        m_temporary = std::exchange(other.m_temporary, {});
+        m_target = std::exchange(other.m_target, {});
+        m_folder = std::exchange(other.m_folder, {});
+        m_written = other.m_written;
+        m_flushStarted = other.m_flushStarted;
+    }
+    return *this;
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
+
+void TAtomicFileWriter::Discard()
+{
+    m_fd.Reset();
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
+{
+    Discard();
+    m_written = 0;
+    m_flushStarted = 0;
+    if (path.empty())
+        return Failure(TFileWriteStatus::CannotCreate, ENOENT);
+
+    // A link to a file stays a link: the file it leads to is the one replaced.
+    std::string target = path;
+    struct stat linkInfo;
+    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+
+    struct stat info;
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists) {
+        if (!S_ISREG(info.st_mode))
+            return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        // Read-only means no write permission, also for a user (such as root) whom the system
+        // would let write anyway.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return Failure(TFileWriteStatus::CannotCreate, EACCES);
+    }
+
+    // The temporary file is created with mode 0666 so that the process's umask applies to a new
+    // target exactly as it would to a file created directly.
+    const std::string folder = FolderOf(target);
+    for (int attempt = 0; attempt < 100 && !m_fd.IsOpen(); ++attempt) {
+        const std::string name = TemporaryNameIn(folder);
+        m_fd.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (m_fd.IsOpen())
+            m_temporary = name;
+        else if (errno != EEXIST)
+            return Failure(TFileWriteStatus::CannotCreate, errno);
+    }
+    if (!m_fd.IsOpen())
+        return Failure(TFileWriteStatus::CannotCreate, EEXIST);
+    m_target = target;
+    m_folder = folder;
+
+    if (exists) {
+        // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
+        [[maybe_unused]] const int ignored = ::fchown(m_fd.Get(), info.st_uid, info.st_gid);
+        if (::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
+            const int error = errno;
+            Discard();
+            return Failure(TFileWriteStatus::WriteFailed, error);
+        }
+    }
+    return {};
+}
+
+bool TAtomicFileWriter::Write(const char* data, size_t size)
+{
+    if (!m_fd.IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    TStreamingWriter writer(m_fd.Get(), m_written, m_flushStarted);
+    const bool written = writer.Write(data, size);
+    m_written = writer.Written();
+    m_flushStarted = writer.Started();
+    return written;
+}
+
+TFileWriteResult TAtomicFileWriter::CloseUnflushed()
+{
+    if (!m_fd.IsOpen())
+        return Failure(TFileWriteStatus::WriteFailed, EBADF);
+    if (m_fd.Close() != 0) {
+        const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
+    return {};
+}
+
+TFileWriteResult TAtomicFileWriter::Commit()
+{
+    if (!m_fd.IsOpen())
+        return Failure(TFileWriteStatus::WriteFailed, EBADF);
+    if (::fsync(m_fd.Get()) != 0 || m_fd.Close() != 0) {
+        const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
+    // Every byte is on the disk; what fails now is giving the file its name (a name longer than the
+    // file system allows, a target that turned into a folder), so the target could not be created.
+    // The temporary file goes, and the old target stays.
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::CannotCreate, error);
+    }
+    m_temporary.clear();
+    FlushFolder(m_folder);
+    return {};
+}
+
+TAtomicFileWriter::TPending TAtomicFileWriter::Release()
+{
+    m_fd.Reset();
+    TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_folder, {}) };
+    return pending;
 }
 
 bool CreateParentFolders(const std::string& path)

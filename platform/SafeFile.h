@@ -57,13 +57,30 @@ public:
     [[nodiscard]] std::string ReadToEnd();
     // Goes back to the start of the file, for a second pass. Throws rs::EFileError on failure.
     void Rewind();
+    // Reads up to size bytes at offset without moving the position of Read; fewer only at the end of
+    // the file. Throws rs::EFileError on a read error.
+    [[nodiscard]] size_t ReadAt(void* buffer, size_t size, uint64_t offset);
+    // True while the file is the one that was opened, as it was: its path still leads to it, and
+    // its size and time of last change are those it had when it was opened. A reader that streams
+    // the file asks before it hands its result on, so that a file that grew, shrank or was replaced
+    // meanwhile is not taken for what was read.
+    [[nodiscard]] bool Unchanged() const;
 
 private:
-    TFileReader(TFileDescriptor fd, uint64_t size, std::string path);
+    struct TIdentity
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t changedSeconds = 0;
+        int64_t changedNanoseconds = 0;
+    };
+
+    TFileReader(TFileDescriptor fd, uint64_t size, std::string path, TIdentity identity);
 
     TFileDescriptor m_fd;
     uint64_t m_size = 0;
     std::string m_path;
+    TIdentity m_identity;
 };
 
 enum class TFileWriteStatus {
@@ -94,6 +111,50 @@ struct TFileWriteResult
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same with the content given as pieces written one after the other.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
+
+// WriteFileAtomically in steps, for a writer that produces the content piece by piece and may
+// abandon it: Open makes the temporary file (with every check of WriteFileAtomically, and its
+// results), Write adds bytes, and Commit flushes the file and renames it over the target. A writer
+// that is destroyed, or discarded, before its content was handed over removes its temporary file, so
+// the target stays as it was. CloseUnflushed closes the temporary file without flushing it, for a
+// TFileWriteGroup that makes many such files durable at once before renaming them.
+class TAtomicFileWriter
+{
+public:
+    TAtomicFileWriter() = default;
+    TAtomicFileWriter(TAtomicFileWriter&& other) noexcept;
+    TAtomicFileWriter& operator=(TAtomicFileWriter&& other) noexcept;
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    ~TAtomicFileWriter();
+
+    [[nodiscard]] TFileWriteResult Open(const std::string& path);
+    [[nodiscard]] bool IsOpen() const { return m_fd.IsOpen(); }
+    // False with errno set when the bytes could not be written.
+    [[nodiscard]] bool Write(const char* data, size_t size);
+    [[nodiscard]] TFileWriteResult Commit();
+    [[nodiscard]] TFileWriteResult CloseUnflushed();
+    // Removes the temporary file; the target stays as it was.
+    void Discard();
+
+    // The finished temporary file and the file it is to replace, given up by the writer (which
+    // then removes nothing): for TFileWriteGroup.
+    struct TPending
+    {
+        std::string temporary;
+        std::string target;
+        std::string folder;
+    };
+    [[nodiscard]] TPending Release();
+
+private:
+    TFileDescriptor m_fd;
+    std::string m_temporary;
+    std::string m_target;
+    std::string m_folder;
+    uint64_t m_written = 0;
+    uint64_t m_flushStarted = 0;
+};
 
 // Adds bytes at the end of the file in place: no other file is created, so it works in a folder
 // where no file may be created, and the cost does not grow with what the file holds already. When

@@ -4,6 +4,8 @@
 
 #include "platform/FormatSettings.h"
 
+#include <utility>
+
 namespace rs {
 
 namespace {
@@ -80,32 +82,32 @@ void TRewriterObj::SetNumberList(TRewriterNumberList& setting, std::string_view 
 int32_t TRewriterObj::FirstUnavailableStep() const
 {
     auto listRuns = [](const TRewriterActionList& list) { return list.Active && list.Count() > 0; };
-    // The steps of Process in their order, with the condition under which each runs. Step 41, the
-    // line-break conversion, is the only one this converter has (FIXME: every other step is
-    // missing); running Process with one of them switched on would silently skip it.
-    const bool runs[43] = {
-        false,
-        PlaceholdersActive && PlaceholdersReplaceBeforeProcessing, // 1
-        ActionTextReplace, // 2
-        ActionTextDelete, ActionTextTrim, ActionTextInsert, ActionTextPrepend, ActionTextAppend, ActionTextCounter,
-        ActionTextRewrite,
-        ActionTextWriting, // 10
-        listRuns(m_actionListText), ActionLinesDeleteInLines, ActionLinesReplaceLines, ActionLinesReplaceInLines,
-        ActionLinesTrim, ActionLinesInsert, ActionLinesPrepend || ActionLinesAppend, ActionLinesDeleteLines,
-        ActionLinesLineBreaks,
-        ActionLinesSort, // 20
-        ActionLinesLineNumbers, listRuns(m_actionListLines), CSVReadPreparation, ActionCSVReplace, ActionCSVDeleteText,
-        ActionCSVTrim, ActionCSVWriting, ActionCSVCalculations, ActionCSVInsert,
-        ActionCSVPrepend, // 30
-        ActionCSVAppend, ActionCSVDeleteColumns, ActionCSVChangeColumnOrder, listRuns(m_actionListCSV),
-        CSVWritePreparation, ActionXMLRemoveNodes, ActionXMLRemoveAttributes, listRuns(m_actionListXML),
-        listRuns(m_actionListGeneral),
-        ActionTextTransliteration, // 40
-        false, // 41: the line-break conversion
-        PlaceholdersActive && PlaceholdersReplaceAfterProcessing, // 42
+    // The steps of Process that this converter cannot run yet (FIXME: the action-list runs, steps
+    // 11, 22, 34, 38 and 39, and the CSV and XML steps 23 to 37 are missing), with the condition
+    // under which each would run. Running Process with one of them switched on would silently skip it.
+    const std::pair<int32_t, bool> missing[] = {
+        { 11, listRuns(m_actionListText) },
+        { 22, listRuns(m_actionListLines) },
+        { 23, CSVReadPreparation },
+        { 24, ActionCSVReplace },
+        { 25, ActionCSVDeleteText },
+        { 26, ActionCSVTrim },
+        { 27, ActionCSVWriting },
+        { 28, ActionCSVCalculations },
+        { 29, ActionCSVInsert },
+        { 30, ActionCSVPrepend },
+        { 31, ActionCSVAppend },
+        { 32, ActionCSVDeleteColumns },
+        { 33, ActionCSVChangeColumnOrder },
+        { 34, listRuns(m_actionListCSV) },
+        { 35, CSVWritePreparation },
+        { 36, ActionXMLRemoveNodes },
+        { 37, ActionXMLRemoveAttributes },
+        { 38, listRuns(m_actionListXML) },
+        { 39, listRuns(m_actionListGeneral) },
     };
-    for (int32_t step = 1; step <= 42; ++step) {
-        if (runs[step])
+    for (const auto& [step, runs] : missing) {
+        if (runs)
             return step;
     }
     return 0;
@@ -113,12 +115,58 @@ int32_t TRewriterObj::FirstUnavailableStep() const
 
 bool TRewriterObj::Process()
 {
-    // FIXME: steps 1 to 40 and 42 (the whole-text, line, CSV/XML, action-list and placeholder steps)
-    // are missing; a switched-on one fails the whole run before anything changes.
+    // A switched-on step that cannot run fails the whole run before anything changes.
     if (FirstUnavailableStep() != 0)
         return false;
-    if (LineBreakWrite != kRewriterLineBreakKeep)
+    const bool placeholders = PlaceholdersActive;
+    if (placeholders && PlaceholdersReplaceBeforeProcessing) // 1
+        ReplacePlaceholders();
+    // 2-10: the whole text.
+    if (ActionTextReplace)
+        DoTextReplace();
+    if (ActionTextDelete)
+        DoTextDelete();
+    if (ActionTextTrim)
+        DoTextTrim();
+    if (ActionTextInsert)
+        DoTextInsert();
+    if (ActionTextPrepend)
+        DoTextPrepend();
+    if (ActionTextAppend)
+        DoTextAppend();
+    if (ActionTextCounter)
+        DoTextCounter();
+    if (ActionTextRewrite)
+        DoTextRewrite();
+    if (ActionTextWriting)
+        DoTextWriting();
+    // 12-21: the lines.
+    if (ActionLinesDeleteInLines)
+        DoLinesDeleteInLines();
+    if (ActionLinesReplaceLines)
+        DoLinesReplaceLines();
+    if (ActionLinesReplaceInLines)
+        DoLinesReplaceInLines();
+    if (ActionLinesTrim)
+        DoLinesTrim();
+    if (ActionLinesInsert)
+        DoLinesInsert();
+    if (ActionLinesPrepend || ActionLinesAppend)
+        DoLinesPrependAppend();
+    if (ActionLinesDeleteLines)
+        DoLinesDeleteLines();
+    if (ActionLinesLineBreaks)
+        DoLinesLineBreaks();
+    if (ActionLinesSort)
+        DoLinesSort();
+    if (ActionLinesLineNumbers)
+        DoLinesLineNumbers();
+    if (ActionTextTransliteration) // 40
+        DoTextTransliteration();
+    if (LineBreakWrite != kRewriterLineBreakKeep) // 41
         ConvertLineBreaks();
+    if (placeholders && PlaceholdersReplaceAfterProcessing) // 42
+        ReplacePlaceholders();
     return true;
 }
 

@@ -1,15 +1,19 @@
 // The file converter: TRewriterObj loads one text file into a UTF-8 working text (noting the
 // encoding, BOM and line-break style it was found in), runs the rewriting steps in their fixed order
 // and writes the result in the chosen encoding, with or without BOM, returning a FileStatus. It
-// carries every rewriting setting with its default. Of the steps only the line-break conversion runs;
-// switching on any other makes Process fail rather than silently do nothing (FIXME: the whole-text,
-// line, CSV, XML, action-list, placeholder, file join and file split steps are missing). The
-// converter's action-list dialect, TRewriterActionList, lives here too.
+// carries every rewriting setting with its default, and joins several files into one or splits one
+// text into several files. The whole-text, line and placeholder steps run; switching on a CSV, XML or
+// action-list step makes Process fail rather than silently do nothing (FIXME: those steps are
+// missing). The converter's action-list dialect, TRewriterActionList, lives here too.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/KVLBasic.h"
 #include "textengine/KVLActionListObjetcs.h"
@@ -17,6 +21,9 @@
 #include "textengine/KVLTypes.h"
 
 namespace rs {
+
+class TFileWriteGroup;
+struct TRewriterStreamBuffers;
 
 // The converter's dialect: the sixteen keywords from REPLACE (id 1) to TRIM_IN_CSV (id 16).
 class TRewriterActionList : public TBaseActionList
@@ -81,6 +88,57 @@ public:
     [[nodiscard]] std::string GetLineBreakCharsWrite() const;
     // Runs every switched-on step in the fixed order; False when one of them cannot be run.
     [[nodiscard]] bool Process();
+    // Converts one file the way the conversion driver and batch mode do: loads sourceName and saves
+    // to targetName with the results of LoadFromFile and SaveToFile (8 when the source is missing or
+    // cannot be read, also when it changes while it is read; 10 when an error stops the writing).
+    // When no step but the line-break conversion is on, the file is streamed through in pieces of
+    // bounded size instead of being held whole: same bytes, same result, LoadedText and Text are left
+    // empty. With a group a streamed file's new content waits in its temporary file and the group
+    // renames it at its Commit (tag comes back with the file's result there); without one, and on the
+    // whole-text path, it is in place on return.
+    [[nodiscard]] int32_t ConvertFile(const std::string& sourceName, const std::string& targetName,
+        TFileWriteGroup* group = nullptr, uint64_t tag = 0);
+
+    // ---- Whole-text steps (plain-text model) ----
+    void DoTextReplace();
+    void DoTextDelete();
+    void DoTextTrim();
+    void DoTextInsert();
+    void DoTextPrepend();
+    void DoTextAppend();
+    void DoTextCounter();
+    void DoTextRewrite();
+    void DoTextWriting();
+    void DoTextTransliteration();
+
+    // ---- Line steps (lines model) ----
+    void DoLinesDeleteInLines();
+    void DoLinesReplaceLines();
+    void DoLinesReplaceInLines();
+    void DoLinesTrim();
+    void DoLinesInsert();
+    void DoLinesPrependAppend();
+    void DoLinesDeleteLines();
+    void DoLinesLineBreaks();
+    void DoLinesSort();
+    void DoLinesLineNumbers();
+    // The index of the first line holding the text (exact), -1 when none does, the text is empty or
+    // the lines model cannot be had.
+    [[nodiscard]] int32_t FindLineContaining(const std::string& text);
+
+    // ---- Placeholders, file join and file split ----
+    // Fills the placeholders of Text when it holds a "%".
+    void ReplacePlaceholders();
+    // The text with its date, file-name, number and file-count placeholders filled.
+    [[nodiscard]] std::string ResolvePlaceholders(const std::string& text) const;
+    // Adds the text of one more file to the joined text.
+    void FileJoinAppend(std::string text);
+    // Writes Text cut at FileSplitText as numbered files; True when every file written succeeded.
+    [[nodiscard]] bool SaveToFileSplit(const std::string& fileName, CodePageId codePage, bool writeBom);
+    // The pieces SaveToFileSplit writes, each with the name it is written to.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> FileSplitPieces(const std::string& fileName);
+    // The moment the date and time placeholders stand for; empty: the local time when they are filled.
+    std::function<TDateTime()> PlaceholderClock;
 
     // ---- The working text ----
     std::string LoadedText;
@@ -640,6 +698,12 @@ private:
     // The number (1 to 42) of the first switched-on step of Process that this converter cannot run,
     // else 0.
     [[nodiscard]] int32_t FirstUnavailableStep() const;
+    // Part 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
+    void DeleteLinesByTerms();
+
+    friend struct TRewriterStream;
+    // The streaming path's buffers, kept from file to file.
+    std::shared_ptr<TRewriterStreamBuffers> m_streamBuffers;
 
     // The id the last load decoded with: the detected one, or CodePageRead when that was given.
     CodePageId m_decodedWith = kNoDetectedCodePage;

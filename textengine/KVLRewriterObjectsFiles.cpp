@@ -21,17 +21,11 @@
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "platform/TextBlocks.h"
+#include "textengine/KVLTextFilesInternal.h"
 
 namespace rs {
 
 namespace {
-
-    // The encodings that detection recognises by their signature but that have no decoder: such a
-    // file is held as its raw bytes, which are no UTF-8 text.
-    bool IsSignatureOnlyEncoding(CodePageId id)
-    {
-        return id == cpUTF1 || id == cpSCSU || id == cpBOCU1 || id == cpUTFEBCDIC || id == cpGB18030;
-    }
 
     // Replaces every occurrence of from (found left to right, without overlap) by to. When to is not
     // longer than from, the text is compacted in place and never reallocated.
@@ -139,20 +133,21 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     m_decodeLost = lost;
     DetectedLineBreak = DetectLineBreak(text);
     TextModel = kTextModelPlain;
-    // FIXME: the file join is missing; with ActionFilesJoin on it takes the text in instead, and
-    // SaveToFile refuses such a run.
-    Text = std::move(text);
     LoadedText = std::move(loaded);
+    // With the file join on, every load starts a new joined text; further files are added to it.
+    if (ActionFilesJoin) {
+        Text.clear();
+        FileJoinAppend(std::move(text));
+    } else {
+        Text = std::move(text);
+    }
     return true;
 }
 
 int32_t TRewriterObj::SaveToFile(const std::string& fileName)
 {
-    // 1. FIXME: the file join and split are missing; a run that asks for them fails instead of
-    // writing a file that is not what was asked for.
-    if (ActionFilesJoin || ActionFileSplit)
-        return 9;
-    if (!Process())
+    // 1. A joined text runs the steps as a whole only when they are asked for after the join.
+    if ((!ActionFilesJoin || FileJoinActionsAfter) && !Process())
         return 9;
 
     // 2.-4. The encoding, the BOM flag, and whether the encoding counts as changed.
@@ -205,7 +200,28 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     const bool sameBytesAsSource
         = !encodingChanged && !textChanged && !FileName.empty() && FileHoldsExactly(FileName, prefix, body);
 
-    // 7. The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
+    // 7. The file split writes pieces of the text, each of which must reach its file whole, as the
+    // text would; without a separator it writes the text as a whole, as below.
+    if (ActionFileSplit && !FileSplitText.empty()) {
+        const auto pieces = FileSplitPieces(fileName);
+        if (!utf8Target) {
+            for (const auto& piece : pieces) {
+                uint64_t lost = 0;
+                (void)EncodeTextContent(piece.second, writeCodePage, writeBom, &lost);
+                if (lost > 0)
+                    return 9;
+            }
+        }
+        bool allWritten = true;
+        for (const auto& [name, piece] : pieces) {
+            if (allWritten)
+                allWritten = WriteTextFile(piece, name, writeCodePage, writeBom, kReplaceFile);
+        }
+        if (!allWritten)
+            return 10;
+        return encodingChanged || textChanged ? 1 : 2;
+    }
+    // The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
     const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, kReplaceFile)
                                     : WriteEncodedTextFile(encoded, fileName);
     if (!written)

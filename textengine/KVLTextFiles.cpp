@@ -21,6 +21,7 @@
 #include "platform/SingleByteCodePages.h"
 #include "platform/Utf16.h"
 #include "platform/Utf8.h"
+#include "textengine/KVLTextFilesInternal.h"
 #include "textengine/KVLTextFilesScan.h"
 
 #include <algorithm>
@@ -35,30 +36,6 @@ namespace rs {
 namespace {
 
     constexpr char16_t kByteOrderMark = 0xFEFF;
-
-    // The ids whose file bytes are the text itself, on reading and on writing.
-    bool BytesAreText(CodePageId id)
-    {
-        switch (id) {
-        case cpASCII:
-        case cpWindowsAnsi:
-        case cpUTF16LE:
-        case cpUTF16BE:
-        case cpUTF32LE:
-        case cpUTF32BE:
-        case cpUTF7Ansi:
-        case cpUTF7:
-        case cpWindows1250:
-        case cpWindows1251:
-        case cpWindows1252:
-        case cpWindows1253:
-        case cpISO88591:
-        case cpISO88592:
-            return false;
-        default:
-            return true;
-        }
-    }
 
     bool IsAscii(std::string_view text)
     {
@@ -188,23 +165,6 @@ namespace {
         return UTF16ToUTF8(units, lost);
     }
 
-    uint32_t SingleBytePage(CodePageId id)
-    {
-        switch (id) {
-        case cpWindowsAnsi:
-            return SystemAnsiCodePage();
-        case cpISO88592:
-            return kCodePageLatin2;
-        case cpWindows1250:
-        case cpWindows1251:
-        case cpWindows1252:
-        case cpWindows1253:
-            return static_cast<uint32_t>(id);
-        default:
-            return kCodePageLatin1;
-        }
-    }
-
     // The body of the file content: everything but a signature written outside the encoding.
     std::string EncodeBody(std::string_view text, CodePageId id, bool writeBom, uint64_t* lost)
     {
@@ -261,23 +221,6 @@ namespace {
     // ---- Reading in chunks ----
 
     constexpr size_t kReadChunk = size_t(1) << 18;
-
-    bool IsSingleBytePageId(CodePageId id)
-    {
-        switch (id) {
-        case cpASCII:
-        case cpISO88591:
-        case cpWindowsAnsi:
-        case cpWindows1250:
-        case cpWindows1251:
-        case cpWindows1252:
-        case cpWindows1253:
-        case cpISO88592:
-            return true;
-        default:
-            return false;
-        }
-    }
 
     bool StripsUtf8Bom(CodePageId id) { return id == cpUTF8 || id == cpUTF8Bom; }
 

@@ -147,31 +147,6 @@ namespace {
             return [member](TRewriterObj& r) { ASSERT_TRUE((r.*member)().LoadFromText("TRIM")); };
         };
         const TSwitchCase cases[] = {
-            { "placeholders before",
-                [](TRewriterObj& r) { r.PlaceholdersActive = r.PlaceholdersReplaceBeforeProcessing = true; } },
-            { "placeholders after",
-                [](TRewriterObj& r) { r.PlaceholdersActive = r.PlaceholdersReplaceAfterProcessing = true; } },
-            { "text replace", flag(&TRewriterObj::ActionTextReplace) },
-            { "text delete", flag(&TRewriterObj::ActionTextDelete) },
-            { "text trim", flag(&TRewriterObj::ActionTextTrim) },
-            { "text insert", flag(&TRewriterObj::ActionTextInsert) },
-            { "text prepend", flag(&TRewriterObj::ActionTextPrepend) },
-            { "text append", flag(&TRewriterObj::ActionTextAppend) },
-            { "text counter", flag(&TRewriterObj::ActionTextCounter) },
-            { "text rewrite", flag(&TRewriterObj::ActionTextRewrite) },
-            { "text writing", flag(&TRewriterObj::ActionTextWriting) },
-            { "transliteration", flag(&TRewriterObj::ActionTextTransliteration) },
-            { "delete in lines", flag(&TRewriterObj::ActionLinesDeleteInLines) },
-            { "replace lines", flag(&TRewriterObj::ActionLinesReplaceLines) },
-            { "replace in lines", flag(&TRewriterObj::ActionLinesReplaceInLines) },
-            { "trim lines", flag(&TRewriterObj::ActionLinesTrim) },
-            { "insert into lines", flag(&TRewriterObj::ActionLinesInsert) },
-            { "prepend to lines", flag(&TRewriterObj::ActionLinesPrepend) },
-            { "append to lines", flag(&TRewriterObj::ActionLinesAppend) },
-            { "delete lines", flag(&TRewriterObj::ActionLinesDeleteLines) },
-            { "line breaks", flag(&TRewriterObj::ActionLinesLineBreaks) },
-            { "sort lines", flag(&TRewriterObj::ActionLinesSort) },
-            { "number lines", flag(&TRewriterObj::ActionLinesLineNumbers) },
             { "CSV read preparation", flag(&TRewriterObj::CSVReadPreparation) },
             { "CSV write preparation", flag(&TRewriterObj::CSVWritePreparation) },
             { "CSV replace", flag(&TRewriterObj::ActionCSVReplace) },
@@ -498,19 +473,12 @@ namespace {
         EXPECT_EQ(ReadBytes(folder / "in.txt"), "x");
     }
 
-    TEST(TRewriterObj, AFileJoinOrSplitIsRefusedUntilTheyAreBuilt)
+    TEST(TRewriterObj, ASaveWithAStepThatIsNotBuiltWritesNothing)
     {
         TTempFolder folder("rs-converter");
         WriteBytes(folder / "in.txt", "x");
-        for (bool TRewriterObj::*member : { &TRewriterObj::ActionFilesJoin, &TRewriterObj::ActionFileSplit }) {
-            TRewriterObj r;
-            r.*member = true;
-            ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
-            EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
-            EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
-        }
         TRewriterObj r;
-        r.ActionTextTrim = true;
+        r.ActionCSVTrim = true;
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
         EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
         EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));

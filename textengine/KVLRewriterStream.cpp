@@ -1,0 +1,699 @@
+// Converting one file from start to end in pieces: the converter's entry for the conversion driver
+// and batch mode, which streams a file through when nothing but the line-break conversion is asked
+// for, and loads and saves it whole otherwise.
+//
+// Design note. The result must be byte for byte what LoadFromFile and SaveToFile give, with the same
+// status, while no piece of memory grows with the file. Two passes over the source do it:
+//  1. Detection: the encoding scanner sees the bytes until it has decided, and the decoded text is
+//     searched for every line-break style (a style counts when present anywhere, so this pass comes
+//     before anything is written). It stops early once nothing later can change what it found.
+//  2. Conversion: each piece is decoded, its line breaks are replaced and it is encoded and written
+//     to the temporary file that replaces the target at the end. A piece is only taken up to a point
+//     that the whole-text walk would also pass: not inside a UTF-16 surrogate pair or a UTF-32 unit
+//     (the decoder keeps such bytes back), not inside a line break that may continue in the next
+//     piece, and not inside a UTF-8 sequence that may. The encoders read a byte below 0x80 or above
+//     0xBF always as the start of a character, so every cut before such a byte, and after a complete
+//     sequence, leaves them the same characters as the whole text would.
+// Everything that refuses a save is known before the first byte is written, except a character the
+// target encoding cannot hold and a part of the source that could not be decoded: these end the
+// conversion when they are met, the temporary file goes, and the target is not touched. "Not changed"
+// compares the bytes written with the source's bytes at the same offset as they are written.
+#include "textengine/KVLRewriterStream.h"
+
+#include "platform/FileErrors.h"
+#include "platform/FileWriteGroup.h"
+#include "platform/LargeBuffers.h"
+#include "platform/SafeFile.h"
+#include "platform/SingleByteCodePages.h"
+#include "platform/TextBlocks.h"
+#include "platform/Utf16.h"
+#include "platform/Utf8.h"
+#include "textengine/KVLTextFilesInternal.h"
+#include "textengine/KVLTextFilesScan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace rs {
+
+namespace {
+
+    // Bytes a decoder may keep back from one piece for the next: an odd UTF-16 byte and a first
+    // surrogate, or three bytes of a UTF-32 unit, or a signature not yet seen whole.
+    constexpr size_t kKeptBack = 8;
+
+    // The line-break styles in the order in which detection tests them.
+    constexpr std::string_view kBreakChars[]
+        = { "\r\n", "\n", "\r", "\x15", "\x0C", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B" };
+    constexpr LineBreakId kBreakIds[] = { lbCRLF, lbLF, lbCR, lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT };
+    constexpr size_t kBreakStyles = std::size(kBreakChars);
+
+    // Which line-break style a text holds first in detection's order, and whether it holds one
+    // more style asked for, fed the text in pieces. Only what can still change the answer is
+    // searched: once a style is found, only those tested before it, so that a file with CR LF
+    // needs no further search at all.
+    class TBreakFinder
+    {
+    public:
+        TBreakFinder() = default;
+        // wanted: the characters of a style whose presence is asked for too (empty: none).
+        explicit TBreakFinder(std::string_view wanted)
+        {
+            for (size_t i = 0; i < kBreakStyles; ++i) {
+                if (kBreakChars[i] == wanted)
+                    m_wanted = i;
+            }
+        }
+
+        void Scan(std::string_view piece)
+        {
+            if (piece.empty() || Done())
+                return;
+            // A break of two or three bytes may begin in the last two bytes of the previous piece.
+            char joined[4];
+            const size_t head = std::min<size_t>(piece.size(), 2);
+            std::memcpy(joined, m_last, m_lastSize);
+            std::memcpy(joined + m_lastSize, piece.data(), head);
+            const std::string_view seam(joined, m_lastSize + head);
+            for (size_t i = 0; i < kBreakStyles; ++i) {
+                if (m_present[i] || (i > m_first && i != m_wanted))
+                    continue;
+                if (piece.find(kBreakChars[i]) != std::string_view::npos
+                    || seam.find(kBreakChars[i]) != std::string_view::npos) {
+                    m_present[i] = true;
+                    m_first = std::min(m_first, i);
+                }
+            }
+            const std::string_view tail
+                = piece.size() >= 2 ? piece.substr(piece.size() - 2) : seam.substr(seam.size() - 1);
+            m_lastSize = tail.size();
+            std::memcpy(m_last, tail.data(), m_lastSize);
+        }
+
+        // Whether more text cannot change the answers.
+        [[nodiscard]] bool Done() const { return m_first == 0 && (m_wanted == kNone || m_present[m_wanted]); }
+
+        // As DetectLineBreak gives it for the whole text.
+        [[nodiscard]] LineBreakId Detected() const { return m_first == kNone ? lbNone : kBreakIds[m_first]; }
+
+        // Whether the text holds chars, which are those of the detected or the wanted style.
+        [[nodiscard]] bool Holds(std::string_view chars) const
+        {
+            for (size_t i = 0; i < kBreakStyles; ++i) {
+                if (kBreakChars[i] == chars)
+                    return m_present[i];
+            }
+            return false;
+        }
+
+    private:
+        static constexpr size_t kNone = kBreakStyles;
+        bool m_present[kBreakStyles] = {};
+        size_t m_first = kNone;
+        size_t m_wanted = kNone;
+        char m_last[2] = {};
+        size_t m_lastSize = 0;
+    };
+
+    enum TDecoderKind { dkBytes, dkSingleByte, dkUtf16, dkUtf32 };
+
+    // Decodes a file piece by piece as ReadTextFile decodes it whole: the same signature skipped at
+    // its start, the same text, the same count of units replaced or dropped.
+    class TPieceDecoder
+    {
+    public:
+        // stripUtf8Bom: whether a file whose bytes are its text loses a UTF-8 signature.
+        TPieceDecoder(CodePageId id, bool stripUtf8Bom)
+        {
+            if (BytesAreText(id)) {
+                m_kind = dkBytes;
+                m_signature = stripUtf8Bom ? kBomUTF8 : std::string_view();
+            } else if (IsSingleBytePageId(id)) {
+                m_kind = dkSingleByte;
+                m_page = SingleBytePage(id);
+            } else if (id == cpUTF16LE || id == cpUTF16BE) {
+                m_kind = dkUtf16;
+                m_bigEndian = id == cpUTF16BE;
+                m_signature = m_bigEndian ? kBomUTF16BE : kBomUTF16LE;
+            } else {
+                m_kind = dkUtf32;
+                m_bigEndian = id == cpUTF32BE;
+                m_signature = m_bigEndian ? kBomUTF32BE : kBomUTF32LE;
+            }
+            m_headDone = m_signature.empty();
+        }
+
+        // Appends the text of bytes to out and gives the number of bytes taken; the rest must come
+        // again in front of the next piece. atEnd: nothing follows.
+        size_t Decode(const char* data, size_t size, bool atEnd, std::string& out)
+        {
+            size_t skipped = 0;
+            if (!m_headDone) {
+                if (size < m_signature.size() && !atEnd)
+                    return 0;
+                m_headDone = true;
+                if (std::string_view(data, size).starts_with(m_signature))
+                    skipped = m_signature.size();
+            }
+            data += skipped;
+            size -= skipped;
+            switch (m_kind) {
+            case dkBytes:
+                out.append(data, size);
+                return skipped + size;
+            case dkSingleByte:
+                // The decoder writes a little past the end of what it appends.
+                out.reserve(out.size() + size * 3 + kConversionSlack);
+                AppendDecodedSingleByte(out, std::string_view(data, size), m_page);
+                return skipped + size;
+            case dkUtf16:
+                return skipped + DecodeUtf16(data, size, atEnd, out);
+            case dkUtf32:
+                return skipped + DecodeUtf32(data, size, atEnd, out);
+            }
+            return skipped + size;
+        }
+
+        [[nodiscard]] uint64_t Lost() const { return m_lost; }
+
+    private:
+        size_t DecodeUtf16(const char* data, size_t size, bool atEnd, std::string& out)
+        {
+            // A piece ends with whole units and never with the first unit of a surrogate pair, whose
+            // second unit may come with the next piece; at the end an odd byte is dropped and a
+            // lone first unit is read as "?".
+            size_t keep = size % 2;
+            if (!atEnd && size - keep >= 2) {
+                const auto* last = reinterpret_cast<const unsigned char*>(data + size - keep - 2);
+                if (((m_bigEndian ? last[0] : last[1]) & 0xFC) == 0xD8)
+                    keep += 2;
+            }
+            const size_t take = size - keep;
+            out.reserve(out.size() + take / 2 * 3 + kConversionSlack);
+            m_lost += AppendUTF16BytesAsUTF8(out, std::string_view(data, take), m_bigEndian);
+            if (atEnd) {
+                m_lost += size % 2;
+                return size;
+            }
+            return take;
+        }
+
+        size_t DecodeUtf32(const char* data, size_t size, bool atEnd, std::string& out)
+        {
+            const auto* p = reinterpret_cast<const unsigned char*>(data);
+            const size_t units = size / 4;
+            for (size_t i = 0; i < units; ++i, p += 4) {
+                const uint32_t v = m_bigEndian
+                    ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+                    : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+                m_lost += (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF;
+                AppendCodePoint(out, v); // "?" for surrogates and values above U+10FFFF
+            }
+            if (atEnd) {
+                m_lost += size % 4;
+                return size;
+            }
+            return units * 4;
+        }
+
+        TDecoderKind m_kind = dkBytes;
+        uint32_t m_page = 0;
+        bool m_bigEndian = false;
+        std::string_view m_signature;
+        bool m_headDone = true;
+        uint64_t m_lost = 0;
+    };
+
+    // Where a piece of UTF-8 text may be cut so that the encoders see the same characters as in the
+    // whole text: before a trailing sequence whose lead byte announces more bytes than follow it.
+    size_t Utf8CutPoint(std::string_view text)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t size = text.size();
+        for (size_t back = 1; back <= std::min<size_t>(size, 4); ++back) {
+            const unsigned char byte = p[size - back];
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            // The last byte that starts something: a lead with too few bytes after it is cut off.
+            const uint32_t need = byte < 0x80 ? 0 : UTF8LeadOf(byte).need;
+            return back - 1 < need ? size - back : size;
+        }
+        return size;
+    }
+
+    // The length of the longest end of text that is the start of chars, without being all of it:
+    // a break that the next piece may complete.
+    size_t OpenBreakAtEnd(std::string_view text, std::string_view chars)
+    {
+        for (size_t length = std::min(text.size(), chars.size() - 1); length > 0; --length) {
+            if (text.substr(text.size() - length) == chars.substr(0, length))
+                return length;
+        }
+        return 0;
+    }
+
+    // Replaces every occurrence of from (found left to right, without overlap) in text[0, size) by
+    // to, in place; to is not longer than from. Gives the new size.
+    size_t ReplaceInPlace(char* data, size_t size, std::string_view from, std::string_view to)
+    {
+        if (from.size() == 2 && from[0] != from[1] && to.size() <= 1)
+            return textblocks::CompactPairs(data, size, from[0], from[1], to);
+        const std::string_view text(data, size);
+        size_t hit = text.find(from);
+        if (hit == std::string_view::npos)
+            return size;
+        size_t write = hit;
+        while (hit != std::string_view::npos) {
+            std::memcpy(data + write, to.data(), to.size());
+            write += to.size();
+            const size_t read = hit + from.size();
+            hit = text.find(from, read);
+            const size_t end = hit == std::string_view::npos ? size : hit;
+            std::memmove(data + write, data + read, end - read);
+            write += end - read;
+        }
+        return write;
+    }
+
+    // The same into out, for a to longer than from.
+    void ReplaceInto(std::string_view text, std::string_view from, std::string_view to, std::string& out)
+    {
+        out.clear();
+        size_t start = 0;
+        for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+            out.append(text, start, at - start);
+            out.append(to);
+            start = at + from.size();
+        }
+        out.append(text, start, std::string_view::npos);
+    }
+
+    // Where the converted bytes go: the temporary file (none when it could not be created, so that
+    // the conversion still finds a reason to refuse it), compared with the source on the way when
+    // "not changed" is still possible.
+    class TPieceSink
+    {
+    public:
+        TPieceSink(TAtomicFileWriter* writer, TFileReader* compareWith, std::vector<char>& buffer, uint64_t failAfter)
+            : m_writer(writer)
+            , m_source(compareWith)
+            , m_buffer(buffer)
+            , m_failAfter(failAfter)
+        { }
+
+        // False with errno set when writing failed.
+        [[nodiscard]] bool Put(std::string_view bytes)
+        {
+            if (m_source && m_same)
+                Compare(bytes);
+            m_offset += bytes.size();
+            if (!m_writer)
+                return true;
+            if (m_offset > m_failAfter) {
+                errno = EIO;
+                return false;
+            }
+            return m_writer->Write(bytes.data(), bytes.size());
+        }
+
+        [[nodiscard]] bool SameAsSource() const { return m_source && m_same && m_offset == m_source->Size(); }
+
+    private:
+        void Compare(std::string_view bytes)
+        {
+            m_buffer.resize(std::max<size_t>(m_buffer.size(), std::min<size_t>(bytes.size(), kStreamChunk)));
+            uint64_t offset = m_offset;
+            while (!bytes.empty() && m_same) {
+                const size_t take = std::min(bytes.size(), m_buffer.size());
+                const size_t got = m_source->ReadAt(m_buffer.data(), take, offset);
+                m_same = got == take && std::memcmp(m_buffer.data(), bytes.data(), take) == 0;
+                bytes.remove_prefix(take);
+                offset += take;
+            }
+        }
+
+        TAtomicFileWriter* m_writer;
+        TFileReader* m_source;
+        std::vector<char>& m_buffer;
+        uint64_t m_failAfter;
+        uint64_t m_offset = 0;
+        bool m_same = true;
+    };
+
+    // Reads the source piece by piece into the read buffer, behind the bytes kept back from the
+    // previous piece.
+    class TPieceReader
+    {
+    public:
+        TPieceReader(TFileReader& file, std::vector<char>& buffer, size_t chunk, uint64_t endAfter)
+            : m_file(file)
+            , m_buffer(buffer)
+            , m_chunk(chunk)
+            , m_endAfter(endAfter)
+        {
+            m_buffer.resize(chunk + kKeptBack);
+        }
+
+        void Restart()
+        {
+            m_file.Rewind();
+            m_total = 0;
+            m_kept = 0;
+            m_atEnd = false;
+        }
+
+        // Reads the next piece; false once the file has ended.
+        bool Next()
+        {
+            if (m_atEnd)
+                return false;
+            size_t want = m_chunk;
+            if (m_endAfter - m_total < want)
+                want = static_cast<size_t>(m_endAfter - m_total);
+            const size_t got = want > 0 ? m_file.Read(m_buffer.data() + m_kept, want) : 0;
+            m_fresh = got;
+            m_total += got;
+            m_atEnd = got < m_chunk;
+            return true;
+        }
+
+        [[nodiscard]] const char* Data() const { return m_buffer.data(); }
+        [[nodiscard]] size_t Size() const { return m_kept + m_fresh; }
+        // The bytes of the last piece that were not seen before.
+        [[nodiscard]] std::string_view Fresh() const { return { m_buffer.data() + m_kept, m_fresh }; }
+        [[nodiscard]] bool AtEnd() const { return m_atEnd; }
+        [[nodiscard]] uint64_t Total() const { return m_total; }
+
+        // The bytes from taken on come again in front of the next piece.
+        void KeepFrom(size_t taken)
+        {
+            const size_t left = Size() - taken;
+            std::memmove(m_buffer.data(), m_buffer.data() + taken, left);
+            m_kept = left;
+        }
+
+    private:
+        TFileReader& m_file;
+        std::vector<char>& m_buffer;
+        size_t m_chunk;
+        uint64_t m_endAfter;
+        uint64_t m_total = 0;
+        size_t m_kept = 0;
+        size_t m_fresh = 0;
+        bool m_atEnd = false;
+    };
+
+    // The status that asks for the whole-text path instead (UTF-7, whose codec has no piece form).
+    constexpr int32_t kTakeWholeText = -1;
+
+    int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName)
+    {
+        try {
+            if (!converter.LoadFromFile(sourceName))
+                return 8;
+        } catch (const EFileError&) {
+            return 8;
+        }
+        try {
+            return converter.SaveToFile(targetName);
+        } catch (const EFileError&) {
+            return 10;
+        }
+    }
+
+    bool IsUtf7(CodePageId id) { return id == cpUTF7 || id == cpUTF7Ansi; }
+
+} // namespace
+
+bool TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& r)
+{
+    // Every setting that switches on a step of Process (or the file join or split around it), and
+    // saving only when something changed, which the streaming path does not decide. A new step adds
+    // its switch here.
+    const auto listRuns = [](const TRewriterActionList& list) { return list.Active && list.Count() > 0; };
+    const bool otherStepOn
+        = (r.PlaceholdersActive && (r.PlaceholdersReplaceBeforeProcessing || r.PlaceholdersReplaceAfterProcessing))
+        || r.ActionTextReplace || r.ActionTextDelete || r.ActionTextTrim || r.ActionTextInsert || r.ActionTextPrepend
+        || r.ActionTextAppend || r.ActionTextCounter || r.ActionTextRewrite || r.ActionTextWriting
+        || r.ActionTextTransliteration || r.ActionLinesDeleteInLines || r.ActionLinesReplaceLines
+        || r.ActionLinesReplaceInLines || r.ActionLinesTrim || r.ActionLinesInsert || r.ActionLinesPrepend
+        || r.ActionLinesAppend || r.ActionLinesDeleteLines || r.ActionLinesLineBreaks || r.ActionLinesSort
+        || r.ActionLinesLineNumbers || r.CSVReadPreparation || r.ActionCSVReplace || r.ActionCSVDeleteText
+        || r.ActionCSVTrim || r.ActionCSVWriting || r.ActionCSVCalculations || r.ActionCSVInsert || r.ActionCSVPrepend
+        || r.ActionCSVAppend || r.ActionCSVDeleteColumns || r.ActionCSVChangeColumnOrder || r.CSVWritePreparation
+        || r.ActionXMLRemoveNodes || r.ActionXMLRemoveAttributes || listRuns(r.m_actionListGeneral)
+        || listRuns(r.m_actionListText) || listRuns(r.m_actionListLines) || listRuns(r.m_actionListCSV)
+        || listRuns(r.m_actionListXML) || r.ActionFilesJoin || r.ActionFileSplit || r.SaveOnlyIfChanged;
+    return !otherStepOn;
+}
+
+int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
+    TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
+{
+    if (seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r))
+        return ConvertWhole(r, sourceName, targetName);
+    const int32_t status = Stream(r, sourceName, targetName, group, tag, seams);
+    return status == kTakeWholeText ? ConvertWhole(r, sourceName, targetName) : status;
+}
+
+int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
+    TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
+{
+    if (!r.m_streamBuffers)
+        r.m_streamBuffers = std::make_shared<TRewriterStreamBuffers>();
+    TRewriterStreamBuffers& buffers = *r.m_streamBuffers;
+    const size_t chunk = std::max<size_t>(seams.chunkSize, 1);
+
+    int32_t status = 8;
+    try {
+        // Folders, pipes and devices count as missing and are never opened.
+        std::optional<TFileReader> file = TFileReader::Open(sourceName);
+        if (!file)
+            return 8;
+        TPieceReader reader(*file, buffers.read, chunk, seams.endReadAfter);
+        std::string& decoded = buffers.decoded;
+        decoded.reserve(chunk * 3 + kKeptBack + kConversionSlack);
+
+        // ---- 1. Detection ----
+        // A given read encoding only decides how the bytes are decoded; what detection finds is kept
+        // for KEEP on the writing side all the same. With detection deciding, the file is read as
+        // its own bytes until the scanner names an encoding that must be decoded.
+        const bool detecting = r.CodePageRead == kRewriterCodePageAuto;
+        bool provisional = detecting;
+        CodePageId decodeWith = detecting ? cpUTF8 : static_cast<CodePageId>(r.CodePageRead);
+        // The text is the file's bytes after a UTF-8 signature when detection decides (for a file
+        // detection reads as its bytes) or when a UTF-8 id is given.
+        const auto stripsUtf8Bom = [&](CodePageId id) { return detecting || id == cpUTF8 || id == cpUTF8Bom; };
+        const auto stripIdOffset
+            = [](uint32_t found) { return static_cast<CodePageId>(found >= kBomOffset ? found - kBomOffset : found); };
+        TEncodingScanner scanner;
+        uint64_t scanned = 0;
+        const std::string readBreak
+            = r.LineBreakRead == kRewriterLineBreakAuto ? std::string() : LineBreakToChars(r.LineBreakRead);
+        // Whether a break is converted depends on the style found, so the breaks are looked for
+        // before anything is written; with the breaks kept, the style found is only noted, and the
+        // writing pass looks for it on its way.
+        const bool breaksFirst = r.LineBreakWrite != kRewriterLineBreakKeep;
+        TBreakFinder breaks(readBreak);
+        TPieceDecoder decoder(decodeWith, stripsUtf8Bom(decodeWith));
+        bool complete = false; // the whole file was read
+        for (bool again = true; again;) {
+            again = false;
+            complete = false;
+            reader.Restart();
+            breaks = TBreakFinder(readBreak);
+            decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
+            while (reader.Next()) {
+                // The scanner sees each byte once, also when reading starts again.
+                if (!scanner.Decided() && reader.Total() > scanned) {
+                    const std::string_view fresh = reader.Fresh();
+                    const size_t skip = static_cast<size_t>(scanned - (reader.Total() - fresh.size()));
+                    scanner.Feed(reinterpret_cast<const unsigned char*>(fresh.data()) + skip, fresh.size() - skip);
+                    scanned = reader.Total();
+                }
+                if (provisional && scanner.Decided()) {
+                    provisional = false;
+                    const CodePageId found = stripIdOffset(scanner.Result(false));
+                    const bool restart = breaksFirst && !BytesAreText(found);
+                    decodeWith = found;
+                    if (restart) {
+                        again = true;
+                        break;
+                    }
+                }
+                if (IsUtf7(decodeWith) && !provisional)
+                    return kTakeWholeText;
+                if (breaksFirst) {
+                    decoded.clear();
+                    reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
+                    breaks.Scan(decoded);
+                } else {
+                    reader.KeepFrom(reader.Size());
+                }
+                complete = reader.AtEnd();
+                // Nothing later changes what this pass finds.
+                if (!provisional && scanner.Decided() && (!breaksFirst || breaks.Done()))
+                    break;
+            }
+            if (!again && complete && provisional) {
+                // The file ended before the scanner decided: its verdict on the whole file counts.
+                provisional = false;
+                const CodePageId found = stripIdOffset(scanner.Result(true));
+                // An ASCII verdict on two bytes or more means that no byte above 0x7F was seen, and
+                // such bytes read the same in every single-byte page.
+                if (breaksFirst && !BytesAreText(found) && !(found == cpASCII && scanner.Size() >= 2)) {
+                    again = true;
+                    complete = false;
+                }
+                decodeWith = found;
+                if (IsUtf7(decodeWith))
+                    return kTakeWholeText;
+            }
+        }
+        if (complete && reader.Total() != file->Size())
+            return 8; // the file grew or shrank while it was read
+
+        const uint32_t detectedResult = scanner.Result(true);
+        const bool bom = detectedResult > kBomOffset;
+        const auto detected = static_cast<CodePageId>(bom ? detectedResult - kBomOffset : detectedResult);
+        if (!detecting)
+            decodeWith = static_cast<CodePageId>(r.CodePageRead);
+        else
+            decodeWith = detected;
+        if (IsUtf7(decodeWith))
+            return kTakeWholeText;
+
+        // What LoadFromFile notes.
+        r.FileName = sourceName;
+        r.DetectedCodePage = detected;
+        r.DetectedBOM = bom;
+        r.m_decodedWith = decodeWith;
+        // Without the whole file decoded yet, a loss is found while writing.
+        r.m_decodeLost = complete && breaksFirst ? decoder.Lost() : 0;
+        r.DetectedLineBreak = breaks.Detected();
+        r.TextModel = kTextModelPlain;
+        r.Text.clear();
+        r.LoadedText.clear();
+
+        // ---- What SaveToFile decides before writing ----
+        const CodePageId writeCodePage
+            = r.CodePageWrite == kRewriterCodePageKeep ? r.DetectedCodePage : static_cast<CodePageId>(r.CodePageWrite);
+        bool writeBom = true;
+        if (r.CodePageWriteBOM == kBomOptionOmit)
+            writeBom = false;
+        else if (r.CodePageWriteBOM == kBomOptionKeep)
+            writeBom = r.DetectedBOM;
+        const bool encodingChanged = r.CodePageWrite != kRewriterCodePageKeep || r.CodePageWriteBOM != kBomOptionKeep;
+        if (r.m_decodeLost > 0)
+            return 9;
+        const std::string from = r.GetLineBreakCharsRead();
+        const std::string to = r.GetLineBreakCharsWrite();
+        const bool convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
+            && static_cast<LineBreakId>(r.LineBreakWrite) != r.DetectedLineBreak && from != to;
+        const bool textChanged = convertBreaks && breaks.Holds(from);
+        if (IsSignatureOnlyEncoding(decodeWith) && (writeCodePage != decodeWith || textChanged))
+            return 9;
+        const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(writeCodePage)
+            && writeCodePage == decodeWith && !textChanged;
+        if (!IsWritableCodePage(writeCodePage) && !keptAsRead)
+            return 9;
+        if (IsUtf7(writeCodePage))
+            return kTakeWholeText;
+
+        const bool utf8Target = writeCodePage == cpUTF8 || writeCodePage == cpUTF8Bom;
+        const bool encodes = !BytesAreText(writeCodePage);
+        const std::string_view signature = utf8Target ? (writeBom ? kBomUTF8 : std::string_view())
+                                                      : EncodeTextContent({}, writeCodePage, writeBom).signature;
+
+        // ---- 2. Conversion ----
+        // A target that cannot be created still lets the conversion run without writing: a text the
+        // target encoding cannot hold is refused (9) before a target that cannot be made (10).
+        TAtomicFileWriter writer;
+        bool creatable = !targetName.empty() && (RegularFileExists(targetName) || CreateParentFolders(targetName));
+        if (creatable)
+            creatable = static_cast<bool>(writer.Open(targetName));
+        const bool mayBeUnchanged = !encodingChanged && !textChanged;
+        TPieceSink sink(
+            creatable ? &writer : nullptr, mayBeUnchanged ? &*file : nullptr, buffers.compare, seams.failWriteAfter);
+        if (!sink.Put(signature))
+            return 10;
+
+        reader.Restart();
+        TPieceDecoder writingDecoder(decodeWith, stripsUtf8Bom(decodeWith));
+        decoded.clear();
+        const bool growing = to.size() > from.size();
+        std::string& converted = buffers.converted;
+        TBreakFinder keptBreaks;
+        while (reader.Next()) {
+            const size_t before = decoded.size();
+            reader.KeepFrom(writingDecoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
+            if (writingDecoder.Lost() > 0)
+                return 9;
+            if (!breaksFirst)
+                keptBreaks.Scan(std::string_view(decoded).substr(before));
+            // The text up to limit is taken now; the rest waits for the next piece.
+            size_t limit = decoded.size();
+            if (!reader.AtEnd()) {
+                limit = Utf8CutPoint(decoded);
+                if (convertBreaks)
+                    limit = std::min(limit, decoded.size() - OpenBreakAtEnd(decoded, from));
+            }
+            std::string_view text(decoded.data(), limit);
+            if (convertBreaks) {
+                if (growing) {
+                    converted.reserve(limit * 3);
+                    ReplaceInto(text, from, to, converted);
+                    text = converted;
+                } else {
+                    text = std::string_view(decoded.data(), ReplaceInPlace(decoded.data(), limit, from, to));
+                }
+            }
+            bool written = true;
+            if (encodes) {
+                uint64_t lost = 0;
+                const std::string encoded = EncodeTextBytes(text, writeCodePage, false, &lost);
+                if (lost > 0)
+                    return 9;
+                written = sink.Put(encoded);
+            } else {
+                written = sink.Put(text);
+            }
+            if (!written)
+                return 10;
+            decoded.erase(0, limit);
+            if (seams.onPiece)
+                seams.onPiece(reader.Total());
+        }
+
+        if (!breaksFirst)
+            r.DetectedLineBreak = keptBreaks.Detected();
+
+        // ---- 3. The target takes the new content ----
+        if (reader.Total() != file->Size() || !file->Unchanged())
+            return 8; // the file grew, shrank or was replaced while it was read
+        if (!creatable)
+            return 10;
+        if (group) {
+            if (!writer.CloseUnflushed())
+                return 10;
+            group->Add(std::move(writer), tag);
+        } else if (!writer.Commit()) {
+            return 10;
+        }
+        status = mayBeUnchanged && sink.SameAsSource() ? 2 : 1;
+    } catch (const EFileError&) {
+        return 8; // reading failed
+    }
+    return status;
+}
+
+int32_t TRewriterObj::ConvertFile(
+    const std::string& sourceName, const std::string& targetName, TFileWriteGroup* group, uint64_t tag)
+{
+    return TRewriterStream::ConvertFile(*this, sourceName, targetName, group, tag, TStreamSeams());
+}
+
+} // namespace rs

@@ -1,0 +1,67 @@
+// The converter's streaming path, internal to the text engine: what TRewriterObj::ConvertFile uses
+// to take a file through in pieces of bounded size, and the seams through which tests choose the
+// piece size, make writing or reading fail midway, and look at the buffers.
+#pragma once
+
+#include "textengine/KVLRewriterObjects.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+// The size of the pieces a file is read in: small enough that a piece and what it becomes stay in
+// the processor's cache, large enough that reading and writing cost few calls.
+inline constexpr size_t kStreamChunk = size_t(1) << 17;
+
+// What only tests change.
+struct TStreamSeams
+{
+    size_t chunkSize = kStreamChunk;
+    // Take the whole-text path whatever the settings.
+    bool wholeText = false;
+    // Writing fails (EIO) once this many bytes would have been written.
+    uint64_t failWriteAfter = std::numeric_limits<uint64_t>::max();
+    // Reading ends, as at the end of the file, after this many bytes of each pass.
+    uint64_t endReadAfter = std::numeric_limits<uint64_t>::max();
+    // Called after every piece of the writing pass with the number of source bytes read so far.
+    std::function<void(uint64_t)> onPiece;
+};
+
+// The memory of the streaming path, kept by the converter from file to file.
+struct TRewriterStreamBuffers
+{
+    std::vector<char> read;
+    std::string decoded;
+    std::string converted;
+    std::vector<char> compare;
+    // The bytes the buffers hold room for.
+    [[nodiscard]] size_t Capacity() const
+    {
+        return read.capacity() + decoded.capacity() + converted.capacity() + compare.capacity();
+    }
+};
+
+struct TRewriterStream
+{
+    // True when no setting of the converter switches on a step other than reading, the line-break
+    // conversion and writing (the steps a file can be streamed through).
+    [[nodiscard]] static bool OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& converter);
+    [[nodiscard]] static int32_t ConvertFile(TRewriterObj& converter, const std::string& sourceName,
+        const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams);
+    // The converter's buffers; nullptr before its first streamed file.
+    [[nodiscard]] static const TRewriterStreamBuffers* Buffers(const TRewriterObj& converter)
+    {
+        return converter.m_streamBuffers.get();
+    }
+
+private:
+    // The streaming path itself; -1 when the file turns out to need the whole-text path.
+    [[nodiscard]] static int32_t Stream(TRewriterObj& converter, const std::string& sourceName,
+        const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams);
+};
+
+} // namespace rs

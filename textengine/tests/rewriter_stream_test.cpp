@@ -1,0 +1,479 @@
+// The converter's one-file entry: the streaming path against the whole-text path (LoadFromFile and
+// SaveToFile) on every encoding pair, line-break style and BOM choice with pieces of 1 to 4096
+// bytes; refusals found late; failures midway; a source that changes while it is read; memory that
+// does not grow with the file; and the grouped form of durability.
+#include "textengine/KVLRewriterStream.h"
+
+#include "platform/FileWriteGroup.h"
+#include "platform/SafeFile.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rs {
+namespace {
+
+    using testing::ReadBytes;
+    using testing::TTempFolder;
+    using testing::WriteBytes;
+    using namespace std::string_literals;
+
+    const size_t kPieceSizes[] = { 1, 2, 3, 7, 4096 };
+
+    // The encoding, BOM and line-break settings of one conversion.
+    struct TSettings
+    {
+        uint32_t read = kRewriterCodePageAuto;
+        uint32_t write = kRewriterCodePageKeep;
+        uint32_t bom = kBomOptionKeep;
+        uint32_t breakRead = kRewriterLineBreakAuto;
+        uint32_t breakWrite = kRewriterLineBreakKeep;
+    };
+
+    void Apply(TRewriterObj& r, const TSettings& s)
+    {
+        r.CodePageRead = s.read;
+        r.CodePageWrite = s.write;
+        r.CodePageWriteBOM = s.bom;
+        r.LineBreakRead = s.breakRead;
+        r.LineBreakWrite = s.breakWrite;
+    }
+
+    std::string Describe(const TSettings& s)
+    {
+        return "read " + std::to_string(s.read) + ", write " + std::to_string(s.write) + ", BOM "
+            + std::to_string(s.bom) + ", breaks " + std::to_string(s.breakRead) + " -> " + std::to_string(s.breakWrite);
+    }
+
+    std::string FileOrMissing(const std::string& path)
+    {
+        return std::filesystem::exists(path) ? "file " + testing::Hex(ReadBytes(path)) : "no file";
+    }
+
+    size_t FilesIn(const TTempFolder& folder)
+    {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder.path()), {}));
+    }
+
+    // Runs the source through the whole-text path and through the streaming path with every piece
+    // size, to a new target and in place, and expects the same status and the same bytes.
+    class TBothPaths
+    {
+    public:
+        TBothPaths()
+            : m_folder("rs-stream", testing::tfpMemoryWherePossible)
+        { }
+
+        void Check(const std::string& source, const TSettings& settings, bool inPlace = false)
+        {
+            SCOPED_TRACE(Describe(settings) + " on " + testing::Hex(source) + (inPlace ? " in place" : ""));
+            const std::string sourcePath = m_folder / "source.bin";
+            const std::string wholeTarget = m_folder / "whole.bin";
+            const std::string streamTarget = m_folder / "stream.bin";
+            std::filesystem::remove(wholeTarget);
+            WriteBytes(sourcePath, source);
+            if (inPlace)
+                WriteBytes(wholeTarget, source);
+            Apply(m_whole, settings);
+            TStreamSeams whole;
+            whole.wholeText = true;
+            const int32_t expected = TRewriterStream::ConvertFile(
+                m_whole, inPlace ? wholeTarget : sourcePath, wholeTarget, nullptr, 0, whole);
+            const std::string expectedBytes = FileOrMissing(wholeTarget);
+            Apply(m_stream, settings);
+            for (const size_t pieceSize : kPieceSizes) {
+                SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
+                std::filesystem::remove(streamTarget);
+                if (inPlace)
+                    WriteBytes(streamTarget, source);
+                TStreamSeams seams;
+                seams.chunkSize = pieceSize;
+                EXPECT_EQ(TRewriterStream::ConvertFile(
+                              m_stream, inPlace ? streamTarget : sourcePath, streamTarget, nullptr, 0, seams),
+                    expected);
+                EXPECT_EQ(FileOrMissing(streamTarget), expectedBytes);
+                EXPECT_EQ(m_stream.DetectedCodePage, m_whole.DetectedCodePage);
+                EXPECT_EQ(m_stream.DetectedBOM, m_whole.DetectedBOM);
+                // A refusal met while writing may end the search for the style early.
+                if (expected == 1 || expected == 2) {
+                    EXPECT_EQ(m_stream.DetectedLineBreak, m_whole.DetectedLineBreak);
+                }
+            }
+            // Nothing but the files themselves is left behind.
+            EXPECT_EQ(FilesIn(m_folder), std::filesystem::exists(wholeTarget) ? 3u : 1u);
+            ++m_cases;
+        }
+
+        [[nodiscard]] int Cases() const { return m_cases; }
+
+    private:
+        TTempFolder m_folder;
+        TRewriterObj m_whole;
+        TRewriterObj m_stream;
+        int m_cases = 0;
+    };
+
+    // The fixture texts, once with CR LF breaks and once with a mix of styles that only partly
+    // matches any one of them.
+    std::vector<std::string> FixtureTexts()
+    {
+        std::vector<std::string> texts;
+        const std::string folder = std::string(RS_TEST_DATA_DIR) + "/rewriter/texts";
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string text = ReadBytes(entry.path());
+            std::string crlf;
+            std::string mixed;
+            const char* const mix[] = { "\r\n", "\n", "\r", "\xE2\x80\xA8", "\r\n", "\xC2\x85", "\x0C" };
+            size_t line = 0;
+            for (const char c : text) {
+                if (c == '\n') {
+                    crlf += "\r\n";
+                    mixed += mix[line++ % std::size(mix)];
+                } else {
+                    crlf += c;
+                    mixed += c;
+                }
+            }
+            texts.push_back(crlf);
+            texts.push_back(mixed);
+        }
+        return texts;
+    }
+
+    const CodePageId kOfferedEncodings[] = { cpASCII, cpISO88591, cpISO88592, cpWindowsAnsi, cpWindows1250,
+        cpWindows1251, cpWindows1252, cpWindows1253, cpUTF7, cpUTF8, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE };
+    const LineBreakId kLineBreakStyles[] = { lbCRLF, lbLF, lbCR, lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT };
+
+    bool HasSignature(CodePageId id)
+    {
+        return id == cpUTF16LE || id == cpUTF16BE || id == cpUTF32LE || id == cpUTF32BE || id == cpUTF8 || id == cpUTF7;
+    }
+
+    // Every fixture text in every offered encoding that holds it (with and without a signature
+    // where the encoding has one).
+    std::vector<std::string> FixtureSources()
+    {
+        std::vector<std::string> sources;
+        for (const std::string& text : FixtureTexts()) {
+            for (const CodePageId id : kOfferedEncodings) {
+                for (const bool bom : { false, true }) {
+                    if (bom && !HasSignature(id))
+                        continue;
+                    uint64_t lost = 0;
+                    std::string bytes = EncodeTextBytes(text, id, bom, &lost);
+                    if (lost == 0)
+                        sources.push_back(std::move(bytes));
+                }
+            }
+        }
+        return sources;
+    }
+
+    TEST(TRewriterObjConvertFile, StreamsEveryEncodingPairAndBreakStyleAsTheWholeTextPathConverts)
+    {
+        TBothPaths paths;
+        for (const std::string& source : FixtureSources()) {
+            for (const CodePageId to : kOfferedEncodings) {
+                for (const uint32_t bom : { kBomOptionWrite, kBomOptionOmit }) {
+                    if (bom == kBomOptionWrite && !HasSignature(to))
+                        continue;
+                    for (const LineBreakId style : kLineBreakStyles)
+                        paths.Check(source,
+                            { kRewriterCodePageAuto, static_cast<uint32_t>(to), bom, kRewriterLineBreakAuto,
+                                static_cast<uint32_t>(style) });
+                }
+            }
+            // Kept encoding and breaks: "not changed" in place, the same bytes to a new file.
+            paths.Check(source, {});
+            paths.Check(source, {}, true);
+            paths.Check(source,
+                { kRewriterCodePageAuto, kRewriterCodePageKeep, kBomOptionKeep, kRewriterLineBreakAuto,
+                    static_cast<uint32_t>(lbLF) },
+                true);
+        }
+        EXPECT_GT(paths.Cases(), 10000);
+    }
+
+    TEST(TRewriterObjConvertFile, StreamsGivenReadEncodingsAndBreaksAsTheWholeTextPath)
+    {
+        // A given read encoding decodes whatever the file holds; a given break splits at that break
+        // only, also where it is part of another (LF inside CR LF).
+        TBothPaths paths;
+        const std::vector<std::string> texts = FixtureTexts();
+        for (const std::string& text : { texts[0], texts[1] }) {
+            for (const CodePageId from : kOfferedEncodings) {
+                const std::string source = EncodeTextBytes(text, cpUTF16LE, true);
+                paths.Check(source,
+                    { static_cast<uint32_t>(from), cpUTF8, kBomOptionOmit, kRewriterLineBreakAuto,
+                        kRewriterLineBreakKeep });
+                paths.Check(text,
+                    { static_cast<uint32_t>(from), cpUTF16BE, kBomOptionKeep, kRewriterLineBreakAuto,
+                        static_cast<uint32_t>(lbLF) });
+            }
+            for (const LineBreakId readBreak : kLineBreakStyles) {
+                for (const LineBreakId writeBreak : { lbCRLF, lbLF, lbCR, lbLS }) {
+                    paths.Check(text,
+                        { kRewriterCodePageAuto, kRewriterCodePageKeep, kBomOptionKeep,
+                            static_cast<uint32_t>(readBreak), static_cast<uint32_t>(writeBreak) });
+                }
+            }
+        }
+        // An unknown break id reads and writes as CR LF; a text without breaks stays as it is.
+        paths.Check("a\r\nb\nc", { kRewriterCodePageAuto, cpUTF8, kBomOptionOmit, 7, static_cast<uint32_t>(lbLF) });
+        paths.Check("no breaks",
+            { kRewriterCodePageAuto, cpUTF8, kBomOptionOmit, kRewriterLineBreakAuto, static_cast<uint32_t>(lbCRLF) });
+        paths.Check("", { kRewriterCodePageAuto, cpUTF16LE, kBomOptionWrite });
+        paths.Check("", {}, true);
+    }
+
+    TEST(TRewriterObjConvertFile, RefusesLossesAndUndecodableFilesAsTheWholeTextPath)
+    {
+        const std::string gb18030 = "\x84\x31\x95\x33\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7\r\n";
+        const std::pair<std::string, TSettings> cases[] = {
+            // Characters the target cannot hold, also at the very end.
+            { "\xCE\xA9 ohm", { kRewriterCodePageAuto, cpWindows1252 } },
+            { "caf\xC3\xA9", { kRewriterCodePageAuto, cpASCII } },
+            { std::string(5000, 'a') + "\xE2\x82\xAC", { kRewriterCodePageAuto, cpISO88591 } },
+            { "a\xE9z", { cpUTF8, cpUTF16LE } },
+            { "a\xE9z\r\n", { cpUTF8, cpUTF32BE, kBomOptionKeep, kRewriterLineBreakAuto, 10 } },
+            // Parts of the source that cannot be decoded.
+            { "\xFF\xFE\x3D\xD8"
+              "a\0"s,
+                {} },
+            { "\xFE\xFF\0a\xDC\x00"s, { kRewriterCodePageAuto, cpUTF8 } },
+            { "\xFF\xFE"
+              "a\0b"s,
+                {} },
+            { "\0a\0"s, { cpUTF16BE, cpUTF8 } },
+            { "\xFF\xFE\0\0\x00\xD8\0\0"s, {} },
+            { "\0\0\xFE\xFF\0\x11\0\0"s, { kRewriterCodePageAuto, cpUTF16LE } },
+            { "\xFF\xFE\0\0"
+              "a\0\0\0b\0\0"s,
+                {} },
+            { "\0\0\0ab"s, { cpUTF32BE, cpUTF8 } },
+            { "\0\0\0"s, {} },
+            { "+/v8-+2D0-x"s, { kRewriterCodePageAuto, cpUTF8 } },
+            // A lone surrogate after many clean pieces.
+            { EncodeTextBytes(std::string(3000, 'x'), cpUTF16LE, true) + "\x00\xD8"s, {} },
+            // Encodings without an encoder, and files that can only be written back as they are.
+            { "caf\xC3\xA9\r\n", { kRewriterCodePageAuto, 54936 } },
+            { "caf\xC3\xA9\r\n", { kRewriterCodePageAuto, 101 } },
+            { "caf\xC3\xA9\r\n", { kRewriterCodePageAuto, 2 } },
+            { gb18030, {} },
+            { gb18030, { kRewriterCodePageAuto, cpGB18030 } },
+            { gb18030, { kRewriterCodePageAuto, kRewriterCodePageKeep, kBomOptionWrite } },
+            { gb18030, { kRewriterCodePageAuto, cpUTF8 } },
+            { gb18030, { kRewriterCodePageAuto, kRewriterCodePageKeep, kBomOptionKeep, kRewriterLineBreakAuto, 10 } },
+            { "\xFB\xEE\x28"
+              "abc",
+                {} },
+        };
+        TBothPaths paths;
+        for (const auto& [source, settings] : cases) {
+            paths.Check(source, settings);
+            paths.Check(source, settings, true);
+        }
+    }
+
+    TEST(TRewriterObjConvertFile, TakesTheWholeTextPathWhenAnotherStepIsOn)
+    {
+        const std::vector<std::function<void(TRewriterObj&)>> switches = {
+            [](TRewriterObj& r) { r.ActionTextReplace = true; },
+            [](TRewriterObj& r) { r.ActionLinesSort = true; },
+            [](TRewriterObj& r) { r.CSVReadPreparation = true; },
+            [](TRewriterObj& r) { r.ActionXMLRemoveNodes = true; },
+            [](TRewriterObj& r) { r.PlaceholdersActive = r.PlaceholdersReplaceAfterProcessing = true; },
+            [](TRewriterObj& r) { r.ActionFileSplit = true; },
+            [](TRewriterObj& r) { r.SaveOnlyIfChanged = true; },
+            [](TRewriterObj& r) { ASSERT_TRUE(r.ActionListLines().LoadFromText("TRIM_LINES")); },
+        };
+        TTempFolder folder("rs-stream");
+        WriteBytes(folder / "in.txt", "a \r\nb\r\n");
+        for (size_t i = 0; i < switches.size(); ++i) {
+            SCOPED_TRACE(i);
+            TRewriterObj r;
+            EXPECT_TRUE(TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(r));
+            switches[i](r);
+            EXPECT_FALSE(TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(r));
+            r.LineBreakWrite = 10;
+            TRewriterObj whole;
+            switches[i](whole);
+            whole.LineBreakWrite = 10;
+            ASSERT_TRUE(whole.LoadFromFile(folder / "in.txt"));
+            const int32_t expected = whole.SaveToFile(folder / "whole.txt");
+            EXPECT_EQ(r.ConvertFile(folder / "in.txt", folder / "entry.txt"), expected);
+            EXPECT_EQ(FileOrMissing(folder / "entry.txt"), FileOrMissing(folder / "whole.txt"));
+            // The whole-text path leaves the texts in the converter.
+            EXPECT_EQ(r.LoadedText, "a \r\nb\r\n");
+            std::filesystem::remove(folder / "entry.txt");
+            std::filesystem::remove(folder / "whole.txt");
+        }
+        // Pipes and devices are never opened: they count as missing sources (8) and as targets that
+        // cannot be made (10).
+        TRewriterObj r;
+        r.LineBreakWrite = 10;
+        ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+        EXPECT_EQ(r.ConvertFile(folder / "pipe", folder / "out.txt"), 8);
+        EXPECT_EQ(r.ConvertFile("/dev/zero", folder / "out.txt"), 8);
+        EXPECT_EQ(r.ConvertFile(folder / "missing.txt", folder / "out.txt"), 8);
+        EXPECT_EQ(r.ConvertFile(folder / "in.txt", folder / "pipe"), 10);
+        EXPECT_EQ(r.ConvertFile(folder / "in.txt", folder / std::string(300, 'n')), 10);
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
+    }
+
+    // ---- Failures midway ----
+
+    struct TMidwayCase
+    {
+        const char* name;
+        std::function<void(TStreamSeams&)> inject;
+        int32_t status;
+    };
+
+    TEST(TRewriterObjConvertFile, AFailureMidwayLeavesTargetAndSourceAsTheyWere)
+    {
+        const std::string source = std::string(20000, 'x') + "\r\n" + std::string(20000, 'y') + "\r\n";
+        const TMidwayCase cases[] = {
+            { "write error", [](TStreamSeams& s) { s.failWriteAfter = 12345; }, 10 },
+            { "read ends early", [](TStreamSeams& s) { s.endReadAfter = 30000; }, 8 },
+            { "source grows", nullptr, 8 },
+            { "source shrinks", nullptr, 8 },
+            { "source replaced", nullptr, 8 },
+        };
+        for (const auto& c : cases) {
+            for (const bool grouped : { false, true }) {
+                for (const bool inPlace : { false, true }) {
+                    SCOPED_TRACE(
+                        std::string(c.name) + (grouped ? ", grouped" : ", alone") + (inPlace ? ", in place" : ""));
+                    TTempFolder folder("rs-stream");
+                    const std::string sourcePath = folder / "source.txt";
+                    const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
+                    WriteBytes(sourcePath, source);
+                    if (!inPlace)
+                        WriteBytes(targetPath, "old target");
+                    std::string expectedSource = source;
+                    TStreamSeams seams;
+                    seams.chunkSize = 4096;
+                    if (c.inject) {
+                        c.inject(seams);
+                    } else {
+                        const std::string name = c.name;
+                        seams.onPiece = [&, name, done = false](uint64_t read) mutable {
+                            if (done || read < 16384)
+                                return;
+                            done = true;
+                            if (name == "source grows") {
+                                expectedSource = source + "more";
+                                WriteBytes(sourcePath, expectedSource);
+                            } else if (name == "source shrinks") {
+                                expectedSource = source.substr(0, 100);
+                                WriteBytes(sourcePath, expectedSource);
+                            } else {
+                                expectedSource = "another file";
+                                WriteBytes(folder / "other.txt", expectedSource);
+                                std::filesystem::rename(folder / "other.txt", sourcePath);
+                            }
+                        };
+                    }
+                    TRewriterObj r;
+                    r.CodePageWrite = cpUTF16LE;
+                    r.LineBreakWrite = 10;
+                    TFileWriteGroup group;
+                    EXPECT_EQ(
+                        TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams),
+                        c.status);
+                    EXPECT_EQ(group.Count(), 0u);
+                    EXPECT_TRUE(group.Commit().empty());
+                    EXPECT_EQ(ReadBytes(sourcePath), expectedSource);
+                    if (!inPlace) {
+                        EXPECT_EQ(ReadBytes(targetPath), "old target");
+                    }
+                    EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+                }
+            }
+        }
+    }
+
+    // ---- Bounded memory, reused buffers ----
+
+    TEST(TRewriterObjConvertFile, MemoryStaysBoundedForALongLineAndBuffersServeTheNextFile)
+    {
+        // 8 MiB in one line without any break, and one with a break at its very end: no piece of
+        // memory grows with the line.
+        TTempFolder folder("rs-stream", testing::tfpMemoryWherePossible);
+        std::string line;
+        for (int i = 0; i < (1 << 19); ++i)
+            line += "caf\xC3\xA9 na\xC3\xAFve ";
+        WriteBytes(folder / "one-line.txt", line);
+        WriteBytes(folder / "line-and-break.txt", line + "\r\n");
+        TRewriterObj r;
+        r.CodePageWrite = cpUTF16BE;
+        r.LineBreakWrite = 10;
+        TStreamSeams seams;
+        seams.chunkSize = 4096;
+        EXPECT_EQ(TRewriterStream::ConvertFile(r, folder / "one-line.txt", folder / "out1.txt", nullptr, 0, seams), 1);
+        ASSERT_NE(TRewriterStream::Buffers(r), nullptr);
+        const size_t capacity = TRewriterStream::Buffers(r)->Capacity();
+        EXPECT_LT(capacity, size_t(64) << 10);
+        const char* decoded = TRewriterStream::Buffers(r)->decoded.data();
+        EXPECT_EQ(
+            TRewriterStream::ConvertFile(r, folder / "line-and-break.txt", folder / "out2.txt", nullptr, 0, seams), 1);
+        EXPECT_EQ(TRewriterStream::Buffers(r)->Capacity(), capacity);
+        EXPECT_EQ(TRewriterStream::Buffers(r)->decoded.data(), decoded);
+        EXPECT_EQ(ReadBytes(folder / "out2.txt"), EncodeTextBytes(line + "\n", cpUTF16BE, false));
+    }
+
+    // ---- Grouped durability ----
+
+    TEST(TFileWriteGroup, RenamesEveryFileOnlyAtCommitAndLeavesTargetsAloneWithoutIt)
+    {
+        TTempFolder folder("rs-stream");
+        for (int i = 0; i < 3; ++i)
+            WriteBytes(folder / ("in" + std::to_string(i) + ".txt"), "line " + std::to_string(i) + "\r\n");
+        WriteBytes(folder / "out1.txt", "old");
+        TRewriterObj r;
+        r.LineBreakWrite = 10;
+        {
+            TFileWriteGroup group;
+            for (int i = 0; i < 3; ++i) {
+                const std::string n = std::to_string(i);
+                EXPECT_EQ(r.ConvertFile(folder / ("in" + n + ".txt"), folder / ("out" + n + ".txt"), &group, i), 1);
+            }
+            EXPECT_EQ(group.Count(), 3u);
+            // Before the commit the targets are as they were; a group that goes without committing
+            // removes its temporary files.
+            EXPECT_EQ(ReadBytes(folder / "out1.txt"), "old");
+            EXPECT_FALSE(std::filesystem::exists(folder / "out0.txt"));
+        }
+        EXPECT_EQ(FilesIn(folder), 4u);
+
+        TFileWriteGroup group;
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(r.ConvertFile(folder / ("in" + n + ".txt"), folder / ("out" + n + ".txt"), &group, 10 + i), 1);
+        }
+        // A target that turned into a folder meanwhile cannot be replaced; the others are.
+        std::filesystem::create_directory(folder / "out2.txt");
+        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+        ASSERT_EQ(results.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(results[i].tag, uint64_t(10 + i));
+            EXPECT_EQ(results[i].target, folder / ("out" + std::to_string(i) + ".txt"));
+        }
+        EXPECT_TRUE(results[0].result);
+        EXPECT_TRUE(results[1].result);
+        EXPECT_EQ(results[2].result.status, TFileWriteStatus::CannotCreate);
+        EXPECT_EQ(ReadBytes(folder / "out0.txt"), "line 0\n");
+        EXPECT_EQ(ReadBytes(folder / "out1.txt"), "line 1\n");
+        EXPECT_TRUE(std::filesystem::is_directory(folder / "out2.txt"));
+        EXPECT_EQ(FilesIn(folder), 6u);
+        EXPECT_EQ(group.Count(), 0u);
+    }
+
+} // namespace
+} // namespace rs
