@@ -5,6 +5,7 @@
 #include "textengine/KVLRewriterObjects.h"
 
 #include "testsupport/TestSupport.h"
+#include "textengine/tests/RewriterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +16,7 @@ namespace rs {
 namespace {
 
     using namespace std::string_literals;
-    using TSetup = std::function<void(TRewriterObj&)>;
-
-    // Runs Process on the text with the settings the setup makes, and gives the plain text.
-    std::string RunSteps(const std::string& text, const TSetup& setup)
-    {
-        TRewriterObj r;
-        r.Text = text;
-        r.DetectedLineBreak = DetectLineBreak(text);
-        setup(r);
-        EXPECT_TRUE(r.Process());
-        r.SetTextModel(kTextModelPlain);
-        return r.Text;
-    }
-
-    struct TCase
-    {
-        const char* name;
-        std::string text;
-        TSetup setup;
-        std::string expected;
-    };
-
-    void RunCases(const std::vector<TCase>& cases)
-    {
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(RunSteps(c.text, c.setup), c.expected) << testing::Hex(c.text);
-        }
-    }
+    using namespace rewriter_testing;
 
     TSetup Replace(std::string search, std::string with, bool caseSensitive = true, bool regex = false,
         bool lineWiseSearch = false, bool lineWiseReplace = false)

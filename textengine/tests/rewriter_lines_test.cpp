@@ -5,6 +5,7 @@
 
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRegExprHelpers.h"
+#include "textengine/tests/RewriterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,35 +15,16 @@
 namespace rs {
 namespace {
 
-    using TSetup = std::function<void(TRewriterObj&)>;
+    using rewriter_testing::TCase;
+    using rewriter_testing::TSetup;
 
-    // Runs Process on lines joined with LF, and gives the lines joined with LF.
+    // The line tests join their lines with LF.
     std::string RunSteps(const std::string& text, const TSetup& setup)
     {
-        TRewriterObj r;
-        r.Text = text;
-        r.DetectedLineBreak = lbLF;
-        setup(r);
-        EXPECT_TRUE(r.Process());
-        r.SetTextModel(kTextModelPlain);
-        return r.Text;
+        return rewriter_testing::RunSteps(text, setup, lbLF);
     }
 
-    struct TCase
-    {
-        const char* name;
-        std::string text;
-        TSetup setup;
-        std::string expected;
-    };
-
-    void RunCases(const std::vector<TCase>& cases)
-    {
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(RunSteps(c.text, c.setup), c.expected);
-        }
-    }
+    void RunCases(const std::vector<TCase>& cases) { rewriter_testing::RunCases(cases, lbLF); }
 
     std::string Numbered(int from, int to)
     {
