@@ -3,7 +3,10 @@
 #include "textengine/KVLRewriterObjects.h"
 
 #include "platform/FormatSettings.h"
+#include "textengine/KVLDocCSV.h"
+#include "textengine/KVLDocDOM.h"
 
+#include <memory>
 #include <utility>
 
 namespace rs {
@@ -49,13 +52,13 @@ TRewriterActionList::TRewriterActionList()
 }
 
 TRewriterObj::TRewriterObj()
+    : m_docDOM(std::make_unique<TDocDOM>())
+    , m_docCSV(std::make_unique<TDocCSV>())
 {
     // Decided once: a locale change while the program runs does not move the defaults.
     const std::string fieldSeparator = LocaleDecimalSeparatorIsComma() ? ";" : ",";
     CSVSeparatorFieldsRead = fieldSeparator;
     CSVSeparatorFieldsWrite = fieldSeparator;
-    // FIXME: the CSV and DOM documents of the table and tree models are missing; the converter owns
-    // them once they exist.
 }
 
 TRewriterObj::~TRewriterObj() = default;
@@ -79,45 +82,10 @@ void TRewriterObj::SetNumberList(TRewriterNumberList& setting, std::string_view 
     }
 }
 
-int32_t TRewriterObj::FirstUnavailableStep() const
-{
-    auto listRuns = [](const TRewriterActionList& list) { return list.Active && list.Count() > 0; };
-    // The steps of Process that this converter cannot run yet (FIXME: the action-list runs, steps
-    // 11, 22, 34, 38 and 39, and the CSV and XML steps 23 to 37 are missing), with the condition
-    // under which each would run. Running Process with one of them switched on would silently skip it.
-    const std::pair<int32_t, bool> missing[] = {
-        { 11, listRuns(m_actionListText) },
-        { 22, listRuns(m_actionListLines) },
-        { 23, CSVReadPreparation },
-        { 24, ActionCSVReplace },
-        { 25, ActionCSVDeleteText },
-        { 26, ActionCSVTrim },
-        { 27, ActionCSVWriting },
-        { 28, ActionCSVCalculations },
-        { 29, ActionCSVInsert },
-        { 30, ActionCSVPrepend },
-        { 31, ActionCSVAppend },
-        { 32, ActionCSVDeleteColumns },
-        { 33, ActionCSVChangeColumnOrder },
-        { 34, listRuns(m_actionListCSV) },
-        { 35, CSVWritePreparation },
-        { 36, ActionXMLRemoveNodes },
-        { 37, ActionXMLRemoveAttributes },
-        { 38, listRuns(m_actionListXML) },
-        { 39, listRuns(m_actionListGeneral) },
-    };
-    for (const auto& [step, runs] : missing) {
-        if (runs)
-            return step;
-    }
-    return 0;
-}
-
 bool TRewriterObj::Process()
 {
-    // A switched-on step that cannot run fails the whole run before anything changes.
-    if (FirstUnavailableStep() != 0)
-        return false;
+    m_csvLoadRefused = false;
+    const auto listRuns = [](const TRewriterActionList& list) { return list.Active && list.Count() > 0; };
     const bool placeholders = PlaceholdersActive;
     if (placeholders && PlaceholdersReplaceBeforeProcessing) // 1
         ReplacePlaceholders();
@@ -140,6 +108,8 @@ bool TRewriterObj::Process()
         DoTextRewrite();
     if (ActionTextWriting)
         DoTextWriting();
+    if (listRuns(m_actionListText)) // 11
+        RunActionList(m_actionListText);
     // 12-21: the lines.
     if (ActionLinesDeleteInLines)
         DoLinesDeleteInLines();
@@ -161,13 +131,52 @@ bool TRewriterObj::Process()
         DoLinesSort();
     if (ActionLinesLineNumbers)
         DoLinesLineNumbers();
+    if (listRuns(m_actionListLines)) // 22
+        RunActionList(m_actionListLines);
+    // 23-35: the table.
+    if (CSVReadPreparation)
+        DoCSVReadPreparation();
+    if (ActionCSVReplace)
+        DoCSVReplace();
+    if (ActionCSVDeleteText)
+        DoCSVDeleteText();
+    if (ActionCSVTrim)
+        DoCSVTrim();
+    if (ActionCSVWriting)
+        DoCSVWriting();
+    if (ActionCSVCalculations)
+        DoCSVCalculations();
+    if (ActionCSVInsert)
+        DoCSVInsert();
+    if (ActionCSVPrepend)
+        DoCSVPrepend();
+    if (ActionCSVAppend)
+        DoCSVAppend();
+    if (ActionCSVDeleteColumns)
+        DoCSVDeleteColumns();
+    if (ActionCSVChangeColumnOrder)
+        DoCSVChangeColumnOrder();
+    if (listRuns(m_actionListCSV))
+        RunActionList(m_actionListCSV);
+    if (CSVWritePreparation)
+        DoCSVWritePreparation();
+    // 36-39: the tree, then the general list.
+    if (ActionXMLRemoveNodes)
+        DoXMLRemoveNodes();
+    if (ActionXMLRemoveAttributes)
+        DoXMLRemoveAttributes();
+    if (listRuns(m_actionListXML))
+        RunActionList(m_actionListXML);
+    if (listRuns(m_actionListGeneral))
+        RunActionList(m_actionListGeneral);
     if (ActionTextTransliteration) // 40
         DoTextTransliteration();
     if (LineBreakWrite != kRewriterLineBreakKeep) // 41
         ConvertLineBreaks();
     if (placeholders && PlaceholdersReplaceAfterProcessing) // 42
         ReplacePlaceholders();
-    return true;
+    // A table refused for its size would be written as the text it was, as if the steps had run.
+    return !m_csvLoadRefused;
 }
 
 } // namespace rs

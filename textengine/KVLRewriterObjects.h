@@ -2,9 +2,9 @@
 // encoding, BOM and line-break style it was found in), runs the rewriting steps in their fixed order
 // and writes the result in the chosen encoding, with or without BOM, returning a FileStatus. It
 // carries every rewriting setting with its default, and joins several files into one or splits one
-// text into several files. The whole-text, line and placeholder steps run; switching on a CSV, XML or
-// action-list step makes Process fail rather than silently do nothing (FIXME: those steps are
-// missing). The converter's action-list dialect, TRewriterActionList, lives here too.
+// text into several files. While the steps run the text is plain text, a list of lines, a CSV table
+// or a markup tree, as each step needs. The converter's action-list dialect, TRewriterActionList,
+// lives here too.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@
 
 namespace rs {
 
+class TDocCSV;
+class TDocDOM;
 class TFileWriteGroup;
 struct TRewriterStreamBuffers;
 
@@ -80,13 +82,18 @@ public:
     // replacing or dropping part of it, and when the target encoding has no encoder), 10 the target
     // could not be created. An error while writing raises EFileError.
     [[nodiscard]] int32_t SaveToFile(const std::string& fileName);
-    // Moves the working text between plain text (1) and lines (2).
+    // Moves the working text between plain text (1), lines (2), the CSV table (3) and the markup tree
+    // (4). False, with the text left in the model it was in, for a model outside 1-4, for a text that
+    // yields no node of the tree, and for a CSV text whose padded table would pass the document's
+    // size bound.
     bool SetTextModel(uint8_t model);
     // Replaces the breaks at which the text is split by those it is written with.
     void ConvertLineBreaks();
     [[nodiscard]] std::string GetLineBreakCharsRead() const;
     [[nodiscard]] std::string GetLineBreakCharsWrite() const;
-    // Runs every switched-on step in the fixed order; False when one of them cannot be run.
+    // Runs every switched-on step in the fixed order; False when a CSV step could not take the text
+    // into the table because of its size (that step and those after it that need the table did
+    // nothing).
     [[nodiscard]] bool Process();
     // Converts one file the way the conversion driver and batch mode do: loads sourceName and saves
     // to targetName with the results of LoadFromFile and SaveToFile (8 when the source is missing or
@@ -126,6 +133,29 @@ public:
     // the lines model cannot be had.
     [[nodiscard]] int32_t FindLineContaining(const std::string& text);
 
+    // ---- CSV steps (table model) ----
+    void DoCSVReadPreparation();
+    void DoCSVReplace();
+    void DoCSVDeleteText();
+    void DoCSVTrim();
+    void DoCSVWriting();
+    void DoCSVCalculations();
+    void DoCSVInsert();
+    void DoCSVPrepend();
+    void DoCSVAppend();
+    void DoCSVDeleteColumns();
+    void DoCSVChangeColumnOrder();
+    void DoCSVWritePreparation();
+
+    // ---- Markup steps (tree model) ----
+    void DoXMLRemoveNodes();
+    void DoXMLRemoveAttributes();
+
+    // ---- Action lists ----
+    // Applies the list's actions to the text in list order, each in the text model it names; an
+    // action whose model cannot be had is skipped.
+    void RunActionList(const TRewriterActionList& list);
+
     // ---- Placeholders, file join and file split ----
     // Fills the placeholders of Text when it holds a "%".
     void ReplacePlaceholders();
@@ -144,6 +174,10 @@ public:
     std::string LoadedText;
     std::string Text;
     TStrArray Lines;
+    // The text as a markup tree (model 4) and as a table (model 3); a switch into a model refills
+    // its document, which otherwise keeps what it last held.
+    [[nodiscard]] TDocDOM& DocDOM() { return *m_docDOM; }
+    [[nodiscard]] TDocCSV& DocCSV() { return *m_docCSV; }
     uint8_t TextModel = kTextModelPlain;
 
     // ---- Encoding, line breaks and saving ----
@@ -695,9 +729,8 @@ public:
 
 private:
     static void SetNumberList(TRewriterNumberList& setting, std::string_view text, TRewriterNumberListKind kind);
-    // The number (1 to 42) of the first switched-on step of Process that this converter cannot run,
-    // else 0.
-    [[nodiscard]] int32_t FirstUnavailableStep() const;
+    // SetTextModel for a switch into or out of the table or the tree.
+    bool SwitchWithDocuments(uint8_t model);
     // Part 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
     void DeleteLinesByTerms();
 
@@ -709,6 +742,13 @@ private:
     CodePageId m_decodedWith = kNoDetectedCodePage;
     // The units of the last loaded file that the decoder replaced or dropped.
     uint64_t m_decodeLost = 0;
+
+    std::unique_ptr<TDocDOM> m_docDOM;
+    std::unique_ptr<TDocCSV> m_docCSV;
+    // Set when a switch into the table was refused for the table's size; Process then fails.
+    bool m_csvLoadRefused = false;
+    // Set when the steps run on a piece of the joined text failed; the join is then not saved.
+    bool m_joinStepsFailed = false;
 
     // The number-list settings: the text as set and the list read from it.
     TRewriterNumberList m_linesReplaceLinesLineNumbers;

@@ -271,7 +271,8 @@ void TRewriterObj::FileJoinAppend(std::string text)
         // The steps run on the piece alone; the text joined so far waits aside.
         std::string joined = std::move(Text);
         Text = std::move(text);
-        (void)Process();
+        if (!Process())
+            m_joinStepsFailed = true;
         SetTextModel(kTextModelPlain);
         text = std::move(Text);
         Text = std::move(joined);

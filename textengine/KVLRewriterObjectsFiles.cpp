@@ -135,6 +135,7 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     TextModel = kTextModelPlain;
     LoadedText = std::move(loaded);
     // With the file join on, every load starts a new joined text; further files are added to it.
+    m_joinStepsFailed = false;
     if (ActionFilesJoin) {
         Text.clear();
         FileJoinAppend(std::move(text));
@@ -148,6 +149,8 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
 {
     // 1. A joined text runs the steps as a whole only when they are asked for after the join.
     if ((!ActionFilesJoin || FileJoinActionsAfter) && !Process())
+        return 9;
+    if (m_joinStepsFailed)
         return 9;
 
     // 2.-4. The encoding, the BOM flag, and whether the encoding counts as changed.
@@ -235,11 +238,13 @@ bool TRewriterObj::SetTextModel(uint8_t model)
 {
     if (model == TextModel)
         return true;
-    // FIXME: the CSV table (3) and DOM tree (4) models are missing; a switch into or out of them
-    // fails and the text stays where it is.
+    // A model without a form would leave no text to save.
+    const auto known = [](uint8_t form) { return form >= kTextModelPlain && form <= kTextModelDOM; };
+    if (!known(model) || !known(TextModel))
+        return false;
     const auto plainOrLines = [](uint8_t form) { return form == kTextModelPlain || form == kTextModelLines; };
     if (!plainOrLines(model) || !plainOrLines(TextModel))
-        return false;
+        return SwitchWithDocuments(model);
 
     if (model == kTextModelLines) {
         Lines.clear();
@@ -274,9 +279,9 @@ void TRewriterObj::ConvertLineBreaks()
         ReplaceAllOccurrences(Text, GetLineBreakCharsRead(), GetLineBreakCharsWrite());
         return;
     }
-    // In the lines model the text is already split at the reading break: joining converts it. Any
-    // other model cannot be split, and the text stays as it is.
-    if (TextModel == kTextModelLines)
+    // In the lines model the text is already split at the reading break: joining converts it. The
+    // table and the tree are written out as text and split first.
+    if (SetTextModel(kTextModelLines))
         SetTextModel(kTextModelPlain);
 }
 

@@ -135,8 +135,10 @@ namespace {
 
     // ---- Processing order ----
 
-    TEST(TRewriterObj, ProcessFailsWithoutTouchingTheTextWhenAStepThatIsNotBuiltIsOn)
+    TEST(TRewriterObj, ProcessRunsTheTableTreeAndListStepsWithoutParametersAsNoChange)
     {
+        // A step switched on without the parameters it needs leaves the text and its model alone;
+        // only the line-break conversion changes the text.
         struct TSwitchCase
         {
             const char* name;
@@ -147,8 +149,6 @@ namespace {
             return [member](TRewriterObj& r) { ASSERT_TRUE((r.*member)().LoadFromText("TRIM")); };
         };
         const TSwitchCase cases[] = {
-            { "CSV read preparation", flag(&TRewriterObj::CSVReadPreparation) },
-            { "CSV write preparation", flag(&TRewriterObj::CSVWritePreparation) },
             { "CSV replace", flag(&TRewriterObj::ActionCSVReplace) },
             { "CSV delete text", flag(&TRewriterObj::ActionCSVDeleteText) },
             { "CSV trim", flag(&TRewriterObj::ActionCSVTrim) },
@@ -174,8 +174,8 @@ namespace {
             r.DetectedLineBreak = lbCRLF;
             r.LineBreakWrite = 10;
             c.switchOn(r);
-            EXPECT_FALSE(r.Process());
-            EXPECT_EQ(r.Text, "a\r\nb");
+            EXPECT_TRUE(r.Process());
+            EXPECT_EQ(r.Text, "a\nb");
             EXPECT_EQ(r.TextModel, 1);
         }
     }
@@ -229,18 +229,6 @@ namespace {
         r.ConvertLineBreaks();
         EXPECT_EQ(r.TextModel, 1);
         EXPECT_EQ(r.Text, "x\xE2\x80\xA9y");
-    }
-
-    TEST(TRewriterObj, TableAndTreeModelsAreRefusedUntilTheirDocumentsExist)
-    {
-        TRewriterObj r;
-        r.Text = "a;b";
-        EXPECT_TRUE(r.SetTextModel(1));
-        EXPECT_FALSE(r.SetTextModel(3));
-        EXPECT_FALSE(r.SetTextModel(4));
-        EXPECT_FALSE(r.SetTextModel(0));
-        EXPECT_EQ(r.TextModel, 1);
-        EXPECT_EQ(r.Text, "a;b");
     }
 
     struct TBreakCase
@@ -471,17 +459,6 @@ namespace {
         EXPECT_EQ(r.SaveToFile(folder / "in.txt/sub/out.txt"), 10);
         EXPECT_EQ(r.SaveToFile(folder.path().string()), 10);
         EXPECT_EQ(ReadBytes(folder / "in.txt"), "x");
-    }
-
-    TEST(TRewriterObj, ASaveWithAStepThatIsNotBuiltWritesNothing)
-    {
-        TTempFolder folder("rs-converter");
-        WriteBytes(folder / "in.txt", "x");
-        TRewriterObj r;
-        r.ActionCSVTrim = true;
-        ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
-        EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
-        EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
     }
 
     // ---- Refused saves ----

@@ -1,0 +1,60 @@
+// The converter's switches into and out of the table (model 3) and the markup tree (model 4).
+//
+// A switch goes through plain text: the current form is written out as Text, and the target form is
+// read from it. A switch that the target document refuses (a text that yields no node of the tree, a
+// table past the document's size bound) leaves the text in the model it was in: the document it
+// came from was only read, and the lines are not touched by joining them, so nothing is lost.
+#include "textengine/KVLDocCSV.h"
+#include "textengine/KVLDocDOM.h"
+#include "textengine/KVLRewriterObjects.h"
+
+namespace rs {
+
+bool TRewriterObj::SwitchWithDocuments(uint8_t model)
+{
+    const uint8_t from = TextModel;
+    // 1. The current form as plain text.
+    if (from == kTextModelLines)
+        SetTextModel(kTextModelPlain);
+    else if (from == kTextModelCSV)
+        Text = m_docCSV->SaveToText();
+    else if (from == kTextModelDOM)
+        Text = m_docDOM->SaveToText();
+    TextModel = kTextModelPlain;
+    if (model == kTextModelPlain)
+        return true;
+    if (model == kTextModelLines) {
+        if (from != kTextModelCSV)
+            return SetTextModel(kTextModelLines);
+        // The table ends its records with its own separator, whatever break the file was read with:
+        // split at the reading break, a file read with LF would keep a CR at the end of every line,
+        // and the line-break conversion would write it twice.
+        Lines.clear();
+        Explode(Lines, m_docCSV->SeparatorLines, Text);
+        TextModel = kTextModelLines;
+        return true;
+    }
+
+    // 2. The target document, emptied and read from the text.
+    bool loaded = true;
+    if (model == kTextModelCSV) {
+        TDocCSV& csv = *m_docCSV;
+        csv.Clear();
+        csv.SetSeparatorFields(CSVSeparatorFieldsRead);
+        csv.SetQuoteChar(CSVQuoteCharRead);
+        csv.ShortenedDataSetRead = CSVShortenedDataSetRead;
+        csv.ShortenedDataSetWrite = CSVShortenedDataSetWrite;
+        csv.QuoteAllFields = CSVWritePreparation && !CSVQuoteOnlyIfNecessary;
+        loaded = csv.LoadFromText(Text);
+        if (!loaded)
+            m_csvLoadRefused = true;
+    } else {
+        m_docDOM->Clear();
+        m_docDOM->LoadFromText(Text);
+        loaded = m_docDOM->Document()->Count() > 0;
+    }
+    TextModel = loaded ? model : from;
+    return loaded;
+}
+
+} // namespace rs
