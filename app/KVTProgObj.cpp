@@ -2,7 +2,10 @@
 // the title, the link query and the information dialog's help texts.
 #include "app/KVTProgObj.h"
 
+#include "app/FileListViewInclude.h"
+#include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
+#include "controls/SaveSettingsContainer.h"
 #include "foundation/config/KVLConfig.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -20,9 +23,11 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace rs {
 
@@ -265,13 +270,15 @@ void TKVTProgObj::BindSettingsEvents()
         if (OnSettingsButtonClick)
             OnSettingsButtonClick(controlID);
     };
-    // FIXME: with SettingsSaveWindowSize the window size is loaded and saved here as well, once the
-    // window-size handling exists.
     m_settings->OnLoadSettings = [this](TConfigSaver& settings) {
+        if (m_settingsSaveWindowSize)
+            LoadWindowSize(settings);
         if (OnSettingsLoad)
             OnSettingsLoad(settings);
     };
     m_settings->OnSaveSettings = [this](TConfigSaver& settings) {
+        if (m_settingsSaveWindowSize)
+            SaveWindowSize(settings);
         if (OnSettingsSave)
             OnSettingsSave(settings);
     };
@@ -394,6 +401,241 @@ void TKVTProgObj::SetProgramDir(const std::string& folder)
 void TKVTProgObj::AddBatchKeyword(const std::string& key, const std::string& defaultValue)
 {
     m_batchKeyValues.AddOrSet(key, defaultValue);
+}
+
+// ---- Command line and batch mode ----
+
+void TKVTProgObj::SetFileListView(TFileListViewCore* list)
+{
+    m_fileListView = list;
+    if (list)
+        AddBatchKeyword("filter-onlytextfiles", list->AddOnlyTextFilesDefault ? "1" : "0");
+}
+
+void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainer* panel) { m_saveSettingsContainer = panel; }
+
+void TKVTProgObj::ReportBatchMessage(const std::string& line) const
+{
+    if (OnBatchMessage) {
+        OnBatchMessage(line);
+        return;
+    }
+    const std::string text = AsciiLowerCase(ProgName()) + ": " + line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+namespace {
+
+    // A settings file that can be opened for reading as a regular file.
+    bool IsReadableSettingsFile(const std::string& path)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return false;
+        std::fclose(file);
+        return PathKindOnDisk(path) == ppkFile;
+    }
+
+    std::string KeepWord(const std::string& value)
+    {
+        const std::string trimmed = TrimControlAndSpace(value);
+        return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
+    }
+
+} // namespace
+
+void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
+{
+    // 1. and 2.
+    TSortedParameters sorted;
+    SortParameters(params, m_progFileExtSettings, m_batchKeyValues, PathKindOnDisk, sorted);
+    // The list and the storage panel work with absolute paths; a relative one is taken from the
+    // folder the program was started in.
+    for (TStrArray* paths : { &sorted.Files, &sorted.Folders })
+        for (std::string& path : *paths)
+            path = AbsoluteCommandLinePath(path);
+    // Start-up already read the settings files of its own command line; parameters that come later
+    // (from another copy of the program) are read here. Reading one twice applies the same values.
+    bool settingsReadable = true;
+    TStrArray unreadable;
+    for (const std::string& settingsFile : sorted.SettingsFiles) {
+        const std::string path = AbsoluteCommandLinePath(settingsFile);
+        if (batchProcess && !IsReadableSettingsFile(path)) {
+            settingsReadable = false;
+            unreadable.push_back(settingsFile);
+            continue;
+        }
+        (void)m_settings->LoadSettings(path, false);
+    }
+
+    if (!batchProcess) {
+        // 4.
+        if (OnOpenFiles && (!sorted.Files.empty() || !sorted.Folders.empty()))
+            OnOpenFiles(sorted.Files, sorted.Folders);
+        return;
+    }
+
+    // Unusable parameters stop the run before anything is added or written: a misspelt value
+    // would otherwise become some other choice, and an unreadable settings file would leave the
+    // defaults, which convert in place.
+    const TStrArray keywordErrors = CheckBatchKeywords(sorted);
+    if (!settingsReadable || !keywordErrors.empty()) {
+        for (const std::string& file : unreadable)
+            ReportBatchMessage(file + ": the settings file cannot be read");
+        for (const std::string& error : keywordErrors)
+            ReportBatchMessage(error);
+        BatchExitCode = 2;
+        return;
+    }
+    BatchSettingsFileGiven = !sorted.SettingsFiles.empty();
+    BatchGivenKeys = sorted.GivenKeys;
+    // Without a settings file every keyword applies with its default; with one, only the keywords
+    // given override what the file set.
+    const auto applies = [&](const char* key) { return !BatchSettingsFileGiven || sorted.WasGiven(key); };
+    const auto value = [&](const char* key) { return sorted.KeyValues.GetValue(key, ""); };
+
+    // A word that is neither a file, a folder, a keyword nor a switch most likely names a path that
+    // is not there: it is reported and the run counts as failed.
+    for (const std::string& word : sorted.OtherWords)
+        if (!word.starts_with('-')) {
+            ReportBatchMessage(word + ": no such file or folder");
+            BatchExitCode = std::max(BatchExitCode, 1);
+        }
+
+    // 3.1
+    if (m_fileListView) {
+        TFileListViewCore& list = *m_fileListView;
+        list.ShowFileSearchProgressDialog = false;
+        list.SetShowFileIcons(false);
+        // Nothing in a batch run shows the information columns, so no reader is started.
+        list.SetReadOutTextInfo(false);
+        list.SetReadOutImageInfo(false);
+        list.SetReadOutVolumeInfo(false);
+        list.SetReadOutAudioInfo(false);
+        list.SetReadOutVideoInfo(false);
+        list.SetReadOutDocumentInfo(false);
+        list.SetReadOutCheckSums(false);
+        list.SetReadOutAttributes(false);
+        list.SetReadOutFolderInfo(false);
+        list.ReadOutDates = false;
+        for (const std::string& file : sorted.Files)
+            list.AddFileOrFolder(file, false);
+        if (!sorted.Folders.empty()) {
+            TFileNameFilterObj& names = list.FileNameFilter();
+            std::string filterStr = names.FilterStr;
+            bool isRegex = names.FilterStrIsRegex;
+            bool matchCase = names.FilterStrMatchCase;
+            if (applies("filter-name") && !TrimControlAndSpace(value("filter-name")).empty())
+                filterStr = TrimControlAndSpace(value("filter-name"));
+            if (applies("filter-name-regex"))
+                isRegex = value("filter-name-regex") == "1";
+            if (applies("filter-name-matchcase"))
+                matchCase = value("filter-name-matchcase") == "1";
+            names.SetFilter(filterStr, isRegex, matchCase);
+            const std::string extensions = TrimControlAndSpace(value("filter-ext"));
+            if (applies("filter-ext") && !extensions.empty()) {
+                std::string list_ = extensions;
+                std::replace(list_.begin(), list_.end(), '-', ';');
+                list.FileExtensionFilter().AllowAllExtensions = false;
+                list.FileExtensionFilter().SetCurrentExtensions(list_);
+            }
+            if (applies("search-subdirs"))
+                list.SearchSubDirectories = value("search-subdirs") == "1";
+            if (applies("filter-hiddenfiles"))
+                list.AddHiddenFiles = value("filter-hiddenfiles") == "1";
+            if (applies("filter-onlytextfiles"))
+                list.AddOnlyTextFiles = value("filter-onlytextfiles") == "1";
+            for (const std::string& folder : sorted.Folders)
+                list.SearchFolder(folder, list.SearchSubDirectories, false);
+        }
+        list.FinishAdding();
+    }
+
+    // 3.2
+    if (m_saveSettingsContainer) {
+        TSaveSettingsContainer& panel = *m_saveSettingsContainer;
+        const std::string folder = KeepWord(value("save-folder"));
+        const std::string name = KeepWord(value("save-name"));
+        const std::string ext = KeepWord(value("save-ext"));
+        std::string format = KeepWord(value("save-format"));
+        const bool formatGiven = applies("save-format") || applies("save-ext");
+        if (format == "<keep>")
+            format = ext;
+        if (applies("save-folder"))
+            panel.SetValFolder(folder);
+        if (applies("save-name"))
+            panel.SetValName(name);
+        if (formatGiven)
+            panel.SetValFormat(format);
+        if (applies("openfile"))
+            panel.SetOptOpenFileAfterCreating(value("openfile") == "1");
+        if (applies("delfile"))
+            panel.SetOptDeleteOriginalFile(value("delfile") == "1");
+        const std::string save = TrimControlAndSpace(value("save"));
+        if (!save.empty() && !panel.SetValuesFromFileName(save)) {
+            ReportBatchMessage("save=" + save + ": no target path with a file extension");
+            BatchExitCode = 2;
+            return;
+        }
+    }
+
+    // 3.3 A handler that fails must not take the program down with it; the items it did not
+    // reach count as failed.
+    if (OnBatchProcess) {
+        try {
+            OnBatchProcess(sorted.Files, sorted.Folders, sorted.OtherWords, sorted.KeyValues);
+        } catch (...) {
+            ReportBatchMessage("the batch run broke off");
+            BatchExitCode = std::max(BatchExitCode, 1);
+        }
+    }
+}
+
+// ---- Window size ----
+
+void TKVTProgObj::SaveWindowSize(TConfigSaver& settings)
+{
+    if (m_owner) {
+        const char* section = "windowsize";
+        settings.WriteBool(section, "maximized", m_owner->isMaximized());
+        const QRect frame = m_owner->geometry();
+        settings.WriteInteger(section, "top", frame.top());
+        settings.WriteInteger(section, "left", frame.left());
+        settings.WriteInteger(section, "width", frame.width());
+        settings.WriteInteger(section, "height", frame.height());
+    }
+    (void)m_settings->SaveSplitterPositions(settings);
+    if (OnWindowSizeSave)
+        OnWindowSizeSave("windowsize", settings);
+}
+
+void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
+{
+    if (m_owner) {
+        const char* section = "windowsize";
+        if (settings.ReadBool(section, "maximized", false)) {
+            m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
+        } else {
+            const QScreen* screen = m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
+            const QSize available = screen ? screen->size() : QSize(INT_MAX / 2, INT_MAX / 2);
+            int32_t value = 0;
+            QPoint position = m_owner->pos();
+            if (settings.TryReadInteger(section, "top", value) && value + 50 < available.height())
+                position.setY(value);
+            if (settings.TryReadInteger(section, "left", value) && value + 50 < available.width())
+                position.setX(value);
+            m_owner->move(position);
+            QSize size = m_owner->size();
+            if (settings.TryReadInteger(section, "width", value) && value > 0)
+                size.setWidth(value);
+            if (settings.TryReadInteger(section, "height", value) && value > 0)
+                size.setHeight(value);
+            m_owner->resize(size);
+        }
+    }
+    (void)m_settings->LoadSplitterPositions(settings);
+    if (OnWindowSizeLoad)
+        OnWindowSizeLoad("windowsize", settings);
 }
 
 // ---- Start-up ----
@@ -524,8 +766,9 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     m_infoDialog->InfoThanks = m_infoThanks;
     m_infoDialog->ColorLinks = ColorLinks;
 
-    // 11. FIXME: the parameters go to the command-line processing (files and folders to the list,
-    // batch keywords to the batch run) once it exists.
+    // 11.
+    if (!parameters.empty())
+        ProcessParameters(BatchMode, parameters);
 
     // 12.
     if (BatchMode)

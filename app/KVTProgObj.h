@@ -28,6 +28,8 @@
 namespace rs {
 
 class TConfigSaver;
+class TFileListViewCore;
+class TSaveSettingsContainer;
 
 using TProgObjOpenFilesNotification = std::function<void(const TStrArray& files, const TStrArray& folders)>;
 using TProgObjBatchProcessProc = std::function<void(
@@ -159,6 +161,32 @@ public:
     // The batch keywords with their defaults.
     [[nodiscard]] TKeyValueArrayObj& BatchKeyValues() { return m_batchKeyValues; }
     void AddBatchKeyword(const std::string& key, const std::string& defaultValue);
+
+    // ---- Command line and batch mode ----
+    // The components a batch run fills; not owned.
+    void SetFileListView(TFileListViewCore* list);
+    void SetSaveSettingsContainer(TSaveSettingsContainer* panel);
+    // Sorts the parameters into settings files, files, folders, other words and keywords. In batch
+    // mode it first checks the keyword values and the named settings files: any that is unusable is
+    // named on stderr, BatchExitCode becomes 2 and nothing is added or converted. Otherwise it fills
+    // the list and the storage panel and fires OnBatchProcess; outside batch mode it fires
+    // OnOpenFiles with the files and folders.
+    void ProcessParameters(bool batchProcess, const TStrArray& params);
+    // What a batch run ends with: 0 every item converted, 1 an item or a parameter failed, 2 the
+    // parameters were unusable. The batch handler raises it, never lowers it.
+    int32_t BatchExitCode = 0;
+    // Whether a settings file was named on the command line; then only the keywords given there
+    // override what it set.
+    bool BatchSettingsFileGiven = false;
+    // The keywords the command line gave, each once.
+    TStrArray BatchGivenKeys;
+    // Where batch mode reports a failed item or parameter (stderr unless replaced).
+    std::function<void(const std::string& line)> OnBatchMessage;
+    void ReportBatchMessage(const std::string& line) const;
+
+    // ---- Window size ----
+    void SaveWindowSize(TConfigSaver& settings);
+    void LoadWindowSize(TConfigSaver& settings);
     // The guard, when start-up created one.
     [[nodiscard]] TInstanceManager* InstanceManager() const { return m_instanceManager.get(); }
     // Where the guard keeps its lock and socket; the user's runtime folder when empty.
@@ -207,6 +235,8 @@ private:
     TSettingsObj* m_settings = nullptr;
     TInfoDialogObj* m_infoDialog = nullptr;
     TKeyValueArrayObj m_batchKeyValues;
+    TFileListViewCore* m_fileListView = nullptr;
+    TSaveSettingsContainer* m_saveSettingsContainer = nullptr;
     std::unique_ptr<TInstanceManager> m_instanceManager;
     QObject* m_trayIcon = nullptr;
     bool m_reallyClose = false;

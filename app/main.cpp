@@ -1,11 +1,11 @@
 // The program's start: the application object, the main window with its program object, and the
-// event loop. A batch run ("-batch" or "-cl") builds no visible window and needs no display.
+// event loop. A batch run ("-batch" or "-cl") builds no visible window, needs no display and ends
+// with its exit code without entering the event loop.
 #include "app/KVLSplashScreen.h"
-#include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
+#include "app/u_prog.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QScreen>
 #include <cstdio>
 #include <cstring>
@@ -20,39 +20,39 @@ bool HasBatchSwitch(int argc, char** argv)
     return false;
 }
 
+// In a batch run stderr belongs to the failed items alone: one line each, for scripts to read.
+// The toolkit's own notes (a missing runtime folder, a font it did not find) are left out; its
+// critical and fatal messages still go through.
+void BatchMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        const QByteArray text = message.toLocal8Bit() + '\n';
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // A batch run never connects to a display, whether or not one is there; the platform is chosen
     // before the application exists, and a platform the user set stays.
-    if (HasBatchSwitch(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool batch = HasBatchSwitch(argc, argv);
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (batch)
+        qInstallMessageHandler(BatchMessageHandler);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
 
-    // FIXME: a plain stand-in until the main window with the file list and the panels exists; it
-    // owns the program object and starts it once built, as the main window will.
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("prog"));
-    window.setMinimumSize(900, 300);
-    window.resize(1212, 674);
-    auto* program = new rs::TKVTProgObj(&window);
-    program->setObjectName(QStringLiteral("SP"));
-    rs::ApplyProgramIdentity(*program);
-
-    if (!program->StartProgram()) {
-        if (program->BatchMode) {
-            // FIXME: the batch run converts what the command line names once batch mode exists.
-            std::fputs("runeshift: batch mode (-batch, -cl) is not available in this build yet; nothing was "
-                       "converted.\n",
-                stderr);
-            return 2;
-        }
+    rs::Tprog window;
+    if (!window.FormCreate()) {
+        if (window.SP->BatchMode)
+            return window.SP->BatchExitCode;
         return 0;
     }
-    if (program->ShowMainForm()) {
+    if (window.SP->ShowMainForm()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window.move(screen->availableGeometry().center() - window.rect().center());
         window.show();

@@ -130,8 +130,22 @@ void TFileListViewCore::StartReaderThreads()
     if (OnAddingDone)
         OnAddingDone(this, RecentlyAddedItems);
     RecentlyAddedItems.clear();
-    // FIXME: the reader starters (audio, video, text, checksums, image, document, attributes,
-    // volume) come with the reader threads.
+    if (m_readOutAudioInfo)
+        StartAudioReader(false);
+    if (m_readOutVideoInfo)
+        StartVideoReader(false);
+    if (m_readOutTextInfo)
+        StartTextInfoReader(false);
+    if (m_readOutCheckSums)
+        StartCheckSumReader(false);
+    if (m_readOutImageInfo)
+        StartImageReader(false);
+    if (m_readOutDocumentInfo)
+        StartDocumentReader(false);
+    if (m_readOutAttributes)
+        StartAttributeReader(false);
+    if (m_readOutVolumeInfo)
+        StartVolumeReader(false);
 }
 
 void TFileListViewCore::BeginUpdateItems()
@@ -235,7 +249,7 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
         item.FolderInfoIndex = -2;
         int32_t fileCount = 0, fileCountDirect = 0, folderCount = 0, folderCountDirect = 0, depth = 0;
         uint64_t totalSize = 0;
-        if (ReadOutFolderInfo
+        if (m_readOutFolderInfo
             && GetFolderInfoEx(
                 path, fileCount, fileCountDirect, folderCount, folderCountDirect, totalSize, depth, false)) {
             item.FolderInfoIndex
@@ -267,20 +281,20 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.AudioInfoIndex = -1;
     if (item.FileType == fileCategoryAudio)
         item.AudioInfoIndex
-            = !ReadOutAudioInfo ? -2 : (IsOneOf(kAudioExtensions, item.Ext) ? CreateAudioInfoEntry(path) : -1);
+            = !m_readOutAudioInfo ? -2 : (IsOneOf(kAudioExtensions, item.Ext) ? CreateAudioInfoEntry(path) : -1);
     item.VideoInfoIndex = -1;
     if (item.FileType == fileCategoryVideo)
         item.VideoInfoIndex
-            = !ReadOutVideoInfo ? -2 : (IsOneOf(kVideoExtensions, item.Ext) ? CreateVideoInfoEntry(path) : -1);
+            = !m_readOutVideoInfo ? -2 : (IsOneOf(kVideoExtensions, item.Ext) ? CreateVideoInfoEntry(path) : -1);
     item.ImageInfoIndex = -1;
     if (item.FileType == fileCategoryImage)
-        item.ImageInfoIndex = ReadOutImageInfo ? CreateImageInfoEntry(path) : -2;
+        item.ImageInfoIndex = m_readOutImageInfo ? CreateImageInfoEntry(path) : -2;
     item.DocumentInfoIndex = -1;
     if (item.FileType == fileCategoryDocument || item.FileType == fileCategoryWebsite)
-        item.DocumentInfoIndex = ReadOutDocumentInfo ? CreateDocumentInfoEntry(path) : -2;
-    item.TextInfoIndex = ReadOutTextInfo ? -1 : CreateTextInfoEntry(path);
-    item.AttributeInfoIndex = ReadOutAttributes ? -1 : CreateAttributeInfoEntry(path);
-    item.VolumeInfoIndex = ReadOutVolumeInfo ? -1 : CreateVolumeInfoEntry(path);
+        item.DocumentInfoIndex = m_readOutDocumentInfo ? CreateDocumentInfoEntry(path) : -2;
+    item.TextInfoIndex = m_readOutTextInfo ? -1 : CreateTextInfoEntry(path);
+    item.AttributeInfoIndex = m_readOutAttributes ? -1 : CreateAttributeInfoEntry(path);
+    item.VolumeInfoIndex = m_readOutVolumeInfo ? -1 : CreateVolumeInfoEntry(path);
     item.CheckSumInfoIndex = -1;
     // 7. Appending records the path for the duplicate test and grows the Bloom filter when full.
     AppendItem(std::move(item));

@@ -352,8 +352,8 @@ void TFileListViewCore::ApplyColumnOrder(bool rebuild, bool startReaders, const 
     // 3.
     if (rebuild)
         RebuildColumns(true, true, true);
-    // FIXME: with startReaders the readers of the shown kinds start, once the reader threads exist.
-    (void)startReaders;
+    if (startReaders)
+        SetReadOutForVisibleColumns();
 }
 
 void TFileListViewCore::RebuildColumns(bool captions, bool widths, bool structure)
@@ -403,8 +403,10 @@ void TFileListViewCore::RebuildColumns(bool captions, bool widths, bool structur
     }
     // 6.
     ListColumnsChanged();
-    // 7. FIXME: with ReadOutCheckSums the checksum reader starts again for the shown checksum
-    // columns, once the reader threads exist.
+    // 7. The checksum reader computes only the digests of shown columns: a column shown now needs a
+    // pass.
+    if (m_readOutCheckSums)
+        StartCheckSumReader(true);
 }
 
 void TFileListViewCore::Resize()

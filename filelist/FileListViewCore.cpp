@@ -52,6 +52,7 @@ namespace {
 } // namespace
 
 TFileListViewCore::TFileListViewCore()
+    : m_readers(std::make_unique<TFileListViewReaderHub>())
 {
     // 1, 2: the view side sets up the control and its image lists; icons are on.
     LastSelectedIndex = -1;
@@ -81,7 +82,11 @@ TFileListViewCore::TFileListViewCore()
     ExportColumns = { { flvColName, 0 }, { flvColSize, 0 }, { flvColDate, 0 }, { flvColPath, 0 } };
 }
 
-TFileListViewCore::~TFileListViewCore() = default;
+TFileListViewCore::~TFileListViewCore()
+{
+    // The passes end, and their queued calls go unrun, before the arrays and events they name.
+    m_readers.reset();
+}
 
 void TFileListViewCore::StoreEnglishTexts()
 {
@@ -175,8 +180,8 @@ void TFileListViewCore::SetCheckboxes(bool value)
 
 void TFileListViewCore::Loaded()
 {
-    ReadOutDefaults = { ReadOutTextInfo, ReadOutImageInfo, ReadOutAudioInfo, ReadOutVideoInfo, ReadOutDocumentInfo,
-        ReadOutFolderInfo, ReadOutCheckSums, ReadOutAttributes, ReadOutVolumeInfo };
+    ReadOutDefaults = { m_readOutTextInfo, m_readOutImageInfo, m_readOutAudioInfo, m_readOutVideoInfo,
+        m_readOutDocumentInfo, m_readOutFolderInfo, m_readOutCheckSums, m_readOutAttributes, m_readOutVolumeInfo };
 }
 
 void TFileListViewCore::ClearItemsAndColumns()
@@ -221,6 +226,15 @@ bool TFileListViewCore::RereadItemTextInfo(int32_t index)
 {
     if (!IsValidItemIndex(index))
         return false;
+    // The file was rewritten: its digests describe the old bytes. They are emptied, a checksum pass
+    // that read the old file drops its values, and a new pass computes them when a column shows them.
+    const int32_t checkSumEntry = FileItems[size_t(index)].CheckSumInfoIndex;
+    if (checkSumEntry >= 0 && size_t(checkSumEntry) < CheckSumInfos.size()) {
+        CheckSumInfos[size_t(checkSumEntry)] = {};
+        BumpEntryVersion(flvReaderCheckSum, checkSumEntry);
+        if (m_readOutCheckSums && AnyCheckSumColumnVisible())
+            RequestCheckSumPass();
+    }
     const int32_t entry = FileItems[size_t(index)].TextInfoIndex;
     if (entry < 0 || size_t(entry) >= TextInfos.size())
         return false;
@@ -231,6 +245,8 @@ bool TFileListViewCore::RereadItemTextInfo(int32_t index)
         // A file that exists but cannot be read leaves the entry as it was instead of zeroing it.
         return false;
     }
+    // A text pass that read the file before the conversion drops its values for this entry.
+    BumpEntryVersion(flvReaderText, entry);
     TFileListViewTextInfo& target = TextInfos[size_t(entry)];
     target.Encoding = info.Encoding();
     target.BOM = info.BOM();
@@ -465,6 +481,13 @@ int32_t TFileListViewCore::AddFolderInfoEntry(int32_t fileCountAll, int32_t file
 
 void TFileListViewCore::ClearInformationArrays()
 {
+    // The running passes read files that are no longer in the list: they stop after the file they
+    // are reading, without the main thread waiting for them, and whatever they still hand over is of
+    // another generation and dropped, so that it never lands in new entries at the same indexes.
+    ++m_readerGeneration;
+    m_readers->RequestStopAll();
+    m_textEntryVersions.clear();
+    m_checkSumEntryVersions.clear();
     FolderInfos.clear();
     VolumeInfos.clear();
     TextInfos.clear();

@@ -8,11 +8,15 @@
 // ShownItemIndexes[r]. The row count is stored and changes only in RefreshItemCount, so items added
 // meanwhile (during a search) have no row yet.
 //
+// Readers: the information columns are filled by reader threads (FileListViewReaders.h), which the
+// starters here schedule; the core hands them snapshots and takes their values on the main thread.
+//
 // Duplicate test: a Bloom filter answers "certainly never added" for most paths without touching the
 // items; a hit is answered from an exact index of the paths in the store (path to count), kept on
 // adding, removal and emptying, so the test costs the same for 100 paths and for a million.
 #pragma once
 
+#include "filelist/FileListViewReaders.h"
 #include "filelist/FileListViewTypes.h"
 #include "filelist/KVLFileFilterObjects.h"
 #include "filelist/KVLFileFinderObjects.h"
@@ -58,6 +62,8 @@ using TFileListViewDblClickItemProc = std::function<void(
 using TFileListViewPopUpClickProc = std::function<void(TFileListViewCore* sender, int32_t popUpItemId, int32_t item,
     int32_t index, int32_t id, const std::string& fileName)>;
 using TNotifyEvent = std::function<void(TFileListViewCore* sender)>;
+using TFileListViewReadingOutStatusProc = std::function<void(TFileListViewCore* sender, int32_t fileCurrent,
+    int32_t fileCount, const TFileListViewReadingOutStatusInfoArray& statusInfoArr)>;
 // Makes the progress window of a folder search; the application shell installs one.
 using TFileSearchProgressFactory = std::function<std::unique_ptr<TFileSearchProgress>()>;
 using TFileListViewColumnCategoryCaptionFunc = std::function<std::string(TFileListViewColumnType columnType)>;
@@ -107,16 +113,7 @@ public:
     bool CollectFilesRemoved = false;
     TFileListViewColumnTypeIndexRecArr ExportColumns;
     std::string FileListExportExt = "filelist";
-    // The reader switches; their starters come with the reader threads.
-    bool ReadOutTextInfo = false;
-    bool ReadOutImageInfo = false;
-    bool ReadOutVolumeInfo = false;
-    bool ReadOutAudioInfo = false;
-    bool ReadOutVideoInfo = false;
-    bool ReadOutDocumentInfo = false;
-    bool ReadOutCheckSums = false;
-    bool ReadOutAttributes = false;
-    bool ReadOutFolderInfo = true;
+    // The three file dates are read at adding while this is on; the other reader switches have setters.
     bool ReadOutDates = false;
     // Cell format options; nothing in the program changes them, but the cell texts obey them.
     int32_t FolderColumnLevel = -1;
@@ -151,6 +148,27 @@ public:
     void SetColumnAutoSize(bool value);
     [[nodiscard]] bool Checkboxes() const { return m_checkboxes; }
     void SetCheckboxes(bool value);
+    // The reader switches. Turning one on starts its reader over the whole list (the folder and
+    // volume switches also when they are on already); turning one off only stores it, and a running
+    // pass goes on to its end.
+    [[nodiscard]] bool ReadOutTextInfo() const { return m_readOutTextInfo; }
+    void SetReadOutTextInfo(bool value);
+    [[nodiscard]] bool ReadOutImageInfo() const { return m_readOutImageInfo; }
+    void SetReadOutImageInfo(bool value);
+    [[nodiscard]] bool ReadOutVolumeInfo() const { return m_readOutVolumeInfo; }
+    void SetReadOutVolumeInfo(bool value);
+    [[nodiscard]] bool ReadOutAudioInfo() const { return m_readOutAudioInfo; }
+    void SetReadOutAudioInfo(bool value);
+    [[nodiscard]] bool ReadOutVideoInfo() const { return m_readOutVideoInfo; }
+    void SetReadOutVideoInfo(bool value);
+    [[nodiscard]] bool ReadOutDocumentInfo() const { return m_readOutDocumentInfo; }
+    void SetReadOutDocumentInfo(bool value);
+    [[nodiscard]] bool ReadOutCheckSums() const { return m_readOutCheckSums; }
+    void SetReadOutCheckSums(bool value);
+    [[nodiscard]] bool ReadOutAttributes() const { return m_readOutAttributes; }
+    void SetReadOutAttributes(bool value);
+    [[nodiscard]] bool ReadOutFolderInfo() const { return m_readOutFolderInfo; }
+    void SetReadOutFolderInfo(bool value);
     [[nodiscard]] const TFileListViewColumnInfos& ColumnInfos() const { return m_columnInfos; }
     [[nodiscard]] TFileExtensionFilterObj& FileExtensionFilter() { return *m_fileExtensionFilter; }
     [[nodiscard]] TFileNameFilterObj& FileNameFilter() { return *m_fileNameFilter; }
@@ -166,6 +184,7 @@ public:
     TNotifyEvent OnSortingDone;
     TNotifyEvent OnRearrangingDone;
     TNotifyEvent OnReadingOutDone;
+    TFileListViewReadingOutStatusProc OnReadingOutStatus;
     TFileListViewDblClickItemProc OnDblClickItem;
     TFileListViewPopUpClickProc OnPopUpClick;
 
@@ -369,6 +388,50 @@ public:
     // The user dragged a column border: the list view's column takes the width.
     void SetListColumnWidth(int32_t listColumn, int32_t width);
 
+    // ---- Reader threads and their scheduling (main thread only) ----
+    // Per reader, in the order of TFileListViewReaderKind: a pass runs; a start was asked for while it
+    // ran; the entry index its last hand-over ended with.
+    std::array<bool, kFileListViewReaderCount> ReaderRunning {};
+    std::array<bool, kFileListViewReaderCount> ReaderRestartRequested {};
+    std::array<int32_t, kFileListViewReaderCount> ReaderProgress {};
+    // The starters: each collects what its reader has still to read (from the first item, or only the
+    // trailing run of unread items) and starts a pass; while a pass runs, they only ask for another.
+    // The audio, image, video and document starters make the entries and the work, but start no pass
+    // until those readers exist.
+    void StartImageReader(bool fromFirstItem);
+    void StartVideoReader(bool fromFirstItem);
+    void StartDocumentReader(bool fromFirstItem);
+    void StartTextInfoReader(bool fromFirstItem);
+    void StartAttributeReader(bool fromFirstItem);
+    void StartVolumeReader(bool fromFirstItem);
+    void StartAudioReader(bool createMissing);
+    void StartCheckSumReader(bool fromFirstItem);
+    // Reads the folder information of every folder item still without it, here on the main thread.
+    void ReadFolderInfo();
+    // Switches on, over ReadOutDefaults, the readers that the visible columns need.
+    void SetReadOutForVisibleColumns();
+    void ReportReadingOutStatus();
+    void ReportReadingOutDone();
+    [[nodiscard]] bool IsReadingOutIdle() const;
+    // The end of a reader's pass, run on the main thread: frees the pass, then starts the reader again
+    // when that was asked for, else reports the end.
+    void ReadingDone(TFileListViewReaderKind kind);
+    // Changes whenever the information arrays are emptied; values of a pass of another generation are
+    // of files that are gone.
+    [[nodiscard]] uint64_t ReaderGeneration() const { return m_readerGeneration; }
+    // Changes when the entry's file is read again on the main thread (text and checksum entries), so
+    // that a pass which read the file before drops its values.
+    [[nodiscard]] uint32_t InfoEntryVersion(TFileListViewReaderKind kind, int32_t index) const;
+    // The readers handed over values: the visible rows are painted again.
+    void InvalidateReaderValues() { ReaderValuesChanged(); }
+    // Stops every reader pass and waits for it; nothing a pass queued runs afterwards. For an owner
+    // that is being destroyed.
+    void StopReaders();
+    // How the readers read and tell the time; set before a pass starts (tests: gated readers and a
+    // clock of their own).
+    void SetReadingFunctions(TFileListViewReadingFunctions functions);
+    [[nodiscard]] std::string ReaderStatusCaption(TFileListViewReaderKind kind) const;
+
     // ---- View side; the defaults keep a selection and a width of their own ----
     [[nodiscard]] virtual bool IsRowSelected(int32_t row) const;
     [[nodiscard]] virtual int32_t SelectedRowCount() const;
@@ -398,10 +461,22 @@ protected:
     // one (empty when the rows do not map to items one to one). The view keeps its rows on their items.
     virtual void BeginReorderItems() { }
     virtual void EndReorderItems(const TIntArray& newIndexOfOld) { (void)newIndexOfOld; }
+    // Reader values arrived, or the readers ended: the rows shown are painted again.
+    virtual void ReaderValuesChanged() { }
 
 private:
     enum TRemovalRule { rrSelected, rrNotSelected, rrFailingFilter, rrNonexistent, rrStatusEqual, rrStatusNotEqual };
 
+    // One work-list starter for the image, video, document, text, attribute and volume readers.
+    void StartListReader(TFileListViewReaderKind kind, bool fromFirstItem);
+    void StartReaderPass(TFileListViewReaderKind kind, TFileListViewThreadFileList files);
+    void StartReader(TFileListViewReaderKind kind, bool fromFirstItem);
+    // The file of the entry was read again: passes that read it before drop their values.
+    void BumpEntryVersion(TFileListViewReaderKind kind, int32_t index);
+    // Asks for one checksum pass from the first item once the main thread gets to it, however often
+    // this is called meanwhile (once per file of a conversion).
+    void RequestCheckSumPass();
+    [[nodiscard]] bool AnyCheckSumColumnVisible() const;
     void BuildColumnTable();
     void StoreEnglishTexts();
     void RecordPathAdded(const std::string& path);
@@ -426,6 +501,22 @@ private:
     // After a removal: the rows follow the store again (through a new filter run while FilterOn).
     void RefreshRowsAfterChange();
 
+    bool m_readOutTextInfo = false;
+    bool m_readOutImageInfo = false;
+    bool m_readOutVolumeInfo = false;
+    bool m_readOutAudioInfo = false;
+    bool m_readOutVideoInfo = false;
+    bool m_readOutDocumentInfo = false;
+    bool m_readOutCheckSums = false;
+    bool m_readOutAttributes = false;
+    bool m_readOutFolderInfo = true;
+    uint64_t m_readerGeneration = 0;
+    std::vector<uint32_t> m_textEntryVersions; // by text entry; missing ones are 0
+    std::vector<uint32_t> m_checkSumEntryVersions;
+    bool m_checkSumPassRequested = false;
+    // Freed first by the destructor: that stops the passes and drops their queued calls before
+    // anything they name is gone.
+    std::unique_ptr<TFileListViewReaderHub> m_readers;
     bool m_allowItemRearranging = true;
     bool m_filterOn = false;
     bool m_showFileIcons = true;

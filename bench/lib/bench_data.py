@@ -6,6 +6,8 @@ run and every machine measures the same bytes. A case script asks for its files 
     python3 bench/lib/bench_data.py foundation  <file>
     python3 bench/lib/bench_data.py filelist_keys <file>
     python3 bench/lib/bench_data.py filetree    <folder>
+    python3 bench/lib/bench_data.py textfiles   <folder>
+    python3 bench/lib/bench_data.py batchtree   <folder>
 
 Each file is written under a temporary name and renamed when complete, so an interrupted run never
 leaves a short file behind that a later run would take for finished.
@@ -137,6 +139,87 @@ def filetree(root):
     open(os.path.join(root, ".complete"), "w").close()
 
 
+def textfiles(root):
+    """10,000 text files of about 10 KB in 100 folders, in turn UTF-8, UTF-8 with BOM, Windows-1252 and
+    UTF-16LE with BOM, with LF and CR LF breaks. A file .complete is written last."""
+    import shutil
+    shutil.rmtree(root, ignore_errors=True)
+    rng = Lcg(0x9E3779B97F4A7C15)
+    kinds = [("utf-8", b"", MIXED_WORDS), ("utf-8", b"\xef\xbb\xbf", MIXED_WORDS), ("cp1252", b"", WESTERN_WORDS),
+             ("utf-16-le", b"\xff\xfe", MIXED_WORDS)]
+    for number in range(10000):
+        codec, bom, words = kinds[number % 4]
+        stop = "\r\n" if number % 3 == 0 else "\n"
+        lines, size = [], 0
+        while size < 10000:
+            line = " ".join(words[rng.draw() % len(words)] for _ in range(6 + rng.draw() % 8)) + stop
+            lines.append(line)
+            size += len(line)
+        folder = os.path.join(root, "folder%02d" % (number // 100))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "text%05d.txt" % number), "wb") as f:
+            f.write(bom + "".join(lines).encode(codec))
+    open(os.path.join(root, ".complete"), "w").close()
+
+
+def batchtree(root):
+    """About 10,000 text files of 1 GiB in 100 folders, most of 64 bytes to 64 KiB and one in 200 of
+    4 to 36 MiB: UTF-8 with and without BOM, UTF-16LE and UTF-16BE with BOM and Windows-1252, with
+    CR LF or LF breaks. The file .manifest names each file's encoding as iconv knows it (a tab, then
+    the path below root), so a reference pipeline can be told it; .complete is written last.
+    RS_BENCH_BATCH_SCALE (default 1) scales the number of files and every size, for a quick trial."""
+    import shutil
+    shutil.rmtree(root, ignore_errors=True)
+    scale = float(os.environ.get("RS_BENCH_BATCH_SCALE", "1"))
+    rng = Lcg(0xD1B54A32D192ED03)
+    # (name for iconv, Python codec, mark, words)
+    kinds = [("UTF-8", "utf-8", b"", MIXED_WORDS), ("UTF-8", "utf-8", b"\xef\xbb\xbf", MIXED_WORDS),
+             ("UTF-16LE", "utf-16-le", b"\xff\xfe", MIXED_WORDS), ("UTF-16BE", "utf-16-be", b"\xfe\xff", MIXED_WORDS),
+             ("CP1252", "cp1252", b"", WESTERN_WORDS)]
+    # One MiB of lines per kind and break; a file is a run of these blocks cut to its size at a
+    # whole character, so that even 1 GiB is drawn quickly.
+    blocks = {}
+    for index, (_, codec, _, words) in enumerate(kinds):
+        for stop in ("\r\n", "\n"):
+            encoded = [w.encode(codec) for w in words]
+            pool = line_pool(rng, encoded, 2048, lambda: 30 + rng.draw() % 71, " ".encode(codec), stop.encode(codec))
+            blocks[(index, stop)] = fill(rng, pool, MIB)
+    unit = {"utf-16-le": 2, "utf-16-be": 2}
+    count = max(1, int(10000 * scale))
+    manifest = []
+    for number in range(count):
+        index = number % len(kinds)
+        iconv_name, codec, bom, _ = kinds[index]
+        stop = "\r\n" if (number // len(kinds)) % 2 == 0 else "\n"
+        if number % 200 == 0:
+            size = int((4 + rng.draw() % 33) * MIB * scale)
+        else:
+            # At least a line or two: a few bytes alone do not tell Windows-1252 from its relatives.
+            size = max(64, int(2 ** (rng.draw() % 16000 / 1000.0) * scale))
+        block = blocks[(index, stop)]
+        parts, total = [], 0
+        while total < size:
+            start = rng.draw() % (len(block) // 2)
+            piece = block[start - start % 2:]
+            parts.append(piece[: size - total])
+            total += len(parts[-1])
+        data = b"".join(parts)
+        data = data[: len(data) - len(data) % unit.get(codec, 1)]
+        # Cut at a whole character, and never between CR and LF.
+        text = data.decode(codec, errors="ignore")
+        if text.endswith("\r"):
+            text = text[:-1]
+        folder = "folder%02d" % (number % 100)
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+        name = os.path.join(folder, "file%05d.txt" % number)
+        with open(os.path.join(root, name), "wb") as f:
+            f.write(bom + text.encode(codec))
+        manifest.append("%s\t%s\n" % (iconv_name, name))
+    with open(os.path.join(root, ".manifest"), "w") as f:
+        f.write("".join(manifest))
+    open(os.path.join(root, ".complete"), "w").close()
+
+
 if __name__ == "__main__":
     {"converter": converter, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
-     "filetree": filetree}[sys.argv[1]](sys.argv[2])
+     "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree}[sys.argv[1]](sys.argv[2])

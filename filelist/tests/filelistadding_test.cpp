@@ -167,14 +167,15 @@ namespace {
         for (const char* name : { "Artist - Title.mp3", "Song.mp3", "tune.m4a", "clip.avi", "pic.png", "doc.pdf" })
             testing::WriteBytes(folder / name, "12345");
         TFileListViewCore list;
-        list.ReadOutAudioInfo = true;
-        list.ReadOutVideoInfo = true;
-        list.ReadOutTextInfo = true;
-        list.ReadOutAttributes = true;
-        list.ReadOutVolumeInfo = true;
+        list.SetReadOutAudioInfo(true);
+        list.SetReadOutVideoInfo(true);
+        list.SetReadOutTextInfo(true);
+        list.SetReadOutAttributes(true);
+        list.SetReadOutVolumeInfo(true);
+        // Not finished: the starters, which make the entries of the readers that are on, have not run.
         list.AddPaths({ folder / "Artist - Title.mp3", folder / "Song.mp3", folder / "tune.m4a", folder / "clip.avi",
                           folder / "pic.png", folder / "doc.pdf" },
-            true);
+            false);
         ASSERT_EQ(list.GetItemCount(), 6);
         const TFileListViewItem& first = list.FileItems[0];
         EXPECT_EQ(first.Ext, "MP3");

@@ -287,6 +287,8 @@ TFileListView::TFileListView(QWidget* parent)
 
 TFileListView::~TFileListView()
 {
+    // The readers end first: none of their hand-overs may reach a view that is half gone.
+    StopReaders();
     // The model reads the core's items, which go before the view's own destruction ends: detach it.
     setModel(nullptr);
     SysIconList = nullptr;

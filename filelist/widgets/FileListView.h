@@ -90,6 +90,7 @@ protected:
     void DragModeChanged() override;
     void BeginReorderItems() override { m_model->BeginReorder(); }
     void EndReorderItems(const TIntArray& newIndexOfOld) override { m_model->EndReorder(newIndexOfOld); }
+    void ReaderValuesChanged() override { m_model->Repaint(); }
     void resizeEvent(QResizeEvent* event) override;
     // Rows are dragged only inside the list: drops from anywhere else are refused.
     void dragEnterEvent(QDragEnterEvent* event) override;

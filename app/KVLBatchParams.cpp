@@ -1,0 +1,163 @@
+// Sorting the command line and checking the batch keywords' values.
+#include "app/KVLBatchParams.h"
+
+#include "platform/Ascii.h"
+#include "platform/TextIds.h"
+#include "textengine/KVLTextFiles.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace rs {
+
+namespace {
+
+    // The form the encoding-name parser compares: trimmed, upper case, without blanks, dashes,
+    // underscores and brackets.
+    std::string CodePageKey(const std::string& text)
+    {
+        std::string key = AsciiUpperCase(TrimControlAndSpace(text));
+        std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')'; });
+        return key;
+    }
+
+    // An encoding name that the parser knows and that names one of the selectable encodings. The
+    // parser answers UTF-8 for every name it does not know, so UTF-8 itself is told apart by its key.
+    bool IsSelectableCodePageName(const std::string& text)
+    {
+        const CodePageId id = NameToCodePage(text);
+        if (id == cpUTF8)
+            return CodePageKey(text) == "UTF8";
+        TIntArray selectable;
+        GetSelectableCodePages(selectable);
+        return std::find(selectable.begin(), selectable.end(), int32_t(id)) != selectable.end();
+    }
+
+    bool IsLineBreakStyleName(const std::string& text)
+    {
+        TIntArray styles;
+        GetLineBreakList(true, styles);
+        const LineBreakId id = NameToLineBreak(text);
+        return std::find(styles.begin(), styles.end(), int32_t(id)) != styles.end();
+    }
+
+    struct TKeywordRule
+    {
+        const char* key;
+        bool (*accepts)(const std::string& value);
+        const char* words;
+    };
+
+    const TKeywordRule kKeywordRules[] = {
+        { "enc", [](const std::string& v) { return NameToCodePage(v) == cpKeep || IsSelectableCodePageName(v); },
+            "keep, or an encoding name such as utf-8, utf-8bom, utf-16le, utf-16be, utf-32le, utf-32be, utf-7, "
+            "ascii, iso-8859-1, iso-8859-2, windows-1250, windows-1251, windows-1252, windows-1253, winansi" },
+        { "enc-read", [](const std::string& v) { return NameToCodePage(v) == cpAuto || IsSelectableCodePageName(v); },
+            "auto, or an encoding name such as utf-8, utf-16le, utf-16be, windows-1252, iso-8859-1" },
+        { "lb",
+            [](const std::string& v) {
+                const LineBreakId id = NameToLineBreak(v);
+                return id == lbKeep || id == lbSystem || IsLineBreakStyleName(v);
+            },
+            "keep, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt" },
+        { "lb-read",
+            [](const std::string& v) {
+                const LineBreakId id = NameToLineBreak(v);
+                return id == lbAuto || id == lbSystem || IsLineBreakStyleName(v);
+            },
+            "auto, autodetect, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt" },
+        { "bom", [](const std::string& v) { return v == "keep" || v == "yes" || v == "no" || v == "0" || v == "1"; },
+            "keep, yes, no, 0, 1" },
+    };
+
+} // namespace
+
+TParamPathKind PathKindOnDisk(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return ppkNone;
+    if (S_ISDIR(info.st_mode))
+        return ppkFolder;
+    return ppkFile;
+}
+
+bool TSortedParameters::WasGiven(const std::string& key) const
+{
+    return std::find(GivenKeys.begin(), GivenKeys.end(), key) != GivenKeys.end();
+}
+
+void SortParameters(const TStrArray& params, const std::string& settingsExt, const TKeyValueArrayObj& keywords,
+    const TParamPathKindFunc& kindOf, TSortedParameters& sorted)
+{
+    sorted = TSortedParameters();
+    sorted.KeyValues.AddArray(keywords);
+    std::string ext = settingsExt;
+    std::erase(ext, '.');
+    ext = AsciiLowerCase(ext);
+    for (const std::string& parameter : params) {
+        // 1. A settings file is told by its extension alone, whether it exists or not.
+        if (!ext.empty()) {
+            const size_t dot = parameter.rfind('.');
+            const size_t slash = parameter.rfind('/');
+            if (dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                && AsciiLowerCase(std::string_view(parameter).substr(dot + 1)) == ext) {
+                sorted.SettingsFiles.push_back(parameter);
+                continue;
+            }
+        }
+        // 2. and 3.
+        const TParamPathKind kind = kindOf ? kindOf(parameter) : ppkNone;
+        if (kind == ppkFolder) {
+            std::string folder = parameter;
+            if (folder.size() > 1 && folder.back() == '/')
+                folder.pop_back();
+            sorted.Folders.push_back(folder);
+            continue;
+        }
+        if (kind == ppkFile) {
+            sorted.Files.push_back(parameter);
+            continue;
+        }
+        // 4.
+        if (parameter == "-batch" || parameter == "-cl")
+            continue;
+        // 5. and 6.
+        const size_t equals = parameter.find('=');
+        if (equals == std::string::npos) {
+            sorted.OtherWords.push_back(parameter);
+            continue;
+        }
+        const std::string key = parameter.substr(0, equals);
+        sorted.KeyValues.AddOrSet(key, parameter.substr(equals + 1));
+        if (!sorted.WasGiven(key))
+            sorted.GivenKeys.push_back(key);
+    }
+}
+
+TStrArray CheckBatchKeywords(const TSortedParameters& sorted)
+{
+    TStrArray errors;
+    for (const TKeywordRule& rule : kKeywordRules) {
+        if (!sorted.WasGiven(rule.key))
+            continue;
+        const std::string value = sorted.KeyValues.GetValue(rule.key, "");
+        if (!rule.accepts(value))
+            errors.push_back(std::string(rule.key) + "=" + value + ": unknown value \"" + value + "\" for \"" + rule.key
+                + "\"; accepted: " + rule.words);
+    }
+    return errors;
+}
+
+std::string BatchBomWord(const std::string& value)
+{
+    if (value == "0")
+        return "no";
+    if (value == "1")
+        return "yes";
+    return value;
+}
+
+} // namespace rs

@@ -1,0 +1,49 @@
+// The command line taken apart before anything is done with it: which parameters are settings
+// files, files, folders, switches, key=value keywords or other words, and whether the values of the
+// batch keywords are words the options panel really understands. A misspelt value must stop a
+// batch run before a single file is touched, because the panel would otherwise quietly take it for
+// some other choice (an unknown encoding name for UTF-8, an unknown line-break name for CR LF).
+#pragma once
+
+#include "foundation/KVLArrayObjects.h"
+#include "foundation/KVLBasic.h"
+
+#include <functional>
+#include <string>
+
+namespace rs {
+
+enum TParamPathKind : int32_t { ppkNone, ppkFile, ppkFolder };
+using TParamPathKindFunc = std::function<TParamPathKind(const std::string& path)>;
+
+// What a path names on disk, after links; a path that cannot be examined names nothing.
+[[nodiscard]] TParamPathKind PathKindOnDisk(const std::string& path);
+
+struct TSortedParameters
+{
+    TStrArray SettingsFiles;
+    TStrArray Files;
+    TStrArray Folders; // without one trailing path delimiter
+    TStrArray OtherWords;
+    // The keyword store's pairs, in order, with the values given on the command line put in (the
+    // last of a key given twice wins) and unknown keys appended.
+    TKeyValueArrayObj KeyValues;
+    // The keys the command line gave, each once, in the order first given.
+    TStrArray GivenKeys;
+    [[nodiscard]] bool WasGiven(const std::string& key) const;
+};
+
+// Sorts the parameters by the first rule that matches: a settings file by its extension
+// (settingsExt, without dots, compared in ASCII lower case), an existing folder, an existing file,
+// the batch switches (dropped), a word without "=", and otherwise key=value split at the first "=".
+void SortParameters(const TStrArray& params, const std::string& settingsExt, const TKeyValueArrayObj& keywords,
+    const TParamPathKindFunc& kindOf, TSortedParameters& sorted);
+
+// One line for each given keyword of the options panel whose value is no word the panel accepts:
+// the keyword, the value and the accepted words. Keys not given are not looked at.
+[[nodiscard]] TStrArray CheckBatchKeywords(const TSortedParameters& sorted);
+
+// The word handed to the byte-order-mark control: "0" stands for "no" and "1" for "yes".
+[[nodiscard]] std::string BatchBomWord(const std::string& value);
+
+} // namespace rs

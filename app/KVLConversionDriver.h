@@ -1,0 +1,111 @@
+// The road of one conversion run: walk a snapshot of the file list, ask the storage panel for each
+// target name, let the converter load and save each file, and write a status into each item. The
+// main window's convert command and batch mode both run it; the window adds the progress dialog and
+// its overwrite question, batch mode runs without either.
+#pragma once
+
+#include "foundation/KVLBasic.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rs {
+
+class TFileListViewCore;
+class TFileWriteGroup;
+class TSaveSettingsContainer;
+class TRewriterObj;
+
+// The statuses the driver writes into the list's items.
+inline constexpr int32_t kStatusChanged = 1;
+inline constexpr int32_t kStatusNotChanged = 2;
+inline constexpr int32_t kStatusFileNotFound = 5;
+inline constexpr int32_t kStatusInvalidFileName = 6;
+inline constexpr int32_t kStatusFileExists = 7;
+inline constexpr int32_t kStatusLoadingFailed = 8;
+inline constexpr int32_t kStatusProcessingFailed = 9;
+inline constexpr int32_t kStatusSavingFailed = 10;
+
+// Converts one file. The default Convert loads and then saves; an exception while loading gives 8
+// and one while saving 10, so one unreadable or unwritable file never ends the run.
+class TItemConverter
+{
+public:
+    virtual ~TItemConverter() = default;
+    // False when the source cannot be loaded.
+    virtual bool Load(const std::string& source) = 0;
+    // 1 changed, 2 not changed, 9 processing failed, 10 the target could not be written.
+    virtual int32_t Save(const std::string& target) = 0;
+    virtual int32_t Convert(const std::string& source, const std::string& target);
+    // The same, but a converter may leave the new content waiting in group (tagged with tag) until
+    // the group's Commit; the status is then what the file gets if the commit succeeds.
+    virtual int32_t ConvertInGroup(
+        const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag);
+};
+
+// The program's converter: the streaming entry of the rewriter, which picks the streamed or the
+// whole-text path itself and reports load and write failures as 8 and 10.
+class TRewriterItemConverter : public TItemConverter
+{
+public:
+    explicit TRewriterItemConverter(TRewriterObj& rewriter)
+        : m_rewriter(rewriter)
+    { }
+    bool Load(const std::string& source) override;
+    int32_t Save(const std::string& target) override;
+    int32_t Convert(const std::string& source, const std::string& target) override;
+    int32_t ConvertInGroup(
+        const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override;
+
+private:
+    TRewriterObj& m_rewriter;
+};
+
+// What the run asks of the progress dialog, when there is one.
+class TConversionProgress
+{
+public:
+    virtual ~TConversionProgress() = default;
+    virtual void SetCurrentAndTargetFile(const std::string& source, const std::string& target) = 0;
+    // Whether the existing target may be overwritten; Cancel answers False and sets Canceled.
+    [[nodiscard]] virtual bool AskOverwrite() = 0;
+    [[nodiscard]] virtual bool Canceled() const = 0;
+};
+
+struct TConversionHooks
+{
+    // Re-reads one item's information after the file was overwritten in place (window runs only).
+    std::function<void(int32_t itemIndex)> RereadItem;
+    // Opens a written file with its default application.
+    std::function<void(const std::string& path)> OpenFile;
+};
+
+struct TConversionRunResult
+{
+    int32_t Handled = 0; // items that got a status
+    bool BrokeOff = false; // cancelled before the last item
+    // Every item that ended with an error, with its status, in list order.
+    std::vector<std::pair<std::string, int32_t>> Failed;
+};
+
+// Whether two paths name one file, by device and inode after links; False when either is missing.
+[[nodiscard]] bool IsSameFile(const std::string& a, const std::string& b);
+
+// One run over the list: all items, or only those whose rows are selected. With a progress dialog
+// an existing target is asked about and Cancel stops after the current item; without one an
+// existing target is overwritten. An item whose target was written earlier in this run, or is the
+// source of an item still to come, gets 7 and nothing is written, so that no result overwrites
+// another and no source is destroyed before it is read. The source is deleted (when the storage
+// panel asks it) only after a completed write, and only when the target is another file. A run
+// without a dialog makes its files durable in groups (one wait for the disk per group instead of
+// one per file); everything that follows a write happens only after its group was committed.
+TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainer& storage, TItemConverter& converter,
+    TConversionProgress* progress, bool selectedOnly, bool batch, const TConversionHooks& hooks = {});
+
+// The exit code of a batch run: 0 when every item ended 1 or 2 (or there was none), else 1.
+[[nodiscard]] int32_t ExitCodeOfRun(const TConversionRunResult& result);
+
+} // namespace rs

@@ -1,0 +1,121 @@
+// Tests of taking the command line apart and of checking the batch keywords' values: which rule
+// each parameter meets first, the last of a keyword given twice winning, and the value words the
+// options panel accepts (names compared as its parsers compare them).
+#include "app/KVLBatchParams.h"
+
+#include <gtest/gtest.h>
+
+namespace rs {
+namespace {
+
+    TParamPathKind FakeDisk(const std::string& path)
+    {
+        if (path == "/t/a.txt" || path == "/t/-x.txt" || path == "/t/a=b.txt")
+            return ppkFile;
+        if (path == "/t/in" || path == "/t/in/")
+            return ppkFolder;
+        return ppkNone;
+    }
+
+    TKeyValueArrayObj Store()
+    {
+        TKeyValueArrayObj store;
+        for (const char* key : { "save", "lb-read", "lb", "enc-read", "enc", "bom" })
+            store.Add(key, key == std::string("save") ? "" : "keep");
+        return store;
+    }
+
+    TEST(BatchParams, EachParameterMeetsTheFirstRuleThatFits)
+    {
+        TSortedParameters sorted;
+        SortParameters({ "-batch", "/t/k.RSX", "/t/in/", "/t/a.txt", "/t/a=b.txt", "/t/-x.txt", "-cl", "-hide", "word",
+                           "x=1=2", "lb=cr", "lb=lf", "new=", "/t/gone.rsx" },
+            "rsx", Store(), FakeDisk, sorted);
+        EXPECT_EQ(sorted.SettingsFiles, (TStrArray { "/t/k.RSX", "/t/gone.rsx" }));
+        EXPECT_EQ(sorted.Folders, (TStrArray { "/t/in" }));
+        EXPECT_EQ(sorted.Files, (TStrArray { "/t/a.txt", "/t/a=b.txt", "/t/-x.txt" }));
+        EXPECT_EQ(sorted.OtherWords, (TStrArray { "-hide", "word" }));
+        EXPECT_EQ(sorted.KeyValues.GetValue("x", ""), "1=2");
+        EXPECT_EQ(sorted.KeyValues.GetValue("lb", ""), "lf");
+        EXPECT_TRUE(sorted.KeyValues.ContainsKey("new"));
+        EXPECT_EQ(sorted.GivenKeys, (TStrArray { "x", "lb", "new" }));
+        // Keys not given keep their defaults and do not count as given.
+        EXPECT_EQ(sorted.KeyValues.GetValue("enc", ""), "keep");
+        EXPECT_FALSE(sorted.WasGiven("enc"));
+    }
+
+    TEST(BatchParams, OnlyTheWordsThePanelKnowsPass)
+    {
+        struct TCase
+        {
+            const char* parameter;
+            bool accepted;
+        };
+        const TCase cases[] = {
+            { "enc=keep", true },
+            { "enc=utf-8", true },
+            { "enc=UTF8", true },
+            { "enc=UTF-16LE", true },
+            { "enc=utf16le", true },
+            { "enc=windows-1252", true },
+            { "enc=Latin1", true },
+            { "enc=1252", false },
+            { "enc=cp1252", false },
+            { "enc=utf16", false },
+            { "enc=auto", false },
+            { "enc=gb18030", false }, // known, but not among the encodings offered
+            { "enc=", false },
+            { "enc-read=auto", true },
+            { "enc-read=autodetect", true },
+            { "enc-read=utf-16be", true },
+            { "enc-read=keep", false },
+            { "lb=keep", true },
+            { "lb=system", true },
+            { "lb=LF", true },
+            { "lb=crlf", true },
+            { "lb=nel", true },
+            { "lb=vt", true },
+            { "lb=unix", false },
+            { "lb=auto", false },
+            { "lb=binary", false },
+            { "lb-read=auto", true },
+            { "lb-read=autodetect", true },
+            { "lb-read=system", true },
+            { "lb-read=cr", true },
+            { "lb-read=keep", false },
+            { "bom=keep", true },
+            { "bom=yes", true },
+            { "bom=no", true },
+            { "bom=0", true },
+            { "bom=1", true },
+            { "bom=false", false },
+            { "bom=Yes", false },
+            { "bom=", false },
+        };
+        for (const TCase& c : cases) {
+            TSortedParameters sorted;
+            SortParameters({ c.parameter }, "rsx", Store(), FakeDisk, sorted);
+            const TStrArray errors = CheckBatchKeywords(sorted);
+            EXPECT_EQ(errors.empty(), c.accepted) << c.parameter;
+            if (!errors.empty()) {
+                // The message names the keyword, the value and the accepted words.
+                EXPECT_TRUE(errors[0].starts_with(std::string(c.parameter) + ":")) << errors[0];
+                EXPECT_NE(errors[0].find("accepted: "), std::string::npos) << errors[0];
+            }
+        }
+        // Defaults are never checked, and a wrong value given earlier is replaced by a later one.
+        TSortedParameters sorted;
+        SortParameters({ "lb=unix", "lb=lf" }, "rsx", Store(), FakeDisk, sorted);
+        EXPECT_TRUE(CheckBatchKeywords(sorted).empty());
+    }
+
+    TEST(BatchParams, TheBomDigitsBecomeWords)
+    {
+        EXPECT_EQ(BatchBomWord("0"), "no");
+        EXPECT_EQ(BatchBomWord("1"), "yes");
+        EXPECT_EQ(BatchBomWord("keep"), "keep");
+        EXPECT_EQ(BatchBomWord("no"), "no");
+    }
+
+} // namespace
+} // namespace rs

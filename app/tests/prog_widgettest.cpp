@@ -1,0 +1,455 @@
+// Tests of the main window and the conversion driver: the outcome of each item with a converter
+// that fails in every way (also by throwing), the refusals and the all-or-selected question of the
+// convert command, cancelling and refusing to overwrite, deleting the source only after a write,
+// the options panel's tabs reaching the converter, the splitter's bounds, the captions after a
+// language switch, and batch runs through the command line checked byte for byte.
+#include "app/FileListViewInclude.h"
+#include "app/KVLSplashScreen.h"
+#include "app/u_prog.h"
+#include "controls/SaveSettingsContainerSpr.h"
+#include "controls/SettingsContainerSpr.h"
+#include "controls/tests/ControlTestSupport.h"
+#include "foundation/config/KVLConfig.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+#include "testsupport/TestSupport.h"
+#include "textengine/KVLRewriterObjects.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    class TAnsweringService : public TDialogService
+    {
+    public:
+        std::vector<TDialogRequest> Requests;
+        int32_t QuestionAnswer = mrYes;
+        TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+        {
+            Requests.push_back(request);
+            TDialogAnswer answer;
+            answer.ModalResult = request.Kind == dkQuestion ? QuestionAnswer : mrOK;
+            return answer;
+        }
+    };
+
+    // A converter that behaves per source file name: "load-false", "load-throws", "save-throws",
+    // "process-fails" and "same" fail or report no change; anything else is copied with a mark.
+    class TFakeConverter : public TItemConverter
+    {
+    public:
+        std::vector<std::string> Converted;
+        bool Load(const std::string& source) override
+        {
+            m_source = source;
+            const std::string name = std::filesystem::path(source).filename().string();
+            if (name.starts_with("load-false"))
+                return false;
+            if (name.starts_with("load-throws"))
+                throw std::runtime_error("cannot read");
+            return true;
+        }
+        int32_t Save(const std::string& target) override
+        {
+            const std::string name = std::filesystem::path(m_source).filename().string();
+            if (name.starts_with("save-throws"))
+                throw std::runtime_error("disk full");
+            if (name.starts_with("process-fails"))
+                return 9;
+            Converted.push_back(m_source);
+            WriteBytes(target, ReadBytes(m_source) + "!");
+            return name.starts_with("same") ? 2 : 1;
+        }
+
+    private:
+        std::string m_source;
+    };
+
+    class TFakeProgress : public TConversionProgress
+    {
+    public:
+        int32_t CancelAfter = 1 << 30;
+        bool OverwriteAnswer = true;
+        int32_t Files = 0;
+        void SetCurrentAndTargetFile(const std::string&, const std::string&) override { ++Files; }
+        bool AskOverwrite() override { return OverwriteAnswer; }
+        bool Canceled() const override { return Files >= CancelAfter; }
+    };
+
+    class Prog : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+            qputenv("LANG", "C");
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_MESSAGES");
+        }
+        void TearDown() override
+        {
+            if (TSplashScreen* splash = CurrentSplashScreen())
+                splash->close();
+            SetSprLanguage(kLanguageIdEN);
+        }
+
+        // A window started without parameters, without the splash.
+        std::unique_ptr<Tprog> Window(const TStrArray& parameters = {})
+        {
+            auto window = std::make_unique<Tprog>();
+            window->SP->SplashScreenAutoShow = false;
+            window->SP->SetProgramDir(config.path().string());
+            window->SP->OnBatchMessage = [this](const std::string& line) { messages.push_back(line); };
+            started = window->FormCreate(parameters);
+            return window;
+        }
+
+        std::string Add(Tprog& window, const std::string& name, const std::string& bytes)
+        {
+            const std::string path = files / name;
+            WriteBytes(path, bytes);
+            window.lv_files->AddFileOrFolder(path, false);
+            return path;
+        }
+
+        TTempFolder config { "rs-prog-config" };
+        TTempFolder files { "rs-prog-files" };
+        TAnsweringService dialogs;
+        TScopedDialogService scopedDialogs { dialogs };
+        TStrArray messages;
+        bool started = false;
+    };
+
+    TEST_F(Prog, EachItemGetsItsOwnOutcomeAndTheRunGoesOn)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const std::string gone = Add(w, "gone.txt", "g\n");
+        const std::string loadFalse = Add(w, "load-false.txt", "a\n");
+        const std::string loadThrows = Add(w, "load-throws.txt", "b\n");
+        const std::string saveThrows = Add(w, "save-throws.txt", "c\n");
+        const std::string processFails = Add(w, "process-fails.txt", "d\n");
+        const std::string same = Add(w, "same.txt", "e\n");
+        const std::string changed = Add(w, "changed.txt", "f\n");
+        w.lv_files->FinishAdding();
+        ASSERT_EQ(w.lv_files->GetItemCount(), 7);
+        std::filesystem::remove(gone);
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        w.SSC->SetOptDeleteOriginalFile(true);
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+
+        const TConversionRunResult result = ConvertFileList(false, false, true);
+
+        const std::map<std::string, int32_t> expected = { { gone, 5 }, { loadFalse, 8 }, { loadThrows, 8 },
+            { saveThrows, 10 }, { processFails, 9 }, { same, 2 }, { changed, 1 } };
+        for (int32_t i = 0; i < w.lv_files->GetItemCount(); ++i) {
+            const std::string path = w.lv_files->GetItemPath(i);
+            EXPECT_EQ(w.lv_files->FileItems[size_t(i)].Status, expected.at(path)) << path;
+        }
+        EXPECT_EQ(result.Handled, 7);
+        EXPECT_EQ(result.Failed.size(), 5u);
+        EXPECT_EQ(ExitCodeOfRun(result), 1);
+        // Only the completed writes removed their sources.
+        EXPECT_FALSE(std::filesystem::exists(same));
+        EXPECT_FALSE(std::filesystem::exists(changed));
+        for (const std::string& kept : { loadFalse, loadThrows, saveThrows, processFails })
+            EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+        EXPECT_EQ(ReadBytes(files / "out/changed.txt"), "f\n!");
+        EXPECT_FALSE(w.ConversionRunning());
+    }
+
+    TEST_F(Prog, ATargetThatCannotBeFormedGivesSixForEveryItem)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        Add(w, "a.txt", "a\n");
+        Add(w, "b.txt", "b\n");
+        w.lv_files->FinishAdding();
+        WriteBytes(files / "plain", "x");
+        w.SSC->SetValFolder(files / "plain/sub");
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+        (void)ConvertFileList(false, false, true);
+        EXPECT_EQ(w.lv_files->FileItems[0].Status, 6);
+        EXPECT_EQ(w.lv_files->FileItems[1].Status, 6);
+        EXPECT_TRUE(converter.Converted.empty());
+    }
+
+    TEST_F(Prog, CancelStopsAfterTheCurrentItemAndADeclinedOverwriteGivesSeven)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        for (const char* name : { "1.txt", "2.txt", "3.txt", "4.txt" })
+            Add(w, name, "x\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder("<keep>");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        TFakeConverter converter;
+        TFakeProgress progress;
+        progress.CancelAfter = 2;
+        TConversionRunResult result = RunConversion(*w.lv_files, *w.SSC, converter, &progress, false, false);
+        EXPECT_EQ(result.Handled, 2);
+        EXPECT_TRUE(result.BrokeOff);
+        EXPECT_EQ(w.lv_files->FileItems[1].Status, 1);
+        EXPECT_EQ(w.lv_files->FileItems[2].Status, 0);
+        EXPECT_EQ(ReadBytes(files / "3.txt"), "x\n");
+
+        TFakeProgress refusing;
+        refusing.OverwriteAnswer = false;
+        result = RunConversion(*w.lv_files, *w.SSC, converter, &refusing, false, false);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(w.lv_files->FileItems[size_t(i)].Status, 7);
+        EXPECT_EQ(ReadBytes(files / "4.txt"), "x\n");
+    }
+
+    TEST_F(Prog, ATargetThatIsALaterSourceOrAnEarlierResultIsNotWritten)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        // a.txt would be written to b.txt, which is still to be converted; b.txt to c.txt is fine.
+        Add(w, "a.txt", "a\n");
+        Add(w, "b.txt", "b\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder("<keep>");
+        w.SSC->SetValName("%name%");
+        w.SSC->SetValFormat("<keep>");
+        TFakeConverter converter;
+        // Every target is named like its source: the first one is in place, which is allowed.
+        (void)RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true);
+        EXPECT_EQ(w.lv_files->FileItems[0].Status, 1);
+        EXPECT_EQ(w.lv_files->FileItems[1].Status, 1);
+
+        // Two sources onto one target: the second is refused and its source kept.
+        auto other = Window();
+        Tprog& o = *other;
+        WriteBytes(files / "c1/t.txt", "1\n");
+        WriteBytes(files / "c2/t.txt", "2\n");
+        o.lv_files->AddFileOrFolder(files / "c1/t.txt", false);
+        o.lv_files->AddFileOrFolder(files / "c2/t.txt", false);
+        o.lv_files->FinishAdding();
+        o.SSC->SetValFolder(files / "c3");
+        o.SSC->SetValName("<keep>");
+        o.SSC->SetValFormat("<keep>");
+        o.SSC->SetOptDeleteOriginalFile(true);
+        const TConversionRunResult result = RunConversion(*o.lv_files, *o.SSC, converter, nullptr, false, true);
+        EXPECT_EQ(o.lv_files->FileItems[1].Status, 7);
+        EXPECT_EQ(ReadBytes(files / "c3/t.txt"), "1\n!");
+        EXPECT_EQ(ReadBytes(files / "c2/t.txt"), "2\n");
+        EXPECT_EQ(ExitCodeOfRun(result), 1);
+    }
+
+    TEST_F(Prog, ConvertRefusesAnEmptyListAndSwitchedOffTabs)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.bt_convertClick();
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests[0].Message, SprText(803));
+        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(1));
+
+        Add(w, "a.txt", "a\n");
+        w.lv_files->FinishAdding();
+        w.SC->SetTabActive(kSCTabLineBreaks, false);
+        w.SC->SetTabActive(kSCTabEncoding, false);
+        w.bt_convertClick();
+        ASSERT_EQ(dialogs.Requests.size(), 2u);
+        EXPECT_EQ(dialogs.Requests[1].Message, SprText(804) + "\r\n\r\n" + SprText(805));
+        EXPECT_EQ(w.lv_files->FileItems[0].Status, 0);
+    }
+
+    TEST_F(Prog, SomeSelectedRowsAskAllOrOnlySelected)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        for (const char* name : { "1.txt", "2.txt", "3.txt", "4.txt", "5.txt" })
+            Add(w, name, "x\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        w.SC->SetTabActive(kSCTabLineBreaks, true);
+        for (int32_t row : { 0, 2, 4 })
+            w.lv_files->SelectRow(row, true);
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+
+        dialogs.QuestionAnswer = mrAbort; // Cancel: nothing happens
+        w.bt_convertClick();
+        ASSERT_FALSE(dialogs.Requests.empty());
+        const TDialogRequest question = dialogs.Requests.back();
+        EXPECT_EQ(question.Kind, dkQuestion);
+        EXPECT_TRUE(question.Message.starts_with("Currently, 3 files are selected in the file list.\r\n\r\n"))
+            << question.Message;
+        EXPECT_EQ(question.Buttons, (std::vector<std::string> { SprText(313), SprText(51), SprText(157) }));
+        EXPECT_TRUE(converter.Converted.empty());
+
+        dialogs.QuestionAnswer = mrNo; // Only selected
+        w.bt_convertClick();
+        EXPECT_EQ(converter.Converted.size(), 3u);
+        EXPECT_EQ(w.lv_files->FileItems[1].Status, 0);
+        EXPECT_EQ(w.lv_files->FileItems[4].Status, 1);
+
+        dialogs.QuestionAnswer = mrYes; // All
+        converter.Converted.clear();
+        w.SSC->SetValFolder(files / "out2");
+        w.bt_convertClick();
+        EXPECT_EQ(converter.Converted.size(), 5u);
+    }
+
+    TEST_F(Prog, TheTabsReachTheConverterOnlyWhenActive)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.SC->SetTabActive(kSCTabLineBreaks, true);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCLineBreakWrite, "lf", false));
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "utf-16le", false));
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCByteOrderMark, "no", false));
+        w.ApplyConverterSettings();
+        EXPECT_EQ(w.Converter().LineBreakWrite, uint32_t(lbLF));
+        EXPECT_EQ(w.Converter().CodePageWrite, uint32_t(cpUTF16LE));
+        EXPECT_EQ(w.Converter().CodePageWriteBOM, kBomOptionOmit);
+
+        w.SC->SetTabActive(kSCTabLineBreaks, false);
+        w.SC->SetTabActive(kSCTabEncoding, false);
+        w.ApplyConverterSettings();
+        EXPECT_EQ(w.Converter().LineBreakRead, kRewriterLineBreakAuto);
+        EXPECT_EQ(w.Converter().LineBreakWrite, kRewriterLineBreakKeep);
+        EXPECT_EQ(w.Converter().CodePageRead, kRewriterCodePageAuto);
+        EXPECT_EQ(w.Converter().CodePageWrite, kRewriterCodePageKeep);
+        EXPECT_EQ(w.Converter().CodePageWriteBOM, kBomOptionKeep);
+    }
+
+    TEST_F(Prog, TheSplitterStaysBetweenBothPanelsMinimumWidths)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.show();
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1212, 674);
+        QApplication::processEvents();
+        TConfigSaver settings;
+        for (const auto& [stored, expected] :
+            { std::pair { 100, 650 }, std::pair { 100000, w.width() - 280 }, std::pair { 700, 700 } }) {
+            settings.WriteInteger("windowsize", "ratio_horizontal", stored);
+            w.SPWindowSizeLoad("windowsize", settings);
+            QApplication::processEvents();
+            EXPECT_EQ(w.SplitterLeft(), expected) << stored;
+        }
+        settings.WriteString("windowsize", "ratio_horizontal", "wide");
+        w.SPWindowSizeLoad("windowsize", settings);
+        EXPECT_EQ(w.SplitterLeft(), 700);
+        TConfigSaver saved;
+        w.SPWindowSizeSave("windowsize", saved);
+        EXPECT_EQ(saved.ReadInteger("windowsize", "ratio_horizontal", 0), 700);
+    }
+
+    TEST_F(Prog, CaptionsFollowTheLanguage)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        EXPECT_EQ(w.bt_convert->text().toStdString(), "Convert and Save");
+        EXPECT_EQ(w.la_files->text().toStdString(), "Files");
+        Add(w, "a.txt", "a\n");
+        w.lv_files->FinishAdding();
+        EXPECT_EQ(w.la_files->text().toStdString(), "Files (1)");
+        EXPECT_EQ(w.lv_files->GetStatusText(1), "Modified");
+        EXPECT_EQ(w.lv_files->GetStatusText(8), "Error - Loading Failed");
+
+        // Each language shows what its table holds; Arabic mirrors the window, list on the right.
+        for (LanguageId language : { kLanguageIdDE, kLanguageIdAR }) {
+            w.SP->SetProgLanguage(language);
+            EXPECT_EQ(w.bt_convert->text().toStdString(), SprText(176));
+            EXPECT_EQ(w.m_removeall->text().toStdString(), SprText(45));
+            EXPECT_EQ(w.la_files->text().toStdString(), SprText(10) + " (1)");
+            EXPECT_EQ(w.lv_files->GetStatusText(1), SprText(271));
+            EXPECT_EQ(w.layoutDirection(), language == kLanguageIdAR ? Qt::RightToLeft : Qt::LeftToRight);
+        }
+    }
+
+    TEST_F(Prog, BatchRunsConvertByteForByteAndRefuseUnknownValues)
+    {
+        const std::string crlf = files / "crlf.txt";
+        WriteBytes(crlf, "a\r\nb\r\n");
+        {
+            auto window = Window({ "-batch", crlf, "lb=LF" });
+            EXPECT_FALSE(started);
+            EXPECT_EQ(window->SP->BatchExitCode, 0);
+        }
+        EXPECT_EQ(ReadBytes(crlf), "a\nb\n");
+
+        const std::string utf8 = files / "u.txt";
+        WriteBytes(utf8, "caf\xc3\xa9\n");
+        {
+            auto window = Window({ "-cl", utf8, "enc=UTF-16LE", "bom=1" });
+            EXPECT_EQ(window->SP->BatchExitCode, 0);
+        }
+        EXPECT_EQ(Hex(ReadBytes(utf8)),
+            Hex(std::string("\xff\xfe"
+                            "c\0a\0f\0\xe9\0\n\0",
+                12)));
+
+        for (const char* bad : { "enc=1252", "enc=cp1252", "enc=utf16", "lb=unix", "bom=false", "enc-read=keep" }) {
+            messages.clear();
+            WriteBytes(crlf, "a\r\nb\r\n");
+            auto window = Window({ "-batch", crlf, "lb=lf", bad });
+            EXPECT_EQ(window->SP->BatchExitCode, 2) << bad;
+            EXPECT_EQ(messages.size(), 1u) << bad;
+            EXPECT_EQ(window->lv_files->GetItemCount(), 0) << bad;
+            EXPECT_EQ(ReadBytes(crlf), "a\r\nb\r\n") << bad;
+        }
+    }
+
+    TEST_F(Prog, BatchReportsFailedItemsAndMissingPaths)
+    {
+        const std::string file = files / "x.txt";
+        WriteBytes(file, "x\r\n");
+        WriteBytes(files / "blocker", "q");
+        auto window = Window({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" });
+        EXPECT_EQ(window->SP->BatchExitCode, 1);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
+        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename");
+        EXPECT_EQ(ReadBytes(file), "x\r\n");
+    }
+
+    TEST_F(Prog, Screenshots)
+    {
+        for (const TScreenshotLanguage& shot : kScreenshotLanguages) {
+            auto window = Window();
+            Tprog& w = *window;
+            w.show();
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(1212, 674);
+            w.SetSplitterLeft(800);
+            Add(w, "notes.txt", "caf\xc3\xa9\r\nline\r\n");
+            Add(w, "table.csv", "a;b\r\n1;2\r\n");
+            Add(w, "readme.md", "# title\n");
+            w.lv_files->FinishAdding();
+            w.SC->SetTabActive(kSCTabLineBreaks, true);
+            ASSERT_TRUE(w.SC->SetControlValueByText(kSCLineBreakWrite, "lf", true));
+            w.SSC->SetValFolder(files / ("out-" + std::string(shot.Suffix)));
+            (void)ConvertFileList(false, false, false);
+            w.SP->SetProgLanguage(shot.Language);
+            EXPECT_EQ(w.layoutDirection(), shot.Direction);
+            EXPECT_EQ(w.lv_files->FileItems[0].Status, 1);
+            SaveScreenshot(w, std::string("main_") + shot.Suffix);
+        }
+    }
+
+} // namespace
+} // namespace rs

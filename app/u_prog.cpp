@@ -1,0 +1,784 @@
+// The main window and the conversion driver.
+#include "app/u_prog.h"
+
+#include "app/FileListViewInclude.h"
+#include "app/KVLBatchParams.h"
+#include "app/KVLFileSearchProgressAdapter.h"
+#include "app/KVLProgressDialogsSpr.h"
+#include "app/KVLSettingsComponents.h"
+#include "app/KVLSettingsPanelAdapters.h"
+#include "app/ProgramIdentity.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/RawPanel.h"
+#include "controls/SaveSettingsContainerSpr.h"
+#include "controls/SettingsContainerSpr.h"
+#include "foundation/KVLDialogs.h"
+#include "foundation/config/KVLConfig.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+#include "platform/ProgramInfo.h"
+#include "textengine/KVLRewriterObjects.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+namespace rs {
+
+Tprog* prog = nullptr;
+
+namespace {
+
+    QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+    // Paths stay bytes; Qt is given and gives them in the file system's own encoding.
+    QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+    std::string PathFromQString(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+    std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
+    {
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+            text.replace(at, what.size(), with);
+        return text;
+    }
+
+    // The conversion's progress window seen through what the driver asks of it.
+    class TProgressDialogAdapter : public TConversionProgress
+    {
+    public:
+        explicit TProgressDialogAdapter(TFileProcessProgressObj& dialog)
+            : m_dialog(dialog)
+        { }
+        void SetCurrentAndTargetFile(const std::string& source, const std::string& target) override
+        {
+            m_dialog.SetCurrentAndTargetFile(source, target);
+        }
+        bool AskOverwrite() override { return m_dialog.AskOverwrite(); }
+        bool Canceled() const override { return m_dialog.Canceled; }
+
+    private:
+        TFileProcessProgressObj& m_dialog;
+    };
+
+    // The file list as the settings object sees it. The list keeps no settings of its own yet;
+    // only its texts follow the language, through the window.
+    class TFileListAdapter : public TSOFileList
+    {
+    public:
+        explicit TFileListAdapter(Tprog& window)
+            : m_window(window)
+        { }
+        // FIXME: the list's columns and filters join the settings file once the list can write
+        // and read them.
+        void SaveFileListSettings(TDocINI&, bool, const std::string&) const override { }
+        void LoadFileListSettings(const TDocINI&, const std::string&) override { }
+        void ResetFileListSettings() override { }
+        void SetLanguage(LanguageId) override { m_window.UpdateFormTexts(); }
+        // FIXME: the columns dialog arrives with the list's column customisation.
+        void ShowColumnsDialog() override { }
+
+    private:
+        Tprog& m_window;
+    };
+
+    struct TColumnRow
+    {
+        TFileListViewColumnType type;
+        bool shown;
+        int32_t width;
+    };
+
+    constexpr TColumnRow kColumns[] = {
+        { flvColNumbering, false, 70 },
+        { flvColName, true, 170 },
+        { flvColFolder, false, 80 },
+        { flvColExt, true, 75 },
+        { flvColType, false, 100 },
+        { flvColStatus, true, 75 },
+        { flvColTextEncoding, true, 100 },
+        { flvColTextBOM, true, 50 },
+        { flvColTextLineBreakType, true, 95 },
+        { flvColTextLineCount, false, 70 },
+        { flvColTextCharCount, false, 70 },
+        { flvColTextWordCount, false, 70 },
+        { flvColSize, true, 100 },
+        { flvColDateCreated, false, 100 },
+        { flvColDateModified, false, 100 },
+        { flvColDateAccessed, false, 100 },
+        { flvColAttributeHidden, false, 100 },
+        { flvColAttributeReadOnly, false, 100 },
+        { flvColPath, true, 150 },
+        { flvColCustomDynamicContent, true, 150 },
+        { flvColCheckSumMD5, false, 100 },
+        { flvColCheckSumCRC32, false, 100 },
+        { flvColCheckSumCRC32B, false, 100 },
+    };
+
+    QPushButton* MakeButton(QWidget* parent, const char* name)
+    {
+        auto* button = new QPushButton(parent);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumWidth(100);
+        return button;
+    }
+
+} // namespace
+
+Tprog::Tprog(QWidget* parent)
+    : QMainWindow(parent)
+{
+    prog = this;
+    setObjectName(QStringLiteral("prog"));
+    setMinimumSize(900, 300);
+    resize(1212, 674);
+    setAcceptDrops(true);
+    SP = new TKVTProgObj(this);
+    SP->setObjectName(QStringLiteral("SP"));
+    BuildForm();
+}
+
+Tprog::~Tprog()
+{
+    // The panels go with the window; the settings object must not reach them afterwards.
+    if (prog == this)
+        prog = nullptr;
+}
+
+void Tprog::BuildForm()
+{
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    splitter_files_actions = new QSplitter(Qt::Horizontal, central);
+    splitter_files_actions->setObjectName(QStringLiteral("splitter_files_actions"));
+    splitter_files_actions->setHandleWidth(5);
+    splitter_files_actions->setChildrenCollapsible(false);
+    centralLayout->addWidget(splitter_files_actions);
+    setCentralWidget(central);
+
+    // Left: the list with its buttons.
+    pa_files = new TRawPanel(splitter_files_actions);
+    pa_files->setObjectName(QStringLiteral("pa_files"));
+    pa_files->setMinimumWidth(650);
+    auto* filesLayout = new QVBoxLayout(pa_files);
+    filesLayout->setContentsMargins(0, 0, 0, 0);
+    filesLayout->setSpacing(0);
+    pa_files_client = new TRawPanel(pa_files);
+    pa_files_client->setObjectName(QStringLiteral("pa_files_client"));
+    auto* clientLayout = new QVBoxLayout(pa_files_client);
+    clientLayout->setContentsMargins(10, 10, 5, 0);
+    clientLayout->setSpacing(7);
+    la_files = new QLabel(pa_files_client);
+    la_files->setObjectName(QStringLiteral("la_files"));
+    QFont bold = la_files->font();
+    bold.setBold(true);
+    la_files->setFont(bold);
+    clientLayout->addWidget(la_files);
+    lv_files = new TFileListView(pa_files_client);
+    lv_files->setObjectName(QStringLiteral("lv_files"));
+    clientLayout->addWidget(lv_files, 1);
+    filesLayout->addWidget(pa_files_client, 1);
+    pa_files_bottom = new QWidget(pa_files);
+    pa_files_bottom->setObjectName(QStringLiteral("pa_files_bottom"));
+    auto* bottomLayout = new QHBoxLayout(pa_files_bottom);
+    bottomLayout->setContentsMargins(10, 7, 10, 10);
+    bottomLayout->setSpacing(7);
+    bt_addfiles = MakeButton(pa_files_bottom, "bt_addfiles");
+    bt_searchdir = MakeButton(pa_files_bottom, "bt_searchdir");
+    bt_removeall = MakeButton(pa_files_bottom, "bt_removeall");
+    bottomLayout->addWidget(bt_addfiles);
+    bottomLayout->addWidget(bt_searchdir);
+    bottomLayout->addWidget(bt_removeall);
+    bottomLayout->addStretch(1);
+    la_donate = new QLabel(pa_files_bottom);
+    la_donate->setObjectName(QStringLiteral("la_donate"));
+    bottomLayout->addWidget(la_donate);
+    filesLayout->addWidget(pa_files_bottom);
+
+    // Right: what is changed, where it is stored, and the convert command.
+    pa_actions = new TRawPanel(splitter_files_actions);
+    pa_actions->setObjectName(QStringLiteral("pa_actions"));
+    pa_actions->setMinimumWidth(240);
+    auto* actionsLayout = new QVBoxLayout(pa_actions);
+    actionsLayout->setContentsMargins(0, 0, 0, 0);
+    actionsLayout->setSpacing(0);
+    pa_actions_client = new TRawPanel(pa_actions);
+    pa_actions_client->setObjectName(QStringLiteral("pa_actions_client"));
+    auto* actionsClientLayout = new QVBoxLayout(pa_actions_client);
+    actionsClientLayout->setContentsMargins(7, 10, 10, 0);
+    actionsClientLayout->setSpacing(5);
+    la_changes = new QLabel(pa_actions_client);
+    la_changes->setObjectName(QStringLiteral("la_changes"));
+    la_changes->setFont(bold);
+    actionsClientLayout->addWidget(la_changes);
+    SC = new TSettingsContainerSpr(pa_actions_client);
+    SC->setObjectName(QStringLiteral("SC"));
+    SC->ColorLinks = 11891284;
+    SC->SetStrCaptionOptionButtons("Options");
+    actionsClientLayout->addWidget(SC, 1);
+    pa_storage = new TCollapsiblePanel(pa_actions_client);
+    pa_storage->setObjectName(QStringLiteral("pa_storage"));
+    pa_storage->SetCaptionBold(true);
+    pa_storage->SetCaptionBorderSpacingLeft(7);
+    pa_storage->SetCaptionBorderSpacingRight(10);
+    pa_storage->SetCaptionBorderSpacingTop(5);
+    pa_storage->SetCaptionBorderSpacingBottom(0);
+    pa_storage->SetOpen(true);
+    SSC = new TSaveSettingsContainerSpr(pa_storage->Tab());
+    SSC->setObjectName(QStringLiteral("SSC"));
+    auto* storageLayout = new QVBoxLayout(pa_storage->Tab());
+    storageLayout->setContentsMargins(7, 5, 10, 0);
+    storageLayout->addWidget(SSC);
+    SSC->SetValFolder("<keep>");
+    SSC->SetValName("%name%-1");
+    SSC->SetValFormat("<keep>");
+    SSC->SetVerticalControlDistanceSmall(3);
+    SSC->SetVerticalControlDistanceLarge(8);
+    SSC->SetStorageProfile(spTextDefFromFile);
+    SSC->SetCaptionFolder("Folder:");
+    SSC->SetCaptionName("Name:");
+    SSC->SetCaptionFormat("Format:");
+    SSC->SetCaptionFormatSpr(capFileExtension);
+    actionsClientLayout->addWidget(pa_storage);
+    actionsLayout->addWidget(pa_actions_client, 1);
+    pa_actions_bottom = new QWidget(pa_actions);
+    pa_actions_bottom->setObjectName(QStringLiteral("pa_actions_bottom"));
+    auto* actionsBottomLayout = new QHBoxLayout(pa_actions_bottom);
+    actionsBottomLayout->setContentsMargins(10, 7, 10, 10);
+    actionsBottomLayout->addStretch(1);
+    bt_convert = MakeButton(pa_actions_bottom, "bt_convert");
+    actionsBottomLayout->addWidget(bt_convert);
+    actionsLayout->addWidget(pa_actions_bottom);
+    splitter_files_actions->setStretchFactor(0, 0);
+    splitter_files_actions->setStretchFactor(1, 1);
+    connect(splitter_files_actions, &QSplitter::splitterMoved, this,
+        [this](int position, int) { m_splitterLeft = position; });
+
+    // The File menu.
+    m_file = menuBar()->addMenu(QString());
+    m_file->setObjectName(QStringLiteral("m_file"));
+    const auto addAction = [this](const char* name) {
+        QAction* action = m_file->addAction(QString());
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    m_convert = addAction("m_convert");
+    m_file->addSeparator();
+    m_addfiles = addAction("m_addfiles");
+    m_searchdir = addAction("m_searchdir");
+    m_file->addSeparator();
+    m_removeselected = addAction("m_removeselected");
+    m_removenotselected = addAction("m_removenotselected");
+    m_removeall = addAction("m_removeall");
+    m_file->addSeparator();
+    m_exportfilelist = addAction("m_exportfilelist");
+    m_importfilelist = addAction("m_importfilelist");
+    m_file->addSeparator();
+    m_exit = addAction("m_exit");
+
+    connect(bt_convert, &QPushButton::clicked, this, [this] { bt_convertClick(); });
+    connect(m_convert, &QAction::triggered, this, [this] { bt_convertClick(); });
+    connect(bt_addfiles, &QPushButton::clicked, this, [this] { bt_addfilesClick(); });
+    connect(m_addfiles, &QAction::triggered, this, [this] { bt_addfilesClick(); });
+    connect(bt_searchdir, &QPushButton::clicked, this, [this] { bt_searchdirClick(); });
+    connect(m_searchdir, &QAction::triggered, this, [this] { bt_searchdirClick(); });
+    connect(bt_removeall, &QPushButton::clicked, this, [this] { bt_removeallClick(); });
+    connect(m_removeall, &QAction::triggered, this, [this] { bt_removeallClick(); });
+    connect(m_removeselected, &QAction::triggered, this, [this] { m_removeselectedClick(); });
+    connect(m_removenotselected, &QAction::triggered, this, [this] { m_removenotselectedClick(); });
+    connect(m_importfilelist, &QAction::triggered, this, [this] { m_importfilelistClick(); });
+    // FIXME: exporting the list arrives with the list's export.
+    m_exportfilelist->setEnabled(false);
+    connect(m_exit, &QAction::triggered, this, [this] { close(); });
+}
+
+void Tprog::BuildColumns()
+{
+    lv_files->ClearItemsAndColumns();
+    for (const TColumnRow& column : kColumns)
+        lv_files->AddColumn(column.type, column.shown, column.width);
+}
+
+bool Tprog::FormCreate()
+{
+    TStrArray parameters = CommandLineParameters();
+    if (!parameters.empty())
+        parameters.erase(parameters.begin());
+    return FormCreate(parameters);
+}
+
+bool Tprog::FormCreate(const TStrArray& parameters)
+{
+    // 1.
+    m_converter = std::make_unique<TRewriterObj>();
+    m_itemConverter = std::make_unique<TRewriterItemConverter>(*m_converter);
+    // 2.
+    lv_files->AllowDublicates = false;
+    lv_files->SetAllowItemRearranging(false);
+    lv_files->AllowColumnCustomization = true;
+    lv_files->AddOnlyTextFiles = true;
+    lv_files->AddOnlyTextFilesDefault = true;
+    lv_files->OpenFileOnDoubleClick = false;
+    lv_files->SetShowFileIcons(true);
+    lv_files->SetShowStandardPopUpMenu(true);
+    lv_files->ShowFilterOptOnlyTextFiles = true;
+    lv_files->DateFormat = "dd.mm.yyyy hh:nn:ss";
+    lv_files->CollectFilesRemoved = true;
+    lv_files->FileListExportExt = "filelist";
+    lv_files->SetReadOutTextInfo(true);
+    lv_files->ReadOutDates = true;
+    lv_files->SearchProgressFactory = [this]() -> std::unique_ptr<TFileSearchProgress> {
+        return std::make_unique<TFileSearchProgressAdapter>(this);
+    };
+    BuildColumns();
+    lv_files->OnAddingDone = [this](TFileListViewCore*, const TIntArray&) { RefreshFileCount(); };
+    lv_files->OnDeletionDone = [this](TFileListViewCore*) { RefreshFileCount(); };
+    lv_files->OnFetchDynamicColumnContent = [this](TFileListViewCore*, int32_t index, int32_t,
+                                                const std::string& fileName, int32_t&, std::string& content) {
+        SSC->FileInfoFileNumber = index + 1;
+        SSC->FileInfoFileCount = lv_files->GetItemCount();
+        std::string target;
+        content = SSC->GetOutputFileName(fileName, target, false) ? target : SprText(7);
+    };
+    // 3. FIXME: the settings window's "general" page arrives with the menus and links.
+    // 4.
+    AddLineBreakAndEncodingTabs(*SC);
+    SC->OnCustomTabValueChange = [this](QWidget*, int32_t controlId, const std::string&, int32_t value, double) {
+        TRewriterObj& converter = *m_converter;
+        switch (controlId) {
+        case kSCLineBreakRead:
+            converter.LineBreakRead = uint32_t(value);
+            break;
+        case kSCLineBreakWrite:
+            converter.LineBreakWrite = uint32_t(value);
+            break;
+        case kSCEncodingRead:
+            converter.CodePageRead = uint32_t(value);
+            break;
+        case kSCEncodingWrite:
+            converter.CodePageWrite = uint32_t(value);
+            break;
+        case kSCByteOrderMark:
+            converter.CodePageWriteBOM = uint32_t(value);
+            break;
+        default:
+            break;
+        }
+    };
+    SC->OnTabActivationChange = [this](QWidget*, int32_t, bool) { ApplyConverterSettings(); };
+    SSC->OnChange = [this](QWidget*) { lv_files->viewport()->update(); };
+    // 5. FIXME: the donation link arrives with the menus and links.
+    // 6.
+    m_sscAdapter = std::make_unique<TSaveSettingsContainerAdapter>(*SSC);
+    SP->Settings().RegisterSaveSettingsContainer(m_sscAdapter.get(), "storage");
+    // 7. FIXME: the information dialog's help texts arrive with the menus and links.
+    // 8.
+    SP->AddBatchKeyword("lb-read", "auto");
+    SP->AddBatchKeyword("lb", "keep");
+    SP->AddBatchKeyword("enc-read", "auto");
+    SP->AddBatchKeyword("enc", "keep");
+    SP->AddBatchKeyword("bom", "keep");
+    // 9.
+    SP->BatchLoadStartSettingsInBatchMode = false;
+    // 10.
+    SP->SetFileListView(lv_files);
+    SP->SetSaveSettingsContainer(SSC);
+    m_scAdapter = std::make_unique<TSettingsContainerAdapter>(*SC);
+    SP->Settings().RegisterSettingsContainer(m_scAdapter.get());
+    m_listAdapter = std::make_unique<TFileListAdapter>(*this);
+    SP->Settings().RegisterFileListView(m_listAdapter.get(), "filelist");
+    SP->OnOpenFiles = [this](const TStrArray& files, const TStrArray& folders) { SPOpenFiles(files, folders); };
+    SP->OnBatchProcess = [this](const TStrArray& files, const TStrArray& folders, const TStrArray& parameters_,
+                             TKeyValueArrayObj& keyValues) { SPBatchProcess(files, folders, parameters_, keyValues); };
+    SP->OnLanguageChange = [this](LanguageId) { UpdateFormTexts(); };
+    SP->OnWindowSizeSave
+        = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeSave(section, settings); };
+    SP->OnWindowSizeLoad
+        = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeLoad(section, settings); };
+    ApplyProgramIdentity(*SP);
+    // 11.
+    const bool goOn = SP->StartProgram(parameters);
+    // 12.
+    if (goOn)
+        UpdateFormTexts();
+    return goOn;
+}
+
+// ---- Texts ----
+
+void Tprog::UpdateFormTexts()
+{
+    const auto text = [](SprId id) { return Q(SprText(id)); };
+    m_file->setTitle(text(9));
+    m_convert->setText(text(176));
+    bt_convert->setText(text(176));
+    m_addfiles->setText(text(438) + QStringLiteral("..."));
+    bt_addfiles->setText(text(438) + QStringLiteral("..."));
+    m_searchdir->setText(text(445) + QStringLiteral("..."));
+    bt_searchdir->setText(text(445) + QStringLiteral("..."));
+    m_removeselected->setText(text(52));
+    m_removenotselected->setText(text(53));
+    m_removeall->setText(text(45));
+    bt_removeall->setText(text(44));
+    m_exportfilelist->setText(text(218) + QStringLiteral("..."));
+    m_importfilelist->setText(text(217) + QStringLiteral("..."));
+    m_exit->setText(text(182));
+    RefreshFileCount();
+    la_changes->setText(text(56));
+    pa_storage->SetCaption(SprText(185));
+
+    // The list's status texts and the two file-name columns in the current language.
+    const std::string error = SprText(7);
+    std::string notFound = SprText(119);
+    std::erase(notFound, '.');
+    lv_files->StatusTexts = { SprText(192), SprText(271), SprText(481), SprText(459), error, error + " - " + notFound,
+        error + " - " + SprText(113), error + " - " + SprText(122), error + " - " + SprText(114),
+        error + " - " + SprText(115), error + " - " + SprText(116) };
+    lv_files->SetColumnCaption(flvColPath, SprText(799));
+    lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(800));
+    lv_files->viewport()->update();
+}
+
+void Tprog::RefreshFileCount()
+{
+    const int32_t count = lv_files->GetItemCount();
+    std::string caption = SprText(10);
+    if (count > 0)
+        caption += " (" + std::to_string(count) + ")";
+    la_files->setText(Q(caption));
+}
+
+// ---- Converter settings ----
+
+void Tprog::ApplyConverterSettings()
+{
+    TRewriterObj& converter = *m_converter;
+    if (SC->GetTabActive(kSCTabLineBreaks)) {
+        converter.LineBreakRead = uint32_t(SC->GetControlValueInt(kSCLineBreakRead, 2));
+        converter.LineBreakWrite = uint32_t(SC->GetControlValueInt(kSCLineBreakWrite, 3));
+    } else {
+        converter.LineBreakRead = kRewriterLineBreakAuto;
+        converter.LineBreakWrite = kRewriterLineBreakKeep;
+    }
+    if (SC->GetTabActive(kSCTabEncoding)) {
+        converter.CodePageRead = uint32_t(SC->GetControlValueInt(kSCEncodingRead, 2));
+        converter.CodePageWrite = uint32_t(SC->GetControlValueInt(kSCEncodingWrite, 3));
+        converter.CodePageWriteBOM = uint32_t(SC->GetControlValueInt(kSCByteOrderMark, 3));
+    } else {
+        converter.CodePageRead = kRewriterCodePageAuto;
+        converter.CodePageWrite = kRewriterCodePageKeep;
+        converter.CodePageWriteBOM = kBomOptionKeep;
+    }
+}
+
+// ---- Convert command and driver ----
+
+void Tprog::bt_convertClick()
+{
+    if (m_running)
+        return;
+    // 1.
+    if (lv_files->GetItemCount() == 0) {
+        ShowMessageDialog(SprText(1), SprText(803), "OK");
+        return;
+    }
+    // 2.
+    if (SC->GetTabActiveCount() == 0) {
+        ShowMessageDialog(SprText(1), SprText(804) + "\r\n\r\n" + SprText(805), "OK");
+        return;
+    }
+    // 3.
+    const int32_t selected = lv_files->GetSelectedRowCount();
+    const int32_t count = lv_files->GetItemCount();
+    if (selected > 0 && selected < count) {
+        const std::string message = selected == 1
+            ? SprText(463) + "\r\n\r\n" + SprText(464)
+            : ReplaceAll(SprText(461), "<X>", std::to_string(selected)) + "\r\n\r\n" + SprText(462);
+        const int32_t answer
+            = QuestionDialog(SprText(2), message, SprText(313), SprText(51), SprText(157), AbsentText(), true);
+        if (answer == 3)
+            return;
+        (void)ConvertFileList(true, answer == mrNo, false);
+        return;
+    }
+    (void)ConvertFileList(true, false, false);
+}
+
+TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedOnly, bool batch)
+{
+    if (m_running)
+        return {};
+    m_running = true;
+    SetCommandsEnabled(false);
+    const int32_t count = lv_files->GetItemCount();
+    const int32_t m = selectedOnly ? lv_files->GetSelectedRowCount() : count;
+    // 2. The dialog is freed however the run ends.
+    std::unique_ptr<TFileProcessProgressObjSpr> dialog;
+    std::unique_ptr<TProgressDialogAdapter> progress;
+    if (showProgress) {
+        dialog = std::make_unique<TFileProcessProgressObjSpr>(this, true, m, SP->Language());
+        dialog->StrCaption = SprText(456);
+        dialog->Show();
+        progress = std::make_unique<TProgressDialogAdapter>(*dialog);
+    }
+    // 3.
+    ApplyConverterSettings();
+    TConversionHooks hooks;
+    hooks.RereadItem = [this](int32_t index) {
+        (void)lv_files->RereadItemTextInfo(index);
+        (void)lv_files->RefreshItemFileSize(index);
+    };
+    // The result opens through the desktop's own handler for its type, never through a shell.
+    hooks.OpenFile
+        = [](const std::string& path) { (void)QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); };
+    TItemConverter& converter = ItemConverter ? *ItemConverter : *m_itemConverter;
+    try {
+        m_lastRun = RunConversion(*lv_files, *SSC, converter, progress.get(), selectedOnly, batch, hooks);
+    } catch (...) {
+        m_lastRun = {};
+        m_lastRun.BrokeOff = true;
+    }
+    progress.reset();
+    dialog.reset();
+    // 7.
+    lv_files->viewport()->update();
+    SetCommandsEnabled(true);
+    m_running = false;
+    return m_lastRun;
+}
+
+TConversionRunResult ConvertFileList(bool showProgress, bool selectedOnly, bool batch)
+{
+    if (!prog)
+        return {};
+    return prog->RunConvertFileList(showProgress, selectedOnly, batch);
+}
+
+void Tprog::SetCommandsEnabled(bool enabled)
+{
+    for (QWidget* widget : { static_cast<QWidget*>(bt_convert), static_cast<QWidget*>(bt_addfiles),
+             static_cast<QWidget*>(bt_searchdir), static_cast<QWidget*>(bt_removeall), static_cast<QWidget*>(SC),
+             static_cast<QWidget*>(pa_storage), static_cast<QWidget*>(lv_files) })
+        widget->setEnabled(enabled);
+    for (QAction* action :
+        { m_convert, m_addfiles, m_searchdir, m_removeselected, m_removenotselected, m_removeall, m_importfilelist })
+        action->setEnabled(enabled);
+    setAcceptDrops(enabled);
+}
+
+// ---- List commands ----
+
+void Tprog::bt_addfilesClick()
+{
+    if (m_running)
+        return;
+    TDialogRequest request;
+    request.Kind = dkOpenFile;
+    request.Caption = SprText(438);
+    request.Variant = 1;
+    const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
+        TDialogAnswer result;
+        const QStringList files = QFileDialog::getOpenFileNames(this, Q(request.Caption));
+        for (const QString& file : files)
+            result.Texts.push_back(PathFromQString(file));
+        result.ModalResult = files.isEmpty() ? mrCancel : mrOK;
+        return result;
+    });
+    if (answer.ModalResult == mrOK)
+        lv_files->AddPaths(answer.Texts, true);
+}
+
+void Tprog::bt_searchdirClick()
+{
+    if (m_running)
+        return;
+    TDialogRequest request;
+    request.Kind = dkSelectFolder;
+    request.Caption = SprText(445);
+    const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
+        TDialogAnswer result;
+        const QString folder = QFileDialog::getExistingDirectory(this, Q(request.Caption));
+        result.Text = PathFromQString(folder);
+        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
+        return result;
+    });
+    if (answer.ModalResult == mrOK && !answer.Text.empty())
+        lv_files->SearchFolderAndFinish(answer.Text);
+}
+
+void Tprog::bt_removeallClick()
+{
+    if (!m_running)
+        lv_files->RemoveAll();
+}
+
+void Tprog::m_removeselectedClick()
+{
+    if (!m_running)
+        lv_files->RemoveSelected();
+}
+
+void Tprog::m_removenotselectedClick()
+{
+    if (!m_running)
+        lv_files->RemoveNotSelected();
+}
+
+void Tprog::m_importfilelistClick()
+{
+    if (m_running)
+        return;
+    TDialogRequest request;
+    request.Kind = dkOpenFile;
+    request.Caption = SprText(217);
+    const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
+        TDialogAnswer result;
+        const QString file = QFileDialog::getOpenFileName(this, Q(request.Caption));
+        result.Text = PathFromQString(file);
+        result.ModalResult = file.isEmpty() ? mrCancel : mrOK;
+        return result;
+    });
+    if (answer.ModalResult == mrOK && !answer.Text.empty())
+        (void)lv_files->ImportFileList(answer.Text, true);
+}
+
+void Tprog::FormDropFiles(const TStrArray& paths)
+{
+    if (!m_running)
+        lv_files->AddPaths(paths, true);
+}
+
+void Tprog::SPOpenFiles(const TStrArray& files, const TStrArray& folders)
+{
+    lv_files->AddFoldersAndFiles(files, folders, true);
+}
+
+// ---- Batch ----
+
+void Tprog::SPBatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues)
+{
+    // Without a settings file both tabs are on and every keyword applies with its default; with
+    // one, a tab is on when the file or a keyword of the tab switches it on, and only the keywords
+    // given change the panel.
+    const bool fromFile = SP->BatchSettingsFileGiven;
+    const auto given = [this](const char* key) {
+        const TStrArray& keys = SP->BatchGivenKeys;
+        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
+    };
+    const bool lineBreaksGiven = given("lb") || given("lb-read");
+    const bool encodingGiven = given("enc") || given("enc-read") || given("bom");
+    // 1.
+    if (!fromFile || lineBreaksGiven)
+        SC->SetTabActive(kSCTabLineBreaks, true);
+    if (!fromFile || encodingGiven)
+        SC->SetTabActive(kSCTabEncoding, true);
+    // 2.
+    if (lv_files->GetItemCount() == 0 || SC->GetTabActiveCount() == 0)
+        return;
+    const auto set = [&](const char* key, int32_t controlId, const char* fallback, bool bom) {
+        if (fromFile && !given(key))
+            return;
+        std::string value = keyValues.GetValue(key, fallback);
+        if (bom)
+            value = BatchBomWord(value);
+        (void)SC->SetControlValueByText(controlId, value, false);
+    };
+    set("lb-read", kSCLineBreakRead, "auto", false);
+    set("lb", kSCLineBreakWrite, "keep", false);
+    set("enc-read", kSCEncodingRead, "auto", false);
+    set("enc", kSCEncodingWrite, "keep", false);
+    set("bom", kSCByteOrderMark, "keep", true);
+    // 3.
+    const TConversionRunResult result = ConvertFileList(false, false, true);
+    for (const auto& [path, status] : result.Failed)
+        SP->ReportBatchMessage(path + ": " + lv_files->GetStatusText(status));
+    SP->BatchExitCode = std::max(SP->BatchExitCode, ExitCodeOfRun(result));
+}
+
+// ---- Window size and splitter ----
+
+int32_t Tprog::SplitterLeft() const
+{
+    const QList<int> sizes = splitter_files_actions->sizes();
+    return sizes.isEmpty() ? m_splitterLeft : sizes.first();
+}
+
+void Tprog::SetSplitterLeft(int32_t value)
+{
+    const int32_t upper = width() - pa_actions->minimumWidth() - 40;
+    const int32_t left = std::min(std::max(value, int32_t(pa_files->minimumWidth())), upper);
+    m_splitterLeft = left;
+    const int32_t total = splitter_files_actions->width();
+    splitter_files_actions->setSizes({ left, std::max(0, total - left - splitter_files_actions->handleWidth()) });
+}
+
+void Tprog::SPWindowSizeSave(const std::string& preferredSection, TConfigSaver& settings)
+{
+    settings.WriteInteger(preferredSection, "ratio_horizontal", SplitterLeft());
+}
+
+void Tprog::SPWindowSizeLoad(const std::string& preferredSection, TConfigSaver& settings)
+{
+    int32_t value = 0;
+    if (settings.TryReadInteger(preferredSection, "ratio_horizontal", value))
+        SetSplitterLeft(value);
+}
+
+// ---- Window events ----
+
+void Tprog::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    bt_convert->setFocus();
+}
+
+void Tprog::resizeEvent(QResizeEvent* event)
+{
+    // The list keeps its width; the right panel takes what the window gains or loses.
+    QMainWindow::resizeEvent(event);
+    SetSplitterLeft(m_splitterLeft);
+}
+
+void Tprog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_running && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Tprog::dropEvent(QDropEvent* event)
+{
+    TStrArray paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(PathFromQString(url.toLocalFile()));
+    if (!paths.empty()) {
+        event->acceptProposedAction();
+        FormDropFiles(paths);
+    }
+}
+
+void Tprog::closeEvent(QCloseEvent* event)
+{
+    // A running conversion finishes its file first; the window closes when asked again after it.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace rs

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The whole program in batch mode against the shell tools a user would reach for: a seeded tree of
+# about 10,000 text files and 1 GiB (a few bytes to 36 MiB each; UTF-8 with and without BOM,
+# UTF-16LE/BE with BOM, Windows-1252; CR LF and LF) is copied twice. One copy goes through
+#   runeshift -batch <copy> enc=utf-8 bom=no lb=lf
+# the other through find/xargs running, per file, iconv told the file's encoding, a BOM strip and
+# tr -d '\r', each result renamed over its file. Both outputs are compared byte for byte; then the
+# time ratio (above 1: runeshift faster) and both peak memories are printed, and runeshift's peak
+# memory once more on a tree twice the size. Goals: faster than the pipeline, peak memory under
+# 64 MiB, and no growth with the doubled tree.
+# Environment (set by bench/run_benchmarks.sh):
+#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
+#   RS_BENCH_DATA_DIR   where the data tree and its copies are made
+#   RS_BENCH_BATCH_SCALE  a fraction of the tree's files and sizes for a quick trial (default 1)
+source "$(dirname "$0")/../lib/common.sh"
+
+# GNU time reads each process's peak memory; installed through the project's one set-up script.
+bash "$(dirname "$0")/../../scripts/setup.sh" time >&2
+
+# Detection takes a Windows-1252 file for the system's ANSI page; make that page Windows-1252.
+export RUNESHIFT_ANSI_CODEPAGE=1252
+export XDG_CONFIG_HOME=$data_dir/batch-config
+
+tree=$data_dir/batchtree
+rs_bench_data batchtree "$tree" "$tree/.complete"
+runeshift=$build_dir/runeshift
+work=$data_dir/batch
+cleanup() { if [ -z "${RS_BENCH_KEEP:-}" ]; then rm -rf "$work"; fi; }
+trap cleanup EXIT
+rm -rf "$work"
+mkdir -p "$work"
+
+copy_tree() { # source target
+    mkdir -p "$2"
+    (cd "$1" && find . -name 'folder*' -prune -exec cp -r {} "$2/" \;)
+}
+
+peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
+
+copy_tree "$tree" "$work/rs"
+copy_tree "$tree" "$work/ref"
+sync
+
+start=$(date +%s.%N)
+/usr/bin/time -v -o "$work/rs.time" "$runeshift" -batch "$work/rs" enc=utf-8 bom=no lb=lf
+rs_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+
+# One file: decode with its named encoding, drop a leading BOM, drop every CR, rename over it.
+cat >"$work/ref.sh" <<'SH'
+while IFS=$'\t' read -r encoding name; do
+    file=$ROOT/$name
+    iconv -f "$encoding" -t UTF-8 "$file" | sed '1s/^\xEF\xBB\xBF//' | tr -d '\r' >"$file.tmp" && mv "$file.tmp" "$file"
+done
+SH
+start=$(date +%s.%N)
+ROOT=$work/ref /usr/bin/time -v -o "$work/ref.time" bash "$work/ref.sh" <"$tree/.manifest"
+ref_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+
+if diff -r -q "$work/rs" "$work/ref" >"$work/diff.txt"; then
+    same=identical
+else
+    same="DIFFERENT ($(wc -l <"$work/diff.txt") files, e.g. $(head -1 "$work/diff.txt"))"
+fi
+
+rm -rf "$work/ref"
+copy_tree "$tree" "$work/double/a"
+copy_tree "$tree" "$work/double/b"
+/usr/bin/time -v -o "$work/double.time" "$runeshift" -batch "$work/double" enc=utf-8 bom=no lb=lf
+
+files=$(wc -l <"$tree/.manifest")
+ratio=$(echo "scale=2; $ref_seconds / $rs_seconds" | bc)
+echo "batch ($files files): outputs $same"
+echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio"
+echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
+[ "$same" = identical ]

@@ -1,0 +1,350 @@
+// The reader threads of the file list: each reads the files of one pass on a thread of its own and
+// hands the values to the list on the main thread in batches, at most once per FlushInterval while it
+// reads and once at the end, followed by the end of the pass.
+//
+// A reader never touches the list's items or information arrays. It is given a snapshot (path, entry
+// index and the entry's version) when its pass starts, keeps its results as plain values, and posts
+// them to the main thread as queued calls that never wait; calls keep their order, so the last batch
+// always arrives before the end of the pass. On the main thread a batch finds its entry by index
+// (entries never move) and is taken only while the list is of the same generation (the information
+// arrays were not emptied since the pass began) and the entry of the same version (its file was not
+// read again meanwhile); everything else describes other or older bytes and is dropped.
+//
+// The reader hub owns the running passes: emptying the list asks them to stop (between files, and a
+// checksum between chunks) without waiting, and destroying the list stops them and waits until they
+// have ended; the calls they posted and the list has not run yet are dropped then.
+#pragma once
+
+#include "filelist/FileListViewInfo.h"
+#include "foundation/KVLBasicTypes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rs {
+
+class TFileListViewCore;
+class TMainThreadCalls;
+
+// The eight readers, in the fixed order of the reading-out status.
+enum TFileListViewReaderKind : int32_t {
+    flvReaderAudio,
+    flvReaderVideo,
+    flvReaderImage,
+    flvReaderText,
+    flvReaderDocument,
+    flvReaderAttribute,
+    flvReaderCheckSum,
+    flvReaderVolume,
+};
+constexpr int32_t kFileListViewReaderCount = 8;
+
+// A running reader hands its values over no more often than this, in milliseconds.
+constexpr int64_t FlushInterval = 1500;
+// A hand-over of more values than this goes to the main thread in several calls, so that the main
+// loop gets to its other events between them instead of stalling on one huge batch.
+constexpr size_t kMaxValuesPerCall = 2048;
+
+// One file of a pass: its path, the entry to fill, and the entry's version when the pass began.
+struct TFileListViewThreadFileRec
+{
+    std::string FilePath;
+    int32_t InfoIndex = 0;
+    uint32_t EntryVersion = 0;
+};
+using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
+
+// One file of a checksum pass: the digests known before and those computed by the pass.
+struct TFileListViewCheckSumTempInfo
+{
+    TFileListViewCheckSumInfo Digests;
+    std::string FilePath;
+    int32_t InfoIndex = 0;
+    bool Done = false;
+    uint32_t EntryVersion = 0;
+};
+using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
+
+// One running reader in the reading-out status: its caption, the entry index it flushed last, and
+// the length of its information array.
+struct TFileListViewReadingOutStatusInfoRec
+{
+    std::string Caption;
+    int32_t Current = 0;
+    int32_t Count = 0;
+};
+using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
+
+// Thrown by a reading function that saw its stop request in the middle of a file.
+class TReadingStopped : public std::runtime_error
+{
+public:
+    TReadingStopped()
+        : std::runtime_error("reading stopped")
+    { }
+};
+
+// What the readers call to read one file and to tell the time. They run on the readers' threads, several
+// at once. The defaults read through TTextInfo and the checksum front end; tests put in readers that
+// wait at a gate, and a clock of their own.
+struct TFileListViewReadingFunctions
+{
+    // The text information of the file (Read is left alone): TTextInfo's values after loading it, its
+    // cleared values when the file cannot be read.
+    std::function<TFileListViewTextInfo(const std::string& path, std::stop_token stop)> ReadTextInfo;
+    // The digest of the file in upper-case hexadecimal; empty when no regular file has the name. Throws
+    // when the file exists but cannot be read or ends early, and TReadingStopped when stop is asked
+    // between two chunks.
+    std::function<std::string(const std::string& path, int32_t algorithmId, std::stop_token stop)> HashFile;
+    // Milliseconds of a monotonic clock.
+    std::function<int64_t()> TickCount;
+};
+[[nodiscard]] TFileListViewReadingFunctions DefaultReadingFunctions();
+
+// One reading pass of one reader. Created and started by a starter on the main thread; Execute runs on
+// the pass's own thread; FlushBatch and ReadingDone run on the main thread.
+class TFileListViewReaderThread
+{
+public:
+    TFileListViewReaderThread(TFileListViewCore& fileListView, TFileListViewReaderKind kind);
+    // Stops the pass and waits for its thread.
+    virtual ~TFileListViewReaderThread();
+    TFileListViewReaderThread(const TFileListViewReaderThread&) = delete;
+    TFileListViewReaderThread& operator=(const TFileListViewReaderThread&) = delete;
+
+    // Main thread: starts the pass on its own thread, posting to calls.
+    void Start(const TMainThreadCalls& calls, TFileListViewReadingFunctions functions);
+    // Any thread: the pass ends after the file (or checksum chunk) it is reading.
+    void RequestStop() { m_thread.request_stop(); }
+    // Main thread: waits until the thread has ended.
+    void Join();
+    [[nodiscard]] TFileListViewReaderKind Kind() const { return m_kind; }
+
+    // Main thread: the end of the pass.
+    void ReadingDone();
+
+protected:
+    // The pass: reads its files until the last or until stop is asked.
+    virtual void Execute(std::stop_token stop) = 0;
+    // Reader thread, after Execute: frees the work list here, not on the main thread.
+    virtual void ReleaseWork() { }
+    // Queues a call for the main thread; it runs there after every call queued before it.
+    void Synchronize(std::function<void()> call) const;
+    [[nodiscard]] int64_t TickCount() const { return m_functions.TickCount(); }
+    // Main thread: whether values of this pass still belong to the list's entries.
+    [[nodiscard]] bool SameGeneration() const;
+    // Main thread: after a batch was taken: progress, status, repaint.
+    void BatchTaken(int32_t lastIndex);
+
+    TFileListViewCore& FileListView; // not owned; used on the main thread only
+    TFileListViewReadingFunctions m_functions;
+
+private:
+    void Run(std::stop_token stop);
+
+    TFileListViewReaderKind m_kind;
+    uint64_t m_generation = 0;
+    const TMainThreadCalls* m_calls = nullptr;
+    std::jthread m_thread;
+};
+
+// A pass over a work list of files, handing over plain values: what the text, attribute and volume
+// readers share, and the form the audio, image, video and document readers take.
+template <class TValues> class TWorkListReaderThread : public TFileListViewReaderThread
+{
+public:
+    TWorkListReaderThread(
+        TFileListViewCore& fileListView, TFileListViewReaderKind kind, TFileListViewThreadFileList files)
+        : TFileListViewReaderThread(fileListView, kind)
+        , Files(std::move(files))
+    { }
+    // The pass reads Files: its thread ends before they go.
+    ~TWorkListReaderThread() override
+    {
+        RequestStop();
+        Join();
+    }
+
+    TFileListViewThreadFileList Files;
+
+protected:
+    struct TResult
+    {
+        int32_t InfoIndex = 0;
+        uint32_t EntryVersion = 0;
+        TValues Values {};
+    };
+    using TBatch = std::vector<TResult>;
+
+    // The values read since the last hand-over; only the reader's thread touches it.
+    TBatch Batch;
+
+    void Execute(std::stop_token stop) override
+    {
+        int64_t lastFlush = TickCount();
+        BeginPass();
+        for (size_t i = 0; i < Files.size(); ++i) {
+            if (stop.stop_requested())
+                return;
+            TResult& result = Batch.emplace_back();
+            result.InfoIndex = Files[i].InfoIndex;
+            result.EntryVersion = Files[i].EntryVersion;
+            try {
+                ReadOne(Files[i].FilePath, result.Values, stop);
+            } catch (const std::exception&) {
+                // A file that fails in an unforeseen way gives the cleared values; the pass goes on.
+                result.Values = TValues {};
+            }
+            // The clock is asked after every second file only.
+            if (i % 2 == 1 && TickCount() - lastFlush > FlushInterval) {
+                HandOver(Batch);
+                lastFlush = TickCount();
+            }
+        }
+        if (!Batch.empty())
+            HandOver(Batch);
+    }
+
+    void ReleaseWork() override { TFileListViewThreadFileList().swap(Files); }
+
+    // Posts the batch in calls of at most kMaxValuesPerCall values and empties it.
+    void HandOver(TBatch& batch)
+    {
+        for (size_t begin = 0; begin < batch.size(); begin += kMaxValuesPerCall) {
+            const size_t end = std::min(batch.size(), begin + kMaxValuesPerCall);
+            TBatch part(std::make_move_iterator(batch.begin() + std::ptrdiff_t(begin)),
+                std::make_move_iterator(batch.begin() + std::ptrdiff_t(end)));
+            Synchronize([this, part = std::move(part)] { FlushBatch(part); });
+        }
+        batch.clear();
+    }
+
+    // Main thread: stores the values whose entries still exist, are of this generation and were not
+    // read again meanwhile.
+    void FlushBatch(const TBatch& batch)
+    {
+        if (batch.empty() || !SameGeneration())
+            return;
+        for (const TResult& result : batch)
+            if (result.InfoIndex >= 0 && result.InfoIndex < EntryCount()
+                && result.EntryVersion == CurrentEntryVersion(result.InfoIndex))
+                Store(result.InfoIndex, result.Values);
+        BatchTaken(batch.back().InfoIndex);
+    }
+
+    // Reader thread: called once before the first file.
+    virtual void BeginPass() { }
+    // Reader thread: reads one file into values.
+    virtual void ReadOne(const std::string& path, TValues& values, std::stop_token stop) = 0;
+    // Main thread.
+    [[nodiscard]] virtual int32_t EntryCount() const = 0;
+    [[nodiscard]] virtual uint32_t CurrentEntryVersion(int32_t index) const
+    {
+        (void)index;
+        return 0;
+    }
+    virtual void Store(int32_t index, const TValues& values) = 0;
+};
+
+class TTextInfoReaderThread final : public TWorkListReaderThread<TFileListViewTextInfo>
+{
+public:
+    TTextInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+
+protected:
+    void ReadOne(const std::string& path, TFileListViewTextInfo& values, std::stop_token stop) override;
+    [[nodiscard]] int32_t EntryCount() const override;
+    [[nodiscard]] uint32_t CurrentEntryVersion(int32_t index) const override;
+    void Store(int32_t index, const TFileListViewTextInfo& values) override;
+};
+
+class TAttributeInfo;
+
+class TAttributeReaderThread final : public TWorkListReaderThread<TFileListViewAttributeInfo>
+{
+public:
+    TAttributeReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+    ~TAttributeReaderThread() override;
+
+protected:
+    void BeginPass() override;
+    void ReadOne(const std::string& path, TFileListViewAttributeInfo& values, std::stop_token stop) override;
+    void ReleaseWork() override;
+    [[nodiscard]] int32_t EntryCount() const override;
+    void Store(int32_t index, const TFileListViewAttributeInfo& values) override;
+
+private:
+    // One reader object for the whole pass, made on the reader's thread.
+    std::unique_ptr<TAttributeInfo> m_reader;
+};
+
+class TVolumeInfoReaderThread final : public TWorkListReaderThread<TFileListViewVolumeInfo>
+{
+public:
+    TVolumeInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+
+protected:
+    void ReadOne(const std::string& path, TFileListViewVolumeInfo& values, std::stop_token stop) override;
+    [[nodiscard]] int32_t EntryCount() const override;
+    void Store(int32_t index, const TFileListViewVolumeInfo& values) override;
+};
+
+// Computes the missing digests of its work items, smallest files first, each algorithm reading the
+// file once more from its start. Each hand-over carries the items finished since the one before.
+class TCheckSumReaderThread final : public TFileListViewReaderThread
+{
+public:
+    explicit TCheckSumReaderThread(TFileListViewCore& fileListView);
+    ~TCheckSumReaderThread() override;
+
+    TFileListViewCheckSumTempInfoArray WorkItems;
+    TIntIntArray Algorithms; // (algorithm id, digest slot)
+
+protected:
+    void Execute(std::stop_token stop) override;
+    void ReleaseWork() override { TFileListViewCheckSumTempInfoArray().swap(WorkItems); }
+
+private:
+    void FlushBatch(const TFileListViewCheckSumTempInfoArray& finished);
+};
+
+// The running passes of one list, one per reader at most, and the queue of their calls to the main
+// thread.
+class TFileListViewReaderHub
+{
+public:
+    TFileListViewReaderHub();
+    // Stops every pass and waits for it; the calls the passes queued and the list has not run yet are
+    // dropped.
+    ~TFileListViewReaderHub();
+    TFileListViewReaderHub(const TFileListViewReaderHub&) = delete;
+    TFileListViewReaderHub& operator=(const TFileListViewReaderHub&) = delete;
+
+    // Starts the pass and keeps it until its end is taken.
+    void Start(std::unique_ptr<TFileListViewReaderThread> thread);
+    // Main thread, at the end of a pass: waits for its thread (which is ending) and frees it.
+    void Finish(TFileListViewReaderKind kind);
+    // Asks every pass to stop, without waiting.
+    void RequestStopAll();
+    // Stops every pass and waits for it.
+    void StopAll();
+    // Queues a call for the main thread.
+    void Post(std::function<void()> call) const;
+
+    TFileListViewReadingFunctions Functions;
+
+private:
+    std::array<std::unique_ptr<TFileListViewReaderThread>, kFileListViewReaderCount> m_threads;
+    std::unique_ptr<TMainThreadCalls> m_calls;
+};
+
+} // namespace rs
