@@ -1,8 +1,8 @@
 // The conversion run shared by the main window and batch mode.
 #include "app/KVLConversionDriver.h"
 
-#include "app/FileListViewInclude.h"
 #include "controls/SaveSettingsContainer.h"
+#include "filelist/widgets/FileListView.h"
 #include "platform/FileWriteGroup.h"
 #include "textengine/KVLRewriterObjects.h"
 

@@ -2,10 +2,10 @@
 // the title, the link query and the information dialog's help texts.
 #include "app/KVTProgObj.h"
 
-#include "app/FileListViewInclude.h"
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
 #include "controls/SaveSettingsContainer.h"
+#include "filelist/widgets/FileListView.h"
 #include "foundation/config/KVLConfig.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"

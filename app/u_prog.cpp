@@ -1,7 +1,6 @@
 // The main window and the conversion driver.
 #include "app/u_prog.h"
 
-#include "app/FileListViewInclude.h"
 #include "app/KVLBatchParams.h"
 #include "app/KVLFileSearchProgressAdapter.h"
 #include "app/KVLProgressDialogsSpr.h"
@@ -12,6 +11,7 @@
 #include "controls/RawPanel.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
+#include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"

@@ -61,7 +61,7 @@ using TFileListViewDblClickItemProc = std::function<void(
     TFileListViewCore* sender, int32_t item, int32_t index, int32_t id, const std::string& fileName)>;
 using TFileListViewPopUpClickProc = std::function<void(TFileListViewCore* sender, int32_t popUpItemId, int32_t item,
     int32_t index, int32_t id, const std::string& fileName)>;
-using TNotifyEvent = std::function<void(TFileListViewCore* sender)>;
+using TFileListViewNotifyEvent = std::function<void(TFileListViewCore* sender)>;
 using TFileListViewReadingOutStatusProc = std::function<void(TFileListViewCore* sender, int32_t fileCurrent,
     int32_t fileCount, const TFileListViewReadingOutStatusInfoArray& statusInfoArr)>;
 // Makes the progress window of a folder search; the application shell installs one.
@@ -179,11 +179,11 @@ public:
     TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
     TFileListViewFetchDynamicColumnContentProc OnFetchDynamicColumnContent;
     TFileListViewDeleteItemProc OnDeleteItem;
-    TNotifyEvent OnDeletionDone;
+    TFileListViewNotifyEvent OnDeletionDone;
     TFileListViewAddingDoneProc OnAddingDone;
-    TNotifyEvent OnSortingDone;
-    TNotifyEvent OnRearrangingDone;
-    TNotifyEvent OnReadingOutDone;
+    TFileListViewNotifyEvent OnSortingDone;
+    TFileListViewNotifyEvent OnRearrangingDone;
+    TFileListViewNotifyEvent OnReadingOutDone;
     TFileListViewReadingOutStatusProc OnReadingOutStatus;
     TFileListViewDblClickItemProc OnDblClickItem;
     TFileListViewPopUpClickProc OnPopUpClick;

@@ -3,12 +3,12 @@
 // convert command, cancelling and refusing to overwrite, deleting the source only after a write,
 // the options panel's tabs reaching the converter, the splitter's bounds, the captions after a
 // language switch, and batch runs through the command line checked byte for byte.
-#include "app/FileListViewInclude.h"
 #include "app/KVLSplashScreen.h"
 #include "app/u_prog.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "filelist/widgets/FileListView.h"
 #include "foundation/config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
