@@ -465,6 +465,8 @@ protected:
     virtual void ReaderValuesChanged() { }
 
 private:
+    // Sets a reader switch and starts its pass when it was just switched on.
+    void SwitchReader(bool& flag, bool value, void (TFileListViewCore::*start)(bool));
     enum TRemovalRule { rrSelected, rrNotSelected, rrFailingFilter, rrNonexistent, rrStatusEqual, rrStatusNotEqual };
 
     // One work-list starter for the image, video, document, text, attribute and volume readers.

@@ -47,60 +47,48 @@ namespace {
 
 // ---- Switches ----
 
+// A reader switched on starts its pass at once; switched off, it lets a running pass end.
+void TFileListViewCore::SwitchReader(bool& flag, bool value, void (TFileListViewCore::*start)(bool))
+{
+    const bool changed = value != flag;
+    flag = value;
+    if (changed && value)
+        (this->*start)(true);
+}
+
 void TFileListViewCore::SetReadOutTextInfo(bool value)
 {
-    const bool changed = value != m_readOutTextInfo;
-    m_readOutTextInfo = value;
-    if (changed && value)
-        StartTextInfoReader(true);
+    SwitchReader(m_readOutTextInfo, value, &TFileListViewCore::StartTextInfoReader);
 }
 
 void TFileListViewCore::SetReadOutImageInfo(bool value)
 {
-    const bool changed = value != m_readOutImageInfo;
-    m_readOutImageInfo = value;
-    if (changed && value)
-        StartImageReader(true);
+    SwitchReader(m_readOutImageInfo, value, &TFileListViewCore::StartImageReader);
 }
 
 void TFileListViewCore::SetReadOutAudioInfo(bool value)
 {
-    const bool changed = value != m_readOutAudioInfo;
-    m_readOutAudioInfo = value;
-    if (changed && value)
-        StartAudioReader(true);
+    SwitchReader(m_readOutAudioInfo, value, &TFileListViewCore::StartAudioReader);
 }
 
 void TFileListViewCore::SetReadOutVideoInfo(bool value)
 {
-    const bool changed = value != m_readOutVideoInfo;
-    m_readOutVideoInfo = value;
-    if (changed && value)
-        StartVideoReader(true);
+    SwitchReader(m_readOutVideoInfo, value, &TFileListViewCore::StartVideoReader);
 }
 
 void TFileListViewCore::SetReadOutDocumentInfo(bool value)
 {
-    const bool changed = value != m_readOutDocumentInfo;
-    m_readOutDocumentInfo = value;
-    if (changed && value)
-        StartDocumentReader(true);
+    SwitchReader(m_readOutDocumentInfo, value, &TFileListViewCore::StartDocumentReader);
 }
 
 void TFileListViewCore::SetReadOutAttributes(bool value)
 {
-    const bool changed = value != m_readOutAttributes;
-    m_readOutAttributes = value;
-    if (changed && value)
-        StartAttributeReader(true);
+    SwitchReader(m_readOutAttributes, value, &TFileListViewCore::StartAttributeReader);
 }
 
 void TFileListViewCore::SetReadOutCheckSums(bool value)
 {
-    const bool changed = value != m_readOutCheckSums;
-    m_readOutCheckSums = value;
-    if (changed && value)
-        StartCheckSumReader(true);
+    SwitchReader(m_readOutCheckSums, value, &TFileListViewCore::StartCheckSumReader);
 }
 
 void TFileListViewCore::SetReadOutFolderInfo(bool value)
