@@ -18,4 +18,24 @@ struct TFormatSettings
 // Replaces the settings for the rest of the run. Call it before reader threads start.
 void SetDefaultFormatSettings(const TFormatSettings& settings);
 
+// Installs settings for a scope and puts the previous ones back when it ends; tests use it to run
+// both separator conventions whatever the machine's locale. The thousands separator left empty keeps
+// the one in force.
+class TScopedFormatSettings
+{
+public:
+    explicit TScopedFormatSettings(const std::string& decimalSeparator, const std::string& thousandSeparator = {})
+        : m_previous(DefaultFormatSettings())
+    {
+        SetDefaultFormatSettings(
+            { decimalSeparator, thousandSeparator.empty() ? m_previous.ThousandSeparator : thousandSeparator });
+    }
+    ~TScopedFormatSettings() { SetDefaultFormatSettings(m_previous); }
+    TScopedFormatSettings(const TScopedFormatSettings&) = delete;
+    TScopedFormatSettings& operator=(const TScopedFormatSettings&) = delete;
+
+private:
+    TFormatSettings m_previous;
+};
+
 } // namespace rs

@@ -21,21 +21,6 @@ extern char** environ;
 
 namespace {
 
-// Runs a test under the given separators and restores the locale's afterwards.
-class TWithSeparators
-{
-public:
-    TWithSeparators(const char* decimal, const char* thousands)
-        : m_saved(DefaultFormatSettings())
-    {
-        SetDefaultFormatSettings({ decimal, thousands });
-    }
-    ~TWithSeparators() { SetDefaultFormatSettings(m_saved); }
-
-private:
-    TFormatSettings m_saved;
-};
-
 TDateTime DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
     return ComposeDateTime(TryEncodeDate(year, month, day).value(), TryEncodeTime(hour, minute, second, 0).value());
@@ -69,7 +54,7 @@ TEST(TryStrToFloatDotOrComma, ReadsEitherSeparatorInEitherLocale)
         { "1e999", false, 0 },
     };
     for (const char* decimal : { ".", "," }) {
-        TWithSeparators separators(decimal, decimal[0] == '.' ? "," : ".");
+        TScopedFormatSettings separators(decimal, decimal[0] == '.' ? "," : ".");
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string("'") + c.text + "' with decimal separator " + decimal);
             double value = -1;
@@ -119,17 +104,17 @@ TEST(FormatFileSize, PicksTheUnitByDecimalDigitsAndRoundsInDecimal)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.bytes);
         {
-            TWithSeparators separators(".", ",");
+            TScopedFormatSettings separators(".", ",");
             EXPECT_EQ(FormatFileSize(c.bytes), c.dot);
         }
-        TWithSeparators separators(",", ".");
+        TScopedFormatSettings separators(",", ".");
         EXPECT_EQ(FormatFileSize(c.bytes), c.comma);
     }
 }
 
 TEST(FormatFileSizeAs, WritesTheGivenOrBestUnit)
 {
-    TWithSeparators separators(".", ",");
+    TScopedFormatSettings separators(".", ",");
     struct TCase
     {
         const char* name;
@@ -163,7 +148,7 @@ TEST(FormatFileSizeAs, WritesTheGivenOrBestUnit)
 
 TEST(FormatRatio, ReducesOrDividesByMode)
 {
-    TWithSeparators separators(".", ",");
+    TScopedFormatSettings separators(".", ",");
     struct TCase
     {
         int32_t first;
@@ -197,7 +182,7 @@ TEST(FormatRatio, ReducesOrDividesByMode)
         SCOPED_TRACE(::testing::Message() << c.first << " and " << c.second << " in mode " << c.mode);
         EXPECT_EQ(FormatRatio(c.first, c.second, c.mode, c.largerFirst, ":"), c.expected);
     }
-    TWithSeparators comma(",", ".");
+    TScopedFormatSettings comma(",", ".");
     EXPECT_EQ(FormatRatio(1366, 768, 0, false, "x"), "1,78");
 }
 

@@ -13,23 +13,6 @@
 namespace rs {
 namespace {
 
-    // Installs number format settings for one test and puts the previous ones back.
-    class TScopedDecimalSeparator
-    {
-    public:
-        explicit TScopedDecimalSeparator(const std::string& separator)
-            : m_previous(DefaultFormatSettings())
-        {
-            TFormatSettings settings = m_previous;
-            settings.DecimalSeparator = separator;
-            SetDefaultFormatSettings(settings);
-        }
-        ~TScopedDecimalSeparator() { SetDefaultFormatSettings(m_previous); }
-
-    private:
-        TFormatSettings m_previous;
-    };
-
     // A document with "," as field separator, "|" as quote, holding the table.
     struct TDoc : TDocCSV
     {
@@ -44,10 +27,10 @@ namespace {
     TEST(DocCSV, DefaultFieldSeparatorFollowsTheLocale)
     {
         {
-            TScopedDecimalSeparator comma(",");
+            TScopedFormatSettings comma(",");
             EXPECT_EQ(TDocCSV().SeparatorFields(), ";");
         }
-        TScopedDecimalSeparator dot(".");
+        TScopedFormatSettings dot(".");
         const TDocCSV document;
         EXPECT_EQ(document.SeparatorFields(), ",");
         EXPECT_EQ(document.QuoteChar(), "\"");
@@ -338,7 +321,7 @@ namespace {
             { "blanks around", ".", " 7 ", 2, 2, "14" },
         };
         for (const TCalculateCase& item : cases) {
-            TScopedDecimalSeparator separator(item.decimalSeparator);
+            TScopedFormatSettings separator(item.decimalSeparator);
             TDoc document({ { item.cell } });
             EXPECT_TRUE(document.CalculateCell(item.operation, 0, 0, item.operand)) << item.name;
             EXPECT_EQ(document.Cells[0][0], item.after) << item.name;

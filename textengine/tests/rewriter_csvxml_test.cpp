@@ -21,24 +21,6 @@ namespace {
     using rewriter_testing::TCase;
     using rewriter_testing::TSetup;
 
-    class TScopedDecimalSeparator
-    {
-    public:
-        explicit TScopedDecimalSeparator(const std::string& separator)
-            : m_previous(DefaultFormatSettings())
-        {
-            TFormatSettings settings = m_previous;
-            settings.DecimalSeparator = separator;
-            SetDefaultFormatSettings(settings);
-        }
-        ~TScopedDecimalSeparator() { SetDefaultFormatSettings(m_previous); }
-        TScopedDecimalSeparator(const TScopedDecimalSeparator&) = delete;
-        TScopedDecimalSeparator& operator=(const TScopedDecimalSeparator&) = delete;
-
-    private:
-        TFormatSettings m_previous;
-    };
-
     // The CSV steps read and write "," whatever the locale says.
     TSetup Csv(const TSetup& setup)
     {
@@ -365,7 +347,7 @@ namespace {
             { 5, 2, "10,x\r\n4,n/a\r\n" },
             { 4, 3, "3.33333333333333,x\r\n1.33333333333333,n/a\r\n" },
         };
-        TScopedDecimalSeparator point(".");
+        TScopedFormatSettings point(".");
         for (const TCalcCase& c : cases) {
             SCOPED_TRACE(c.op);
             EXPECT_EQ(rewriter_testing::RunSteps("10,x\r\n4,n/a", Csv([&](TRewriterObj& r) {
@@ -383,7 +365,7 @@ namespace {
         })),
             "10,x");
         // The locale's decimal comma, read and written; a huge number in %.15g form.
-        TScopedDecimalSeparator comma(",");
+        TScopedFormatSettings comma(",");
         EXPECT_EQ(rewriter_testing::RunSteps("10,5;1e308;-0,25",
                       [](TRewriterObj& r) {
                           r.CSVSeparatorFieldsRead = r.CSVSeparatorFieldsWrite = ";";
