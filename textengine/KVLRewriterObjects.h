@@ -731,7 +731,7 @@ private:
     static void SetNumberList(TRewriterNumberList& setting, std::string_view text, TRewriterNumberListKind kind);
     // SetTextModel for a switch into or out of the table or the tree.
     bool SwitchWithDocuments(uint8_t model);
-    // Part 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
+    // Step 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
     void DeleteLinesByTerms();
 
     friend struct TRewriterStream;
