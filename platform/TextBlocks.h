@@ -622,8 +622,8 @@ inline constexpr TLaneCompactions kLaneCompactions = MakeLaneCompactions();
 // 16-bit lanes the unit that a sequence starting at that byte would give is computed from the
 // byte and the two after it, the lanes of continuation bytes are dropped by a shuffle, and the
 // rest are stored. The block is taken only when every rule of the scalar decoder holds for the
-// bytes it uses (continuation bytes exactly where a lead asks for them, no lead C0, C1 or from
-// F0, no overlong three-byte form, no surrogate); otherwise it gives 0 and the scalar decoder,
+// bytes it uses (continuation bytes exactly where a lead asks for them, no lead 0xC0, 0xC1 or from
+// 0xF0, no overlong three-byte form, no surrogate); otherwise it gives 0 and the scalar decoder,
 // which knows what to do with the rest, goes on. Gives the bytes used: 8 plus the continuation
 // bytes of a character that began among them and reaches past them.
 [[gnu::always_inline]] inline __attribute__((target("ssse3"))) unsigned Utf8Block8(
@@ -631,10 +631,10 @@ inline constexpr TLaneCompactions kLaneCompactions = MakeLaneCompactions();
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i zero = _mm_setzero_si128();
-    // Signed compares: 80..BF are -128..-65, C0 and above are -64..-1.
+    // Signed compares: 0x80..0xBF are -128..-65, 0xC0 and above are -64..-1.
     const __m128i continuation = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
     const __m128i lead = _mm_and_si128(_mm_cmplt_epi8(bytes, zero), _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65)));
-    const __m128i lead3 = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33)); // E0 and above (as 80..FF are negative)
+    const __m128i lead3 = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-33)); // 0xE0 and above (as 0x80..0xFF are negative)
     const __m128i leadFrom3 = _mm_and_si128(lead3, _mm_cmplt_epi8(bytes, zero));
     const __m128i required = _mm_or_si128(_mm_slli_si128(lead, 1), _mm_slli_si128(leadFrom3, 2));
     const unsigned wrong = static_cast<unsigned>(_mm_movemask_epi8(_mm_xor_si128(continuation, required)));
@@ -672,7 +672,7 @@ inline constexpr TLaneCompactions kLaneCompactions = MakeLaneCompactions();
     return 8 + (tail & 1) + ((tail & 3) == 3);
 }
 
-// Eight units below 800 (ASCII mixed with the two-byte scripts: Latin, Greek, Cyrillic, Hebrew,
+// Eight units below U+0800 (ASCII mixed with the two-byte scripts: Latin, Greek, Cyrillic, Hebrew,
 // Arabic) become UTF-8 in one step where the processor has SSSE3: each unit's one or two bytes
 // are computed in its 16-bit lane, and a byte shuffle chosen by which lanes take two bytes
 // packs them together. The shuffles are a table of 256, one per pattern of two-byte lanes.
@@ -738,7 +738,7 @@ inline bool AllBelow800(__m128i units)
 // Four units without surrogates (any of them taking three bytes: CJK, most symbols) become UTF-8
 // in one step the same way: each unit's one to three bytes are computed in its 32-bit lane, and
 // a shuffle chosen by which lanes take two bytes or more and which take three packs them. The
-// index is four bits "from 80" and four bits "from 800"; only combinations where the second
+// index is four bits "from U+0080" and four bits "from U+0800"; only combinations where the second
 // implies the first occur.
 struct TThreeByteShuffles
 {

@@ -337,7 +337,7 @@ namespace {
     }
 
 #if RS_TEXTBLOCKS_SSSE3
-    // The same with the SSSE3 block steps for blocks below 800 and blocks without surrogates,
+    // The same with the SSSE3 block steps for blocks below U+0800 and blocks without surrogates,
     // compiled for SSSE3 so that they are inlined.
     template <bool BigEndian>
     __attribute__((target("ssse3"))) bool unitsToUtf8WithBlocks(
