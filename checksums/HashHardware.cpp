@@ -298,29 +298,44 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // Folds the data (64 bytes or more) into one 128-bit remainder: four lanes of 16 bytes folded
+    // 64 bytes at a time, then into one lane, then the remaining whole 16-byte pieces. first is the
+    // first piece with the register already mixed in; what is left (under 16 bytes) stays in length.
+    template <typename TLoad>
+    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i FoldToOne(__m128i first, const uint8_t*& data,
+        size_t& length, TLoad load, const uint64_t* constants512, const uint64_t* constants128)
+    {
+        __m128i x0 = first;
+        __m128i x1 = load(data + 16);
+        __m128i x2 = load(data + 32);
+        __m128i x3 = load(data + 48);
+        data += 64;
+        length -= 64;
+        const __m128i k512 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(constants512));
+        for (; length >= 64; length -= 64, data += 64) {
+            x0 = fold(x0, k512, load(data));
+            x1 = fold(x1, k512, load(data + 16));
+            x2 = fold(x2, k512, load(data + 32));
+            x3 = fold(x3, k512, load(data + 48));
+        }
+        const __m128i k128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(constants128));
+        x0 = fold(x0, k128, x1);
+        x0 = fold(x0, k128, x2);
+        x0 = fold(x0, k128, x3);
+        for (; length >= 16; length -= 16, data += 16)
+            x0 = fold(x0, k128, load(data));
+        return x0;
+    }
+
+} // namespace
+
 __attribute__((target("pclmul,sse4.1,ssse3"))) uint32_t CRC32FoldReflected(
     uint32_t reg, const uint8_t* data, size_t length)
 {
-    auto load = loadReflected;
-    __m128i x0 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(int(reg)));
-    __m128i x1 = load(data + 16);
-    __m128i x2 = load(data + 32);
-    __m128i x3 = load(data + 48);
-    data += 64;
-    length -= 64;
-    const __m128i k512 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold.reflected512));
-    for (; length >= 64; length -= 64, data += 64) {
-        x0 = fold(x0, k512, load(data));
-        x1 = fold(x1, k512, load(data + 16));
-        x2 = fold(x2, k512, load(data + 32));
-        x3 = fold(x3, k512, load(data + 48));
-    }
-    const __m128i k128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold.reflected128));
-    x0 = fold(x0, k128, x1);
-    x0 = fold(x0, k128, x2);
-    x0 = fold(x0, k128, x3);
-    for (; length >= 16; length -= 16, data += 16)
-        x0 = fold(x0, k128, load(data));
+    const __m128i first = _mm_xor_si128(loadReflected(data), _mm_cvtsi32_si128(int(reg)));
+    const __m128i x0 = FoldToOne(first, data, length, loadReflected, kFold.reflected512, kFold.reflected128);
     alignas(16) uint8_t bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), x0);
     return finishReflected(bytes);
@@ -329,29 +344,10 @@ __attribute__((target("pclmul,sse4.1,ssse3"))) uint32_t CRC32FoldReflected(
 __attribute__((target("pclmul,sse4.1,ssse3"))) uint32_t CRC32FoldNormal(
     uint32_t reg, const uint8_t* data, size_t length)
 {
-    const __m128i reverse = byteReverse();
-    auto load = loadNormal;
-    __m128i x0 = _mm_xor_si128(load(data), _mm_set_epi32(int(reg), 0, 0, 0));
-    __m128i x1 = load(data + 16);
-    __m128i x2 = load(data + 32);
-    __m128i x3 = load(data + 48);
-    data += 64;
-    length -= 64;
-    const __m128i k512 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold.normal512));
-    for (; length >= 64; length -= 64, data += 64) {
-        x0 = fold(x0, k512, load(data));
-        x1 = fold(x1, k512, load(data + 16));
-        x2 = fold(x2, k512, load(data + 32));
-        x3 = fold(x3, k512, load(data + 48));
-    }
-    const __m128i k128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold.normal128));
-    x0 = fold(x0, k128, x1);
-    x0 = fold(x0, k128, x2);
-    x0 = fold(x0, k128, x3);
-    for (; length >= 16; length -= 16, data += 16)
-        x0 = fold(x0, k128, load(data));
+    const __m128i first = _mm_xor_si128(loadNormal(data), _mm_set_epi32(int(reg), 0, 0, 0));
+    const __m128i x0 = FoldToOne(first, data, length, loadNormal, kFold.normal512, kFold.normal128);
     alignas(16) uint8_t bytes[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(x0, reverse));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(x0, byteReverse()));
     return finishNormal(bytes);
 }
 

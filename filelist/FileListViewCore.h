@@ -465,6 +465,8 @@ protected:
     virtual void ReaderValuesChanged() { }
 
 private:
+    // The quicksort behind QuickSortAscending and QuickSortDescending.
+    void QuickSort(int32_t left, int32_t right, bool ascending);
     // Sets a reader switch and starts its pass when it was just switched on.
     void SwitchReader(bool& flag, bool value, void (TFileListViewCore::*start)(bool));
     enum TRemovalRule { rrSelected, rrNotSelected, rrFailingFilter, rrNonexistent, rrStatusEqual, rrStatusNotEqual };

@@ -510,16 +510,16 @@ void TFileListViewCore::ReorderItems(const TIntArray& order)
 
 // The list's own quicksort for SortStable off: middle pivot, whole records exchanged, recursion only
 // into the left part.
-void TFileListViewCore::QuickSortAscending(int32_t left, int32_t right)
+void TFileListViewCore::QuickSort(int32_t left, int32_t right, bool ascending)
 {
     while (left < right) {
         const TFileListViewItem pivot = PivotOf(FileItems[size_t(left + (right - left) / 2)]);
         int32_t i = left;
         int32_t j = right;
         do {
-            while (KeyLess(FileItems[size_t(i)], pivot, true))
+            while (KeyLess(FileItems[size_t(i)], pivot, ascending))
                 ++i;
-            while (KeyLess(pivot, FileItems[size_t(j)], true))
+            while (KeyLess(pivot, FileItems[size_t(j)], ascending))
                 --j;
             if (i <= j) {
                 if (i != j)
@@ -529,34 +529,14 @@ void TFileListViewCore::QuickSortAscending(int32_t left, int32_t right)
             }
         } while (i <= j);
         if (left < j)
-            QuickSortAscending(left, j);
+            QuickSort(left, j, ascending);
         left = i;
     }
 }
 
-void TFileListViewCore::QuickSortDescending(int32_t left, int32_t right)
-{
-    while (left < right) {
-        const TFileListViewItem pivot = PivotOf(FileItems[size_t(left + (right - left) / 2)]);
-        int32_t i = left;
-        int32_t j = right;
-        do {
-            while (KeyLess(FileItems[size_t(i)], pivot, false))
-                ++i;
-            while (KeyLess(pivot, FileItems[size_t(j)], false))
-                --j;
-            if (i <= j) {
-                if (i != j)
-                    std::swap(FileItems[size_t(i)], FileItems[size_t(j)]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (left < j)
-            QuickSortDescending(left, j);
-        left = i;
-    }
-}
+void TFileListViewCore::QuickSortAscending(int32_t left, int32_t right) { QuickSort(left, right, true); }
+
+void TFileListViewCore::QuickSortDescending(int32_t left, int32_t right) { QuickSort(left, right, false); }
 
 // ---- Rearranging ----
 

@@ -3,7 +3,8 @@
 // the binary-content and UTF-8 structure tests, the in-place compaction of two-byte line breaks, and
 // the SSSE3 block steps of the UTF-8 <-> UTF-16 codec. SSE2 does them in a few instructions on
 // x86-64; elsewhere, and in builds made with RS_NO_SIMD (which CI tests so that the plain paths stay
-// right), plain loops stand in, which compilers vectorise. No other file writes intrinsics.
+// right), plain loops stand in, which compilers vectorise. No other text code writes intrinsics (the
+// hash hardware paths live with the hashes, in checksums/HashHardware.cpp).
 // Stores write whole blocks, so their targets need room for a full block past the part that counts.
 #pragma once
 
