@@ -12,25 +12,7 @@
 source "$(dirname "$0")/../lib/common.sh"
 tree=$data_dir/filefinder_tree
 
-if [ ! -f "$tree/.complete" ]; then
-    rm -rf "$tree"
-    python3 - "$tree" <<'PY'
-import os, sys
-root = sys.argv[1]
-extensions = ["txt", "txt", "csv", "bin"]
-line = b"The finder walks folder trees and reports what passes its filters.\n"
-for folder in range(1000):
-    # Ten top folders of a hundred each, so that the walk also goes down a level.
-    path = os.path.join(root, "group%02d" % (folder // 100), "folder%03d" % folder)
-    os.makedirs(path)
-    for number in range(100):
-        ext = extensions[number % 4]
-        content = line * (1 + (folder + number) % 4) if ext != "bin" else bytes(range(64))
-        with open(os.path.join(path, "file%03d.%s" % (number, ext)), "wb") as f:
-            f.write(content)
-open(os.path.join(root, ".complete"), "w").close()
-PY
-fi
+rs_bench_data filetree "$tree" "$tree/.complete"
 
 python3 - "$tree" "$build_dir/bench/filefinder_bench" "$data_dir" <<'PY'
 import json, os, subprocess, sys, time

@@ -15,12 +15,13 @@ bench_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export RS_BENCH_LIB_DIR=$bench_lib_dir
 
 # rs_bench_data KIND TARGET FILE...: draws the data set KIND (see bench/lib/bench_data.py) into
-# TARGET unless every FILE is there already.
+# TARGET unless every FILE is there already. The generator writes each file under a temporary name
+# and a tree's empty .complete mark last, so a FILE that exists is complete, even when it is empty.
 rs_bench_data() {
     local kind=$1 target=$2 file
     shift 2
     for file in "$@"; do
-        if [ ! -s "$file" ]; then
+        if [ ! -e "$file" ]; then
             python3 "$bench_lib_dir/bench_data.py" "$kind" "$target"
             return
         fi
