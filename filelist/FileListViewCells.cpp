@@ -129,8 +129,6 @@ namespace {
         return DateTimeToDefaultText(ComposeDateTime(*date, *time));
     }
 
-    int32_t CheckSumSlot(TFileListViewColumnType type) { return int32_t(type) - int32_t(flvColCheckSumMD5); }
-
 } // namespace
 
 std::string TFileListViewCore::SizeText(int64_t bytes) const
@@ -293,7 +291,7 @@ std::string TFileListViewCore::GetDisplayCellText(int32_t itemIndex, int32_t col
     case flvColCheckSumSHA2_256:
     case flvColCheckSumSHA2_384:
     case flvColCheckSumSHA2_512: {
-        const std::string& digest = checkSum ? (*checkSum)[size_t(CheckSumSlot(column.ColumnType))] : blank;
+        const std::string& digest = checkSum ? (*checkSum)[CheckSumSlot(column.ColumnType)] : blank;
         return digest.empty() ? blank : digest;
     }
     case flvColCombinedWidth:

@@ -335,7 +335,7 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
     for (const int32_t column : VisibleColumns) {
         const int32_t type = m_columnInfos[size_t(column)].ColumnType;
         if (IsCheckSumColumn(type))
-            algorithms.push_back(kCheckSumAlgorithms[size_t(type - flvColCheckSumMD5)]);
+            algorithms.push_back(kCheckSumAlgorithms[CheckSumSlot(TFileListViewColumnType(type))]);
     }
     if (algorithms.empty()) {
         ReaderRestartRequested[k] = false;

@@ -282,7 +282,7 @@ void TFileListViewCore::FillSortKeys(
     case flvColCheckSumSHA2_256:
     case flvColCheckSumSHA2_384:
     case flvColCheckSumSHA2_512: {
-        const size_t slot = size_t(columnType - flvColCheckSumMD5);
+        const size_t slot = CheckSumSlot(columnType);
         return each(skText, [&](TFileListViewItem& item, int32_t) {
             const TFileListViewCheckSumInfo* e = Entry(CheckSumInfos, item.CheckSumInfoIndex);
             item.SortKeyText = e ? (*e)[slot] : std::string();

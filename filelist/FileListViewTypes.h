@@ -133,6 +133,13 @@ enum TFileListViewColumnType : int32_t {
     flvColMax,
 };
 
+// The digest slot of a checksum column in TFileListViewCheckSumInfo (MD5 is slot 0; the columns
+// follow the slots in order).
+inline constexpr size_t CheckSumSlot(TFileListViewColumnType type)
+{
+    return size_t(int32_t(type) - int32_t(flvColCheckSumMD5));
+}
+
 // A column is named everywhere by its kind and custom index.
 struct TFileListViewColumnTypeIndexRec
 {
