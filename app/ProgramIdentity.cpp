@@ -3,6 +3,7 @@
 #include "app/ProgramIdentity.h"
 
 #include "app/KVTProgObj.h"
+#include "localisation/SprProgramTexts.h"
 
 #include <QImage>
 
@@ -23,11 +24,10 @@ void ApplyProgramIdentity(TKVTProgObj& program)
     program.EnableBatchProcessor = true;
     program.BatchMode = false;
     program.InstanceWillBeClosed = false;
-    // The maker's site in its editions; ".invalid" is reserved, so these lead to no one's site.
-    program.ProgWebsiteEN = "www.kovaldtsoft.invalid/runeshift/";
-    program.ProgWebsiteDE = "de.kovaldtsoft.invalid/runeshift/";
-    program.ProgWebsiteES = "es.kovaldtsoft.invalid/runeshift/";
-    program.ProgWebsiteFR = "fr.kovaldtsoft.invalid/runeshift/";
+    program.ProgWebsiteEN = ProgramPageAddress(kLanguageIdEN);
+    program.ProgWebsiteDE = ProgramPageAddress(kLanguageIdDE);
+    program.ProgWebsiteES = ProgramPageAddress(kLanguageIdES);
+    program.ProgWebsiteFR = ProgramPageAddress(kLanguageIdFR);
     program.ImgSplashScreenEN = QImage(QStringLiteral(":/splash_en.png"));
     program.ImgSplashScreenDE = QImage(QStringLiteral(":/splash_de.png"));
     program.ImgHeaderEN = QImage(QStringLiteral(":/header_en.png"));

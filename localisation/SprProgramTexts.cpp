@@ -271,4 +271,6 @@ void LoadProgramTextsZHSIMP(SprId baseId) { StoreProgramTexts(baseId, kProgramTe
 void LoadProgramTextsPL(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsPL, kLanguageIdPL); }
 void LoadProgramTextsAR(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsAR, kLanguageIdAR); }
 
+std::string ProgramPageAddress(LanguageId language) { return WebSiteHost(language) + std::string(kProgramPagePath); }
+
 } // namespace rs

@@ -7,6 +7,7 @@
 #include "localisation/SprResGlobal.h"
 
 #include <cstdint>
+#include <string>
 
 namespace rs {
 
@@ -39,5 +40,9 @@ void LoadProgramTextsRU(SprId baseId);
 void LoadProgramTextsZHSIMP(SprId baseId);
 void LoadProgramTextsPL(SprId baseId);
 void LoadProgramTextsAR(SprId baseId);
+
+// The program's page on the maker's site in the edition of a language (English for the others),
+// without a scheme: "www.kovaldtsoft.invalid/runeshift/".
+[[nodiscard]] std::string ProgramPageAddress(LanguageId language);
 
 } // namespace rs
