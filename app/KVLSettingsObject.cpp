@@ -6,7 +6,7 @@
 #include "controls/KVLControlHelpers.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"

@@ -6,7 +6,7 @@
 #include "app/KVLSplashScreen.h"
 #include "controls/SaveSettingsContainer.h"
 #include "filelist/widgets/FileListView.h"
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"

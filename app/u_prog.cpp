@@ -13,7 +13,7 @@
 #include "controls/SettingsContainerSpr.h"
 #include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"

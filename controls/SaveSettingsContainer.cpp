@@ -6,7 +6,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "foundation/KVLBasic.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include <QComboBox>
 #include <QDateTime>

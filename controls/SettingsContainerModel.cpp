@@ -4,7 +4,7 @@
 
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 #include "platform/Integers.h"
 #include "textengine/KVLTextFiles.h"
 

@@ -2,7 +2,7 @@
 #include "fileinfo/KVLAttributeInfo.h"
 
 #include "foundation/KVLBasic.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/FileTimes.h"

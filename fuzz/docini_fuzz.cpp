@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 #include "textengine/KVLTextFiles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // outside data: whatever they hold, loading must end without a crash, the code-page and line-break
 // records must hold values their lists offer, and saving and loading again must give the same state.
 #include "controls/SettingsContainerModel.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include <algorithm>
 #include <cstddef>

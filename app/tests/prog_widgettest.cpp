@@ -9,7 +9,7 @@
 #include "controls/SettingsContainerSpr.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "filelist/widgets/FileListView.h"
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"

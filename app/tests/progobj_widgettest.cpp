@@ -6,7 +6,7 @@
 #include "app/KVLSplashScreen.h"
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"

@@ -8,7 +8,7 @@
 #include "controls/KVLControlHelpers.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
@@ -460,7 +460,7 @@ namespace {
         // panels: nothing breaks and nothing is written.
         std::vector<std::string> documents
             = { "[storage]\r\n=\r\nfolder\r\n[encoding]\r\nactive=2\r\nimport=-99999999999\r\nbom=\x80\r\n" };
-        const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
+        const fs::path source = RS_SOURCE_DIR;
         for (const char* name : { "docini_fuzz", "settingscontainerini_fuzz" }) {
             const fs::path corpus = source / "fuzz/corpus" / name;
             ASSERT_TRUE(fs::is_directory(corpus)) << corpus;

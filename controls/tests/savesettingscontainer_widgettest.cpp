@@ -9,7 +9,7 @@
 #include "controls/CollapsiblePanel.h"
 #include "controls/RadioButtonML.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 

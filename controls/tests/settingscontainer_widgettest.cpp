@@ -12,7 +12,7 @@
 #include "controls/LineBreakComboBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 

@@ -4,7 +4,7 @@
 // kinds' stored order, and reset.
 #include "controls/SettingsContainerModel.h"
 
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>

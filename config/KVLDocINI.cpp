@@ -3,7 +3,7 @@
 // A single read or write scans the document in order; settings documents are small. A settings file
 // is outside data all the same, so what touches every section or key at once (parsing, writing and
 // reading a table) looks names up in maps, and its work grows with the file, not with its square.
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include "platform/Integers.h"
 #include "platform/SafeFile.h"

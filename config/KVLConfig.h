@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/KVLBasic.h"
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include <array>
 #include <string>

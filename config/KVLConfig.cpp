@@ -1,7 +1,7 @@
 // The settings places and the operations on their files. Every write goes through the text engine's
 // writer, which replaces a file only once all of the new content is on disk, so a failed save never
 // costs the user the settings they had.
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 
 #include "platform/FolderRemoval.h"
 #include "platform/SafeFile.h"

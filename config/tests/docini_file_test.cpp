@@ -1,7 +1,7 @@
 // The INI document on disk: loading in every line-break style and with a byte-order mark, files
 // written before, and saves that report success only when the whole file was written and never
 // damage the file they replace.
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"

@@ -1,7 +1,7 @@
 // Property test: whatever a value holds (random UTF-8, stray bytes, backslashes, CR, LF and the
 // characters that mean something in an INI file), it comes back unchanged after a save and a reload,
 // and so do 2-D tables with empty rows. The generator is seeded, so a failure repeats.
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include "testsupport/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The settings places: the per-user folder under XDG_CONFIG_HOME (pointed at a temporary folder
 // here), whole-file saves and loads, key lookups as the language file uses them, the settings
 // document in both places, and a deletion of the per-user folder that cannot reach anything else.
-#include "foundation/config/KVLConfig.h"
+#include "config/KVLConfig.h"
 
 #include "testsupport/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The INI document in memory: how lines are read, how the text is built back, the value escape,
 // typed reads that fall back to the default, 2-D tables and list keys.
-#include "foundation/config/KVLDocINI.h"
+#include "config/KVLDocINI.h"
 
 #include <gtest/gtest.h>
 
