@@ -3,6 +3,7 @@
 // and the program's own texts.
 #include "localisation/SprResGlobal.h"
 
+#include "localisation/SprConsts.h"
 #include "localisation/SprProgramTexts.h"
 
 namespace rs {
@@ -27,12 +28,50 @@ namespace {
             SprTextTable.resize(kSprCommonTextCount);
     }
 
-    // Every language's own table would be laid here over the English base.
+    // The language's own table lies over the English base; Serbian and every unknown id have none,
+    // so they read in English.
     void LoadLanguageSprTexts(LanguageId language)
     {
-        // FIXME: the translation tables (LoadSprTextsDE and the others) are not written yet; until
-        // they are, every language shows the English base.
-        (void)language;
+        switch (language) {
+        case kLanguageIdDE:
+            LoadSprTextsDE();
+            break;
+        case kLanguageIdDA:
+            LoadSprTextsDA();
+            break;
+        case kLanguageIdPTBR:
+            LoadSprTextsPTBR();
+            break;
+        case kLanguageIdES:
+            LoadSprTextsES();
+            break;
+        case kLanguageIdZHSIMP:
+            LoadSprTextsZHSIMP();
+            break;
+        case kLanguageIdFR:
+            LoadSprTextsFR();
+            break;
+        case kLanguageIdRU:
+            LoadSprTextsRU();
+            break;
+        case kLanguageIdNL:
+            LoadSprTextsNL();
+            break;
+        case kLanguageIdIT:
+            LoadSprTextsIT();
+            break;
+        case kLanguageIdJA:
+            LoadSprTextsJA();
+            break;
+        case kLanguageIdPL:
+            LoadSprTextsPL();
+            break;
+        case kLanguageIdAR:
+            LoadSprTextsAR();
+            break;
+        default:
+            break;
+        }
     }
 
     struct TDerivedText

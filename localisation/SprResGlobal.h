@@ -49,6 +49,20 @@ struct TSprTextPair
 void ApplySprTextPairs(std::span<const TSprTextPair> pairs);
 void LoadCommonSprTexts();
 void LoadSprTextsEN();
+// The translation tables: each lays its language's texts over the English base and sets only its own
+// ids, so it can be called on its own.
+void LoadSprTextsDE();
+void LoadSprTextsDA();
+void LoadSprTextsPTBR();
+void LoadSprTextsES();
+void LoadSprTextsZHSIMP();
+void LoadSprTextsFR();
+void LoadSprTextsRU();
+void LoadSprTextsNL();
+void LoadSprTextsIT();
+void LoadSprTextsJA();
+void LoadSprTextsPL();
+void LoadSprTextsAR();
 void LoadDerivedSprTexts();
 
 } // namespace rs
