@@ -1,9 +1,23 @@
-// The Japanese table of the text table, laid over the English base. Ids it leaves out show in English.
+// The Japanese table of the text table, laid over the English base.
+// Ids it leaves out show in English.
 //
-// Glossary, one term per concept: line break "改行コード", encoding "エンコード", BOM "BOM（バイト
-// オーダーマーク）", file list "ファイル一覧", folder "フォルダー", storage options "保存オプション",
-// placeholder "プレースホルダー", action list "アクションリスト", profile "プロファイル", settings
-// "設定", convert "変換", extension "拡張子", status "状態". Sentences take full-width punctuation.
+// Glossary, one term per concept:
+//   line break: 改行コード
+//   encoding: エンコード
+//   BOM: BOM（バイトオーダーマーク）
+//   file list: ファイル一覧
+//   folder: フォルダー
+//   storage options: 保存オプション
+//   placeholder: プレースホルダー
+//   action list: アクションリスト
+//   profile: プロファイル
+//   settings: 設定
+//   convert: 変換
+//   extension: 拡張子
+//   status: 状態
+//   remove (from the list): 除去
+//   delete: 削除
+// Sentences take full-width punctuation; placeholders stand without spaces.
 #include "localisation/SprResGlobal.h"
 
 namespace rs {

@@ -1,9 +1,23 @@
-// The Polish table of the text table, laid over the English base. Ids it leaves out show in English.
+// The Polish table of the text table, laid over the English base.
+// Ids it leaves out show in English.
 //
-// Glossary, one term per concept: line break "znak końca wiersza", encoding "kodowanie", BOM
-// "znacznik kolejności bajtów (BOM)", file list "lista plików", folder "folder", storage options
-// "opcje zapisu", placeholder "symbol zastępczy", action list "lista akcji", profile "profil",
-// settings "ustawienia", convert "konwertuj", extension "rozszerzenie", status "stan".
+// Glossary, one term per concept:
+//   line break: znak końca wiersza
+//   encoding: kodowanie
+//   BOM: znacznik kolejności bajtów (BOM)
+//   file list: lista plików
+//   folder: folder
+//   storage options: opcje zapisu
+//   placeholder: symbol zastępczy
+//   action list: lista akcji
+//   profile: profil
+//   settings: ustawienia
+//   convert: konwertuj
+//   extension: rozszerzenie
+//   status: stan
+//   load: wczytaj
+//   select (in the file list): zaznacz
+// Quotes are straight, as in the program's own texts.
 #include "localisation/SprResGlobal.h"
 
 namespace rs {

@@ -1,9 +1,23 @@
-// The Russian table of the text table, laid over the English base. Ids it leaves out show in English.
+// The Russian table of the text table, laid over the English base.
+// Ids it leaves out show in English.
 //
-// Glossary, one term per concept: line break "разрыв строки", encoding "кодировка", BOM "метка
-// порядка байтов (BOM)", file list "список файлов", folder "папка", storage options "параметры
-// сохранения", placeholder "подстановочный знак", action list "список действий", profile "профиль",
-// settings "настройки", convert "преобразовать", extension "расширение", status "состояние".
+// Glossary, one term per concept:
+//   line break: разрыв строки
+//   encoding: кодировка
+//   BOM: метка порядка байтов (BOM)
+//   file list: список файлов
+//   folder: папка
+//   storage options: параметры сохранения
+//   placeholder: подстановочный знак
+//   action list: список действий
+//   profile: профиль
+//   settings: настройки
+//   convert: преобразовать
+//   extension: расширение
+//   status: состояние
+//   remove (from the list): убрать
+//   delete: удалить
+// Quotes are straight, as in the program's own texts.
 #include "localisation/SprResGlobal.h"
 
 namespace rs {

@@ -1,9 +1,23 @@
-// The Simplified Chinese table of the text table, laid over the English base. Ids it leaves out show in English.
+// The Simplified Chinese table of the text table, laid over the English base.
+// Ids it leaves out show in English.
 //
-// Glossary, one term per concept: line break "换行符", encoding "编码", BOM "字节顺序标记（BOM）",
-// file list "文件列表", folder "文件夹", storage options "存储选项", placeholder "占位符", action
-// list "操作列表", profile "配置文件", settings "设置", convert "转换", extension "扩展名", status
-// "状态". Sentences take full-width punctuation; placeholders and Latin words stand between spaces.
+// Glossary, one term per concept:
+//   line break: 换行符
+//   encoding: 编码
+//   BOM: 字节顺序标记（BOM）
+//   file list: 文件列表
+//   folder: 文件夹
+//   storage options: 存储选项
+//   placeholder: 占位符
+//   action list: 操作列表
+//   profile: 配置文件
+//   settings: 设置
+//   convert: 转换
+//   extension: 扩展名
+//   status: 状态
+//   remove (from the list): 移除
+//   delete: 删除
+// Sentences take full-width punctuation; placeholders and Latin words stand between spaces.
 #include "localisation/SprResGlobal.h"
 
 namespace rs {
