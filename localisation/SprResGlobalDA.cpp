@@ -9,7 +9,6 @@
 //   BOM (byte order mark): byte order mark
 //   lagringsindstillinger: storage options
 //   pladsholder: placeholder
-//   handling: action
 //   profil: profile; indstillinger: settings
 #include "localisation/SprResGlobal.h"
 

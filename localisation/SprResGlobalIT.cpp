@@ -9,7 +9,7 @@
 //   BOM (byte order mark): byte order mark
 //   opzioni di salvataggio: storage options
 //   segnaposto: placeholder
-//   azione: action
+//   azione, elenco azioni: action, action list
 //   profilo: profile; impostazioni: settings
 #include "localisation/SprResGlobal.h"
 
