@@ -11,7 +11,9 @@
 //   settings            الإعدادات                profile             ملف تعريف
 //   file extension      امتداد الملف             clipboard           الحافظة
 //   upper/lower case    أحرف كبيرة/أحرف صغيرة
-// Placeholders and mark-up stand as in English wherever the sentence puts them.
+// Placeholders and mark-up stand as in English wherever the sentence puts them. A placeholder the
+// user sees as it is (%tab%) stands between left-to-right marks (U+200E), so that its "%" signs
+// stay on its own two sides inside a right-to-left sentence.
 #include "localisation/SprResGlobal.h"
 
 namespace rs {
@@ -180,7 +182,7 @@ namespace {
         { 159, "إنشاء" },
         { 160, "كتابة" },
         { 161, "حفظ" },
-        { 162, "حفظ باسم" },
+        { 162, "حفظ كـ" },
         { 163, "حفظ النتيجة" },
         { 164, "موقع الحفظ" },
         { 165, "استيراد" },
@@ -588,7 +590,9 @@ namespace {
         { 585, "بدون أصفار بادئة " },
         { 586, "طول ثابت مع أصفار بادئة" },
         { 587, "فاصل الحقول (الفاصل بين الحقول)" },
-        { 588, "يمكنك استخدام العنصر النائب %tab% لإدخال علامة جدولة." },
+        { 588, "يمكنك استخدام العنصر النائب "
+            "\u200E%tab%\u200E"
+            " لإدخال علامة جدولة." },
         { 589, "محدد الحقول (علامة الاقتباس التي تحيط بالحقول)" },
         { 590, "وضع الحقول بين علامات اقتباس عند الضرورة فقط" },
         { 591, "إذا كان الحقل فارغًا، فاستخدم القيمة من السطر السابق (مجموعة بيانات مختصرة)" },

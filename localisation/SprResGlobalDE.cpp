@@ -179,7 +179,7 @@ namespace {
         { 159, "Erstellen" },
         { 160, "Schreiben" },
         { 161, "Speichern" },
-        { 162, "Speichern unter" },
+        { 162, "Speichern als" },
         { 163, "Ergebnis speichern" },
         { 164, "Speicherort" },
         { 165, "Importieren" },
