@@ -376,8 +376,7 @@ std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
         const std::string years = ProgYear == ProgCompilationYear || ProgCompilationYear.empty()
             ? ProgYear
             : ProgYear + "-" + ProgCompilationYear;
-        std::string notice = Pick(kRightsNotice, language);
-        notice.replace(notice.find("<Y>"), 3, years);
+        const std::string notice = FillSprPlaceholders(Pick(kRightsNotice, language), { { "<Y>", years } });
         text = "<b>" + SprText(707) + "</b><p2>" + notice + Pick(kVersion, language) + ProgVersion + "<p>";
         if (!InfoThanks.empty()) {
             text += "<br>" + Pick(kThanks, language);

@@ -4,6 +4,7 @@
 #include "app/KVLProgressDialogs.h"
 
 #include "foundation/KVLBasicPlaceholders.h"
+#include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 
 #include <QApplication>
@@ -49,12 +50,6 @@ namespace {
     }
 
     QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-    void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
-    {
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-            text.replace(at, what.size(), with);
-    }
 
     QPushButton* MakeButton(QWidget* parent, const char* name)
     {
@@ -517,11 +512,10 @@ bool TFileProcessProgressObj::AskOverwrite()
     if (m_decision == odNeverOverwrite)
         return false;
     // 2. The description names the file and the one folder holding it, not the whole folder path.
-    std::string description = StrQuestionDesc;
     const size_t lastSlash = TargetFile().rfind('/');
     const std::string fileName = lastSlash == std::string::npos ? TargetFile() : TargetFile().substr(lastSlash + 1);
-    ReplaceAll(description, "<X>", fileName);
-    ReplaceAll(description, "<Y>", PathFolderName(TargetFile(), -1));
+    const std::string description = FillSprPlaceholders(
+        StrQuestionDesc, { { "<X>", fileName }, { "<Y>", PathFolderName(TargetFile(), -1) } });
     // 3-4.
     EnterQuestion(description);
     // 5. Shown modally through the dialog service.

@@ -25,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,16 +46,12 @@ namespace {
 
     QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+    // Room beside a cell's text: the list's margins on both sides of it.
+    constexpr int kStatusColumnPadding = 16;
+
     // Paths stay bytes; Qt is given and gives them in the file system's own encoding.
     QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
     std::string PathFromQString(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-    std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
-    {
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-            text.replace(at, what.size(), with);
-        return text;
-    }
 
     // The conversion's progress window seen through what the driver asks of it.
     class TProgressDialogAdapter : public TConversionProgress
@@ -450,7 +447,28 @@ void Tprog::UpdateFormTexts()
         error + " - " + SprText(115), error + " - " + SprText(116) };
     lv_files->SetColumnCaption(flvColPath, SprText(799));
     lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(800));
+    FitStatusColumn();
     lv_files->viewport()->update();
+}
+
+void Tprog::FitStatusColumn()
+{
+    // Some languages need more room for their status words than the column's first width: it grows
+    // to the longest word of a finished file, never shrinks below what the user gave it. The error
+    // texts are sentences and stay cut, as in English.
+    const QFontMetrics metrics(lv_files->font());
+    int needed = 0;
+    for (size_t status = 0; status < 4 && status < lv_files->StatusTexts.size(); ++status)
+        needed = std::max(needed, metrics.horizontalAdvance(Q(lv_files->StatusTexts[status])));
+    needed += kStatusColumnPadding;
+    const int count = static_cast<int>(lv_files->ListColumns().size());
+    for (int column = 0; column < count; ++column) {
+        TFileListViewColumnType type = flvColNone;
+        int32_t customIndex = 0;
+        if (lv_files->GetColumnTypeOfListColumn(column, type, customIndex) && type == flvColStatus
+            && lv_files->columnWidth(column) < needed)
+            lv_files->setColumnWidth(column, needed);
+    }
 }
 
 void Tprog::RefreshFileCount()
@@ -507,7 +525,7 @@ void Tprog::bt_convertClick()
     if (selected > 0 && selected < count) {
         const std::string message = selected == 1
             ? SprText(463) + "\r\n\r\n" + SprText(464)
-            : ReplaceAll(SprText(461), "<X>", std::to_string(selected)) + "\r\n\r\n" + SprText(462);
+            : FillSprPlaceholders(SprText(461), { { "<X>", std::to_string(selected) } }) + "\r\n\r\n" + SprText(462);
         const int32_t answer
             = QuestionDialog(SprText(2), message, SprText(313), SprText(51), SprText(157), AbsentText(), true);
         if (answer == 3)

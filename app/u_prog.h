@@ -101,6 +101,7 @@ public:
     // detection and keeps what it would change.
     void ApplyConverterSettings();
     void UpdateFormTexts();
+    void FitStatusColumn();
     void RefreshFileCount();
 
     // The splitter's left edge, kept between the two panels' minimum widths (the right one with 40

@@ -447,7 +447,15 @@ namespace {
             const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
             const int32_t width = m_metrics.horizontalAdvance(shown);
             const int32_t left = m_mirrored ? Clamp32(int64_t(m_width) - x - width) : x;
-            m_painter->drawText(QPoint(left, y + m_metrics.ascent()), shown);
+            // Mirrored, a run of right-to-left words is laid out right to left, so that the blank
+            // that ends it stands on its left, between it and the next run. A run without such
+            // words (an address, a name) keeps its own order, its closing "/" or "." included.
+            const bool rightToLeft = m_mirrored && std::any_of(shown.begin(), shown.end(), [](QChar c) {
+                return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+            });
+            const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip
+                | (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+            m_painter->drawText(QRect(left, y, width, m_metrics.height()), flags, shown);
         }
 
         std::optional<THTMLPictureSize> DrawPicture(

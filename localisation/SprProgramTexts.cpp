@@ -114,7 +114,7 @@ namespace {
             "Con su configuración actual no es posible convertir los archivos agregados.",
             "Por favor active al menos una opción a la derecha del programa, en la sección \"Cambios\".",
             "Runeshift de Kovaldt Soft permite cambiar la codificación, así como el carácter o los caracteres usados para los saltos de línea, de varios archivos a la vez.",
-            "Arrastre los archivos que desea convertir al programa o utilice los botones \"Agregar archivos\" o \"Buscar carpeta\". En \"Cambios\", a la derecha, puede seleccionar el salto de línea y/o la codificación que desee, y más abajo, en las \"Opciones de almacenamiento\", puede indicar cómo deben guardarse los archivos modificados. En todos los campos de las opciones de almacenamiento también puede usar comodines como %name% (nombre anterior del archivo) o %yyyy% (año actual).",
+            "Arrastre los archivos que desea convertir al programa o utilice los botones \"Agregar archivos\" o \"Buscar carpeta\". En \"Cambios\", a la derecha, puede seleccionar el salto de línea y/o la codificación que desee, y más abajo, en las \"Opciones de almacenamiento\", puede indicar cómo deben guardarse los archivos modificados. En todos los campos de las opciones de almacenamiento también puede usar marcadores de posición como %name% (nombre anterior del archivo) o %yyyy% (año actual).",
             "A continuación, puede hacer clic en el botón \"Convertir\" para convertir todos los archivos de la lista según su configuración actual.",
         } },
         "Encontrará una explicación detallada de todas las funciones en ",
@@ -127,7 +127,7 @@ namespace {
             "Avec vos paramètres actuels, il n'est pas possible de convertir les fichiers ajoutés.",
             "Veuillez activer au moins une option à droite du programme, dans la section \"Modifications\".",
             "Runeshift de Kovaldt Soft permet de modifier simultanément l'encodage ainsi que le ou les caractères utilisés pour les sauts de ligne de plusieurs fichiers.",
-            "Faites glisser les fichiers à convertir sur le programme ou utilisez les boutons \"Ajouter des fichiers\" ou \"Rechercher dans un dossier\". Sous \"Modifications\", à droite, vous pouvez choisir le saut de ligne et/ou l'encodage souhaités, et plus bas, dans les \"Options d'enregistrement\", vous pouvez indiquer comment les fichiers modifiés doivent être enregistrés. Dans tous les champs des options d'enregistrement, vous pouvez également utiliser des caractères génériques tels que %name% (ancien nom du fichier) ou %yyyy% (année en cours).",
+            "Faites glisser les fichiers à convertir sur le programme ou utilisez les boutons \"Ajouter des fichiers\" ou \"Rechercher dans un dossier\". Sous \"Modifications\", à droite, vous pouvez choisir le saut de ligne et/ou l'encodage souhaités, et plus bas, dans les \"Options d'enregistrement\", vous pouvez indiquer comment les fichiers modifiés doivent être enregistrés. Dans tous les champs des options d'enregistrement, vous pouvez également utiliser des espaces réservés tels que %name% (ancien nom du fichier) ou %yyyy% (année en cours).",
             "Vous pouvez ensuite cliquer sur le bouton \"Convertir\" pour convertir tous les fichiers de la liste selon vos paramètres actuels.",
         } },
         "Vous trouverez une explication détaillée de toutes les fonctions sur ",
@@ -173,14 +173,15 @@ namespace {
         ".",
     };
 
-    // The Arabic description names the maker only, not the program.
+    // The Arabic description names the maker only, not the program. The placeholders stand between
+    // left-to-right marks (U+200E), so that their "%" signs stay with them in a right-to-left line.
     constexpr TProgramTexts kProgramTextsAR = {
         { {
             "الرجاء إضافة ملف واحد على الأقل إلى القائمة",
             "باستخدام إعداداتك الحالية، لا يمكن تحويل الملفات المضافة.",
             "الرجاء تفعيل خيار واحد على الأقل في قسم \"التغييرات\" من البرنامج.",
             "يتيح هذا البرنامج من Kovaldt Soft تغيير الترميز وكذلك الأحرف المستخدمة لفواصل الأسطر في عدة ملفات في وقت واحد.",
-            "اسحب الملفات التي تريد تحويلها إلى البرنامج أو استخدم الزرين \"إضافة ملفات\" أو \"البحث في مجلد\". ضمن \"التغييرات\" يمكنك اختيار فاصل الأسطر و/أو الترميز المطلوب، وفي \"خيارات الحفظ\" أسفل ذلك يمكنك تحديد كيفية حفظ الملفات المعدّلة. يمكنك أيضًا استخدام عناصر نائبة مثل %name% (الاسم القديم للملف) أو %yyyy% (السنة الحالية) في جميع حقول خيارات الحفظ.",
+            "اسحب الملفات التي تريد تحويلها إلى البرنامج أو استخدم الزرين \"إضافة ملفات\" أو \"البحث في مجلد\". ضمن \"التغييرات\" يمكنك اختيار فاصل الأسطر و/أو الترميز المطلوب، وفي \"خيارات الحفظ\" أسفل ذلك يمكنك تحديد كيفية حفظ الملفات المعدّلة. يمكنك أيضًا استخدام عناصر نائبة مثل \u200E%name%\u200E (الاسم القديم للملف) أو \u200E%yyyy%\u200E (السنة الحالية) في جميع حقول خيارات الحفظ.",
             "بعد ذلك، يمكنك النقر على زر \"تحويل\" لتحويل جميع الملفات الموجودة في قائمة الملفات وفقًا لإعداداتك الحالية.",
         } },
         "للحصول على شرح مفصل لجميع الوظائف، انتقل إلى ",

@@ -159,6 +159,30 @@ void LoadDerivedSprTexts()
     }
 }
 
+std::string FillSprPlaceholders(std::string_view text, std::initializer_list<TSprPlaceholder> placeholders)
+{
+    std::string result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const TSprPlaceholder* found = nullptr;
+        for (const TSprPlaceholder& placeholder : placeholders) {
+            if (!placeholder.name.empty() && text.substr(pos).starts_with(placeholder.name)) {
+                found = &placeholder;
+                break;
+            }
+        }
+        if (found) {
+            result += found->value;
+            pos += found->name.size();
+        } else {
+            result += text[pos];
+            ++pos;
+        }
+    }
+    return result;
+}
+
 void SetSprLanguage(LanguageId language)
 {
     // The program's texts belong to every load, also to one made while the program is still being

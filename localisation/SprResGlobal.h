@@ -5,6 +5,7 @@
 #include "localisation/SprConsts.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,5 +65,28 @@ void LoadSprTextsJA();
 void LoadSprTextsPL();
 void LoadSprTextsAR();
 void LoadDerivedSprTexts();
+
+// True when a table's ids rise strictly, so that no id is set twice; the tables check it as they
+// are compiled.
+constexpr bool SprTextPairsAscending(std::span<const TSprTextPair> pairs)
+{
+    for (size_t i = 1; i < pairs.size(); ++i) {
+        if (pairs[i].id <= pairs[i - 1].id)
+            return false;
+    }
+    return true;
+}
+
+// A placeholder of a text ("<X>", "<Y>", "<EXT>") and what goes in its place.
+struct TSprPlaceholder
+{
+    std::string_view name;
+    std::string_view value;
+};
+
+// Fills every occurrence of the placeholders in one pass from left to right, in whatever order the
+// translation puts them. A value is never searched again, so a file name holding "<Y>" stays as it
+// is. Where two names start at one place, the first in the list wins.
+[[nodiscard]] std::string FillSprPlaceholders(std::string_view text, std::initializer_list<TSprPlaceholder> placeholders);
 
 } // namespace rs

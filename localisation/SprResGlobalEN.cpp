@@ -761,6 +761,7 @@ namespace {
         { 798, "Characters from <X> to <Y>" },
     };
     // clang-format on
+    static_assert(SprTextPairsAscending(kEnglishTexts));
 
 } // namespace
 

@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     python3 fonts-dejavu-core rhash
+    # Glyphs for the translations: Arabic, Cyrillic and the Chinese and Japanese characters.
+    fontconfig fonts-noto-core fonts-noto-cjk
     "$@"
 )
 

@@ -7,6 +7,9 @@ r=$1
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
 export XDG_CONFIG_HOME=$d/c
+# The messages follow the locale; the checks expect English unless a case asks for a language.
+unset LC_ALL LC_MESSAGES
+export LANG=C
 failures=0
 
 expect() { # name, expected, actual
@@ -81,6 +84,15 @@ got=$(mkdir -p "$d/b l"; printf 'v\r\n' >"$d/b l/a=b.txt"; printf 'w\r\n' >"$d/b
     $r -batch "$d/b l/a=b.txt" "$d/b l/-x.txt" lb=cr lb=lf; echo rc=$?; od -An -c "$d/b l/a=b.txt" "$d/b l/-x.txt")
 expect "odd names, last keyword wins" "rc=0
    v  \n   w  \n" "$got"
+
+# 10. The messages speak the language of the locale.
+got=$(printf 'x\r\n' >$d/m.txt; printf q >$d/mf
+    for l in C de_DE.UTF-8 ar_EG.UTF-8; do
+        LANG=$l $r -batch $d/m.txt save-folder=$d/mf/s 2>&1 | sed 's/^[^:]*: //'
+    done)
+expect "10 messages follow the locale" "$d/m.txt: Error - Invalid Filename
+$d/m.txt: Fehler - Ungültiger Dateiname
+$d/m.txt: خطأ - اسم ملف غير صالح" "$got"
 
 # A word that names nothing is reported and fails the run; stdout stays silent.
 out=$($r -batch $d/missing.txt 2>/dev/null; echo rc=$?)

@@ -16,6 +16,7 @@
 #include "textengine/KVLRewriterObjects.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -447,6 +448,18 @@ namespace {
             w.SP->SetProgLanguage(shot.Language);
             EXPECT_EQ(w.layoutDirection(), shot.Direction);
             EXPECT_EQ(w.lv_files->FileItems[0].Status, 1);
+            // The status words of finished files fit their column in every language.
+            const QFontMetrics metrics(w.lv_files->font());
+            for (int column = 0; column < int(w.lv_files->ListColumns().size()); ++column) {
+                TFileListViewColumnType type = flvColNone;
+                int32_t customIndex = 0;
+                if (w.lv_files->GetColumnTypeOfListColumn(column, type, customIndex) && type == flvColStatus) {
+                    for (int status = 0; status < 4; ++status)
+                        EXPECT_GT(w.lv_files->columnWidth(column),
+                            metrics.horizontalAdvance(QString::fromStdString(w.lv_files->StatusTexts[status])))
+                            << shot.Suffix << ", status " << status;
+                }
+            }
             SaveScreenshot(w, std::string("main_") + shot.Suffix);
         }
     }

@@ -293,6 +293,14 @@ namespace {
         EXPECT_EQ(shownDescription, "X=Report.txt; Y=Texts; again Report.txt");
         EXPECT_EQ(service.Requests[0].Caption, "File already exists");
         EXPECT_EQ(service.Requests[0].CheckBoxCaption, "Remember decision for further conflicts");
+
+        // A translation may name the folder first, and a file name that looks like a placeholder
+        // stays the file name.
+        dialog.StrQuestionDesc = "Y=<Y>; X=<X>";
+        dialog.SetCurrentAndTargetFile("/home/u/<X>/<Y>.txt", "/home/u/<X>/<Y>.txt");
+        (void)dialog.AskOverwrite();
+        ASSERT_EQ(service.Requests.size(), 2u);
+        EXPECT_EQ(shownDescription, "Y=<X>; X=<Y>.txt");
     }
 
     TEST_F(ProgressDialogs, LanguageLayerTakesTableTextsAndTheDescriptionByLanguage)

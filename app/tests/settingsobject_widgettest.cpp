@@ -670,8 +670,10 @@ namespace {
         settings.SetSaveToAppDir(true);
         settings.SaveLanguageClick(nullptr);
         EXPECT_EQ(ReadBytes(root.path() / "program" / "lang.cfg"), "lang=de");
-        SetSprLanguage(kLanguageIdEN);
+        // Told in the language just set.
         EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(143), SprText(143) }));
+        EXPECT_EQ(SprText(143), "Die Einstellungen wurden erfolgreich gespeichert.");
+        SetSprLanguage(kLanguageIdEN);
         // An unwritable place reports "File could not be created.".
         settings.SetProgramDir((root.path() / "program" / "lang.cfg").string());
         service.Requests.clear();

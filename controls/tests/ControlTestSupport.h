@@ -83,7 +83,8 @@ inline int CountNearBlackPixels(const QImage& image)
     return count;
 }
 
-// The languages the screenshots are taken in, with their file-name suffix.
+// The languages the screenshots are taken in, with their file-name suffix: long words (German),
+// right to left (Arabic), Chinese and Japanese characters and Cyrillic.
 struct TScreenshotLanguage
 {
     LanguageId Language;
@@ -94,6 +95,9 @@ inline constexpr TScreenshotLanguage kScreenshotLanguages[] = {
     { kLanguageIdEN, "en", Qt::LeftToRight },
     { kLanguageIdDE, "de", Qt::LeftToRight },
     { kLanguageIdAR, "ar", Qt::RightToLeft },
+    { kLanguageIdZHSIMP, "zh", Qt::LeftToRight },
+    { kLanguageIdJA, "ja", Qt::LeftToRight },
+    { kLanguageIdRU, "ru", Qt::LeftToRight },
 };
 
 inline std::string Spr(SprId id) { return SprTextTable.at(size_t(id)); }

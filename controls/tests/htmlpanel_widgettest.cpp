@@ -135,6 +135,39 @@ TEST(HTMLPanel, LinksOpenOnlyWhenClickedOnTheirRegion)
     EXPECT_EQ(opened.addresses.size(), 2u);
 }
 
+TEST(HTMLPanel, MirroredTheBlankAfterAWordStaysBetweenItAndTheLink)
+{
+    // The help lines of the options panel: words, a blank, and the address as a link.
+    THTMLPanel panel;
+    panel.setFont(FixedFont());
+    panel.resize(300, 40);
+    panel.setLayoutDirection(Qt::RightToLeft);
+    panel.SetHTML("\u0645\u0632\u064A\u062F \u0645\u0646 \u0627\u0644\u0645\u0639\u0644\u0648\u0645\u0627\u062A "
+                  "<a=www.kovaldtsoft.test/a>www.kovaldtsoft.test/a</a>");
+    panel.show();
+    const QImage image = panel.grab().toImage();
+    ASSERT_EQ(panel.Links().size(), 1u);
+    const THTMLRegion link = panel.Links()[0];
+    const QRgb background = image.pixel(image.width() / 2, image.height() - 1);
+    // The columns, mirrored, that hold ink between two logical positions of the line.
+    auto inkColumns = [&](int32_t from, int32_t to) {
+        std::vector<int> columns;
+        for (int x = panel.width() - to; x < panel.width() - from; ++x)
+            for (int y = link.Top; y < link.Bottom; ++y)
+                if (image.pixel(x, y) != background) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    const std::vector<int> words = inkColumns(0, link.Left);
+    const std::vector<int> address = inkColumns(link.Left, link.Right);
+    ASSERT_FALSE(words.empty());
+    ASSERT_FALSE(address.empty());
+    const int blank = QFontMetrics(panel.font()).horizontalAdvance(QLatin1Char(' '));
+    EXPECT_GE(words.front() - address.back(), blank);
+}
+
 TEST(HTMLPanel, HintsBecomeToolTipsAndLinksShowTheHandCursor)
 {
     THTMLPanel panel;

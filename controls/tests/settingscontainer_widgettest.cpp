@@ -388,7 +388,6 @@ TEST_F(OptionsPanel, RightToLeftTheHeaderIsMirrored)
 TEST(OptionsPanelScreenshots, BothTabsOpenInEachLanguageAndDark)
 {
     for (const TScreenshotLanguage& language : kScreenshotLanguages) {
-        // German and Arabic show the English table until their translations land.
         SetSprLanguage(language.Language);
         for (const bool dark : { false, true }) {
             if (dark && language.Language != kLanguageIdEN)

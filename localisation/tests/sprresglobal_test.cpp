@@ -261,6 +261,34 @@ namespace {
         EXPECT_EQ(SprTextTable[798], "Characters from <X> to <Y>");
     }
 
+    struct TFillCase
+    {
+        const char* name;
+        const char* text;
+        const char* x;
+        const char* y;
+        const char* filled;
+    };
+
+    TEST(SprPlaceholders, FillInOnePassInAnyOrderWithoutReadingAValueAgain)
+    {
+        const TFillCase cases[] = {
+            { "both", "Page <X> of <Y>", "3", "7", "Page 3 of 7" },
+            { "second one first", "<Y> / <X>", "a", "b", "b / a" },
+            { "every occurrence", "<X>, <X> and <X>", "1", "-", "1, 1 and 1" },
+            { "a value holding the other name", "<X> in <Y>", "<Y>.txt", "docs", "<Y>.txt in docs" },
+            { "a value holding its own name", "<X><X>", "<X>", "", "<X><X>" },
+            { "an empty value", "[<X>]", "", "", "[]" },
+            { "no placeholder", "Nothing to fill", "1", "2", "Nothing to fill" },
+            { "a name cut short", "<X <Y", "1", "2", "<X <Y" },
+            { "empty text", "", "1", "2", "" },
+        };
+        for (const TFillCase& c : cases) {
+            EXPECT_EQ(FillSprPlaceholders(c.text, { { "<X>", c.x }, { "<Y>", c.y } }), c.filled) << c.name;
+        }
+        EXPECT_EQ(FillSprPlaceholders("<EXT>-Dateien", { { "<EXT>", ".txt" } }), ".txt-Dateien");
+    }
+
     TEST_F(SprTextTableTest, ReadsOutsideTheTableGiveTheEmptyText)
     {
         // Without the hook the program's ids lie past the end, as before any load with it.
