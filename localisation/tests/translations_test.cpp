@@ -222,8 +222,11 @@ namespace {
                 for (auto it = std::sregex_iterator(source.begin(), source.end(), link); it != std::sregex_iterator();
                      ++it)
                     EXPECT_NE(text.find(it->str()), std::string::npos) << it->str() << " in: " << text;
-                if (source.ends_with(':') || source.ends_with("...")) {
-                    EXPECT_EQ(text.back(), source.back()) << text;
+                // Chinese and Japanese end a caption with the full-width colon or ellipsis.
+                if (source.ends_with(':')) {
+                    EXPECT_TRUE(text.ends_with(':') || text.ends_with("\uFF1A")) << text;
+                } else if (source.ends_with("...")) {
+                    EXPECT_TRUE(text.ends_with("...") || text.ends_with("\u2026")) << text;
                 }
             }
         }
