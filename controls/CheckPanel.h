@@ -4,9 +4,8 @@
 // body without changing the option.
 #pragma once
 
-#include "controls/ControlTypes.h"
+#include "controls/ArrowHeaderPanel.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -15,8 +14,6 @@ namespace rs {
 
 class TCheckBoxML;
 class TCheckPanel;
-class TImageCheckBox;
-class TRawPanel;
 
 // The body of a check panel. Made with a check panel as parent, it becomes that panel's body unless
 // the panel already has one.
@@ -32,11 +29,10 @@ private:
     bool m_autoCreated = false;
 };
 
-class TCheckPanel : public QWidget
+class TCheckPanel : public TArrowHeaderPanel
 {
 public:
     explicit TCheckPanel(QWidget* parent = nullptr);
-    ~TCheckPanel() override;
 
     [[nodiscard]] const std::string& Caption() const { return m_caption; }
     void SetCaption(const std::string& value);
@@ -50,28 +46,17 @@ public:
     [[nodiscard]] int32_t CaptionBorderSpacingBottom() const { return m_spacingBottom; }
     void SetCaptionBorderSpacingBottom(int32_t value) { SetSpacing(m_spacingBottom, value); }
 
-    // Open shows the body and turns the arrow up.
-    [[nodiscard]] bool Open() const { return m_open; }
-    void SetOpen(bool value);
     // A change, by the user or in code, opens or closes the body to match and raises OnChange.
     [[nodiscard]] bool Checked() const { return m_checked; }
     void SetChecked(bool value);
 
-    [[nodiscard]] TCheckPanelTab* Tab() const { return m_tab; }
+    [[nodiscard]] TCheckPanelTab* Tab() const { return static_cast<TCheckPanelTab*>(Body()); }
     [[nodiscard]] TCheckBoxML* HeaderCheckBox() const { return m_checkBox; }
-    [[nodiscard]] TImageCheckBox* Arrow() const { return m_arrow; }
-    [[nodiscard]] TRawPanel* Header() const { return m_header; }
 
     TNotifyEvent OnChange;
-    // Raised by a press on the panel outside the header and the body.
-    TNotifyEvent OnClick;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     friend class TCheckPanelTab;
-    void AdoptTab(TCheckPanelTab* tab);
     void SetSpacing(int32_t& field, int32_t value);
     void CheckBoxChanged(bool state);
 
@@ -80,13 +65,8 @@ private:
     int32_t m_spacingRight = 0;
     int32_t m_spacingTop = 0;
     int32_t m_spacingBottom = 0;
-    bool m_open = true;
     bool m_checked = false;
-    TRawPanel* m_header = nullptr;
     TCheckBoxML* m_checkBox = nullptr;
-    TImageCheckBox* m_arrow = nullptr;
-    // Forgets a body that is destroyed before the panel.
-    QPointer<TCheckPanelTab> m_tab;
 };
 
 } // namespace rs

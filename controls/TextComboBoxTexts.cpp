@@ -8,29 +8,24 @@
 namespace rs {
 namespace {
 
-    constexpr std::array<std::string_view, 4> kLinebreakWords
-        = { "<linebreak>", "<zeilenumbruch>", "<salto-de-linea>", "<saut-de-ligne>" };
-    constexpr std::array<std::string_view, 4> kSpaceWords = { "<space>", "<leerzeichen>", "<espace>", "<espacio>" };
-    constexpr std::array<std::string_view, 4> kEmptyWords = { "<empty>", "<leer>", "<vacio>", "<vide>" };
+    // Each placeholder's words in the order English, German, Spanish, French.
+    using TWords = std::array<std::string_view, 4>;
+    constexpr TWords kLinebreakWords = { "<linebreak>", "<zeilenumbruch>", "<salto-de-linea>", "<saut-de-ligne>" };
+    constexpr TWords kSpaceWords = { "<space>", "<leerzeichen>", "<espacio>", "<espace>" };
+    constexpr TWords kEmptyWords = { "<empty>", "<leer>", "<vacio>", "<vide>" };
     constexpr std::string_view kTabWord = "<tab>";
 
-    // The word a language writes, from a list in the order English, German, Spanish, French.
-    std::string_view WordFor(const std::array<std::string_view, 4>& english, LanguageId language,
-        std::string_view german, std::string_view spanish, std::string_view french)
+    // The word the language writes; languages without words of their own write the English one.
+    std::string_view WordFor(const TWords& words, LanguageId language)
     {
-        switch (language) {
-        case kLanguageIdDE:
-            return german;
-        case kLanguageIdES:
-            return spanish;
-        case kLanguageIdFR:
-            return french;
-        default:
-            return english[0];
-        }
+        constexpr std::array<LanguageId, 4> kColumns = { kLanguageIdEN, kLanguageIdDE, kLanguageIdES, kLanguageIdFR };
+        for (size_t column = 1; column < kColumns.size(); ++column)
+            if (kColumns[column] == language)
+                return words[column];
+        return words[0];
     }
 
-    void ReplaceEachIgnoringCase(std::string& text, const std::array<std::string_view, 4>& words, std::string_view by)
+    void ReplaceEachIgnoringCase(std::string& text, const TWords& words, std::string_view by)
     {
         constexpr int32_t kAllIgnoringCase = 3;
         for (std::string_view word : words)
@@ -89,12 +84,11 @@ std::string EncodeTextComboBoxPlaceholders(
 {
     std::string result(text);
     if (replacements.ReplaceEmpty && result.empty())
-        result = WordFor(kEmptyWords, language, "<leer>", "<vacio>", "<vide>");
+        result = WordFor(kEmptyWords, language);
     if (replacements.ReplaceSpace)
-        result = FastReplaceAll(result, " ", WordFor(kSpaceWords, language, "<leerzeichen>", "<espacio>", "<espace>"));
+        result = FastReplaceAll(result, " ", WordFor(kSpaceWords, language));
     if (replacements.ReplaceLinebreak)
-        result = FastReplaceAll(result, "\r\n",
-            WordFor(kLinebreakWords, language, "<zeilenumbruch>", "<salto-de-linea>", "<saut-de-ligne>"));
+        result = FastReplaceAll(result, "\r\n", WordFor(kLinebreakWords, language));
     if (replacements.ReplaceTab)
         result = FastReplaceAll(result, "\t", kTabWord);
     return result;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
 
 #include <QApplication>
 #include <QColor>
@@ -15,8 +16,22 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace rs::testing {
+
+// Answers every dialog at once with the answer set and keeps what it was asked.
+class TAnsweringDialogs : public TDialogService
+{
+public:
+    TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+    {
+        Requests.push_back(request);
+        return Answer;
+    }
+    TDialogAnswer Answer;
+    std::vector<TDialogRequest> Requests;
+};
 
 inline void SaveScreenshot(QWidget& widget, const std::string& name)
 {

@@ -28,19 +28,6 @@ using namespace rs::testing;
 
 namespace {
 
-// Answers colour requests with a given answer and keeps what was asked.
-class TColorAnswerer : public TDialogService
-{
-public:
-    TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
-    {
-        requests.push_back(request);
-        return answer;
-    }
-    TDialogAnswer answer;
-    std::vector<TDialogRequest> requests;
-};
-
 TDateTime At(int year, int month, int day, int hour, int minute, int second)
 {
     return ComposeDateTime(*TryEncodeDate(year, month, day), *TryEncodeTime(hour, minute, second, 0));
@@ -234,17 +221,17 @@ TEST(ColorEdit, TakesValidColoursOnlyAndShowsThemInAReadableColour)
 
 TEST(ColorEdit, TheDialogAnswersTheColourAndCancellingKeepsIt)
 {
-    TColorAnswerer answerer;
+    TAnsweringDialogs answerer;
     const TScopedDialogService scoped(answerer);
     TColorEdit edit;
     edit.SetColorAsHexColor("123456");
-    answerer.answer = { mrCancel, "ABCDEF", {}, false };
+    answerer.Answer = { mrCancel, "ABCDEF", {}, false };
     edit.Button()->click();
-    ASSERT_EQ(answerer.requests.size(), 1u);
-    EXPECT_EQ(answerer.requests[0].Kind, dkSelectColor);
-    EXPECT_EQ(answerer.requests[0].DefaultText, "123456");
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].Kind, dkSelectColor);
+    EXPECT_EQ(answerer.Requests[0].DefaultText, "123456");
     EXPECT_EQ(edit.ColorAsHexColor(), "123456");
-    answerer.answer = { mrOK, "ABCDEF", {}, false };
+    answerer.Answer = { mrOK, "ABCDEF", {}, false };
     edit.Button()->click();
     EXPECT_EQ(edit.ColorAsHexColor(), "ABCDEF");
 }

@@ -38,19 +38,6 @@ public:
     using TSettingsContainerModel::MutableRecord;
 };
 
-// Answers every dialog with the given answer and keeps what it was asked.
-class TAnswerer : public TDialogService
-{
-public:
-    TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
-    {
-        requests.push_back(request);
-        return answer;
-    }
-    TDialogAnswer answer;
-    std::vector<TDialogRequest> requests;
-};
-
 struct TValueEvent
 {
     int32_t id;
@@ -224,15 +211,15 @@ TEST_F(OptionsPanelInputKinds, UserChangesAreReportedWithTheirValues)
 
 TEST_F(OptionsPanelInputKinds, TheFolderButtonAsksForAFolderStartingAtTheValue)
 {
-    TAnswerer answerer;
+    TAnsweringDialogs answerer;
     const TScopedDialogService scoped(answerer);
-    answerer.answer = { mrCancel, "", {}, false };
+    answerer.Answer = { mrCancel, "", {}, false };
     ControlOf<TEditWithButton>(idFolder)->Button()->click();
-    ASSERT_EQ(answerer.requests.size(), 1u);
-    EXPECT_EQ(answerer.requests[0].Kind, dkSelectFolder);
-    EXPECT_EQ(answerer.requests[0].DefaultText, "/tmp");
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].Kind, dkSelectFolder);
+    EXPECT_EQ(answerer.Requests[0].DefaultText, "/tmp");
     EXPECT_TRUE(events.empty());
-    answerer.answer = { mrOK, "/usr", {}, false };
+    answerer.Answer = { mrOK, "/usr", {}, false };
     ControlOf<TEditWithButton>(idFolder)->Button()->click();
     EXPECT_EQ(ControlOf<TEditWithButton>(idFolder)->Value(), "/usr");
     ASSERT_EQ(events.size(), 1u);

@@ -11,12 +11,13 @@ using namespace rs;
 
 namespace {
 
-struct TDecodeCase
+struct TCase
 {
     const char* name;
     std::string text;
     TTextComboBoxReplacements replacements;
     std::string expected;
+    LanguageId language = kLanguageIdEN;
 };
 
 TTextComboBoxReplacements WithoutTab()
@@ -30,7 +31,7 @@ TTextComboBoxReplacements WithoutTab()
 
 TEST(TextComboBoxTexts, DecodingReadsTheWordsOfEveryLanguageInAnyCase)
 {
-    const TDecodeCase cases[] = {
+    const TCase cases[] = {
         { "upper-case line break", "a<LINEBREAK>b", {}, "a\r\nb" },
         { "words of four languages", "<leerzeichen><Zeilenumbruch><saut-de-ligne><ESPACIO>", {}, " \r\n\r\n " },
         { "tab between letters", "x<tab>y", {}, "x\ty" },
@@ -41,7 +42,7 @@ TEST(TextComboBoxTexts, DecodingReadsTheWordsOfEveryLanguageInAnyCase)
         { "an unfinished word", "<tab", {}, "<tab" },
         { "no bracket at all", "a b\tc", {}, "a b\tc" },
     };
-    for (const TDecodeCase& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(DecodeTextComboBoxPlaceholders(c.text, c.replacements), c.expected) << c.name;
 }
 
@@ -61,27 +62,19 @@ TEST(TextComboBoxTexts, LocalizingRewritesPlaceholdersAndSeparatorsOfPlainNumber
     TTextComboBoxReplacements numbers;
     numbers.ReplaceDecimalSeparatorForLanguage = true;
     const TTextComboBoxReplacements words;
-    struct TCase
-    {
-        const char* name;
-        std::string text;
-        TTextComboBoxReplacements replacements;
-        LanguageId language;
-        std::string expected;
-    };
     const TCase cases[] = {
-        { "space word to German", "<Space>", words, kLanguageIdDE, "<leerzeichen>" },
-        { "space word to French", "<Space>", words, kLanguageIdFR, "<espace>" },
-        { "empty word to German", "<empty>", words, kLanguageIdDE, "<leer>" },
-        { "real blank without a bracket", "a b", words, kLanguageIdDE, "a b" },
-        { "German decimal comma", "1.5", numbers, kLanguageIdDE, "1,5" },
-        { "English decimal point", "-1,5", numbers, kLanguageIdEN, "-1.5" },
-        { "German keeps a comma", "1,5", numbers, kLanguageIdDE, "1,5" },
-        { "system separator elsewhere", "2.25", numbers, kLanguageIdRU, "2;25" },
-        { "a file name keeps its point", "file.txt", numbers, kLanguageIdDE, "file.txt" },
-        { "thousands groups are no plain number", "1.000.000", numbers, kLanguageIdDE, "1.000.000" },
-        { "a list keeps its commas", "1,2,3", numbers, kLanguageIdEN, "1,2,3" },
-        { "switched off", "1.5", words, kLanguageIdDE, "1.5" },
+        { "space word to German", "<Space>", words, "<leerzeichen>", kLanguageIdDE },
+        { "space word to French", "<Space>", words, "<espace>", kLanguageIdFR },
+        { "empty word to German", "<empty>", words, "<leer>", kLanguageIdDE },
+        { "real blank without a bracket", "a b", words, "a b", kLanguageIdDE },
+        { "German decimal comma", "1.5", numbers, "1,5", kLanguageIdDE },
+        { "English decimal point", "-1,5", numbers, "-1.5", kLanguageIdEN },
+        { "German keeps a comma", "1,5", numbers, "1,5", kLanguageIdDE },
+        { "system separator elsewhere", "2.25", numbers, "2;25", kLanguageIdRU },
+        { "a file name keeps its point", "file.txt", numbers, "file.txt", kLanguageIdDE },
+        { "thousands groups are no plain number", "1.000.000", numbers, "1.000.000", kLanguageIdDE },
+        { "a list keeps its commas", "1,2,3", numbers, "1,2,3", kLanguageIdEN },
+        { "switched off", "1.5", words, "1.5", kLanguageIdDE },
     };
     for (const TCase& c : cases)
         EXPECT_EQ(LocalizeTextComboBoxText(c.text, c.replacements, c.language, ";"), c.expected) << c.name;
