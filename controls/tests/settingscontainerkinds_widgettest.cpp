@@ -20,11 +20,14 @@
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace rs;
 using namespace rs::testing;
@@ -293,6 +296,37 @@ TEST_F(OptionsPanelInputKinds, ALanguageChangeRewritesTextsAndKeepsEveryChoice)
     EXPECT_EQ(ControlOf<TExpandablePanel>(idMemoWithLabel)->HintButtonPlus, "Eingabefeld vergrößern");
     EXPECT_EQ(LabelOf(idSizeType), Spr(247) + ":");
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(OptionsPanelInputKinds, AnUnfocusedListOrDateLeavesTheWheelToThePanel)
+{
+    panel.resize(260, 200);
+    panel.show();
+    QApplication::processEvents();
+    QScrollBar* bar = panel.verticalScrollBar();
+    auto* number = ControlOf<TNumberComboBox>(idNumber);
+    auto* date = ControlOf<TDateTimeEdit>(idDate);
+    const std::string dateBefore = date->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
+    for (QWidget* control : std::initializer_list<QWidget*> { number, date }) {
+        const QPoint at = control->rect().center();
+        QWheelEvent down(at, control->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        const int before = bar->value();
+        QApplication::sendEvent(control, &down);
+        EXPECT_EQ(bar->value(), std::min(before + 12, bar->maximum()));
+    }
+    EXPECT_EQ(number->Value(), 20);
+    EXPECT_EQ(date->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), dateBefore);
+    EXPECT_TRUE(events.empty());
+    // Focused, the list takes the wheel itself as the user's choice.
+    number->setFocus();
+    const int scrolled = bar->value();
+    const QPoint at = number->rect().center();
+    QWheelEvent down(at, number->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(number, &down);
+    EXPECT_EQ(bar->value(), scrolled);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, idNumber);
+    EXPECT_EQ(number->Value(), 21);
 }
 
 TEST(OptionsPanelInputKindsScreenshots, EveryKindOnOneTab)
