@@ -3,10 +3,12 @@
 #include "app/KVLSettingsObject.h"
 
 #include "app/KVLSettingsPanelAdapters.h"
+#include "config/KVLConfig.h"
+#include "controls/AlignmentTexts.h"
 #include "controls/KVLControlHelpers.h"
+#include "controls/TextComboBox.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
@@ -63,22 +65,15 @@ namespace {
         return true;
     }
 
-    int32_t AlignmentFromText(const std::string& text)
-    {
-        if (text == "right")
-            return 1;
-        if (text == "center")
-            return 2;
-        return 0;
-    }
+    int32_t AlignmentFromText(const std::string& text) { return TextToAlignment(text, taLeftJustify); }
 
-    int32_t VerticalAlignmentFromText(const std::string& text)
+    int32_t VerticalAlignmentFromText(const std::string& text) { return TextToAlignmentVertical(text, tavTop); }
+
+    // The text combo box of a kind-6 registration; none once it was destroyed.
+    TTextComboBox* TextComboBoxOf(const TSORegisteredComponent& record)
     {
-        if (text == "center")
-            return 1;
-        if (text == "bottom")
-            return 2;
-        return 0;
+        const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);
+        return control ? dynamic_cast<TTextComboBox*>(control->data()) : nullptr;
     }
 
     std::string SenderName(const QObject* sender)
@@ -365,6 +360,10 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
                     if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
                         document.WriteString(record.INISection, record.INIKey, edit->text().toStdString());
                 break;
+            case sokTextComboBox:
+                if (auto* combo = TextComboBoxOf(record))
+                    document.WriteString(record.INISection, record.INIKey, combo->TextRaw());
+                break;
             default:
                 break;
             }
@@ -463,6 +462,15 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
                 if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
                     if (document.TryReadString(record.INISection, record.INIKey, value))
                         edit->setText(QString::fromStdString(value));
+            break;
+        }
+        case sokTextComboBox: {
+            std::string value;
+            if (auto* combo = TextComboBoxOf(record);
+                combo && document.TryReadString(record.INISection, record.INIKey, value)) {
+                combo->SetTextRaw(value);
+                combo->SetLanguage(m_language);
+            }
             break;
         }
         default:
@@ -619,6 +627,12 @@ void TSettingsObj::ResetSettings()
             if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
                 if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
                     edit->setText(QString::fromStdString(record.DefaultText));
+            break;
+        case sokTextComboBox:
+            if (auto* combo = TextComboBoxOf(record)) {
+                combo->SetTextRaw(record.DefaultText);
+                combo->SetLanguage(m_language);
+            }
             break;
         default:
             break;
@@ -791,6 +805,10 @@ void TSettingsObj::ApplyLanguageToControls(LanguageId language)
         case sokSaveSettingsContainer:
             if (auto* const* panel = std::get_if<TSOStoragePanel*>(&record.Component); panel && *panel)
                 (*panel)->SetLanguage(language);
+            break;
+        case sokTextComboBox:
+            if (auto* combo = TextComboBoxOf(record))
+                combo->SetLanguage(language);
             break;
         case sokFlipControl:
             if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);

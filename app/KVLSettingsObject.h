@@ -40,8 +40,8 @@ enum TSORegisteredKind : int32_t {
     sokCheckBox = 3,
     sokRadioButton = 4,
     sokEdit = 5,
-    // FIXME: kinds 6 (text combo box), 7 (splitter panel) and 9 (virtual list view) are stored but do
-    // nothing until their controls exist.
+    // FIXME: kinds 7 (splitter panel) and 9 (virtual list view) are stored but do nothing until their
+    // controls exist.
     sokTextComboBox = 6,
     sokSplitterPanel = 7,
     sokFlipControl = 8,
@@ -97,7 +97,7 @@ struct TSORegisteredComponent
     std::string INIKey;
     // Reset state of check boxes and radio buttons: 1 = checked.
     int32_t DefaultInt = 0;
-    // Reset text of edits.
+    // Reset text of edits and text combo boxes.
     std::string DefaultText;
     int32_t Kind = 0;
     // Kind 8: mirror for right-to-left languages.

@@ -3,9 +3,8 @@
 // closed, the panel is as high as its header.
 #pragma once
 
-#include "controls/ControlTypes.h"
+#include "controls/ArrowHeaderPanel.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -32,11 +31,10 @@ private:
     bool m_createdByPanel = false;
 };
 
-class TCollapsiblePanel : public QWidget
+class TCollapsiblePanel : public TArrowHeaderPanel
 {
 public:
     explicit TCollapsiblePanel(QWidget* parent = nullptr);
-    ~TCollapsiblePanel() override;
 
     [[nodiscard]] const std::string& Caption() const { return m_caption; }
     void SetCaption(const std::string& value);
@@ -52,24 +50,15 @@ public:
     [[nodiscard]] int32_t CaptionBorderSpacingBottom() const { return m_spacingBottom; }
     void SetCaptionBorderSpacingBottom(int32_t value);
 
-    // Open shows the tab and checks the arrow box; a press on the header toggles it once.
-    [[nodiscard]] bool Open() const { return m_open; }
-    void SetOpen(bool value);
+    // Open (TArrowHeaderPanel) shows the tab and checks the arrow box; a press on the header toggles
+    // it once.
 
-    [[nodiscard]] TCollapsiblePanelTab* Tab() const { return m_tab; }
-    [[nodiscard]] TRawPanel* Header() const { return m_header; }
+    [[nodiscard]] TCollapsiblePanelTab* Tab() const { return static_cast<TCollapsiblePanelTab*>(Body()); }
     [[nodiscard]] QLabel* HeaderLabel() const { return m_label; }
-    [[nodiscard]] TImageCheckBox* HeaderCheckBox() const { return m_checkBox; }
-
-    // Raised by a press on the panel outside the header.
-    TNotifyEvent OnClick;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    [[nodiscard]] TImageCheckBox* HeaderCheckBox() const { return Arrow(); }
 
 private:
     friend class TCollapsiblePanelTab;
-    void AdoptTab(TCollapsiblePanelTab* tab);
     void ApplySpacing();
 
     std::string m_caption = "CollapsiblePanel";
@@ -78,12 +67,7 @@ private:
     int32_t m_spacingRight = 0;
     int32_t m_spacingTop = 0;
     int32_t m_spacingBottom = 0;
-    bool m_open = true;
-    TRawPanel* m_header = nullptr;
     QLabel* m_label = nullptr;
-    TImageCheckBox* m_checkBox = nullptr;
-    // Forgets a tab that is destroyed before the panel.
-    QPointer<TCollapsiblePanelTab> m_tab;
 };
 
 } // namespace rs

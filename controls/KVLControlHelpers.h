@@ -1,7 +1,7 @@
 // Measuring and alignment helpers shared by the control arranger and the dialogs built in code: the
 // caption-width fit, the tallest of several controls, vertical centring of a row, the monospace font
 // for edit controls, setting a check mark without events, the check-box pictures of list controls,
-// and mirroring a control's children for a right-to-left language.
+// mirroring a control's children for a right-to-left language, and asking for a folder.
 #pragma once
 
 #include "foundation/KVLBasic.h"
@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -63,5 +65,10 @@ void FillCheckBoxImageList(QList<QPixmap>& images, const QWidget* styleSource = 
 bool FlipControlForLanguage(QWidget& control, LanguageId language);
 // Whether the control's children are mirrored now.
 [[nodiscard]] bool IsControlFlipped(const QWidget& control);
+
+// Asks for a folder with the standard folder selection titled "Select Directory" in the user's
+// language, starting at startFolder when that is a folder; the chosen folder, or nothing when the
+// user cancelled.
+[[nodiscard]] std::optional<std::string> AskForFolder(QWidget* parent, const std::string& startFolder);
 
 } // namespace rs

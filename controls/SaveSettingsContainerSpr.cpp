@@ -2,13 +2,12 @@
 #include "controls/SaveSettingsContainerSpr.h"
 
 #include "controls/CheckBoxML.h"
+#include "controls/KVLControlHelpers.h"
 #include "controls/RadioButtonML.h"
 #include "foundation/KVLBasic.h"
 #include "localisation/SprResGlobal.h"
-#include "platform/DialogService.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -141,23 +140,11 @@ void TSaveSettingsContainerSpr::BrowseForFolder()
 {
     // FIXME: the program's own directory dialog, with its search options, is to replace the
     // standard folder selection here.
-    TDialogRequest request;
-    request.Kind = dkSelectFolder;
-    request.Caption = SprText(435).empty() ? std::string("Select Directory") : SprText(435);
-    if (IsDirectory(ValFolder()))
-        request.DefaultText = ValFolder();
-    const TDialogAnswer answer = DialogService().Show(request, [&] {
-        TDialogAnswer result;
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, QString::fromStdString(request.Caption), QString::fromStdString(request.DefaultText));
-        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
-        result.Text = folder.toStdString();
-        return result;
-    });
-    // An empty answer changes nothing; a chosen folder is the user's change like a typed one.
-    if (answer.ModalResult != mrOK || answer.Text.empty() || answer.Text == ValFolder())
+    const auto folder = AskForFolder(this, ValFolder());
+    // Cancelling changes nothing; a chosen folder is the user's change like a typed one.
+    if (!folder || *folder == ValFolder())
         return;
-    SetValFolder(answer.Text);
+    SetValFolder(*folder);
     if (OnChange)
         OnChange(this);
 }

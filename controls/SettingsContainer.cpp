@@ -2,9 +2,15 @@
 // records, pushing values into them and reading the user's changes back.
 #include "controls/SettingsContainer.h"
 
+#include "controls/AlignmentComboBox.h"
 #include "controls/CheckBoxML.h"
+#include "controls/CheckPanel.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/ColumnLabel.h"
+#include "controls/DateTimeEdit.h"
+#include "controls/EditWithButton.h"
+#include "controls/ExpandablePanel.h"
+#include "controls/FileFormatComboBox.h"
 #include "controls/HTMLPanel.h"
 #include "controls/IDComboBox.h"
 #include "controls/ImageCheckBox.h"
@@ -12,12 +18,15 @@
 #include "controls/KVLControlHelpers.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/MultiLabel.h"
+#include "controls/NumberComboBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
+#include "controls/SizeTypeComboBox.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLGraphics.h"
 
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -109,6 +119,19 @@ namespace {
         default:
             return false;
         }
+    }
+
+    bool IsMemoKind(int32_t kind) { return kind == 10 || kind == 11; }
+
+    // The memo inside a memo record's expandable panel.
+    QPlainTextEdit* MemoOf(QWidget* control)
+    {
+        return control ? control->findChild<QPlainTextEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    int32_t ListValue(const TIntArray& list, size_t index, int32_t fallback)
+    {
+        return index < list.size() ? list[index] : fallback;
     }
 
     std::optional<int32_t> DecimalValue(const std::string& text)
@@ -301,7 +324,10 @@ void TSettingsContainer::PlaceInContent(TSettingsContainerTab& tab, QWidget* con
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(8);
+        combo->installEventFilter(this);
     }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        spin->installEventFilter(this);
     auto* layout = static_cast<QVBoxLayout*>(tab.ContentPanel->layout());
     auto* row = new QHBoxLayout;
     // The indent stands on the side the text starts from; the box layout mirrors it right to left.
@@ -404,16 +430,109 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
+    case 4: {
+        auto* panel = new TCheckPanel(parent);
+        panel->SetOpen(false);
+        panel->SetCaption(record.Caption);
+        panel->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return panel;
+    }
+    case 10:
+    case 11:
+        return CreateMemo(record, id, parent);
+    case 19:
+    case 20: {
+        auto* combo = new TNumberComboBox(parent);
+        combo->SetRange(ListValue(record.ListA, 0, 0), ListValue(record.ListA, 1, 10));
+        combo->SetValueInterval(ListValue(record.ListA, 2, 1));
+        combo->SetAllowEditing(record.Editable);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case 21:
+    case 22: {
+        auto* combo = new TFileFormatComboBox(parent);
+        combo->SetProfileIndex(record.FileFormatProfile);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case 23: {
+        auto* combo = new TAlignmentComboBox(parent);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case 24: {
+        auto* combo = new TSizeTypeComboBox(parent);
+        combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return combo;
+    }
+    case 27:
+    case 28: {
+        auto* edit = new TDateTimeEdit(parent);
+        edit->OnDateTimeChange = [this](QWidget* sender, TDateTime) { ControlValueChanged(sender); };
+        return edit;
+    }
+    case 29: {
+        auto* edit = new TEditWithButton(parent);
+        edit->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        return edit;
+    }
     case kSCKindRadioGroup:
     case 31:
     case 35:
         return nullptr;
     default:
-        // FIXME: kinds whose controls come with later work (check panel, memos, number, file-format,
-        // alignment, size-type and date combo boxes, edits with a button, list views and list boxes,
-        // action lists) keep their records but build nothing yet.
+        // FIXME: the advanced combo box (18), the list views and their button rows (30, 32), the list
+        // boxes (33, 34) and the action lists (36) keep their records but build nothing yet.
         ShowString("NOT IMPLEMENTED CONTROL KIND " + std::to_string(record.Kind));
         return nullptr;
+    }
+}
+
+QWidget* TSettingsContainer::CreateMemo(TSettingsContainerControl& record, int32_t id, QWidget* parent)
+{
+    auto* panel = new TExpandablePanel(parent);
+    const int32_t height = ListValue(record.ListA, 0, 150);
+    panel->setMinimumHeight(std::max(height / 2, 35));
+    panel->SetPreferredHeight(height);
+    panel->ShowButtonPlus = true;
+    panel->ResizeAreaBottom = 11;
+    auto* layout = new QVBoxLayout(panel);
+    // The strip below the memo is where the user drags the panel taller.
+    layout->setContentsMargins(0, 0, 0, 11);
+    auto* memo = new QPlainTextEdit(panel);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setProperty(kRecordIdProperty, id);
+    layout->addWidget(memo);
+    // Text set in code is blocked, so only the user's edits arrive here.
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { ControlValueChanged(memo); });
+    panel->OnButtonPlusClick = [this, id](QWidget*) { OpenMemoDialog(id); };
+    return panel;
+}
+
+void TSettingsContainer::OpenMemoDialog(int32_t id)
+{
+    const TSettingsContainerControl* record = MutableRecord(id);
+    if (!MemoDialog || !record)
+        return;
+    std::string title = record->Caption;
+    if (TextById) {
+        const int32_t tabSprId = record->Tab >= 0 && record->Tab < TabCount() ? Tab(record->Tab).CaptionSprId : -1;
+        title = TextById(tabSprId) + " - " + TextById(record->CaptionSprId);
+    }
+    MemoDialog(id, title, record->ValueText, [this, id](const std::string& newText) {
+        if (TSettingsContainerControl* changed = MutableRecord(id)) {
+            changed->ValueText = newText;
+            SetMemoText(changed->Control, newText);
+        }
+    });
+}
+
+void TSettingsContainer::SetMemoText(QWidget* control, const std::string& text)
+{
+    if (QPlainTextEdit* memo = MemoOf(control)) {
+        const QSignalBlocker blocker(memo);
+        memo->setPlainText(QString::fromStdString(text));
     }
 }
 
@@ -426,6 +545,7 @@ void TSettingsContainer::BuildControls()
     for (int32_t tabIndex = 0; tabIndex < TabCount(); ++tabIndex) {
         TSettingsContainerTab& tab = Tab(tabIndex);
         QLayout* lastRow = nullptr;
+        int32_t lastKind = -1;
         for (size_t id = 0; id < records.size(); ++id) {
             TSettingsContainerControl& record = records[id];
             if (!record.InUse || record.Tab != tabIndex || !tab.ContentPanel)
@@ -453,11 +573,17 @@ void TSettingsContainer::BuildControls()
             }
             auto* contentLayout = tab.ContentPanel->layout();
             lastRow = contentLayout->itemAt(contentLayout->count() - 1)->layout();
+            // A memo's panel ends with its own drag strip.
+            if (IsMemoKind(record.Kind)) {
+                const QMargins margins = lastRow->contentsMargins();
+                lastRow->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+            }
+            lastKind = record.Kind;
         }
         // A tab that another follows ends with a slightly larger margin.
         if (lastRow && tabIndex + 1 < TabCount()) {
             const QMargins margins = lastRow->contentsMargins();
-            lastRow->setContentsMargins(margins.left(), margins.top(), margins.right(), 6);
+            lastRow->setContentsMargins(margins.left(), margins.top(), margins.right(), IsMemoKind(lastKind) ? 4 : 6);
         }
     }
     SetBuilt();
@@ -499,6 +625,41 @@ void TSettingsContainer::PushValue(TSettingsContainerControl& record)
         if (auto* combo = dynamic_cast<TLineBreakComboBox*>(control))
             combo->SetLineBreak(record.Value);
         break;
+    case 4:
+        if (auto* panel = dynamic_cast<TCheckPanel*>(control))
+            panel->SetChecked(record.Value == 1);
+        break;
+    case 10:
+    case 11:
+        SetMemoText(control, record.ValueText);
+        break;
+    case 19:
+    case 20:
+        if (auto* combo = dynamic_cast<TNumberComboBox*>(control))
+            combo->SetValue(record.Value);
+        break;
+    case 21:
+    case 22:
+        if (auto* combo = dynamic_cast<TFileFormatComboBox*>(control))
+            combo->SetExtension(record.ValueText);
+        break;
+    case 23:
+        if (auto* combo = dynamic_cast<TAlignmentComboBox*>(control))
+            combo->SetAlignmentAsText(record.ValueText);
+        break;
+    case 24:
+        if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(control))
+            combo->SetSizeTypeAsString(record.ValueText);
+        break;
+    case 27:
+    case 28:
+        if (auto* edit = dynamic_cast<TDateTimeEdit*>(control))
+            edit->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(record.ValueText);
+        break;
+    case 29:
+        if (auto* edit = dynamic_cast<TEditWithButton*>(control))
+            edit->SetValue(record.ValueText);
+        break;
     default:
         break;
     }
@@ -516,6 +677,7 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
     record->IsSet = true;
     int32_t value = 0;
     std::string text;
+    double valueDouble = 0.0;
     switch (record->Kind) {
     case 5:
     case 6:
@@ -526,6 +688,72 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
             return;
         text = edit->text().toStdString();
         value = DecimalValue(text).value_or(record->DefaultValue);
+        break;
+    }
+    case 10:
+    case 11: {
+        auto* memo = qobject_cast<QPlainTextEdit*>(Sender);
+        if (!memo)
+            return;
+        text = memo->toPlainText().toStdString();
+        value = DecimalValue(text).value_or(record->DefaultValue);
+        break;
+    }
+    case 4: {
+        auto* panel = dynamic_cast<TCheckPanel*>(Sender);
+        if (!panel)
+            return;
+        value = panel->Checked() ? 1 : 0;
+        text = std::to_string(value);
+        break;
+    }
+    case 19:
+    case 20: {
+        auto* combo = dynamic_cast<TNumberComboBox*>(Sender);
+        if (!combo)
+            return;
+        value = combo->Value();
+        text = combo->ValueAsString();
+        break;
+    }
+    case 21:
+    case 22: {
+        auto* combo = dynamic_cast<TFileFormatComboBox*>(Sender);
+        if (!combo)
+            return;
+        text = combo->Extension();
+        break;
+    }
+    case 23: {
+        auto* combo = dynamic_cast<TAlignmentComboBox*>(Sender);
+        if (!combo)
+            return;
+        value = combo->Alignment();
+        text = combo->AlignmentAsText();
+        break;
+    }
+    case 24: {
+        auto* combo = dynamic_cast<TSizeTypeComboBox*>(Sender);
+        if (!combo)
+            return;
+        value = combo->SizeType();
+        text = combo->SizeTypeAsString();
+        break;
+    }
+    case 27:
+    case 28: {
+        auto* edit = dynamic_cast<TDateTimeEdit*>(Sender);
+        if (!edit)
+            return;
+        text = edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
+        valueDouble = edit->DateTime();
+        break;
+    }
+    case 29: {
+        auto* edit = dynamic_cast<TEditWithButton*>(Sender);
+        if (!edit)
+            return;
+        text = edit->Value();
         break;
     }
     case 12: {
@@ -574,7 +802,18 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
     default:
         return;
     }
-    ReportValueChange(id, value, text, 0.0);
+    ReportValueChange(id, value, text, valueDouble);
+}
+
+bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list or date field under the pointer would change its value silently while the user
+    // scrolls the panel; it takes the wheel only once the user has put the focus into it.
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() && !static_cast<QWidget*>(watched)->hasFocus()) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TSettingsContainer::wheelEvent(QWheelEvent* event)

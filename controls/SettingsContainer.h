@@ -39,13 +39,20 @@ protected:
     void OptionButtonCaptionChanged() override;
     void PushValue(TSettingsContainerControl& record) override;
 
+    // Lists and date fields without the focus hand the wheel to the panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Twelve pixels per wheel notch over the panel and every control that leaves the wheel to it.
     void wheelEvent(QWheelEvent* event) override;
 
+    // Sets a memo record's text without reporting it as the user's change.
+    static void SetMemoText(QWidget* control, const std::string& text);
     // The control a record's kind builds, or nothing for kinds without a control.
     virtual QWidget* CreateOptionControl(TSettingsContainerControl& record, int32_t id, QWidget* parent);
 
 private:
+    // A memo (kinds 10, 11) inside an expandable panel, whose plus opens the memo dialog.
+    QWidget* CreateMemo(TSettingsContainerControl& record, int32_t id, QWidget* parent);
+    void OpenMemoDialog(int32_t id);
     void ToggleTabOpen(int32_t tabIndex);
     void PlaceInContent(TSettingsContainerTab& tab, QWidget* control, int32_t top, int32_t bottom);
 

@@ -2,9 +2,10 @@
 // captions and the INI rules.
 #include "controls/SettingsContainerModel.h"
 
+#include "config/KVLDocINI.h"
+#include "controls/AlignmentTexts.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
-#include "config/KVLDocINI.h"
 #include "platform/Integers.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -532,7 +533,7 @@ void TSettingsContainerModel::ReadRecord(
                 }
             break;
         case 23:
-            record.Value = text == "left" ? 0 : text == "right" ? 1 : text == "center" ? 2 : 0;
+            record.Value = TextToAlignment(text, taLeftJustify);
             break;
         case 24:
             record.Value = int32_t(StrToSizeType(text, TSizeType(0)));

@@ -251,7 +251,8 @@ public:
 
     // Set by the language layer.
     TSettingsContainerTextByIdProc TextById;
-    // FIXME: set by the language layer once the memo dialog and the memo kinds (10, 11) exist.
+    // FIXME: set by the language layer once the memo dialog exists; until then the memos' plus does
+    // nothing.
     TSettingsContainerMemoDialogProc MemoDialog;
 
     // Records of the list-based kinds; no operation of this program fills them.

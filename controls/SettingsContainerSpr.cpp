@@ -1,12 +1,19 @@
 // The options panel's language layer and this program's two tabs.
 #include "controls/SettingsContainerSpr.h"
 
+#include "controls/AlignmentComboBox.h"
+#include "controls/CheckPanel.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/ColumnLabel.h"
+#include "controls/EditWithButton.h"
+#include "controls/ExpandablePanel.h"
+#include "controls/FileFormatComboBox.h"
 #include "controls/HTMLPanel.h"
 #include "controls/IDComboBox.h"
+#include "controls/KVLControlHelpers.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/MultiLabel.h"
+#include "controls/SizeTypeComboBox.h"
 #include "foundation/KVLBasic.h"
 #include "localisation/SprResGlobal.h"
 
@@ -21,6 +28,11 @@ namespace rs {
 namespace {
 
     constexpr SprId kSprOptions = 19;
+    constexpr SprId kSprEnlargeInputField = 81;
+    constexpr SprId kSprBestUnit = 306;
+    constexpr SprId kSprLeft = 530;
+    constexpr SprId kSprRight = 531;
+    constexpr SprId kSprCenter = 536;
     constexpr SprId kSprHelpTextBase = 799;
 
     // "&" shown as itself on a button, never as the mark of an accelerator key.
@@ -115,7 +127,26 @@ void TSettingsContainerSpr::BuildControls()
         if (auto* lineBreaks = dynamic_cast<TLineBreakComboBox*>(record.Control);
             lineBreaks && record.Kind == kSCKindLineBreak)
             lineBreaks->NameCallback = LineBreakToNameSpr;
+        if (auto* folder = dynamic_cast<TEditWithButton*>(record.Control); folder && record.Kind == 29) {
+            const int32_t id = int32_t(&record - Controls().data());
+            folder->OnButtonClick = [this, id](QWidget*) { ChooseFolder(id); };
+        }
     }
+}
+
+void TSettingsContainerSpr::ChooseFolder(int32_t controlId)
+{
+    TSettingsContainerControl* record = MutableRecord(controlId);
+    auto* edit = record ? dynamic_cast<TEditWithButton*>(record->Control) : nullptr;
+    if (!edit)
+        return;
+    // FIXME: the program's own directory dialog is to replace the standard folder selection here.
+    const auto folder = AskForFolder(this, record->ValueText);
+    if (!folder)
+        return;
+    // The chosen folder is the user's change, as a typed one is.
+    edit->SetValue(*folder);
+    ControlValueChanged(edit);
 }
 
 void TSettingsContainerSpr::SetLanguage(LanguageId language)
@@ -164,7 +195,6 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
                     panel->SetHTML(text);
                 }
                 break;
-            case 4:
             case 12:
             case 13:
             case kSCKindRadioItem:
@@ -191,6 +221,11 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
                 if (auto* combo = dynamic_cast<TLineBreakComboBox*>(control))
                     combo->RefreshNames();
                 break;
+            case 4:
+                record.Caption = text;
+                if (auto* panel = dynamic_cast<TCheckPanel*>(control))
+                    panel->SetCaption(DoubleAmpersands(text));
+                break;
             case 6:
             case 7:
             case 11:
@@ -204,6 +239,14 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
             case 29:
                 record.Caption = text;
                 SetCaptionLabel(record.CaptionLabel, text + ":");
+                if (auto* memoPanel = dynamic_cast<TExpandablePanel*>(control))
+                    memoPanel->HintButtonPlus = SprText(kSprEnlargeInputField);
+                if (auto* formats = dynamic_cast<TFileFormatComboBox*>(control))
+                    formats->TranslateItems(language);
+                if (auto* alignments = dynamic_cast<TAlignmentComboBox*>(control))
+                    alignments->SetItemCaptions(SprText(kSprLeft), SprText(kSprRight), SprText(kSprCenter));
+                if (auto* sizeTypes = dynamic_cast<TSizeTypeComboBox*>(control))
+                    sizeTypes->SetStrBestUnit(SprText(kSprBestUnit));
                 break;
             default:
                 break;
@@ -216,6 +259,7 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
             record.ValueText = record.DefaultText;
             if (auto* edit = qobject_cast<QLineEdit*>(control))
                 edit->setText(QString::fromStdString(record.ValueText));
+            SetMemoText(control, record.ValueText);
         }
         if (record.Kind == kSCKindIDComboBox || record.Kind == kSCKindIDComboBoxWithLabel)
             if (auto* combo = dynamic_cast<TIDComboBox*>(control))

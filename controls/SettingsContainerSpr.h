@@ -43,6 +43,9 @@ public:
     void ResetToDefaults() override;
 
 private:
+    // The folder choice of a folder edit (kind 29): the chosen folder becomes its value.
+    void ChooseFolder(int32_t controlId);
+
     LanguageId m_language = kLanguageIdEN;
 };
 

@@ -1,8 +1,8 @@
 // Fuzz target: the options panel's model reading an arbitrary settings document. Settings files are
 // outside data: whatever they hold, loading must end without a crash, the code-page and line-break
 // records must hold values their lists offer, and saving and loading again must give the same state.
-#include "controls/SettingsContainerModel.h"
 #include "config/KVLDocINI.h"
+#include "controls/SettingsContainerModel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -40,6 +40,13 @@ std::unique_ptr<rs::TSettingsContainerModel> NewModel()
     model->AddControl(23, 2, -1, "", true, "align", -1, 0, "left", false);
     model->AddControl(24, 2, -1, "", true, "size", -1, 0, "", false);
     model->AddControl(14, 2, -1, "", true, "radio", -1, 0, "", false);
+    // The input controls: check panel, memo, number list, file format, date, folder.
+    model->AddControl(4, 2, -1, "", true, "checkpanel", -1, 0, "0", false);
+    model->AddControl(11, 2, -1, "", true, "memo", -1, 0, "", false);
+    model->AddControl(20, 2, -1, "", true, "number", -1, 20, "20", false);
+    model->AddControl(22, 2, -1, "", true, "format", -1, 0, "PNG", false);
+    model->AddControl(28, 2, -1, "", true, "date", -1, 0, "20240131000000", false);
+    model->AddControl(29, 2, -1, "", true, "folder", -1, 0, "", false);
     return model;
 }
 

@@ -12,7 +12,8 @@
 
 namespace rs {
 
-enum TDialogKind { dkMessage, dkQuestion, dkInput, dkOpenFile, dkSaveFile, dkSelectFolder };
+// A colour request shows and answers its colour as six hexadecimal digits, red first ("RRGGBB").
+enum TDialogKind { dkMessage, dkQuestion, dkInput, dkOpenFile, dkSaveFile, dkSelectFolder, dkSelectColor };
 
 struct TDialogRequest
 {

@@ -5,10 +5,11 @@
 // under XDG_CONFIG_HOME in a temporary folder, the program folder in another.
 #include "app/KVLSettingsObject.h"
 
+#include "config/KVLConfig.h"
 #include "controls/KVLControlHelpers.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
-#include "config/KVLConfig.h"
+#include "controls/TextComboBox.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
@@ -585,6 +586,26 @@ namespace {
         EXPECT_EQ(settings.GetCustomTabCaption(settings.CustomTabCount()), "");
         EXPECT_EQ(settings.GetCustomTabCaption(page), SprText(14));
         EXPECT_FALSE(settings.GetCustomTabDivider(settings.CustomTabCount()));
+    }
+
+    TEST_F(SettingsObject, TextComboBoxesSaveTheirRawTextAndFollowTheLanguage)
+    {
+        TTextComboBox combo;
+        settings.RegisterComponent(QPointer<QWidget>(&combo), sokTextComboBox, "extra", "separator", 0, "<space>");
+        // The text is stored as it stands, placeholders and all.
+        combo.SetTextRaw("a<Space>b");
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "t.rsx", false));
+        EXPECT_NE(ReadBytes(userDir + "t.rsx").find("[extra]\r\nseparator=a<Space>b\r\n"), std::string::npos);
+        // Loading and resetting write the placeholders in the settings object's language.
+        settings.SetLanguage(kLanguageIdDE);
+        combo.SetTextRaw("x");
+        ASSERT_TRUE(settings.LoadSettings("t", false));
+        EXPECT_EQ(combo.TextRaw(), "a<leerzeichen>b");
+        settings.ResetSettings();
+        EXPECT_EQ(combo.TextRaw(), "<leerzeichen>");
+        settings.ApplyLanguageToControls(kLanguageIdFR);
+        EXPECT_EQ(combo.TextRaw(), "<espace>");
+        SetSprLanguage(kLanguageIdEN);
     }
 
     TEST_F(SettingsObject, LoadButtonsReportWhatTheyFound)

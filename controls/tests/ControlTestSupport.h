@@ -4,18 +4,34 @@
 #pragma once
 
 #include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QPalette>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace rs::testing {
+
+// Answers every dialog at once with the answer set and keeps what it was asked.
+class TAnsweringDialogs : public TDialogService
+{
+public:
+    TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+    {
+        Requests.push_back(request);
+        return Answer;
+    }
+    TDialogAnswer Answer;
+    std::vector<TDialogRequest> Requests;
+};
 
 inline void SaveScreenshot(QWidget& widget, const std::string& name)
 {
@@ -83,6 +99,19 @@ inline int CountNearBlackPixels(const QImage& image)
     return count;
 }
 
+// Pixels of plain black, as text drawn without the palette would be; the style's own outlines on a
+// dark palette are darker than the near-black mark but never black.
+inline int CountBlackPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            count += color.red() < 0x10 && color.green() < 0x10 && color.blue() < 0x10;
+        }
+    return count;
+}
+
 // The languages the screenshots are taken in, with their file-name suffix: long words (German),
 // right to left (Arabic), Chinese and Japanese characters and Cyrillic.
 struct TScreenshotLanguage
@@ -108,6 +137,39 @@ inline QFont FixedFont(int pixelSize = 13)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// Screenshots of a control as <name>_en, _de, _ar (mirrored) and _dark: build(host, language) puts
+// the control into a host window after the language's table and locale were chosen. Returns the dark
+// picture, for the caller to look for text left black.
+template <class TBuild> QImage ScreenshotsInEachLanguage(const std::string& name, int width, int height, TBuild build)
+{
+    const QLocale previousLocale;
+    QImage dark;
+    for (const TScreenshotLanguage& language : kScreenshotLanguages)
+        for (const bool darkPalette : { false, true }) {
+            if (darkPalette && language.Language != kLanguageIdEN)
+                continue;
+            SetSprLanguage(language.Language);
+            QLocale::setDefault(QLocale(language.Language == kLanguageIdDE ? QLocale::German
+                    : language.Language == kLanguageIdAR                   ? QLocale::Arabic
+                                                                           : QLocale::English,
+                language.Language == kLanguageIdDE       ? QLocale::Germany
+                    : language.Language == kLanguageIdAR ? QLocale::Egypt
+                                                         : QLocale::UnitedStates));
+            THost host(width, height);
+            host.setLayoutDirection(language.Direction);
+            if (darkPalette)
+                host.setPalette(DarkPalette());
+            build(host, language.Language);
+            host.show();
+            SaveScreenshot(host, name + "_" + (darkPalette ? "dark" : language.Suffix));
+            if (darkPalette)
+                dark = Render(host);
+        }
+    SetSprLanguage(kLanguageIdEN);
+    QLocale::setDefault(previousLocale);
+    return dark;
 }
 
 } // namespace rs::testing

@@ -5,6 +5,7 @@
 #include "controls/SettingsContainer.h"
 #include "controls/SettingsContainerSpr.h"
 
+#include "config/KVLDocINI.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/HTMLPanel.h"
 #include "controls/IDComboBox.h"
@@ -12,7 +13,6 @@
 #include "controls/LineBreakComboBox.h"
 #include "controls/PaddingButton.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "config/KVLDocINI.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
@@ -90,18 +90,6 @@ protected:
     std::vector<TValueEvent> valueEvents;
     std::vector<std::pair<int32_t, bool>> activations;
 };
-
-// Pixels of plain black, as text drawn without the palette would be.
-int CountBlackPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor color = image.pixelColor(x, y);
-            count += color.red() < 0x10 && color.green() < 0x10 && color.blue() < 0x10;
-        }
-    return count;
-}
 
 TDocINI Ini(const std::string& text)
 {
@@ -281,13 +269,13 @@ TEST(OptionsPanelKinds, CheckBoxCaptionsShowTheirAmpersandAndUnbuiltKindsSayThey
     TSettingsContainerSpr panel;
     panel.AddTabSpr(105, "t", -1, true, true, 0, 0, 0, false, false, false);
     const int32_t check = panel.AddControl(12, 0, 800, "", true, "check", -1, 0, "0", false);
-    const int32_t memo = panel.AddControl(10, 0, -1, "", true, "memo", -1, 0, "", false);
+    const int32_t listView = panel.AddControl(30, 0, -1, "", true, "list", -1, 0, "", false);
     panel.AddCodePageComboBox(0, "cp", 2, true, false, false, -1, "", -1, false);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("NOT IMPLEMENTED CODE PAGE CB WITHOUT TEXT"), std::string::npos);
     panel.BuildControls();
-    EXPECT_NE(dialogs.messages.back().find("NOT IMPLEMENTED CONTROL KIND 10"), std::string::npos);
-    EXPECT_EQ(panel.Record(memo).Control, nullptr);
+    EXPECT_NE(dialogs.messages.back().find("NOT IMPLEMENTED CONTROL KIND 30"), std::string::npos);
+    EXPECT_EQ(panel.Record(listView).Control, nullptr);
     SprTextTable[800] = "Fish & Chips";
     panel.SetLanguage(kLanguageIdEN);
     EXPECT_EQ(qobject_cast<QAbstractButton*>(panel.Record(check).Control)->text().toStdString(), "Fish && Chips");

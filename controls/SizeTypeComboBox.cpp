@@ -1,0 +1,27 @@
+// The size-unit list.
+#include "controls/SizeTypeComboBox.h"
+
+#include "foundation/KVLBasicConversions.h"
+
+namespace rs {
+
+TSizeTypeComboBox::TSizeTypeComboBox(QWidget* parent)
+    : TTypedValueComboBox(parent)
+{
+    AddValueItem(m_strBestUnit, sizeTypeBestUnit);
+    AddValueItem("Byte", sizeTypeByte);
+    AddValueItem("KB", sizeTypeKB);
+    AddValueItem("MB", sizeTypeMB);
+    AddValueItem("GB", sizeTypeGB);
+    AddValueItem("TB", sizeTypeTB);
+    SetSizeType(sizeTypeBestUnit);
+}
+
+std::string TSizeTypeComboBox::SizeTypeAsString() const { return SizeTypeToStr(m_value); }
+
+void TSizeTypeComboBox::SetSizeTypeAsString(const std::string& value)
+{
+    SetSizeType(StrToSizeType(value, sizeTypeBestUnit));
+}
+
+} // namespace rs
