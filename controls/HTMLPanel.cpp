@@ -445,9 +445,23 @@ namespace {
             if (!m_painter)
                 return;
             const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            const int32_t width = m_metrics.horizontalAdvance(shown);
-            const int32_t left = m_mirrored ? Clamp32(int64_t(m_width) - x - width) : x;
-            m_painter->drawText(QPoint(left, y + m_metrics.ascent()), shown);
+            if (!m_mirrored) {
+                m_painter->drawText(QPoint(x, y + m_metrics.ascent()), shown);
+                return;
+            }
+            // Mirrored, a run's logical start is its right edge, so its leading blanks stand on the
+            // right and its trailing blanks on the left, where the next run follows; drawn as they
+            // are, a trailing blank would end up on the wrong side and the runs would touch.
+            qsizetype from = 0;
+            qsizetype to = shown.size();
+            while (from < to && shown[from] == QLatin1Char(' '))
+                ++from;
+            while (to > from && shown[to - 1] == QLatin1Char(' '))
+                --to;
+            const QString core = shown.mid(from, to - from);
+            const int32_t leading = m_metrics.horizontalAdvance(shown.left(from));
+            const int32_t left = Clamp32(int64_t(m_width) - x - leading - m_metrics.horizontalAdvance(core));
+            m_painter->drawText(QPoint(left, y + m_metrics.ascent()), core);
         }
 
         std::optional<THTMLPictureSize> DrawPicture(
