@@ -67,7 +67,11 @@ int32_t TItemConverter::Convert(const std::string& source, const std::string& ta
 
 bool TRewriterItemConverter::Load(const std::string& source) { return m_rewriter.LoadFromFile(source); }
 
-int32_t TRewriterItemConverter::Save(const std::string& target) { return m_rewriter.SaveToFile(target); }
+int32_t TRewriterItemConverter::Save(const std::string& target)
+{
+    m_rewriter.OnAskOverwrite = AskOverwrite;
+    return m_rewriter.SaveToFile(target);
+}
 
 int32_t TItemConverter::ConvertInGroup(const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
 {
@@ -77,6 +81,7 @@ int32_t TItemConverter::ConvertInGroup(const std::string& source, const std::str
 int32_t TRewriterItemConverter::ConvertInGroup(
     const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag)
 {
+    m_rewriter.OnAskOverwrite = AskOverwrite;
     try {
         return m_rewriter.ConvertFile(source, target, &group, tag);
     } catch (...) {
@@ -88,6 +93,7 @@ int32_t TRewriterItemConverter::Convert(const std::string& source, const std::st
 {
     // The streaming entry reports its own load and write failures; anything that still escapes it
     // (memory running out) happened while the result was being produced or written.
+    m_rewriter.OnAskOverwrite = AskOverwrite;
     try {
         return m_rewriter.ConvertFile(source, target);
     } catch (...) {
@@ -154,6 +160,9 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     std::set<std::string> claimedTargets;
 
     storage.FileInfoFileCount = count;
+    // Further files a conversion would replace (the pieces of a file split) are asked about as an
+    // existing target is: with the dialog the user decides, without one they are replaced.
+    converter.AskOverwrite = [progress] { return progress == nullptr || progress->AskOverwrite(); };
     // Every file of one run gets the same date and time in its name.
     if (storage.Clock)
         storage.RunDateTime = storage.Clock();
@@ -277,6 +286,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     }
     commit();
     storage.RunDateTime.reset();
+    converter.AskOverwrite = nullptr;
     return result;
 }
 

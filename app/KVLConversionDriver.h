@@ -44,6 +44,9 @@ public:
     // the group's Commit; the status is then what the file gets if the commit succeeds.
     virtual int32_t ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag);
+    // Asked when a conversion would replace existing files besides its target (the pieces of a file
+    // split); the run answers as it does for an existing target.
+    std::function<bool()> AskOverwrite;
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the

@@ -4,9 +4,9 @@
 
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
+#include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainer.h"
 #include "filelist/widgets/FileListView.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
@@ -835,8 +835,7 @@ void TKVTProgObj::CreateTrayIcon(const TStrArray& parameters)
         for (const std::string& parameter : parameters)
             showNow = showNow || parameter == "-tray";
     tray->setVisible(showNow);
-    // FIXME: minimising to the tray (TrayMinimizeToTrayIcon) follows the window's state changes
-    // once the main window exists.
+    // Minimising to the tray follows the window's state changes (eventFilter).
 }
 
 void TKVTProgObj::AutoMaximize()
@@ -874,6 +873,15 @@ void TKVTProgObj::OwnerCloseQuery(QObject*, bool& canClose)
 
 bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
 {
+    // With TrayMinimizeToTrayIcon a minimised window leaves the task bar for the tray icon; without
+    // a tray (no icon was made) it stays minimised as usual, so it can always be reached.
+    if (watched == m_owner && event->type() == QEvent::WindowStateChange && TrayMinimizeToTrayIcon) {
+        auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon);
+        if (tray && m_owner->isMinimized()) {
+            tray->show();
+            m_owner->hide();
+        }
+    }
     if (watched == m_owner && event->type() == QEvent::Close) {
         bool canClose = true;
         OwnerCloseQuery(watched, canClose);

@@ -7,13 +7,14 @@
 #include "app/KVLSettingsComponents.h"
 #include "app/KVLSettingsPanelAdapters.h"
 #include "app/ProgramIdentity.h"
+#include "config/KVLConfig.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/RawPanel.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
+#include "controls/StyleSplitter.h"
 #include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
@@ -160,7 +161,7 @@ void Tprog::BuildForm()
     auto* central = new QWidget(this);
     auto* centralLayout = new QHBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
-    splitter_files_actions = new QSplitter(Qt::Horizontal, central);
+    splitter_files_actions = new TStyleSplitterBox(Qt::Horizontal, central);
     splitter_files_actions->setObjectName(QStringLiteral("splitter_files_actions"));
     splitter_files_actions->setHandleWidth(5);
     splitter_files_actions->setChildrenCollapsible(false);

@@ -18,7 +18,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QSplitter;
 
 namespace rs {
 
@@ -32,6 +31,7 @@ class TSaveSettingsContainerSpr;
 class TSettingsContainerAdapter;
 class TSettingsContainerSpr;
 class TSOFileList;
+class TStyleSplitterBox;
 
 class Tprog : public QMainWindow
 {
@@ -51,7 +51,8 @@ public:
     TRawPanel* pa_files_client = nullptr;
     QLabel* la_files = nullptr;
     TFileListView* lv_files = nullptr;
-    QSplitter* splitter_files_actions = nullptr;
+    // A splitter whose bar is a TStyleSplitter.
+    TStyleSplitterBox* splitter_files_actions = nullptr;
     TRawPanel* pa_actions = nullptr;
     QWidget* pa_actions_bottom = nullptr;
     QPushButton* bt_convert = nullptr;

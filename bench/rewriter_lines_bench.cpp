@@ -3,8 +3,9 @@
 //   BM_SortLines          sort ascending ignoring case (the sort of the line steps with its keys)
 //   BM_RemoveRepeats      delete lines that repeat (sorted, from 75 lines on)
 //   BM_DeleteLinesRegex   delete the lines that a regular expression matches
+//   BM_DeleteLineRange    delete lines 2-2000000000: a range far wider than the text costs one pass
 // bench/cases/rewriter_lines.sh makes the file ($RS_BENCH_DATA_DIR/rewriter_lines.txt), runs coreutils
-// sort -f, sort -u and grep -v -E on it, and prints the ratios. Each benchmark writes its result to
+// sort -f, sort -u, grep -v -E and sed -n 1p on it, and prints the ratios. Each benchmark writes its result to
 // rewriter_lines_out_<name>.txt once, so that the script can compare it with the tools' output.
 // Without the file the benchmarks report an error.
 #include <benchmark/benchmark.h>
@@ -90,9 +91,19 @@ void BM_DeleteLinesRegex(benchmark::State& state)
     });
 }
 
+void BM_DeleteLineRange(benchmark::State& state)
+{
+    RunStep(state, "range", [](rs::TRewriterObj& r) {
+        r.ActionLinesDeleteLines = true;
+        r.LinesDeleteLinesLineNumbersOn = true;
+        r.SetLinesDeleteLinesLineNumbersBegin("2-2000000000");
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RemoveRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteLinesRegex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteLineRange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

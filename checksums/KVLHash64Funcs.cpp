@@ -165,7 +165,10 @@ IHashValue THashBase::DigestStream(TByteStream* stream, int64_t count)
 
 void THashBase::UpdateFromStream(TByteStream* stream, int64_t count)
 {
-    if (stream == nullptr || stream->Position() >= stream->Size())
+    // The reported size is not consulted: files of the system's information folders report 0 (or
+    // less than they hold) and still give their content, so what reading returns is hashed until
+    // the end. A file that ends before the size it reported is caught by the stream itself.
+    if (stream == nullptr)
         return;
     const size_t chunk = size_t(StreamChunkSize > 0 ? StreamChunkSize : 65536);
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[chunk]);

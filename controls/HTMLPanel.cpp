@@ -445,17 +445,31 @@ namespace {
             if (!m_painter)
                 return;
             const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            const int32_t width = m_metrics.horizontalAdvance(shown);
-            const int32_t left = m_mirrored ? Clamp32(int64_t(m_width) - x - width) : x;
-            // Mirrored, a run of right-to-left words is laid out right to left, so that the blank
-            // that ends it stands on its left, between it and the next run. A run without such
-            // words (an address, a name) keeps its own order, its closing "/" or "." included.
-            const bool rightToLeft = m_mirrored && std::any_of(shown.begin(), shown.end(), [](QChar c) {
+            if (!m_mirrored) {
+                m_painter->drawText(QPoint(x, y + m_metrics.ascent()), shown);
+                return;
+            }
+            // Mirrored, a run's logical start is its right edge, so its leading blanks stand on the
+            // right and its trailing blanks on the left, where the next run follows; drawn as they
+            // are, a trailing blank would end up on the wrong side and the runs would touch.
+            qsizetype from = 0;
+            qsizetype to = shown.size();
+            while (from < to && shown[from] == QLatin1Char(' '))
+                ++from;
+            while (to > from && shown[to - 1] == QLatin1Char(' '))
+                --to;
+            const QString core = shown.mid(from, to - from);
+            const int32_t leading = m_metrics.horizontalAdvance(shown.left(from));
+            const int32_t width = m_metrics.horizontalAdvance(core);
+            const int32_t left = Clamp32(int64_t(m_width) - x - leading - width);
+            // A run of right-to-left words reads right to left; a run without such words (an address,
+            // a name) keeps its own order, its closing "/" or "." included.
+            const bool rightToLeft = std::any_of(core.begin(), core.end(), [](QChar c) {
                 return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
             });
             const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip
                 | (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-            m_painter->drawText(QRect(left, y, width, m_metrics.height()), flags, shown);
+            m_painter->drawText(QRect(left, y, width, m_metrics.height()), flags, core);
         }
 
         std::optional<THTMLPictureSize> DrawPicture(

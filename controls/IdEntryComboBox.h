@@ -36,6 +36,10 @@ public:
     void showPopup() override;
 
 protected:
+    // A name too long for the box is shortened at its end, so that it keeps its beginning in
+    // either reading direction instead of being cut at one edge.
+    void paintEvent(QPaintEvent* event) override;
+
     TIdEntryComboBox(int32_t selectedId, TNameCallback names, QWidget* parent);
 
     // Fills the list with the current switches; the derived box calls it from its constructor.

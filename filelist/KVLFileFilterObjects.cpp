@@ -103,7 +103,7 @@ TFileExtensionFilterObj::TFileExtensionFilterObj(
     SetExtensions(currentExtensions, generalExtensions);
 }
 
-void TFileExtensionFilterObj::parseInto(std::string_view text, TStrArray& target, bool isGeneral) const
+void TFileExtensionFilterObj::ParseInto(std::string_view text, TStrArray& target, bool isGeneral) const
 {
     const std::string trimmed = TrimControlAndSpace(text);
     if (trimmed.empty())
@@ -122,7 +122,7 @@ void TFileExtensionFilterObj::parseInto(std::string_view text, TStrArray& target
     }
 }
 
-void TFileExtensionFilterObj::rebuildLookup()
+void TFileExtensionFilterObj::RebuildLookup()
 {
     CurrentLookup.Clear();
     GeneralLookup.Clear();
@@ -145,16 +145,16 @@ void TFileExtensionFilterObj::SetExtensions(const std::string& currentExtensions
 {
     CurrentExtensions.clear();
     GeneralExtensions.clear();
-    parseInto(generalExtensions, GeneralExtensions, true);
-    parseInto(currentExtensions, CurrentExtensions, false);
-    rebuildLookup();
+    ParseInto(generalExtensions, GeneralExtensions, true);
+    ParseInto(currentExtensions, CurrentExtensions, false);
+    RebuildLookup();
 }
 
 void TFileExtensionFilterObj::SetCurrentExtensions(const std::string& text)
 {
     CurrentExtensions.clear();
-    parseInto(text, CurrentExtensions, false);
-    rebuildLookup();
+    ParseInto(text, CurrentExtensions, false);
+    RebuildLookup();
 }
 
 void TFileExtensionFilterObj::SetExtensionsFromText(const std::string& text, const std::string& separator, bool replace)
@@ -262,7 +262,7 @@ void TFileNameFilterObj::SetFilter(const std::string& filterStr, bool isRegex, b
     FilterStrIsRegex = isRegex;
     FilterStrMatchCase = matchCase;
     if (FilterStrIsRegex && !FilterStr.empty())
-        (void)compileExpression();
+        (void)CompileExpression();
     else
         RegExpr.reset();
 }
@@ -270,7 +270,7 @@ void TFileNameFilterObj::SetFilter(const std::string& filterStr, bool isRegex, b
 // The expression is compiled as written, and case is left to the engine's case-insensitive modifier:
 // upper-casing the text first would turn escapes such as \d, \w, \s and \b into their opposites and
 // \t, \n or \x41 into letters.
-bool TFileNameFilterObj::compileExpression()
+bool TFileNameFilterObj::CompileExpression()
 {
     RegExpr.reset();
     auto expression = std::make_unique<TRegExprW>();

@@ -66,8 +66,8 @@ public:
     void GetDialogFilter(std::string& filter) const;
 
 private:
-    void parseInto(std::string_view text, TStrArray& target, bool isGeneral) const;
-    void rebuildLookup();
+    void ParseInto(std::string_view text, TStrArray& target, bool isGeneral) const;
+    void RebuildLookup();
 
     bool m_containsGeneralAllowedExtensions = false;
 };
@@ -102,7 +102,7 @@ public:
     [[nodiscard]] bool MatchesName(std::string_view fileName);
 
 private:
-    bool compileExpression();
+    bool CompileExpression();
 };
 
 } // namespace rs

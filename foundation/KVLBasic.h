@@ -114,8 +114,24 @@ void ExplodeToStrArray2D(
 [[nodiscard]] std::string LastCharUTF8(std::string_view text);
 // The most values one call produces from ranges; see KVLBasicSplit.cpp.
 inline constexpr size_t kMaxIntegerListRangeValues = 1000000;
-// Numbers and ranges such as "1,3,5-9" (";" counts as ",").
-[[nodiscard]] TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_t offset);
+// Numbers and ranges such as "1,3,5-9" (";" counts as ","). A list whose ranges would give more than
+// kMaxIntegerListRangeValues values stops at the cap and sets complete (when given) to False.
+[[nodiscard]] TIntArray ParseIntegerList(
+    std::string_view text, bool sort, bool unique, int32_t offset, bool* complete = nullptr);
+// A closed interval of integers, First <= Last.
+struct TIntRange
+{
+    int32_t First;
+    int32_t Last;
+    bool operator==(const TIntRange&) const = default;
+};
+// Sorted intervals that neither overlap nor touch.
+using TIntRanges = std::vector<TIntRange>;
+// The numbers and ranges of a list, as ParseIntegerList sorted and unique would give them, held as
+// intervals: a range of any width costs one entry.
+[[nodiscard]] TIntRanges ParseIntegerRanges(std::string_view text, int32_t offset);
+// Whether the value lies in one of the intervals.
+[[nodiscard]] bool RangesContain(const TIntRanges& ranges, int64_t value);
 // Names for ParseIntegerList's sort and unique flags, so that a call says what list it wants.
 inline constexpr bool kSortedList = true;
 inline constexpr bool kListInGivenOrder = false;

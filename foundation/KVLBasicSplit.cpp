@@ -229,41 +229,62 @@ std::string LastCharUTF8(std::string_view text)
     return std::string(text.substr(CodePointStart(text, text.size() - 1)));
 }
 
-TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_t offset)
-{
-    TIntArray result;
-    // 1. ";" counts as ",".
-    const std::string list = FastReplaceAll(text, ";", ",");
+namespace {
 
-    // 2. The items, each trimmed.
-    TStrArray items;
-    if (list.find(',') == std::string::npos)
-        items.push_back(TrimControlAndSpace(list));
-    else
-        Explode(items, ",", list);
+    // Calls onValue for each integer and onRange for each range (bounds in either order) of a list
+    // such as "1,3,5-9"; ";" counts as ",", items are trimmed, anything else is skipped.
+    template <typename TOnValue, typename TOnRange>
+    void ForEachListItem(std::string_view text, TOnValue onValue, TOnRange onRange)
+    {
+        // 1. ";" counts as ",".
+        const std::string list = FastReplaceAll(text, ";", ",");
 
-    // 3. Integers and ranges. A range such as "1-2000000000" would otherwise fill memory from one
-    // short text, so all ranges of one call together produce at most kMaxIntegerListRangeValues
-    // (1,000,000) values: a range that reaches the cap keeps its values from the lower bound up to
-    // the cap, and later ranges add nothing. Single integers are bounded by the text's length.
-    size_t rangeValues = 0;
-    for (std::string& item : items) {
-        trimInPlace(item);
-        if (IsValidInteger(item)) {
-            result.push_back(*ReadInteger32(item));
-            continue;
-        }
-        int32_t first = 0;
-        int32_t second = 0;
-        if (!SplitIntRange(item, "-", first, second))
-            continue;
-        const int64_t low = std::min(first, second);
-        const int64_t high = std::max(first, second);
-        for (int64_t value = low; value <= high && rangeValues < kMaxIntegerListRangeValues; ++value) {
-            result.push_back(static_cast<int32_t>(value));
-            ++rangeValues;
+        // 2. The items, each trimmed.
+        TStrArray items;
+        if (list.find(',') == std::string::npos)
+            items.push_back(TrimControlAndSpace(list));
+        else
+            Explode(items, ",", list);
+
+        // 3. Integers and ranges.
+        for (std::string& item : items) {
+            trimInPlace(item);
+            if (IsValidInteger(item)) {
+                onValue(*ReadInteger32(item));
+                continue;
+            }
+            int32_t first = 0;
+            int32_t second = 0;
+            if (SplitIntRange(item, "-", first, second))
+                onRange(std::min(first, second), std::max(first, second));
         }
     }
+
+} // namespace
+
+TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_t offset, bool* complete)
+{
+    TIntArray result;
+    if (complete != nullptr)
+        *complete = true;
+    // A range such as "1-2000000000" would otherwise fill memory from one short text, so all ranges of
+    // one call together produce at most kMaxIntegerListRangeValues (1,000,000) values: a range that
+    // reaches the cap keeps its values from the lower bound up to the cap, later ranges add nothing,
+    // and the caller learns that the list is not whole. Single integers are bounded by the text's
+    // length. Callers that only ask whether a number is listed read the intervals instead
+    // (ParseIntegerRanges), which have no cap.
+    size_t rangeValues = 0;
+    ForEachListItem(
+        text, [&](int32_t value) { result.push_back(value); },
+        [&](int64_t low, int64_t high) {
+            int64_t value = low;
+            for (; value <= high && rangeValues < kMaxIntegerListRangeValues; ++value) {
+                result.push_back(static_cast<int32_t>(value));
+                ++rangeValues;
+            }
+            if (value <= high && complete != nullptr)
+                *complete = false;
+        });
 
     // 4. Sort, de-duplicate, offset. A value that the offset would carry past the 32-bit range is
     // dropped rather than wrapped: wrapping would put it at the other end of a sorted list (so
@@ -280,6 +301,40 @@ TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_
         OffsetIntArray(result, offset);
     }
     return result;
+}
+
+TIntRanges ParseIntegerRanges(std::string_view text, int32_t offset)
+{
+    // Each item as an interval, moved by the offset in 64 bits and cut to the 32-bit range (a value
+    // the offset carries out of the range is dropped, as in ParseIntegerList); then sorted and
+    // merged where intervals overlap or touch.
+    std::vector<std::pair<int64_t, int64_t>> intervals;
+    const auto add = [&](int64_t low, int64_t high) {
+        low = std::max<int64_t>(low + offset, std::numeric_limits<int32_t>::min());
+        high = std::min<int64_t>(high + offset, std::numeric_limits<int32_t>::max());
+        if (low <= high)
+            intervals.emplace_back(low, high);
+    };
+    ForEachListItem(
+        text, [&](int64_t value) { add(value, value); }, add);
+    std::sort(intervals.begin(), intervals.end());
+    TIntRanges result;
+    for (const auto& [low, high] : intervals) {
+        if (!result.empty() && low <= int64_t { result.back().Last } + 1) {
+            result.back().Last = static_cast<int32_t>(std::max<int64_t>(result.back().Last, high));
+            continue;
+        }
+        result.push_back({ static_cast<int32_t>(low), static_cast<int32_t>(high) });
+    }
+    return result;
+}
+
+bool RangesContain(const TIntRanges& ranges, int64_t value)
+{
+    // The first interval that ends at or after the value is the only one that can hold it.
+    const auto found = std::lower_bound(
+        ranges.begin(), ranges.end(), value, [](const TIntRange& range, int64_t v) { return range.Last < v; });
+    return found != ranges.end() && found->First <= value;
 }
 
 } // namespace rs

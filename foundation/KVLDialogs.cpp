@@ -46,6 +46,9 @@ namespace {
 
     enum TGlyph { glyphNone, glyphOk, glyphCancel };
 
+    // The window the builders centre on; see below.
+    const QWidget* MainForm();
+
     QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
     QIcon GlyphIcon(TGlyph glyph)
@@ -134,8 +137,29 @@ namespace {
                 anchor.start = anchor.widget->geometry();
         }
 
+        // A dialog reads in the direction of the window it belongs to: right to left, every control
+        // moves to the mirrored place, and anchors to one side move to the other side.
+        void MirrorFor(const QWidget* reference)
+        {
+            if (!reference || reference->layoutDirection() != Qt::RightToLeft)
+                return;
+            setLayoutDirection(Qt::RightToLeft);
+            const int clientWidth = m_laidOutSize.isValid() ? m_laidOutSize.width() : width();
+            for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QRect rect = child->geometry();
+                rect.moveLeft(clientWidth - rect.right() - 1);
+                child->setGeometry(rect);
+            }
+            for (TAnchor& anchor : m_anchors) {
+                if (bool(anchor.edges & Qt::LeftEdge) != bool(anchor.edges & Qt::RightEdge))
+                    anchor.edges ^= Qt::LeftEdge | Qt::RightEdge;
+                anchor.start = anchor.widget->geometry();
+            }
+        }
+
         void CentreOn(const QWidget* owner)
         {
+            MirrorFor(owner && owner != this ? owner : MainForm());
             QRect area;
             if (owner && owner != this)
                 area = owner->frameGeometry();
@@ -477,7 +501,7 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
         TCodeDialog dialog(caption);
         // 1. Lines wrapped at 80 bytes on blanks; the width follows the widest.
         const TStrArray lines = WordWrapLines(LinesOf(message), 80, MakeByteSet(" "));
-        const int width = WidestLine(dialog, lines, 350, kLineExtraWidth);
+        int width = WidestLine(dialog, lines, 350, kLineExtraWidth);
         int top = dialog.AddMessage(lines, width);
 
         // 2. The check box, then the buttons.
@@ -490,15 +514,32 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
         }
         top += kSpacing;
 
-        const int buttonWidth = std::max(dialog.TextWidth(noCaption), dialog.TextWidth(yesCaption)) + kButtonExtraWidth;
-        const int shift = hasThird ? kButtonGap + buttonWidth : 0;
-        dialog.AddButton(yesCaption, mrYes, showGlyphs ? glyphOk : glyphNone, true, false,
-            QRect(width - kMargin - 2 * buttonWidth - kButtonGap - shift, top, buttonWidth, kButtonHeight), "bt_yes");
-        dialog.AddButton(noCaption, mrNo, showGlyphs ? glyphCancel : glyphNone, false, true,
-            QRect(width - kMargin - buttonWidth - shift, top, buttonWidth, kButtonHeight), "bt_no");
+        // Only the button that declines carries the cross: the third one when there is one (the
+        // second then gives another answer, such as "only the selected files"), else No.
+        const TGlyph noGlyph = showGlyphs && !hasThird ? glyphCancel : glyphNone;
+        std::vector<QPushButton*> buttons;
+        buttons.push_back(
+            dialog.AddButton(yesCaption, mrYes, showGlyphs ? glyphOk : glyphNone, true, false, QRect(), "bt_yes"));
+        buttons.push_back(dialog.AddButton(noCaption, mrNo, noGlyph, false, true, QRect(), "bt_no"));
         if (hasThird)
-            dialog.AddButton(thirdCaption, mrAbort, showGlyphs ? glyphCancel : glyphNone, false, true,
-                QRect(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight), "bt_third");
+            buttons.push_back(dialog.AddButton(
+                thirdCaption, mrAbort, showGlyphs ? glyphCancel : glyphNone, false, true, QRect(), "bt_third"));
+        // 3. One width for all buttons, wide enough for every caption with its glyph in the
+        // button's own font; the dialog widens when the row would not fit between the margins.
+        int buttonWidth = 0;
+        for (const QPushButton* button : buttons) {
+            const int captionWidth = button->fontMetrics().horizontalAdvance(button->text())
+                + (button->icon().isNull() ? 0 : kGlyphSize + kSpacing);
+            buttonWidth = std::max({ buttonWidth, captionWidth + kButtonExtraWidth, button->sizeHint().width() });
+        }
+        const int count = int(buttons.size());
+        const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
+        width = std::max(width, rowWidth + 2 * kMargin);
+        dialog.findChild<QLabel*>(QStringLiteral("la_message"))
+            ->resize(width - 2 * kMargin, int(lines.size()) * dialog.LineHeight());
+        for (int i = 0; i < count; ++i)
+            buttons[size_t(i)]->setGeometry(
+                width - kMargin - rowWidth + i * (buttonWidth + kButtonGap), top, buttonWidth, kButtonHeight);
         dialog.SetClientSize(width, top + kButtonHeight + kMargin, false);
         dialog.CentreOn(MainForm());
 

@@ -34,7 +34,7 @@ std::vector<rs::TDOMNode*> CheckTree(const rs::TDocDOM& doc, std::string_view in
             rs::TDOMNode* child = node->Child(i);
             Require(child->Parent == node && child->Position() == i);
             if (child->NodeType == rs::dntText) {
-                Require(child->IsEmpty() && !child->Text.empty() && child->Text.find('<') == std::string::npos);
+                Require(child->IsEmpty() && !child->Text.empty());
                 Require(input.find(child->Text) != std::string_view::npos);
             } else {
                 Require(child->NodeType == rs::dntNode && !child->TagName.empty());

@@ -11,7 +11,13 @@ namespace {
     constexpr uint32_t kKeywordBuckets = 263;
 
     // A scope text names 1-based numbers; the records hold them 0-based, ascending and unique.
-    TIntArray ParseScopeList(std::string_view text) { return ParseIntegerList(text, kSortedList, kUniqueValues, -1); }
+    TIntArray ParseScopeList(std::string_view text, bool& complete)
+    {
+        bool whole = true;
+        TIntArray list = ParseIntegerList(text, kSortedList, kUniqueValues, -1, &whole);
+        complete = complete && whole;
+        return list;
+    }
 
 } // namespace
 
@@ -144,17 +150,17 @@ int32_t TBaseActionList::AddAction(
         record.Param1Int = ReadInteger32(param1).value_or(0);
 
     if (definition.ScopeListCount == 1) {
-        record.Scope.push_back(ParseScopeList(scopeText));
+        record.Scope.push_back(ParseScopeList(scopeText, record.ScopeComplete));
     } else if (definition.ScopeListCount == 2) {
         // Columns before the first ":", lines after it; without ":" only the first list is given.
         const size_t colon = scopeText.find(':');
         if (colon == std::string::npos) {
-            record.Scope.push_back(ParseScopeList(scopeText));
+            record.Scope.push_back(ParseScopeList(scopeText, record.ScopeComplete));
             record.Scope.emplace_back();
         } else {
             const std::string_view scope(scopeText);
-            record.Scope.push_back(ParseScopeList(TrimControlAndSpace(scope.substr(0, colon))));
-            record.Scope.push_back(ParseScopeList(TrimControlAndSpace(scope.substr(colon + 1))));
+            record.Scope.push_back(ParseScopeList(TrimControlAndSpace(scope.substr(0, colon)), record.ScopeComplete));
+            record.Scope.push_back(ParseScopeList(TrimControlAndSpace(scope.substr(colon + 1)), record.ScopeComplete));
         }
     }
 

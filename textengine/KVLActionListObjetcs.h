@@ -83,6 +83,7 @@ struct TActionListActionRecord
     int32_t Param1Int = 0; // Param1 read as an integer for integer parameters, else 0
     std::string ScopeText; // as written
     TIntArray2D Scope; // ScopeListCount lists of 0-based indexes, ascending, without duplicates
+    bool ScopeComplete = true; // False when a range held more indexes than a list may (see ParseIntegerList)
 };
 
 using TActionListActionRecordArr = std::vector<TActionListActionRecord>;

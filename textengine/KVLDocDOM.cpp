@@ -8,6 +8,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -330,9 +331,10 @@ TDOMNode* TDOMNode::GetPreviousSibling(bool skipText) const
 // together once the node's children are done. Matching looks only at a node, its ancestors, its
 // earlier siblings and its own children, none of which the later removals change, so this gives
 // what removing each match at once would give, and the matcher's memory stays right.
-void TDOMNode::RemoveBySelector(const std::string& selector)
+bool TDOMNode::RemoveBySelector(const std::string& selector)
 {
     TSelectorMatcher matcher(selector);
+    bool removedAny = false;
     struct TFrame
     {
         TDOMNode* node;
@@ -345,6 +347,7 @@ void TDOMNode::RemoveBySelector(const std::string& selector)
         TFrame& frame = stack.back();
         if (frame.next == 0) {
             std::reverse(frame.removed.begin(), frame.removed.end());
+            removedAny = removedAny || !frame.removed.empty();
             frame.node->RemoveChildrenAt(frame.removed);
             stack.pop_back();
             continue;
@@ -356,54 +359,64 @@ void TDOMNode::RemoveBySelector(const std::string& selector)
         else if (!child->m_children.empty())
             stack.push_back({ child, child->m_children.size(), {} });
     }
+    return removedAny;
 }
 
-void TDOMNode::RemoveAllAttributes(bool recursive)
+bool TDOMNode::RemoveAllAttributes(bool recursive)
 {
-    if (!recursive) {
-        Attributes.Items.clear();
-        return;
-    }
+    bool removedAny = false;
     std::vector<TDOMNode*> stack { this };
     while (!stack.empty()) {
         TDOMNode* node = stack.back();
         stack.pop_back();
+        removedAny = removedAny || node->Attributes.Count() > 0;
         node->Attributes.Items.clear();
+        if (!recursive)
+            break;
         for (auto& child : node->m_children)
             stack.push_back(child.get());
     }
+    return removedAny;
 }
 
 // Pre-order, children from the first to the last: every node a test looks at (ancestors, earlier
 // siblings) has had its own turn already and is not changed again, so the matcher may remember it.
-void TDOMNode::RemoveAllAttributesBySelector(const std::string& selector, bool recursive)
+bool TDOMNode::RemoveAllAttributesBySelector(const std::string& selector, bool recursive)
 {
     TSelectorMatcher matcher(selector);
+    bool removedAny = false;
     std::vector<TDOMNode*> stack { this };
     while (!stack.empty()) {
         TDOMNode* node = stack.back();
         stack.pop_back();
-        if (matcher.Matches(node))
+        if (matcher.Matches(node)) {
+            removedAny = removedAny || node->Attributes.Count() > 0;
             node->Attributes.Items.clear();
+        }
         if (!recursive)
             break;
         for (size_t i = node->m_children.size(); i-- > 0;)
             stack.push_back(node->m_children[i].get());
     }
+    return removedAny;
 }
 
-void TDOMNode::RemoveAttributes(bool recursive, const TStrArray& names)
+bool TDOMNode::RemoveAttributes(bool recursive, const TStrArray& names)
 {
+    bool removedAny = false;
     std::vector<TDOMNode*> stack { this };
     while (!stack.empty()) {
         TDOMNode* node = stack.back();
         stack.pop_back();
+        const size_t before = node->Attributes.Items.size();
         (void)node->Attributes.RemoveKeys(names);
+        removedAny = removedAny || node->Attributes.Items.size() != before;
         if (!recursive)
             break;
         for (auto& child : node->m_children)
             stack.push_back(child.get());
     }
+    return removedAny;
 }
 
 std::string TDOMNode::GetOuterMarkup() const
@@ -461,17 +474,53 @@ void TDocDOM::Clear()
     Prolog.clear();
 }
 
-// Design note: one pass over the bytes with the state of an open tag (where its name starts and
-// ends) and of a pending text run. The names of the elements open on the current path are counted,
-// so an end tag that closes nothing is dropped without walking up the tree, and an end tag that
-// closes an outer element walks only over the elements it closes, each of which leaves the path.
+namespace {
+
+    // Where a comment, CDATA section or processing instruction that opens at position at ends (one
+    // past its closing bytes); npos for any other tag and for one that is never closed.
+    size_t MarkupSectionEnd(const std::string& text, size_t at)
+    {
+        static constexpr std::pair<std::string_view, std::string_view> kSections[]
+            = { { "<!--", "-->" }, { "<![CDATA[", "]]>" }, { "<?", "?>" } };
+        const std::string_view rest = std::string_view(text).substr(at);
+        for (const auto& [open, close] : kSections) {
+            if (!rest.starts_with(open))
+                continue;
+            const size_t found = rest.find(close, open.size());
+            return found == std::string_view::npos ? std::string::npos : at + found + close.size();
+        }
+        return std::string::npos;
+    }
+
+    // A comment, CDATA section or processing instruction with a '<' inside, whose bytes the scan
+    // takes whole as text: read as tags, the '<' would tear it apart and build elements from
+    // markup that was commented out or quoted. Returns the end of the section, or npos.
+    size_t RawSectionEnd(const std::string& text, size_t at)
+    {
+        const size_t end = MarkupSectionEnd(text, at);
+        if (end == std::string::npos || text.find('<', at + 1) >= end)
+            return std::string::npos;
+        return end;
+    }
+
+} // namespace
+
+// Design note: one pass over the bytes with the state of an open tag (where it and its name start,
+// where its name ends) and of a pending text run. A tag becomes a node only at its '>', and only
+// then is the text before it added; bytes that turn out to form no tag (a '<' followed by a blank
+// or by '>', a tag cut off by another '<' or by the end of the text) simply stay in the text run,
+// so that they are saved again as they were. The names of the elements open on the current path
+// are counted, so an end tag that closes nothing is dropped without walking up the tree, and an end
+// tag that closes an outer element walks only over the elements it closes, each of which leaves the
+// path.
 bool TDocDOM::LoadFromText(const std::string& text)
 {
     // 1. The old tree goes; the prolog is replaced only when the new text has one.
     m_root->ClearChildren();
 
-    // 2. A "<!" or "<?" anywhere makes everything before the first other tag the prolog. Without
-    // such a tag the whole text is prolog and the tree stays empty, so saving gives it back.
+    // 2. A "<!" or "<?" anywhere makes everything before the first other tag the prolog; a comment
+    // or section with a '<' inside counts as a whole. Without such a tag the whole text is prolog
+    // and the tree stays empty, so saving gives it back.
     const size_t size = text.size();
     size_t start = 0;
     if (text.find("<!") != std::string::npos || text.find("<?") != std::string::npos) {
@@ -481,6 +530,9 @@ bool TDocDOM::LoadFromText(const std::string& text)
                 first = p;
                 break;
             }
+            const size_t rawEnd = RawSectionEnd(text, p);
+            if (rawEnd != std::string::npos)
+                p = rawEnd - 1;
         }
         if (first == std::string::npos) {
             Prolog = text;
@@ -490,11 +542,12 @@ bool TDocDOM::LoadFromText(const std::string& text)
         start = first;
     }
 
-    // 3. The scan. Name positions are byte offsets; kUnset marks a position not yet seen.
+    // 3. The scan. Positions are byte offsets; kUnset marks a position not yet seen.
     constexpr ptrdiff_t kUnset = -1;
     TDOMNode* current = m_root.get();
     std::unordered_map<std::string, int32_t> openNames;
     bool inTag = false;
+    ptrdiff_t tagStart = kUnset;
     ptrdiff_t nameStart = kUnset;
     ptrdiff_t nameEnd = kUnset;
     ptrdiff_t runStart = kUnset;
@@ -508,6 +561,21 @@ bool TDocDOM::LoadFromText(const std::string& text)
         if (found != openNames.end() && --found->second == 0)
             openNames.erase(found);
         current = current->Parent;
+    };
+    // The pending run up to (not including) position end becomes a text node.
+    const auto addRun = [&](ptrdiff_t end) {
+        if (runStart == kUnset)
+            return;
+        if (end > runStart)
+            current->AddChild(text.substr(static_cast<size_t>(runStart), static_cast<size_t>(end - runStart)), dntText,
+                std::string());
+        runStart = kUnset;
+    };
+    // The bytes of the open tag form none, so they belong to the text run.
+    const auto keepTagAsText = [&]() {
+        if (runStart == kUnset)
+            runStart = tagStart;
+        inTag = false;
     };
 
     // 5. An end tag closes the current element, or an open ancestor and every element inside it;
@@ -528,7 +596,8 @@ bool TDocDOM::LoadFromText(const std::string& text)
         leave();
     };
 
-    // 4. A tag ending with the '>' at position i.
+    // 4. A tag ending with the '>' at position i; False when its name comes out empty, so that it
+    // is no tag.
     const auto handleTag = [&](ptrdiff_t i) {
         if (nameEnd == kUnset)
             nameEnd = i - 1;
@@ -536,7 +605,8 @@ bool TDocDOM::LoadFromText(const std::string& text)
         if (nameEnd >= nameStart)
             name = text.substr(static_cast<size_t>(nameStart), static_cast<size_t>(nameEnd - nameStart + 1));
         if (name.empty())
-            return;
+            return false;
+        addRun(tagStart);
         std::string attributeText;
         if (nameEnd < i - 1) {
             size_t from = static_cast<size_t>(nameEnd + 1);
@@ -551,37 +621,51 @@ bool TDocDOM::LoadFromText(const std::string& text)
         }
         if (name.front() == '/') {
             endTag(name.substr(1));
-            return;
+            return true;
         }
         if (i >= 2 && text[static_cast<size_t>(i - 1)] == '/') {
             name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
             TDOMNode* element = current->AddChild(name, dntNode, attributeText);
             element->ClosingType = dncSelfClosing;
-            return;
+            return true;
         }
         enter(current->AddChild(name, dntNode, attributeText));
+        return true;
     };
 
     for (size_t u = start; u < size; ++u) {
         const ptrdiff_t i = static_cast<ptrdiff_t>(u);
         switch (text[u]) {
-        case '<':
-            inTag = true;
-            nameStart = i + 1;
-            if (runStart != kUnset) {
-                current->AddChild(text.substr(static_cast<size_t>(runStart), static_cast<size_t>(i - runStart)),
-                    dntText, std::string());
-                runStart = kUnset;
+        case '<': {
+            // A tag that another '<' cuts off is text; so is a section that the scan takes whole.
+            if (inTag)
+                keepTagAsText();
+            const size_t rawEnd = RawSectionEnd(text, u);
+            if (rawEnd != std::string::npos) {
+                if (runStart == kUnset)
+                    runStart = i;
+                u = rawEnd - 1;
+                break;
             }
+            inTag = true;
+            tagStart = i;
+            nameStart = i + 1;
+            nameEnd = kUnset;
             break;
+        }
         case ' ':
             if (inTag && nameEnd == kUnset)
                 nameEnd = i - 1;
             break;
         case '>':
-            if (inTag && nameStart != kUnset)
-                handleTag(i);
-            inTag = false;
+            if (inTag) {
+                if (handleTag(i))
+                    inTag = false;
+                else
+                    keepTagAsText();
+            } else if (runStart == kUnset) {
+                runStart = i;
+            }
             nameStart = kUnset;
             nameEnd = kUnset;
             break;
@@ -591,7 +675,11 @@ bool TDocDOM::LoadFromText(const std::string& text)
             break;
         }
     }
-    // 6. A pending text run and an unfinished tag are dropped; open elements keep their end tags.
+    // 6. An unfinished tag and the text after the last tag stay text; open elements keep their end
+    // tags.
+    if (inTag)
+        keepTagAsText();
+    addRun(static_cast<ptrdiff_t>(size));
     return true;
 }
 
@@ -646,8 +734,9 @@ int32_t TDocDOM::GetIntegerByTagName(const std::string& name, int32_t defaultVal
 // node's inner markup is empty exactly when all its children are text nodes with empty texts (with
 // the whitespace flag: texts of spaces and control characters only), since any element writes at
 // least a '<'; so no markup is built for the test.
-void TDocDOM::RemoveEmptyElements(const std::string& selector, bool ignoreWhitespace)
+bool TDocDOM::RemoveEmptyElements(const std::string& selector, bool ignoreWhitespace)
 {
+    bool removedAny = false;
     TSelectorMatcher matcher(selector);
     const auto emptyText
         = [&](const std::string& text) { return ignoreWhitespace ? IsBlankOrControlOnly(text) : text.empty(); };
@@ -674,6 +763,7 @@ void TDocDOM::RemoveEmptyElements(const std::string& selector, bool ignoreWhites
             continue;
         }
         std::reverse(frame.removed.begin(), frame.removed.end());
+        removedAny = removedAny || !frame.removed.empty();
         TDOMNode* node = frame.node;
         node->RemoveChildrenAt(frame.removed);
         stack.pop_back();
@@ -682,6 +772,7 @@ void TDocDOM::RemoveEmptyElements(const std::string& selector, bool ignoreWhites
         if (isEmpty(*node) && matcher.Matches(node))
             stack.back().removed.push_back(node->m_index);
     }
+    return removedAny;
 }
 
 } // namespace rs

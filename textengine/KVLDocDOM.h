@@ -86,12 +86,13 @@ public:
     [[nodiscard]] TDOMNode* GetPreviousSibling(bool skipText) const;
 
     // Removes and frees every descendant that matches; the node itself is never tested, and the
-    // descendants of a removed node are not searched.
-    void RemoveBySelector(const std::string& selector);
+    // descendants of a removed node are not searched. The removals return whether they changed
+    // anything, so a caller can keep the text it loaded when they did not.
+    bool RemoveBySelector(const std::string& selector);
     // ID and Classes keep their values, so "#" and "." selectors still match.
-    void RemoveAllAttributes(bool recursive);
-    void RemoveAllAttributesBySelector(const std::string& selector, bool recursive);
-    void RemoveAttributes(bool recursive, const TStrArray& names);
+    bool RemoveAllAttributes(bool recursive);
+    bool RemoveAllAttributesBySelector(const std::string& selector, bool recursive);
+    bool RemoveAttributes(bool recursive, const TStrArray& names);
 
     [[nodiscard]] std::string GetOuterMarkup() const;
     [[nodiscard]] std::string GetInnerMarkup() const;
@@ -131,7 +132,9 @@ public:
 
     // Reads the file in its detected encoding (a missing file is the empty text) and loads it.
     bool LoadFromFile(const std::string& fileName);
-    // Replaces the tree; True in every case.
+    // Replaces the tree; True in every case. Bytes that form no tag (a '<' that opens none, a tag
+    // cut off by another '<' or by the end of the text, a comment, CDATA section or processing
+    // instruction with a '<' inside) are kept as text, so that saving loses none of them.
     bool LoadFromText(const std::string& text);
     [[nodiscard]] std::string SaveToText() const;
     void Clear();
@@ -143,7 +146,8 @@ public:
     [[nodiscard]] std::string GetInnerMarkupByTagName(
         const std::string& name, bool trimResult, const std::string& defaultValue) const;
     [[nodiscard]] int32_t GetIntegerByTagName(const std::string& name, int32_t defaultValue) const;
-    void RemoveEmptyElements(const std::string& selector, bool ignoreWhitespace);
+    // Returns whether an element was removed.
+    bool RemoveEmptyElements(const std::string& selector, bool ignoreWhitespace);
 
 private:
     std::unique_ptr<TDOMNode> m_root;

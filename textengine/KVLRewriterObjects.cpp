@@ -71,13 +71,16 @@ void TRewriterObj::SetNumberList(TRewriterNumberList& setting, std::string_view 
     setting.Text = std::string(text);
     switch (kind) {
     case nlkLineNumbers:
-        setting.List = ParseIntegerList(text, kSortedList, kUniqueValues, 0);
+        setting.List = ParseIntegerList(text, kSortedList, kUniqueValues, 0, &setting.Complete);
+        setting.Ranges = ParseIntegerRanges(text, 0);
         break;
     case nlkCSVIndexes:
-        setting.List = ParseIntegerList(text, kSortedList, kUniqueValues, -1);
+        setting.List = ParseIntegerList(text, kSortedList, kUniqueValues, -1, &setting.Complete);
+        setting.Ranges = ParseIntegerRanges(text, -1);
         break;
     case nlkCSVOrder:
-        setting.List = ParseIntegerList(text, kListInGivenOrder, kRepeatsKept, -1);
+        setting.List = ParseIntegerList(text, kListInGivenOrder, kRepeatsKept, -1, &setting.Complete);
+        setting.Ranges.clear();
         break;
     }
 }
@@ -85,6 +88,7 @@ void TRewriterObj::SetNumberList(TRewriterNumberList& setting, std::string_view 
 bool TRewriterObj::Process()
 {
     m_csvLoadRefused = false;
+    m_listCut = false;
     const auto listRuns = [](const TRewriterActionList& list) { return list.Active && list.Count() > 0; };
     const bool placeholders = PlaceholdersActive;
     if (placeholders && PlaceholdersReplaceBeforeProcessing) // 1
@@ -175,8 +179,9 @@ bool TRewriterObj::Process()
         ConvertLineBreaks();
     if (placeholders && PlaceholdersReplaceAfterProcessing) // 42
         ReplacePlaceholders();
-    // A table refused for its size would be written as the text it was, as if the steps had run.
-    return !m_csvLoadRefused;
+    // A table refused for its size would be written as the text it was, as if the steps had run; a
+    // step given a list cut short would have done part of what was asked.
+    return !m_csvLoadRefused && !m_listCut;
 }
 
 } // namespace rs

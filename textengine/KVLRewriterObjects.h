@@ -39,6 +39,10 @@ struct TRewriterNumberList
 {
     std::string Text;
     TIntArray List;
+    // The same numbers as intervals (for the sorted, unique kinds), which hold any range whole.
+    TIntRanges Ranges;
+    // False when the text's ranges held more numbers than List may; List then stops at the cap.
+    bool Complete = true;
 };
 
 // How a number-list setting reads its text: line numbers as written, sorted and unique; CSV columns
@@ -80,11 +84,12 @@ public:
     // Runs Process and writes Text to the file: 1 changed, 2 not changed, 9 processing failed (also
     // when the target encoding cannot hold the text, when the source could not be decoded without
     // replacing or dropping part of it, and when the target encoding has no encoder), 10 the target
-    // could not be created. An error while writing raises EFileError.
+    // could not be created, 7 a piece of the file split would replace a file it may not. An error
+    // while writing raises EFileError.
     [[nodiscard]] int32_t SaveToFile(const std::string& fileName);
     // Moves the working text between plain text (1), lines (2), the CSV table (3) and the markup tree
     // (4). False, with the text left in the model it was in, for a model outside 1-4, for a text that
-    // yields no node of the tree, and for a CSV text whose padded table would pass the document's
+    // yields no element of the tree, and for a CSV text whose padded table would pass the document's
     // size bound.
     bool SetTextModel(uint8_t model);
     // Replaces the breaks at which the text is split by those it is written with.
@@ -93,7 +98,8 @@ public:
     [[nodiscard]] std::string GetLineBreakCharsWrite() const;
     // Runs every switched-on step in the fixed order; False when a CSV step could not take the text
     // into the table because of its size (that step and those after it that need the table did
-    // nothing).
+    // nothing), and when a step that needs a number list written out was given ranges wider than
+    // such a list may hold.
     [[nodiscard]] bool Process();
     // Converts one file the way the conversion driver and batch mode do: loads sourceName and saves
     // to targetName with the results of LoadFromFile and SaveToFile (8 when the source is missing or
@@ -164,9 +170,18 @@ public:
     // Adds the text of one more file to the joined text.
     void FileJoinAppend(std::string text);
     // Writes Text cut at FileSplitText as numbered files; True when every file written succeeded.
+    // Pieces that may not replace what stands at their names (FileSplitPiecesMayBeWritten) are not
+    // written at all, which gives False.
     [[nodiscard]] bool SaveToFileSplit(const std::string& fileName, CodePageId codePage, bool writeBom);
     // The pieces SaveToFileSplit writes, each with the name it is written to.
     [[nodiscard]] std::vector<std::pair<std::string, std::string>> FileSplitPieces(const std::string& fileName);
+    // Whether every piece may be written: no name holds a folder, a link or anything else but a
+    // regular file, and when regular files stand at some of the names, OnAskOverwrite allowed
+    // replacing them (asked once). The names are all decided before the first piece is written.
+    [[nodiscard]] bool FileSplitPiecesMayBeWritten(const std::vector<std::pair<std::string, std::string>>& pieces);
+    // Asked when a conversion would replace existing files other than its target (the pieces of the
+    // file split); True allows it. Unset: no such file is replaced.
+    std::function<bool()> OnAskOverwrite;
     // The moment the date and time placeholders stand for; empty: the local time when they are filled.
     std::function<TDateTime()> PlaceholderClock;
 
@@ -175,8 +190,13 @@ public:
     std::string Text;
     TStrArray Lines;
     // The text as a markup tree (model 4) and as a table (model 3); a switch into a model refills
-    // its document, which otherwise keeps what it last held.
-    [[nodiscard]] TDocDOM& DocDOM() { return *m_docDOM; }
+    // its document, which otherwise keeps what it last held. A tree handed out may be changed, so
+    // it is written back when the text leaves the tree.
+    [[nodiscard]] TDocDOM& DocDOM()
+    {
+        m_docDOMChanged = true;
+        return *m_docDOM;
+    }
     [[nodiscard]] TDocCSV& DocCSV() { return *m_docCSV; }
     uint8_t TextModel = kTextModelPlain;
 
@@ -285,7 +305,7 @@ public:
     }
     [[nodiscard]] const TIntArray& LinesReplaceLinesLineNumbersList() const
     {
-        return m_linesReplaceLinesLineNumbers.List;
+        return ExpandedList(m_linesReplaceLinesLineNumbers);
     }
     void SetLinesReplaceLinesLineNumbers(std::string_view text)
     {
@@ -312,7 +332,7 @@ public:
     }
     [[nodiscard]] const TIntArray& LinesReplaceInLinesLinesLineNumbersList() const
     {
-        return m_linesReplaceInLinesLinesLineNumbers.List;
+        return ExpandedList(m_linesReplaceInLinesLinesLineNumbers);
     }
     void SetLinesReplaceInLinesLinesLineNumbers(std::string_view text)
     {
@@ -333,7 +353,7 @@ public:
     }
     [[nodiscard]] const TIntArray& LinesDeleteLinesLineNumbersBeginList() const
     {
-        return m_linesDeleteLinesLineNumbersBegin.List;
+        return ExpandedList(m_linesDeleteLinesLineNumbersBegin);
     }
     void SetLinesDeleteLinesLineNumbersBegin(std::string_view text)
     {
@@ -345,7 +365,7 @@ public:
     }
     [[nodiscard]] const TIntArray& LinesDeleteLinesLineNumbersEndList() const
     {
-        return m_linesDeleteLinesLineNumbersEnd.List;
+        return ExpandedList(m_linesDeleteLinesLineNumbersEnd);
     }
     void SetLinesDeleteLinesLineNumbersEnd(std::string_view text)
     {
@@ -380,7 +400,7 @@ public:
     }
     [[nodiscard]] const TIntArray& LinesDeleteInLinesLinesLineNumbersList() const
     {
-        return m_linesDeleteInLinesLinesLineNumbers.List;
+        return ExpandedList(m_linesDeleteInLinesLinesLineNumbers);
     }
     void SetLinesDeleteInLinesLinesLineNumbers(std::string_view text)
     {
@@ -401,14 +421,20 @@ public:
 
     // ---- Line parameters: trim ----
     [[nodiscard]] const std::string& LinesTrimLeftLineNumbers() const { return m_linesTrimLeftLineNumbers.Text; }
-    [[nodiscard]] const TIntArray& LinesTrimLeftLineNumbersList() const { return m_linesTrimLeftLineNumbers.List; }
+    [[nodiscard]] const TIntArray& LinesTrimLeftLineNumbersList() const
+    {
+        return ExpandedList(m_linesTrimLeftLineNumbers);
+    }
     void SetLinesTrimLeftLineNumbers(std::string_view text)
     {
         SetNumberList(m_linesTrimLeftLineNumbers, text, nlkLineNumbers);
     }
     bool LinesTrimLeftAllLines = false;
     [[nodiscard]] const std::string& LinesTrimRightLineNumbers() const { return m_linesTrimRightLineNumbers.Text; }
-    [[nodiscard]] const TIntArray& LinesTrimRightLineNumbersList() const { return m_linesTrimRightLineNumbers.List; }
+    [[nodiscard]] const TIntArray& LinesTrimRightLineNumbersList() const
+    {
+        return ExpandedList(m_linesTrimRightLineNumbers);
+    }
     void SetLinesTrimRightLineNumbers(std::string_view text)
     {
         SetNumberList(m_linesTrimRightLineNumbers, text, nlkLineNumbers);
@@ -424,7 +450,7 @@ public:
     }
     [[nodiscard]] const TIntArray& LinesPrependLinesLineNumbersList() const
     {
-        return m_linesPrependLinesLineNumbers.List;
+        return ExpandedList(m_linesPrependLinesLineNumbers);
     }
     void SetLinesPrependLinesLineNumbers(std::string_view text)
     {
@@ -443,7 +469,7 @@ public:
     [[nodiscard]] const std::string& LinesAppendLinesLineNumbers() const { return m_linesAppendLinesLineNumbers.Text; }
     [[nodiscard]] const TIntArray& LinesAppendLinesLineNumbersList() const
     {
-        return m_linesAppendLinesLineNumbers.List;
+        return ExpandedList(m_linesAppendLinesLineNumbers);
     }
     void SetLinesAppendLinesLineNumbers(std::string_view text)
     {
@@ -463,7 +489,7 @@ public:
     [[nodiscard]] const std::string& LinesInsertLinesLineNumbers() const { return m_linesInsertLinesLineNumbers.Text; }
     [[nodiscard]] const TIntArray& LinesInsertLinesLineNumbersList() const
     {
-        return m_linesInsertLinesLineNumbers.List;
+        return ExpandedList(m_linesInsertLinesLineNumbers);
     }
     void SetLinesInsertLinesLineNumbers(std::string_view text)
     {
@@ -503,90 +529,96 @@ public:
     bool CSVReplaceRegEx = false;
     bool CSVReplaceMatchAll = false;
     [[nodiscard]] const std::string& CSVReplaceColumns() const { return m_cSVReplaceColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVReplaceColumnsList() const { return m_cSVReplaceColumns.List; }
+    [[nodiscard]] const TIntArray& CSVReplaceColumnsList() const { return ExpandedList(m_cSVReplaceColumns); }
     void SetCSVReplaceColumns(std::string_view text) { SetNumberList(m_cSVReplaceColumns, text, nlkCSVIndexes); }
     bool CSVReplaceColumnsAll = false;
     [[nodiscard]] const std::string& CSVReplaceLines() const { return m_cSVReplaceLines.Text; }
-    [[nodiscard]] const TIntArray& CSVReplaceLinesList() const { return m_cSVReplaceLines.List; }
+    [[nodiscard]] const TIntArray& CSVReplaceLinesList() const { return ExpandedList(m_cSVReplaceLines); }
     void SetCSVReplaceLines(std::string_view text) { SetNumberList(m_cSVReplaceLines, text, nlkCSVIndexes); }
     bool CSVReplaceLinesAll = false;
 
     [[nodiscard]] const std::string& CSVDeleteColumns() const { return m_cSVDeleteColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVDeleteColumnsList() const { return m_cSVDeleteColumns.List; }
+    [[nodiscard]] const TIntArray& CSVDeleteColumnsList() const { return ExpandedList(m_cSVDeleteColumns); }
     void SetCSVDeleteColumns(std::string_view text) { SetNumberList(m_cSVDeleteColumns, text, nlkCSVIndexes); }
     std::string CSVDeleteText;
     bool CSVDeleteTextCaseSensitive = true;
     bool CSVDeleteTextRegEx = false;
     bool CSVDeleteTextMatchAll = false;
     [[nodiscard]] const std::string& CSVDeleteTextColumns() const { return m_cSVDeleteTextColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVDeleteTextColumnsList() const { return m_cSVDeleteTextColumns.List; }
+    [[nodiscard]] const TIntArray& CSVDeleteTextColumnsList() const { return ExpandedList(m_cSVDeleteTextColumns); }
     void SetCSVDeleteTextColumns(std::string_view text) { SetNumberList(m_cSVDeleteTextColumns, text, nlkCSVIndexes); }
     bool CSVDeleteTextColumnsAll = false;
     [[nodiscard]] const std::string& CSVDeleteTextLines() const { return m_cSVDeleteTextLines.Text; }
-    [[nodiscard]] const TIntArray& CSVDeleteTextLinesList() const { return m_cSVDeleteTextLines.List; }
+    [[nodiscard]] const TIntArray& CSVDeleteTextLinesList() const { return ExpandedList(m_cSVDeleteTextLines); }
     void SetCSVDeleteTextLines(std::string_view text) { SetNumberList(m_cSVDeleteTextLines, text, nlkCSVIndexes); }
     bool CSVDeleteTextLinesAll = false;
 
     bool CSVTrimLeft = false;
     [[nodiscard]] const std::string& CSVTrimLeftColumns() const { return m_cSVTrimLeftColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVTrimLeftColumnsList() const { return m_cSVTrimLeftColumns.List; }
+    [[nodiscard]] const TIntArray& CSVTrimLeftColumnsList() const { return ExpandedList(m_cSVTrimLeftColumns); }
     void SetCSVTrimLeftColumns(std::string_view text) { SetNumberList(m_cSVTrimLeftColumns, text, nlkCSVIndexes); }
     bool CSVTrimLeftColumnsAll = false;
     [[nodiscard]] const std::string& CSVTrimLeftLines() const { return m_cSVTrimLeftLines.Text; }
-    [[nodiscard]] const TIntArray& CSVTrimLeftLinesList() const { return m_cSVTrimLeftLines.List; }
+    [[nodiscard]] const TIntArray& CSVTrimLeftLinesList() const { return ExpandedList(m_cSVTrimLeftLines); }
     void SetCSVTrimLeftLines(std::string_view text) { SetNumberList(m_cSVTrimLeftLines, text, nlkCSVIndexes); }
     bool CSVTrimLeftLinesAll = false;
     bool CSVTrimRight = false;
     [[nodiscard]] const std::string& CSVTrimRightColumns() const { return m_cSVTrimRightColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVTrimRightColumnsList() const { return m_cSVTrimRightColumns.List; }
+    [[nodiscard]] const TIntArray& CSVTrimRightColumnsList() const { return ExpandedList(m_cSVTrimRightColumns); }
     void SetCSVTrimRightColumns(std::string_view text) { SetNumberList(m_cSVTrimRightColumns, text, nlkCSVIndexes); }
     bool CSVTrimRightColumnsAll = false;
     [[nodiscard]] const std::string& CSVTrimRightLines() const { return m_cSVTrimRightLines.Text; }
-    [[nodiscard]] const TIntArray& CSVTrimRightLinesList() const { return m_cSVTrimRightLines.List; }
+    [[nodiscard]] const TIntArray& CSVTrimRightLinesList() const { return ExpandedList(m_cSVTrimRightLines); }
     void SetCSVTrimRightLines(std::string_view text) { SetNumberList(m_cSVTrimRightLines, text, nlkCSVIndexes); }
     bool CSVTrimRightLinesAll = false;
 
     std::string CSVPrependText;
     [[nodiscard]] const std::string& CSVPrependColumns() const { return m_cSVPrependColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVPrependColumnsList() const { return m_cSVPrependColumns.List; }
+    [[nodiscard]] const TIntArray& CSVPrependColumnsList() const { return ExpandedList(m_cSVPrependColumns); }
     void SetCSVPrependColumns(std::string_view text) { SetNumberList(m_cSVPrependColumns, text, nlkCSVIndexes); }
     bool CSVPrependColumnsAll = false;
     [[nodiscard]] const std::string& CSVPrependLines() const { return m_cSVPrependLines.Text; }
-    [[nodiscard]] const TIntArray& CSVPrependLinesList() const { return m_cSVPrependLines.List; }
+    [[nodiscard]] const TIntArray& CSVPrependLinesList() const { return ExpandedList(m_cSVPrependLines); }
     void SetCSVPrependLines(std::string_view text) { SetNumberList(m_cSVPrependLines, text, nlkCSVIndexes); }
     bool CSVPrependLinesAll = false;
 
     std::string CSVAppendText;
     [[nodiscard]] const std::string& CSVAppendColumns() const { return m_cSVAppendColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVAppendColumnsList() const { return m_cSVAppendColumns.List; }
+    [[nodiscard]] const TIntArray& CSVAppendColumnsList() const { return ExpandedList(m_cSVAppendColumns); }
     void SetCSVAppendColumns(std::string_view text) { SetNumberList(m_cSVAppendColumns, text, nlkCSVIndexes); }
     bool CSVAppendColumnsAll = false;
     [[nodiscard]] const std::string& CSVAppendLines() const { return m_cSVAppendLines.Text; }
-    [[nodiscard]] const TIntArray& CSVAppendLinesList() const { return m_cSVAppendLines.List; }
+    [[nodiscard]] const TIntArray& CSVAppendLinesList() const { return ExpandedList(m_cSVAppendLines); }
     void SetCSVAppendLines(std::string_view text) { SetNumberList(m_cSVAppendLines, text, nlkCSVIndexes); }
     bool CSVAppendLinesAll = false;
 
     std::string CSVInsertText;
     int32_t CSVInsertPosition = 0;
     [[nodiscard]] const std::string& CSVInsertColumns() const { return m_cSVInsertColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVInsertColumnsList() const { return m_cSVInsertColumns.List; }
+    [[nodiscard]] const TIntArray& CSVInsertColumnsList() const { return ExpandedList(m_cSVInsertColumns); }
     void SetCSVInsertColumns(std::string_view text) { SetNumberList(m_cSVInsertColumns, text, nlkCSVIndexes); }
     bool CSVInsertColumnsAll = false;
     [[nodiscard]] const std::string& CSVInsertLines() const { return m_cSVInsertLines.Text; }
-    [[nodiscard]] const TIntArray& CSVInsertLinesList() const { return m_cSVInsertLines.List; }
+    [[nodiscard]] const TIntArray& CSVInsertLinesList() const { return ExpandedList(m_cSVInsertLines); }
     void SetCSVInsertLines(std::string_view text) { SetNumberList(m_cSVInsertLines, text, nlkCSVIndexes); }
     bool CSVInsertLinesAll = false;
 
     bool CSVWritingUpperCase = false;
     [[nodiscard]] const std::string& CSVWritingUpperCaseColumns() const { return m_cSVWritingUpperCaseColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVWritingUpperCaseColumnsList() const { return m_cSVWritingUpperCaseColumns.List; }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseColumnsList() const
+    {
+        return ExpandedList(m_cSVWritingUpperCaseColumns);
+    }
     void SetCSVWritingUpperCaseColumns(std::string_view text)
     {
         SetNumberList(m_cSVWritingUpperCaseColumns, text, nlkCSVIndexes);
     }
     bool CSVWritingUpperCaseColumnsAll = false;
     [[nodiscard]] const std::string& CSVWritingUpperCaseLines() const { return m_cSVWritingUpperCaseLines.Text; }
-    [[nodiscard]] const TIntArray& CSVWritingUpperCaseLinesList() const { return m_cSVWritingUpperCaseLines.List; }
+    [[nodiscard]] const TIntArray& CSVWritingUpperCaseLinesList() const
+    {
+        return ExpandedList(m_cSVWritingUpperCaseLines);
+    }
     void SetCSVWritingUpperCaseLines(std::string_view text)
     {
         SetNumberList(m_cSVWritingUpperCaseLines, text, nlkCSVIndexes);
@@ -594,14 +626,20 @@ public:
     bool CSVWritingUpperCaseLinesAll = false;
     bool CSVWritingLowerCase = false;
     [[nodiscard]] const std::string& CSVWritingLowerCaseColumns() const { return m_cSVWritingLowerCaseColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVWritingLowerCaseColumnsList() const { return m_cSVWritingLowerCaseColumns.List; }
+    [[nodiscard]] const TIntArray& CSVWritingLowerCaseColumnsList() const
+    {
+        return ExpandedList(m_cSVWritingLowerCaseColumns);
+    }
     void SetCSVWritingLowerCaseColumns(std::string_view text)
     {
         SetNumberList(m_cSVWritingLowerCaseColumns, text, nlkCSVIndexes);
     }
     bool CSVWritingLowerCaseColumnsAll = false;
     [[nodiscard]] const std::string& CSVWritingLowerCaseLines() const { return m_cSVWritingLowerCaseLines.Text; }
-    [[nodiscard]] const TIntArray& CSVWritingLowerCaseLinesList() const { return m_cSVWritingLowerCaseLines.List; }
+    [[nodiscard]] const TIntArray& CSVWritingLowerCaseLinesList() const
+    {
+        return ExpandedList(m_cSVWritingLowerCaseLines);
+    }
     void SetCSVWritingLowerCaseLines(std::string_view text)
     {
         SetNumberList(m_cSVWritingLowerCaseLines, text, nlkCSVIndexes);
@@ -614,7 +652,7 @@ public:
     }
     [[nodiscard]] const TIntArray& CSVWritingUpperCaseWordsColumnsList() const
     {
-        return m_cSVWritingUpperCaseWordsColumns.List;
+        return ExpandedList(m_cSVWritingUpperCaseWordsColumns);
     }
     void SetCSVWritingUpperCaseWordsColumns(std::string_view text)
     {
@@ -627,7 +665,7 @@ public:
     }
     [[nodiscard]] const TIntArray& CSVWritingUpperCaseWordsLinesList() const
     {
-        return m_cSVWritingUpperCaseWordsLines.List;
+        return ExpandedList(m_cSVWritingUpperCaseWordsLines);
     }
     void SetCSVWritingUpperCaseWordsLines(std::string_view text)
     {
@@ -641,7 +679,7 @@ public:
     }
     [[nodiscard]] const TIntArray& CSVWritingUpperCaseFirstColumnsList() const
     {
-        return m_cSVWritingUpperCaseFirstColumns.List;
+        return ExpandedList(m_cSVWritingUpperCaseFirstColumns);
     }
     void SetCSVWritingUpperCaseFirstColumns(std::string_view text)
     {
@@ -654,7 +692,7 @@ public:
     }
     [[nodiscard]] const TIntArray& CSVWritingUpperCaseFirstLinesList() const
     {
-        return m_cSVWritingUpperCaseFirstLines.List;
+        return ExpandedList(m_cSVWritingUpperCaseFirstLines);
     }
     void SetCSVWritingUpperCaseFirstLines(std::string_view text)
     {
@@ -665,11 +703,11 @@ public:
     double CSVCalculateValue = 0.0;
     int32_t CSVCalculateOperator = 1;
     [[nodiscard]] const std::string& CSVCalculateColumns() const { return m_cSVCalculateColumns.Text; }
-    [[nodiscard]] const TIntArray& CSVCalculateColumnsList() const { return m_cSVCalculateColumns.List; }
+    [[nodiscard]] const TIntArray& CSVCalculateColumnsList() const { return ExpandedList(m_cSVCalculateColumns); }
     void SetCSVCalculateColumns(std::string_view text) { SetNumberList(m_cSVCalculateColumns, text, nlkCSVIndexes); }
     bool CSVCalculateColumnsAll = false;
     [[nodiscard]] const std::string& CSVCalculateLines() const { return m_cSVCalculateLines.Text; }
-    [[nodiscard]] const TIntArray& CSVCalculateLinesList() const { return m_cSVCalculateLines.List; }
+    [[nodiscard]] const TIntArray& CSVCalculateLinesList() const { return ExpandedList(m_cSVCalculateLines); }
     void SetCSVCalculateLines(std::string_view text) { SetNumberList(m_cSVCalculateLines, text, nlkCSVIndexes); }
     bool CSVCalculateLinesAll = false;
 
@@ -679,7 +717,7 @@ public:
     }
     [[nodiscard]] const TIntArray& CSVChangeColumnOrderNewOrderList() const
     {
-        return m_cSVChangeColumnOrderNewOrder.List;
+        return ExpandedList(m_cSVChangeColumnOrderNewOrder);
     }
     void SetCSVChangeColumnOrderNewOrder(std::string_view text)
     {
@@ -729,6 +767,19 @@ public:
 
 private:
     static void SetNumberList(TRewriterNumberList& setting, std::string_view text, TRewriterNumberListKind kind);
+    // The setting's list; a list cut at the cap marks the running steps as failed, so that a step
+    // never works on part of what was asked.
+    const TIntArray& ExpandedList(const TRewriterNumberList& setting) const
+    {
+        if (!setting.Complete)
+            m_listCut = true;
+        return setting.List;
+    }
+    // The intervals of a line-number setting, which the line steps read.
+    static bool Listed(const TRewriterNumberList& setting, int64_t index)
+    {
+        return RangesContain(setting.Ranges, index);
+    }
     // SetTextModel for a switch into or out of the table or the tree.
     bool SwitchWithDocuments(uint8_t model);
     // Step 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
@@ -744,9 +795,14 @@ private:
     uint64_t m_decodeLost = 0;
 
     std::unique_ptr<TDocDOM> m_docDOM;
+    // Whether the tree differs from Text, which it was read from: a tree nothing was removed from
+    // is not written back, since saving it would normalise markup that no step touched.
+    bool m_docDOMChanged = false;
     std::unique_ptr<TDocCSV> m_docCSV;
     // Set when a switch into the table was refused for the table's size; Process then fails.
     bool m_csvLoadRefused = false;
+    // Set when a step was handed a number list cut at the cap; Process then fails.
+    mutable bool m_listCut = false;
     // Set when the steps run on a piece of the joined text failed; the join is then not saved.
     bool m_joinStepsFailed = false;
 

@@ -63,6 +63,15 @@ void TRewriterObj::RunActionList(const TRewriterActionList& list)
         // A model outside 1-4 is refused by the switch, and the action is skipped.
         if (action.TextModel < 0 || action.TextModel > 255 || !SetTextModel(static_cast<uint8_t>(action.TextModel)))
             continue;
+        // An action whose scope was cut at the cap would change only part of what it names.
+        if (!action.ScopeComplete) {
+            m_listCut = true;
+            continue;
+        }
+        // An action run while the text is a tree works on the tree's source text, which leaving the
+        // tree replaces by the tree.
+        if (TextModel == kTextModelDOM)
+            m_docDOMChanged = true;
         const TIntArray& first = ScopeList(action, 0);
         const TIntArray& second = ScopeList(action, 1);
         const std::string& param1 = action.Param1;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sys/time.h>
 
@@ -320,10 +321,30 @@ std::vector<std::pair<std::string, std::string>> TRewriterObj::FileSplitPieces(c
     return result;
 }
 
+bool TRewriterObj::FileSplitPiecesMayBeWritten(const std::vector<std::pair<std::string, std::string>>& pieces)
+{
+    bool existing = false;
+    for (const auto& piece : pieces) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(piece.first, error);
+        if (status.type() == std::filesystem::file_type::not_found)
+            continue;
+        // A folder cannot be replaced by a piece, and a piece written through a link would land in a
+        // file outside the chosen names; a name that cannot be looked at may hold either.
+        if (error || status.type() != std::filesystem::file_type::regular)
+            return false;
+        existing = true;
+    }
+    return !existing || (OnAskOverwrite && OnAskOverwrite());
+}
+
 bool TRewriterObj::SaveToFileSplit(const std::string& fileName, CodePageId codePage, bool writeBom)
 {
+    const auto pieces = FileSplitPieces(fileName);
+    if (!FileSplitPiecesMayBeWritten(pieces))
+        return false;
     bool result = true;
-    for (const auto& [name, piece] : FileSplitPieces(fileName)) {
+    for (const auto& [name, piece] : pieces) {
         // After the first failed write no further piece is written.
         if (result)
             result = WriteTextFile(piece, name, codePage, writeBom, kReplaceFile);

@@ -204,7 +204,9 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         = !encodingChanged && !textChanged && !FileName.empty() && FileHoldsExactly(FileName, prefix, body);
 
     // 7. The file split writes pieces of the text, each of which must reach its file whole, as the
-    // text would; without a separator it writes the text as a whole, as below.
+    // text would; without a separator it writes the text as a whole, as below. A piece's name that is
+    // taken counts as an existing target: unless replacing it was allowed, no piece is written. The
+    // pieces are new files, so writing any of them is a change.
     if (ActionFileSplit && !FileSplitText.empty()) {
         const auto pieces = FileSplitPieces(fileName);
         if (!utf8Target) {
@@ -215,6 +217,8 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
                     return 9;
             }
         }
+        if (!FileSplitPiecesMayBeWritten(pieces))
+            return 7;
         bool allWritten = true;
         for (const auto& [name, piece] : pieces) {
             if (allWritten)
@@ -222,7 +226,7 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         }
         if (!allWritten)
             return 10;
-        return encodingChanged || textChanged ? 1 : 2;
+        return pieces.empty() ? 2 : 1;
     }
     // The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
     const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, kReplaceFile)

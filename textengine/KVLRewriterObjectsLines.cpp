@@ -5,7 +5,8 @@
 // and compacting the list once, line choices are marked in a flag per line instead of being searched
 // in lists, repeats are found by hashing or by one sort with keys computed once, and a regular
 // expression is compiled once per step. Line numbers from the settings may lie anywhere in the 32-bit
-// range; they are compared in 64 bits and skipped when they address no line.
+// range; they are read as intervals, clipped in 64 bits to the lines there are, so a range of any
+// width costs no more than the lines it reaches.
 #include "textengine/KVLRewriterObjects.h"
 
 #include <algorithm>
@@ -23,8 +24,15 @@ namespace rs {
 
 namespace {
 
-    // The line with index number, or none when the number addresses no line.
-    bool IsLineIndex(int64_t number, size_t count) { return number >= 0 && number < static_cast<int64_t>(count); }
+    // Calls visit with each index in the intervals that addresses one of count lines, in order.
+    template <class TVisit> void ForEachListedLine(const TIntRanges& ranges, size_t count, TVisit visit)
+    {
+        for (const TIntRange& range : ranges) {
+            const int64_t last = std::min<int64_t>(range.Last, static_cast<int64_t>(count) - 1);
+            for (int64_t index = std::max<int64_t>(range.First, 0); index <= last; ++index)
+                visit(static_cast<size_t>(index));
+        }
+    }
 
     // Keeps the lines whose flag is false, in order, moving each once.
     void DeleteMarkedLines(TStrArray& lines, const std::vector<bool>& deleted)
@@ -189,7 +197,7 @@ int32_t TRewriterObj::FindLineContaining(const std::string& text)
 
 void TRewriterObj::DoLinesDeleteInLines()
 {
-    const TIntArray& numbers = LinesDeleteInLinesLinesLineNumbersList();
+    const TIntRanges& numbers = m_linesDeleteInLinesLinesLineNumbers.Ranges;
     const std::string& search = LinesDeleteInLinesContainingTextSearchText;
     if (!(LinesDeleteInLinesLinesOn || LinesDeleteInLinesContainingTextOn) || LinesDeleteInLinesText.empty()
         || (numbers.empty() && !LinesDeleteInLinesLinesAll && search.empty()))
@@ -203,10 +211,7 @@ void TRewriterObj::DoLinesDeleteInLines()
         for (std::string& line : Lines)
             deleter.Apply(line);
     } else if (LinesDeleteInLinesLinesOn) {
-        for (const int32_t number : numbers) {
-            if (IsLineIndex(number, Lines.size()))
-                deleter.Apply(Lines[static_cast<size_t>(number)]);
-        }
+        ForEachListedLine(numbers, Lines.size(), [&](size_t index) { deleter.Apply(Lines[index]); });
     }
     // 2. Independently, by the line test; a line chosen both ways is processed twice.
     if (LinesDeleteInLinesContainingTextOn && !search.empty()) {
@@ -221,7 +226,7 @@ void TRewriterObj::DoLinesDeleteInLines()
 
 void TRewriterObj::DoLinesReplaceLines()
 {
-    const TIntArray& numbers = LinesReplaceLinesLineNumbersList();
+    const TIntRanges& numbers = m_linesReplaceLinesLineNumbers.Ranges;
     const std::string& search = LinesReplaceLinesContainingTextSearchText;
     if (!(LinesReplaceLinesLineNumbersOn || LinesReplaceLinesContainingTextOn) || (numbers.empty() && search.empty()))
         return;
@@ -242,17 +247,15 @@ void TRewriterObj::DoLinesReplaceLines()
             for (std::string& line : Lines)
                 line = LinesReplaceLinesLineNumbersReplaceWith;
         } else {
-            for (const int32_t number : numbers) {
-                if (IsLineIndex(number, Lines.size()))
-                    Lines[static_cast<size_t>(number)] = LinesReplaceLinesLineNumbersReplaceWith;
-            }
+            ForEachListedLine(
+                numbers, Lines.size(), [&](size_t index) { Lines[index] = LinesReplaceLinesLineNumbersReplaceWith; });
         }
     }
 }
 
 void TRewriterObj::DoLinesReplaceInLines()
 {
-    const TIntArray& numbers = LinesReplaceInLinesLinesLineNumbersList();
+    const TIntRanges& numbers = m_linesReplaceInLinesLinesLineNumbers.Ranges;
     const std::string& search = LinesReplaceInLinesContainingTextSearchText;
     if (!(LinesReplaceInLinesLinesOn || LinesReplaceInLinesContainingTextOn) || LinesReplaceInLinesSearchFor.empty()
         || (numbers.empty() && !LinesReplaceInLinesLinesAll && search.empty()))
@@ -268,12 +271,8 @@ void TRewriterObj::DoLinesReplaceInLines()
     }
     // Each chosen line once, whether chosen by number, by the test or both.
     std::vector<bool> chosen(Lines.size(), false);
-    if (LinesReplaceInLinesLinesOn) {
-        for (const int32_t number : numbers) {
-            if (IsLineIndex(number, Lines.size()))
-                chosen[static_cast<size_t>(number)] = true;
-        }
-    }
+    if (LinesReplaceInLinesLinesOn)
+        ForEachListedLine(numbers, Lines.size(), [&](size_t index) { chosen[index] = true; });
     if (LinesReplaceInLinesContainingTextOn && !search.empty()) {
         TLineTest test(search, LinesReplaceInLinesContainingTextCaseSensitive, LinesReplaceInLinesContainingTextRegEx,
             LinesReplaceInLinesContainingTextMatchWholeLine);
@@ -297,24 +296,21 @@ void TRewriterObj::DoLinesTrim()
             TrimBlanks(line, true, true);
         return;
     }
-    auto trimChosen = [this](bool all, const TIntArray& numbers, bool left) {
+    auto trimChosen = [this](bool all, const TIntRanges& numbers, bool left) {
         if (all) {
             for (std::string& line : Lines)
                 TrimBlanks(line, left, !left);
             return;
         }
-        for (const int32_t number : numbers) {
-            if (IsLineIndex(number, Lines.size()))
-                TrimBlanks(Lines[static_cast<size_t>(number)], left, !left);
-        }
+        ForEachListedLine(numbers, Lines.size(), [&](size_t index) { TrimBlanks(Lines[index], left, !left); });
     };
-    trimChosen(LinesTrimLeftAllLines, LinesTrimLeftLineNumbersList(), true);
-    trimChosen(LinesTrimRightAllLines, LinesTrimRightLineNumbersList(), false);
+    trimChosen(LinesTrimLeftAllLines, m_linesTrimLeftLineNumbers.Ranges, true);
+    trimChosen(LinesTrimRightAllLines, m_linesTrimRightLineNumbers.Ranges, false);
 }
 
 void TRewriterObj::DoLinesInsert()
 {
-    const TIntArray& numbers = LinesInsertLinesLineNumbersList();
+    const TIntRanges& numbers = m_linesInsertLinesLineNumbers.Ranges;
     const std::string& search = LinesInsertLinesContainingTextSearchText;
     if (!(LinesInsertLinesOn || LinesInsertLinesContainingTextOn) || LinesInsertText.empty() || LinesInsertPosition == 0
         || (!LinesInsertLinesAll && numbers.empty() && search.empty()))
@@ -328,12 +324,8 @@ void TRewriterObj::DoLinesInsert()
     }
     // The listed lines and the lines that pass the test, each once.
     std::vector<bool> chosen(Lines.size(), false);
-    if (LinesInsertLinesOn) {
-        for (const int32_t number : numbers) {
-            if (IsLineIndex(number, Lines.size()))
-                chosen[static_cast<size_t>(number)] = true;
-        }
-    }
+    if (LinesInsertLinesOn)
+        ForEachListedLine(numbers, Lines.size(), [&](size_t index) { chosen[index] = true; });
     if (LinesInsertLinesContainingTextOn && !search.empty()) {
         TLineTest test(search, LinesInsertLinesContainingTextCaseSensitive, LinesInsertLinesContainingTextRegEx,
             LinesInsertLinesContainingTextMatchWholeLine);
@@ -357,15 +349,11 @@ void TRewriterObj::DoLinesPrependAppend()
     if (!SetTextModel(kTextModelLines))
         return;
     // The lines chosen by number and by the test; all lines are handled by the caller at once.
-    auto choose = [this](bool numbersOn, const TIntArray& numbers, bool testOn, const std::string& search,
+    auto choose = [this](bool numbersOn, const TIntRanges& numbers, bool testOn, const std::string& search,
                       bool caseSensitive, bool regex, bool wholeLine) {
         std::vector<bool> chosen(Lines.size(), false);
-        if (numbersOn) {
-            for (const int32_t number : numbers) {
-                if (IsLineIndex(number, Lines.size()))
-                    chosen[static_cast<size_t>(number)] = true;
-            }
-        }
+        if (numbersOn)
+            ForEachListedLine(numbers, Lines.size(), [&](size_t index) { chosen[index] = true; });
         if (testOn && !search.empty()) {
             TLineTest test(search, caseSensitive, regex, wholeLine);
             for (size_t i = 0; i < Lines.size(); ++i) {
@@ -383,7 +371,7 @@ void TRewriterObj::DoLinesPrependAppend()
                 line.insert(0, LinesPrependText);
         } else {
             prependTo
-                = choose(LinesPrependLinesOn, LinesPrependLinesLineNumbersList(), LinesPrependLinesContainingTextOn,
+                = choose(LinesPrependLinesOn, m_linesPrependLinesLineNumbers.Ranges, LinesPrependLinesContainingTextOn,
                     LinesPrependLinesContainingTextSearchText, LinesPrependLinesContainingTextCaseSensitive,
                     LinesPrependLinesContainingTextRegEx, LinesPrependLinesContainingTextMatchWholeLine);
         }
@@ -395,9 +383,10 @@ void TRewriterObj::DoLinesPrependAppend()
             for (std::string& line : Lines)
                 line += LinesAppendText;
         } else {
-            appendTo = choose(LinesAppendLinesOn, LinesAppendLinesLineNumbersList(), LinesAppendLinesContainingTextOn,
-                LinesAppendLinesContainingTextSearchText, LinesAppendLinesContainingTextCaseSensitive,
-                LinesAppendLinesContainingTextRegEx, LinesAppendLinesContainingTextMatchWholeLine);
+            appendTo
+                = choose(LinesAppendLinesOn, m_linesAppendLinesLineNumbers.Ranges, LinesAppendLinesContainingTextOn,
+                    LinesAppendLinesContainingTextSearchText, LinesAppendLinesContainingTextCaseSensitive,
+                    LinesAppendLinesContainingTextRegEx, LinesAppendLinesContainingTextMatchWholeLine);
         }
     }
     // 3. The chosen lines.
@@ -417,20 +406,21 @@ void TRewriterObj::DoLinesDeleteLines()
         return;
     // 1. By number: begin numbers count from the first line (1 is the first), end numbers from the
     // last (1 is the last), both against the count before anything is deleted.
-    const TIntArray& begin = LinesDeleteLinesLineNumbersBeginList();
-    const TIntArray& end = LinesDeleteLinesLineNumbersEndList();
+    const TIntRanges& begin = m_linesDeleteLinesLineNumbersBegin.Ranges;
+    const TIntRanges& end = m_linesDeleteLinesLineNumbersEnd.Ranges;
     const int32_t after = LinesDeleteLinesLineNumbersAfter;
     if (LinesDeleteLinesLineNumbersOn && (!begin.empty() || !end.empty() || after >= 1)) {
         const auto count = static_cast<int64_t>(Lines.size());
         std::vector<bool> deleted(Lines.size(), false);
-        auto mark = [&](int64_t ordinal) {
-            if (ordinal >= 1 && ordinal <= count)
+        // The ordinals from first to last, clipped to the lines there are.
+        auto mark = [&](int64_t first, int64_t last) {
+            for (int64_t ordinal = std::max<int64_t>(first, 1); ordinal <= std::min(last, count); ++ordinal)
                 deleted[static_cast<size_t>(ordinal - 1)] = true;
         };
-        for (const int32_t number : begin)
-            mark(number);
-        for (const int32_t number : end)
-            mark(count - int64_t(number) + 1);
+        for (const TIntRange& range : begin)
+            mark(range.First, range.Last);
+        for (const TIntRange& range : end)
+            mark(count - int64_t { range.Last } + 1, count - int64_t { range.First } + 1);
         // The cut comes first; a number beyond it is then skipped.
         if (after >= 1 && after < count) {
             Lines.resize(static_cast<size_t>(after));

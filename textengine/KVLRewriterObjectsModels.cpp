@@ -1,12 +1,15 @@
 // The converter's switches into and out of the table (model 3) and the markup tree (model 4).
 //
 // A switch goes through plain text: the current form is written out as Text, and the target form is
-// read from it. A switch that the target document refuses (a text that yields no node of the tree, a
+// read from it. A switch that the target document refuses (a text that yields no element of the tree, a
 // table past the document's size bound) leaves the text in the model it was in: the document it
-// came from was only read, and the lines are not touched by joining them, so nothing is lost.
+// came from was only read, and the lines are not touched by joining them, so nothing is lost. The
+// tree keeps Text as it was read from; leaving a tree that no step changed keeps that text as it is.
 #include "textengine/KVLDocCSV.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLRewriterObjects.h"
+
+#include <algorithm>
 
 namespace rs {
 
@@ -18,7 +21,7 @@ bool TRewriterObj::SwitchWithDocuments(uint8_t model)
         SetTextModel(kTextModelPlain);
     else if (from == kTextModelCSV)
         Text = m_docCSV->SaveToText();
-    else if (from == kTextModelDOM)
+    else if (from == kTextModelDOM && m_docDOMChanged)
         Text = m_docDOM->SaveToText();
     TextModel = kTextModelPlain;
     if (model == kTextModelPlain)
@@ -51,7 +54,12 @@ bool TRewriterObj::SwitchWithDocuments(uint8_t model)
     } else {
         m_docDOM->Clear();
         m_docDOM->LoadFromText(Text);
-        loaded = m_docDOM->Document()->Count() > 0;
+        m_docDOMChanged = false;
+        // Text that forms no element stays text: the reader keeps it as text nodes, and a tree of
+        // nothing but text gives the markup steps nothing to work on.
+        const auto& children = m_docDOM->Document()->Children();
+        loaded = std::any_of(
+            children.begin(), children.end(), [](const auto& child) { return child->NodeType == dntNode; });
     }
     TextModel = loaded ? model : from;
     return loaded;

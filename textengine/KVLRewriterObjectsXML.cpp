@@ -1,5 +1,6 @@
 // The converter's markup steps: each takes the text into the tree and removes nodes or attributes.
-// A text that yields no node of the tree stays as it was, in the model it was in.
+// A text that yields no element of the tree stays as it was, in the model it was in; a step that
+// removes nothing leaves the tree unchanged, so the text it was read from is kept byte for byte.
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -11,13 +12,13 @@ void TRewriterObj::DoXMLRemoveNodes()
         return;
     if (!SetTextModel(kTextModelDOM))
         return;
-    if (!XMLRemoveNodesMatchingSelector.empty())
-        m_docDOM->Document()->RemoveBySelector(XMLRemoveNodesMatchingSelector);
+    if (!XMLRemoveNodesMatchingSelector.empty()
+        && m_docDOM->Document()->RemoveBySelector(XMLRemoveNodesMatchingSelector))
+        m_docDOMChanged = true;
     // Removing the elements left empty only after trimming also removes the truly empty ones.
-    if (XMLRemoveNodesWhitespace)
-        m_docDOM->RemoveEmptyElements("*", true);
-    else if (XMLRemoveNodesEmpty)
-        m_docDOM->RemoveEmptyElements("*", false);
+    if ((XMLRemoveNodesWhitespace || XMLRemoveNodesEmpty)
+        && m_docDOM->RemoveEmptyElements("*", XMLRemoveNodesWhitespace))
+        m_docDOMChanged = true;
 }
 
 void TRewriterObj::DoXMLRemoveAttributes()
@@ -29,17 +30,20 @@ void TRewriterObj::DoXMLRemoveAttributes()
         return;
     TDOMNode& root = *m_docDOM->Document();
     if (XMLRemoveAttributesAll) {
-        root.RemoveAllAttributes(true);
+        if (root.RemoveAllAttributes(true))
+            m_docDOMChanged = true;
         return;
     }
-    if (!XMLRemoveAttributesOfNodesMatchingSelector.empty())
-        root.RemoveAllAttributesBySelector(XMLRemoveAttributesOfNodesMatchingSelector, true);
+    if (!XMLRemoveAttributesOfNodesMatchingSelector.empty()
+        && root.RemoveAllAttributesBySelector(XMLRemoveAttributesOfNodesMatchingSelector, true))
+        m_docDOMChanged = true;
     if (!XMLRemoveAttributesWithName.empty()) {
         // The names are taken as written between the commas: a blank after a comma belongs to the
         // next name.
         TStrArray names;
         Explode(names, ",", XMLRemoveAttributesWithName);
-        root.RemoveAttributes(true, names);
+        if (root.RemoveAttributes(true, names))
+            m_docDOMChanged = true;
     }
 }
 

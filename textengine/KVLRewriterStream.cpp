@@ -13,7 +13,9 @@
 //     (the decoder keeps such bytes back), not inside a line break that may continue in the next
 //     piece, and not inside a UTF-8 sequence that may. The encoders read a byte below 0x80 or above
 //     0xBF always as the start of a character, so every cut before such a byte, and after a complete
-//     sequence, leaves them the same characters as the whole text would.
+//     sequence, leaves them the same characters as the whole text would. UTF-7 carries its state
+//     (an open base64 run and the bits not yet written or read) from piece to piece, and a first
+//     surrogate waits for its second, so it streams like the others.
 // Everything that refuses a save is known before the first byte is written, except a character the
 // target encoding cannot hold and a part of the source that could not be decoded: these end the
 // conversion when they are met, the temporary file goes, and the target is not touched. "Not changed"
@@ -30,6 +32,7 @@
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFilesInternal.h"
 #include "textengine/KVLTextFilesScan.h"
+#include "textengine/KVLTextFilesUtf7Internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -118,7 +121,12 @@ namespace {
         size_t m_lastSize = 0;
     };
 
-    enum TDecoderKind { dkBytes, dkSingleByte, dkUtf16, dkUtf32 };
+    enum TDecoderKind { dkBytes, dkSingleByte, dkUtf16, dkUtf32, dkUtf7 };
+
+    bool IsUtf7(CodePageId id) { return id == cpUTF7 || id == cpUTF7Ansi; }
+    // The byte-order mark as a UTF-16 unit.
+    constexpr char16_t kUnitMark = 0xFEFF;
+    bool IsFirstSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
     // Decodes a file piece by piece as ReadTextFile decodes it whole: the same signature skipped at
     // its start, the same text, the same count of units replaced or dropped.
@@ -134,6 +142,9 @@ namespace {
             } else if (IsSingleBytePageId(id)) {
                 m_kind = dkSingleByte;
                 m_page = SingleBytePage(id);
+            } else if (IsUtf7(id)) {
+                m_kind = dkUtf7;
+                m_signature = kBomUTF7;
             } else if (id == cpUTF16LE || id == cpUTF16BE) {
                 m_kind = dkUtf16;
                 m_bigEndian = id == cpUTF16BE;
@@ -157,6 +168,7 @@ namespace {
                 m_headDone = true;
                 if (std::string_view(data, size).starts_with(m_signature))
                     skipped = m_signature.size();
+                m_signatureSkipped = skipped > 0;
             }
             data += skipped;
             size -= skipped;
@@ -173,6 +185,8 @@ namespace {
                 return skipped + DecodeUtf16(data, size, atEnd, out);
             case dkUtf32:
                 return skipped + DecodeUtf32(data, size, atEnd, out);
+            case dkUtf7:
+                return skipped + DecodeUtf7(data, size, atEnd, out);
             }
             return skipped + size;
         }
@@ -219,12 +233,69 @@ namespace {
             return units * 4;
         }
 
+        // Takes every byte: the codec's state holds what a piece leaves open. A first surrogate at
+        // the end waits for its second; the mark U+FEFF that begins the units is the file's, unless
+        // the signature "+/v8-" was skipped, and is dropped, as the whole-text decoder does.
+        size_t DecodeUtf7(const char* data, size_t size, bool atEnd, std::string& out)
+        {
+            DecodeUTF7Piece(std::string_view(data, size), m_utf7, m_units);
+            size_t from = 0;
+            if (!m_firstUnitSeen && !m_units.empty()) {
+                m_firstUnitSeen = true;
+                if (!m_signatureSkipped && m_units.front() == kUnitMark)
+                    from = 1;
+            }
+            size_t end = m_units.size();
+            if (!atEnd && end > from && IsFirstSurrogate(m_units[end - 1]))
+                --end;
+            uint64_t lost = 0;
+            out += UTF16ToUTF8(std::u16string_view(m_units).substr(from, end - from), &lost);
+            m_lost += lost;
+            m_units.erase(0, end);
+            return size;
+        }
+
         TDecoderKind m_kind = dkBytes;
         uint32_t m_page = 0;
         bool m_bigEndian = false;
         std::string_view m_signature;
         bool m_headDone = true;
+        bool m_signatureSkipped = false;
         uint64_t m_lost = 0;
+        TUTF7DecodeState m_utf7;
+        std::u16string m_units; // UTF-7: units decoded and not yet passed on
+        bool m_firstUnitSeen = false;
+    };
+
+    // Encodes UTF-8 text piece by piece as UTF-7, as EncodeTextContent encodes it whole: the mark
+    // (for UTF-7 with a BOM) opens the first run together with the text.
+    class TUtf7PieceEncoder
+    {
+    public:
+        explicit TUtf7PieceEncoder(bool mark)
+            : m_mark(mark)
+        { }
+
+        // Appends the encoding of text to out; last: the text ends here.
+        void Encode(std::string_view text, bool last, std::string& out, uint64_t& lost)
+        {
+            m_units.clear();
+            if (m_mark) {
+                m_units.push_back(kUnitMark);
+                m_mark = false;
+            }
+            m_units += UTF8ToUTF16(text, &lost);
+            EncodeUTF7Piece(m_units, m_state, last, out);
+            m_finished = last;
+        }
+
+        [[nodiscard]] bool Finished() const { return m_finished; }
+
+    private:
+        bool m_mark;
+        bool m_finished = false;
+        TUTF7EncodeState m_state;
+        std::u16string m_units;
     };
 
     // Where a piece of UTF-8 text may be cut so that the encoders see the same characters as in the
@@ -406,9 +477,6 @@ namespace {
         bool m_atEnd = false;
     };
 
-    // The status that asks for the whole-text path instead (UTF-7, whose codec has no piece form).
-    constexpr int32_t kTakeWholeText = -1;
-
     int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName)
     {
         try {
@@ -423,8 +491,6 @@ namespace {
             return 10;
         }
     }
-
-    bool IsUtf7(CodePageId id) { return id == cpUTF7 || id == cpUTF7Ansi; }
 
 } // namespace
 
@@ -455,8 +521,7 @@ int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceN
 {
     if (seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r))
         return ConvertWhole(r, sourceName, targetName);
-    const int32_t status = Stream(r, sourceName, targetName, group, tag, seams);
-    return status == kTakeWholeText ? ConvertWhole(r, sourceName, targetName) : status;
+    return Stream(r, sourceName, targetName, group, tag, seams);
 }
 
 int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
@@ -524,8 +589,6 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                         break;
                     }
                 }
-                if (IsUtf7(decodeWith) && !provisional)
-                    return kTakeWholeText;
                 if (breaksFirst) {
                     decoded.clear();
                     reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
@@ -549,8 +612,6 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                     complete = false;
                 }
                 decodeWith = found;
-                if (IsUtf7(decodeWith))
-                    return kTakeWholeText;
             }
         }
         if (complete && reader.Total() != file->Size())
@@ -563,8 +624,6 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             decodeWith = static_cast<CodePageId>(r.CodePageRead);
         else
             decodeWith = detected;
-        if (IsUtf7(decodeWith))
-            return kTakeWholeText;
 
         // What LoadFromFile notes.
         r.FileName = sourceName;
@@ -600,8 +659,6 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             && writeCodePage == decodeWith && !textChanged;
         if (!IsWritableCodePage(writeCodePage) && !keptAsRead)
             return 9;
-        if (IsUtf7(writeCodePage))
-            return kTakeWholeText;
 
         const bool utf8Target = writeCodePage == cpUTF8 || writeCodePage == cpUTF8Bom;
         const bool encodes = !BytesAreText(writeCodePage);
@@ -627,6 +684,9 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         const bool growing = to.size() > from.size();
         std::string& converted = buffers.converted;
         TBreakFinder keptBreaks;
+        const bool utf7Target = IsUtf7(writeCodePage);
+        TUtf7PieceEncoder utf7(writeCodePage == cpUTF7 && writeBom);
+        std::string encoded;
         while (reader.Next()) {
             const size_t before = decoded.size();
             reader.KeepFrom(writingDecoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
@@ -654,7 +714,12 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             bool written = true;
             if (encodes) {
                 uint64_t lost = 0;
-                const std::string encoded = EncodeTextBytes(text, writeCodePage, false, &lost);
+                if (utf7Target) {
+                    encoded.clear();
+                    utf7.Encode(text, reader.AtEnd(), encoded, lost);
+                } else {
+                    encoded = EncodeTextBytes(text, writeCodePage, false, &lost);
+                }
                 if (lost > 0)
                     return 9;
                 written = sink.Put(encoded);
@@ -668,6 +733,14 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 seams.onPiece(reader.Total());
         }
 
+        // An empty text still writes the UTF-7 mark, and a run still open is completed.
+        if (utf7Target && !utf7.Finished()) {
+            uint64_t lost = 0;
+            encoded.clear();
+            utf7.Encode({}, true, encoded, lost);
+            if (!sink.Put(encoded))
+                return 10;
+        }
         if (!breaksFirst)
             r.DetectedLineBreak = keptBreaks.Detected();
 

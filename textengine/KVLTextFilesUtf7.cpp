@@ -4,7 +4,9 @@
 // themselves are copied; the others go through a 32-bit bit buffer, 16 bits in and 6 bits out as
 // base64 letters (or 6 in and 16 out when decoding). A run of base64 letters opens with '+' and
 // closes with '-' only where the next byte would otherwise be read as part of the run. The lookup
-// tables are built once, under the thread-safe initialisation of a function-local static.
+// tables are built once, under the thread-safe initialisation of a function-local static. The
+// state of a direction (an open run and the bits not yet written out) lives in a small struct, so
+// the same loops also serve texts that stream through in pieces.
 #include "textengine/KVLTextFilesUtf7Internal.h"
 
 #include <cstring>
@@ -69,133 +71,177 @@ uint32_t TakeUTF7Bits(TUTF7BitBuffer& buffer, uint32_t n)
     return value;
 }
 
-TUTF7EncodeResult EncodeUTF7Buffer(std::u16string_view source, std::span<char> target, bool alwaysClose, bool optional)
-{
-    const TUTF7Tables& t = Tables();
-    const int8_t* mustEncodeTable = optional ? t.mustEncodeOptional : t.mustEncodeStrict;
-    TUTF7BitBuffer buffer;
-    bool inRun = false;
-    size_t in = 0;
-    size_t out = 0;
-    const auto full = [&] { return TUTF7EncodeResult { kUTF7TargetFull, in, out }; };
+namespace {
 
-    for (;;) {
-        const bool atEnd = in >= source.size();
-        const char16_t unit = atEnd ? 0 : source[in];
-        const bool mustEncode = !atEnd && (unit > 0x7F || mustEncodeTable[unit] != 0);
+    // The encoder, continuing from state; with last, the end of source ends the text.
+    TUTF7EncodeResult EncodeUTF7Core(std::u16string_view source, std::span<char> target, TUTF7EncodeState& state,
+        bool last, bool alwaysClose, bool optional)
+    {
+        const TUTF7Tables& t = Tables();
+        const int8_t* mustEncodeTable = optional ? t.mustEncodeOptional : t.mustEncodeStrict;
+        TUTF7BitBuffer& buffer = state.buffer;
+        bool& inRun = state.inRun;
+        size_t in = 0;
+        size_t out = 0;
+        const auto full = [&] { return TUTF7EncodeResult { kUTF7TargetFull, in, out }; };
 
-        if (mustEncode && !inRun) {
-            if (out >= target.size())
-                return full();
-            target[out++] = '+';
-            if (unit == u'+') {
-                // "+-" stands for '+' itself and opens no run.
+        for (;;) {
+            const bool atEnd = in >= source.size();
+            // A run open at the end of a piece goes on in the next one.
+            if (atEnd && !last)
+                return { kUTF7SourceExhausted, in, out };
+            const char16_t unit = atEnd ? 0 : source[in];
+            const bool mustEncode = !atEnd && (unit > 0x7F || mustEncodeTable[unit] != 0);
+
+            if (mustEncode && !inRun) {
                 if (out >= target.size())
                     return full();
-                target[out++] = '-';
-            } else {
-                inRun = true;
-            }
-        }
-
-        if (inRun) {
-            if (mustEncode)
-                PutUTF7Bits(buffer, unit, 16);
-            else
-                PutUTF7Bits(buffer, 0, (6 - buffer.count % 6) % 6);
-            while (buffer.count >= 6) {
-                if (out >= target.size())
-                    return full();
-                target[out++] = kBase64[TakeUTF7Bits(buffer, 6)];
-            }
-            if (!mustEncode) {
-                // The '-' is needed only where the next byte would be read as part of the run.
-                if (alwaysClose || (!atEnd && (IsBase64Letter(unit, t) || unit == u'-'))) {
+                target[out++] = '+';
+                if (unit == u'+') {
+                    // "+-" stands for '+' itself and opens no run.
                     if (out >= target.size())
                         return full();
                     target[out++] = '-';
+                } else {
+                    inRun = true;
                 }
+            }
+
+            if (inRun) {
+                if (mustEncode)
+                    PutUTF7Bits(buffer, unit, 16);
+                else
+                    PutUTF7Bits(buffer, 0, (6 - buffer.count % 6) % 6);
+                while (buffer.count >= 6) {
+                    if (out >= target.size())
+                        return full();
+                    target[out++] = kBase64[TakeUTF7Bits(buffer, 6)];
+                }
+                if (!mustEncode) {
+                    // The '-' is needed only where the next byte would be read as part of the run.
+                    if (alwaysClose || (!atEnd && (IsBase64Letter(unit, t) || unit == u'-'))) {
+                        if (out >= target.size())
+                            return full();
+                        target[out++] = '-';
+                    }
+                    inRun = false;
+                }
+            }
+
+            if (!mustEncode && !atEnd) {
+                if (out >= target.size())
+                    return full();
+                target[out++] = static_cast<char>(unit);
+            }
+            if (atEnd)
+                return { kUTF7SourceExhausted, in, out };
+            ++in;
+        }
+    }
+
+    // The decoder, continuing from state.
+    TUTF7DecodeResult DecodeUTF7Core(std::string_view source, std::span<char16_t> target, TUTF7DecodeState& state)
+    {
+        const TUTF7Tables& t = Tables();
+        TUTF7BitBuffer& buffer = state.buffer;
+        bool& inRun = state.inRun;
+        bool& justOpened = state.justOpened;
+        size_t in = 0;
+        size_t out = 0;
+
+        while (in < source.size()) {
+            if (out >= target.size())
+                break;
+            bool atEnd = false;
+            auto c = static_cast<unsigned char>(source[in++]);
+
+            if (inRun) {
+                const bool runEnds = c > 0x7F || t.base64Value[c] < 0;
+                if (runEnds) {
+                    if (c == '-') {
+                        // The '-' closes the run and is absorbed; "+-" stands for '+'.
+                        if (justOpened)
+                            target[out++] = u'+';
+                        if (in < source.size())
+                            c = static_cast<unsigned char>(source[in++]);
+                        else
+                            atEnd = true;
+                    }
+                } else {
+                    PutUTF7Bits(buffer, static_cast<uint32_t>(t.base64Value[c]), 6);
+                    justOpened = false;
+                }
+                while (buffer.count >= 16) {
+                    if (out >= target.size())
+                        return { in, out };
+                    target[out++] = static_cast<char16_t>(TakeUTF7Bits(buffer, 16));
+                }
+                if (!runEnds)
+                    continue;
+                // Bits short of a whole unit are padding.
+                buffer = {};
                 inRun = false;
             }
-        }
 
-        if (!mustEncode && !atEnd) {
-            if (out >= target.size())
-                return full();
-            target[out++] = static_cast<char>(unit);
+            if (atEnd)
+                break;
+            if (out >= target.size()) {
+                --in; // the byte in hand is left for a caller that continues
+                break;
+            }
+            if (c == '+') {
+                inRun = true;
+                justOpened = true;
+            } else {
+                // Bytes of 0x80 and above are not UTF-7; they stand for U+0080 to U+00FF.
+                target[out++] = c;
+            }
         }
-        if (atEnd)
-            return { kUTF7SourceExhausted, in, out };
-        ++in;
+        return { in, out };
     }
+
+    // One unit needs at most '+', three base64 letters, '-' and a direct byte; a piece may also
+    // finish the letters of the run before it.
+    constexpr size_t kEncodedBytesPerUnit = 7;
+    constexpr size_t kEncodedBytesCarried = 8;
+
+} // namespace
+
+TUTF7EncodeResult EncodeUTF7Buffer(std::u16string_view source, std::span<char> target, bool alwaysClose, bool optional)
+{
+    TUTF7EncodeState state;
+    return EncodeUTF7Core(source, target, state, true, alwaysClose, optional);
 }
 
 TUTF7DecodeResult DecodeUTF7Buffer(std::string_view source, std::span<char16_t> target)
 {
-    const TUTF7Tables& t = Tables();
-    TUTF7BitBuffer buffer;
-    bool inRun = false;
-    bool justOpened = false;
-    size_t in = 0;
-    size_t out = 0;
+    TUTF7DecodeState state;
+    return DecodeUTF7Core(source, target, state);
+}
 
-    while (in < source.size()) {
-        if (out >= target.size())
-            break;
-        bool atEnd = false;
-        auto c = static_cast<unsigned char>(source[in++]);
+void EncodeUTF7Piece(std::u16string_view source, TUTF7EncodeState& state, bool last, std::string& target)
+{
+    const size_t at = target.size();
+    target.resize(at + source.size() * kEncodedBytesPerUnit + kEncodedBytesCarried);
+    const TUTF7EncodeResult result = EncodeUTF7Core(std::u16string_view(source), std::span<char>(target).subspan(at),
+        state, last, kUTF7CloseWhereNeeded, kUTF7OptionalDirect);
+    target.resize(at + result.targetPos);
+}
 
-        if (inRun) {
-            const bool runEnds = c > 0x7F || t.base64Value[c] < 0;
-            if (runEnds) {
-                if (c == '-') {
-                    // The '-' closes the run and is absorbed; "+-" stands for '+'.
-                    if (justOpened)
-                        target[out++] = u'+';
-                    if (in < source.size())
-                        c = static_cast<unsigned char>(source[in++]);
-                    else
-                        atEnd = true;
-                }
-            } else {
-                PutUTF7Bits(buffer, static_cast<uint32_t>(t.base64Value[c]), 6);
-                justOpened = false;
-            }
-            while (buffer.count >= 16) {
-                if (out >= target.size())
-                    return { in, out };
-                target[out++] = static_cast<char16_t>(TakeUTF7Bits(buffer, 16));
-            }
-            if (!runEnds)
-                continue;
-            // Bits short of a whole unit are padding.
-            buffer = {};
-            inRun = false;
-        }
-
-        if (atEnd)
-            break;
-        if (out >= target.size()) {
-            --in; // the byte in hand is left for a caller that continues
-            break;
-        }
-        if (c == '+') {
-            inRun = true;
-            justOpened = true;
-        } else {
-            // Bytes of 0x80 and above are not UTF-7; they stand for U+0080 to U+00FF.
-            target[out++] = c;
-        }
-    }
-    return { in, out };
+void DecodeUTF7Piece(std::string_view source, TUTF7DecodeState& state, std::u16string& target)
+{
+    // Every byte gives at most one unit, and a '-' may add the '+' of the run it closes.
+    const size_t at = target.size();
+    target.resize(at + source.size() + 1);
+    const TUTF7DecodeResult result = DecodeUTF7Core(source, std::span<char16_t>(target).subspan(at), state);
+    target.resize(at + result.targetPos);
 }
 
 std::string EncodeUTF7(std::u16string_view text)
 {
     if (text.empty())
         return {};
-    // One unit needs at most '+', three base64 letters, '-' and a direct byte.
-    std::string out(text.size() * 7, '\0');
+    std::string out(text.size() * kEncodedBytesPerUnit, '\0');
     const TUTF7EncodeResult result = EncodeUTF7Buffer(text, out, kUTF7CloseWhereNeeded, kUTF7OptionalDirect);
     out.resize(result.targetPos);
     return out;

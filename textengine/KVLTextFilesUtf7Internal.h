@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rs {
@@ -70,5 +71,25 @@ struct TUTF7BitBuffer
 void PutUTF7Bits(TUTF7BitBuffer& buffer, uint32_t value, uint32_t n);
 // Removes and gives the n oldest bits (n at most count).
 [[nodiscard]] uint32_t TakeUTF7Bits(TUTF7BitBuffer& buffer, uint32_t n);
+
+// The piece-wise form of the codec, for texts that stream through in pieces: all a direction
+// carries from one piece to the next is whether a base64 run is open and the bits not yet written
+// out. Pieces cut anywhere give, joined, exactly the bytes or units of the whole text.
+struct TUTF7EncodeState
+{
+    TUTF7BitBuffer buffer;
+    bool inRun = false;
+};
+struct TUTF7DecodeState
+{
+    TUTF7BitBuffer buffer;
+    bool inRun = false;
+    bool justOpened = false; // the run's '+' was the last byte read
+};
+// Appends the encoding of source to target. last: the text ends with this piece, so an open run is
+// completed; otherwise it stays open for the next piece.
+void EncodeUTF7Piece(std::u16string_view source, TUTF7EncodeState& state, bool last, std::string& target);
+// Appends the units of source to target; bits short of a unit wait for the next piece.
+void DecodeUTF7Piece(std::string_view source, TUTF7DecodeState& state, std::u16string& target);
 
 } // namespace rs

@@ -5,19 +5,22 @@
 // language switch, and batch runs through the command line checked byte for byte.
 #include "app/KVLSplashScreen.h"
 #include "app/u_prog.h"
+#include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
+#include "controls/StyleSplitter.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "filelist/widgets/FileListView.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -311,6 +314,83 @@ namespace {
         EXPECT_EQ(converter.Converted.size(), 5u);
     }
 
+    // A service that shows the real dialog and hands it to a check once its modal loop runs.
+    class TOnScreenService : public TDialogService
+    {
+    public:
+        std::function<void(QDialog&)> Check;
+        TDialogAnswer Show(const TDialogRequest&, const std::function<TDialogAnswer()>& showOnScreen) override
+        {
+            QTimer::singleShot(0, [this] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                Check(*dialog);
+                if (dialog->isVisible())
+                    dialog->done(mrAbort);
+            });
+            return showOnScreen();
+        }
+    };
+
+    // The all-or-selected question in each language and on a dark palette: every button holds its
+    // caption inside the dialog, and only Cancel carries the cross.
+    TEST_F(Prog, TheAllOrSelectedQuestionFitsItsButtonsInEveryLanguage)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        for (const char* name : { "1.txt", "2.txt", "3.txt" })
+            Add(w, name, "x\n");
+        w.lv_files->FinishAdding();
+        w.SC->SetTabActive(kSCTabLineBreaks, true);
+        w.lv_files->SelectRow(1, true);
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+        // The question reads in the direction of the window it belongs to.
+        w.show();
+        TOnScreenService screen;
+        TScopedDialogService scoped(screen);
+        const QPalette standard = QApplication::palette();
+        struct TShot
+        {
+            LanguageId language;
+            std::string name;
+            bool dark;
+        };
+        std::vector<TShot> shots;
+        for (const TScreenshotLanguage& shot : kScreenshotLanguages)
+            shots.push_back({ shot.Language, std::string("question_all_selected_") + shot.Suffix, false });
+        shots.push_back({ kLanguageIdEN, "question_all_selected_dark", true });
+        for (const TShot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            w.SP->SetProgLanguage(shot.language);
+            QApplication::setPalette(shot.dark ? DarkPalette() : standard);
+            bool checked = false;
+            screen.Check = [&](QDialog& dialog) {
+                checked = true;
+                const auto buttons = dialog.findChildren<QPushButton*>();
+                ASSERT_EQ(buttons.size(), 3);
+                for (const QPushButton* button : buttons) {
+                    SCOPED_TRACE(button->text().toStdString());
+                    const int glyph = button->icon().isNull() ? 0 : button->iconSize().width();
+                    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + glyph);
+                    EXPECT_GE(button->width(), button->sizeHint().width());
+                    EXPECT_GE(button->x(), 0);
+                    EXPECT_LE(button->x() + button->width(), dialog.width());
+                    EXPECT_EQ(!button->icon().isNull(), button->objectName() != "bt_no");
+                }
+                const auto* yes = dialog.findChild<QPushButton*>("bt_yes");
+                const auto* third = dialog.findChild<QPushButton*>("bt_third");
+                ASSERT_TRUE(yes && third);
+                EXPECT_EQ(yes->x() > third->x(), w.layoutDirection() == Qt::RightToLeft);
+                SaveScreenshot(dialog, shot.name);
+            };
+            w.bt_convertClick();
+            EXPECT_TRUE(checked);
+            EXPECT_TRUE(converter.Converted.empty());
+        }
+        QApplication::setPalette(standard);
+    }
+
     TEST_F(Prog, TheTabsReachTheConverterOnlyWhenActive)
     {
         auto window = Window();
@@ -357,6 +437,10 @@ namespace {
         TConfigSaver saved;
         w.SPWindowSizeSave("windowsize", saved);
         EXPECT_EQ(saved.ReadInteger("windowsize", "ratio_horizontal", 0), 700);
+        // The bar between the panels is the style splitter, five wide.
+        ASSERT_EQ(w.splitter_files_actions->count(), 2);
+        EXPECT_NE(dynamic_cast<TStyleSplitter*>(w.splitter_files_actions->handle(1)), nullptr);
+        EXPECT_EQ(w.splitter_files_actions->handleWidth(), 5);
     }
 
     TEST_F(Prog, CaptionsFollowTheLanguage)

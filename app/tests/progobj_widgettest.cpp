@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <climits>
 #include <cmath>
@@ -262,6 +263,26 @@ namespace {
             EXPECT_EQ(std::filesystem::exists(UserFile("start.rsx")), c.written)
                 << "auto-save " << c.autoSave << ", batch " << c.batch;
         }
+    }
+
+    // Without a tray on the desktop no icon is made, and the tray behaviours leave the window as it
+    // would be without them: minimised it stays in reach, and closing closes it.
+    TEST_F(ProgObj, WithoutATrayTheWindowIsNeverHiddenAway)
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            GTEST_SKIP() << "this desktop has a tray";
+        QWidget owner;
+        auto program = Program(&owner);
+        program->SplashScreenAutoShow = false;
+        program->TrayMinimizeToTrayIcon = true;
+        program->TrayCloseToTrayIcon = true;
+        program->SetEnableParameterTray(true);
+        ASSERT_TRUE(program->StartProgram({}));
+        owner.show();
+        owner.setWindowState(Qt::WindowMinimized);
+        QApplication::processEvents();
+        EXPECT_TRUE(owner.isVisible());
+        EXPECT_TRUE(owner.close());
     }
 
     TEST_F(ProgObj, TheZipWarningComesOnlyForAFolderEndingInZip)

@@ -3,6 +3,7 @@
 #   sort ascending ignoring case             vs  sort -f
 #   delete repeated lines (sorted result)    vs  sort -u
 #   delete the lines a regular expression matches  vs  grep -v -E (printed for reference)
+#   delete lines 2-2000000000                vs  sed -n 1p (one pass over the file)
 # The tools read the file from the page cache and write to /dev/null (grep counts instead, see below); the converter's steps run on
 # the text in memory, splitting it into lines and joining them again. Both sides run in the C locale.
 # The results are checked against the tools' output: the sorted lines as a whole (lines equal but for
@@ -86,6 +87,7 @@ checks = {
         and [l.upper() for l in lines_of(result("sort"))] == sorted(l.upper() for l in source),
     "unique": sorted(lines_of(result("unique"))) == sorted(set(source)),
     "grep": result("grep") == output(f"grep -v -E '{pattern}' '{path}'").rstrip(b"\n") + b"\n",
+    "range": result("range") == source[0],
 }
 cases = [
     ("sort ignoring case", "BM_SortLines", f"sort -f '{path}'", "sort -f", "sort"),
@@ -94,6 +96,8 @@ cases = [
     # tests every line as well.
     ("delete lines by regular expression", "BM_DeleteLinesRegex", f"grep -v -E -c '{pattern}' '{path}'",
      "grep -v -E", "grep"),
+    # A range far wider than the text: one pass over the lines, as sed reading the whole file.
+    ("delete lines 2-2000000000", "BM_DeleteLineRange", f"sed -n 1p '{path}'", "sed -n 1p", "range"),
 ]
 count = len(source) - 1
 for what, bench, command, tool, check in cases:

@@ -5,6 +5,7 @@
 #   Windows-1252 with CR LF -> UTF-8 with LF   vs  iconv -f CP1252 -t UTF-8 | tr -d '\r', uconv ... | tr -d '\r'
 #   UTF-16LE with BOM       -> UTF-8           vs  iconv -f UTF-16 -t UTF-8, uconv -f UTF-16 -t UTF-8
 #   UTF-8                   -> UTF-16LE        vs  iconv -f UTF-8 -t UTF-16LE, uconv -f UTF-8 -t UTF-16LE
+#   UTF-8 -> UTF-7 and back (100 MiB)          vs  iconv -t UTF-7, iconv -f UTF-7
 # It prints each run's wall time (best of three, files in the page cache) with our speed as a ratio
 # to each peer (above 1: faster), and each process's peak resident memory. Then 10,000 small files
 # (1 to 20 KiB, Windows-1252 to UTF-8) on the disk the build folder lives on: convert_file --folder
@@ -114,6 +115,28 @@ for size_name, factor in (("100m", 1), ("1g", 10)):
     if size_name == "1g":
         for p in paths.values():
             os.remove(p)
+
+# UTF-7 both ways on the 100 MiB text, beside iconv. iconv encodes the optional direct characters
+# ("!", "#", ...) in base64 where we write them as they are, so the encoded files are compared by
+# what they decode to: our UTF-7 read back by iconv, and iconv's UTF-7 read by us, must both give
+# the UTF-8 text again byte for byte.
+paths = derive("100m", 1)
+utf8 = paths["utf8"]
+ours7, peer7 = os.path.join(work, "out-ours.utf7"), os.path.join(work, "out-peer.utf7")
+back, peer_back = os.path.join(work, "out-back.txt"), os.path.join(work, "out-peer-back.txt")
+enc_ours, enc_ours_peak = run(f"'{tool}' --write 64999 --bom 2 '{utf8}' '{ours7}'")
+enc_peer, enc_peer_peak = run(f"iconv -f UTF-8 -t UTF-7 < '{utf8}' > '{peer7}'")
+shell(f"iconv -f UTF-7 -t UTF-8 < '{ours7}' > '{peer_back}'")
+note = "" if same(peer_back, utf8) else " MISMATCH"
+print(f"100m UTF-8 -> UTF-7                 runeshift {enc_ours:6.2f} s {enc_ours_peak:5.0f} MiB"
+      f" | iconv {enc_peer:6.2f} s {enc_peer_peak:5.0f} MiB, ratio {enc_peer / enc_ours:4.2f}{note}", flush=True)
+dec_ours, dec_ours_peak = run(f"'{tool}' --read 65000 --write 65001 --bom 2 '{peer7}' '{back}'")
+dec_peer, dec_peer_peak = run(f"iconv -f UTF-7 -t UTF-8 < '{peer7}' > '{peer_back}'")
+note = "" if same(back, peer_back) and same(back, utf8) else " MISMATCH"
+print(f"100m UTF-7 -> UTF-8                 runeshift {dec_ours:6.2f} s {dec_ours_peak:5.0f} MiB"
+      f" | iconv {dec_peer:6.2f} s {dec_peer_peak:5.0f} MiB, ratio {dec_peer / dec_ours:4.2f}{note}", flush=True)
+for p in (ours7, peer7, back, peer_back):
+    os.remove(p)
 
 # 10,000 small files on the build folder's disk.
 small = os.path.join(work, "small")

@@ -285,5 +285,38 @@ def bzip2(d):
         }
     }
 
+    // A memory stream that reports a size other than the bytes it holds, as files of the system's
+    // information folders do.
+    class TMisreportedSizeStream : public TMemoryByteStream
+    {
+    public:
+        TMisreportedSizeStream(TBytes bytes, uint64_t reported)
+            : TMemoryByteStream(std::move(bytes))
+            , m_reported(reported)
+        { }
+        uint64_t Size() const override { return m_reported; }
+
+    private:
+        uint64_t m_reported;
+    };
+
+    // The reported size does not decide what is hashed: the bytes reading returns are.
+    TEST(ChecksumFunctions, FilesThatReportNoOrTooSmallASizeAreHashedAsRead)
+    {
+        const TBytes bytes = testing::PatternBytes(150000, 3);
+        for (const uint64_t reported : { uint64_t { 0 }, uint64_t { 1 }, uint64_t { 65536 } }) {
+            TMisreportedSizeStream stream(bytes, reported);
+            EXPECT_EQ(HashStream(stream, kChecksumMD5, 16), HashString(text(bytes), kChecksumMD5, 16)) << reported;
+        }
+        // The process's own command line is a file of size 0 with stable content.
+        const std::string path = "/proc/self/cmdline";
+        if (!std::filesystem::exists(path))
+            GTEST_SKIP() << path << " is not available";
+        ASSERT_EQ(std::filesystem::file_size(path), 0u);
+        const std::string content = testing::ReadBytes(path);
+        ASSERT_FALSE(content.empty());
+        EXPECT_EQ(HashFile(path, kChecksumMD5, 16), HashString(content, kChecksumMD5, 16));
+    }
+
 } // namespace
 } // namespace rs

@@ -168,6 +168,39 @@ TEST(HTMLPanel, MirroredTheBlankAfterAWordStaysBetweenItAndTheLink)
     EXPECT_GE(words.front() - address.back(), blank);
 }
 
+// Mirrored, the blank that ends a run stays between it and the link that follows, on the link's
+// side, instead of moving to the run's far end.
+TEST(HTMLPanel, RightToLeftKeepsTheBlankBetweenARunAndTheLinkAfterIt)
+{
+    THTMLPanel panel;
+    panel.setFont(FixedFont());
+    panel.resize(400, 40);
+    panel.setLayoutDirection(Qt::RightToLeft);
+    panel.SetHTML("More information on <a=www.kovaldtsoft.test/line-breaks>www.kovaldtsoft.test</a>");
+    panel.show();
+    const QImage image = panel.grab().toImage();
+    ASSERT_EQ(panel.Links().size(), 1u);
+    const THTMLRegion link = panel.Links()[0];
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    const auto inkInColumn = [&](int column) {
+        for (int row = link.Top; row < link.Bottom && row < image.height(); ++row) {
+            if (image.pixel(column, row) != background)
+                return true;
+        }
+        return false;
+    };
+    // The run's text lies to the right of the mirrored link, a blank's width away from it.
+    const int linkRight = image.width() - link.Left;
+    const int blank = QFontMetrics(FixedFont()).horizontalAdvance(QLatin1Char(' '));
+    ASSERT_GT(blank, 2);
+    for (int column = linkRight + 1; column < linkRight + blank - 1; ++column)
+        EXPECT_FALSE(inkInColumn(column)) << column;
+    bool textFound = false;
+    for (int column = linkRight + blank; column < image.width() && !textFound; ++column)
+        textFound = inkInColumn(column);
+    EXPECT_TRUE(textFound);
+}
+
 TEST(HTMLPanel, HintsBecomeToolTipsAndLinksShowTheHandCursor)
 {
     THTMLPanel panel;

@@ -7,6 +7,7 @@
 #include "controls/tests/ControlTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <vector>
@@ -235,6 +236,38 @@ TEST_F(StorageCombos, LanguageSwitchKeepsThePosition)
     box.SetCodePage(2);
     box.RefreshNames();
     EXPECT_EQ(box.currentIndex(), 0);
+}
+
+// A name too long for the box is shortened at its end in both reading directions: the box shows
+// the name's beginning with an ellipsis, as a box holding just that shortened text shows it, instead
+// of a name cut at one edge of its field.
+TEST_F(StorageCombos, ALongNameKeepsItsBeginningInBothDirections)
+{
+    const std::string name = "Unix, Linux, macOS and Android (LF)";
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        const auto render = [&](const std::string& text) {
+            THost host(200, 60);
+            host.setLayoutDirection(direction);
+            auto* box = new TLineBreakComboBox(&host);
+            box->NameCallback = [text](int32_t, bool) { return text; };
+            box->RefreshNames();
+            box->setFont(FixedFont());
+            box->setGeometry(10, 10, 120, box->sizeHint().height());
+            host.show();
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field
+                = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            return std::pair { box->grab().toImage(), field.width() };
+        };
+        const auto [image, fieldWidth] = render(name);
+        const QString shortened
+            = QFontMetrics(FixedFont()).elidedText(QString::fromStdString(name), Qt::ElideRight, fieldWidth);
+        ASSERT_TRUE(shortened.startsWith(QStringLiteral("Unix"))) << shortened.toStdString();
+        ASSERT_NE(shortened, QString::fromStdString(name));
+        EXPECT_EQ(image, render(shortened.toStdString()).first);
+    }
 }
 
 TEST_F(StorageCombos, ScreenshotsOfBothLists)

@@ -1,6 +1,8 @@
 // Cutting texts into arrays and reading number lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <random>
 #include <string>
 
@@ -279,4 +281,46 @@ TEST(ParseIntegerList, CapsTheValuesThatRangesProduce)
     ASSERT_EQ(split.size(), kMaxIntegerListRangeValues + 1);
     EXPECT_EQ(split[600000], 1);
     EXPECT_EQ(split.back(), -7);
+
+    // The caller learns whether the list is whole.
+    bool complete = false;
+    (void)ParseIntegerList("1-1000000,7", true, true, 0, &complete);
+    EXPECT_TRUE(complete);
+    (void)ParseIntegerList("0-1000000", true, true, 0, &complete);
+    EXPECT_FALSE(complete);
+}
+
+// Ranges of any width are one interval each; the intervals are those of the sorted, unique list.
+TEST(ParseIntegerRanges, HoldsEveryRangeWhole)
+{
+    struct TCase
+    {
+        const char* name;
+        std::string text;
+        int32_t offset;
+        TIntRanges ranges;
+    };
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    const TCase cases[] = {
+        { "numbers and ranges merge where they touch or overlap", "9, 1-3;4, 7-8, 2", 0, { { 1, 4 }, { 7, 9 } } },
+        { "a reversed range", "5-3", 0, { { 3, 5 } } },
+        { "the whole positive range", "1-2147483647", 0, { { 1, kMax } } },
+        { "the offset moves and clips", "1-2147483647,-2147483648", -1, { { 0, kMax - 1 } } },
+        { "a raising offset drops what passes the top", "2147483647,5-7,-2147483648", 1,
+            { { kMin + 1, kMin + 1 }, { 6, 8 } } },
+        { "nothing readable", "a,,-", 0, {} },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseIntegerRanges(c.text, c.offset), c.ranges);
+    }
+    // Against the expanded list on narrow ranges.
+    const std::string text = "40-35,3,10-12,11-20,-2,50,49";
+    const TIntRanges ranges = ParseIntegerRanges(text, 0);
+    const TIntArray list = ParseIntegerList(text, true, true, 0);
+    for (int32_t value = -5; value <= 55; ++value) {
+        const bool listed = std::find(list.begin(), list.end(), value) != list.end();
+        EXPECT_EQ(RangesContain(ranges, value), listed) << value;
+    }
 }

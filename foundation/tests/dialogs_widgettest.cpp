@@ -68,6 +68,23 @@ int TextWidth(const QString& text) { return QFontMetrics(QApplication::font()).h
 // The right edge of a widget as a distance from the left, as the layout computes it.
 int RightOf(const QWidget* widget) { return widget->x() + widget->width(); }
 
+// Every button of the dialog is as wide as the others, holds its caption and glyph in its own font
+// and lies wholly inside the dialog's margins.
+void ExpectButtonsFit(QDialog& dialog)
+{
+    const auto buttons = dialog.findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QPushButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_EQ(button->width(), buttons.front()->width());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        const int glyph = button->icon().isNull() ? 0 : button->iconSize().width();
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + glyph + 16);
+        EXPECT_GE(button->x(), 14);
+        EXPECT_LE(RightOf(button), dialog.width() - 14);
+    }
+}
+
 } // namespace
 
 TEST(ShowMessageDialog, ShowsOneOkButtonAtTheRightEdge)
@@ -358,9 +375,9 @@ TEST(QuestionDialog, AnswersEveryButton)
             ASSERT_TRUE(yes && no);
             EXPECT_EQ(third != nullptr, !IsAbsent(c.third));
             EXPECT_EQ(dialog.findChild<QCheckBox*>("cb") != nullptr, !IsAbsent(c.checkBox));
-            // Yes, No and the third button stand 10 pixels apart, the last at the right margin.
-            const int width = std::max(TextWidth("Yes"), TextWidth("No")) + 40;
-            EXPECT_EQ(yes->width(), width);
+            // Yes, No and the third button stand 10 pixels apart, the last at the right margin, all
+            // as wide as the widest caption with its glyph needs.
+            ExpectButtonsFit(dialog);
             EXPECT_EQ(no->x() - RightOf(yes), 10);
             EXPECT_EQ(RightOf(third ? third : no), 350 - 14);
             if (third) {

@@ -138,15 +138,20 @@ namespace {
             { "<p>  hi</p>", "<p>hi</p>" },
             { "<p>\n  hi  </p>", "<p>\n  hi  </p>" },
             { "<p>x</p>  <p>y</p>", "<p>x</p><p>y</p>" },
-            { "<p>x</p>tail", "<p>x</p>" },
+            { "<p>x</p>tail", "<p>x</p>tail" },
             { "<a href='x'>", "<a href=\"x\"></a>" },
             { "<a  href = \"x\"  b=c >t</a>", "<a href=\"x\">t</a>" },
             { "<p><!--x-->y</p>", "<p><!--x-->y</p>" },
             { "<p><!-- c -->y</p>", "<p><!-->y</p>" },
-            { "a < b > c", "a " },
-            { "<a>x<b</a>", "<a>x</a>" },
-            { "<a b<c>d</a>", "d" },
+            { "a < b > c", "a < b > c" },
+            { "<a>x<b</a>", "<a>x<b</a>" },
+            { "<a b<c>d</a>", "<a b<c>d</c>" },
             { "</><a>x</a>", "<a>x</a>" },
+            // Bytes that form no tag stay text: a cut-off tag, a tag left open at the end, a stray '>',
+            // and comments and sections with a '<' inside.
+            { "<p><!-- draft\n<p>y</p>", "<p><!-- draft\n<p>y</p></p>" },
+            { "<p>1 <> 2 >3</p>\n<", "<p>1 <> 2 >3</p>\n<" },
+            { "<r><![CDATA[<a>]]><?x a<b?><!--<c>--></r>", "<r><![CDATA[<a>]]><?x a<b?><!--<c>--></r>" },
             { "", "" },
             // Without an element after the declarations the whole text is prolog.
             { "<!-- only a comment -->", "<!-- only a comment -->" },
@@ -665,8 +670,9 @@ namespace {
     TEST(TDocDOM, WideRunsOfSiblingsStayLinear)
     {
         std::string text = "<r>";
+        // An end tag that closes nothing ends each text run.
         for (int i = 0; i < 100000; ++i)
-            text += "t<>";
+            text += "t</x>";
         text += "<p/></r>";
         TDocDOM doc;
         doc.LoadFromText(text);

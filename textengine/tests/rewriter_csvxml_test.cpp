@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace rs {
@@ -69,17 +70,17 @@ namespace {
             WithText(r, "<p>1;2</p>");
             ASSERT_TRUE(r.SetTextModel(kTextModelCSV));
             ASSERT_TRUE(r.SetTextModel(kTextModelDOM));
-            ASSERT_EQ(r.DocDOM().Document()->Count(), 1);
-            // The blank text after the element is no node of the tree.
-            EXPECT_EQ(r.DocDOM().SaveToText(), "<p>1;2</p>");
+            // The table's record separator after the element stays, as a text node.
+            ASSERT_EQ(r.DocDOM().Document()->Count(), 2);
+            EXPECT_EQ(r.DocDOM().SaveToText(), "<p>1;2</p>\r\n");
             ASSERT_TRUE(r.SetTextModel(kTextModelCSV));
             EXPECT_EQ(r.DocCSV().Cells, TStrArray2D({ { "<p>1", "2</p>" } }));
             ASSERT_TRUE(r.SetTextModel(kTextModelDOM));
             ASSERT_TRUE(r.SetTextModel(kTextModelLines));
-            EXPECT_EQ(r.Lines, TStrArray({ "<p>1;2</p>" }));
+            EXPECT_EQ(r.Lines, TStrArray({ "<p>1;2</p>", "" }));
             ASSERT_TRUE(r.SetTextModel(kTextModelDOM));
             ASSERT_TRUE(r.SetTextModel(kTextModelPlain));
-            EXPECT_EQ(r.Text, "<p>1;2</p>");
+            EXPECT_EQ(r.Text, "<p>1;2</p>\r\n");
         }
     }
 
@@ -440,7 +441,67 @@ namespace {
                     r.ActionXMLRemoveAttributes = r.XMLRemoveAttributesAll = true;
                 },
                 "no markup here" },
+            // A step that removes nothing keeps what saving the tree would have normalised.
+            { "nothing to remove keeps the text as it was", "<p  a='1'>  x</p> tail <br />",
+                [](TRewriterObj& r) {
+                    r.ActionXMLRemoveNodes = true;
+                    r.XMLRemoveNodesMatchingSelector = "nothing";
+                    r.ActionXMLRemoveAttributes = true;
+                    r.XMLRemoveAttributesWithName = "b";
+                },
+                "<p  a='1'>  x</p> tail <br />" },
         });
+    }
+
+    // Markup that forms no tag stays text: a removal elsewhere takes only the removed node.
+    TEST(TRewriterObjXML, ARemovalKeepsBytesThatFormNoTag)
+    {
+        const auto removeB = [](TRewriterObj& r) {
+            r.ActionXMLRemoveNodes = true;
+            r.XMLRemoveNodesMatchingSelector = "b";
+        };
+        RunCases({
+            { "an unclosed comment", "<p>x</p><!-- draft note\n<p>y<b>z</b></p>", removeB,
+                "<p>x</p><!-- draft note\n<p>y</p>" },
+            { "a stray '<' before an end tag", "<p>if a <b and c</p><b>z</b>", removeB, "<p>if a <b and c</p>" },
+            { "a '<' followed by a blank", "<p>a < b > c</p><b>z</b>", removeB, "<p>a < b > c</p>" },
+            { "a '<' at the very end", "<p><b>z</b>x</p>1 <", removeB, "<p>x</p>1 <" },
+            { "an unfinished tag at the end", "<p><b>z</b></p>\n<p class='", removeB, "<p></p>\n<p class='" },
+            { "a stray '>' before a text", "<p>>x</p><b>z</b>", removeB, "<p>>x</p>" },
+            { "markup inside a comment", "<p><!-- <b>old</b> -->x<b>z</b></p>", removeB,
+                "<p><!-- <b>old</b> -->x</p>" },
+            { "a CDATA section with markup", "<r><![CDATA[a <b> c]]><b>z</b></r>", removeB,
+                "<r><![CDATA[a <b> c]]></r>" },
+            { "an unclosed CDATA section", "<r><b>z</b><![CDATA[a < c</r>", removeB, "<r><![CDATA[a < c</r>" },
+            { "a processing instruction with '<'", "<r><?php if (a<b) ?><b>z</b></r>", removeB,
+                "<r><?php if (a<b) ?></r>" },
+            { "an unclosed processing instruction", "<r><b>z</b><?php echo 1</r>", removeB, "<r><?php echo 1</r>" },
+            { "a comment with markup before the first element", "<!-- <b>old</b> --><b>z</b><p>x</p>", removeB,
+                "<!-- <b>old</b> --><p>x</p>" },
+        });
+    }
+
+    // Over the markup fuzz corpus (broken tags, deep nesting, prologs), a step whose selector matches
+    // nothing gives the file back byte for byte and reports it unchanged.
+    TEST(TRewriterObjXML, AStepThatMatchesNothingLeavesEveryCorpusFileAsItWas)
+    {
+        rs::testing::TTempFolder folder;
+        const std::filesystem::path corpus = std::filesystem::path(RS_SOURCE_DIR) / "fuzz/corpus/docdom_fuzz";
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+            SCOPED_TRACE(entry.path().filename().string());
+            const std::string bytes = rs::testing::ReadBytes(entry.path());
+            const auto target = folder.path() / "out.txt";
+            TRewriterObj r;
+            r.ActionXMLRemoveNodes = true;
+            r.XMLRemoveNodesMatchingSelector = "no-such-element";
+            r.ActionXMLRemoveAttributes = true;
+            r.XMLRemoveAttributesWithName = "no-such-attribute";
+            EXPECT_EQ(r.ConvertFile(entry.path().string(), target.string()), 2);
+            EXPECT_EQ(rs::testing::ReadBytes(target), bytes);
+            ++files;
+        }
+        EXPECT_GT(files, 0u);
     }
 
     // ---- Action-list runs ----

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace rs {
@@ -157,10 +158,66 @@ namespace {
             r.CodePageRead = cpUTF8;
             c.setup(r);
             ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
-            // The pieces hold the loaded text, and the encoding stays: the save counts as no change.
-            EXPECT_EQ(r.SaveToFile(folder / c.target), 2);
+            // Written pieces are new files, so the save is a change even though the text is not;
+            // a split that writes no piece, and a text written whole to its own name, change nothing.
+            const bool whole = c.expected.size() == 1 && c.expected.begin()->first == c.target;
+            EXPECT_EQ(r.SaveToFile(folder / c.target), c.expected.empty() || whole ? 2 : 1);
             EXPECT_EQ(FilesIn(folder), c.expected);
             EXPECT_EQ(ReadBytes(folder / "in.txt"), c.text);
+        }
+    }
+
+    // A name a piece would take that is already taken counts as an existing target: nothing is
+    // written unless replacing was allowed, and a folder or a link is never replaced.
+    TEST(TRewriterObjFiles, SplitWritesNoPieceOverATakenNameUnlessAllowed)
+    {
+        struct TTakenCase
+        {
+            const char* name;
+            std::function<void(const TTempFolder&)> take;
+            std::optional<bool> answer; // unset: no question can be asked
+            int32_t status;
+            bool piecesWritten;
+            bool asked;
+        };
+        const auto takeFile = [](const TTempFolder& folder) { WriteBytes(folder / "a2.txt", "unrelated"); };
+        const auto takeFolder = [](const TTempFolder& folder) { std::filesystem::create_directory(folder / "a2.txt"); };
+        const auto takeLink = [](const TTempFolder& folder) {
+            WriteBytes(folder / "elsewhere", "unrelated");
+            std::filesystem::create_symlink(folder / "elsewhere", folder / "a2.txt");
+        };
+        const TTakenCase cases[] = {
+            { "a file, nobody to ask", takeFile, std::nullopt, 7, false, false },
+            { "a file, replacing refused", takeFile, false, 7, false, true },
+            { "a file, replacing allowed", takeFile, true, 1, true, true },
+            { "a folder, even when allowed", takeFolder, true, 7, false, false },
+            { "a link, even when allowed", takeLink, true, 7, false, false },
+        };
+        for (const TTakenCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TTempFolder folder("rs-split");
+            WriteBytes(folder / "in.txt", "one;two;three");
+            c.take(folder);
+            TRewriterObj r;
+            r.CodePageRead = cpUTF8;
+            r.ActionFileSplit = true;
+            r.FileSplitText = ";";
+            bool asked = false;
+            if (c.answer)
+                r.OnAskOverwrite = [&] {
+                    asked = true;
+                    return *c.answer;
+                };
+            ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
+            EXPECT_EQ(r.SaveToFile(folder / "a.txt"), c.status);
+            EXPECT_EQ(asked, c.asked);
+            EXPECT_EQ(std::filesystem::exists(folder / "a1.txt"), c.piecesWritten);
+            // What stands at the taken name is replaced only when that was allowed; a link's file
+            // is never written through.
+            const std::string expected = c.piecesWritten ? "two" : "unrelated";
+            if (std::filesystem::is_regular_file(folder / "a2.txt")) {
+                EXPECT_EQ(ReadBytes(folder / "a2.txt"), expected);
+            }
         }
     }
 

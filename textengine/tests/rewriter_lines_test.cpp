@@ -78,6 +78,52 @@ namespace {
         });
     }
 
+    // Ranges are read as intervals: any width reaches every line it names and nothing is cut.
+    TEST(TRewriterObjLines, RangesOfAnyWidthReachEveryLineTheyName)
+    {
+        const std::string many = Numbered(1, 1500000);
+        RunCases({
+            { "delete lines 2-1500000 of 1.5 million", many, DeleteByNumber("2-1500000", ""), "1" },
+            { "delete lines 2-2000000000", Numbered(1, 5), DeleteByNumber("2-2000000000", ""), "1" },
+            { "delete the last lines 1-2147483647", Numbered(1, 5), DeleteByNumber("", "1-2147483647"), "" },
+            { "a reversed range from the end", Numbered(1, 6), DeleteByNumber("", "5-3"), "1\n5\n6" },
+            { "trim lines 1-2147483647 but the first", " a \n b \n c ",
+                [](TRewriterObj& r) {
+                    r.ActionLinesTrim = true;
+                    r.SetLinesTrimLeftLineNumbers("1-2147483647");
+                },
+                " a \nb \nc " },
+            { "replace lines from the most negative to 1", "a\nb\nc",
+                [](TRewriterObj& r) {
+                    r.ActionLinesReplaceLines = r.LinesReplaceLinesLineNumbersOn = true;
+                    r.SetLinesReplaceLinesLineNumbers("1--2147483648");
+                    r.LinesReplaceLinesLineNumbersReplaceWith = "X";
+                },
+                "X\nX\nc" },
+        });
+    }
+
+    // A step that needs its list written out fails rather than working on part of it.
+    TEST(TRewriterObjLines, AListCutAtTheCapFailsTheStep)
+    {
+        TRewriterObj r;
+        r.Text = "a,b\nc,d";
+        r.DetectedLineBreak = lbLF;
+        r.CSVSeparatorFieldsRead = r.CSVSeparatorFieldsWrite = ",";
+        r.ActionCSVDeleteColumns = true;
+        r.SetCSVDeleteColumns("1-2000000");
+        EXPECT_FALSE(r.Process());
+        r.SetCSVDeleteColumns("1-1000");
+        EXPECT_TRUE(r.Process());
+        // An action list's scope likewise.
+        TRewriterObj list;
+        list.Text = "a\nb";
+        list.DetectedLineBreak = lbLF;
+        ASSERT_TRUE(list.ActionListLines().LoadFromText("REPLACE_LINES 1-2000000 x"));
+        list.ActionListLines().Active = true;
+        EXPECT_FALSE(list.Process());
+    }
+
     TEST(TRewriterObjLines, LineChoicesAndTheLineTest)
     {
         auto replaceIn = [](std::string containing, bool caseSensitive, bool regex, bool whole) {

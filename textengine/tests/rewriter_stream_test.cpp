@@ -231,6 +231,41 @@ namespace {
         paths.Check("", {}, true);
     }
 
+    // UTF-7 streams with its run state carried between pieces: runs and "+-" cut at every place,
+    // surrogate pairs split by a piece, each signature form, texts ending inside a run, lone
+    // surrogates (refused), and UTF-7 targets with and without the mark.
+    TEST(TRewriterObjConvertFile, StreamsUtf7AsTheWholeTextPath)
+    {
+        const std::pair<std::string, TSettings> cases[] = {
+            { "Hi Mom -+Jjo--!\r\nA+ImIDkQ.\r\n1 +- 1 = 2", { cpUTF7, cpUTF8, kBomOptionOmit } },
+            { "+2D3eAA-x+2D3eAA", { cpUTF7, cpUTF16LE, kBomOptionWrite, kRewriterLineBreakAuto, lbLF } },
+            { "+/v8-caf+AOk-\n", { kRewriterCodePageAuto, cpUTF8 } },
+            { "+/v9-x\r\n+/v8-y", { cpUTF7, cpUTF8, kBomOptionKeep } },
+            { "+/v8AGEAYgBj-\n", { cpUTF7, cpUTF32BE, kBomOptionWrite } },
+            { "a+ZeVnLIqe-b+ZeVnLIqe", { cpUTF7Ansi, cpUTF7, kBomOptionWrite, kRewriterLineBreakAuto, lbCRLF } },
+            { "+2D0-x", { cpUTF7, cpUTF8 } },
+            { "x+2D3", { cpUTF7, cpUTF8 } },
+            { "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\nabc-def\n+\n",
+                { cpUTF8, cpUTF7, kBomOptionOmit, kRewriterLineBreakAuto, lbCRLF } },
+            { "\xF0\x9F\x98\x80", { cpUTF8, cpUTF7, kBomOptionWrite } },
+            { "", { cpUTF8, cpUTF7, kBomOptionWrite } },
+            { "", { cpUTF8, cpUTF7Ansi, kBomOptionOmit } },
+        };
+        TBothPaths paths;
+        for (const auto& [source, settings] : cases) {
+            paths.Check(source, settings);
+            paths.Check(source, settings, true);
+        }
+        // Long runs that every piece size cuts somewhere inside.
+        std::string text;
+        for (int i = 0; i < 400; ++i)
+            text += "\xCE\xB1\xCE\xB2\xF0\x9F\x98\x80 w" + std::to_string(i) + (i % 7 == 0 ? "-\r\n" : "+");
+        const std::string utf7 = EncodeTextBytes(text, cpUTF7, true);
+        paths.Check(utf7, { kRewriterCodePageAuto, cpUTF8, kBomOptionOmit, kRewriterLineBreakAuto, lbLF });
+        paths.Check(text, { cpUTF8, cpUTF7, kBomOptionWrite, kRewriterLineBreakAuto, lbLF });
+        paths.Check(text, { cpUTF8, cpUTF7Ansi, kBomOptionOmit });
+    }
+
     TEST(TRewriterObjConvertFile, RefusesLossesAndUndecodableFilesAsTheWholeTextPath)
     {
         const std::string gb18030 = "\x84\x31\x95\x33\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7\r\n";
