@@ -4,6 +4,7 @@
 
 #include "app/KVLSettingsPanelAdapters.h"
 #include "controls/KVLControlHelpers.h"
+#include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "config/KVLConfig.h"
@@ -26,6 +27,13 @@
 namespace rs {
 
 namespace {
+
+    // The table control a kind-9 registration names, while it exists.
+    TVirtualListView* RegisteredVirtualListView(const TSORegisteredComponent& record)
+    {
+        const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);
+        return control ? dynamic_cast<TVirtualListView*>(control->data()) : nullptr;
+    }
 
     // A file name that stays directly in the folder it is joined to: not empty, no folder delimiter,
     // no NUL (which would cut the path short), and neither "." nor "..".
@@ -365,6 +373,11 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
                     if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
                         document.WriteString(record.INISection, record.INIKey, edit->text().toStdString());
                 break;
+            case sokVirtualListView:
+                if (auto* list = RegisteredVirtualListView(record))
+                    document.WriteArray2D(record.INISection, record.INIKey,
+                        list->SaveToStrArray2D(record.Flag1, record.Flag2, false));
+                break;
             default:
                 break;
             }
@@ -463,6 +476,13 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
                 if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
                     if (document.TryReadString(record.INISection, record.INIKey, value))
                         edit->setText(QString::fromStdString(value));
+            break;
+        }
+        case sokVirtualListView: {
+            TStrArray2D table;
+            if (auto* list = RegisteredVirtualListView(record))
+                if (document.TryReadArray2D(record.INISection, record.INIKey, table))
+                    list->LoadFromStrArray2D(record.Flag1, record.Flag2, true, table);
             break;
         }
         default:
@@ -619,6 +639,10 @@ void TSettingsObj::ResetSettings()
             if (const auto* control = std::get_if<QPointer<QWidget>>(&record.Component))
                 if (auto* edit = qobject_cast<QLineEdit*>(control->data()))
                     edit->setText(QString::fromStdString(record.DefaultText));
+            break;
+        case sokVirtualListView:
+            if (auto* list = RegisteredVirtualListView(record))
+                list->Clear();
             break;
         default:
             break;

@@ -40,8 +40,8 @@ enum TSORegisteredKind : int32_t {
     sokCheckBox = 3,
     sokRadioButton = 4,
     sokEdit = 5,
-    // FIXME: kinds 6 (text combo box), 7 (splitter panel) and 9 (virtual list view) are stored but do
-    // nothing until their controls exist.
+    // FIXME: kinds 6 (text combo box) and 7 (splitter panel) are stored but do nothing until their
+    // controls exist.
     sokTextComboBox = 6,
     sokSplitterPanel = 7,
     sokFlipControl = 8,
