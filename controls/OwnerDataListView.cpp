@@ -59,7 +59,16 @@ QVariant TOwnerDataModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns
         || section >= m_owner.OwnerColumnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return m_owner.OwnerHeaderData(section, role);
+    QVariant value = m_owner.OwnerHeaderData(section, role);
+    if (role != Qt::TextAlignmentRole || !m_owner.isRightToLeft() || !value.isValid())
+        return value;
+    // The header draws its alignment as given, not mirrored: in a right-to-left list the leading
+    // edge of a caption is the right one.
+    Qt::Alignment alignment = value.value<Qt::Alignment>();
+    const Qt::Alignment horizontal = alignment & (Qt::AlignLeft | Qt::AlignRight);
+    if (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight)
+        alignment ^= Qt::AlignLeft | Qt::AlignRight;
+    return QVariant::fromValue(alignment);
 }
 
 Qt::ItemFlags TOwnerDataModel::flags(const QModelIndex& index) const
