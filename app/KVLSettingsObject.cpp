@@ -375,8 +375,8 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
                 break;
             case sokVirtualListView:
                 if (auto* list = RegisteredVirtualListView(record))
-                    document.WriteArray2D(record.INISection, record.INIKey,
-                        list->SaveToStrArray2D(record.Flag1, record.Flag2, false));
+                    document.WriteArray2D(
+                        record.INISection, record.INIKey, list->SaveToStrArray2D(record.Flag1, record.Flag2, false));
                 break;
             default:
                 break;

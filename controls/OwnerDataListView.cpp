@@ -32,6 +32,18 @@ namespace {
 
 } // namespace
 
+Qt::Alignment QtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
 // ---- Model ----
 
 TOwnerDataModel::TOwnerDataModel(TOwnerDataListView& owner)
@@ -56,8 +68,7 @@ QVariant TOwnerDataModel::data(const QModelIndex& index, int role) const
 
 QVariant TOwnerDataModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns
-        || section >= m_owner.OwnerColumnCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns || section >= m_owner.OwnerColumnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     QVariant value = m_owner.OwnerHeaderData(section, role);
     if (role != Qt::TextAlignmentRole || !m_owner.isRightToLeft() || !value.isValid())
@@ -334,7 +345,8 @@ void TOwnerDataListView::mousePressEvent(QMouseEvent* event)
 void TOwnerDataListView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && m_leftPressed && viewport()->rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && m_leftPressed
+        && viewport()->rect().contains(event->position().toPoint())) {
         m_leftPressed = false;
         Click();
     }

@@ -28,6 +28,9 @@ namespace rs {
 
 class TOwnerDataListView;
 
+// A column's alignment as the view's cells and header take it (vertically centred).
+[[nodiscard]] Qt::Alignment QtAlignment(TAlignment alignment);
+
 class TOwnerDataModel final : public QAbstractTableModel
 {
 public:

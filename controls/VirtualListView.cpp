@@ -17,22 +17,6 @@
 
 namespace rs {
 
-namespace {
-
-    Qt::Alignment QtAlignment(TAlignment alignment)
-    {
-        switch (alignment) {
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case taCenter:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        default:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        }
-    }
-
-} // namespace
-
 TVirtualListView::TVirtualListView(QWidget* parent)
     : TOwnerDataListView(parent)
 {
@@ -89,8 +73,8 @@ QVariant TVirtualListView::OwnerData(int32_t row, int32_t column, int role)
     case Qt::ForegroundRole: {
         if (DefaultDraw)
             return {};
-        const TColor color = size_t(column) < record.CellFontColors.size() ? record.CellFontColors[size_t(column)]
-                                                                          : record.FontColor;
+        const TColor color
+            = size_t(column) < record.CellFontColors.size() ? record.CellFontColors[size_t(column)] : record.FontColor;
         // The initial colour 0 is the palette's text colour, so that rows read on a dark palette.
         if (color == 0)
             return {};
@@ -343,7 +327,8 @@ bool TVirtualListView::eventFilter(QObject* watched, QEvent* event)
         // The exit: focus that goes to the combo box's own pop-up or stays inside the editor is not one.
         const auto* focus = static_cast<QFocusEvent*>(event);
         const QWidget* now = QApplication::focusWidget();
-        if (focus->reason() != Qt::PopupFocusReason && !(now && m_editor && (now == m_editor || m_editor->isAncestorOf(now))))
+        if (focus->reason() != Qt::PopupFocusReason
+            && !(now && m_editor && (now == m_editor || m_editor->isAncestorOf(now))))
             FinishCellEdit();
     }
     return false;

@@ -5,11 +5,11 @@
 // language switch, and batch runs through the command line checked byte for byte.
 #include "app/KVLSplashScreen.h"
 #include "app/u_prog.h"
+#include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "filelist/widgets/FileListView.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"

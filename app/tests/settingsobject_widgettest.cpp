@@ -5,11 +5,11 @@
 // under XDG_CONFIG_HOME in a temporary folder, the program folder in another.
 #include "app/KVLSettingsObject.h"
 
+#include "config/KVLConfig.h"
 #include "controls/KVLControlHelpers.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/VirtualListView.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
@@ -594,7 +594,8 @@ namespace {
         TVirtualListView table;
         table.AddColumn(vlvColCustomStr, 0, "Name", 100, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
         table.AddColumn(vlvColCustomInt, 0, "Size", 80, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
-        const int32_t index = settings.RegisterComponent(QPointer<QWidget>(&table), sokVirtualListView, "extra", "rows", 0, "");
+        const int32_t index
+            = settings.RegisterComponent(QPointer<QWidget>(&table), sokVirtualListView, "extra", "rows", 0, "");
         ASSERT_TRUE(settings.SetRegistrationFlags(index, true, true));
         table.AddRowWithCells(4, false, { "x" }, {});
         table.Rows[0].Data = 2;

@@ -70,8 +70,8 @@ TIntArray TVirtualListBoxCore::GetIntIDs() const
 
 int32_t TVirtualListBoxCore::IndexOfIntID(int32_t id) const
 {
-    const auto found
-        = std::find_if(m_items.begin(), m_items.end(), [id](const TVirtualListBoxItem& item) { return item.IntID == id; });
+    const auto found = std::find_if(
+        m_items.begin(), m_items.end(), [id](const TVirtualListBoxItem& item) { return item.IntID == id; });
     return found == m_items.end() ? -1 : static_cast<int32_t>(found - m_items.begin());
 }
 

@@ -477,7 +477,7 @@ std::string TVirtualListViewCore::GetCellText(int32_t rowIndex, int32_t listColu
         return size_t(column->DataIndex) < row.StrCells.size() ? row.StrCells[size_t(column->DataIndex)] : "";
     case vlvColCustomInt:
         return size_t(column->DataIndex) < row.IntCells.size() ? std::to_string(row.IntCells[size_t(column->DataIndex)])
-                                                                : "0";
+                                                               : "0";
     default:
         return "?";
     }
@@ -651,7 +651,10 @@ TVirtualListViewCellInfo TVirtualListViewCore::GetCellInfoLeft(const TVirtualLis
     return cell.ColumnIndex > 0 ? GetCellInfo(cell.Item, cell.ColumnIndex - 1) : TVirtualListViewCellInfo();
 }
 
-TVirtualListViewCellInfo TVirtualListViewCore::GetFirstCellInfoOfRow(int32_t item) const { return GetCellInfo(item, 0); }
+TVirtualListViewCellInfo TVirtualListViewCore::GetFirstCellInfoOfRow(int32_t item) const
+{
+    return GetCellInfo(item, 0);
+}
 
 TVirtualListViewCellInfo TVirtualListViewCore::GetLastCellInfoOfRow(int32_t item) const
 {
@@ -798,7 +801,7 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType columnType, int32_t d
     if (string) {
         for (TVirtualListViewItem& row : Rows)
             row.SortKeyStr = size_t(dataIndex) < row.StrCells.size() ? UTF8LowerCase(row.StrCells[size_t(dataIndex)])
-                                                                      : std::string();
+                                                                     : std::string();
     } else if (columnType == vlvColCustomInt) {
         for (TVirtualListViewItem& row : Rows)
             row.SortKeyInt = size_t(dataIndex) < row.IntCells.size() ? row.IntCells[size_t(dataIndex)] : 0;

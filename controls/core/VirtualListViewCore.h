@@ -127,9 +127,9 @@ using TVirtualListViewFetchDynamicStrColumnContentProc = std::function<void(
 using TVirtualListViewCellChangeInitProc
     = std::function<void(TVirtualListViewCore* sender, const TVirtualListViewCellInfo& cellInfo, int32_t index,
         int32_t id, std::string& value, bool& canChange, bool& showEditInput)>;
-using TVirtualListViewCellChangeProc = std::function<void(TVirtualListViewCore* sender,
-    const TVirtualListViewCellInfo& cellInfo, int32_t index, int32_t id, const std::string& oldContent,
-    const std::string& newContent, bool& canChange)>;
+using TVirtualListViewCellChangeProc
+    = std::function<void(TVirtualListViewCore* sender, const TVirtualListViewCellInfo& cellInfo, int32_t index,
+        int32_t id, const std::string& oldContent, const std::string& newContent, bool& canChange)>;
 using TVirtualListViewCheckItemProc
     = std::function<void(TVirtualListViewCore* sender, int32_t item, bool checked, int32_t index, int32_t id)>;
 

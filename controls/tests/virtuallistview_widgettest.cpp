@@ -87,7 +87,8 @@ namespace {
         list.Rows[0].FontStyle = fsBold;
         list.Rows[1].FontColor = 0x0000FF;
         list.Rows[1].CellFontColors = { 0x00FF00 };
-        const auto role = [&](int row, int column, int r) { return list.Model().data(list.Model().index(row, column), r); };
+        const auto role
+            = [&](int row, int column, int r) { return list.Model().data(list.Model().index(row, column), r); };
         EXPECT_TRUE(role(0, 0, Qt::FontRole).value<QFont>().bold());
         EXPECT_FALSE(role(0, 0, Qt::ForegroundRole).isValid()); // colour 0: the palette's text
         EXPECT_EQ(role(1, 0, Qt::ForegroundRole).value<QColor>(), QColor(0, 0xFF, 0));
@@ -366,8 +367,8 @@ namespace {
         const TShot shots[] = {
             { "vlv_en", Qt::LeftToRight, "Name", "Kind", false },
             { "vlv_de", Qt::LeftToRight, "Name", "Art", false },
-            { "vlv_ar", Qt::RightToLeft, "\xd8\xa7\xd9\x84\xd8\xa7\xd8\xb3\xd9\x85", "\xd8\xa7\xd9\x84\xd9\x86\xd9\x88\xd8\xb9",
-                false },
+            { "vlv_ar", Qt::RightToLeft, "\xd8\xa7\xd9\x84\xd8\xa7\xd8\xb3\xd9\x85",
+                "\xd8\xa7\xd9\x84\xd9\x86\xd9\x88\xd8\xb9", false },
             { "vlv_dark", Qt::LeftToRight, "Name", "Kind", true },
         };
         for (const TShot& shot : shots) {

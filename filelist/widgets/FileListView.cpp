@@ -52,18 +52,6 @@ namespace {
         }
     }
 
-    Qt::Alignment QtAlignment(TAlignment alignment)
-    {
-        switch (alignment) {
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case taCenter:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        default:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        }
-    }
-
 } // namespace
 
 // ---- View ----
@@ -83,8 +71,7 @@ QVariant TFileListView::OwnerData(int32_t row, int32_t column, int role)
             return {};
         {
             // Computed for each request, nothing cached: a paint costs the visible cells only.
-            const QString text = QString::fromStdString(
-                GetDisplayCellText(item, VisibleColumns[size_t(column)]));
+            const QString text = QString::fromStdString(GetDisplayCellText(item, VisibleColumns[size_t(column)]));
             if (text.trimmed().isEmpty() || !IsLeftToRightData(type))
                 return text;
             return QChar(0x200E) + text + QChar(0x200E);
@@ -115,7 +102,6 @@ QVariant TFileListView::OwnerHeaderData(int32_t section, int role) const
         return QVariant::fromValue(QtAlignment(column.Alignment));
     return {};
 }
-
 
 TFileListView::TFileListView(QWidget* parent)
     : TOwnerDataListView(parent)

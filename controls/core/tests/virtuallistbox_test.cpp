@@ -22,7 +22,8 @@ namespace {
     TEST(VirtualListBoxCore, SetOrderTakesOnlyPermutations)
     {
         TBox list(3);
-        for (const TIntArray& bad : { TIntArray { 0, 1 }, TIntArray { 0, 0, 1 }, TIntArray { 0, 1, 3 }, TIntArray { -1, 0, 1 } }) {
+        for (const TIntArray& bad :
+            { TIntArray { 0, 1 }, TIntArray { 0, 0, 1 }, TIntArray { 0, 1, 3 }, TIntArray { -1, 0, 1 } }) {
             EXPECT_FALSE(list.box.SetOrder(bad));
             EXPECT_EQ(list.box.GetIntIDs(), (TIntArray { 1, 2, 3 }));
         }

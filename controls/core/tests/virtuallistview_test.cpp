@@ -89,8 +89,8 @@ namespace {
     {
         TVirtualListViewCore list;
         EXPECT_EQ(list.AddColumn(vlvColNone, 0, "x", 1, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {}), -1);
-        list.AddColumn(
-            vlvColCustomStr, 0, "o", 50, 0, taLeftJustify, vlvEditDropDownList, vlvFormatShowOption, { " a = Alpha", "b" });
+        list.AddColumn(vlvColCustomStr, 0, "o", 50, 0, taLeftJustify, vlvEditDropDownList, vlvFormatShowOption,
+            { " a = Alpha", "b" });
         for (const char* text : { "a", "b", "c" })
             list.Rows[size_t(list.AddRow(0, false))].StrCells[0] = text;
         EXPECT_EQ(list.GetDisplayText(0, 0), "Alpha");
@@ -231,9 +231,8 @@ namespace {
         // Inverse with a handler that lets row 2 stay.
         TTable inverse(4);
         inverse.Select({ 1 });
-        inverse.list.OnDeleteItem = [&](TVirtualListViewCore*, int32_t, int32_t, int32_t id, bool& canDelete, bool&) {
-            canDelete = id != 2;
-        };
+        inverse.list.OnDeleteItem
+            = [&](TVirtualListViewCore*, int32_t, int32_t, int32_t id, bool& canDelete, bool&) { canDelete = id != 2; };
         inverse.list.DeleteItems(true);
         EXPECT_EQ(inverse.Ids(), "1 2");
         EXPECT_EQ(inverse.list.ItemCount(), 2);
