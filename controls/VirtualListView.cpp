@@ -43,11 +43,13 @@ QVariant TVirtualListView::OwnerData(int32_t row, int32_t column, int role)
     const TVirtualListViewItem& record = Rows[size_t(rowIndex)];
     switch (role) {
     case Qt::DisplayRole: {
+        // Numbers, sizes, durations and dates read left to right in every language: framed by
+        // left-to-right marks, their units stay behind them in a right-to-left list. Asked before
+        // the text, whose dynamic handler may change the columns.
+        const bool leftToRight = info->ColumnType == vlvColCustomInt && info->FormatType != vlvFormatShowOption;
         // Formatted for each request, nothing cached: a paint costs the visible cells only.
         const QString text = QString::fromStdString(GetDisplayText(rowIndex, column));
-        // Numbers, sizes, durations and dates read left to right in every language: framed by
-        // left-to-right marks, their units stay behind them in a right-to-left list.
-        if (info->ColumnType != vlvColCustomInt || info->FormatType == vlvFormatShowOption || text.isEmpty())
+        if (!leftToRight || text.isEmpty())
             return text;
         return QChar(0x200E) + text + QChar(0x200E);
     }

@@ -553,9 +553,12 @@ std::string TVirtualListViewCore::GetDisplayText(int32_t rowIndex, int32_t listC
         if (column->ColumnType == vlvColCustomStrDynamic && OnFetchDynamicStrColumnContent) {
             int32_t id = row.ID;
             OnFetchDynamicStrColumnContent(this, rowIndex, column->DataIndex, id, text);
-            // The handler may have changed the rows.
+            // The handler may have changed the rows or the columns.
             if (rowIndex < GetRowCount())
                 Rows[size_t(rowIndex)].ID = id;
+            column = ColumnInfoOfListColumn(listColumn);
+            if (!column)
+                return text;
         }
         if (column->FormatType == vlvFormatShowOption) {
             std::string display;

@@ -291,6 +291,17 @@ namespace {
         EXPECT_FALSE(list.Editing());
         EXPECT_EQ(list.Rows[59].IntCells[0], 7);
 
+        // The editor losing the focus stores what was typed; the editor stays until the list closes it.
+        list.StartCellEdit(list.GetCellInfo(5, 0));
+        qobject_cast<QLineEdit*>(list.Editor())->setText("left by focus");
+        QLineEdit elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        elsewhere.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(list.Rows[5].StrCells[0], "left by focus");
+        list.CloseCellEditor();
+
         // A disabled row opens no editor.
         list.Rows[3].Enabled = false;
         list.StartCellEdit(list.GetCellInfo(3, 0));

@@ -106,6 +106,27 @@ namespace {
         EXPECT_EQ(list.GetDisplayText(0, 1), "a");
     }
 
+    TEST(VirtualListViewCore, DynamicColumnsTakeTheOwnersTextAtDisplayTime)
+    {
+        TVirtualListViewCore list;
+        list.AddColumn(
+            vlvColCustomStrDynamic, 1, "d", 50, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, { "ignored=1" });
+        list.AddRow(3, false);
+        list.Rows[0].StrCells[1] = "stored";
+        list.OnFetchDynamicStrColumnContent
+            = [](TVirtualListViewCore*, int32_t index, int32_t cell, int32_t& id, std::string& content) {
+                  content += " " + std::to_string(index) + "/" + std::to_string(cell);
+                  id = 8;
+              };
+        EXPECT_EQ(list.GetDisplayText(0, 0), "stored 0/1");
+        EXPECT_EQ(list.Rows[0].ID, 8);
+        EXPECT_TRUE(list.ColumnInfos()[0].EditItems.empty());
+        // A handler that empties the columns leaves nothing dangling.
+        list.OnFetchDynamicStrColumnContent
+            = [](TVirtualListViewCore* sender, int32_t, int32_t, int32_t&, std::string&) { sender->ClearAll(); };
+        EXPECT_EQ(list.GetDisplayText(0, 0), "stored");
+    }
+
     TEST(VirtualListViewCore, AddItemSkipsNoValueCellsAndAddRowWithCellsIgnoresLongArrays)
     {
         TVirtualListViewCore list;
