@@ -148,9 +148,25 @@ namespace {
         }
     }
 
+    // Counts the view's selection notices before the table control maps them to its rows.
+    class TNoticeCountingList : public TVirtualListView
+    {
+    public:
+        int Notices = 0;
+        int32_t LastNoticeRow = 0;
+
+    protected:
+        void SelectionNotice(int32_t row, bool selected) override
+        {
+            ++Notices;
+            LastNoticeRow = row;
+            TVirtualListView::SelectionNotice(row, selected);
+        }
+    };
+
     TEST(VirtualListView, KeysSelectCopyPasteDeleteAndTick)
     {
-        TVirtualListView list;
+        TNoticeCountingList list;
         list.SetCheckboxes(true);
         Fill(list, 100000);
         list.resize(400, 200);
@@ -172,7 +188,9 @@ namespace {
         QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(list.SelectedRowCount(), 100000);
         EXPECT_EQ(changes.count(), 1);
-        EXPECT_EQ(notices, 0); // a range reports no row to the owner
+        EXPECT_EQ(list.Notices, 1);
+        EXPECT_EQ(list.LastNoticeRow, -1);
+        EXPECT_EQ(notices, 0); // a range names no row, so the owner hears nothing
         list.ClearRowSelection();
         list.SelectRow(7, true);
         EXPECT_EQ(notices, 1);
