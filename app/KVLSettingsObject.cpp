@@ -7,6 +7,7 @@
 #include "controls/AlignmentTexts.h"
 #include "controls/KVLControlHelpers.h"
 #include "controls/TextComboBox.h"
+#include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "localisation/SprResGlobal.h"
@@ -28,6 +29,13 @@
 namespace rs {
 
 namespace {
+
+    // The table control a kind-9 registration names, while it exists.
+    TVirtualListView* RegisteredVirtualListView(const TSORegisteredComponent& record)
+    {
+        const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);
+        return control ? dynamic_cast<TVirtualListView*>(control->data()) : nullptr;
+    }
 
     // A file name that stays directly in the folder it is joined to: not empty, no folder delimiter,
     // no NUL (which would cut the path short), and neither "." nor "..".
@@ -364,6 +372,11 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
                 if (auto* combo = TextComboBoxOf(record))
                     document.WriteString(record.INISection, record.INIKey, combo->TextRaw());
                 break;
+            case sokVirtualListView:
+                if (auto* list = RegisteredVirtualListView(record))
+                    document.WriteArray2D(
+                        record.INISection, record.INIKey, list->SaveToStrArray2D(record.Flag1, record.Flag2, false));
+                break;
             default:
                 break;
             }
@@ -471,6 +484,13 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
                 combo->SetTextRaw(value);
                 combo->SetLanguage(m_language);
             }
+            break;
+        }
+        case sokVirtualListView: {
+            TStrArray2D table;
+            if (auto* list = RegisteredVirtualListView(record))
+                if (document.TryReadArray2D(record.INISection, record.INIKey, table))
+                    list->LoadFromStrArray2D(record.Flag1, record.Flag2, true, table);
             break;
         }
         default:
@@ -633,6 +653,10 @@ void TSettingsObj::ResetSettings()
                 combo->SetTextRaw(record.DefaultText);
                 combo->SetLanguage(m_language);
             }
+            break;
+        case sokVirtualListView:
+            if (auto* list = RegisteredVirtualListView(record))
+                list->Clear();
             break;
         default:
             break;

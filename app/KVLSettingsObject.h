@@ -40,8 +40,7 @@ enum TSORegisteredKind : int32_t {
     sokCheckBox = 3,
     sokRadioButton = 4,
     sokEdit = 5,
-    // FIXME: kinds 7 (splitter panel) and 9 (virtual list view) are stored but do nothing until their
-    // controls exist.
+    // FIXME: kind 7 (splitter panel) is stored but does nothing until its control exists.
     sokTextComboBox = 6,
     sokSplitterPanel = 7,
     sokFlipControl = 8,

@@ -106,7 +106,7 @@ namespace {
         { flvColFolder, false, 80 },
         { flvColExt, true, 75 },
         { flvColType, false, 100 },
-        { flvColStatus, true, 75 },
+        { flvColStatus, true, 160 },
         { flvColTextEncoding, true, 100 },
         { flvColTextBOM, true, 50 },
         { flvColTextLineBreakType, true, 95 },

@@ -149,8 +149,6 @@ struct TFileListViewColumnTypeIndexRec
 };
 using TFileListViewColumnTypeIndexRecArr = std::vector<TFileListViewColumnTypeIndexRec>;
 
-enum TAlignment : int32_t { taLeftJustify, taRightJustify, taCenter };
-
 enum TFileListViewFormatType : int32_t {
     flvFormatDefault,
     flvFormatShowOption,

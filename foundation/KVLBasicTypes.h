@@ -27,6 +27,9 @@ using TByteSet = std::bitset<256>;
 // The set of the bytes of a text: MakeByteSet(",;") holds "," and ";".
 [[nodiscard]] TByteSet MakeByteSet(std::string_view bytes);
 
+// How a column's header and cells align their texts.
+enum TAlignment : int32_t { taLeftJustify, taRightJustify, taCenter };
+
 // The unit in which a byte count is shown.
 enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
 // A three-way choice for a question that comes back again and again.

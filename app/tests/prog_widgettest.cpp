@@ -532,17 +532,16 @@ namespace {
             w.SP->SetProgLanguage(shot.Language);
             EXPECT_EQ(w.layoutDirection(), shot.Direction);
             EXPECT_EQ(w.lv_files->FileItems[0].Status, 1);
-            // The status words of finished files fit their column in every language.
-            const QFontMetrics metrics(w.lv_files->font());
-            for (int column = 0; column < int(w.lv_files->ListColumns().size()); ++column) {
+            // The status column holds every status text of the language without cutting it.
+            for (int32_t column = 0; column < w.lv_files->Model().columnCount(); ++column) {
                 TFileListViewColumnType type = flvColNone;
                 int32_t customIndex = 0;
-                if (w.lv_files->GetColumnTypeOfListColumn(column, type, customIndex) && type == flvColStatus) {
-                    for (int status = 0; status < 4; ++status)
-                        EXPECT_GT(w.lv_files->columnWidth(column),
-                            metrics.horizontalAdvance(QString::fromStdString(w.lv_files->StatusTexts[status])))
-                            << shot.Suffix << ", status " << status;
-                }
+                if (!w.lv_files->GetColumnTypeOfListColumn(column, type, customIndex) || type != flvColStatus)
+                    continue;
+                for (const std::string& status : w.lv_files->StatusTexts)
+                    EXPECT_LE(w.lv_files->fontMetrics().horizontalAdvance(QString::fromStdString(status)) + 12,
+                        w.lv_files->columnWidth(column))
+                        << shot.Suffix << ": " << status;
             }
             SaveScreenshot(w, std::string("main_") + shot.Suffix);
         }

@@ -10,6 +10,7 @@
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/TextComboBox.h"
+#include "controls/VirtualListView.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
@@ -606,6 +607,31 @@ namespace {
         settings.ApplyLanguageToControls(kLanguageIdFR);
         EXPECT_EQ(combo.TextRaw(), "<espace>");
         SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST_F(SettingsObject, TableRowsRoundTripAndResetEmptiesThem)
+    {
+        // A table with a string and an integer column, saved with IDs, data and check states.
+        TVirtualListView table;
+        table.AddColumn(vlvColCustomStr, 0, "Name", 100, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
+        table.AddColumn(vlvColCustomInt, 0, "Size", 80, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
+        const int32_t index
+            = settings.RegisterComponent(QPointer<QWidget>(&table), sokVirtualListView, "extra", "rows", 0, "");
+        ASSERT_TRUE(settings.SetRegistrationFlags(index, true, true));
+        table.AddRowWithCells(4, false, { "x" }, {});
+        table.Rows[0].Data = 2;
+        table.Rows[0].Checked = true;
+        table.Rows[0].IntCells[0] = 5368709120;
+        table.AddRowWithCells(5, false, { "line\tbreak; \"quoted\"" }, { -1 });
+        const TStrArray2D rows = table.SaveToStrArray2D(true, true, false);
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "t.rsx", false));
+        table.Clear();
+        table.AddRowWithCells(9, false, { "stale" }, {});
+        ASSERT_TRUE(settings.LoadSettings("t", false));
+        EXPECT_EQ(table.SaveToStrArray2D(true, true, false), rows);
+        EXPECT_EQ(table.Model().rowCount(), 2);
+        settings.ResetSettings();
+        EXPECT_EQ(table.GetRowCount(), 0);
     }
 
     TEST_F(SettingsObject, LoadButtonsReportWhatTheyFound)
