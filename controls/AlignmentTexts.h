@@ -11,13 +11,6 @@
 
 namespace rs {
 
-// Horizontal alignment; the numbers are the stored values.
-enum TAlignment : int32_t {
-    taLeftJustify = 0,
-    taRightJustify = 1,
-    taCenter = 2,
-};
-
 // "left", "right" or "center".
 [[nodiscard]] std::string AlignmentToText(TAlignment alignment);
 // Exactly one of the three words (case-sensitive) gives its alignment; any other text the default.

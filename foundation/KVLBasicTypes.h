@@ -27,8 +27,8 @@ using TByteSet = std::bitset<256>;
 // The set of the bytes of a text: MakeByteSet(",;") holds "," and ";".
 [[nodiscard]] TByteSet MakeByteSet(std::string_view bytes);
 
-// How a column's header and cells align their texts.
-enum TAlignment : int32_t { taLeftJustify, taRightJustify, taCenter };
+// How a column's header and cells align their texts; the numbers are the stored values.
+enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
 // The unit in which a byte count is shown.
 enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
