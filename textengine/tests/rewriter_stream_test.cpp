@@ -399,6 +399,57 @@ namespace {
         }
     }
 
+    // The whole text is read long before it is written: text added to the source meanwhile must not
+    // be lost by a result that replaces the source without it.
+    TEST(TRewriterObjConvertFile, TheWholeTextPathRefusesASourceThatChangedBeforeItsResultIsWritten)
+    {
+        const std::string source = "caf\xc3\xa9\r\nline\r\n";
+        for (const bool inPlace : { false, true }) {
+            SCOPED_TRACE(inPlace ? "in place" : "to another file");
+            TTempFolder folder("rs-stream");
+            const std::string sourcePath = folder / "source.txt";
+            const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
+            WriteBytes(sourcePath, source);
+            if (!inPlace)
+                WriteBytes(targetPath, "old target");
+            TStreamSeams seams;
+            seams.onPiece = [&](uint64_t) { WriteBytes(sourcePath, source + "appended\r\n"); };
+            TRewriterObj r;
+            r.CodePageWrite = cpUTF7; // UTF-7 has no piece form: the whole-text path
+            EXPECT_EQ(TRewriterStream::ConvertFile(r, sourcePath, targetPath, nullptr, 0, seams), 8);
+            EXPECT_EQ(r.FailureReason, kReasonSourceChanged);
+            EXPECT_EQ(ReadBytes(sourcePath), source + "appended\r\n");
+            if (!inPlace) {
+                EXPECT_EQ(ReadBytes(targetPath), "old target");
+            }
+            EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+            // Left alone, the same conversion goes through.
+            WriteBytes(sourcePath, source);
+            EXPECT_EQ(TRewriterStream::ConvertFile(r, sourcePath, targetPath, nullptr, 0, TStreamSeams()), 1);
+        }
+    }
+
+    // A replace whose search gave up found nothing to replace; the file must fail, not pass as done.
+    TEST(TRewriterObjConvertFile, AReplaceWhoseSearchRanOutOfStepsFailsTheFile)
+    {
+        TTempFolder folder("rs-stream");
+        const std::string sourcePath = folder / "source.txt";
+        const std::string text = std::string(40, 'a') + "!\n";
+        WriteBytes(sourcePath, text);
+        TRewriterObj r;
+        r.ActionTextReplace = true;
+        r.TextReplaceRegEx = true;
+        r.TextReplaceSearchFor = "(a+)+$";
+        r.TextReplaceReplaceWith = "x";
+        EXPECT_EQ(r.ConvertFile(sourcePath, sourcePath), 9);
+        EXPECT_EQ(r.FailureReason, kReasonSearchGaveUp);
+        EXPECT_EQ(ReadBytes(sourcePath), text);
+        // A search that ends within its budget replaces as asked.
+        r.TextReplaceSearchFor = "a+!";
+        EXPECT_EQ(r.ConvertFile(sourcePath, sourcePath), 1);
+        EXPECT_EQ(ReadBytes(sourcePath), "x\n");
+    }
+
     // ---- Bounded memory, reused buffers ----
 
     TEST(TRewriterObjConvertFile, MemoryStaysBoundedForALongLineAndBuffersServeTheNextFile)
