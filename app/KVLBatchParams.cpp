@@ -189,7 +189,8 @@ TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayO
         if (std::find(known.begin(), known.end(), key) == known.end())
             errors.push_back(key + "=" + value + ": unknown keyword \"" + key + "\"; accepted: " + knownText);
         else if (IsBatchBooleanKeyword(key) && value != "0" && value != "1")
-            errors.push_back(key + "=" + value + ": unknown value \"" + value + "\" for \"" + key + "\"; accepted: 0, 1");
+            errors.push_back(
+                key + "=" + value + ": unknown value \"" + value + "\" for \"" + key + "\"; accepted: 0, 1");
     }
     return errors;
 }

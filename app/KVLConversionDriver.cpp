@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,8 +204,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         storage.RunDateTime = storage.Clock();
 
     // What follows a completed write, and the status into the item.
-    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status,
-                            const std::string& reason) {
+    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status, std::string_view why) {
         const std::string& source = item.path;
         if (status == kStatusChanged || status == kStatusNotChanged) {
             TFileId writtenId;
@@ -231,7 +231,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         list.SetItemStatus(item.index, status);
         ++result.Handled;
         if (status > 3)
-            result.Failed.push_back({ source, status, reason });
+            result.Failed.push_back({ source, status, std::string(why) });
     };
 
     // Without a dialog nothing waits on a single file, so the writes are made durable in groups.
@@ -303,7 +303,8 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             reason = kReasonBinaryFile;
         } else {
             // A link at the target is followed only to the source itself.
-            const TLinkTargetScope links(item.hasId ? uint64_t(item.id.first) : 0, item.hasId ? uint64_t(item.id.second) : 0);
+            const TLinkTargetScope links(
+                item.hasId ? uint64_t(item.id.first) : 0, item.hasId ? uint64_t(item.id.second) : 0);
             try {
                 if (group) {
                     const size_t before = group->Count();

@@ -4,9 +4,9 @@
 
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
+#include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainer.h"
 #include "filelist/widgets/FileListView.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"

@@ -460,7 +460,8 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
         if (const TLinkTargetScope* scope = g_linkTargetScope) {
             struct stat pointed;
-            replaceLink = ::stat(path.c_str(), &pointed) != 0 || static_cast<uint64_t>(pointed.st_dev) != scope->m_device
+            replaceLink = ::stat(path.c_str(), &pointed) != 0
+                || static_cast<uint64_t>(pointed.st_dev) != scope->m_device
                 || static_cast<uint64_t>(pointed.st_ino) != scope->m_inode;
         }
         if (!replaceLink) {

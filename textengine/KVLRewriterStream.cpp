@@ -413,8 +413,8 @@ namespace {
     // The whole text is read first and written much later: the source is held open from before the
     // reading, and the result replaces nothing unless the source is then still the file, of the
     // size and time, that was read. Text added meanwhile would otherwise be lost without a word.
-    int32_t ConvertWhole(
-        TRewriterObj& converter, const std::string& sourceName, const std::string& targetName, const TStreamSeams& seams)
+    int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName,
+        const TStreamSeams& seams)
     {
         std::optional<TFileReader> held;
         try {

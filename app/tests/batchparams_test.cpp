@@ -131,7 +131,8 @@ namespace {
             { "Enc=utf-8", "Enc=utf-8: unknown keyword \"Enc\"" },
             { "--dry-run", "--dry-run: unknown switch \"--dry-run\"; accepted: -batch, -cl, -hide" },
             { "--help", "--help: unknown switch" },
-            { "search-subdirs=yes", "search-subdirs=yes: unknown value \"yes\" for \"search-subdirs\"; accepted: 0, 1" },
+            { "search-subdirs=yes",
+                "search-subdirs=yes: unknown value \"yes\" for \"search-subdirs\"; accepted: 0, 1" },
             { "openfile=", "openfile=: unknown value" },
             { "delfile=true", "delfile=true: unknown value" },
         };

@@ -5,11 +5,11 @@
 // language switch, and batch runs through the command line checked byte for byte.
 #include "app/KVLSplashScreen.h"
 #include "app/u_prog.h"
+#include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "filelist/widgets/FileListView.h"
-#include "config/KVLConfig.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
@@ -455,7 +455,8 @@ namespace {
             auto window = Window({ "-batch", cafe, "enc=ascii" });
             EXPECT_EQ(window->SP->BatchExitCode, 1);
             EXPECT_EQ(messages,
-                TStrArray { cafe + ": Error - Processing Failed (a character cannot be written in the target encoding)" });
+                TStrArray {
+                    cafe + ": Error - Processing Failed (a character cannot be written in the target encoding)" });
         }
         // A file the binary test lets pass but that cannot be read in its encoding whole.
         const std::string signature = files / "sig.png";
@@ -464,7 +465,8 @@ namespace {
         {
             auto window = Window({ "-batch", signature, "lb=lf" });
             EXPECT_EQ(window->SP->BatchExitCode, 1);
-            EXPECT_EQ(messages, TStrArray { signature + ": Error - Processing Failed (the file cannot be decoded without loss)" });
+            EXPECT_EQ(messages,
+                TStrArray { signature + ": Error - Processing Failed (the file cannot be decoded without loss)" });
         }
 
         // The link's place takes the result; the file it pointed at keeps its bytes.

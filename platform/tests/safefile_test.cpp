@@ -215,7 +215,9 @@ namespace {
     {
         write(path("victim"), "important");
         write(path("source"), "old");
-        struct stat source {};
+        struct stat source
+        {
+        };
         ASSERT_EQ(::stat(path("source").c_str(), &source), 0);
         std::filesystem::create_symlink(path("victim"), path("planted"));
         std::filesystem::create_symlink(path("source"), path("own"));
