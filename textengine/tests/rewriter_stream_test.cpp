@@ -344,6 +344,9 @@ namespace {
             { "source grows", nullptr, 8 },
             { "source shrinks", nullptr, 8 },
             { "source replaced", nullptr, 8 },
+            // The whole text is read long before it is written; what is added meanwhile must not be
+            // lost by a result that replaces the source without it.
+            { "source grows on the whole-text path", nullptr, 8 },
         };
         for (const auto& c : cases) {
             for (const bool grouped : { false, true }) {
@@ -363,11 +366,12 @@ namespace {
                         c.inject(seams);
                     } else {
                         const std::string name = c.name;
+                        seams.wholeText = name.ends_with("whole-text path");
                         seams.onPiece = [&, name, done = false](uint64_t read) mutable {
                             if (done || read < 16384)
                                 return;
                             done = true;
-                            if (name == "source grows") {
+                            if (name.starts_with("source grows")) {
                                 expectedSource = source + "more";
                                 WriteBytes(sourcePath, expectedSource);
                             } else if (name == "source shrinks") {
@@ -396,36 +400,6 @@ namespace {
                     EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
                 }
             }
-        }
-    }
-
-    // The whole text is read long before it is written: text added to the source meanwhile must not
-    // be lost by a result that replaces the source without it.
-    TEST(TRewriterObjConvertFile, TheWholeTextPathRefusesASourceThatChangedBeforeItsResultIsWritten)
-    {
-        const std::string source = "caf\xc3\xa9\r\nline\r\n";
-        for (const bool inPlace : { false, true }) {
-            SCOPED_TRACE(inPlace ? "in place" : "to another file");
-            TTempFolder folder("rs-stream");
-            const std::string sourcePath = folder / "source.txt";
-            const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
-            WriteBytes(sourcePath, source);
-            if (!inPlace)
-                WriteBytes(targetPath, "old target");
-            TStreamSeams seams;
-            seams.onPiece = [&](uint64_t) { WriteBytes(sourcePath, source + "appended\r\n"); };
-            TRewriterObj r;
-            r.CodePageWrite = cpUTF7; // UTF-7 has no piece form: the whole-text path
-            EXPECT_EQ(TRewriterStream::ConvertFile(r, sourcePath, targetPath, nullptr, 0, seams), 8);
-            EXPECT_EQ(r.FailureReason, kReasonSourceChanged);
-            EXPECT_EQ(ReadBytes(sourcePath), source + "appended\r\n");
-            if (!inPlace) {
-                EXPECT_EQ(ReadBytes(targetPath), "old target");
-            }
-            EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
-            // Left alone, the same conversion goes through.
-            WriteBytes(sourcePath, source);
-            EXPECT_EQ(TRewriterStream::ConvertFile(r, sourcePath, targetPath, nullptr, 0, TStreamSeams()), 1);
         }
     }
 
