@@ -177,6 +177,17 @@ namespace {
         ASSERT_TRUE(finder.FindFiles());
         EXPECT_THAT(recorder.found(), UnorderedElementsAre("file notes.txt", "file sub/deep/data.bin"));
 
+        // A name the filter's search gave up on is left out and named, not taken for "no match".
+        testing::WriteBytes(tree / (std::string(40, 'a') + "!"), "x\n");
+        recorder.events.clear();
+        TFileFinderObj undecided(tree.path().string(), false);
+        undecided.NameFilter.SetFilter("(a+)+$", true, false);
+        recorder.attach(undecided);
+        ASSERT_TRUE(undecided.FindFiles());
+        EXPECT_TRUE(recorder.found().empty());
+        EXPECT_THAT(recorder.skipped(), ElementsAre("skip undecided " + std::string(40, 'a') + "!"));
+        std::filesystem::remove(tree / (std::string(40, 'a') + "!"));
+
         // A NUL far behind the first chunk that the text test reads still makes the file binary.
         std::string deep(3 << 20, 'x');
         deep += std::string(1, '\0') + "tail";
