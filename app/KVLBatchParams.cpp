@@ -151,6 +151,50 @@ TStrArray CheckBatchKeywords(const TSortedParameters& sorted)
     return errors;
 }
 
+const TStrArray& BatchProgramKeywords()
+{
+    static const TStrArray keywords { "save", "save-folder", "save-name", "save-ext", "save-format", "openfile",
+        "delfile", "filter-name", "filter-name-regex", "filter-name-matchcase", "filter-ext", "search-subdirs",
+        "filter-hiddenfiles", "filter-onlytextfiles" };
+    return keywords;
+}
+
+bool IsBatchBooleanKeyword(const std::string& key)
+{
+    static const TStrArray booleans { "openfile", "delfile", "filter-name-regex", "filter-name-matchcase",
+        "search-subdirs", "filter-hiddenfiles", "filter-onlytextfiles" };
+    return std::find(booleans.begin(), booleans.end(), key) != booleans.end();
+}
+
+TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayObj& keywords)
+{
+    TStrArray known = BatchProgramKeywords();
+    for (int32_t i = 0; i < keywords.Count(); ++i)
+        known.push_back(keywords.GetKeyAt(i));
+    std::sort(known.begin(), known.end());
+    known.erase(std::unique(known.begin(), known.end()), known.end());
+    std::string knownText;
+    for (const std::string& key : known)
+        knownText += (knownText.empty() ? "" : ", ") + key;
+
+    TStrArray errors;
+    for (const std::string& word : sorted.OtherWords) {
+        static const TStrArray kSwitches { "-batch", "-cl", "-hide", "-tray", "-wait750" };
+        if (word.starts_with('-') && std::find(kSwitches.begin(), kSwitches.end(), word) == kSwitches.end())
+            errors.push_back(word + ": unknown switch \"" + word
+                + "\"; accepted: -batch, -cl, -hide, -tray, -wait750, and the keywords " + knownText);
+    }
+    for (const std::string& key : sorted.GivenKeys) {
+        const std::string value = sorted.KeyValues.GetValue(key, "");
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            errors.push_back(key + "=" + value + ": unknown keyword \"" + key + "\"; accepted: " + knownText);
+        else if (IsBatchBooleanKeyword(key) && value != "0" && value != "1")
+            errors.push_back(
+                key + "=" + value + ": unknown value \"" + value + "\" for \"" + key + "\"; accepted: 0, 1");
+    }
+    return errors;
+}
+
 std::string BatchBomWord(const std::string& value)
 {
     if (value == "0")

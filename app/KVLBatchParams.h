@@ -43,6 +43,18 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
 // the keyword, the value and the accepted words. Keys not given are not looked at.
 [[nodiscard]] TStrArray CheckBatchKeywords(const TSortedParameters& sorted);
 
+// The keywords batch mode itself reads (the storage panel's and the folder search's), besides those
+// of the keyword store, and the Boolean ones among them, which take "0" or "1".
+[[nodiscard]] const TStrArray& BatchProgramKeywords();
+[[nodiscard]] bool IsBatchBooleanKeyword(const std::string& key);
+
+// One line for each word of the command line that batch mode does not know: a key=value whose key
+// is neither in keywords nor one of BatchProgramKeywords, a Boolean keyword whose value is not "0"
+// or "1", and a word beginning with "-" that is no switch (-batch, -cl, -hide, -tray, -wait750). A
+// misspelt word would otherwise be passed over and the run would do what nobody asked for. Each
+// line names the word and the accepted ones.
+[[nodiscard]] TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayObj& keywords);
+
 // The word handed to the byte-order-mark control: "0" stands for "no" and "1" for "yes".
 [[nodiscard]] std::string BatchBomWord(const std::string& value);
 

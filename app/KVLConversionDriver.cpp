@@ -2,16 +2,23 @@
 #include "app/KVLConversionDriver.h"
 
 #include "controls/SaveSettingsContainer.h"
+#include "filelist/KVLFileExtensions.h"
 #include "filelist/widgets/FileListView.h"
+#include "platform/Ascii.h"
+#include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
+#include "platform/SafeFile.h"
 #include "textengine/KVLRewriterObjects.h"
+#include "textengine/KVLTextFilesBinary.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +53,7 @@ namespace {
         std::string path;
         bool hasId;
         TFileId id;
+        bool textTested;
     };
 
 } // namespace
@@ -73,6 +81,19 @@ int32_t TRewriterItemConverter::Save(const std::string& target)
     return m_rewriter.SaveToFile(target);
 }
 
+// The reason of a failed conversion: what the engine said, else the system's text for the last
+// failed read or write.
+int32_t TRewriterItemConverter::Noted(int32_t status)
+{
+    m_reason.clear();
+    if (status == kStatusChanged || status == kStatusNotChanged)
+        return status;
+    m_reason = m_rewriter.FailureReason;
+    if (m_reason.empty() && (status == kStatusLoadingFailed || status == kStatusSavingFailed) && LastFileError() != 0)
+        m_reason = std::strerror(LastFileError());
+    return status;
+}
+
 int32_t TItemConverter::ConvertInGroup(const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
 {
     return Convert(source, target);
@@ -81,11 +102,12 @@ int32_t TItemConverter::ConvertInGroup(const std::string& source, const std::str
 int32_t TRewriterItemConverter::ConvertInGroup(
     const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag)
 {
+    ClearLastFileError();
     m_rewriter.OnAskOverwrite = AskOverwrite;
     try {
-        return m_rewriter.ConvertFile(source, target, &group, tag);
+        return Noted(m_rewriter.ConvertFile(source, target, &group, tag));
     } catch (...) {
-        return kStatusSavingFailed;
+        return Noted(kStatusSavingFailed);
     }
 }
 
@@ -93,11 +115,12 @@ int32_t TRewriterItemConverter::Convert(const std::string& source, const std::st
 {
     // The streaming entry reports its own load and write failures; anything that still escapes it
     // (memory running out) happened while the result was being produced or written.
+    ClearLastFileError();
     m_rewriter.OnAskOverwrite = AskOverwrite;
     try {
-        return m_rewriter.ConvertFile(source, target);
+        return Noted(m_rewriter.ConvertFile(source, target));
     } catch (...) {
-        return kStatusSavingFailed;
+        return Noted(kStatusSavingFailed);
     }
 }
 
@@ -129,6 +152,28 @@ namespace {
         return result + target.substr(slash + 1);
     }
 
+    // Whether the engine's binary test marks the file binary. A file that cannot be read is left to
+    // the converter, which reports it as a file that could not be loaded.
+    bool IsBinarySource(const std::string& path)
+    {
+        try {
+            return IsBinaryFileBounded(path);
+        } catch (const EFileError&) {
+            return false;
+        }
+    }
+
+    // Only a text file is handed to the desktop's opener: a settings file chooses the name of the
+    // result, and another type (".desktop", a script) would be run, not shown.
+    bool MayBeOpened(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        const size_t dot = path.rfind('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            return false;
+        return FileCategoryOfExtension(AsciiUpperCase(std::string_view(path).substr(dot + 1))) == fileCategoryText;
+    }
+
     // Files written per group: enough that the one wait for the disk is shared widely, few enough
     // that a failure of the group loses little and the temporary files stay few.
     constexpr size_t kGroupSize = 512;
@@ -147,7 +192,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     for (int32_t i = 0; i < count; ++i) {
         if (selectedOnly && !list.IsItemSelected(i))
             continue;
-        TRunItem item { i, list.GetItemPath(i), false, {} };
+        TRunItem item { i, list.GetItemPath(i), false, {}, list.FileItems[size_t(i)].TextTested };
         item.hasId = FileIdOf(item.path, item.id);
         items.push_back(std::move(item));
     }
@@ -168,7 +213,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         storage.RunDateTime = storage.Clock();
 
     // What follows a completed write, and the status into the item.
-    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status) {
+    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status, std::string_view why) {
         const std::string& source = item.path;
         if (status == kStatusChanged || status == kStatusNotChanged) {
             TFileId writtenId;
@@ -185,13 +230,17 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             if (storage.OptDeleteOriginalFile() && !sameFile && IsExistingPath(target) && item.hasId
                 && FileIdOf(source, sourceNow) && sourceNow == item.id)
                 (void)::unlink(source.c_str());
-            if (storage.OptOpenFileAfterCreating() && hooks.OpenFile)
-                hooks.OpenFile(target);
+            if (storage.OptOpenFileAfterCreating() && hooks.OpenFile) {
+                if (MayBeOpened(target))
+                    hooks.OpenFile(target);
+                else
+                    result.NotOpened.push_back(target);
+            }
         }
         list.SetItemStatus(item.index, status);
         ++result.Handled;
         if (status > 3)
-            result.Failed.emplace_back(source, status);
+            result.Failed.push_back({ source, status, std::string(why) });
     };
 
     // Without a dialog nothing waits on a single file, so the writes are made durable in groups.
@@ -208,13 +257,14 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     const auto commit = [&] {
         if (!group)
             return;
-        std::map<uint64_t, bool> committed;
+        std::map<uint64_t, TFileWriteResult> committed;
         for (const TFileWriteGroup::TCommitted& file : group->Commit())
-            committed[file.tag] = bool(file.result);
+            committed[file.tag] = file.result;
         for (const TWaiting& entry : waiting) {
             const auto found = committed.find(entry.item);
-            const bool ok = found == committed.end() || found->second;
-            finish(items[entry.item], entry.target, ok ? entry.status : kStatusSavingFailed);
+            const bool ok = found == committed.end() || bool(found->second);
+            finish(items[entry.item], entry.target, ok ? entry.status : kStatusSavingFailed,
+                ok ? std::string() : found->second.Message());
         }
         waiting.clear();
     };
@@ -240,6 +290,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             progress->SetCurrentAndTargetFile(source, target);
 
         int32_t status = 0;
+        std::string reason;
         bool inGroup = false;
         TFileId targetId;
         const bool targetExists = ok && FileIdOf(target, targetId);
@@ -255,7 +306,14 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             status = kStatusFileExists;
         } else if (targetExists && progress && !progress->AskOverwrite()) {
             status = kStatusFileExists;
+        } else if (!(batch && item.textTested) && IsBinarySource(source)) {
+            // A batch run's search tested each file moments ago; the window's list may be old.
+            status = kStatusProcessingFailed;
+            reason = kReasonBinaryFile;
         } else {
+            // A link at the target is followed only to the source itself.
+            const TLinkTargetScope links(
+                item.hasId ? uint64_t(item.id.first) : 0, item.hasId ? uint64_t(item.id.second) : 0);
             try {
                 if (group) {
                     const size_t before = group->Count();
@@ -267,6 +325,8 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             } catch (...) {
                 status = kStatusProcessingFailed;
             }
+            if (status != kStatusChanged && status != kStatusNotChanged)
+                reason = converter.FailureReason();
         }
 
         if (status == kStatusChanged || status == kStatusNotChanged)
@@ -276,7 +336,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             if (group->Count() >= kGroupSize)
                 commit();
         } else {
-            finish(item, target, status);
+            finish(item, target, status, reason);
         }
 
         if (progress && progress->Canceled()) {

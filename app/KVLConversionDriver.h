@@ -47,6 +47,8 @@ public:
     // Asked when a conversion would replace existing files besides its target (the pieces of a file
     // split); the run answers as it does for an existing target.
     std::function<bool()> AskOverwrite;
+    // Why the last Convert or ConvertInGroup failed, where it is known ("" otherwise).
+    [[nodiscard]] virtual std::string FailureReason() const { return {}; }
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the
@@ -62,9 +64,13 @@ public:
     int32_t Convert(const std::string& source, const std::string& target) override;
     int32_t ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override;
+    [[nodiscard]] std::string FailureReason() const override { return m_reason; }
 
 private:
+    [[nodiscard]] int32_t Noted(int32_t status);
+
     TRewriterObj& m_rewriter;
+    std::string m_reason;
 };
 
 // What the run asks of the progress dialog, when there is one.
@@ -86,18 +92,33 @@ struct TConversionHooks
     std::function<void(const std::string& path)> OpenFile;
 };
 
+// The reasons the driver gives itself.
+inline constexpr const char* kReasonBinaryFile = "binary file";
+
+struct TFailedItem
+{
+    std::string Path;
+    int32_t Status = 0;
+    std::string Reason; // "" where none is known
+};
+
 struct TConversionRunResult
 {
     int32_t Handled = 0; // items that got a status
     bool BrokeOff = false; // cancelled before the last item
-    // Every item that ended with an error, with its status, in list order.
-    std::vector<std::pair<std::string, int32_t>> Failed;
+    // Every item that ended with an error, in list order.
+    std::vector<TFailedItem> Failed;
+    // Written files that were not handed to the opener because their extension is no text file's.
+    std::vector<std::string> NotOpened;
 };
 
 // Whether two paths name one file, by device and inode after links; False when either is missing.
 [[nodiscard]] bool IsSameFile(const std::string& a, const std::string& b);
 
-// One run over the list: all items, or only those whose rows are selected. With a progress dialog
+// One run over the list: all items, or only those whose rows are selected. A source that the
+// engine's binary test marks binary is refused with 9 and nothing is written. A link at a target
+// that does not lead to the item's own source is replaced by the result, never followed. A written
+// file is handed to the opener only when its extension is a text file's. With a progress dialog
 // an existing target is asked about and Cancel stops after the current item; without one an
 // existing target is overwritten. An item whose target was written earlier in this run, or is the
 // source of an item still to come, gets 7 and nothing is written, so that no result overwrites

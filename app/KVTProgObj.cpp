@@ -28,6 +28,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rs {
 
@@ -414,8 +417,33 @@ void TKVTProgObj::SetFileListView(TFileListViewCore* list)
 
 void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainer* panel) { m_saveSettingsContainer = panel; }
 
-void TKVTProgObj::ReportBatchMessage(const std::string& line) const
+std::string EscapeControlCharacters(std::string_view text)
 {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            result += "\\n";
+        } else if (c == '\t') {
+            result += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            result += "\\x";
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+void TKVTProgObj::ReportBatchMessage(const std::string& rawLine) const
+{
+    // One line per failure: a control character in a file name must not start another line, nor
+    // move the cursor of a terminal over what was written.
+    const std::string line = EscapeControlCharacters(rawLine);
     if (OnBatchMessage) {
         OnBatchMessage(line);
         return;
@@ -426,14 +454,24 @@ void TKVTProgObj::ReportBatchMessage(const std::string& line) const
 
 namespace {
 
-    // A settings file that can be opened for reading as a regular file.
+    // A settings file that can be opened for reading as a regular file. The type is looked at before
+    // anything is opened: opening a pipe waits for a writer, and a device has no end.
     bool IsReadableSettingsFile(const std::string& path)
     {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file)
+        struct stat info
+        {
+        };
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             return false;
-        std::fclose(file);
-        return PathKindOnDisk(path) == ppkFile;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat opened
+        {
+        };
+        const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+        ::close(fd);
+        return regular;
     }
 
     std::string KeepWord(const std::string& value)
@@ -478,7 +516,9 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     // Unusable parameters stop the run before anything is added or written: a misspelt value
     // would otherwise become some other choice, and an unreadable settings file would leave the
     // defaults, which convert in place.
-    const TStrArray keywordErrors = CheckBatchKeywords(sorted);
+    TStrArray keywordErrors = CheckBatchWords(sorted, m_batchKeyValues);
+    for (std::string& error : CheckBatchKeywords(sorted))
+        keywordErrors.push_back(std::move(error));
     if (!settingsReadable || !keywordErrors.empty()) {
         for (const std::string& file : unreadable)
             ReportBatchMessage(file + ": the settings file cannot be read");
@@ -493,6 +533,14 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     // given override what the file set.
     const auto applies = [&](const char* key) { return !BatchSettingsFileGiven || sorted.WasGiven(key); };
     const auto value = [&](const char* key) { return sorted.KeyValues.GetValue(key, ""); };
+    // A relative target folder is taken from the folder the program was started in, as relative
+    // file arguments are; a pattern with placeholders or the keep marker stays as it is.
+    if (sorted.WasGiven("save-folder")) {
+        const std::string folder = TrimControlAndSpace(value("save-folder"));
+        if (!folder.empty() && folder != "keep" && !folder.starts_with('/') && !folder.starts_with('%')
+            && !folder.starts_with('<'))
+            sorted.KeyValues.SetValue("save-folder", AbsoluteCommandLinePath(folder));
+    }
 
     // A word that is neither a file, a folder, a keyword nor a switch most likely names a path that
     // is not there: it is reported and the run counts as failed.
@@ -545,6 +593,24 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
                 list.AddHiddenFiles = value("filter-hiddenfiles") == "1";
             if (applies("filter-onlytextfiles"))
                 list.AddOnlyTextFiles = value("filter-onlytextfiles") == "1";
+            // What the search passed over is named; what it could not look at fails the run.
+            list.OnSearchSkip = [this](const std::string& path, TFinderSkip why, const std::string& detail) {
+                switch (why) {
+                case fsOutsideTree:
+                    ReportBatchMessage(path + ": not in the searched folder");
+                    return;
+                case fsFolderNotListed:
+                    ReportBatchMessage(path + ": the folder cannot be listed (" + detail + ")");
+                    break;
+                case fsFileNotReadable:
+                    ReportBatchMessage(path + ": the file cannot be read (" + detail + ")");
+                    break;
+                case fsNameUndecided:
+                    ReportBatchMessage(path + ": left out, the name filter ran out of steps");
+                    break;
+                }
+                BatchExitCode = std::max(BatchExitCode, 1);
+            };
             for (const std::string& folder : sorted.Folders)
                 list.SearchFolder(folder, list.SearchSubDirectories, false);
         }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace rs {
@@ -51,6 +52,10 @@ inline constexpr const char* kProgCompilationDate = "2021/05/03";
 
 // A value handed to SetInfoHelpTexts: nothing, a whole number, a fraction or a text.
 using TVariantValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+// The text with each control character written out: line feed as "\n", tab as "\t", every other
+// byte below 0x20 and 0x7F as "\xHH".
+[[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
 
 class TKVTProgObj : public QObject
 {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +36,9 @@ void BatchMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 
 int main(int argc, char** argv)
 {
+    // A file-size limit must fail the one write that passes it (EFBIG, the file gets its write
+    // error) instead of killing the run with its temporary files left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A batch run never connects to a display, whether or not one is there; the platform is chosen
     // before the application exists, and a platform the user set stays.
     const bool batch = HasBatchSwitch(argc, argv);

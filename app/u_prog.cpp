@@ -723,8 +723,11 @@ void Tprog::SPBatchProcess(const TStrArray&, const TStrArray&, const TStrArray&,
     set("bom", kSCByteOrderMark, "keep", true);
     // 3.
     const TConversionRunResult result = ConvertFileList(false, false, true);
-    for (const auto& [path, status] : result.Failed)
-        SP->ReportBatchMessage(path + ": " + lv_files->GetStatusText(status));
+    for (const TFailedItem& failed : result.Failed)
+        SP->ReportBatchMessage(failed.Path + ": " + lv_files->GetStatusText(failed.Status)
+            + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
+    for (const std::string& path : result.NotOpened)
+        SP->ReportBatchMessage(path + ": not opened (no text file extension)");
     SP->BatchExitCode = std::max(SP->BatchExitCode, ExitCodeOfRun(result));
 }
 
@@ -772,10 +775,14 @@ void Tprog::resizeEvent(QResizeEvent* event)
     SetSplitterLeft(m_splitterLeft);
 }
 
+// A drop only adds names to the list, so it is always taken as a copy: accepted as a move, the
+// program that started the drag would delete the originals.
 void Tprog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_running && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (!m_running && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void Tprog::dropEvent(QDropEvent* event)
@@ -784,8 +791,9 @@ void Tprog::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             paths.push_back(PathFromQString(url.toLocalFile()));
-    if (!paths.empty()) {
-        event->acceptProposedAction();
+    if (!paths.empty() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         FormDropFiles(paths);
     }
 }

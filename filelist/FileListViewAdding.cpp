@@ -186,11 +186,14 @@ void TFileListViewCore::AddPath(const std::string& path)
             SearchFolderUnguarded(path, SearchSubDirectories, false);
         return;
     }
-    // 3. A single path the user named: a list file is imported first.
+    // 3. A single path the user named: a list file is imported, and is no item itself (converting
+    // it would rewrite the list).
     if (!AddFiles)
         return;
-    if (AllowFileListImport && SameFileExt(path, FileListExportExt))
-        ImportFileListUnguarded(path);
+    if (AllowFileListImport && SameFileExt(path, FileListExportExt)) {
+        (void)ImportFileListUnguarded(path);
+        return;
+    }
     if (PassesChecks(path, rec, false))
         AddNewItem(path, rec, false);
 }
@@ -339,6 +342,9 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         finder.ExtensionFilter.Assign(*m_fileExtensionFilter);
         finder.NameFilter.Assign(*m_fileNameFilter);
         finder.CollectResults = false;
+        if (OnSearchSkip)
+            finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
+                                const std::string& detail) { OnSearchSkip(skipped, why, detail); };
         finder.OnFoundWithSearchRec
             = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
                   int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
@@ -370,8 +376,12 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
     int32_t filesSearched, int32_t foldersSearched, const TSearchRec& searchRec)
 {
     // A found list file is not imported: only the user names list files.
-    if (PassesChecks(path, searchRec, isFolder))
+    if (PassesChecks(path, searchRec, isFolder)) {
         AddNewItem(path, searchRec, isFolder);
+        // The finder ran the binary test on every file it found.
+        if (!isFolder && AddOnlyTextFiles)
+            FileItems.back().TextTested = true;
+    }
     TFileSearchProgress* progress = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
     if (!progress)
         return;
@@ -423,20 +433,40 @@ bool TFileListViewCore::ImportFileLists(const TStrArray& fileNames, bool finish)
 
 bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
 {
+    // A list named while another is read waits its turn in the work list.
+    if (m_importRunning) {
+        m_importQueue.push_back(fileName);
+        return true;
+    }
+    m_importRunning = true;
+    struct TEnd
+    {
+        TFileListViewCore& list;
+        ~TEnd()
+        {
+            list.m_importRunning = false;
+            list.m_importQueue.clear();
+            list.m_imported.clear();
+        }
+    } end { *this };
+    const bool result = ImportOneFileList(fileName);
+    while (!m_importQueue.empty()) {
+        const std::string next = std::move(m_importQueue.front());
+        m_importQueue.pop_front();
+        (void)ImportOneFileList(next);
+    }
+    return result;
+}
+
+bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
+{
     // 1. Only a regular file is read: a pipe or a device named as a list file is never opened.
     TSearchRec rec;
     if (!GetSearchRec(fileName, rec) || rec.Kind != srFile)
         return false;
     // A list file that names itself, directly or through other list files, is read once.
-    const std::pair<uint64_t, uint64_t> identity { rec.Device, rec.Inode };
-    if (std::find(m_importing.begin(), m_importing.end(), identity) != m_importing.end())
+    if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;
-    m_importing.push_back(identity);
-    struct TPop
-    {
-        std::vector<std::pair<uint64_t, uint64_t>>& list;
-        ~TPop() { list.pop_back(); }
-    } pop { m_importing };
     // 2.
     std::string text;
     try {

@@ -25,8 +25,10 @@
 #include "foundation/KVLHashTables.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -181,6 +183,8 @@ public:
     TFileListViewDeleteItemProc OnDeleteItem;
     TFileListViewNotifyEvent OnDeletionDone;
     TFileListViewAddingDoneProc OnAddingDone;
+    // What a folder search passed over that the user may have meant (see TFinderSkip).
+    std::function<void(const std::string& path, TFinderSkip why, const std::string& detail)> OnSearchSkip;
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;
     TFileListViewNotifyEvent OnReadingOutDone;
@@ -494,6 +498,7 @@ private:
     void AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
     bool ImportFileListUnguarded(const std::string& fileName);
+    bool ImportOneFileList(const std::string& fileName);
     // Sorting.
     void FillSortKeys(TFileListViewColumnType columnType, int32_t customIndex, int32_t& keyKind, bool& valid);
     [[nodiscard]] bool KeyLess(const TFileListViewItem& a, const TFileListViewItem& b, bool ascending) const;
@@ -536,8 +541,12 @@ private:
     int32_t m_selectedCount = 0;
     int32_t m_controlWidth = 0;
     int32_t m_sortKeyKind = 0; // 0 integer, 1 text, 2 floating, 3 position
-    // The identities of the list files being imported, so that a list naming itself ends.
-    std::vector<std::pair<uint64_t, uint64_t>> m_importing;
+    // The identities of the list files imported by the import under way, so that a list naming
+    // itself is read once, and the lists still to be read: lists named in lists are read one after
+    // the other, not from within each other, so a long chain cannot exhaust the stack.
+    std::set<std::pair<uint64_t, uint64_t>> m_imported;
+    std::deque<std::string> m_importQueue;
+    bool m_importRunning = false;
 
     struct TPathHash
     {

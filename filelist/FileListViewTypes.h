@@ -51,6 +51,8 @@ struct TFileListViewItem
     bool IsFolder = false;
     int32_t SortPosition = 0;
     bool Checked = false;
+    // The engine's binary test found text when a search added the file.
+    bool TextTested = false;
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 

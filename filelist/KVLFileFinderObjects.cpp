@@ -4,8 +4,14 @@
 // OnEntry comes after every event of the entries inside it, as a recursive walk would give them.
 #include "filelist/KVLFileFinderObjects.h"
 
+#include "platform/SafeFile.h"
+#include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesBinary.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <unordered_set>
 
@@ -14,6 +20,17 @@ namespace rs {
 namespace {
 
     int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+    // The real path of what path leads to; "" when it cannot be resolved.
+    std::string RealPath(const std::string& path)
+    {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real)
+            return {};
+        std::string result = real;
+        std::free(real);
+        return result;
+    }
 
     struct TIdentityHash
     {
@@ -53,6 +70,9 @@ bool TFileFinderObj::FindFiles()
     // 3.
     m_testExtension = !ExtensionFilter.AllowAllExtensions;
     m_testName = !NameFilter.AllowAllNames;
+    m_realStart = RealPath(StartFolder);
+    if (!m_realStart.empty() && m_realStart.back() != '/')
+        m_realStart += '/';
     // 4.
     walk(StartFolder);
     finishCollection();
@@ -91,6 +111,8 @@ void TFileFinderObj::walk(const std::string& startFolder)
         // folder that was listed. A folder that cannot be listed is passed over.
         if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity))
             entered.insert(identity);
+        else
+            skip(frame.folder, fsFolderNotListed, std::strerror(errno));
         stack.push_back(std::move(frame));
         return true;
     };
@@ -151,17 +173,43 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         if (!ExtensionFilter.MatchesExtension(UpperCaseExtensions ? UTF8UpperCase(ext) : ext, false))
             return false;
     }
-    if (m_testName && !NameFilter.MatchesName(rec.Name))
+    if (m_testName) {
+        const uint64_t givenUpBefore = RegExprSearchesGivenUp();
+        const bool matches = NameFilter.MatchesName(rec.Name);
+        if (RegExprSearchesGivenUp() != givenUpBefore) {
+            skip(path, fsNameUndecided, {});
+            return false;
+        }
+        if (!matches)
+            return false;
+    }
+    // A link may lead anywhere; what it leads to outside the tree was not chosen.
+    if (rec.IsLink && !insideTree(path)) {
+        skip(path, fsOutsideTree, {});
         return false;
+    }
     if (OnlyTextFiles) {
         try {
             return !IsBinaryFileBounded(path);
-        } catch (const std::exception&) {
-            // A file that cannot be read cannot be shown to be text.
+        } catch (const std::exception& error) {
+            // A file that cannot be read cannot be shown to be text; it is left out, and said so.
+            skip(path, fsFileNotReadable, LastFileError() != 0 ? std::strerror(LastFileError()) : error.what());
             return false;
         }
     }
     return true;
+}
+
+void TFileFinderObj::skip(const std::string& path, TFinderSkip why, const std::string& detail)
+{
+    if (OnSkip)
+        OnSkip(this, path, why, detail);
+}
+
+bool TFileFinderObj::insideTree(const std::string& path) const
+{
+    const std::string real = RealPath(path);
+    return !real.empty() && !m_realStart.empty() && real.starts_with(m_realStart);
 }
 
 void TFileFinderObj::found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder)

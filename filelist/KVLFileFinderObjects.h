@@ -6,8 +6,11 @@
 // The walk stays inside the chosen tree: it never walks into a link to a folder (such a link may
 // still be reported as a found folder), never enters a folder it entered before (a bind mount of a
 // parent), never opens anything that is neither a folder nor a regular file after following links
-// (pipes, sockets, devices, dangling links are passed over unseen), and passes over a folder it may
-// not list. It keeps its own stack instead of recursing, so deep trees cannot exhaust the stack.
+// (pipes, sockets, devices, dangling links are passed over unseen), and passes over a link to a file
+// that lies outside the searched folder. It keeps its own stack instead of recursing, so deep trees
+// cannot exhaust the stack. What it passes over that the user may have meant (a folder it may not
+// list, a file it cannot read for the text test, a link out of the tree) it reports through OnSkip,
+// so that nothing is left out in silence.
 #pragma once
 
 #include "filelist/KVLFileFilterObjects.h"
@@ -34,6 +37,16 @@ struct TAdvandedFileRec
 using TAdvancedFileRecArr = std::vector<TAdvandedFileRec>;
 
 class TFileFinderObj;
+
+// Why an entry was passed over.
+enum TFinderSkip : int32_t {
+    fsFolderNotListed, // a folder that could not be opened or read (error holds errno)
+    fsFileNotReadable, // a file the text test could not read
+    fsOutsideTree, // a link to a file outside the searched folder
+    fsNameUndecided, // a name the name filter's search gave up on
+};
+using TFileFinderSkipProc
+    = std::function<void(TFileFinderObj* sender, const std::string& path, TFinderSkip why, const std::string& detail)>;
 
 // The four counters of one FindFiles call, each given as its low 32 bits, follow the path: files
 // found, files searched, folders found, folders searched.
@@ -83,6 +96,7 @@ public:
     TFileFinderFoundProc OnFound;
     TFileFinderEntryProc OnEntry;
     TFileFinderFolderEnterProc OnFolderEnter;
+    TFileFinderSkipProc OnSkip;
     bool SortAscending = true;
     bool SortByDate = false;
     bool SortByFolder = true;
@@ -111,11 +125,14 @@ private:
     void found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder);
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
     void finishCollection();
+    void skip(const std::string& path, TFinderSkip why, const std::string& detail);
+    [[nodiscard]] bool insideTree(const std::string& path) const;
     void sortFileRecords();
 
     TCounters m_counters;
     bool m_testExtension = false;
     bool m_testName = false;
+    std::string m_realStart; // the searched folder's real path, with a trailing "/"
 };
 
 } // namespace rs

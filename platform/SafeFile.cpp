@@ -23,11 +23,15 @@ namespace rs {
 namespace {
 
     std::atomic<TProbeFailureHook> g_probeFailureHook { nullptr };
+    thread_local int g_lastFileError = 0;
+    thread_local const TLinkTargetScope* g_linkTargetScope = nullptr;
+    thread_local const TCommitCheckScope* g_commitCheckScope = nullptr;
 
     std::string ErrorText(int error) { return std::strerror(error); }
 
     [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int error)
     {
+        g_lastFileError = error;
         throw EFileError(what + " \"" + path + "\": " + ErrorText(error));
     }
 
@@ -144,7 +148,11 @@ namespace {
         uint64_t m_started;
     };
 
-    TFileWriteResult Failure(TFileWriteStatus status, int error) { return { status, error }; }
+    TFileWriteResult Failure(TFileWriteStatus status, int error)
+    {
+        g_lastFileError = error;
+        return { status, error };
+    }
 
     TFileWriteResult ReplaceFile(const std::string& path, std::span<const std::string_view> pieces)
     {
@@ -235,6 +243,29 @@ namespace {
 } // namespace
 
 void SetProbeFailureHookForTesting(TProbeFailureHook hook) { g_probeFailureHook.store(hook); }
+
+int LastFileError() { return g_lastFileError; }
+
+void ClearLastFileError() { g_lastFileError = 0; }
+
+TLinkTargetScope::TLinkTargetScope(uint64_t device, uint64_t inode)
+    : m_outer(g_linkTargetScope)
+    , m_device(device)
+    , m_inode(inode)
+{
+    g_linkTargetScope = this;
+}
+
+TLinkTargetScope::~TLinkTargetScope() { g_linkTargetScope = m_outer; }
+
+TCommitCheckScope::TCommitCheckScope(const std::function<bool()>& check)
+    : m_outer(g_commitCheckScope)
+    , m_check(check)
+{
+    g_commitCheckScope = this;
+}
+
+TCommitCheckScope::~TCommitCheckScope() { g_commitCheckScope = m_outer; }
 
 TFileProbeResult ProbeFile(const std::string& path)
 {
@@ -420,18 +451,29 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     if (path.empty())
         return Failure(TFileWriteStatus::CannotCreate, ENOENT);
 
-    // A link to a file stays a link: the file it leads to is the one replaced.
+    // A link to a file stays a link: the file it leads to is the one replaced. Within a
+    // TLinkTargetScope only a link to the scope's file is followed; any other takes the new file's
+    // place, and the file it pointed at is left alone.
     std::string target = path;
+    bool replaceLink = false;
     struct stat linkInfo;
     if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
+        if (const TLinkTargetScope* scope = g_linkTargetScope) {
+            struct stat pointed;
+            replaceLink = ::stat(path.c_str(), &pointed) != 0
+                || static_cast<uint64_t>(pointed.st_dev) != scope->m_device
+                || static_cast<uint64_t>(pointed.st_ino) != scope->m_inode;
+        }
+        if (!replaceLink) {
+            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+                target = resolved;
+                std::free(resolved);
+            }
         }
     }
 
     struct stat info;
-    const bool exists = ::stat(target.c_str(), &info) == 0;
+    const bool exists = !replaceLink && ::stat(target.c_str(), &info) == 0;
     if (exists) {
         if (!S_ISREG(info.st_mode))
             return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
@@ -477,6 +519,8 @@ bool TAtomicFileWriter::Write(const char* data, size_t size)
     }
     TStreamingWriter writer(m_fd.Get(), m_written, m_flushStarted);
     const bool written = writer.Write(data, size);
+    if (!written)
+        g_lastFileError = errno;
     m_written = writer.Written();
     m_flushStarted = writer.Started();
     return written;
@@ -503,6 +547,11 @@ TFileWriteResult TAtomicFileWriter::Commit()
         Discard();
         return Failure(TFileWriteStatus::WriteFailed, error);
     }
+    for (const TCommitCheckScope* scope = g_commitCheckScope; scope; scope = scope->m_outer)
+        if (!scope->m_check()) {
+            Discard();
+            return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
+        }
     // Every byte is on the disk; what fails now is giving the file its name (a name longer than the
     // file system allows, a target that turned into a folder), so the target could not be created.
     // The temporary file goes, and the old target stays.

@@ -9,6 +9,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,10 +102,53 @@ struct TFileWriteResult
     [[nodiscard]] std::string Message() const;
 };
 
+// The errno of the last failure of a read or write on this thread (0 after ClearLastFileError), so
+// that a caller whose layers in between only report "failed" can still name the system's reason.
+[[nodiscard]] int LastFileError();
+void ClearLastFileError();
+
+// While one lives on a thread, a symbolic link at the target of an atomic write on that thread is
+// followed only when it leads to the given file (a source converted in place through its link);
+// any other link is replaced as a path, so that a link planted where a result is to go never sends
+// the result to the file it points at. Without one, links at the target are followed.
+class TLinkTargetScope
+{
+public:
+    TLinkTargetScope(uint64_t device, uint64_t inode);
+    ~TLinkTargetScope();
+    TLinkTargetScope(const TLinkTargetScope&) = delete;
+    TLinkTargetScope& operator=(const TLinkTargetScope&) = delete;
+
+private:
+    const TLinkTargetScope* m_outer;
+    uint64_t m_device;
+    uint64_t m_inode;
+    friend class TAtomicFileWriter;
+};
+
+// While one lives on a thread, every atomic write on that thread asks check just before its
+// finished file takes the target's name; False abandons the write (WriteFailed, ECANCELED) and the
+// target stays as it was. A converter that holds its whole source in memory uses it to make sure
+// the source is still what it read when the result replaces anything.
+class TCommitCheckScope
+{
+public:
+    explicit TCommitCheckScope(const std::function<bool()>& check);
+    ~TCommitCheckScope();
+    TCommitCheckScope(const TCommitCheckScope&) = delete;
+    TCommitCheckScope& operator=(const TCommitCheckScope&) = delete;
+
+private:
+    const TCommitCheckScope* m_outer;
+    const std::function<bool()>& m_check;
+    friend class TAtomicFileWriter;
+};
+
 // Replaces the file (or creates it) with bytes: a temporary file in the target's folder is written,
 // flushed to disk and renamed over the target, keeping the target's permission bits. A target that
 // is not a regular file, or that may not be written (no write permission), is refused with
-// CannotCreate. A link to a file is followed: the file it leads to gets the new content. On any
+// CannotCreate. A link to a file is followed (the file it leads to gets the new content) unless a
+// TLinkTargetScope says otherwise. On any
 // failure the temporary file is removed and the old target stays as it was. The folder must exist.
 // The disk starts taking a large content while the rest is still being written, so that the final
 // flush waits only for the last part.

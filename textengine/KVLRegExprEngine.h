@@ -127,6 +127,12 @@ enum TRegExprErrorCode : int32_t {
     reeStepBudgetExceeded = 1017,
 };
 
+// How many searches on this thread were given up, past their step budget or their stack limit,
+// since the thread started. Such a search reports no match, so a caller that must not take it for
+// one (a step that would leave text unreplaced, a filter that would leave a file out) compares the
+// count before and after its searches.
+[[nodiscard]] uint64_t RegExprSearchesGivenUp();
+
 // Modifier numbers of `SetModifier`; modifier n is bit 1 << (n - 1) of a modifier set.
 enum TRegExprModifier : int32_t {
     rmodI = 1, // case-insensitive

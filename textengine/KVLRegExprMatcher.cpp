@@ -11,6 +11,13 @@
 #include <algorithm>
 
 namespace rs {
+
+namespace {
+    thread_local uint64_t g_searchesGivenUp = 0;
+} // namespace
+
+uint64_t RegExprSearchesGivenUp() { return g_searchesGivenUp; }
+
 namespace regexpr_detail {
 
     // Copies the input up to its first NUL in one pass and gives the number of units copied. With a
@@ -375,8 +382,10 @@ template <typename Traits> bool TRegExprEngine<Traits>::Push(uint32_t kind, int3
 {
     if (m_top == m_stack.size()) {
         if (m_stack.size() >= m_maxBacktrackEntries) {
-            if (!m_abortSearch)
+            if (!m_abortSearch) {
+                ++g_searchesGivenUp;
                 Error(reeMatchStackLimit);
+            }
             m_abortSearch = true;
             return false;
         }
@@ -855,6 +864,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
             const TBacktrackEntry entry = m_stack[--m_top];
             // Taking an open choice is one step of the search's budget; undoing a change is not.
             if (entry.kind < kUndoGroupStart && --m_stepsLeft < 0) {
+                ++g_searchesGivenUp;
                 Error(reeStepBudgetExceeded);
                 return abort();
             }

@@ -65,6 +65,11 @@ inline constexpr uint8_t kTextModelPlain = 1;
 inline constexpr uint8_t kTextModelLines = 2;
 inline constexpr uint8_t kTextModelCSV = 3;
 inline constexpr uint8_t kTextModelDOM = 4;
+// The reasons FailureReason gives.
+inline constexpr const char* kReasonUnmappable = "a character cannot be written in the target encoding";
+inline constexpr const char* kReasonSourceChanged = "the file changed while it was read";
+inline constexpr const char* kReasonSearchGaveUp = "a search ran out of steps";
+inline constexpr const char* kReasonUndecodable = "the file cannot be decoded without loss";
 // DetectedCodePage before any load: a number that names no encoding.
 inline constexpr CodePageId kNoDetectedCodePage = 4;
 
@@ -103,7 +108,8 @@ public:
     [[nodiscard]] bool Process();
     // Converts one file the way the conversion driver and batch mode do: loads sourceName and saves
     // to targetName with the results of LoadFromFile and SaveToFile (8 when the source is missing or
-    // cannot be read, also when it changes while it is read; 10 when an error stops the writing).
+    // cannot be read, also when it changes while it is read or before its result replaces anything;
+    // 10 when an error stops the writing).
     // When no step but the line-break conversion is on, the file is streamed through in pieces of
     // bounded size instead of being held whole: same bytes, same result, LoadedText and Text are left
     // empty. With a group a streamed file's new content waits in its temporary file and the group
@@ -202,6 +208,8 @@ public:
 
     // ---- Encoding, line breaks and saving ----
     std::string FileName;
+    // Why the last ConvertFile failed, where the engine knows it ("" otherwise).
+    std::string FailureReason;
     int32_t FileNumber = 1;
     int32_t FileCount = 1;
     CodePageId DetectedCodePage = kNoDetectedCodePage;

@@ -21,6 +21,7 @@
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "platform/TextBlocks.h"
+#include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesInternal.h"
 
 namespace rs {
@@ -147,9 +148,16 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
 
 int32_t TRewriterObj::SaveToFile(const std::string& fileName)
 {
-    // 1. A joined text runs the steps as a whole only when they are asked for after the join.
+    // 1. A joined text runs the steps as a whole only when they are asked for after the join. A
+    // search that was given up found nothing, so its step would leave text unchanged that it was
+    // meant to change: the file fails instead.
+    const uint64_t givenUpBefore = RegExprSearchesGivenUp();
     if ((!ActionFilesJoin || FileJoinActionsAfter) && !Process())
         return 9;
+    if (RegExprSearchesGivenUp() != givenUpBefore) {
+        FailureReason = kReasonSearchGaveUp;
+        return 9;
+    }
     if (m_joinStepsFailed)
         return 9;
 
@@ -165,8 +173,10 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
 
     // A text that lost part of the file on reading (a unit read as "?", bytes dropped after the last
     // whole unit) would carry that loss into the target, and in place the original would be gone.
-    if (m_decodeLost > 0)
+    if (m_decodeLost > 0) {
+        FailureReason = kReasonUndecodable;
         return 9;
+    }
 
     // 5.-6.
     SetTextModel(kTextModelPlain);
@@ -192,8 +202,10 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     if (!utf8Target) {
         uint64_t lost = 0;
         encoded = EncodeTextContent(Text, writeCodePage, writeBom, &lost);
-        if (lost > 0)
+        if (lost > 0) {
+            FailureReason = kReasonUnmappable;
             return 9;
+        }
     }
     const std::string_view prefix = utf8Target ? (writeBom ? kBomUTF8 : std::string_view()) : encoded.signature;
     const std::string_view body = utf8Target ? std::string_view(Text) : std::string_view(encoded.body);
@@ -213,8 +225,10 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
             for (const auto& piece : pieces) {
                 uint64_t lost = 0;
                 (void)EncodeTextContent(piece.second, writeCodePage, writeBom, &lost);
-                if (lost > 0)
+                if (lost > 0) {
+                    FailureReason = kReasonUnmappable;
                     return 9;
+                }
             }
         }
         if (!FileSplitPiecesMayBeWritten(pieces))

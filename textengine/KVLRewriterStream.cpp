@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -477,19 +478,40 @@ namespace {
         bool m_atEnd = false;
     };
 
-    int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName)
+    // The whole text is read first and written much later: the source is held open from before the
+    // reading, and the result replaces nothing unless the source is then still the file, of the
+    // size and time, that was read. Text added meanwhile would otherwise be lost without a word.
+    int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName,
+        const TStreamSeams& seams)
     {
+        std::optional<TFileReader> held;
         try {
-            if (!converter.LoadFromFile(sourceName))
+            held = TFileReader::Open(sourceName);
+            if (!held || !converter.LoadFromFile(sourceName))
                 return 8;
         } catch (const EFileError&) {
             return 8;
         }
+        if (seams.onPiece)
+            seams.onPiece(held->Size());
+        const std::function<bool()> unchanged = [&held] { return held->Unchanged(); };
+        const auto changed = [&] {
+            converter.FailureReason = kReasonSourceChanged;
+            return 8;
+        };
+        if (!unchanged())
+            return changed();
+        const TCommitCheckScope guard(unchanged);
+        int32_t status = 10;
         try {
-            return converter.SaveToFile(targetName);
+            status = converter.SaveToFile(targetName);
         } catch (const EFileError&) {
-            return 10;
+            status = 10;
         }
+        // A write the check stopped fails as a write; it is the source that failed.
+        if (status == 10 && !unchanged())
+            return changed();
+        return status;
     }
 
 } // namespace
@@ -519,8 +541,9 @@ bool TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& r
 int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
     TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
 {
+    r.FailureReason.clear();
     if (seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r))
-        return ConvertWhole(r, sourceName, targetName);
+        return ConvertWhole(r, sourceName, targetName, seams);
     return Stream(r, sourceName, targetName, group, tag, seams);
 }
 
@@ -614,8 +637,10 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 decodeWith = found;
             }
         }
-        if (complete && reader.Total() != file->Size())
+        if (complete && reader.Total() != file->Size()) {
+            r.FailureReason = kReasonSourceChanged;
             return 8; // the file grew or shrank while it was read
+        }
 
         const uint32_t detectedResult = scanner.Result(true);
         const bool bom = detectedResult > kBomOffset;
@@ -646,8 +671,10 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         else if (r.CodePageWriteBOM == kBomOptionKeep)
             writeBom = r.DetectedBOM;
         const bool encodingChanged = r.CodePageWrite != kRewriterCodePageKeep || r.CodePageWriteBOM != kBomOptionKeep;
-        if (r.m_decodeLost > 0)
+        if (r.m_decodeLost > 0) {
+            r.FailureReason = kReasonUndecodable;
             return 9;
+        }
         const std::string from = r.GetLineBreakCharsRead();
         const std::string to = r.GetLineBreakCharsWrite();
         const bool convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
@@ -690,8 +717,10 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         while (reader.Next()) {
             const size_t before = decoded.size();
             reader.KeepFrom(writingDecoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
-            if (writingDecoder.Lost() > 0)
+            if (writingDecoder.Lost() > 0) {
+                r.FailureReason = kReasonUndecodable;
                 return 9;
+            }
             if (!breaksFirst)
                 keptBreaks.Scan(std::string_view(decoded).substr(before));
             // The text up to limit is taken now; the rest waits for the next piece.
@@ -720,8 +749,10 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 } else {
                     encoded = EncodeTextBytes(text, writeCodePage, false, &lost);
                 }
-                if (lost > 0)
+                if (lost > 0) {
+                    r.FailureReason = kReasonUnmappable;
                     return 9;
+                }
                 written = sink.Put(encoded);
             } else {
                 written = sink.Put(text);
@@ -745,8 +776,10 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             r.DetectedLineBreak = keptBreaks.Detected();
 
         // ---- 3. The target takes the new content ----
-        if (reader.Total() != file->Size() || !file->Unchanged())
+        if (reader.Total() != file->Size() || !file->Unchanged()) {
+            r.FailureReason = kReasonSourceChanged;
             return 8; // the file grew, shrank or was replaced while it was read
+        }
         if (!creatable)
             return 10;
         if (group) {

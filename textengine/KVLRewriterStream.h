@@ -27,7 +27,8 @@ struct TStreamSeams
     uint64_t failWriteAfter = std::numeric_limits<uint64_t>::max();
     // Reading ends, as at the end of the file, after this many bytes of each pass.
     uint64_t endReadAfter = std::numeric_limits<uint64_t>::max();
-    // Called after every piece of the writing pass with the number of source bytes read so far.
+    // Called after every piece of the writing pass with the number of source bytes read so far; on
+    // the whole-text path once, after the file was loaded, with its size.
     std::function<void(uint64_t)> onPiece;
 };
 

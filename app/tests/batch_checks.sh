@@ -3,7 +3,7 @@
 # compares what it printed and what it left on disk with what is expected. Usage: batch_checks.sh
 # <path of runeshift>
 set -u
-r=$1
+r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
 export XDG_CONFIG_HOME=$d/c
@@ -97,5 +97,120 @@ $d/m.txt: خطأ - اسم ملف غير صالح" "$got"
 # A word that names nothing is reported and fails the run; stdout stays silent.
 out=$($r -batch $d/missing.txt 2>/dev/null; echo rc=$?)
 expect "missing path" "rc=1" "$out"
+
+# Files nobody asked to change, runs that hung or died, failures that ended 0, and messages.
+# English texts are expected, whatever the locale of the caller.
+export LANG=C
+unset LC_ALL LC_MESSAGES
+
+# A binary is refused and keeps its bytes; the line says why. The noise is drawn from a fixed seed,
+# so that every run meets the same bytes.
+noise() { # count
+    local s= x=7 h i
+    for ((i = 0; i < $1; i++)); do
+        x=$(((x * 1103515245 + 12345) & 0x7fffffff))
+        printf -v h '\\x%02x' $(((x >> 16) & 255))
+        s+=$h
+    done
+    printf "$s"
+}
+err=$(noise 4096 >$d/b.bin; printf 'x\0\r\n' >>$d/b.bin; cp $d/b.bin $d/b.bak
+    $r -batch $d/b.bin lb=lf 2>&1 >/dev/null; echo rc=$?)
+got=$(printf '%s\n' "$err" | sed "s|^[^:]*: $d/||"; cmp $d/b.bin $d/b.bak && echo same)
+expect "binary refused" "b.bin: Error - Processing Failed (binary file)
+rc=1
+same" "$got"
+
+# A link planted at the target is replaced, never followed.
+got=$(mkdir $d/s $d/v; printf 'k\n' >$d/v/keep; printf 'a\r\n' >$d/a.txt; ln -s $d/v/keep $d/s/a.txt
+    $r -batch $d/a.txt save-folder=$d/s lb=lf; echo rc=$?; cat $d/v/keep; test -L $d/s/a.txt || echo replaced; od -An -c $d/s/a.txt)
+expect "planted link replaced" "rc=0
+k
+replaced
+   a  \n" "$got"
+
+# A settings file that is no regular file is refused before it is opened: a pipe, a device, a link to one.
+got=$(printf 'a\r\n' >$d/a.txt; mkfifo $d/p.rsx; ln -s /dev/zero $d/zero.rsx
+    for f in $d/p.rsx /dev/null.rsx $d/zero.rsx; do timeout 10 $r -batch $d/a.txt $f 2>/dev/null; echo rc=$?; done; od -An -c $d/a.txt)
+expect "settings file no regular file" "rc=2
+rc=2
+rc=2
+   a  \r  \n" "$got"
+
+# Misspelt keywords and switches, and Boolean words other than 0 and 1, stop the run.
+err=$( ($r -batch $d/a.txt save-foldr=$d/o4; echo rc=$? >&3; $r -batch --dry-run $d/a.txt; echo rc=$? >&3
+    $r -batch $d/a.txt search-subdirs=yes; echo rc=$? >&3; $r -batch $d/a.txt Enc=utf-8; echo rc=$? >&3) 3>$d/rcw 2>&1 >/dev/null)
+got=$(cat $d/rcw; od -An -c $d/a.txt; test -e $d/o4 || echo "no o4")
+expect "unknown words" "rc=2
+rc=2
+rc=2
+rc=2
+   a  \r  \n
+no o4" "$got"
+expect "unknown words named" "4" "$(printf '%s\n' "$err" | grep -c -e 'save-foldr' -e 'dry-run' -e '"yes"' -e '"Enc"')"
+expect "help lists the keywords" "1" "$($r -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs')"
+
+# A name pattern that leaves the target folder gives an invalid name and keeps the source.
+got=$(mkdir -p $d/n1/n2; printf 'q\r\n' >$d/n1/n2/q.txt
+    printf '[storage]\r\nname=../../%%name%%-x\r\ndelete_original_file=1\r\n' >$d/up.rsx
+    $r -batch $d/up.rsx $d/n1/n2/q.txt lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; ls $d/n1/n2; ls $d | grep -c -- '-x')
+expect "name pattern leaving the folder" "n1/n2/q.txt: Error - Invalid Filename
+q.txt
+0" "$got"
+
+# A link out of the searched tree is passed over and named; it does not fail the run.
+got=$(mkdir -p $d/tree $d/outside; printf 's\r\n' >$d/outside/secret.txt; printf 't\r\n' >$d/tree/t.txt
+    ln -s ../outside/secret.txt $d/tree/x.txt
+    $r -batch $d/tree lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; echo rc=${PIPESTATUS[0]}; od -An -c $d/outside/secret.txt $d/tree/t.txt)
+expect "link out of the tree" "tree/x.txt: not in the searched folder
+rc=0
+   s  \r  \n   t  \n" "$got"
+
+# A list file named on the command line is read, never converted; lists naming each other end.
+got=$(printf 'l\r\n' >$d/l.txt; printf '%s\n%s\n' $d/lb.filelist $d/l.txt >$d/la.filelist; printf '%s\n' $d/la.filelist >$d/lb.filelist
+    cp $d/la.filelist $d/la.bak; $r -batch $d/la.filelist lb=lf; echo rc=$?; od -An -c $d/l.txt; cmp $d/la.filelist $d/la.bak && echo same)
+expect "list files" "rc=0
+   l  \n
+same" "$got"
+
+# A file-size limit fails the one write that passes it; no temporary file is left.
+err=$( (mkdir $d/fz; head -c 3000 /dev/zero | tr '\0' 'z' >$d/fz/big.txt; printf 'y\r\n' >$d/fz/y.txt; ulimit -f 2
+    $r -batch $d/fz/big.txt $d/fz/y.txt enc=utf-32le; echo rc=$? >&3) 3>$d/rcf 2>&1 >/dev/null)
+got=$(cat $d/rcf; printf '%s\n' "$err" | sed "s|^[^:]*: $d/||"; ls -A $d/fz; wc -c <$d/fz/big.txt)
+expect "file-size limit" "rc=1
+fz/big.txt: Error - Saving Failed (File too large)
+big.txt
+y.txt
+3000" "$got"
+
+# A control character in a name cannot start another line of the report.
+got=$(printf 'caf\xc3\xa9\n' >"$d/x
+fake.txt"; $r -batch "$d/x
+fake.txt" enc=ascii 2>&1 >/dev/null | sed "s|^[^:]*: $d/||")
+expect "control characters escaped" 'x\nfake.txt: Error - Processing Failed (a character cannot be written in the target encoding)' "$got"
+
+# A relative target folder is taken from the working folder.
+got=$(cd $d && printf 'r\r\n' >rel.txt && $r -batch rel.txt save-folder=relout lb=lf; echo rc=$?; od -An -c $d/relout/rel.txt)
+expect "relative target folder" "rc=0
+   r  \n" "$got"
+
+# Only text results are handed to the opener; the others are named.
+got=$(printf 'o\n' >$d/o.txt; $r -batch $d/o.txt save-folder=$d/op save-ext=desktop openfile=1 lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; ls $d/op)
+expect "opener only for text" "op/o.desktop: not opened (no text file extension)
+o.desktop" "$got"
+
+# As another user: a folder that cannot be listed and a file that cannot be read fail the run and
+# are named; the rest is converted.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    got=$(mkdir -p $d/u/open $d/u/locked; printf 'a\r\n' >$d/u/open/a.txt; printf 'b\r\n' >$d/u/locked/b.txt; printf 'c\r\n' >$d/u/c.txt
+        mkdir $d/ucfg; chown -R 65534:65534 $d/u/open $d/ucfg; chmod 755 $d $d/u; chmod 000 $d/u/locked; chmod 600 $d/u/c.txt
+        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$d/ucfg XDG_CONFIG_HOME=$d/ucfg $r -batch $d/u lb=lf 2>&1 >/dev/null \
+            | sed "s|^[^:]*: $d/||" | sort; echo rc=${PIPESTATUS[0]}; od -An -c $d/u/open/a.txt)
+    expect "unreadable folder and file" "u/c.txt: the file cannot be read (Permission denied)
+u/locked/: the folder cannot be listed (Permission denied)
+rc=1
+   a  \n" "$got"
+    chmod 700 $d/u/locked
+fi
 
 exit $((failures > 0))

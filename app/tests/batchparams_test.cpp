@@ -109,6 +109,52 @@ namespace {
         EXPECT_TRUE(CheckBatchKeywords(sorted).empty());
     }
 
+    // A misspelt keyword, an unknown switch or a Boolean word other than 0 and 1 would be passed over
+    // and the run would do what nobody asked for.
+    TEST(BatchParams, UnknownKeywordsSwitchesAndBooleanWordsAreNamed)
+    {
+        struct TCase
+        {
+            const char* parameter;
+            const char* error; // the start of the message, or "" when accepted
+        };
+        const TCase cases[] = {
+            { "save-folder=/srv/out", "" },
+            { "delfile=1", "" },
+            { "search-subdirs=0", "" },
+            { "enc=utf-8", "" },
+            { "-hide", "" },
+            { "-tray", "" },
+            { "-wait750", "" },
+            { "word", "" }, // a missing path, reported by the run
+            { "save-foldr=/srv/out", "save-foldr=/srv/out: unknown keyword \"save-foldr\"; accepted: " },
+            { "Enc=utf-8", "Enc=utf-8: unknown keyword \"Enc\"" },
+            { "--dry-run", "--dry-run: unknown switch \"--dry-run\"; accepted: -batch, -cl, -hide" },
+            { "--help", "--help: unknown switch" },
+            { "search-subdirs=yes",
+                "search-subdirs=yes: unknown value \"yes\" for \"search-subdirs\"; accepted: 0, 1" },
+            { "openfile=", "openfile=: unknown value" },
+            { "delfile=true", "delfile=true: unknown value" },
+        };
+        for (const TCase& c : cases) {
+            TSortedParameters sorted;
+            SortParameters({ c.parameter }, "rsx", Store(), FakeDisk, sorted);
+            const TStrArray errors = CheckBatchWords(sorted, Store());
+            if (*c.error == '\0') {
+                EXPECT_TRUE(errors.empty()) << c.parameter << ": " << (errors.empty() ? "" : errors[0]);
+                continue;
+            }
+            ASSERT_EQ(errors.size(), 1u) << c.parameter;
+            EXPECT_TRUE(errors[0].starts_with(c.error)) << errors[0];
+        }
+        // The list of keywords names those of the store and those batch mode reads itself.
+        TSortedParameters sorted;
+        SortParameters({ "--help" }, "rsx", Store(), FakeDisk, sorted);
+        const std::string help = CheckBatchWords(sorted, Store()).at(0);
+        for (const char* key : { "bom", "lb-read", "save-folder", "filter-onlytextfiles" })
+            EXPECT_NE(help.find(key), std::string::npos) << key;
+    }
+
     TEST(BatchParams, TheBomDigitsBecomeWords)
     {
         EXPECT_EQ(BatchBomWord("0"), "no");

@@ -18,9 +18,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -512,6 +515,132 @@ namespace {
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
         EXPECT_EQ(messages[1], file + ": Error - Invalid Filename");
         EXPECT_EQ(ReadBytes(file), "x\r\n");
+    }
+
+    // Files nobody asked to change stay as they are, and each failure line says why.
+    TEST_F(Prog, BatchLeavesBinariesAndPlantedLinksAloneAndNamesTheReason)
+    {
+        const std::string binary("abc\0def\r\n\x01\x02\r\n", 13);
+        const std::string png = files / "fake.png";
+        WriteBytes(png, binary);
+        const std::string cafe = files / "cafe.txt";
+        WriteBytes(cafe, "caf\xc3\xa9\r\n");
+        const std::string crlf = files / "a.txt";
+        WriteBytes(crlf, "a\r\n");
+        WriteBytes(files / "victim/keep", "k\n");
+        std::filesystem::create_directories(files / "shared");
+        std::filesystem::create_symlink(files / "victim/keep", files / "shared/a.txt");
+        {
+            auto window = Window({ "-batch", png, "lb=lf" });
+            EXPECT_EQ(window->SP->BatchExitCode, 1);
+            EXPECT_EQ(messages, TStrArray { png + ": Error - Processing Failed (binary file)" });
+        }
+        EXPECT_EQ(ReadBytes(png), binary);
+
+        messages.clear();
+        {
+            auto window = Window({ "-batch", cafe, "enc=ascii" });
+            EXPECT_EQ(window->SP->BatchExitCode, 1);
+            EXPECT_EQ(messages,
+                TStrArray {
+                    cafe + ": Error - Processing Failed (a character cannot be written in the target encoding)" });
+        }
+        // A file the binary test lets pass but that cannot be read in its encoding whole.
+        const std::string signature = files / "sig.png";
+        WriteBytes(signature, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDRx\r\n", 17));
+        messages.clear();
+        {
+            auto window = Window({ "-batch", signature, "lb=lf" });
+            EXPECT_EQ(window->SP->BatchExitCode, 1);
+            EXPECT_EQ(messages,
+                TStrArray { signature + ": Error - Processing Failed (the file cannot be decoded without loss)" });
+        }
+
+        // The link's place takes the result; the file it pointed at keeps its bytes.
+        messages.clear();
+        {
+            auto window = Window({ "-batch", crlf, "save-folder=" + files / "shared", "lb=lf" });
+            EXPECT_EQ(window->SP->BatchExitCode, 0);
+        }
+        EXPECT_EQ(ReadBytes(files / "victim/keep"), "k\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(files / "shared/a.txt"));
+        EXPECT_EQ(ReadBytes(files / "shared/a.txt"), "a\n");
+
+        // A source converted in place through its link keeps the link.
+        std::filesystem::create_symlink(crlf, files / "link.txt");
+        {
+            auto window = Window({ "-batch", files / "link.txt", "lb=lf" });
+            EXPECT_EQ(window->SP->BatchExitCode, 0);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(files / "link.txt"));
+        EXPECT_EQ(ReadBytes(crlf), "a\n");
+
+        // A crafted name cannot forge a second failure line.
+        messages.clear();
+        {
+            auto window = Window({ "-batch", files / "x\nfake.txt: Error\t\x1b" });
+            EXPECT_EQ(window->SP->BatchExitCode, 1);
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], files / "x\\nfake.txt: Error\\t\\x1b: no such file or folder");
+    }
+
+    // Only results with a text file's extension reach the desktop's opener; the others are named.
+    TEST_F(Prog, OnlyTextResultsAreOpened)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        Add(w, "a.txt", "a\n");
+        Add(w, "b.md", "b\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        w.SSC->SetOptOpenFileAfterCreating(true);
+        TFakeConverter converter;
+        TStrArray opened;
+        TConversionHooks hooks;
+        hooks.OpenFile = [&opened](const std::string& path) { opened.push_back(path); };
+        const TConversionRunResult result = RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true, hooks);
+        EXPECT_EQ(opened, TStrArray { files / "out/a.txt" });
+        EXPECT_EQ(result.NotOpened, TStrArray { files / "out/b.md" });
+        EXPECT_EQ(ExitCodeOfRun(result), 0);
+
+        // A result named "x.desktop" by the storage panel is never handed on.
+        opened.clear();
+        w.SSC->SetValFormat("desktop");
+        w.SSC->SetValFolder(files / "out2");
+        (void)RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true, hooks);
+        EXPECT_TRUE(opened.empty());
+    }
+
+    // A drop only adds names to the list; taken as a move, the program the files came from would
+    // delete them.
+    TEST_F(Prog, DropsAreTakenAsCopies)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const std::string dropped = files / "dropped.txt";
+        WriteBytes(dropped, "d\n");
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(QString::fromStdString(dropped)) });
+        const Qt::DropActions offered = Qt::MoveAction | Qt::CopyAction;
+        QDragEnterEvent enter(QPoint(5, 5), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(&w, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(5, 5), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(&w, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+        // A drag that offers no copy is not taken.
+        QDragEnterEvent moveOnly(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        moveOnly.ignore();
+        QApplication::sendEvent(&w, &moveOnly);
+        EXPECT_FALSE(moveOnly.isAccepted());
     }
 
     TEST_F(Prog, Screenshots)

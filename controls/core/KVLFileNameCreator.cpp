@@ -263,6 +263,10 @@ std::optional<std::string> TFileNameCreatorObj::GetTargetFileName(std::string_vi
         return std::nullopt;
     if (ExtensionAlwaysLowerCase)
         extension = UTF8LowerCase(*extension);
+    // The name and the extension, typed or expanded, stay inside the chosen folder: a "/" in either
+    // would add or leave folder levels ("../../%name%"), and a name of "." or ".." names a folder.
+    if (IsUnsafeValue(*name) || extension->find('/') != std::string::npos)
+        return std::nullopt;
 
     // No dot before an empty extension, so a source without one keeps a name without a trailing dot.
     std::string target = *folder;

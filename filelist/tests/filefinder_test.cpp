@@ -41,6 +41,18 @@ namespace {
                                  bool isFolder) { events.push_back((isFolder ? "folder " : "file ") + rel(path)); };
             finder.OnEntry = [this](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t,
                                  const std::string& path) { events.push_back("entry " + rel(path)); };
+            finder.OnSkip = [this](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string&) {
+                static const char* const kWhy[] = { "unlisted ", "unreadable ", "outside ", "undecided " };
+                events.push_back(std::string("skip ") + kWhy[why] + rel(path));
+            };
+        }
+
+        std::vector<std::string> skipped() const
+        {
+            std::vector<std::string> out;
+            std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+                [](const std::string& e) { return e.starts_with("skip "); });
+            return out;
         }
 
         std::vector<std::string> found() const
@@ -164,6 +176,17 @@ namespace {
         recorder.attach(finder);
         ASSERT_TRUE(finder.FindFiles());
         EXPECT_THAT(recorder.found(), UnorderedElementsAre("file notes.txt", "file sub/deep/data.bin"));
+
+        // A name the filter's search gave up on is left out and named, not taken for "no match".
+        testing::WriteBytes(tree / (std::string(40, 'a') + "!"), "x\n");
+        recorder.events.clear();
+        TFileFinderObj undecided(tree.path().string(), false);
+        undecided.NameFilter.SetFilter("(a+)+$", true, false);
+        recorder.attach(undecided);
+        ASSERT_TRUE(undecided.FindFiles());
+        EXPECT_TRUE(recorder.found().empty());
+        EXPECT_THAT(recorder.skipped(), ElementsAre("skip undecided " + std::string(40, 'a') + "!"));
+        std::filesystem::remove(tree / (std::string(40, 'a') + "!"));
 
         // A NUL far behind the first chunk that the text test reads still makes the file binary.
         std::string deep(3 << 20, 'x');
@@ -358,6 +381,8 @@ namespace {
         fs::create_directory_symlink(outside.path(), tree.path() / "away");
         fs::create_symlink("no-such-target", tree.path() / "dangling.txt");
         fs::create_symlink(tree.path() / "sub/inner.txt", tree.path() / "linked.txt");
+        // A link to a file outside is passed over and named, never found.
+        fs::create_symlink(outside.path() / "secret.txt", tree.path() / "sub/x.txt");
         // Opening a pipe without a writer blocks, so a walk that opened it would never end.
         ASSERT_EQ(::mkfifo((tree / "pipe.txt").c_str(), 0644), 0);
 
@@ -373,6 +398,7 @@ namespace {
                 UnorderedElementsAre("folder sub", "folder sub/up", "folder sub/self", "folder away",
                     "file sub/inner.txt", "file linked.txt"))
                 << (onlyText ? "only text" : "all files");
+            EXPECT_THAT(recorder.skipped(), ElementsAre("skip outside sub/x.txt"));
             EXPECT_FALSE(recorder.mentionsAnywhere("OUTSIDE"));
             EXPECT_FALSE(recorder.mentionsAnywhere("secret"));
             EXPECT_FALSE(recorder.mentionsAnywhere("pipe"));
@@ -380,15 +406,17 @@ namespace {
         }
     }
 
-    // Runs the finder over the tree as a user that may not list the locked folder, and tells whether
-    // it ended with exactly the expected files. Root may list every folder, so as root the walk runs
-    // in a child process that gives up root first.
-    TEST(FileFinder, AFolderThatCannotBeListedIsPassedOver)
+    // Runs the finder over the tree as a user that may not list the locked folder nor read one file,
+    // and tells whether it ended with exactly the expected files and named both it passed over. Root
+    // may list every folder, so as root the walk runs in a child process that gives up root first.
+    TEST(FileFinder, AFolderThatCannotBeListedAndAFileThatCannotBeReadAreNamed)
     {
         testing::TTempFolder tree("rs-finder");
         testing::WriteBytes(tree / "open/a.txt", "a");
         testing::WriteBytes(tree / "locked/b.txt", "b");
         testing::WriteBytes(tree / "z.txt", "z");
+        testing::WriteBytes(tree / "closed.txt", "c");
+        fs::permissions(tree.path() / "closed.txt", fs::perms::none);
         fs::permissions(tree.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(tree.path() / "open", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(tree.path() / "open/a.txt", fs::perms::owner_all | fs::perms::others_read);
@@ -401,10 +429,18 @@ namespace {
             int enters = 0;
             finder.OnFolderEnter
                 = [&](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t) { ++enters; };
+            TStrArray skipped;
+            finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+                skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+            };
             if (!finder.FindFiles())
                 return false;
             std::sort(finder.FoundFiles.begin(), finder.FoundFiles.end());
-            return enters == 3 && finder.FoundFiles == TStrArray({ tree / "open/a.txt", tree / "z.txt" });
+            std::sort(skipped.begin(), skipped.end());
+            return enters == 3 && finder.FoundFiles == TStrArray({ tree / "open/a.txt", tree / "z.txt" })
+                && skipped
+                == TStrArray({ "0 " + tree / "locked/" + " Permission denied",
+                    "1 " + tree / "closed.txt" + " Permission denied" });
         };
 
         if (::geteuid() != 0) {

@@ -235,9 +235,9 @@ namespace {
                 + "/gone.txt\r\n" + tree.root + "/sub/b.txt\r\n");
         TFileListViewCore list;
         list.AddPaths({ listFile }, true);
-        // The named files first, then the list file itself; the folder, the pipe, the relative line and
-        // the missing file are passed over.
-        EXPECT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt", listFile));
+        // The named files, never the list file itself (converting it would rewrite the list); the
+        // folder, the pipe, the relative line and the missing file are passed over.
+        EXPECT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt"));
 
         // The same list in UTF-16 with BOM and LF line breaks adds the same files.
         std::string utf16 = "\xFF\xFE";
@@ -255,7 +255,7 @@ namespace {
         EXPECT_TRUE(wide.ImportFileLists({ tree.folder / "none.filelist", listFile }, true));
     }
 
-    TEST(FileListAdding, ListFilesThatNameEachOtherEnd)
+    TEST(FileListAdding, ListFilesThatNameEachOtherEndAndLongChainsAreRead)
     {
         testing::TTempFolder folder;
         const std::string a = folder / "a.filelist";
@@ -266,7 +266,17 @@ namespace {
         TFileListViewCore list;
         list.AllowDublicates = false;
         list.AddFileOrFolder(a, true);
-        EXPECT_THAT(Paths(list), UnorderedElementsAreArray({ a, b, folder / "x.txt" }));
+        EXPECT_THAT(Paths(list), ElementsAre(folder / "x.txt"));
+
+        // Each list names the next: read one after the other, a chain this long cannot exhaust the
+        // stack, and the file at its end is found.
+        constexpr int kChain = 20000;
+        for (int i = 0; i < kChain; ++i)
+            testing::WriteBytes(folder / (std::to_string(i) + ".filelist"),
+                (i + 1 < kChain ? folder / (std::to_string(i + 1) + ".filelist") : folder / "x.txt") + "\n");
+        TFileListViewCore chain;
+        EXPECT_TRUE(chain.ImportFileList(folder / "0.filelist", true));
+        EXPECT_THAT(Paths(chain), ElementsAre(folder / "x.txt"));
     }
 
     TEST(FileListAdding, AListFileFoundByASearchIsAnOrdinaryFile)

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -205,6 +207,54 @@ namespace {
         EXPECT_EQ(AppendToFile(path("loop-a"), "x").status, TFileWriteStatus::CannotCreate);
         EXPECT_TRUE(std::filesystem::is_symlink(path("dangling")));
         EXPECT_EQ(names(), (std::vector<std::string> { "dangling", "link", "loop-a", "loop-b", "real" }));
+    }
+
+    // A link planted where a result goes must not send the result to the file it points at; a link
+    // to the file being converted in place is followed, so that the link stays a link.
+    TEST_F(SafeFileTest, WithinALinkScopeOnlyALinkToTheScopesFileIsFollowed)
+    {
+        write(path("victim"), "important");
+        write(path("source"), "old");
+        struct stat source
+        {
+        };
+        ASSERT_EQ(::stat(path("source").c_str(), &source), 0);
+        std::filesystem::create_symlink(path("victim"), path("planted"));
+        std::filesystem::create_symlink(path("source"), path("own"));
+        std::filesystem::create_symlink(path("victim"), path("plain"));
+        {
+            const TLinkTargetScope scope(source.st_dev, source.st_ino);
+            ASSERT_TRUE(WriteFileAtomically(path("planted"), "result"));
+            ASSERT_TRUE(WriteFileAtomically(path("own"), "converted"));
+        }
+        EXPECT_EQ(read(path("victim")), "important");
+        EXPECT_FALSE(std::filesystem::is_symlink(path("planted")));
+        EXPECT_EQ(read(path("planted")), "result");
+        EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
+        EXPECT_EQ(read(path("source")), "converted");
+        // Outside a scope a link is followed as before.
+        ASSERT_TRUE(WriteFileAtomically(path("plain"), "through"));
+        EXPECT_TRUE(std::filesystem::is_symlink(path("plain")));
+        EXPECT_EQ(read(path("victim")), "through");
+    }
+
+    TEST_F(SafeFileTest, ACommitCheckThatFailsLeavesTheTargetAndNoTemporaryFile)
+    {
+        write(path("target"), "old");
+        bool allow = false;
+        const std::function<bool()> check = [&allow] { return allow; };
+        {
+            const TCommitCheckScope scope(check);
+            const TFileWriteResult refused = WriteFileAtomically(path("target"), "new");
+            EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
+            EXPECT_EQ(refused.error, ECANCELED);
+            EXPECT_EQ(LastFileError(), ECANCELED);
+            EXPECT_EQ(read(path("target")), "old");
+            EXPECT_EQ(names(), (std::vector<std::string> { "target" }));
+            allow = true;
+            EXPECT_TRUE(WriteFileAtomically(path("target"), "new"));
+        }
+        EXPECT_EQ(read(path("target")), "new");
     }
 
     TEST_F(SafeFileTest, RefusesTargetsThatCannotBeWrittenWithoutChangingAnything)

@@ -379,6 +379,9 @@ namespace {
             { "source grows", nullptr, 8 },
             { "source shrinks", nullptr, 8 },
             { "source replaced", nullptr, 8 },
+            // The whole text is read long before it is written; what is added meanwhile must not be
+            // lost by a result that replaces the source without it.
+            { "source grows on the whole-text path", nullptr, 8 },
         };
         for (const auto& c : cases) {
             for (const bool grouped : { false, true }) {
@@ -398,11 +401,12 @@ namespace {
                         c.inject(seams);
                     } else {
                         const std::string name = c.name;
+                        seams.wholeText = name.ends_with("whole-text path");
                         seams.onPiece = [&, name, done = false](uint64_t read) mutable {
                             if (done || read < 16384)
                                 return;
                             done = true;
-                            if (name == "source grows") {
+                            if (name.starts_with("source grows")) {
                                 expectedSource = source + "more";
                                 WriteBytes(sourcePath, expectedSource);
                             } else if (name == "source shrinks") {
@@ -432,6 +436,27 @@ namespace {
                 }
             }
         }
+    }
+
+    // A replace whose search gave up found nothing to replace; the file must fail, not pass as done.
+    TEST(TRewriterObjConvertFile, AReplaceWhoseSearchRanOutOfStepsFailsTheFile)
+    {
+        TTempFolder folder("rs-stream");
+        const std::string sourcePath = folder / "source.txt";
+        const std::string text = std::string(40, 'a') + "!\n";
+        WriteBytes(sourcePath, text);
+        TRewriterObj r;
+        r.ActionTextReplace = true;
+        r.TextReplaceRegEx = true;
+        r.TextReplaceSearchFor = "(a+)+$";
+        r.TextReplaceReplaceWith = "x";
+        EXPECT_EQ(r.ConvertFile(sourcePath, sourcePath), 9);
+        EXPECT_EQ(r.FailureReason, kReasonSearchGaveUp);
+        EXPECT_EQ(ReadBytes(sourcePath), text);
+        // A search that ends within its budget replaces as asked.
+        r.TextReplaceSearchFor = "a+!";
+        EXPECT_EQ(r.ConvertFile(sourcePath, sourcePath), 1);
+        EXPECT_EQ(ReadBytes(sourcePath), "x\n");
     }
 
     // ---- Bounded memory, reused buffers ----

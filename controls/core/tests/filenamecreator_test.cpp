@@ -131,11 +131,16 @@ namespace {
             { "/t/", "<keep>", "<keep>", "<keep>", std::nullopt },
             { "/t/f.txt", "<keep>", "..", "", std::nullopt },
             { "/t/f.txt", "<keep>", "x/", "", std::nullopt },
+            // Typed name and extension text counts too: only the folder pattern chooses folders.
+            { "/t/f.txt", "<keep>", "../../%name%-x", "<keep>", std::nullopt },
+            { "/t/f.txt", "<keep>", "sub/%name%", "<keep>", std::nullopt },
+            { "/t/f.txt", "<keep>", ".", "", std::nullopt },
+            { "/t/f.txt", "<keep>", "%name%", "x/../../y", std::nullopt },
         });
-        // The whole folder is the source's own, and typed pattern text stays as the user wrote it.
+        // The whole folder is the source's own, and the typed folder pattern stays as the user wrote it.
         CheckCases({
             { "/a/../b/f.txt", "%folder%/new", "%name%", "<keep>", "/a/../b/new/f.txt" },
-            { "/t/f.txt", "%folder%/../out", "sub/%name%", "<keep>", "/t/../out/sub/f.txt" },
+            { "/t/f.txt", "%folder%/../out", "%name%", "<keep>", "/t/../out/f.txt" },
         });
     }
 
