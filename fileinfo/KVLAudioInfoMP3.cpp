@@ -489,11 +489,14 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
     // 2.
     for (uint64_t p = windowStart; p + 3 < fileSize; ++p) {
         // 2.1. The window moves up once a candidate's frames could reach past it.
+        // The bytes from p on that it holds already are kept, so each byte is read once.
         if (p + kCandidateReach > windowEnd() && windowEnd() < fileSize) {
-            windowStart = p;
+            const size_t kept = size_t(windowEnd() - p);
+            std::memmove(window.data(), window.data() + (p - windowStart), kept);
             window.resize(TInfoFileStream::kReadAhead);
-            stream.Seek(p);
-            window.resize(stream.Read(window.data(), window.size()));
+            stream.Seek(windowEnd());
+            windowStart = p;
+            window.resize(kept + stream.Read(window.data() + kept, window.size() - kept));
         }
         if (p + 4 > windowEnd())
             break;
