@@ -6,6 +6,7 @@
 //                  longest gap between two of its runs (counter stall_ms)
 #include <benchmark/benchmark.h>
 
+#include "bench/MainLoopTicker.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/MainThreadCalls.h"
 
@@ -46,12 +47,7 @@ double ReadChars()
     return 0;
 }
 
-// Runs on the main loop again and again, each time queueing itself anew, and keeps the longest gap.
-struct TTicker
-{
-    rs::TMainThreadCalls Calls;
-    std::chrono::steady_clock::time_point Last = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration Longest {};
+using rs::bench::TTicker;
     bool On = true;
 
     void Tick()

@@ -232,6 +232,24 @@ int32_t TAPEv2Tag::ReadItems(TByteStream& stream, uint64_t itemsStart, uint64_t 
     return kApeRead;
 }
 
+bool TAPEv2Tag::ReadTaggedFile(
+    const std::string& fileName, std::stop_token stop, const std::function<bool(TByteStream&)>& readStream)
+{
+    Clear();
+    std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::OpenIfReadable(fileName, std::move(stop));
+    if (!stream || !readStream(*stream))
+        return false;
+    FileName = fileName;
+    return true;
+}
+
+bool TAPEv2Tag::ReadTaggedStream(TByteStream& stream, const std::function<bool(TByteStream&)>& readHeader)
+{
+    const int32_t code = ReadFromStream(stream);
+    const bool ok = readHeader(stream);
+    return (code == kApeRead || code == kApeBadVersion) && ok;
+}
+
 bool CheckAPETagID(TByteStream& stream)
 {
     char id[8];

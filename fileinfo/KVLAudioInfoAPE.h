@@ -6,7 +6,9 @@
 #include "checksums/ByteStreams.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +74,14 @@ public:
     TAPEv2Frame* AddFrame(const std::string& name);
     void ClearFrames() { Frames.clear(); }
     [[nodiscard]] int32_t FrameCount() const { return int32_t(Frames.size()); }
+
+protected:
+    // What WavPack and Monkey's Audio files share: the tag, then the format's header; True when the
+    // header was read and the tag read whole (or of an unknown version). A file that does not exist or
+    // cannot be opened gives False; FileName is set on success.
+    [[nodiscard]] bool ReadTaggedFile(
+        const std::string& fileName, std::stop_token stop, const std::function<bool(TByteStream&)>& readStream);
+    [[nodiscard]] bool ReadTaggedStream(TByteStream& stream, const std::function<bool(TByteStream&)>& readHeader);
 
 private:
     [[nodiscard]] int32_t ReadItems(TByteStream& stream, uint64_t itemsStart, uint64_t itemsEnd, uint32_t count);

@@ -81,6 +81,21 @@ bool TOGGStream::ReadPage(TPacketStream& dest)
     return true;
 }
 
+bool TOGGStream::AppendUntil(TPacketStream& packets, uint64_t count)
+{
+    if (count > BytesLeft(packets) + BytesLeft(Source))
+        return false;
+    while (BytesLeft(packets) < count) {
+        const uint64_t position = packets.Position();
+        packets.Seek(packets.Size());
+        const bool appended = ReadPage(packets);
+        packets.Seek(position);
+        if (!appended)
+            return false;
+    }
+    return true;
+}
+
 int64_t ReadID3v2TagSize(TByteStream& stream)
 {
     uint8_t header[10];
@@ -192,16 +207,7 @@ void TFlacTag::ReadVorbisComments(TByteStream& stream, bool parseTags, uint64_t 
     const uint64_t end = std::min(blockEnd, stream.Size());
     const auto left = [&] { return stream.Position() < end ? end - stream.Position() : 0; };
     const auto readInt32 = [&] { return int32_t(ReadLE32(stream)); };
-    const auto fillTexts = [&] {
-        Album = GetCommentText("ALBUM");
-        Artist = GetCommentText("ARTIST");
-        Comment = GetCommentText("COMMENT");
-        Genre = GetCommentText("GENRE");
-        Title = GetCommentText("TITLE");
-        Date = GetCommentText("DATE");
-        TrackNumber = GetCommentText("TRACKNUMBER");
-        DiscNumber = GetCommentText("DISCNUMBER");
-    };
+    const auto fillTexts = [&] { FillCommentTexts(*this, [&](const char* name) { return GetCommentText(name); }); };
     // 1.
     if (left() < 4)
         return fillTexts();
@@ -337,22 +343,8 @@ int32_t TFlacTag::LoadFrom(TByteStream& stream, bool parseTags)
                     TPacketStream packets;
                     (void)ogg.ReadPage(packets);
                     packets.Seek(0);
-                    // Pages are appended until count bytes follow the position; a count beyond what
-                    // the stream still holds cannot be met, and no page is read for it.
-                    const auto ensure = [&](uint64_t count) {
-                        if (count > BytesLeft(packets) + BytesLeft(stream))
-                            return false;
-                        while (BytesLeft(packets) < count) {
-                            const uint64_t position = packets.Position();
-                            packets.Seek(packets.Size());
-                            const bool appended = ogg.ReadPage(packets);
-                            packets.Seek(position);
-                            if (!appended)
-                                return false;
-                        }
-                        return true;
-                    };
-                    code = WalkMetadata(packets, parseTags, ensure);
+                    code = WalkMetadata(
+                        packets, parseTags, [&](uint64_t count) { return ogg.AppendUntil(packets, count); });
                 }
             }
         }

@@ -51,6 +51,9 @@ public:
     // Appends the body of the page at the source's position to dest. False, with nothing appended,
     // when no whole page header with its capture pattern "OggS" is there or the body runs past the end.
     [[nodiscard]] bool ReadPage(TPacketStream& dest);
+    // Appends pages to packets until count bytes follow its position. False when no further page
+    // comes, and at once, without reading a page, when count is more than the source still holds.
+    [[nodiscard]] bool AppendUntil(TPacketStream& packets, uint64_t count);
 
     TByteStream& Source;
     int64_t PagesRead = 0;
@@ -59,6 +62,19 @@ public:
 // The size of an ID3v2 tag at the start of the stream (its size field and the 10-byte header), or 0
 // when there is none or it claims more than the stream holds.
 [[nodiscard]] int64_t ReadID3v2TagSize(TByteStream& stream);
+
+// Fills the eight texts of a tag from its comment fields by name, with get (name) giving a field's text.
+template <class TTag, class TGet> void FillCommentTexts(TTag& tag, TGet get)
+{
+    tag.Album = get("ALBUM");
+    tag.Artist = get("ARTIST");
+    tag.Comment = get("COMMENT");
+    tag.Genre = get("GENRE");
+    tag.Title = get("TITLE");
+    tag.Date = get("DATE");
+    tag.TrackNumber = get("TRACKNUMBER");
+    tag.DiscNumber = get("DISCNUMBER");
+}
 
 class TFlacTag;
 

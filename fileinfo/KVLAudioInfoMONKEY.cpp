@@ -2,7 +2,6 @@
 #include "fileinfo/KVLAudioInfoMONKEY.h"
 
 #include "fileinfo/KVLInfoStreams.h"
-#include "platform/FileErrors.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,26 +36,14 @@ void TMonkeysAudioTag::ResetValues()
 
 bool TMonkeysAudioTag::ReadFromFile(const std::string& fileName, std::stop_token stop)
 {
-    Clear();
     ResetValues();
-    std::unique_ptr<TInfoFileStream> stream;
-    try {
-        stream = TInfoFileStream::Open(fileName, std::move(stop));
-    } catch (const EFileError&) {
-        return false;
-    }
-    if (!stream || !ReadFromStream(*stream))
-        return false;
-    FileName = fileName;
-    return true;
+    return ReadTaggedFile(fileName, std::move(stop), [this](TByteStream& stream) { return ReadFromStream(stream); });
 }
 
 bool TMonkeysAudioTag::ReadFromStream(TByteStream& stream)
 {
     ResetValues();
-    const int32_t code = TAPEv2Tag::ReadFromStream(stream);
-    const bool ok = ReadHeader(stream);
-    return (code == kApeRead || code == kApeBadVersion) && ok;
+    return ReadTaggedStream(stream, [this](TByteStream& source) { return ReadHeader(source); });
 }
 
 bool TMonkeysAudioTag::ReadHeader(TByteStream& stream)

@@ -532,12 +532,14 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
                 continue;
             const int32_t perFrame = first.Layer == 3 && first.Version != 1 ? 72 : 144;
             const double audioBytes = double(int64_t(fileSize - p) - xing.FirstFrameLength);
-            const double rate = first.SampleRate / 1000.0 * audioBytes / (double(xing.Frames) * perFrame);
+            // The frame count is unsigned.
+            const double frames = double(uint32_t(xing.Frames));
+            const double rate = first.SampleRate / 1000.0 * audioBytes / (frames * perFrame);
             bitRate = std::clamp(SaturatedInt32(rate), 0, 65535);
             if (bitRate == 0)
                 continue;
             duration = audioBytes * 8 / (double(bitRate) * 1000);
-            frameCount = xing.Frames;
+            frameCount = SaturatedInt32(frames);
             vbr = true;
         } else {
             if (first.BitRate == 0)

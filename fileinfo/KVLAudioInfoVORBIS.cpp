@@ -294,21 +294,7 @@ bool TVorbisTag::ReadFromStream(TByteStream& stream)
 
 void TVorbisTag::ReadComments(TPacketStream& packets, vorbis::TOGGStream& ogg, TByteStream& stream)
 {
-    // Pages are appended until count bytes follow the position; a count beyond what the file still
-    // holds cannot be met, so no page is read for it.
-    const auto ensure = [&](uint64_t count) {
-        if (count > BytesLeft(packets) + BytesLeft(stream))
-            return false;
-        while (BytesLeft(packets) < count) {
-            const uint64_t position = packets.Position();
-            packets.Seek(packets.Size());
-            const bool appended = ogg.ReadPage(packets);
-            packets.Seek(position);
-            if (!appended)
-                return false;
-        }
-        return true;
-    };
+    const auto ensure = [&](uint64_t count) { return ogg.AppendUntil(packets, count); };
     // 1.
     const uint32_t vendorLength = ReadLE32(packets);
     Vendor = AsText(ReadBytes(packets, vendorLength));
@@ -326,14 +312,7 @@ void TVorbisTag::ReadComments(TPacketStream& packets, vorbis::TOGGStream& ogg, T
     // 3.
     AudioStart = int32_t(stream.Position());
     // 4.
-    Album = GetFrameText("ALBUM");
-    Artist = GetFrameText("ARTIST");
-    Comment = GetFrameText("COMMENT");
-    Genre = GetFrameText("GENRE");
-    Title = GetFrameText("TITLE");
-    Date = GetFrameText("DATE");
-    TrackNumber = GetFrameText("TRACKNUMBER");
-    DiscNumber = GetFrameText("DISCNUMBER");
+    FillCommentTexts(*this, [&](const char* name) { return GetFrameText(name); });
 }
 
 int64_t TVorbisTag::FindLastGranule(TByteStream& stream) const

@@ -2,7 +2,6 @@
 #include "fileinfo/KVLAudioInfoWAVPACK.h"
 
 #include "fileinfo/KVLInfoStreams.h"
-#include "platform/FileErrors.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,26 +46,14 @@ void TWavePackTag::ResetValues()
 
 bool TWavePackTag::ReadFromFile(const std::string& fileName, std::stop_token stop)
 {
-    Clear();
     ResetValues();
-    std::unique_ptr<TInfoFileStream> stream;
-    try {
-        stream = TInfoFileStream::Open(fileName, std::move(stop));
-    } catch (const EFileError&) {
-        return false;
-    }
-    if (!stream || !ReadFromStream(*stream))
-        return false;
-    FileName = fileName;
-    return true;
+    return ReadTaggedFile(fileName, std::move(stop), [this](TByteStream& stream) { return ReadFromStream(stream); });
 }
 
 bool TWavePackTag::ReadFromStream(TByteStream& stream)
 {
     ResetValues();
-    const int32_t code = TAPEv2Tag::ReadFromStream(stream);
-    const bool ok = ReadHeader(stream);
-    return (code == kApeRead || code == kApeBadVersion) && ok;
+    return ReadTaggedStream(stream, [this](TByteStream& source) { return ReadHeader(source); });
 }
 
 bool TWavePackTag::ReadHeader(TByteStream& stream)

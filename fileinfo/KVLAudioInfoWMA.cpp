@@ -7,7 +7,6 @@
 
 #include "fileinfo/KVLInfoStreams.h"
 #include "foundation/KVLBasic.h"
-#include "platform/FileErrors.h"
 #include "platform/Utf16.h"
 #include "platform/Utf8.h"
 
@@ -211,15 +210,8 @@ void TWMATag::Clear()
 bool TWMATag::ReadFromFile(const std::string& fileName, std::stop_token stop)
 {
     Clear();
-    std::unique_ptr<TInfoFileStream> stream;
-    try {
-        stream = TInfoFileStream::Open(fileName, std::move(stop));
-    } catch (const EFileError&) {
-        return false;
-    }
-    if (!stream)
-        return false;
-    return ReadFromStream(*stream);
+    std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::OpenIfReadable(fileName, std::move(stop));
+    return stream && ReadFromStream(*stream);
 }
 
 bool TWMATag::ReadFromStream(TByteStream& stream)

@@ -1,6 +1,8 @@
 // The information readers' byte streams and field helpers; see KVLInfoStreams.h.
 #include "fileinfo/KVLInfoStreams.h"
 
+#include "platform/FileErrors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +16,15 @@ std::unique_ptr<TInfoFileStream> TInfoFileStream::Open(const std::string& path, 
     if (!reader)
         return nullptr;
     return std::unique_ptr<TInfoFileStream>(new TInfoFileStream(std::move(*reader), std::move(stop)));
+}
+
+std::unique_ptr<TInfoFileStream> TInfoFileStream::OpenIfReadable(const std::string& path, std::stop_token stop)
+{
+    try {
+        return Open(path, std::move(stop));
+    } catch (const EFileError&) {
+        return nullptr;
+    }
 }
 
 TInfoFileStream::TInfoFileStream(TFileReader reader, std::stop_token stop)

@@ -40,6 +40,10 @@ public:
     // throws rs::EFileError when the file exists but cannot be opened.
     [[nodiscard]] static std::unique_ptr<TInfoFileStream> Open(const std::string& path, std::stop_token stop = {});
 
+    // The same, but nothing also when the file exists and cannot be opened, for the readers that
+    // report that as a file they do not recognise.
+    [[nodiscard]] static std::unique_ptr<TInfoFileStream> OpenIfReadable(const std::string& path, std::stop_token stop = {});
+
     // Throws rs::EFileError on a read error and EInfoReadingStopped once a stop was asked.
     [[nodiscard]] size_t Read(void* buffer, size_t size) override;
     void Seek(uint64_t position) override { m_position = position; }
