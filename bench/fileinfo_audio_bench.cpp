@@ -48,17 +48,6 @@ double ReadChars()
 }
 
 using rs::bench::TTicker;
-    bool On = true;
-
-    void Tick()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        Longest = std::max(Longest, now - Last);
-        Last = now;
-        if (On)
-            Calls.Post([this] { Tick(); });
-    }
-};
 
 void RunAudioPass(benchmark::State& state, bool measureStall)
 {

@@ -87,17 +87,6 @@ void BM_TextPass(benchmark::State& state) { RunPass(state, true, false); }
 void BM_Md5Pass(benchmark::State& state) { RunPass(state, false, true); }
 
 using rs::bench::TTicker;
-    bool On = true;
-
-    void Tick()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        Longest = std::max(Longest, now - Last);
-        Last = now;
-        if (On)
-            Calls.Post([this] { Tick(); });
-    }
-};
 
 void BM_MainLoopStall(benchmark::State& state)
 {
