@@ -3,6 +3,7 @@
 
 #include "checksums/ChecksumFunctions.h"
 #include "fileinfo/KVLAttributeInfo.h"
+#include "fileinfo/KVLAudioInfo.h"
 #include "fileinfo/KVLVolumeInfo.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
@@ -69,6 +70,27 @@ namespace {
         return HashStream(stream, algorithmId, 16);
     }
 
+    TFileListViewAudioInfo ReadAudioInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TAudioInfo info;
+        info.RemoveLineBreaks = true;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewAudioInfo values;
+        values.Artist = info.Artist();
+        values.Title = info.Title();
+        values.Album = info.Album();
+        values.Track = info.Track();
+        values.DiscNumber = info.DiscNumber();
+        values.Year = info.Year();
+        values.Genre = info.Genre();
+        values.Comment = info.Comment();
+        values.Channels = info.Channels();
+        values.SampleRate = info.SampleRate();
+        values.BitRate = info.BitRate();
+        values.Duration = info.DurationExact();
+        return values;
+    }
+
 } // namespace
 
 TFileListViewReadingFunctions DefaultReadingFunctions()
@@ -76,6 +98,7 @@ TFileListViewReadingFunctions DefaultReadingFunctions()
     TFileListViewReadingFunctions functions;
     functions.ReadTextInfo = ReadTextInfoOfFile;
     functions.HashFile = HashFileStoppable;
+    functions.ReadAudioInfo = ReadAudioInfoOfFile;
     functions.TickCount = GetTickCount64;
     return functions;
 }
@@ -163,6 +186,28 @@ void TTextInfoReaderThread::Store(int32_t index, const TFileListViewTextInfo& va
     entry.Chars = values.Chars;
     entry.Words = values.Words;
     entry.BOM = values.BOM;
+    entry.Read = true;
+}
+
+// ---- Audio ----
+
+TAudioReaderThread::TAudioReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : TWorkListReaderThread(fileListView, flvReaderAudio, std::move(files))
+{ }
+
+void TAudioReaderThread::ReadOne(const std::string& path, TFileListViewAudioInfo& values, std::stop_token stop)
+{
+    values = m_functions.ReadAudioInfo(path, std::move(stop));
+}
+
+int32_t TAudioReaderThread::EntryCount() const { return static_cast<int32_t>(FileListView.AudioInfos.size()); }
+
+void TAudioReaderThread::Store(int32_t index, const TFileListViewAudioInfo& values)
+{
+    TFileListViewAudioInfo& entry = FileListView.AudioInfos[size_t(index)];
+    const std::string path = std::move(entry.FilePath);
+    entry = values;
+    entry.FilePath = path;
     entry.Read = true;
 }
 

@@ -105,6 +105,10 @@ struct TFileListViewReadingFunctions
     // when the file exists but cannot be read or ends early, and TReadingStopped when stop is asked
     // between two chunks.
     std::function<std::string(const std::string& path, int32_t algorithmId, std::stop_token stop)> HashFile;
+    // The audio values of the file (Read and FilePath are left alone): TAudioInfo's after reading it
+    // with line breaks removed; those of a file no reader recognised when it cannot be read. A stop
+    // asked through stop ends the reading of a large file midway with an exception.
+    std::function<TFileListViewAudioInfo(const std::string& path, std::stop_token stop)> ReadAudioInfo;
     // Milliseconds of a monotonic clock.
     std::function<int64_t()> TickCount;
 };
@@ -205,7 +209,7 @@ protected:
                 result.Values = TValues {};
             }
             // The clock is asked after every second file only.
-            if (i % 2 == 1 && TickCount() - lastFlush > FlushInterval) {
+            if (AskClockAfter(i) && TickCount() - lastFlush > FlushInterval) {
                 HandOver(Batch);
                 lastFlush = TickCount();
             }
@@ -243,6 +247,8 @@ protected:
 
     // Reader thread: called once before the first file.
     virtual void BeginPass() { }
+    // Reader thread: whether the clock is asked after the file at this place of the work list.
+    [[nodiscard]] virtual bool AskClockAfter(size_t position) const { return position % 2 == 1; }
     // Reader thread: reads one file into values.
     virtual void ReadOne(const std::string& path, TValues& values, std::stop_token stop) = 0;
     // Main thread.
@@ -265,6 +271,20 @@ protected:
     [[nodiscard]] int32_t EntryCount() const override;
     [[nodiscard]] uint32_t CurrentEntryVersion(int32_t index) const override;
     void Store(int32_t index, const TFileListViewTextInfo& values) override;
+};
+
+// Reads the audio entries of a pass; a reader the pass's thread makes for each file.
+class TAudioReaderThread final : public TWorkListReaderThread<TFileListViewAudioInfo>
+{
+public:
+    TAudioReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+
+protected:
+    // The clock is asked after the files of odd entry indexes.
+    [[nodiscard]] bool AskClockAfter(size_t position) const override { return Files[position].InfoIndex % 2 == 1; }
+    void ReadOne(const std::string& path, TFileListViewAudioInfo& values, std::stop_token stop) override;
+    [[nodiscard]] int32_t EntryCount() const override;
+    void Store(int32_t index, const TFileListViewAudioInfo& values) override;
 };
 
 class TAttributeInfo;

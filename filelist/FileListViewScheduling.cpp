@@ -249,6 +249,9 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
 {
     std::unique_ptr<TFileListViewReaderThread> thread;
     switch (kind) {
+    case flvReaderAudio:
+        thread = std::make_unique<TAudioReaderThread>(*this, std::move(files));
+        break;
     case flvReaderText:
         thread = std::make_unique<TTextInfoReaderThread>(*this, std::move(files));
         break;
@@ -259,8 +262,8 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
         thread = std::make_unique<TVolumeInfoReaderThread>(*this, std::move(files));
         break;
     default:
-        // FIXME: the audio, image, video and document readers take their work list here once they
-        // exist; until then their entries stay unread and no pass runs.
+        // FIXME: the image, video and document readers take their work list here once they exist;
+        // until then their entries stay unread and no pass runs.
         return;
     }
     m_readers->Start(std::move(thread));

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The file list's audio reader over 10,000 audio files copied from about 20 bases made with the
+# Debian encoders (MP3 at constant and variable rate with a 300 KB cover picture, FLAC with a picture,
+# Vorbis, Opus, WMA, WAV, WavPack), beside exiftool -fast -n and mediainfo on the same files:
+#   the audio pass until OnReadingOutDone (goal: faster than both tools);
+#   the bytes read per file (rchar of /proc/self/io) beside the average size (goal: tens of KiB);
+#   the longest main-loop stall during the pass (goal: under 16 ms).
+# The case is skipped when an encoder or a reference tool is missing.
+# Environment (set by bench/run_benchmarks.sh):
+#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/fileinfo_audio_bench
+#   RS_BENCH_DATA_DIR   where the audio files are made if missing
+source "$(dirname "$0")/../lib/common.sh"
+for tool in sox lame flac metaflac oggenc opusenc ffmpeg wavpack exiftool mediainfo; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "fileinfo_audio: skipped, $tool is not installed"
+        exit 0
+    fi
+done
+files=$data_dir/audiofiles
+if [ ! -e "$files/.complete" ]; then
+    rm -rf "$files" && mkdir -p "$files/bases"
+    (
+        cd "$files/bases"
+        # A cover picture of about 300 KB (noise does not compress).
+        head -c 300000 /dev/urandom > cover.bin
+        python3 -c "import sys; sys.stdout.buffer.write(b'\xff\xd8\xff\xe0' + open('cover.bin','rb').read() + b'\xff\xd9')" > cover.jpg
+        for seconds in 5 20; do
+            sox -n -r 44100 -c 2 -b 16 "tone$seconds.wav" synth "$seconds" sine 440 vol 0.5
+            lame --quiet -b 128 --ti cover.jpg --tt Title --ta Artist "tone$seconds.wav" "cbr$seconds.mp3"
+            lame --quiet -V 4 --ti cover.jpg --tt Title --ta Artist "tone$seconds.wav" "vbr$seconds.mp3"
+            flac --silent -f --picture=cover.jpg -T TITLE=Title -o "pic$seconds.flac" "tone$seconds.wav"
+            oggenc --quiet -b 128 -t Title -o "v$seconds.ogg" "tone$seconds.wav"
+            opusenc --quiet --bitrate 64 --title Title "tone$seconds.wav" "o$seconds.opus"
+            ffmpeg -loglevel error -y -i "tone$seconds.wav" -c:a wmav2 -b:a 128k -metadata title=Title "w$seconds.wma"
+            wavpack -q -y -w "Title=Title" "tone$seconds.wav" -o "p$seconds.wv"
+        done
+        rm -f cover.bin cover.jpg
+    )
+    python3 - "$files" <<'PY'
+import os, shutil, sys
+root = sys.argv[1]
+bases = sorted(os.listdir(os.path.join(root, "bases")))
+for i in range(10000):
+    base = bases[i % len(bases)]
+    folder = os.path.join(root, f"d{i // 1000:02d}")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(os.path.join(root, "bases", base), os.path.join(folder, f"{i:05d}_{base}"))
+shutil.rmtree(os.path.join(root, "bases"))
+open(os.path.join(root, ".complete"), "w").close()
+PY
+fi
+
+python3 - "$build_dir/bench/fileinfo_audio_bench" "$files" <<'PY'
+import json, os, subprocess, sys, time
+
+bench, files = sys.argv[1:3]
+paths = sorted(os.path.join(d, f) for d, _, names in os.walk(files) for f in names if not f.startswith("."))
+out = subprocess.run([bench, "--benchmark_format=json"], check=True, capture_output=True, text=True)
+runs = {b["run_name"]: b for b in json.loads(out.stdout)["benchmarks"] if b.get("run_type") == "iteration"}
+
+def seconds(b):
+    return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+
+def timed(command):
+    names = b"\0".join(p.encode() for p in paths)
+    start = time.perf_counter()
+    subprocess.run(["xargs", "-0"] + command, input=names, check=False, capture_output=True)
+    return time.perf_counter() - start
+
+def run(prefix):
+    return next(b for name, b in runs.items() if name.startswith(prefix))
+
+ours = run("BM_AudioPass")
+exiftool = timed(["exiftool", "-fast", "-n"])
+mediainfo = timed(["mediainfo"])
+print(f"audio pass over {int(ours['files'])} files: runeshift {seconds(ours) * 1000:.0f} ms, "
+      f"exiftool -fast -n {exiftool * 1000:.0f} ms, mediainfo {mediainfo * 1000:.0f} ms (goal: faster than both)")
+print(f"bytes read per file: {ours['read_per_file'] / 1024:.1f} KiB of {ours['average_size'] / 1024:.1f} KiB "
+      f"on average (goal: tens of KiB)")
+stall = run("BM_AudioStall")["stall_ms"]
+print(f"longest main-loop stall during the audio pass: {stall:.1f} ms (goal < 16 ms)")
+PY

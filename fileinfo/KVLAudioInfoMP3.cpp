@@ -1,0 +1,573 @@
+// MPEG audio and ID3 reading; see KVLAudioInfoMP3.h.
+//
+// Sizes in the tags come from the file: a frame size is compared with the bytes left before anything
+// is allocated, and only the bodies of the frames whose texts are asked for are read at all. The frame
+// search keeps a 64 KiB window of the stream and reads it again only when a candidate and the two
+// frames after it could reach past its end, so each byte of the stream is read once.
+#include "fileinfo/KVLAudioInfoMP3.h"
+
+#include "fileinfo/KVLAudioInfoAPE.h"
+#include "fileinfo/KVLInfoStreams.h"
+#include "foundation/KVLBasic.h"
+#include "platform/SingleByteCodePages.h"
+#include "platform/Utf16.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+    // Frame ids per row for versions 2.2, 2.3 and 2.4.
+    constexpr std::array<std::array<const char*, 3>, 23> kFrameIds = { {
+        { "TP1", "TPE1", "TPE1" }, // artist
+        { "TT2", "TIT2", "TIT2" }, // title
+        { "TAL", "TALB", "TALB" }, // album
+        { "TYE", "TYER", "TDRC" }, // year
+        { "TCO", "TCON", "TCON" }, // genre
+        { "COM", "COMM", "COMM" }, // comment
+        { "TRK", "TRCK", "TRCK" }, // track
+        { "ULT", "USLT", "USLT" }, // lyrics
+        { "PIC", "APIC", "APIC" }, // picture
+        { "TCM", "TCOM", "TCOM" }, // composer
+        { "TOA", "TOPE", "TOPE" }, // original artist
+        { "TCR", "TCOP", "TCOP" }, // copyright
+        { "WXX", "WXXX", "WXXX" }, // address
+        { "TEN", "TENC", "TENC" }, // encoded by
+        { "TP2", "TPE2", "TPE2" }, // band
+        { "TP3", "TPE3", "TPE3" }, // conductor
+        { "TXT", "TEXT", "TEXT" }, // lyricist
+        { "TPB", "TPUB", "TPUB" }, // publisher
+        { "TBP", "TBPM", "TBPM" }, // beats per minute
+        { "TLE", "TLEN", "TLEN" }, // length
+        { "IPL", "IPLS", "TIPL" }, // involved people
+        { "CNT", "PCNT", "PCNT" }, // play counter
+        { "TPA", "TPOS", "TPOS" }, // disc number
+    } };
+
+    constexpr std::array<int32_t, 8> kReadRows
+        = { id3RowArtist, id3RowTitle, id3RowAlbum, id3RowYear, id3RowGenre, id3RowComment, id3RowTrack,
+              id3RowDiscNumber };
+
+    std::string TrimRight32(std::string text)
+    {
+        while (!text.empty() && uint8_t(text.back()) <= 32)
+            text.pop_back();
+        return text;
+    }
+
+    // Bit rates in kbit/s by index 1 to 14: MPEG-1 layers 1 to 3, then MPEG-2 and 2.5 layer 1 and
+    // layers 2 and 3.
+    constexpr int32_t kBitRates[5][15] = {
+        { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448 },
+        { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
+        { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 },
+        { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256 },
+        { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
+    };
+    constexpr int32_t kSampleRates[3][3]
+        = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 }, { 11025, 12000, 8000 } };
+
+    // The longest frame any header can announce is below 3,000 bytes; a candidate whose two
+    // following frames may lie beyond the window makes the window move up to it.
+    constexpr uint64_t kCandidateReach = 8192;
+
+} // namespace
+
+const std::array<std::string, 126>& ID3v1Genres()
+{
+    static const std::array<std::string, 126> genres = { "Blues", "Classic Rock", "Country", "Dance", "Disco",
+        "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal", "New Age", "Oldies", "", "Pop", "R&B", "Rap", "Reggae",
+        "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno",
+        "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid",
+        "House", "Game", "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space",
+        "Meditative", "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial",
+        "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40",
+        "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
+        "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",
+        "Rock & Roll", "Hard Rock", "Folk", "Folk-Rock", "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin",
+        "Revival", "Celtic", "Bluegrass", "Avantgarde", "Gothic Rock", "Progessive Rock", "Psychedelic Rock",
+        "Symphonic Rock", "Slow Rock", "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour", "Speech",
+        "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus", "Porn Groove", "Satire",
+        "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad", "Power Ballad", "Rhythmic Soul", "Freestyle",
+        "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House", "Dance Hall" };
+    return genres;
+}
+
+bool IsValidFrameId(const std::string& id)
+{
+    return std::all_of(id.begin(), id.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+uint32_t SyncSafeToInt(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) * (1u << 21) + uint32_t(bytes[1]) * (1u << 14) + uint32_t(bytes[2]) * (1u << 7)
+        + uint32_t(bytes[3]);
+}
+
+// ---- ID3v1 ----
+
+void TID3v1Tag::Clear()
+{
+    Exists = IsVersion11 = false;
+    Title = Artist = Album = Comment = std::string(30, '\0');
+    Year = std::string(30, '\0');
+    Track = GenreIndex = 0;
+}
+
+int32_t TID3v1Tag::ReadFromStream(TByteStream& stream)
+{
+    Clear();
+    if (stream.Size() < 128)
+        return kMpegStreamEnded;
+    uint8_t block[128];
+    stream.Seek(stream.Size() - 128);
+    if (stream.Read(block, sizeof block) < sizeof block)
+        return kMpegStreamEnded;
+    if (std::memcmp(block, "TAG", 3) != 0)
+        return kMpegNoTag;
+    const auto text = [&](size_t from, size_t count) { return std::string(reinterpret_cast<char*>(block) + from, count); };
+    Exists = true;
+    IsVersion11 = block[125] == 0 && block[126] != 0;
+    Title = text(3, 30);
+    Artist = text(33, 30);
+    Album = text(63, 30);
+    Year = TrimRight32(text(93, 4));
+    if (IsVersion11) {
+        Comment = text(97, 28) + std::string(2, '\0');
+        Track = block[126];
+    } else {
+        Comment = text(97, 30);
+        Track = 0;
+    }
+    GenreIndex = block[127];
+    return kMpegRead;
+}
+
+std::string TID3v1Tag::GetGenre() const { return GenreIndex > 125 ? std::string() : ID3v1Genres()[GenreIndex]; }
+
+// ---- ID3v2 ----
+
+void TID3v2Tag::Clear()
+{
+    Exists = false;
+    Version = 3;
+    Revision = 0;
+    Unsynchronisation = ExtendedHeader = Experimental = Footer = false;
+    TagSize = PaddingSize = 0;
+    PaddingFound = false;
+    Frames.clear();
+}
+
+int32_t TID3v2Tag::ReadFromStream(TByteStream& stream)
+{
+    Clear();
+    int32_t code = ReadHeader(stream);
+    if (Exists && code == kMpegRead)
+        code = ReadFrames(stream.Position(), stream);
+    return code;
+}
+
+int32_t TID3v2Tag::ReadHeader(TByteStream& stream)
+{
+    // 1.
+    Exists = false;
+    TagSize = PaddingSize = 0;
+    Unsynchronisation = ExtendedHeader = Experimental = Footer = false;
+    Revision = 0;
+    Version = 3;
+    // 2.
+    uint8_t header[10];
+    stream.Seek(0);
+    if (stream.Read(header, sizeof header) < sizeof header)
+        return kMpegStreamEnded;
+    if (std::memcmp(header, "ID3", 3) != 0)
+        return kMpegNoTag;
+    if (header[3] < 2 || header[3] > 4)
+        return kMpegBadVersion;
+    // 3.
+    TagSize = int32_t(SyncSafeToInt(header + 6) + 10);
+    Exists = true;
+    Unsynchronisation = (header[5] & 0x80) != 0;
+    if (header[3] >= 3) {
+        ExtendedHeader = (header[5] & 0x40) != 0;
+        Experimental = (header[5] & 0x20) != 0;
+    }
+    if (header[3] == 4) {
+        Footer = (header[5] & 0x10) != 0;
+        if (Footer)
+            TagSize += 10;
+    }
+    Version = header[3];
+    Revision = header[4];
+    // 4. The extended header's size counts itself in version 4 and leaves out its own four bytes in
+    // version 3; a size too small for the six bytes just read would move back, which is an error.
+    if (ExtendedHeader) {
+        uint8_t extended[6];
+        if (stream.Read(extended, sizeof extended) < sizeof extended)
+            return kMpegStreamEnded;
+        const uint64_t size = Version == 4 ? SyncSafeToInt(extended) : BE32(extended);
+        const uint64_t counted = Version == 4 ? size : size + 4;
+        if (counted < 6)
+            return kMpegOtherError;
+        Skip(stream, counted - 6);
+    }
+    return kMpegRead;
+}
+
+bool TID3v2Tag::IsReadFrame(const std::string& name) const
+{
+    return std::any_of(kReadRows.begin(), kReadRows.end(), [&](int32_t row) { return GetFrameId(row) == name; });
+}
+
+int32_t TID3v2Tag::ReadFrames(uint64_t start, TByteStream& stream)
+{
+    PaddingFound = false;
+    const size_t headerLength = Version == 2 ? 6 : 10;
+    const size_t idLength = Version == 2 ? 3 : 4;
+    stream.Seek(start);
+    Frames.clear();
+    const uint64_t tagSize = uint64_t(uint32_t(TagSize));
+    while (stream.Position() < tagSize && stream.Position() < stream.Size()) {
+        // 1.
+        uint8_t header[10];
+        if (stream.Read(header, headerLength) < headerLength)
+            return kMpegStreamEnded;
+        // 2.
+        const std::string id(reinterpret_cast<char*>(header), idLength);
+        if (!IsValidFrameId(id)) {
+            PaddingSize = int32_t(tagSize - (stream.Position() - headerLength));
+            PaddingFound = true;
+            break;
+        }
+        // 3. The size is unsigned; one beyond the stream ends the reading before anything is kept.
+        const uint64_t size = Version == 2 ? BE24(header + 3) : Version == 4 ? SyncSafeToInt(header + 4) : BE32(header + 4);
+        if (size > BytesLeft(stream))
+            return kMpegStreamEnded;
+        // 4.
+        TID3v2FrameData& frame = Frames.emplace_back();
+        frame.Name = id;
+        frame.Size = int32_t(size);
+        frame.Header.assign(reinterpret_cast<char*>(header), headerLength);
+        if (IsReadFrame(id))
+            frame.Data = ReadBytes(stream, size);
+        else
+            Skip(stream, size);
+    }
+    return kMpegRead;
+}
+
+std::string TID3v2Tag::GetFrameId(int32_t row) const
+{
+    if (row < 0 || row >= int32_t(kFrameIds.size()) || Version < 2 || Version > 4)
+        return {};
+    return kFrameIds[size_t(row)][size_t(Version - 2)];
+}
+
+int32_t TID3v2Tag::FindFrame(int32_t row) const
+{
+    const std::string id = GetFrameId(row);
+    for (int32_t i = int32_t(Frames.size()) - 1; i >= 0; --i)
+        if (Frames[size_t(i)].Name == id)
+            return i;
+    return -1;
+}
+
+int32_t TID3v2Tag::FindCommentFrame(int32_t row, const std::string& language, const std::string& description) const
+{
+    const std::string id = GetFrameId(row);
+    for (size_t i = 0; i < Frames.size(); ++i) {
+        const TID3v2FrameData& frame = Frames[i];
+        if (frame.Name != id)
+            continue;
+        if (!(language == "*" || language.empty() || (frame.Data.size() >= 4 && frame.Data.substr(1, 3) == language)))
+            continue;
+        if (description != "*" && description != GetCommentDescription(frame))
+            continue;
+        return int32_t(i);
+    }
+    return -1;
+}
+
+std::string TID3v2Tag::GetFrameText(int32_t row) const
+{
+    const int32_t index = FindFrame(row);
+    if (index < 0 || Frames[size_t(index)].Data.empty())
+        return {};
+    const std::string& data = Frames[size_t(index)].Data;
+    return DecodeText(data, 1, uint8_t(data[0]), int32_t(data.size()) - 1);
+}
+
+namespace {
+
+    // Where the description of a comment frame ends, searched from offset 4: the first pair of zero
+    // bytes for the UTF-16 encodings, else the first zero byte; npos when there is none.
+    std::pair<size_t, size_t> CommentTerminator(const std::string& data, uint8_t encoding)
+    {
+        if (data.size() <= 4)
+            return { std::string::npos, 0 };
+        if (encoding == 1 || encoding == 2) {
+            const size_t at = data.find(std::string(2, '\0'), 4);
+            return { at, 2 };
+        }
+        return { data.find('\0', 4), 1 };
+    }
+
+} // namespace
+
+std::string TID3v2Tag::GetCommentDescription(const TID3v2FrameData& frame) const
+{
+    if (frame.Data.empty())
+        return {};
+    const uint8_t encoding = uint8_t(frame.Data[0]);
+    const auto [at, length] = CommentTerminator(frame.Data, encoding);
+    if (at == std::string::npos)
+        return {};
+    return DecodeText(frame.Data, 4, encoding, int32_t(at - 4));
+}
+
+std::string TID3v2Tag::GetCommentText(const std::string& data, int32_t start, uint8_t encoding) const
+{
+    (void)start;
+    const auto [at, length] = CommentTerminator(data, encoding);
+    if (at == std::string::npos)
+        return {};
+    const size_t textStart = at + length;
+    return DecodeText(data, int32_t(textStart), encoding, int32_t(data.size() - textStart));
+}
+
+std::string TID3v2Tag::GetCommentByIndex(int32_t row, const std::string& language, const std::string& description) const
+{
+    const int32_t index = FindCommentFrame(row, language, description);
+    if (index < 0 || Frames[size_t(index)].Data.empty())
+        return {};
+    const std::string& data = Frames[size_t(index)].Data;
+    return GetCommentText(data, 4, uint8_t(data[0]));
+}
+
+std::string TID3v2Tag::DecodeText(const std::string& data, int32_t start, uint8_t encoding, int32_t count)
+{
+    if (count <= 0 || start < 0 || size_t(start) >= data.size())
+        return {};
+    const std::string_view bytes = std::string_view(data).substr(size_t(start), size_t(count));
+    std::string text;
+    switch (encoding) {
+    case 0:
+        text = DecodeSingleByte(bytes, IsLatin1Text(bytes) ? kCodePageLatin1 : SystemAnsiCodePage());
+        break;
+    case 1: {
+        const size_t units = bytes.size() / 2 >= 1 ? bytes.size() / 2 - 1 : 0;
+        const bool bigEndian = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;
+        text = UTF16BytesToUTF8(bytes.substr(2, units * 2), bigEndian);
+        break;
+    }
+    case 2:
+        text = UTF16BytesToUTF8(bytes.substr(0, bytes.size() / 2 * 2), true);
+        break;
+    case 3:
+        text = std::string(bytes);
+        break;
+    default:
+        return {};
+    }
+    return TrimControlAndSpace(text);
+}
+
+std::string TID3v2Tag::ResolveGenre(const std::string& text)
+{
+    const size_t open = text.find('(');
+    const size_t close = text.find(')');
+    // Positions count from 1; a missing bracket is at 0.
+    const size_t openPosition = open == std::string::npos ? 0 : open + 1;
+    const size_t closePosition = close == std::string::npos ? 0 : close + 1;
+    if (!(openPosition < closePosition))
+        return text;
+    const std::string inner = text.substr(openPosition, closePosition - openPosition - 1);
+    int64_t number = 255;
+    if (!inner.empty() && inner.size() <= 10) {
+        size_t i = inner[0] == '-' || inner[0] == '+' ? 1 : 0;
+        int64_t value = 0;
+        bool digits = i < inner.size();
+        for (; i < inner.size() && digits; ++i) {
+            digits = inner[i] >= '0' && inner[i] <= '9';
+            value = value * 10 + (inner[i] - '0');
+        }
+        if (digits)
+            number = inner[0] == '-' ? -value : value;
+    }
+    const uint8_t low = uint8_t(uint64_t(number) & 0xFF);
+    return low < 126 ? ID3v1Genres()[low] : text;
+}
+
+// ---- MPEG frames ----
+
+TMpegFrameHeader TMpegInfo::DecodeHeader(const uint8_t* buffer, size_t index)
+{
+    TMpegFrameHeader header;
+    const uint8_t* b = buffer + index;
+    // 1.
+    if (b[0] != 0xFF || b[1] < 0xE0)
+        return header;
+    // 2.
+    static constexpr uint8_t kVersions[4] = { 3, 0, 2, 1 };
+    header.Version = kVersions[(b[1] >> 3) & 3];
+    header.Layer = uint8_t(4 - ((b[1] >> 1) & 3));
+    header.Protected = (b[1] & 1) == 0;
+    if (header.Version == 0 || header.Layer == 4)
+        return header;
+    // 3.
+    const int32_t rateIndex = b[2] >> 4;
+    if (rateIndex == 15)
+        return header;
+    const int32_t table = header.Version == 1 ? header.Layer - 1 : (header.Layer == 1 ? 3 : 4);
+    header.BitRate = kBitRates[table][rateIndex];
+    // 4.
+    const int32_t sampleIndex = (b[2] >> 2) & 3;
+    if (sampleIndex == 3)
+        return header;
+    header.SampleRate = kSampleRates[header.Version - 1][sampleIndex];
+    header.Padding = (b[2] & 2) != 0;
+    // 5.
+    header.ChannelMode = b[3] >> 6;
+    header.ModeExtension = (b[3] >> 4) & 3;
+    header.Flag3 = (b[3] & 8) != 0;
+    header.Flag2 = (b[3] & 4) != 0;
+    header.Emphasis = b[3] & 3;
+    // 6.
+    if (header.Layer == 2) {
+        const int32_t rate = header.BitRate;
+        const bool mono = header.ChannelMode == 3;
+        if ((!mono && (rate == 32 || rate == 48 || rate == 56 || rate == 80))
+            || (mono && (rate == 224 || rate == 256 || rate == 320 || rate == 384)))
+            return header;
+    }
+    // 7.
+    const int32_t length
+        = FrameLength(header.Version, header.Layer, header.Padding ? 1 : 0, header.SampleRate, header.BitRate);
+    header.FrameLength = uint16_t(std::clamp(length, 0, 65535));
+    header.Valid = length > 0;
+    return header;
+}
+
+int32_t TMpegInfo::FrameLength(int32_t version, int32_t layer, int32_t padding, int32_t sampleRate, int32_t bitRate)
+{
+    if (sampleRate <= 0)
+        return 0;
+    const int64_t bits = int64_t(bitRate) * 1000;
+    if (layer == 1)
+        return int32_t((12 * bits / sampleRate + padding) * 4);
+    if (layer == 3 && version != 1)
+        return int32_t(72 * bits / sampleRate + padding);
+    return int32_t(144 * bits / sampleRate + padding);
+}
+
+TXingInfo TMpegInfo::ReadXingHeader(const TMpegFrameHeader& header, size_t index, const uint8_t* buffer, size_t bufferSize)
+{
+    TXingInfo xing;
+    const bool mono = header.ChannelMode == 3;
+    const size_t place = index + (header.Version == 1 ? (mono ? 21 : 36) : (mono ? 13 : 21));
+    if (place + 12 > bufferSize || std::memcmp(buffer + place, "Xing", 4) != 0)
+        return xing;
+    xing.Found = true;
+    xing.Frames = (buffer[place + 7] & 1) != 0 ? int32_t(BE32(buffer + place + 8)) : 0;
+    xing.FirstFrameLength = header.FrameLength;
+    return xing;
+}
+
+int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
+{
+    // 1.
+    Found = false;
+    FirstFramePosition = -1;
+    FileSize = int64_t(stream.Size());
+    const uint64_t fileSize = stream.Size();
+    std::vector<uint8_t> window(TInfoFileStream::kReadAhead);
+    uint64_t windowStart = stream.Position();
+    window.resize(stream.Read(window.data(), window.size()));
+    const auto windowEnd = [&] { return windowStart + window.size(); };
+    // 2.
+    for (uint64_t p = windowStart; p + 3 < fileSize; ++p) {
+        // 2.1. The window moves up once a candidate's frames could reach past it.
+        // The bytes from p on that it holds already are kept, so each byte is read once.
+        if (p + kCandidateReach > windowEnd() && windowEnd() < fileSize) {
+            const size_t kept = size_t(windowEnd() - p);
+            std::memmove(window.data(), window.data() + (p - windowStart), kept);
+            window.resize(TInfoFileStream::kReadAhead);
+            stream.Seek(windowEnd());
+            windowStart = p;
+            window.resize(kept + stream.Read(window.data() + kept, window.size() - kept));
+        }
+        if (p + 4 > windowEnd())
+            break;
+        const size_t i = size_t(p - windowStart);
+        if (window[i] != 0xFF)
+            continue;
+        // 2.2.
+        const TMpegFrameHeader first = DecodeHeader(window.data(), i);
+        if (!first.Valid)
+            continue;
+        // 2.3.
+        const uint64_t q = p + first.FrameLength;
+        if (q + 3 >= fileSize || q + 4 > windowEnd())
+            continue;
+        const TXingInfo xing = ReadXingHeader(first, i, window.data(), window.size());
+        const TMpegFrameHeader second = DecodeHeader(window.data(), size_t(q - windowStart));
+        if (!second.Valid)
+            continue;
+        // 2.4.
+        const uint64_t r = q + second.FrameLength;
+        if (r + 3 >= fileSize || r + 4 > windowEnd())
+            continue;
+        const uint8_t* third = window.data() + (r - windowStart);
+        if (third[0] != 0xFF || third[1] < 0xE0)
+            continue;
+        // 2.6 and 2.7 in 64-bit and floating point; a division by zero drops the candidate (2.8).
+        int32_t bitRate = 0;
+        int32_t frameCount = 0;
+        double duration = 0;
+        bool vbr = false;
+        if (xing.Found) {
+            if (xing.Frames == 0)
+                continue;
+            const int32_t perFrame = first.Layer == 3 && first.Version != 1 ? 72 : 144;
+            const double audioBytes = double(int64_t(fileSize - p) - xing.FirstFrameLength);
+            // The frame count is unsigned.
+            const double frames = double(uint32_t(xing.Frames));
+            const double rate = first.SampleRate / 1000.0 * audioBytes / (frames * perFrame);
+            bitRate = std::clamp(SaturatedInt32(rate), 0, 65535);
+            if (bitRate == 0)
+                continue;
+            duration = audioBytes * 8 / (double(bitRate) * 1000);
+            frameCount = SaturatedInt32(frames);
+            vbr = true;
+        } else {
+            if (first.BitRate == 0)
+                continue;
+            bitRate = first.BitRate;
+            frameCount = SaturatedInt32(double((fileSize - p) / first.FrameLength));
+            duration = double(fileSize - p) * 8 / (double(bitRate) * 1000);
+        }
+        // 2.5.
+        Version = first.Version;
+        Layer = first.Layer;
+        Protected = first.Protected;
+        SampleRate = first.SampleRate;
+        ChannelMode = first.ChannelMode;
+        ModeExtension = first.ModeExtension;
+        Flag3 = first.Flag3;
+        Flag2 = first.Flag2;
+        Emphasis = first.Emphasis;
+        BitRate = uint16_t(bitRate);
+        FrameCount = frameCount;
+        Duration = duration;
+        VBR = vbr;
+        // 2.9.
+        Found = true;
+        FirstFramePosition = int64_t(p);
+        return kMpegRead;
+    }
+    return kMpegNoFrame;
+}
+
+} // namespace rs

@@ -1,0 +1,397 @@
+// The tag and header readers on small crafted streams: ID3v1 and ID3v2 with their text encodings,
+// genres and comments, the MPEG frame search, the WMA header walk and APE tags, with the sizes and
+// counts of crafted files that must not make a reader allocate, loop or read outside its block.
+#include "fileinfo/KVLAudioInfoAPE.h"
+#include "fileinfo/KVLAudioInfoMONKEY.h"
+#include "fileinfo/KVLAudioInfoMP3.h"
+#include "fileinfo/KVLAudioInfoWAV.h"
+#include "fileinfo/KVLAudioInfoWAVPACK.h"
+#include "fileinfo/KVLAudioInfoWMA.h"
+#include "fileinfo/KVLInfoStreams.h"
+#include "platform/FormatSettings.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace rs {
+namespace {
+
+    using namespace std::string_literals;
+
+    std::string LE16s(uint32_t v) { return { char(v), char(v >> 8) }; }
+    std::string LE32s(uint32_t v) { return LE16s(v) + LE16s(v >> 16); }
+    std::string BE32s(uint32_t v) { return { char(v >> 24), char(v >> 16), char(v >> 8), char(v) }; }
+    std::string SyncSafe(uint32_t v) { return { char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F) }; }
+
+    TMemoryByteStream Stream(const std::string& bytes) { return TMemoryByteStream(TBytes(bytes.begin(), bytes.end())); }
+
+    // ---- ID3 ----
+
+    std::string ID3v1(const std::string& title, uint8_t byte125, uint8_t byte126, uint8_t genre)
+    {
+        std::string block = "TAG" + title + std::string(30 - title.size(), '\0') + std::string(60, 'x') + "1999";
+        block += std::string(28, 'c') + char(byte125) + char(byte126) + char(genre);
+        return block;
+    }
+
+    TEST(ID3v1Tag, ReadsBothLayoutsAndGenres)
+    {
+        auto v10 = Stream(std::string(10, 'a') + ID3v1("Song", 'c', 'c', 12));
+        TID3v1Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(v10), kMpegRead);
+        EXPECT_FALSE(tag.IsVersion11);
+        EXPECT_EQ(tag.Comment, std::string(30, 'c'));
+        EXPECT_EQ(tag.Track, 0);
+        EXPECT_EQ(tag.GetGenre(), ""); // index 12 is empty
+        EXPECT_EQ(tag.Year, "1999");
+        auto v11 = Stream(ID3v1("Song", 0, 5, 255));
+        ASSERT_EQ(tag.ReadFromStream(v11), kMpegRead);
+        EXPECT_TRUE(tag.IsVersion11);
+        EXPECT_EQ(tag.Track, 5);
+        EXPECT_EQ(tag.Comment, std::string(28, 'c') + std::string(2, '\0'));
+        EXPECT_EQ(tag.GetGenre(), "");
+        auto shortStream = Stream("TAG");
+        EXPECT_EQ(tag.ReadFromStream(shortStream), kMpegStreamEnded);
+    }
+
+    std::string Frame3(const std::string& id, const std::string& body) { return id + BE32s(uint32_t(body.size())) + "\0\0"s + body; }
+    std::string Tag3(const std::string& frames, uint8_t version = 3, uint8_t flags = 0)
+    {
+        return "ID3"s + char(version) + '\0' + char(flags) + SyncSafe(uint32_t(frames.size())) + frames;
+    }
+
+    TEST(ID3v2Tag, DecodesTheFourTextEncodings)
+    {
+        struct TCase
+        {
+            std::string body;
+            std::string text;
+        } cases[] = {
+            { "\x01\xFF\xFE"s + "A\0B\0\0\0"s, "AB" },
+            { "\x01\xFE\xFF"s + "\0A\0B\0\0"s, "AB" },
+            { "\x02"s + "\0A\0B"s, "AB" },
+            { "\x03" "caf\xC3\xA9", "caf\xC3\xA9" },
+            { "\x00" "caf\xE9"s, "caf\xC3\xA9" },
+            { "\x01\xFF\xFE"s + "\x00\xD8"s + "A\0"s, "?A" }, // an unpaired surrogate
+            { "\x07" "x", "" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Hex(c.body));
+            auto stream = Stream(Tag3(Frame3("TIT2", c.body)));
+            TID3v2Tag tag;
+            ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+            EXPECT_EQ(tag.GetTitle(), c.text);
+        }
+    }
+
+    TEST(ID3v2Tag, ResolvesGenresAndTakesTheLaterOfTwoTitles)
+    {
+        const std::pair<std::string, std::string> genres[]
+            = { { "(13)", "Pop" }, { "(300)", "Space" }, { "(17)Rock", "Rock" }, { "17", "17" }, { "Jazz", "Jazz" },
+                  { "(RX)", "(RX)" } };
+        for (const auto& [text, genre] : genres)
+            EXPECT_EQ(TID3v2Tag::ResolveGenre(text), genre) << text;
+        auto stream = Stream(Tag3(Frame3("TIT2", "\x03One") + Frame3("TIT2", "\x03Two")));
+        TID3v2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+        EXPECT_EQ(tag.GetTitle(), "Two");
+    }
+
+    TEST(ID3v2Tag, TheCommentIsTheFirstWithoutADescription)
+    {
+        auto stream = Stream(Tag3(Frame3("COMM", "\x03" "engdesc\0first"s) + Frame3("COMM", "\x03" "deu\0second"s)));
+        TID3v2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+        EXPECT_EQ(tag.GetComment(), "second");
+    }
+
+    TEST(ID3v2Tag, SizesFromTheFileNeverAllocateOrMoveBack)
+    {
+        TID3v2Tag tag;
+        // The footer flag of version 4 adds 10 to the tag size.
+        auto footer = Stream(Tag3(std::string(20, '\0'), 4, 0x10));
+        ASSERT_EQ(tag.ReadFromStream(footer), kMpegRead);
+        EXPECT_EQ(tag.TagSize, 20 + 20);
+        // A frame claiming 0xFFFFFFF0 bytes: code 6, no frame kept, nothing read beyond the header.
+        auto huge = Stream(Tag3(Frame3("TIT2", "\x03" "abc") + "TALB" + BE32s(0xFFFFFFF0) + "\0\0"s + "xyz"));
+        TCountingByteStream counting(huge);
+        EXPECT_EQ(tag.ReadFromStream(counting), kMpegStreamEnded);
+        EXPECT_EQ(tag.Frames.size(), 1u);
+        EXPECT_LT(counting.LargestRead, 100u);
+        // An extended header of version 4 whose size (3) is smaller than what was read: code 11.
+        auto extended = Stream("ID3\x04\0\x40"s + SyncSafe(30) + SyncSafe(3) + "\x01\0"s + std::string(30, '\0'));
+        EXPECT_EQ(tag.ReadFromStream(extended), kMpegOtherError);
+        // Version 3 counts the size without its own four bytes: 6 means 10 bytes in all.
+        auto extended3 = Stream("ID3\x03\0\x40"s + SyncSafe(30) + BE32s(6) + "\0\0"s + std::string(4, '\0')
+            + Frame3("TIT2", "\x03Ok") + std::string(10, '\0'));
+        ASSERT_EQ(tag.ReadFromStream(extended3), kMpegRead);
+        EXPECT_EQ(tag.GetTitle(), "Ok");
+    }
+
+    // ---- MPEG ----
+
+    // An MPEG-1 Layer III header at 128 kbit/s, 44.1 kHz, joint stereo, without padding: 417 bytes.
+    const std::string kFrameHeader = "\xFF\xFB\x90\x44";
+
+    std::string Frames(size_t count, const std::string& firstBody = {})
+    {
+        std::string bytes;
+        for (size_t i = 0; i < count; ++i) {
+            std::string frame = kFrameHeader + (i == 0 ? firstBody : std::string());
+            frame.resize(417, '\0');
+            bytes += frame;
+        }
+        return bytes;
+    }
+
+    TEST(MpegInfo, ConstantBitRateFromTheFirstOfThreeChainedFrames)
+    {
+        // 4,000,000 bytes of frames after a tag of 100 bytes: 250 s at 128 kbit/s. A false sync with
+        // garbage comes first.
+        std::string bytes = std::string(100, 'T') + "\xFF\xFB\x90\x44garbage";
+        const size_t start = bytes.size();
+        std::string frames = Frames(4000000 / 417 + 1);
+        frames.resize(4000000 - 11);
+        bytes += frames;
+        auto stream = Stream(bytes);
+        stream.Seek(100);
+        TMpegInfo mpeg;
+        ASSERT_EQ(mpeg.ReadFromStream(stream), kMpegRead);
+        EXPECT_EQ(mpeg.FirstFramePosition, int64_t(start));
+        EXPECT_EQ(mpeg.BitRate, 128);
+        EXPECT_EQ(mpeg.SampleRate, 44100);
+        EXPECT_DOUBLE_EQ(mpeg.Duration, double(bytes.size() - start) * 8 / 128000);
+        EXPECT_EQ(mpeg.GetChannels(), aicStereo);
+        EXPECT_FALSE(mpeg.VBR);
+    }
+
+    TEST(MpegInfo, XingHeadersGiveTheAverageRateAndOneWithoutCountIsPassedOver)
+    {
+        // Xing in the first frame at 36 (MPEG-1 stereo) with 100 frames: the rate over the rest of the
+        // stream, truncated.
+        std::string withCount = std::string(32, '\0') + "Xing" + BE32s(1) + BE32s(100);
+        std::string bytes = Frames(5, withCount);
+        auto stream = Stream(bytes);
+        TMpegInfo mpeg;
+        ASSERT_EQ(mpeg.ReadFromStream(stream), kMpegRead);
+        EXPECT_TRUE(mpeg.VBR);
+        EXPECT_EQ(mpeg.FrameCount, 100);
+        EXPECT_EQ(mpeg.BitRate, int(44.1 * (bytes.size() - 417) / (100 * 144)));
+        // Without the frame-count flag the first frame is dropped; the second is taken as constant.
+        std::string withoutCount = std::string(32, '\0') + "Xing" + BE32s(0) + BE32s(100);
+        auto second = Stream(Frames(5, withoutCount));
+        ASSERT_EQ(mpeg.ReadFromStream(second), kMpegRead);
+        EXPECT_EQ(mpeg.FirstFramePosition, 417);
+        EXPECT_FALSE(mpeg.VBR);
+    }
+
+    TEST(MpegInfo, LayerTwoModesAndReservedFieldsAreNotFrames)
+    {
+        const uint8_t layer2Mono32[4] = { 0xFF, 0xFD, 0x10, 0xC0 };
+        EXPECT_TRUE(TMpegInfo::DecodeHeader(layer2Mono32, 0).Valid);
+        const uint8_t layer2Stereo32[4] = { 0xFF, 0xFD, 0x10, 0x00 };
+        EXPECT_FALSE(TMpegInfo::DecodeHeader(layer2Stereo32, 0).Valid);
+        const uint8_t reservedRate[4] = { 0xFF, 0xFB, 0x9C, 0x00 };
+        EXPECT_FALSE(TMpegInfo::DecodeHeader(reservedRate, 0).Valid);
+        const uint8_t badIndex[4] = { 0xFF, 0xFB, 0xF0, 0x00 };
+        EXPECT_FALSE(TMpegInfo::DecodeHeader(badIndex, 0).Valid);
+        EXPECT_EQ(TMpegInfo::FrameLength(1, 3, 1, 44100, 128), 418);
+    }
+
+    // ---- WMA ----
+
+    const std::string kHeaderGuid = "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s;
+    const std::string kFileGuid = "\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65"s;
+    const std::string kStreamGuid = "\x91\x07\xDC\xB7\xB7\xA9\xCF\x11\x8E\xE6\x00\xC0\x0C\x20\x53\x65"s;
+    const std::string kContentGuid = "\x33\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s;
+    const std::string kExtendedGuid = "\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50"s;
+
+    std::string Object(const std::string& guid, const std::string& body)
+    {
+        return guid + LE32s(uint32_t(24 + body.size())) + LE32s(0) + body;
+    }
+    std::string Utf16(const std::string& ascii)
+    {
+        std::string bytes;
+        for (char c : ascii)
+            bytes += std::string { c, '\0' };
+        return bytes + "\0\0"s;
+    }
+    std::string Descriptor(const std::string& name, uint16_t type, const std::string& value)
+    {
+        return LE16s(uint32_t(Utf16(name).size())) + Utf16(name) + LE16s(type) + LE16s(uint32_t(value.size())) + value;
+    }
+    std::string Asf(const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0, size_t fileSize = 1600000)
+    {
+        std::string body;
+        for (const std::string& object : objects)
+            body += object;
+        body = Object(kFileGuid, std::string(76, '\0') + LE32s(128000)) + Object(kStreamGuid, std::string(56, '\0') + LE16s(2) + LE32s(44100) + LE32s(byteRate)) + body;
+        std::string header = kHeaderGuid + LE32s(uint32_t(30 + body.size())) + LE32s(0)
+            + LE32s(count ? count : uint32_t(objects.size() + 2)) + "\x01\x02" + body;
+        header.resize(fileSize, '\0');
+        return header;
+    }
+
+    TEST(WMATag, StreamValuesTextsAndThePlausibilityTest)
+    {
+        const std::string content = Object(kContentGuid, LE16s(12) + LE16s(0) + LE16s(0) + LE16s(0) + LE16s(0) + Utf16("First"));
+        const std::string extended = Object(kExtendedGuid, LE16s(3) + Descriptor("WM/Title", 0, Utf16("Mixed"))
+                + Descriptor("WM/TRACK", 3, LE32s(9)) + Descriptor("WM/AlbumTitle", 0, Utf16(std::string(300, 'a'))));
+        auto stream = Stream(Asf({ extended, content }, 16000));
+        TWMATag tag;
+        ASSERT_TRUE(tag.ReadFromStream(stream));
+        EXPECT_TRUE(tag.Exists);
+        EXPECT_DOUBLE_EQ(tag.Duration, 100.0);
+        EXPECT_EQ(tag.BitRate, 128);
+        EXPECT_EQ(tag.GetChannelMode(), aicStereo);
+        EXPECT_EQ(tag.Title, "First"); // the later Content Description wins over WM/Title
+        EXPECT_EQ(tag.Track, 0); // a DWORD track is passed over
+        EXPECT_EQ(tag.Album, std::string(250, 'a'));
+        // An uncompressed byte rate fails the test: still True, nothing kept.
+        auto raw = Stream(Asf({ content }, 96000));
+        ASSERT_TRUE(tag.ReadFromStream(raw));
+        EXPECT_FALSE(tag.Exists);
+        EXPECT_EQ(tag.Title, "");
+    }
+
+    TEST(WMATag, ACraftedObjectCountOrSizeEndsTheWalkInsideTheHeader)
+    {
+        // 0xFFFFFFFF objects, the third of size 0: the values read so far stay, no read leaves the
+        // header.
+        std::string bytes = Asf({ kContentGuid + LE32s(0) + LE32s(0) }, 16000, 0xFFFFFFFF, 4000);
+        auto stream = Stream(bytes);
+        TCountingByteStream counting(stream);
+        TWMATag tag;
+        ASSERT_TRUE(tag.ReadFromStream(counting));
+        EXPECT_TRUE(tag.Exists);
+        EXPECT_LE(counting.HighestEnd, 30u + 24 + 80 + 24 + 70 + 24);
+        EXPECT_FALSE(tag.ReadFromStream(*std::make_unique<TMemoryByteStream>(TBytes(kHeaderGuid.begin(), kHeaderGuid.end()))));
+    }
+
+    // ---- APE ----
+
+    std::string Item(const std::string& key, const std::string& value, uint32_t flags = 0)
+    {
+        return LE32s(uint32_t(value.size())) + LE32s(flags) + key + '\0' + value;
+    }
+    std::string ApeTag(const std::string& items, uint32_t count, uint32_t version = 2000)
+    {
+        return items + "APETAGEX" + LE32s(version) + LE32s(uint32_t(items.size() + 32)) + LE32s(count) + LE32s(0) + std::string(8, '\0');
+    }
+
+    TEST(APEv2Tag, ItemsTextsAndTheFooterBeforeAnID3v1Tag)
+    {
+        TScopedFormatSettings settings(".", ",");
+        const std::string items = Item("Title", "One") + Item("Artist", "Two") + Item("Link", "x", 4) + Item("title", "Three")
+            + Item("Comment", std::string(500, 'b'), 2);
+        auto stream = Stream("audio" + ApeTag(items, 5) + ID3v1("x", 0, 0, 0));
+        stream.Seek(3);
+        TAPEv2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(stream), kApeRead);
+        EXPECT_EQ(stream.Position(), 3u);
+        EXPECT_EQ(tag.FrameCount(), 4); // the locator is passed over
+        EXPECT_EQ(tag.Title, "Three");
+        EXPECT_EQ(tag.Artist, "Two");
+        EXPECT_EQ(tag.Comment, "BINARY 500 Byte");
+    }
+
+    TEST(APEv2Tag, VersionOneTextsAreInTheAnsiCodePage)
+    {
+        ::setenv("RUNESHIFT_ANSI_CODEPAGE", "1252", 1);
+        auto stream = Stream(ApeTag(Item("Artist", "Andr\xE9"), 1, 1000));
+        TAPEv2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(stream), kApeRead);
+        EXPECT_EQ(tag.Artist, "Andr\xC3\xA9");
+        auto v3000 = Stream(ApeTag(Item("Artist", "x"), 1, 3000));
+        EXPECT_EQ(tag.ReadFromStream(v3000), kApeBadVersion);
+        EXPECT_EQ(tag.FrameCount(), 0);
+    }
+
+    TEST(APEv2Tag, CraftedCountsAndKeysEndTheReadingInsideTheTag)
+    {
+        struct TCase
+        {
+            const char* name;
+            std::string bytes;
+            int32_t code;
+            int32_t frames;
+        } cases[] = {
+            { "count 0xFFFFFFFF", ApeTag(Item("Title", "One"), 0xFFFFFFFF), kApeOtherError, 1 },
+            { "key without zero byte", ApeTag(Item("Title", "One") + LE32s(1) + LE32s(0) + "Keykeykey", 2), kApeOtherError, 1 },
+            { "value beyond the tag", ApeTag(LE32s(1000) + LE32s(0) + "K\0v"s, 1), kApeBadItem, 0 },
+            { "value beyond the items", ApeTag(LE32s(12) + LE32s(0) + "K\0vv"s, 1), kApeOtherError, 0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto stream = Stream("lead" + c.bytes);
+            TCountingByteStream counting(stream);
+            TAPEv2Tag tag;
+            EXPECT_EQ(tag.ReadFromStream(counting), c.code);
+            EXPECT_EQ(tag.FrameCount(), c.frames);
+            EXPECT_EQ(tag.Title, ""); // texts only after a complete read
+            EXPECT_GE(counting.LowestOffset.value_or(4), 4u);
+        }
+        // A tag size reaching before the start of the stream.
+        auto before = Stream("APETAGEX" + LE32s(2000) + LE32s(5000) + LE32s(1) + LE32s(0) + std::string(8, '\0'));
+        TAPEv2Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(before), kApeOtherError);
+    }
+
+    // ---- WavPack, Monkey's Audio, WAV ----
+
+    TEST(WavePackTag, BlockHeadersGiveChannelsBitsAndCountedSamples)
+    {
+        // Version 4, mono, 24 bit (3 bytes), rate index 9 (44,100), total samples unknown: two blocks
+        // of 1,000 samples are counted.
+        const uint32_t flags = 2 | 4 | (9u << 23);
+        const auto block = [&](uint32_t total) {
+            std::string b = "wvpk" + LE32s(24 + 40) + LE16s(0x410) + "\0\0"s + LE32s(total) + LE32s(0) + LE32s(1000)
+                + LE32s(flags) + LE32s(0);
+            return b + std::string(40, '\0');
+        };
+        auto stream = Stream(block(0xFFFFFFFF) + block(0) + ApeTag(Item("Title", "T"), 1));
+        TWavePackTag tag;
+        ASSERT_TRUE(tag.ReadFromStream(stream));
+        EXPECT_EQ(tag.Channels(), aicMono);
+        EXPECT_EQ(tag.Bits, 24);
+        EXPECT_EQ(tag.Version, 4);
+        EXPECT_DOUBLE_EQ(tag.Duration, 2000.0 / 44100);
+        EXPECT_EQ(tag.Title, "T");
+        auto untagged = Stream(block(5000));
+        EXPECT_FALSE(tag.ReadFromStream(untagged));
+    }
+
+    TEST(MonkeysAudioTag, CompressionNamesAndVersionText)
+    {
+        for (const auto& [level, name] : { std::pair { 5000, "Insane" }, std::pair { 2500, "2500" } }) {
+            const std::string descriptor = "MAC " + LE16s(3990) + LE16s(0) + LE32s(52) + LE32s(24) + std::string(20, '\0') + std::string(16, '\0');
+            const std::string header = LE16s(uint32_t(level)) + LE16s(0) + LE32s(1000) + LE32s(500) + LE32s(3) + LE16s(16) + LE16s(1) + LE32s(8000);
+            auto stream = Stream(descriptor + header + ApeTag(Item("Title", "T"), 1));
+            TMonkeysAudioTag tag;
+            ASSERT_TRUE(tag.ReadFromStream(stream));
+            EXPECT_EQ(tag.CompressionModeStr, name);
+            EXPECT_EQ(tag.VersionStr, "3.99");
+            EXPECT_EQ(tag.TotalSamples, 2500);
+            EXPECT_EQ(tag.Channels(), aicMono);
+        }
+    }
+
+    TEST(WAVTag, ChunksAfterTheFormatArePassedOver)
+    {
+        // 176,400 bytes per second and a data chunk of 1,764,000 bytes (of which the file holds none):
+        // 10 s and 1,411,200 bit/s; a LIST chunk between the two.
+        const std::string format = "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(176400) + LE16s(4) + LE16s(16);
+        const std::string bytes = "RIFF" + LE32s(0) + "WAVE" + format + "LIST" + LE32s(4) + "INFO" + "data" + LE32s(1764000);
+        auto stream = Stream(bytes);
+        TWAVTag tag;
+        ASSERT_TRUE(tag.ReadFromStream(stream));
+        EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
+        EXPECT_EQ(tag.BitRate, 1411200);
+        EXPECT_EQ(tag.Channels(), aicStereo);
+    }
+
+} // namespace
+} // namespace rs

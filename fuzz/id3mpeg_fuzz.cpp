@@ -1,0 +1,30 @@
+// Fuzz target for the MPEG file readers: ID3v1, ID3v2 and the frame search over any bytes must end
+// without reading more than the bytes hold at once, and every text they give must be kept whole.
+#include "fileinfo/KVLAudioInfoMP3.h"
+#include "fileinfo/KVLInfoStreams.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    rs::TMemoryByteStream memory(rs::TBytes(data, data + size));
+    rs::TCountingByteStream stream(memory);
+    rs::TID3v1Tag v1;
+    rs::TID3v2Tag v2;
+    rs::TMpegInfo mpeg;
+    (void)v1.ReadFromStream(stream);
+    (void)v2.ReadFromStream(stream);
+    (void)v2.GetTitle();
+    (void)v2.GetGenre();
+    (void)v2.GetComment();
+    stream.Seek(v2.Exists ? uint64_t(uint32_t(v2.TagSize)) : 0);
+    (void)mpeg.ReadFromStream(stream);
+    for (const rs::TID3v2FrameData& frame : v2.Frames)
+        if (frame.Data.size() > size)
+            std::abort();
+    if (std::isnan(mpeg.Duration) || mpeg.Duration < 0)
+        std::abort();
+    return 0;
+}
