@@ -1,0 +1,30 @@
+// Fuzz target for the RTF and HTML information readers and the office XML parts: any text is read
+// without harm, and every value found is a piece of the text (nothing is expanded).
+#include "fileinfo/KVLDocumentInfo.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto check = [&](const rs::TDocumentInfo& info) {
+        for (const std::string* value : { &info.MetaTitle(), &info.MetaAuthor(), &info.MetaKeywords() })
+            if (value->size() > size)
+                std::abort();
+    };
+    rs::TDocumentInfo info;
+    info.ReadRTFText(text);
+    check(info);
+    info.Clear();
+    info.ReadHTMLText(text);
+    if (info.PageCount() != 1)
+        std::abort();
+    check(info);
+    info.Clear();
+    info.ReadDOCXParts(text, text);
+    info.ReadODTMeta(text);
+    check(info);
+    return 0;
+}
