@@ -8,6 +8,7 @@
 // The counter "files" holds the number of files, for the case script to check against its tools.
 #include <benchmark/benchmark.h>
 
+#include "bench/MainLoopTicker.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/MainThreadCalls.h"
 
@@ -85,23 +86,7 @@ void RunPass(benchmark::State& state, bool text, bool md5)
 void BM_TextPass(benchmark::State& state) { RunPass(state, true, false); }
 void BM_Md5Pass(benchmark::State& state) { RunPass(state, false, true); }
 
-// Runs on the main loop again and again, each time queueing itself anew, and keeps the longest gap.
-struct TTicker
-{
-    rs::TMainThreadCalls Calls;
-    std::chrono::steady_clock::time_point Last = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration Longest {};
-    bool On = true;
-
-    void Tick()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        Longest = std::max(Longest, now - Last);
-        Last = now;
-        if (On)
-            Calls.Post([this] { Tick(); });
-    }
-};
+using rs::bench::TTicker;
 
 void BM_MainLoopStall(benchmark::State& state)
 {

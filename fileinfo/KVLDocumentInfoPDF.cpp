@@ -2,6 +2,7 @@
 #include "fileinfo/KVLDocumentInfoPDF.h"
 
 #include "fileinfo/KVLInfoStreams.h"
+#include "fileinfo/KVLMediaFields.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLNumbers.h"
@@ -200,12 +201,7 @@ bool TDocumentInfoPDF::ReadFile(const std::string& fileName, std::stop_token sto
 {
     Clear();
     m_fileName = fileName;
-    std::unique_ptr<TInfoFileStream> stream;
-    try {
-        stream = TInfoFileStream::Open(fileName, std::move(stop));
-    } catch (const EFileError&) {
-        return false;
-    }
+    std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName, std::move(stop));
     return stream && ReadStream(*stream);
 }
 

@@ -201,12 +201,7 @@ TImageInfoFormat GetImageFormatByMagic(TByteStream& stream)
 
 TImageInfoFormat GetImageFormatByMagic(const std::string& fileName)
 {
-    try {
-        std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::Open(fileName);
-        return stream ? GetImageFormatByMagic(*stream) : iifUnknow;
-    } catch (const EFileError&) {
-        return iifUnknow;
-    }
+    return FormatOfFile<TImageInfoFormat>(fileName, GetImageFormatByMagic, iifUnknow);
 }
 
 TImageInfo::TImageInfo(const std::string& fileName)
@@ -234,12 +229,7 @@ void TImageInfo::Clear()
 bool TImageInfo::ReadFile(const std::string& fileName, std::stop_token stop)
 {
     Clear();
-    std::unique_ptr<TInfoFileStream> stream;
-    try {
-        stream = TInfoFileStream::Open(fileName, std::move(stop));
-    } catch (const EFileError&) {
-        return false;
-    }
+    std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName, std::move(stop));
     if (!stream)
         return false;
     const bool ok = ReadStream(*stream, FileExtNoDot(fileName));
@@ -249,37 +239,33 @@ bool TImageInfo::ReadFile(const std::string& fileName, std::stop_token stop)
 
 bool TImageInfo::ReadWithFormat(TImageInfoFormat format, TByteStream& stream)
 {
-    // A file that cannot be read to the end of what a reader asks for fails that reader only.
-    try {
-        stream.Seek(0);
-        switch (format) {
-        case iifJPG:
-            return ReadJPEG(stream);
-        case iifPNG:
-            return ReadPNG(stream);
-        case iifBMP:
-            return ReadBMP(stream);
-        case iifGIF:
-            return ReadGIF(stream);
-        case iifTIFF:
-            return ReadTIFF(stream);
-        case iifICO:
-        case iifCUR:
-            return ReadICO(stream);
-        case iifPSD:
-            return ReadPSD(stream);
-        case iifTGA:
-            return ReadTGA(stream);
-        case iifPBM:
-        case iifPGM:
-        case iifPPM:
-        case iifPAM:
-        case iifPFM:
-            return ReadNetpbm(stream);
-        case iifUnknow:
-            return false;
-        }
-    } catch (const EFileError&) { }
+    switch (format) {
+    case iifJPG:
+        return ReadJPEG(stream);
+    case iifPNG:
+        return ReadPNG(stream);
+    case iifBMP:
+        return ReadBMP(stream);
+    case iifGIF:
+        return ReadGIF(stream);
+    case iifTIFF:
+        return ReadTIFF(stream);
+    case iifICO:
+    case iifCUR:
+        return ReadICO(stream);
+    case iifPSD:
+        return ReadPSD(stream);
+    case iifTGA:
+        return ReadTGA(stream);
+    case iifPBM:
+    case iifPGM:
+    case iifPPM:
+    case iifPAM:
+    case iifPFM:
+        return ReadNetpbm(stream);
+    case iifUnknow:
+        return false;
+    }
     return false;
 }
 
@@ -305,18 +291,9 @@ bool TImageInfo::ReadStream(TByteStream& stream, std::string_view extension)
     else if (ext == "PBM" || ext == "PGM" || ext == "PPM" || ext == "PNM" || ext == "PAM" || ext == "PFM")
         byExtension = iifPBM;
 
-    bool ok = byExtension != iifUnknow && ReadWithFormat(byExtension, stream);
-    if (!ok) {
-        // What a failed reader found is not this file's information.
-        ClearValues();
-        TImageInfoFormat byMagic = iifUnknow;
-        try {
-            byMagic = GetImageFormatByMagic(stream);
-        } catch (const EFileError&) { }
-        ok = ReadWithFormat(byMagic, stream);
-        if (!ok)
-            ClearValues();
-    }
+    const bool ok = ReadByExtensionThenMagic<TImageInfoFormat>(
+        stream, byExtension, iifUnknow, [&](TImageInfoFormat format) { return ReadWithFormat(format, stream); },
+        GetImageFormatByMagic, [this] { ClearValues(); });
     SetAspectRatio(m_width, m_height, m_aspectRatioFactor, m_aspectRatioStr);
     return ok;
 }

@@ -15,4 +15,13 @@ void SetAspectRatio(int32_t width, int32_t height, double& factor, std::string& 
     text = FormatRatio(width, height, 2, true, ":");
 }
 
+std::unique_ptr<TInfoFileStream> OpenInfoFile(const std::string& fileName, std::stop_token stop)
+{
+    try {
+        return TInfoFileStream::Open(fileName, std::move(stop));
+    } catch (const EFileError&) {
+        return nullptr;
+    }
+}
+
 } // namespace rs

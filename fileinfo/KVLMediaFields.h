@@ -3,8 +3,12 @@
 #pragma once
 
 #include "fileinfo/KVLInfoStreams.h"
+#include "platform/FileErrors.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
 #include <string>
 
 namespace rs {
@@ -39,5 +43,51 @@ namespace rs {
 // The longer side divided by the shorter and the reduced ratio, longer term first; both stay as
 // they are unless both sides are positive.
 void SetAspectRatio(int32_t width, int32_t height, double& factor, std::string& text);
+
+// The file's stream for a reader; nothing for a missing file, a folder, pipe or device, and a file
+// that cannot be opened.
+[[nodiscard]] std::unique_ptr<TInfoFileStream> OpenInfoFile(const std::string& fileName, std::stop_token stop = {});
+
+// The format a file's first bytes name; unknown when it cannot be opened or read.
+template <class TFormat>
+[[nodiscard]] TFormat FormatOfFile(const std::string& fileName, TFormat (*byMagic)(TByteStream&), TFormat unknown)
+{
+    try {
+        std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName);
+        return stream ? byMagic(*stream) : unknown;
+    } catch (const EFileError&) {
+        return unknown;
+    }
+}
+
+// Reads with the extension's reader, then, when that fails, with the one the first bytes name. A read
+// error fails a reader like a wrong header does, and what a failed reader found is cleared, so a file
+// no reader takes keeps cleared values.
+template <class TFormat>
+bool ReadByExtensionThenMagic(TByteStream& stream, TFormat byExtension, TFormat unknown,
+    const std::function<bool(TFormat)>& read, TFormat (*byMagic)(TByteStream&), const std::function<void()>& clear)
+{
+    const auto attempt = [&](TFormat format) {
+        if (format == unknown)
+            return false;
+        try {
+            stream.Seek(0);
+            return read(format);
+        } catch (const EFileError&) {
+            return false;
+        }
+    };
+    if (attempt(byExtension))
+        return true;
+    clear();
+    TFormat format = unknown;
+    try {
+        format = byMagic(stream);
+    } catch (const EFileError&) { }
+    if (attempt(format))
+        return true;
+    clear();
+    return false;
+}
 
 } // namespace rs

@@ -110,12 +110,7 @@ TVideoInfoFormat GetVideoFormatByMagic(TByteStream& stream)
 
 TVideoInfoFormat GetVideoFormatByMagic(const std::string& fileName)
 {
-    try {
-        std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::Open(fileName);
-        return stream ? GetVideoFormatByMagic(*stream) : vifUnknown;
-    } catch (const EFileError&) {
-        return vifUnknown;
-    }
+    return FormatOfFile<TVideoInfoFormat>(fileName, GetVideoFormatByMagic, vifUnknown);
 }
 
 TVideoInfo::TVideoInfo(const std::string& fileName)
@@ -136,33 +131,24 @@ void TVideoInfo::Clear()
 bool TVideoInfo::ReadFile(const std::string& fileName, std::stop_token stop)
 {
     Clear();
-    std::unique_ptr<TInfoFileStream> stream;
-    try {
-        stream = TInfoFileStream::Open(fileName, std::move(stop));
-    } catch (const EFileError&) {
-        return false;
-    }
+    std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName, std::move(stop));
     return stream && ReadStream(*stream, FileExtNoDot(fileName));
 }
 
 bool TVideoInfo::ReadWithFormat(TVideoInfoFormat format, TByteStream& stream)
 {
-    // A file that cannot be read as far as a reader asks fails that reader only.
-    try {
-        stream.Seek(0);
-        switch (format) {
-        case vifAVI:
-            return ReadAVI(stream);
-        case vifFLV:
-            return ReadFLV(stream);
-        case vifMP4:
-            return ReadMP4(stream);
-        case vifMKV:
-            return ReadMKV(stream);
-        case vifUnknown:
-            return false;
-        }
-    } catch (const EFileError&) { }
+    switch (format) {
+    case vifAVI:
+        return ReadAVI(stream);
+    case vifFLV:
+        return ReadFLV(stream);
+    case vifMP4:
+        return ReadMP4(stream);
+    case vifMKV:
+        return ReadMKV(stream);
+    case vifUnknown:
+        return false;
+    }
     return false;
 }
 
@@ -180,18 +166,9 @@ bool TVideoInfo::ReadStream(TByteStream& stream, std::string_view extension)
     else if (ext == "MKV" || ext == "WEBM")
         byExtension = vifMKV;
 
-    bool ok = byExtension != vifUnknown && ReadWithFormat(byExtension, stream);
-    if (!ok) {
-        // What a failed reader found is not this file's information.
-        Clear();
-        TVideoInfoFormat byMagic = vifUnknown;
-        try {
-            byMagic = GetVideoFormatByMagic(stream);
-        } catch (const EFileError&) { }
-        ok = ReadWithFormat(byMagic, stream);
-        if (!ok)
-            Clear();
-    }
+    const bool ok = ReadByExtensionThenMagic<TVideoInfoFormat>(
+        stream, byExtension, vifUnknown, [&](TVideoInfoFormat format) { return ReadWithFormat(format, stream); },
+        GetVideoFormatByMagic, [this] { Clear(); });
     SetAspectRatio(m_width, m_height, m_aspectRatioFactor, m_aspectRatioStr);
     return ok;
 }

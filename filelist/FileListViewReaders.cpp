@@ -3,6 +3,9 @@
 
 #include "checksums/ChecksumFunctions.h"
 #include "fileinfo/KVLAttributeInfo.h"
+#include "fileinfo/KVLDocumentInfo.h"
+#include "fileinfo/KVLImageInfo.h"
+#include "fileinfo/KVLVideoInfo.h"
 #include "fileinfo/KVLVolumeInfo.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
@@ -69,6 +72,46 @@ namespace {
         return HashStream(stream, algorithmId, 16);
     }
 
+    TFileListViewImageInfo ReadImageInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TImageInfo info;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewImageInfo values;
+        values.Width = info.Width();
+        values.Height = info.Height();
+        values.AspectRatioFactor = info.AspectRatioFactor();
+        values.ColorDepth = info.BitsPerPixel();
+        values.ImageCount = info.ImageCount();
+        values.ResolutionHorizontal = info.XResolution();
+        values.ResolutionVertical = info.YResolution();
+        values.ResolutionUnit = info.ResolutionUnit();
+        return values;
+    }
+
+    TFileListViewVideoInfo ReadVideoInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TVideoInfo info;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewVideoInfo values;
+        values.Width = info.Width();
+        values.Height = info.Height();
+        values.Duration = info.DurationExact();
+        values.AspectRatioFactor = info.AspectRatioFactor();
+        values.FramesPerSecond = info.FramesPerSecond();
+        return values;
+    }
+
+    TFileListViewDocumentInfo ReadDocumentInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TDocumentInfo info;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewDocumentInfo values;
+        values.PageCount = info.PageCount();
+        values.Author = info.MetaAuthor();
+        values.Title = info.MetaTitle();
+        return values;
+    }
+
 } // namespace
 
 TFileListViewReadingFunctions DefaultReadingFunctions()
@@ -76,6 +119,9 @@ TFileListViewReadingFunctions DefaultReadingFunctions()
     TFileListViewReadingFunctions functions;
     functions.ReadTextInfo = ReadTextInfoOfFile;
     functions.HashFile = HashFileStoppable;
+    functions.ReadImageInfo = ReadImageInfoOfFile;
+    functions.ReadVideoInfo = ReadVideoInfoOfFile;
+    functions.ReadDocumentInfo = ReadDocumentInfoOfFile;
     functions.TickCount = GetTickCount64;
     return functions;
 }
@@ -165,6 +211,23 @@ void TTextInfoReaderThread::Store(int32_t index, const TFileListViewTextInfo& va
     entry.BOM = values.BOM;
     entry.Read = true;
 }
+
+// ---- Images, videos and documents ----
+
+TImageInfoReaderThread::TImageInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : THookReaderThread(fileListView, flvReaderImage, std::move(files), &TFileListViewReadingFunctions::ReadImageInfo,
+        fileListView.ImageInfos)
+{ }
+
+TVideoInfoReaderThread::TVideoInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : THookReaderThread(fileListView, flvReaderVideo, std::move(files), &TFileListViewReadingFunctions::ReadVideoInfo,
+        fileListView.VideoInfos)
+{ }
+
+TDocumentInfoReaderThread::TDocumentInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : THookReaderThread(fileListView, flvReaderDocument, std::move(files),
+        &TFileListViewReadingFunctions::ReadDocumentInfo, fileListView.DocumentInfos)
+{ }
 
 // ---- Attributes ----
 

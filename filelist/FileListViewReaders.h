@@ -105,6 +105,12 @@ struct TFileListViewReadingFunctions
     // when the file exists but cannot be read or ends early, and TReadingStopped when stop is asked
     // between two chunks.
     std::function<std::string(const std::string& path, int32_t algorithmId, std::stop_token stop)> HashFile;
+    // The image, video and document values of the file (Read and FilePath are left alone): the
+    // reader's after reading it; cleared values when no reader recognised it or it cannot be read. A
+    // stop asked through stop ends the reading of a large file midway with an exception.
+    std::function<TFileListViewImageInfo(const std::string& path, std::stop_token stop)> ReadImageInfo;
+    std::function<TFileListViewVideoInfo(const std::string& path, std::stop_token stop)> ReadVideoInfo;
+    std::function<TFileListViewDocumentInfo(const std::string& path, std::stop_token stop)> ReadDocumentInfo;
     // Milliseconds of a monotonic clock.
     std::function<int64_t()> TickCount;
 };
@@ -265,6 +271,59 @@ protected:
     [[nodiscard]] int32_t EntryCount() const override;
     [[nodiscard]] uint32_t CurrentEntryVersion(int32_t index) const override;
     void Store(int32_t index, const TFileListViewTextInfo& values) override;
+};
+
+// A pass that reads each file through one reading function and stores all its values in the entry,
+// which keeps its path: the image, video and document readers.
+template <class TValues> class THookReaderThread : public TWorkListReaderThread<TValues>
+{
+public:
+    using THook = std::function<TValues(const std::string& path, std::stop_token stop)>;
+    using TEntries = std::vector<TValues>;
+
+    THookReaderThread(TFileListViewCore& fileListView, TFileListViewReaderKind kind, TFileListViewThreadFileList files,
+        THook TFileListViewReadingFunctions::*hook, TEntries& entries)
+        : TWorkListReaderThread<TValues>(fileListView, kind, std::move(files))
+        , m_hook(hook)
+        , m_entries(entries)
+    { }
+
+protected:
+    void ReadOne(const std::string& path, TValues& values, std::stop_token stop) override
+    {
+        values = (this->m_functions.*m_hook)(path, std::move(stop));
+    }
+    [[nodiscard]] int32_t EntryCount() const override { return static_cast<int32_t>(m_entries.size()); }
+    void Store(int32_t index, const TValues& values) override
+    {
+        TValues& entry = m_entries[size_t(index)];
+        std::string path = std::move(entry.FilePath);
+        entry = values;
+        entry.FilePath = std::move(path);
+        entry.Read = true;
+    }
+
+private:
+    THook TFileListViewReadingFunctions::*m_hook;
+    TEntries& m_entries; // the list's array; used on the main thread only
+};
+
+class TImageInfoReaderThread final : public THookReaderThread<TFileListViewImageInfo>
+{
+public:
+    TImageInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+};
+
+class TVideoInfoReaderThread final : public THookReaderThread<TFileListViewVideoInfo>
+{
+public:
+    TVideoInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+};
+
+class TDocumentInfoReaderThread final : public THookReaderThread<TFileListViewDocumentInfo>
+{
+public:
+    TDocumentInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
 };
 
 class TAttributeInfo;

@@ -252,6 +252,15 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
     case flvReaderText:
         thread = std::make_unique<TTextInfoReaderThread>(*this, std::move(files));
         break;
+    case flvReaderImage:
+        thread = std::make_unique<TImageInfoReaderThread>(*this, std::move(files));
+        break;
+    case flvReaderVideo:
+        thread = std::make_unique<TVideoInfoReaderThread>(*this, std::move(files));
+        break;
+    case flvReaderDocument:
+        thread = std::make_unique<TDocumentInfoReaderThread>(*this, std::move(files));
+        break;
     case flvReaderAttribute:
         thread = std::make_unique<TAttributeReaderThread>(*this, std::move(files));
         break;
@@ -259,8 +268,8 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
         thread = std::make_unique<TVolumeInfoReaderThread>(*this, std::move(files));
         break;
     default:
-        // FIXME: the audio, image, video and document readers take their work list here once they
-        // exist; until then their entries stay unread and no pass runs.
+        // FIXME: the audio reader takes its work list here once it exists; until then its entries stay
+        // unread and no pass runs.
         return;
     }
     m_readers->Start(std::move(thread));

@@ -134,5 +134,22 @@ namespace {
         EXPECT_EQ(second.EditingTime(), INT32_MAX);
     }
 
+    TEST(DocumentInfo, ZipMembersAgreeWithUnzip)
+    {
+        if (!testing::ToolAvailable("unzip"))
+            GTEST_SKIP() << "unzip is not installed";
+        testing::TTempFolder folder;
+        for (const auto& [file, member] : { std::pair { "figures.docx", "docProps/core.xml" },
+                 std::pair { "figures.docx", "docProps/app.xml" }, std::pair { "notes.odt", "meta.xml" } }) {
+            SCOPED_TRACE(member);
+            const std::optional<std::string> out
+                = testing::RunOnBytes(folder, "unzip -p '" + Document(file) + "' " + member + " > out", "");
+            ASSERT_TRUE(out.has_value());
+            std::string content;
+            TZipFileExtractor(Document(file)).ExtractFileToString(member, content);
+            EXPECT_EQ(content, *out);
+        }
+    }
+
 } // namespace
 } // namespace rs

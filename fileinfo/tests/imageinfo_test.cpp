@@ -188,5 +188,21 @@ namespace {
         EXPECT_EQ(info.BitsPerPixel(), 24);
     }
 
+    TEST(ImageInfo, SizesAgreeWithImageMagick)
+    {
+        if (!testing::ToolAvailable("identify"))
+            GTEST_SKIP() << "identify is not installed";
+        testing::TTempFolder folder;
+        for (const char* file :
+            { "jpeg100x200.jpg", "png64x48.png", "bottomup.bmp", "frames.gif", "icon.ico", "three_be.tif" }) {
+            SCOPED_TRACE(file);
+            const std::string command = "identify -format '%w %h\\n' '" + Media(file) + "' | head -n 1 > out";
+            const std::optional<std::string> out = testing::RunOnBytes(folder, command, "");
+            ASSERT_TRUE(out.has_value());
+            TImageInfo info(Media(file));
+            EXPECT_EQ(*out, std::to_string(info.Width()) + " " + std::to_string(info.Height()) + "\n");
+        }
+    }
+
 } // namespace
 } // namespace rs

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace rs {
@@ -157,6 +158,28 @@ namespace {
         EXPECT_EQ(info.Duration(), 12);
         EXPECT_EQ(info.Width(), 0);
         EXPECT_EQ(info.Height(), INT32_MAX);
+    }
+
+    TEST(VideoInfo, SizesAndFrameRatesAgreeWithFfprobe)
+    {
+        if (!testing::ToolAvailable("ffprobe"))
+            GTEST_SKIP() << "ffprobe is not installed";
+        testing::TTempFolder folder;
+        for (const char* file : { "testsrc.avi", "audiofirst.mp4", "moovfirst.mp4", "clip.mov" }) {
+            SCOPED_TRACE(file);
+            const std::string command
+                = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate "
+                  "-of csv=p=0 '"
+                + Media(file) + "' > out";
+            const std::optional<std::string> out = testing::RunOnBytes(folder, command, "");
+            ASSERT_TRUE(out.has_value());
+            int width = 0, height = 0, num = 0, den = 1;
+            ASSERT_EQ(std::sscanf(out->c_str(), "%d,%d,%d/%d", &width, &height, &num, &den), 4);
+            TVideoInfo info(Media(file));
+            EXPECT_EQ(info.Width(), width);
+            EXPECT_EQ(info.Height(), height);
+            EXPECT_NEAR(info.FramesPerSecond(), double(num) / den, 0.1);
+        }
     }
 
 } // namespace
