@@ -4,6 +4,9 @@
 #include "checksums/ChecksumFunctions.h"
 #include "fileinfo/KVLAttributeInfo.h"
 #include "fileinfo/KVLAudioInfo.h"
+#include "fileinfo/KVLDocumentInfo.h"
+#include "fileinfo/KVLImageInfo.h"
+#include "fileinfo/KVLVideoInfo.h"
 #include "fileinfo/KVLVolumeInfo.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
@@ -91,6 +94,46 @@ namespace {
         return values;
     }
 
+    TFileListViewImageInfo ReadImageInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TImageInfo info;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewImageInfo values;
+        values.Width = info.Width();
+        values.Height = info.Height();
+        values.AspectRatioFactor = info.AspectRatioFactor();
+        values.ColorDepth = info.BitsPerPixel();
+        values.ImageCount = info.ImageCount();
+        values.ResolutionHorizontal = info.XResolution();
+        values.ResolutionVertical = info.YResolution();
+        values.ResolutionUnit = info.ResolutionUnit();
+        return values;
+    }
+
+    TFileListViewVideoInfo ReadVideoInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TVideoInfo info;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewVideoInfo values;
+        values.Width = info.Width();
+        values.Height = info.Height();
+        values.Duration = info.DurationExact();
+        values.AspectRatioFactor = info.AspectRatioFactor();
+        values.FramesPerSecond = info.FramesPerSecond();
+        return values;
+    }
+
+    TFileListViewDocumentInfo ReadDocumentInfoOfFile(const std::string& path, std::stop_token stop)
+    {
+        TDocumentInfo info;
+        info.ReadFile(path, std::move(stop));
+        TFileListViewDocumentInfo values;
+        values.PageCount = info.PageCount();
+        values.Author = info.MetaAuthor();
+        values.Title = info.MetaTitle();
+        return values;
+    }
+
 } // namespace
 
 TFileListViewReadingFunctions DefaultReadingFunctions()
@@ -99,6 +142,9 @@ TFileListViewReadingFunctions DefaultReadingFunctions()
     functions.ReadTextInfo = ReadTextInfoOfFile;
     functions.HashFile = HashFileStoppable;
     functions.ReadAudioInfo = ReadAudioInfoOfFile;
+    functions.ReadImageInfo = ReadImageInfoOfFile;
+    functions.ReadVideoInfo = ReadVideoInfoOfFile;
+    functions.ReadDocumentInfo = ReadDocumentInfoOfFile;
     functions.TickCount = GetTickCount64;
     return functions;
 }
@@ -189,27 +235,27 @@ void TTextInfoReaderThread::Store(int32_t index, const TFileListViewTextInfo& va
     entry.Read = true;
 }
 
-// ---- Audio ----
+// ---- Audio, images, videos and documents ----
 
 TAudioReaderThread::TAudioReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
-    : TWorkListReaderThread(fileListView, flvReaderAudio, std::move(files))
+    : THookReaderThread(fileListView, flvReaderAudio, std::move(files), &TFileListViewReadingFunctions::ReadAudioInfo,
+        fileListView.AudioInfos)
 { }
 
-void TAudioReaderThread::ReadOne(const std::string& path, TFileListViewAudioInfo& values, std::stop_token stop)
-{
-    values = m_functions.ReadAudioInfo(path, std::move(stop));
-}
+TImageInfoReaderThread::TImageInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : THookReaderThread(fileListView, flvReaderImage, std::move(files), &TFileListViewReadingFunctions::ReadImageInfo,
+        fileListView.ImageInfos)
+{ }
 
-int32_t TAudioReaderThread::EntryCount() const { return static_cast<int32_t>(FileListView.AudioInfos.size()); }
+TVideoInfoReaderThread::TVideoInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : THookReaderThread(fileListView, flvReaderVideo, std::move(files), &TFileListViewReadingFunctions::ReadVideoInfo,
+        fileListView.VideoInfos)
+{ }
 
-void TAudioReaderThread::Store(int32_t index, const TFileListViewAudioInfo& values)
-{
-    TFileListViewAudioInfo& entry = FileListView.AudioInfos[size_t(index)];
-    const std::string path = std::move(entry.FilePath);
-    entry = values;
-    entry.FilePath = path;
-    entry.Read = true;
-}
+TDocumentInfoReaderThread::TDocumentInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files)
+    : THookReaderThread(fileListView, flvReaderDocument, std::move(files),
+        &TFileListViewReadingFunctions::ReadDocumentInfo, fileListView.DocumentInfos)
+{ }
 
 // ---- Attributes ----
 

@@ -109,6 +109,12 @@ struct TFileListViewReadingFunctions
     // with line breaks removed; those of a file no reader recognised when it cannot be read. A stop
     // asked through stop ends the reading of a large file midway with an exception.
     std::function<TFileListViewAudioInfo(const std::string& path, std::stop_token stop)> ReadAudioInfo;
+    // The image, video and document values of the file (Read and FilePath are left alone): the
+    // reader's after reading it; cleared values when no reader recognised it or it cannot be read. A
+    // stop asked through stop ends the reading of a large file midway with an exception.
+    std::function<TFileListViewImageInfo(const std::string& path, std::stop_token stop)> ReadImageInfo;
+    std::function<TFileListViewVideoInfo(const std::string& path, std::stop_token stop)> ReadVideoInfo;
+    std::function<TFileListViewDocumentInfo(const std::string& path, std::stop_token stop)> ReadDocumentInfo;
     // Milliseconds of a monotonic clock.
     std::function<int64_t()> TickCount;
 };
@@ -273,18 +279,70 @@ protected:
     void Store(int32_t index, const TFileListViewTextInfo& values) override;
 };
 
-// Reads the audio entries of a pass; a reader the pass's thread makes for each file.
-class TAudioReaderThread final : public TWorkListReaderThread<TFileListViewAudioInfo>
+// A pass that reads each file through one reading function and stores all its values in the entry,
+// which keeps its path: the image, video and document readers.
+template <class TValues> class THookReaderThread : public TWorkListReaderThread<TValues>
+{
+public:
+    using THook = std::function<TValues(const std::string& path, std::stop_token stop)>;
+    using TEntries = std::vector<TValues>;
+
+    THookReaderThread(TFileListViewCore& fileListView, TFileListViewReaderKind kind, TFileListViewThreadFileList files,
+        THook TFileListViewReadingFunctions::*hook, TEntries& entries)
+        : TWorkListReaderThread<TValues>(fileListView, kind, std::move(files))
+        , m_hook(hook)
+        , m_entries(entries)
+    { }
+
+protected:
+    void ReadOne(const std::string& path, TValues& values, std::stop_token stop) override
+    {
+        values = (this->m_functions.*m_hook)(path, std::move(stop));
+    }
+    [[nodiscard]] int32_t EntryCount() const override { return static_cast<int32_t>(m_entries.size()); }
+    void Store(int32_t index, const TValues& values) override
+    {
+        TValues& entry = m_entries[size_t(index)];
+        std::string path = std::move(entry.FilePath);
+        entry = values;
+        entry.FilePath = std::move(path);
+        entry.Read = true;
+    }
+
+private:
+    THook TFileListViewReadingFunctions::*m_hook;
+    TEntries& m_entries; // the list's array; used on the main thread only
+};
+
+class TImageInfoReaderThread final : public THookReaderThread<TFileListViewImageInfo>
+{
+public:
+    TImageInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+};
+
+class TVideoInfoReaderThread final : public THookReaderThread<TFileListViewVideoInfo>
+{
+public:
+    TVideoInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+};
+
+class TDocumentInfoReaderThread final : public THookReaderThread<TFileListViewDocumentInfo>
+{
+public:
+    TDocumentInfoReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
+};
+
+// Reads the audio entries of a pass; the clock is asked after the files of odd entry indexes.
+class TAudioReaderThread final : public THookReaderThread<TFileListViewAudioInfo>
 {
 public:
     TAudioReaderThread(TFileListViewCore& fileListView, TFileListViewThreadFileList files);
 
 protected:
-    // The clock is asked after the files of odd entry indexes.
-    [[nodiscard]] bool AskClockAfter(size_t position) const override { return Files[position].InfoIndex % 2 == 1; }
-    void ReadOne(const std::string& path, TFileListViewAudioInfo& values, std::stop_token stop) override;
-    [[nodiscard]] int32_t EntryCount() const override;
-    void Store(int32_t index, const TFileListViewAudioInfo& values) override;
+    [[nodiscard]] bool AskClockAfter(size_t position) const override
+    {
+        return this->Files[position].InfoIndex % 2 == 1;
+    }
 };
 
 class TAttributeInfo;

@@ -255,6 +255,15 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
     case flvReaderText:
         thread = std::make_unique<TTextInfoReaderThread>(*this, std::move(files));
         break;
+    case flvReaderImage:
+        thread = std::make_unique<TImageInfoReaderThread>(*this, std::move(files));
+        break;
+    case flvReaderVideo:
+        thread = std::make_unique<TVideoInfoReaderThread>(*this, std::move(files));
+        break;
+    case flvReaderDocument:
+        thread = std::make_unique<TDocumentInfoReaderThread>(*this, std::move(files));
+        break;
     case flvReaderAttribute:
         thread = std::make_unique<TAttributeReaderThread>(*this, std::move(files));
         break;
@@ -262,8 +271,7 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
         thread = std::make_unique<TVolumeInfoReaderThread>(*this, std::move(files));
         break;
     default:
-        // FIXME: the image, video and document readers take their work list here once they exist;
-        // until then their entries stay unread and no pass runs.
+        // Every kind has its reader; an unknown one starts no pass.
         return;
     }
     m_readers->Start(std::move(thread));

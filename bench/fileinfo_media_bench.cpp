@@ -1,0 +1,137 @@
+// The file list's image, video and document readers over generated files ($RS_BENCH_DATA_DIR/mediafiles:
+// 10k copies of bases in the formats the readers know):
+//   BM_MediaPass   the three passes together, from the end of adding to OnReadingOutDone; counters:
+//                  files, the bytes read per file (rchar of /proc/self/io over the passes), the average
+//                  size, and the bytes read per file for each extension (read_<ext>, by a second run of
+//                  the readers themselves over each extension's files)
+//   BM_MediaStall  the same passes, while a call that queues itself again on the main loop measures
+//                  the longest gap between two of its runs (counter stall_ms)
+#include <benchmark/benchmark.h>
+
+#include "bench/MainLoopTicker.h"
+#include "fileinfo/KVLDocumentInfo.h"
+#include "fileinfo/KVLImageInfo.h"
+#include "fileinfo/KVLVideoInfo.h"
+#include "filelist/FileListViewCore.h"
+#include "foundation/KVLBasicConversions.h"
+#include "platform/MainThreadCalls.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+const rs::TStrArray& MediaFiles()
+{
+    static const rs::TStrArray files = [] {
+        const char* dir = std::getenv("RS_BENCH_DATA_DIR");
+        rs::TStrArray paths;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::string(dir ? dir : "build-bench/data") + "/mediafiles", error))
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                paths.push_back(entry.path().string());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }();
+    return files;
+}
+
+// The bytes this process has read so far, as the kernel counts them.
+double ReadChars()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Reads one file with the reader the list would use for it.
+void ReadOne(const std::string& path, const std::string& ext)
+{
+    if (ext == "pdf" || ext == "docx" || ext == "odt" || ext == "rtf" || ext == "html")
+        rs::TDocumentInfo info(path);
+    else if (ext == "mp4" || ext == "avi" || ext == "mov" || ext == "flv")
+        rs::TVideoInfo info(path);
+    else
+        rs::TImageInfo info(path);
+}
+
+void RunMediaPass(benchmark::State& state, bool measureStall)
+{
+    static rs::TMainEventLoop loop;
+    if (MediaFiles().empty()) {
+        state.SkipWithError("no files in $RS_BENCH_DATA_DIR/mediafiles");
+        return;
+    }
+    double bytesPerFile = 0, stall = 0;
+    for (auto _ : state) {
+        rs::TFileListViewCore list;
+        bool done = false;
+        list.OnReadingOutDone = [&](rs::TFileListViewCore*) { done = true; };
+        list.SetReadOutImageInfo(true);
+        list.SetReadOutVideoInfo(true);
+        list.SetReadOutDocumentInfo(true);
+        list.AddPaths(MediaFiles(), false);
+        const double before = ReadChars();
+        const auto start = std::chrono::steady_clock::now();
+        rs::bench::TTicker ticker;
+        if (measureStall)
+            ticker.Tick();
+        list.FinishAdding();
+        // The end of the pass comes once all three readers are done.
+        rs::ProcessEventsUntil(
+            [&] {
+                return done && !list.ReaderRunning[size_t(rs::flvReaderImage)]
+                    && !list.ReaderRunning[size_t(rs::flvReaderVideo)]
+                    && !list.ReaderRunning[size_t(rs::flvReaderDocument)];
+            },
+            3600000);
+        ticker.On = false;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        bytesPerFile = (ReadChars() - before) / double(MediaFiles().size());
+        stall = std::chrono::duration<double, std::milli>(ticker.Longest).count();
+    }
+    double size = 0;
+    for (const std::string& path : MediaFiles())
+        size += double(std::filesystem::file_size(path));
+    state.counters["files"] = double(MediaFiles().size());
+    state.counters["read_per_file"] = bytesPerFile;
+    state.counters["average_size"] = size / double(MediaFiles().size());
+    if (measureStall) {
+        state.counters["stall_ms"] = stall;
+        return;
+    }
+    // Bytes read and size per file by extension, one of each hundred files.
+    std::map<std::string, std::pair<double, double>> byExt;
+    std::map<std::string, int> counts;
+    for (size_t i = 0; i < MediaFiles().size(); i += 100) {
+        const std::string& path = MediaFiles()[i];
+        const std::string ext = rs::FileExtNoDot(path);
+        const double before = ReadChars();
+        ReadOne(path, ext);
+        byExt[ext].first += ReadChars() - before;
+        byExt[ext].second += double(std::filesystem::file_size(path));
+        ++counts[ext];
+    }
+    for (const auto& [ext, values] : byExt) {
+        state.counters["read_" + ext] = values.first / counts[ext];
+        state.counters["size_" + ext] = values.second / counts[ext];
+    }
+}
+
+void BM_MediaPass(benchmark::State& state) { RunMediaPass(state, false); }
+void BM_MediaStall(benchmark::State& state) { RunMediaPass(state, true); }
+
+} // namespace
+
+BENCHMARK(BM_MediaPass)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaStall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,597 @@
+// The PDF information reader; see KVLDocumentInfoPDF.h.
+#include "fileinfo/KVLDocumentInfoPDF.h"
+
+#include "fileinfo/KVLInfoStreams.h"
+#include "fileinfo/KVLMediaFields.h"
+#include "foundation/KVLBasic.h"
+#include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLNumbers.h"
+#include "platform/Ascii.h"
+#include "platform/FileErrors.h"
+#include "platform/Integers.h"
+#include "textengine/KVLDocDOM.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace rs {
+
+namespace {
+
+    constexpr size_t kStep = 1000;
+    constexpr size_t kPagePiece = 64 * 1024;
+
+    bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // The first run of decimal digits in the text; 0 when there is none or it is out of range.
+    int64_t FirstNumber(std::string_view text)
+    {
+        const size_t start = text.find_first_of("0123456789");
+        if (start == std::string_view::npos)
+            return 0;
+        size_t end = start;
+        while (end < text.size() && IsDigit(text[end]))
+            ++end;
+        return ReadDecimalInteger32(text.substr(start, end - start)).value_or(0);
+    }
+
+    // Strips the bytes of the set from both ends.
+    std::string_view TrimSet(std::string_view text, std::string_view set)
+    {
+        const size_t start = text.find_first_not_of(set);
+        if (start == std::string_view::npos)
+            return {};
+        return text.substr(start, text.find_last_not_of(set) - start + 1);
+    }
+
+    std::string Trimmed(std::string_view text) { return TrimControlAndSpace(text); }
+
+    TIntArray IntegerList(std::string_view rest)
+    {
+        TIntArray values;
+        TStrArray pieces;
+        Explode(pieces, " ", TrimSet(rest, "\r\n []"));
+        for (const std::string& piece : pieces)
+            if (IsValidInteger(piece))
+                values.push_back(*ReadInteger32(piece));
+        return values;
+    }
+
+    // Inflates zlib data in 4096-byte steps; nothing when the data is damaged or would give more than
+    // the cap.
+    std::optional<std::string> Inflate(std::string_view packed, size_t cap)
+    {
+        z_stream zs {};
+        if (inflateInit(&zs) != Z_OK)
+            return std::nullopt;
+        std::string out;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+        zs.avail_in = uInt(packed.size());
+        int result = Z_OK;
+        while (result == Z_OK) {
+            const size_t before = out.size();
+            if (before >= cap + 1)
+                break;
+            out.resize(before + 4096);
+            zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+            zs.avail_out = 4096;
+            result = inflate(&zs, Z_NO_FLUSH);
+            out.resize(before + 4096 - zs.avail_out);
+            if (result == Z_BUF_ERROR && zs.avail_in == 0)
+                break;
+        }
+        inflateEnd(&zs);
+        if (result != Z_STREAM_END || out.size() > cap)
+            return std::nullopt;
+        return out;
+    }
+
+    std::string PDFDate(std::string value)
+    {
+        if (value.starts_with("D:"))
+            value.erase(0, 2);
+        return FormatCompactDateTime(std::string_view(value).substr(0, 14));
+    }
+
+    constexpr std::string_view kNoDate = "0000-00-00 00:00:00";
+
+} // namespace
+
+void TXRefTable::Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize)
+{
+    if (number < 0 || number > kMaxObjectNumber || offset < 0 || uint64_t(offset) > fileSize)
+        return;
+    TXRefEntry& entry = m_entries[number];
+    if (entry.Used)
+        return;
+    entry.Offset = offset;
+    entry.Generation = int32_t(std::clamp<int64_t>(generation, INT32_MIN, INT32_MAX));
+    entry.Kind = kind;
+    entry.Used = true;
+}
+
+const TXRefEntry* TXRefTable::Find(int64_t number) const
+{
+    const auto it = m_entries.find(number);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+TXRefTrailer ParseTrailerDictionary(const std::string& text)
+{
+    TXRefTrailer trailer;
+    TStrArray pieces;
+    Explode(pieces, "/", text);
+    for (const std::string& raw : pieces) {
+        const std::string piece = Trimmed(raw);
+        const auto number
+            = [&](std::string_view key) { return FirstNumber(std::string_view(piece).substr(key.size())); };
+        if (piece.starts_with("Info "))
+            trailer.Info = int32_t(number("Info "));
+        else if (piece.starts_with("Prev "))
+            trailer.Prev = number("Prev ");
+        else if (piece.starts_with("Size "))
+            trailer.Size = int32_t(number("Size "));
+        else if (piece.starts_with("Root "))
+            trailer.Root = int32_t(number("Root "));
+        else if (piece.starts_with("Length "))
+            trailer.Length = int32_t(number("Length "));
+        else if (piece.starts_with("Columns "))
+            trailer.Columns = int32_t(number("Columns "));
+        else if (piece.starts_with("Predictor "))
+            trailer.Predictor = int32_t(number("Predictor "));
+        else if (piece.starts_with("W[") || piece.starts_with("W ["))
+            trailer.W = IntegerList(std::string_view(piece).substr(1));
+        else if (piece.starts_with("Index[") || piece.starts_with("Index ["))
+            trailer.Index = IntegerList(std::string_view(piece).substr(5));
+    }
+    return trailer;
+}
+
+std::string DecodePDFString(const std::string& value)
+{
+    if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
+        std::string digits = value.substr(1, value.size() - 2);
+        if (digits.size() % 2 != 0)
+            digits += '0';
+        return BytesToUtf8Text(HexToBytes(digits, ""));
+    }
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
+        std::string text = value.substr(1, value.size() - 2);
+        if (text.find('\\') != std::string::npos)
+            text = FastReplaceAll(FastReplaceAll(text, "\\(", "("), "\\)", ")");
+        std::string utf8;
+        for (unsigned char c : text) {
+            if (c < 0x80) {
+                utf8 += char(c);
+            } else {
+                utf8 += char(0xC0 | (c >> 6));
+                utf8 += char(0x80 | (c & 0x3F));
+            }
+        }
+        return utf8;
+    }
+    return value;
+}
+
+TDocumentInfoPDF::TDocumentInfoPDF(const std::string& fileName, bool readOutMetaInfo)
+    : ReadOutMetaInfo(readOutMetaInfo)
+{
+    Clear();
+    if (!fileName.empty())
+        ReadFile(fileName);
+}
+
+void TDocumentInfoPDF::Clear()
+{
+    m_table.Clear();
+    m_pageCount = 0;
+    m_infoObject = m_rootObject = m_metadataObject = 0;
+    for (std::string* text : { &m_metaApplication, &m_metaAuthor, &m_metaCreated, &m_metaCreatedWith, &m_metaKeywords,
+             &m_metaModified, &m_metaTitle, &m_metaSubject, &m_pdfVersion })
+        text->clear();
+}
+
+TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
+TDateTime TDocumentInfoPDF::MetaModifiedAsDateTime() const { return IsoStrToDateTime(m_metaModified); }
+
+bool TDocumentInfoPDF::ReadFile(const std::string& fileName, std::stop_token stop)
+{
+    Clear();
+    m_fileName = fileName;
+    std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName, std::move(stop));
+    return stream && ReadStream(*stream);
+}
+
+bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
+{
+    try {
+        CountPages(stream);
+    } catch (const EFileError&) {
+        return false;
+    }
+    // A read error after the pages were counted keeps what was read so far.
+    try {
+        if (ReadOutMetaInfo)
+            ReadMeta(stream);
+    } catch (const EFileError&) { }
+    return true;
+}
+
+void TDocumentInfoPDF::CountPages(TByteStream& stream)
+{
+    // Every "/Page" followed by a byte that is no letter and preceded, within 8 bytes, by "/Type". The
+    // file is streamed in pieces; each keeps the bytes a match at its end still needs to be decided.
+    static constexpr std::string_view kPage = "/Page";
+    static constexpr size_t kBehind = 8;
+    int64_t pages = 0;
+    std::string buffer;
+    uint64_t bufferStart = 0;
+    uint64_t decided = 0; // matches that start before this offset are counted or refused
+    stream.Seek(0);
+    for (;;) {
+        const size_t carried = buffer.size();
+        buffer.resize(carried + kPagePiece);
+        const size_t got = stream.Read(buffer.data() + carried, kPagePiece);
+        buffer.resize(carried + got);
+        const bool atEnd = got == 0;
+        const size_t from = size_t(decided - bufferStart);
+        size_t decidedEnd = atEnd ? buffer.size() : buffer.size() - std::min(buffer.size(), kPage.size());
+        decidedEnd = std::max(decidedEnd, from);
+        for (size_t at = buffer.find(kPage, from); at != std::string::npos && at < decidedEnd;
+             at = buffer.find(kPage, at + 1)) {
+            if (at + kPage.size() >= buffer.size() || IsAsciiLetter(buffer[at + kPage.size()]))
+                continue;
+            const size_t before = std::min(at, kBehind);
+            if (Trimmed(std::string_view(buffer).substr(at - before, before)).ends_with("/Type"))
+                ++pages;
+        }
+        decided = bufferStart + decidedEnd;
+        if (atEnd)
+            break;
+        const size_t drop = decidedEnd > kBehind ? decidedEnd - kBehind : 0;
+        bufferStart += drop;
+        buffer.erase(0, drop);
+    }
+    m_pageCount = int32_t(std::min<int64_t>(pages, INT32_MAX));
+}
+
+std::string TDocumentInfoPDF::ReadTextAt(TByteStream& stream, uint64_t offset, std::string_view until, bool& found)
+{
+    // Read in steps until the mark shows up; each step searches only its own bytes and the mark's
+    // length before them, and the text never grows beyond the cap.
+    found = false;
+    std::string text;
+    stream.Seek(offset);
+    while (text.size() < kMaxTextBytes) {
+        const size_t before = text.size();
+        text.resize(before + kStep);
+        const size_t got = stream.Read(text.data() + before, kStep);
+        text.resize(before + got);
+        const size_t from = before > until.size() ? before - until.size() : 0;
+        if (text.find(until, from) != std::string::npos) {
+            found = true;
+            break;
+        }
+        if (got <= 9)
+            break;
+    }
+    return text;
+}
+
+std::string TDocumentInfoPDF::ReadSectionText(TByteStream& stream, uint64_t offset)
+{
+    bool found = false;
+    std::string text = ReadTextAt(stream, offset, "startxref", found);
+    if (found)
+        text = Trimmed(std::string_view(text).substr(0, text.find("startxref")));
+    const size_t trailer = text.find("trailer");
+    if (trailer != std::string::npos && text.find(">>", trailer) != std::string::npos) {
+        int depth = 0;
+        for (size_t at = trailer; at + 1 < text.size(); ++at) {
+            if (text.compare(at, 2, "<<") == 0) {
+                ++depth;
+                ++at;
+            } else if (text.compare(at, 2, ">>") == 0) {
+                --depth;
+                ++at;
+                if (depth == 0) {
+                    text.resize(at + 1);
+                    break;
+                }
+            }
+        }
+    }
+    return text;
+}
+
+void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
+{
+    const uint64_t size = stream.Size();
+    if (size < 35)
+        return;
+    char header[9] {};
+    stream.Seek(0);
+    ReadZeroFilled(stream, header, sizeof header);
+    if (std::memcmp(header, "%PDF-", 5) == 0)
+        m_pdfVersion = Trimmed(std::string_view(header + 5, 4));
+
+    stream.Seek(size - 34);
+    const std::string tail = ReadBytes(stream, 34);
+    const size_t startxref = tail.find("startxref");
+    if (startxref == std::string::npos)
+        return;
+    const std::string afterMark = tail.substr(startxref + 9);
+    const size_t eof = afterMark.find("%%EOF");
+    if (eof == std::string::npos)
+        return;
+    const std::string offsetText = Trimmed(std::string_view(afterMark).substr(0, eof));
+    if (!IsValidInteger(offsetText))
+        return;
+    // The chain of sections is followed newest first; it ends at an offset read before, outside the
+    // file, or after the most sections a file may name.
+    int64_t offset = *ReadInteger32(offsetText);
+    std::set<int64_t> visited;
+    while (offset >= 0 && uint64_t(offset) <= size && int32_t(visited.size()) < kMaxSections
+        && visited.insert(offset).second) {
+        const int64_t next = ReadSection(stream, uint64_t(offset));
+        if (next <= 0)
+            break;
+        offset = next;
+    }
+
+    if (m_infoObject > 0)
+        ReadInfo(stream);
+    if (m_rootObject > 0) {
+        const std::string catalog = ReadObjectText(stream, m_rootObject);
+        const size_t metadata = catalog.find("/Metadata");
+        if (metadata != std::string::npos) {
+            const int64_t number = FirstNumber(std::string_view(catalog).substr(metadata + 9));
+            if (number > 0)
+                m_metadataObject = int32_t(number);
+        }
+    }
+    if (m_metadataObject > 0)
+        ReadXMP(stream);
+}
+
+int64_t TDocumentInfoPDF::ReadSection(TByteStream& stream, uint64_t offset)
+{
+    const std::string text = ReadSectionText(stream, offset);
+    return text.starts_with("xref") ? ReadXRefTable(text, stream.Size()) : ReadXRefStream(text, offset, stream.Size());
+}
+
+void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer)
+{
+    if (m_infoObject == 0)
+        m_infoObject = trailer.Info;
+    if (m_rootObject == 0)
+        m_rootObject = trailer.Root;
+}
+
+int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSize)
+{
+    const std::string body = Trimmed(std::string_view(text).substr(4));
+    const size_t trailerAt = body.find("trailer");
+    const std::string lines = Trimmed(std::string_view(body).substr(0, trailerAt));
+    const std::string dictionary
+        = trailerAt == std::string::npos ? std::string() : Trimmed(std::string_view(body).substr(trailerAt + 7));
+
+    // Writers commonly end the subsection headers with LF and the entries with CR LF, so every line
+    // break counts, whichever the text uses elsewhere; a text of one kind splits as it always would.
+    TStrArray rows;
+    Explode(rows, "\n", FastReplaceAll(FastReplaceAll(lines, "\r\n", "\n"), "\r", "\n"));
+    int64_t number = 0;
+    for (const std::string& raw : rows) {
+        const std::string line = Trimmed(raw);
+        const size_t blank = line.find(' ');
+        if (line.size() > 14) {
+            const size_t second = blank == std::string::npos ? std::string::npos : line.find(' ', blank + 1);
+            if (second == std::string::npos)
+                continue;
+            const std::string offsetText = Trimmed(std::string_view(line).substr(0, blank));
+            const std::string generationText = Trimmed(std::string_view(line).substr(blank + 1, second - blank - 1));
+            const std::string kind = Trimmed(std::string_view(line).substr(second + 1));
+            if (IsValidInteger(offsetText) && IsValidInteger(generationText)) {
+                m_table.Add(number, *ReadInteger32(generationText), kind, *ReadInteger32(offsetText), fileSize);
+                ++number;
+            }
+        } else if (blank != std::string::npos && IsValidInteger(line.substr(0, blank))) {
+            number = *ReadInteger32(line.substr(0, blank));
+        }
+    }
+    const TXRefTrailer trailer = ParseTrailerDictionary(dictionary);
+    ApplyTrailer(trailer);
+    return trailer.Prev;
+}
+
+int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offset, uint64_t fileSize)
+{
+    const size_t digits = text.find_first_of("0123456789");
+    if (digits != std::string::npos) {
+        const size_t end = text.find_first_not_of("0123456789", digits);
+        const std::string own = text.substr(digits, end == std::string::npos ? std::string::npos : end - digits);
+        if (IsValidInteger(own))
+            m_table.Add(*ReadInteger32(own), 0, "n", int64_t(offset), fileSize);
+    }
+    const size_t open = text.find("<<");
+    const size_t keyword = text.find("stream");
+    if (open == std::string::npos || keyword == std::string::npos)
+        return 0;
+    const size_t dictionaryEnd = keyword > 0 ? keyword - 1 : 0;
+    const std::string_view dictionary = dictionaryEnd > open + 2
+        ? TrimSet(std::string_view(text).substr(open + 2, dictionaryEnd - open - 2), "\r\n<>")
+        : std::string_view();
+    const TXRefTrailer trailer = ParseTrailerDictionary(std::string(dictionary));
+    ApplyTrailer(trailer);
+
+    size_t dataStart = keyword + 6;
+    dataStart += text.compare(dataStart, 2, "\r\n") == 0 ? 2 : 1;
+    std::optional<std::string> data;
+    if (trailer.Length > 0 && dataStart < text.size()) {
+        // The length is clamped to the bytes that were read.
+        const std::string_view packed = std::string_view(text).substr(dataStart, size_t(trailer.Length));
+        data = Inflate(packed, kMaxTextBytes);
+    }
+    if (!data || trailer.W.size() != 3)
+        return trailer.Prev;
+    int64_t rowLength = 1;
+    for (int32_t width : trailer.W) {
+        if (width < 0)
+            return trailer.Prev;
+        rowLength += width;
+    }
+    if (data->empty() || data->size() % uint64_t(rowLength) != 0)
+        return trailer.Prev;
+    if (trailer.Predictor == 12) {
+        for (size_t at = size_t(rowLength); at < data->size(); ++at)
+            if (at % size_t(rowLength) != 0)
+                (*data)[at] = char(uint8_t((*data)[at]) + uint8_t((*data)[at - size_t(rowLength)]));
+    } else if (trailer.Predictor != 1 && trailer.Predictor != 10) {
+        return trailer.Prev;
+    }
+
+    // Object numbers: from the one start of a two-number index, through the (start, count) pairs of a
+    // longer one, or from 0; a row numbered past the pairs is skipped.
+    const TIntArray& index = trailer.Index;
+    const bool pairs = index.size() >= 4 && index.size() % 2 == 0;
+    int64_t running = index.size() == 2 ? index[0] : 0;
+    size_t pair = 0;
+    int64_t inPair = 0;
+    const auto field = [&](const uint8_t* p, int32_t width) -> int64_t {
+        if (width < 1 || width > 4)
+            return 0;
+        int64_t value = 0;
+        for (int32_t i = 0; i < width; ++i)
+            value = value << 8 | p[i];
+        return value;
+    };
+    for (size_t row = 0; row < data->size(); row += size_t(rowLength)) {
+        const auto* p = reinterpret_cast<const uint8_t*>(data->data() + row);
+        if (p[0] != 2)
+            continue;
+        int64_t number = running;
+        bool numbered = true;
+        if (pairs) {
+            while (pair + 1 < index.size() && inPair >= index[pair + 1]) {
+                pair += 2;
+                inPair = 0;
+            }
+            numbered = pair + 1 < index.size();
+            number = numbered ? int64_t(index[pair]) + inPair : 0;
+            ++inPair;
+        }
+        const int64_t type = field(p + 1, trailer.W[0]);
+        const int64_t second = field(p + 1 + trailer.W[0], trailer.W[1]);
+        const int64_t third = field(p + 1 + trailer.W[0] + trailer.W[1], trailer.W[2]);
+        if (type == 1 && numbered)
+            m_table.Add(number, third, "x", second, fileSize);
+        ++running;
+    }
+    return trailer.Prev;
+}
+
+std::string TDocumentInfoPDF::ReadObjectText(TByteStream& stream, int64_t number)
+{
+    if (number <= 0 || number >= m_table.Length())
+        return {};
+    const TXRefEntry* entry = m_table.Find(number);
+    bool found = false;
+    const std::string text = ReadTextAt(stream, entry ? uint64_t(entry->Offset) : 0, "endobj", found);
+    if (!found)
+        return text;
+    const size_t obj = text.find("obj");
+    const size_t end = text.find("endobj");
+    if (obj >= end)
+        return {};
+    return Trimmed(std::string_view(text).substr(obj + 3, end - obj - 3));
+}
+
+void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
+{
+    const std::string object = ReadObjectText(stream, m_infoObject);
+    const size_t start = object.find_first_not_of("< \r\n");
+    const std::string_view text
+        = start == std::string::npos ? std::string_view() : std::string_view(object).substr(start);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string key, value;
+    bool inValue = false;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (!inValue) {
+            if (c == '(' || c == '<') {
+                inValue = true;
+                value = c;
+            } else {
+                key += c;
+            }
+            continue;
+        }
+        value += c;
+        if ((c == ')' || c == '>') && text[i - 1] != '\\') {
+            std::string name(TrimSet(key, "\r\n /"));
+            if (!name.empty())
+                pairs.emplace_back(std::move(name), DecodePDFString(value));
+            key.clear();
+            value.clear();
+            inValue = false;
+        }
+    }
+    if (pairs.empty())
+        return;
+    const auto valueOf = [&](std::string_view name) {
+        for (const auto& [k, v] : pairs)
+            if (k == name)
+                return v;
+        return std::string();
+    };
+    m_metaTitle = valueOf("Title");
+    m_metaAuthor = valueOf("Author");
+    m_metaSubject = valueOf("Subject");
+    m_metaKeywords = valueOf("Keywords");
+    m_metaApplication = valueOf("Creator");
+    m_metaCreatedWith = valueOf("Producer");
+    m_metaCreated = PDFDate(valueOf("CreationDate"));
+    m_metaModified = PDFDate(valueOf("ModDate"));
+}
+
+void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
+{
+    const std::string object = ReadObjectText(stream, m_metadataObject);
+    const size_t start = object.find("stream");
+    if (start == std::string::npos)
+        return;
+    const size_t end = object.find("endstream", start + 6);
+    TDocDOM dom;
+    dom.SetCaseSensitive(true);
+    dom.LoadFromText(Trimmed(
+        std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6)));
+    dom.SetCaseSensitive(true);
+    const auto text = [&](const std::string& name) {
+        const TDOMNode* node = dom.GetElementByTagName(name);
+        return node ? Trimmed(node->GetText(" ")) : std::string();
+    };
+    const auto fill = [&](std::string& target, const std::string& name) {
+        if (target.empty())
+            target = text(name);
+    };
+    fill(m_metaTitle, "dc:title");
+    fill(m_metaAuthor, "dc:creator");
+    fill(m_metaSubject, "dc:subject");
+    fill(m_metaKeywords, "pdf:Keywords");
+    fill(m_metaApplication, "xmp:CreatorTool");
+    fill(m_metaCreatedWith, "pdf:Producer");
+    const auto date = [&](std::string& target, const std::string& name) {
+        if (!target.empty() && target != kNoDate)
+            return;
+        std::string value = text(name).substr(0, 19);
+        std::replace(value.begin(), value.end(), 'T', ' ');
+        target = value;
+    };
+    date(m_metaCreated, "xmp:CreateDate");
+    date(m_metaModified, "xmp:ModifyDate");
+}
+
+} // namespace rs

@@ -1,0 +1,123 @@
+// Page count, version and document information of a PDF file, read without a PDF library: page
+// objects are counted through the raw file once, then the cross-reference sections are followed
+// from the end of the file to the information dictionary and, for what it leaves empty, to the XMP
+// metadata. Sections and objects are read in 1000-byte steps only as far as needed, at most 64 MiB
+// each; a chain of sections is followed until it returns to one already read, at most 1,000 deep;
+// the table keeps only the objects that sections name, up to the highest number PDF allows.
+#pragma once
+
+#include "checksums/ByteStreams.h"
+#include "foundation/KVLBasicTypes.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <map>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+struct TXRefEntry
+{
+    int64_t Offset = 0;
+    int32_t Generation = 0;
+    std::string Kind; // "n" or "f" as a table line says; "x" for a row of a cross-reference stream
+    bool Used = false;
+};
+
+// The table by object number; it holds the numbers set so far, and its length is the highest plus one.
+class TXRefTable
+{
+public:
+    // PDF object numbers go no higher.
+    static constexpr int64_t kMaxObjectNumber = 8388607;
+
+    // Keeps the first definition of a number (the newest section is read first); an offset outside
+    // the file or a number outside 0 to kMaxObjectNumber is ignored.
+    void Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize);
+    [[nodiscard]] const TXRefEntry* Find(int64_t number) const;
+    [[nodiscard]] int64_t Length() const { return m_entries.empty() ? 0 : m_entries.rbegin()->first + 1; }
+    [[nodiscard]] size_t Count() const { return m_entries.size(); }
+    void Clear() { m_entries.clear(); }
+
+private:
+    std::map<int64_t, TXRefEntry> m_entries;
+};
+
+struct TXRefTrailer
+{
+    int64_t Prev = 0;
+    int32_t Info = 0, Size = 0, Length = 0, Root = 0, Columns = 0, Predictor = 0;
+    TIntArray W;
+    TIntArray Index;
+};
+
+// A dictionary text's trailer keys; the number after a key is its first run of decimal digits, 0 when
+// there is none or it is out of range.
+[[nodiscard]] TXRefTrailer ParseTrailerDictionary(const std::string& text);
+// A PDF string as UTF-8: hexadecimal (UTF-16 with a byte-order mark, else the bytes), literal (only
+// escaped parentheses decoded, ISO 8859-1); anything else unchanged.
+[[nodiscard]] std::string DecodePDFString(const std::string& value);
+
+class TDocumentInfoPDF
+{
+public:
+    // The most that one section or object text, or one inflated stream, may take.
+    static constexpr size_t kMaxTextBytes = 64 * 1024 * 1024;
+    static constexpr int32_t kMaxSections = 1000;
+
+    explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
+    virtual ~TDocumentInfoPDF() = default;
+
+    [[nodiscard]] const std::string& FileName() const { return m_fileName; }
+    [[nodiscard]] int32_t PageCount() const { return m_pageCount; }
+    [[nodiscard]] const std::string& MetaApplication() const { return m_metaApplication; }
+    [[nodiscard]] const std::string& MetaAuthor() const { return m_metaAuthor; }
+    [[nodiscard]] const std::string& MetaCreated() const { return m_metaCreated; }
+    [[nodiscard]] const std::string& MetaCreatedWith() const { return m_metaCreatedWith; }
+    [[nodiscard]] const std::string& MetaKeywords() const { return m_metaKeywords; }
+    [[nodiscard]] const std::string& MetaModified() const { return m_metaModified; }
+    [[nodiscard]] const std::string& MetaTitle() const { return m_metaTitle; }
+    [[nodiscard]] const std::string& MetaSubject() const { return m_metaSubject; }
+    [[nodiscard]] const std::string& PDFVersion() const { return m_pdfVersion; }
+    [[nodiscard]] TDateTime MetaCreatedAsDateTime() const;
+    [[nodiscard]] TDateTime MetaModifiedAsDateTime() const;
+    int32_t Tag = 0;
+    bool ReadOutMetaInfo = true;
+
+    void Clear();
+    // False for a missing file, a folder, pipe or device, and a file that cannot be read before its
+    // pages are counted; True once they are, with what the later steps could read. A stop asked
+    // through stop ends the reading with EInfoReadingStopped.
+    bool ReadFile(const std::string& fileName, std::stop_token stop = {});
+    // The same on bytes at hand.
+    bool ReadStream(TByteStream& stream);
+
+    [[nodiscard]] const TXRefTable& Table() const { return m_table; }
+
+private:
+    void CountPages(TByteStream& stream);
+    void ReadMeta(TByteStream& stream);
+    std::string ReadTextAt(TByteStream& stream, uint64_t offset, std::string_view until, bool& found);
+    std::string ReadSectionText(TByteStream& stream, uint64_t offset);
+    // The next section's offset, or 0 when the chain ends.
+    int64_t ReadSection(TByteStream& stream, uint64_t offset);
+    int64_t ReadXRefTable(const std::string& text, uint64_t fileSize);
+    int64_t ReadXRefStream(const std::string& text, uint64_t offset, uint64_t fileSize);
+    void ApplyTrailer(const TXRefTrailer& trailer);
+    std::string ReadObjectText(TByteStream& stream, int64_t number);
+    void ReadInfo(TByteStream& stream);
+    void ReadXMP(TByteStream& stream);
+
+    std::string m_fileName;
+    int32_t m_pageCount = 0;
+    std::string m_metaApplication, m_metaAuthor, m_metaCreated, m_metaCreatedWith, m_metaKeywords;
+    std::string m_metaModified, m_metaTitle, m_metaSubject, m_pdfVersion;
+    TXRefTable m_table;
+    int32_t m_infoObject = 0;
+    int32_t m_rootObject = 0;
+    int32_t m_metadataObject = 0;
+};
+
+} // namespace rs

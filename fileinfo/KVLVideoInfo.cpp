@@ -1,0 +1,315 @@
+// The video information readers; see KVLVideoInfo.h.
+#include "fileinfo/KVLVideoInfo.h"
+
+#include "fileinfo/KVLInfoStreams.h"
+#include "fileinfo/KVLMediaFields.h"
+#include "foundation/KVLBasicConversions.h"
+#include "platform/Ascii.h"
+#include "platform/FileErrors.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace rs {
+
+namespace {
+
+    // The piece in which the movie box is searched for when the chain of boxes does not lead to it.
+    constexpr size_t kScanPiece = 64 * 1024;
+    constexpr int64_t kMaxOffset = std::numeric_limits<int64_t>::max();
+
+    // The box's end, saturated so that a size near 2^64 ends every walk instead of wrapping around.
+    int64_t BoxEnd(int64_t start, uint64_t size)
+    {
+        return size > uint64_t(kMaxOffset - start) ? kMaxOffset : start + int64_t(size);
+    }
+
+    // The offset of the first "moov" in the stream from its start, searched in pieces that overlap by
+    // three bytes, so that a name cut by a piece's end is still found.
+    std::optional<uint64_t> FindMovieBox(TByteStream& stream)
+    {
+        static constexpr std::string_view kName = "moov";
+        std::string piece;
+        uint64_t pieceStart = 0;
+        stream.Seek(0);
+        for (;;) {
+            const size_t carried = piece.size();
+            piece.resize(carried + kScanPiece);
+            const size_t got = stream.Read(piece.data() + carried, kScanPiece);
+            piece.resize(carried + got);
+            const size_t at = piece.find(kName);
+            if (at != std::string::npos)
+                return pieceStart + at;
+            if (got == 0)
+                return std::nullopt;
+            const size_t keep = std::min<size_t>(piece.size(), kName.size() - 1);
+            pieceStart += piece.size() - keep;
+            piece.erase(0, piece.size() - keep);
+        }
+    }
+
+} // namespace
+
+struct TVideoInfo::TMP4State
+{
+    uint32_t TimeScale = 0;
+    uint32_t FrameCount = 0;
+    bool VisualTrack = false;
+};
+
+TChunkInfo ReadChunkInfo(TByteStream& stream)
+{
+    TChunkInfo chunk;
+    chunk.Start = int64_t(std::min<uint64_t>(stream.Position(), uint64_t(kMaxOffset)));
+    uint8_t header[8] {};
+    ReadZeroFilled(stream, header, sizeof header);
+    chunk.Size = BE32(header);
+    chunk.Name.assign(reinterpret_cast<const char*>(header + 4), 4);
+    chunk.DataStart = BoxEnd(chunk.Start, 8);
+    if (chunk.Size == 1) {
+        chunk.Size = ReadBE64(stream);
+        chunk.DataStart = BoxEnd(chunk.Start, 16);
+    }
+    chunk.End = BoxEnd(chunk.Start, chunk.Size);
+    stream.Seek(uint64_t(chunk.End));
+    return chunk;
+}
+
+double ReadAMFNumber(std::string_view buffer, size_t position)
+{
+    if (position > buffer.size() || buffer.size() - position < 8)
+        return 0;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8; ++i)
+        bits = bits << 8 | uint8_t(buffer[position + i]);
+    return std::bit_cast<double>(bits);
+}
+
+TVideoInfoFormat GetVideoFormatByMagic(TByteStream& stream)
+{
+    if (stream.Size() < 12)
+        return vifUnknown;
+    uint8_t b[12] {};
+    stream.Seek(0);
+    ReadZeroFilled(stream, b, sizeof b);
+    const auto is = [&](const char* text, size_t at) { return std::memcmp(b + at, text, std::strlen(text)) == 0; };
+    if (is("\x1A\x45\xDF\xA3", 0))
+        return vifMKV;
+    if (is("FLV", 0))
+        return vifFLV;
+    if (is("RIFF", 0) && is("AVI ", 8))
+        return vifAVI;
+    if (is("ftypMSNV", 4) || is("ftypisom", 4) || is("ftypmp42", 4))
+        return vifMP4;
+    return vifUnknown;
+}
+
+TVideoInfoFormat GetVideoFormatByMagic(const std::string& fileName)
+{
+    return FormatOfFile<TVideoInfoFormat>(fileName, GetVideoFormatByMagic, vifUnknown);
+}
+
+TVideoInfo::TVideoInfo(const std::string& fileName)
+{
+    Clear();
+    if (!fileName.empty())
+        ReadFile(fileName);
+}
+
+void TVideoInfo::Clear()
+{
+    m_format = vifUnknown;
+    m_width = m_height = m_duration = 0;
+    m_durationExact = m_framesPerSecond = m_aspectRatioFactor = 0;
+    m_aspectRatioStr.clear();
+}
+
+bool TVideoInfo::ReadFile(const std::string& fileName, std::stop_token stop)
+{
+    Clear();
+    std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName, std::move(stop));
+    return stream && ReadStream(*stream, FileExtNoDot(fileName));
+}
+
+bool TVideoInfo::ReadWithFormat(TVideoInfoFormat format, TByteStream& stream)
+{
+    switch (format) {
+    case vifAVI:
+        return ReadAVI(stream);
+    case vifFLV:
+        return ReadFLV(stream);
+    case vifMP4:
+        return ReadMP4(stream);
+    case vifMKV:
+        return ReadMKV(stream);
+    case vifUnknown:
+        return false;
+    }
+    return false;
+}
+
+bool TVideoInfo::ReadStream(TByteStream& stream, std::string_view extension)
+{
+    Clear();
+    const std::string ext = AsciiUpperCase(extension);
+    TVideoInfoFormat byExtension = vifUnknown;
+    if (ext == "AVI")
+        byExtension = vifAVI;
+    else if (ext == "FLV")
+        byExtension = vifFLV;
+    else if (ext == "MP4" || ext == "MOV" || ext == "M4V" || ext == "F4V")
+        byExtension = vifMP4;
+    else if (ext == "MKV" || ext == "WEBM")
+        byExtension = vifMKV;
+
+    const bool ok = ReadByExtensionThenMagic<TVideoInfoFormat>(
+        stream, byExtension, vifUnknown, [&](TVideoInfoFormat format) { return ReadWithFormat(format, stream); },
+        GetVideoFormatByMagic, [this] { Clear(); });
+    SetAspectRatio(m_width, m_height, m_aspectRatioFactor, m_aspectRatioStr);
+    return ok;
+}
+
+void TVideoInfo::SetDuration(double seconds)
+{
+    m_durationExact = std::isfinite(seconds) ? seconds : 0;
+    m_duration = RoundedInt32(m_durationExact);
+}
+
+bool TVideoInfo::ReadAVI(TByteStream& stream)
+{
+    uint8_t header[72] {};
+    ReadZeroFilled(stream, header, sizeof header);
+    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "AVI ", 4) != 0)
+        return false;
+    const uint32_t microSecondsPerFrame = LE32(header + 32);
+    const uint32_t totalFrames = LE32(header + 48);
+    if (microSecondsPerFrame > 0) {
+        m_framesPerSecond = 1000000.0 / microSecondsPerFrame;
+        SetDuration(totalFrames / m_framesPerSecond);
+    }
+    m_width = int32_t(LE32(header + 64));
+    m_height = int32_t(LE32(header + 68));
+    m_format = vifAVI;
+    return true;
+}
+
+bool TVideoInfo::ReadFLV(TByteStream& stream)
+{
+    uint8_t header[5] {};
+    ReadZeroFilled(stream, header, sizeof header);
+    if (std::memcmp(header, "FLV\x01", 4) != 0 || (header[4] != 1 && header[4] != 4 && header[4] != 5))
+        return false;
+    std::string metadata(256, '\0');
+    ReadZeroFilled(stream, metadata.data(), metadata.size());
+    for (size_t i = 0; i <= 236; ++i) {
+        const std::string_view at = std::string_view(metadata).substr(i);
+        if (at.starts_with("duration"))
+            SetDuration(ReadAMFNumber(metadata, i + 9));
+        else if (at.starts_with("width"))
+            m_width = RoundedInt32(ReadAMFNumber(metadata, i + 6));
+        else if (at.starts_with("height"))
+            m_height = RoundedInt32(ReadAMFNumber(metadata, i + 7));
+        else if (at.starts_with("framerate")) {
+            const double rate = ReadAMFNumber(metadata, i + 10);
+            m_framesPerSecond = std::isfinite(rate) ? rate : 0;
+        }
+    }
+    m_format = vifFLV;
+    return true;
+}
+
+void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start, uint64_t end, int depth)
+{
+    // The boxes read here, by the container they sit in: moov at the top, then trak, mdia, minf and
+    // stbl. Naming the container keeps the nesting as deep as the format's own, whatever a file holds.
+    static constexpr std::string_view kContainers[] = { "moov", "trak", "mdia", "minf", "stbl" };
+    uint64_t position = start;
+    while (position < end) {
+        stream.Seek(position);
+        const TChunkInfo chunk = ReadChunkInfo(stream);
+        // A box of size 0 runs to the end of the file, and sizes below the header's own cannot hold it:
+        // either ends the walk at this level.
+        if (chunk.Size == 0 || chunk.Size < uint64_t(chunk.DataStart - chunk.Start))
+            return;
+        const uint64_t childEnd = std::min<uint64_t>(uint64_t(chunk.End), end);
+        if (depth < 5 && chunk.Name == kContainers[depth]) {
+            if (depth == 1)
+                state.VisualTrack = false;
+            WalkBoxes(stream, state, uint64_t(chunk.DataStart), childEnd, depth + 1);
+        } else if (depth == 1 && chunk.Name == "mvhd") {
+            stream.Seek(uint64_t(chunk.DataStart));
+            const uint8_t version = ReadByte(stream);
+            Skip(stream, 3);
+            uint64_t duration = 0;
+            if (version == 1) {
+                Skip(stream, 16);
+                state.TimeScale = ReadBE32(stream);
+                duration = ReadBE64(stream);
+            } else {
+                Skip(stream, 8);
+                state.TimeScale = ReadBE32(stream);
+                duration = ReadBE32(stream);
+            }
+            if (state.TimeScale != 0 && duration != 0)
+                SetDuration(double(duration) / double(state.TimeScale));
+        } else if (depth == 2 && chunk.Name == "tkhd") {
+            stream.Seek(uint64_t(chunk.DataStart));
+            const uint8_t version = ReadByte(stream);
+            Skip(stream, 3);
+            Skip(stream, version == 1 ? 16 + 4 + 4 + 8 : 8 + 4 + 4 + 4);
+            Skip(stream, 8 + 2 + 2 + 2 + 2 + 36);
+            const int32_t width = int32_t(ReadBE16(stream));
+            Skip(stream, 2);
+            const int32_t height = int32_t(ReadBE16(stream));
+            m_width = std::max(m_width, width);
+            m_height = std::max(m_height, height);
+            if (height != 0)
+                state.VisualTrack = true;
+        } else if (depth == 5 && (chunk.Name == "stsz" || chunk.Name == "stz2")) {
+            stream.Seek(uint64_t(chunk.DataStart) + 8);
+            const uint32_t samples = ReadBE32(stream);
+            if (state.VisualTrack)
+                state.FrameCount = samples;
+        }
+        position = uint64_t(chunk.End);
+    }
+}
+
+bool TVideoInfo::ReadMP4(TByteStream& stream)
+{
+    uint8_t brand[12] {};
+    ReadZeroFilled(stream, brand, sizeof brand);
+    const auto brandIs = [&](const char* text) { return std::memcmp(brand + 4, text, 8) == 0; };
+    if ((brand[8] == 'M' && !brandIs("ftypMSNV")) || (brand[8] == 'i' && !brandIs("ftypisom"))
+        || (brand[8] == 'm' && !brandIs("ftypmp42")))
+        return false;
+
+    TMP4State state;
+    WalkBoxes(stream, state, 0, stream.Size(), 0);
+    if (m_duration == 0) {
+        const std::optional<uint64_t> found = FindMovieBox(stream);
+        if (found && *found > 4)
+            WalkBoxes(stream, state, *found - 4, stream.Size(), 0);
+    }
+    if (state.TimeScale != 0 && state.FrameCount != 0 && m_durationExact > 0)
+        m_framesPerSecond = state.FrameCount / m_durationExact;
+    if (m_duration <= 0)
+        return false;
+    m_format = vifMP4;
+    return true;
+}
+
+bool TVideoInfo::ReadMKV(TByteStream& stream)
+{
+    // Matroska's element tree is not read; its signature alone gives no values to show.
+    uint8_t signature[4] {};
+    ReadZeroFilled(stream, signature, sizeof signature);
+    (void)signature;
+    return false;
+}
+
+} // namespace rs

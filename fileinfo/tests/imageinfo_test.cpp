@@ -1,0 +1,208 @@
+// The image information readers on drawn fixtures and on crafted headers: values, the fallback from
+// the extension's reader to the signature's, and the bytes a damaged file makes them read.
+#include "fileinfo/KVLImageInfo.h"
+#include "fileinfo/KVLInfoStreams.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace rs {
+namespace {
+
+    std::string Media(const std::string& name) { return std::string(RS_TEST_DATA_DIR) + "/media/" + name; }
+
+    struct TImageCase
+    {
+        const char* file;
+        TImageInfoFormat format;
+        int32_t width, height, bits, count;
+        const char* ratio;
+    };
+
+    TEST(ImageInfo, ReadsEachFormatFromItsFixture)
+    {
+        const TImageCase cases[] = {
+            { "jpeg100x200.jpg", iifJPG, 100, 200, 24, 1, "2:1" },
+            { "png64x48.png", iifPNG, 64, 48, 24, 1, "4:3" },
+            // The JPEG reader finds no FF D8 and the signature leads to the PNG reader.
+            { "png_named.jpg", iifPNG, 64, 48, 24, 1, "4:3" },
+            { "bottomup.bmp", iifBMP, 30, 20, 24, 1, "3:2" },
+            { "topdown.bmp", iifBMP, 30, 20, 24, 1, "3:2" },
+            { "three_le.tif", iifTIFF, 40, 30, 48, 3, "4:3" },
+            { "three_be.tif", iifTIFF, 40, 30, 48, 3, "4:3" },
+            { "icon.ico", iifICO, 48, 48, 32, 3, "1:1" },
+            { "frames.gif", iifGIF, 20, 10, 1, 3, "2:1" },
+            { "psd_noext.bin", iifPSD, 33, 22, 8, 1, "3:2" },
+            { "comment.pgm", iifPGM, 640, 480, 16, 1, "4:3" },
+        };
+        for (const TImageCase& c : cases) {
+            SCOPED_TRACE(c.file);
+            TImageInfo info;
+            ASSERT_TRUE(info.ReadFile(Media(c.file)));
+            EXPECT_EQ(info.Format(), c.format);
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_EQ(info.BitsPerPixel(), c.bits);
+            EXPECT_EQ(info.ImageCount(), c.count);
+            EXPECT_EQ(info.AspectRatioStr(), c.ratio);
+            EXPECT_EQ(info.FileName(), Media(c.file));
+        }
+    }
+
+    TEST(ImageInfo, JpegTakesItsResolutionFromTheJfifHeader)
+    {
+        TImageInfo info(Media("jpeg100x200.jpg"));
+        EXPECT_EQ(info.ResolutionUnit(), 1);
+        EXPECT_EQ(info.XResolution(), 72);
+        EXPECT_EQ(info.YResolution(), 72);
+        EXPECT_DOUBLE_EQ(info.AspectRatioFactor(), 2.0);
+    }
+
+    TEST(ImageInfo, TgaAndUnknownFilesKeepClearedValues)
+    {
+        TImageInfo info;
+        info.Tag = 7;
+        EXPECT_FALSE(info.ReadFile(Media("empty.tga")));
+        EXPECT_EQ(info.Width(), 0);
+        EXPECT_EQ(info.Format(), iifUnknow);
+        EXPECT_EQ(info.Tag, 7);
+        EXPECT_FALSE(info.ReadFile(Media("no such file.png")));
+    }
+
+    TEST(ImageInfo, PipesAndDevicesAreNotRead)
+    {
+        testing::TTempFolder folder;
+        const std::string fifo = folder / "x.gif";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const std::string link = folder / "z.gif";
+        std::filesystem::create_symlink("/dev/zero", link);
+        TImageInfo info;
+        EXPECT_FALSE(info.ReadFile(fifo));
+        EXPECT_FALSE(info.ReadFile(link));
+    }
+
+    // A little-endian TIFF with one directory at offset 8; the entries follow the count.
+    std::string Tiff(const std::string& entries, uint16_t count, uint32_t next)
+    {
+        std::string file("II\x2A\x00\x08\x00\x00\x00", 8);
+        file += std::string(reinterpret_cast<const char*>(&count), 2) + entries;
+        file += std::string(reinterpret_cast<const char*>(&next), 4);
+        return file;
+    }
+
+    std::string TiffEntry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
+    {
+        std::string entry(12, '\0');
+        std::memcpy(entry.data(), &tag, 2);
+        std::memcpy(entry.data() + 2, &type, 2);
+        std::memcpy(entry.data() + 4, &count, 4);
+        std::memcpy(entry.data() + 8, &value, 4);
+        return entry;
+    }
+
+    TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+
+    TEST(ImageInfo, TiffWithACraftedSampleCountGivesDepthZeroWithoutReadingPastTheFile)
+    {
+        const std::string entries
+            = TiffEntry(256, 3, 1, 5) + TiffEntry(257, 3, 1, 4) + TiffEntry(258, 3, 0xFFFFFFFF, 8);
+        TMemoryByteStream memory(AsBytes(Tiff(entries, 3, 0)));
+        TCountingByteStream stream(memory);
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadStream(stream, "tif"));
+        EXPECT_EQ(info.Width(), 5);
+        EXPECT_EQ(info.BitsPerPixel(), 0);
+        EXPECT_LE(stream.BytesRead, 2 * memory.Size());
+    }
+
+    TEST(ImageInfo, TiffDirectoryPointingAtItselfFailsAfterTheChainLimit)
+    {
+        const std::string entries = TiffEntry(256, 3, 1, 5) + TiffEntry(257, 3, 1, 4);
+        TMemoryByteStream memory(AsBytes(Tiff(entries, 2, 8)));
+        TImageInfo info;
+        EXPECT_FALSE(info.ReadStream(memory, "tif"));
+        EXPECT_EQ(info.ImageCount(), 0);
+    }
+
+    TEST(ImageInfo, IconWhoseImageLiesOutsideTheFileIsALoadError)
+    {
+        std::string file("\x00\x00\x01\x00\x01\x00", 6);
+        std::string entry(16, '\0');
+        entry[0] = 16;
+        entry[1] = 16;
+        const uint32_t bytes = 1000, offset = 22;
+        std::memcpy(entry.data() + 8, &bytes, 4);
+        std::memcpy(entry.data() + 12, &offset, 4);
+        file += entry + std::string(40, '\0');
+        TMemoryByteStream memory(AsBytes(file));
+        TImageInfo info;
+        EXPECT_FALSE(info.ReadStream(memory, "ico"));
+    }
+
+    TEST(ImageInfo, BitmapHeightOfTheLowestIntegerSaturates)
+    {
+        std::string file(54, '\0');
+        file[0] = 'B';
+        file[1] = 'M';
+        const int32_t width = 10, height = INT32_MIN;
+        std::memcpy(file.data() + 18, &width, 4);
+        std::memcpy(file.data() + 22, &height, 4);
+        TMemoryByteStream memory(AsBytes(file));
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadStream(memory, "bmp"));
+        EXPECT_EQ(info.Height(), INT32_MAX);
+    }
+
+    TEST(ImageInfo, GifSeparatorsCutByAScanPieceCountOnce)
+    {
+        // Separators cut by the first and the second 64 KiB piece border at each possible place.
+        std::string file("GIF89a\x02\x00\x02\x00\x00\x00\x00\x00", 14);
+        file.resize(3 * 65536, 'x');
+        int expected = 0;
+        for (size_t at : { size_t(100), size_t(65536 + 14 - 1), size_t(131072 + 14 - 2), size_t(196000) }) {
+            file[at] = 0x2C;
+            file[at + 1] = 0;
+            file[at + 2] = 0;
+            ++expected;
+        }
+        TMemoryByteStream memory(AsBytes(file));
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadStream(memory, "gif"));
+        EXPECT_EQ(info.ImageCount(), expected);
+    }
+
+    TEST(ImageInfo, NetpbmPamReadsItsKeywords)
+    {
+        TMemoryByteStream memory(AsBytes("P7\nWIDTH 8\nHEIGHT 6\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"));
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadStream(memory, "pam"));
+        EXPECT_EQ(info.Format(), iifPAM);
+        EXPECT_EQ(info.Width(), 8);
+        EXPECT_EQ(info.Height(), 6);
+        EXPECT_EQ(info.BitsPerPixel(), 24);
+    }
+
+    TEST(ImageInfo, SizesAgreeWithImageMagick)
+    {
+        if (!testing::ToolAvailable("identify"))
+            GTEST_SKIP() << "identify is not installed";
+        testing::TTempFolder folder;
+        for (const char* file :
+            { "jpeg100x200.jpg", "png64x48.png", "bottomup.bmp", "frames.gif", "icon.ico", "three_be.tif" }) {
+            SCOPED_TRACE(file);
+            const std::string command = "identify -format '%w %h\\n' '" + Media(file) + "' | head -n 1 > out";
+            const std::optional<std::string> out = testing::RunOnBytes(folder, command, "");
+            ASSERT_TRUE(out.has_value());
+            TImageInfo info(Media(file));
+            EXPECT_EQ(*out, std::to_string(info.Width()) + " " + std::to_string(info.Height()) + "\n");
+        }
+    }
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,163 @@
+// The PDF information reader on written fixtures and crafted cross-reference data: pages, the
+// information dictionary through tables, updates and compressed streams, and the caps that keep a
+// crafted file's reading bounded.
+#include "fileinfo/KVLDocumentInfoPDF.h"
+#include "fileinfo/KVLInfoStreams.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <string>
+
+namespace rs {
+namespace {
+
+    std::string Document(const std::string& name) { return std::string(RS_TEST_DATA_DIR) + "/documents/" + name; }
+
+    TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+
+    TEST(PDFInfo, ReadsTheInformationDictionary)
+    {
+        TDocumentInfoPDF pdf(Document("plain.pdf"));
+        EXPECT_EQ(pdf.PageCount(), 2);
+        EXPECT_EQ(pdf.PDFVersion(), "1.4");
+        EXPECT_EQ(pdf.MetaTitle(), "Annual (draft) report");
+        EXPECT_EQ(pdf.MetaAuthor(), "\xEF\xBB\xBFJ\xC3\xBCrgen \xC3\x96lz");
+        EXPECT_EQ(pdf.MetaSubject(), "Plans");
+        EXPECT_EQ(pdf.MetaCreatedWith(), "our writer");
+        EXPECT_EQ(pdf.MetaCreated(), "2020-05-04 10:11:12");
+        EXPECT_EQ(pdf.MetaModified(), "0000-00-00 00:00:00");
+    }
+
+    TEST(PDFInfo, IncrementalUpdateKeepsTheOlderInfoAndTheNewestObject)
+    {
+        TDocumentInfoPDF pdf(Document("updated.pdf"));
+        EXPECT_EQ(pdf.PageCount(), 3); // both versions of the redefined page count
+        EXPECT_EQ(pdf.MetaTitle(), "Annual (draft) report");
+        const TXRefEntry* page = pdf.Table().Find(3);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Offset, 757);
+    }
+
+    TEST(PDFInfo, CompressedCrossReferenceStreamRowsAreRead)
+    {
+        TDocumentInfoPDF pdf(Document("objstreams.pdf"));
+        EXPECT_EQ(pdf.PageCount(), 0); // the pages sit inside the compressed object stream
+        EXPECT_EQ(pdf.MetaTitle(), "Streamed");
+        EXPECT_EQ(pdf.MetaAuthor(), "Compressed Writer");
+        ASSERT_NE(pdf.Table().Find(5), nullptr);
+        EXPECT_EQ(pdf.Table().Find(5)->Kind, "x");
+    }
+
+    TEST(PDFInfo, ShortFilesAndMissingMarksGivePagesOnly)
+    {
+        TMemoryByteStream tiny(AsBytes("%PDF-1.7\n/Type /Page\n"));
+        TDocumentInfoPDF pdf;
+        EXPECT_TRUE(pdf.ReadStream(tiny));
+        EXPECT_EQ(pdf.PageCount(), 1);
+        EXPECT_EQ(pdf.PDFVersion(), "");
+        TMemoryByteStream tail(AsBytes("%PDF-1.7\n/Type/Page /Type/Pages\nstartxref\n9\n%%EOF" + std::string(40, ' ')));
+        EXPECT_TRUE(pdf.ReadStream(tail));
+        EXPECT_EQ(pdf.PageCount(), 1);
+        EXPECT_EQ(pdf.PDFVersion(), "1.7");
+        EXPECT_EQ(pdf.Table().Length(), 0);
+        EXPECT_FALSE(pdf.ReadFile(Document("missing.pdf")));
+    }
+
+    TEST(PDFInfo, PageMarksAcrossPieceBordersCountOnce)
+    {
+        for (size_t shift = 0; shift < 16; ++shift) {
+            std::string file(65536 - 12 + shift, ' ');
+            file += "/Type /Page ";
+            file += std::string(100, ' ') + "/Type /Page";
+            TMemoryByteStream memory(AsBytes(file));
+            TDocumentInfoPDF pdf;
+            pdf.ReadOutMetaInfo = false;
+            EXPECT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.PageCount(), 1) << shift; // the last one has nothing after it
+        }
+    }
+
+    // A file whose last section is the given text, placed after a header.
+    std::string WithSection(const std::string& section, const std::string& before = {})
+    {
+        const std::string head = "%PDF-1.4\n" + before;
+        return head + section + "\nstartxref\n" + std::to_string(head.size()) + "\n%%EOF\n";
+    }
+
+    TEST(PDFInfo, CraftedCrossReferenceDataStaysWithinTheCaps)
+    {
+        // A subsection numbered near 2^31 and one beyond what PDF allows: nothing allocated for them.
+        {
+            TMemoryByteStream memory(AsBytes(WithSection(
+                "xref\n2000000000 1\n0000000009 00000 n\r\n8388607 1\n0000000009 00000 n\r\ntrailer\n<< /Size 3 >>")));
+            TDocumentInfoPDF pdf;
+            EXPECT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.Table().Count(), 1u);
+            EXPECT_EQ(pdf.Table().Length(), 8388608);
+        }
+        // A section whose /Prev names itself is read once.
+        {
+            const std::string section = "xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 1 /Prev 9 >>";
+            TMemoryByteStream memory(AsBytes(WithSection(section)));
+            TCountingByteStream counted(memory);
+            TDocumentInfoPDF pdf;
+            EXPECT_TRUE(pdf.ReadStream(counted));
+            EXPECT_LE(counted.BytesRead, 4 * memory.Size());
+        }
+        // Cross-reference streams with a negative width, and with rows of zeros.
+        for (const char* widths : { "[-3 1 1]", "[1 2 1]", "[1 2]" }) {
+            SCOPED_TRACE(widths);
+            const std::string rows(40, '\0');
+            uLongf packedSize = compressBound(rows.size());
+            std::string packed(packedSize, '\0');
+            ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                          reinterpret_cast<const Bytef*>(rows.data()), rows.size()),
+                Z_OK);
+            packed.resize(packedSize);
+            const std::string section = "7 0 obj\n<< /Type /XRef /W " + std::string(widths) + " /Predictor 12 /Length "
+                + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj";
+            TMemoryByteStream memory(AsBytes(WithSection(section)));
+            TDocumentInfoPDF pdf;
+            EXPECT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.Table().Count(), 1u); // only the stream object itself
+        }
+    }
+
+    TEST(PDFInfo, InflatedStreamBeyondTheCapGivesNoRows)
+    {
+        const std::string rows(TDocumentInfoPDF::kMaxTextBytes + 4, '\x02');
+        uLongf packedSize = compressBound(rows.size());
+        std::string packed(packedSize, '\0');
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                      reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
+            Z_OK);
+        packed.resize(packedSize);
+        const std::string section = "7 0 obj\n<< /Type /XRef /W [1 1 2] /Predictor 1 /Length "
+            + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj";
+        TMemoryByteStream memory(AsBytes(WithSection(section)));
+        TDocumentInfoPDF pdf;
+        EXPECT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.Table().Count(), 1u);
+    }
+
+    TEST(PDFInfo, StringsAndDictionaryNumbers)
+    {
+        EXPECT_EQ(DecodePDFString("(caf\xE9 \\351)"), "caf\xC3\xA9 \\351");
+        EXPECT_EQ(DecodePDFString("<FEFF0041004>"),
+            "\xEF\xBB\xBF"
+            "A@");
+        EXPECT_EQ(DecodePDFString("/Name"), "/Name");
+        const TXRefTrailer trailer
+            = ParseTrailerDictionary("/Info 12 0 R /Prev 99999999999 /Length 15 0 R /W [1 2 1] /Index[0 10]");
+        EXPECT_EQ(trailer.Info, 12);
+        EXPECT_EQ(trailer.Prev, 0); // a digit run out of range counts as 0
+        EXPECT_EQ(trailer.Length, 15);
+        EXPECT_EQ(trailer.W, (TIntArray { 1, 2, 1 }));
+        EXPECT_EQ(trailer.Index, (TIntArray { 0, 10 }));
+    }
+
+} // namespace
+} // namespace rs

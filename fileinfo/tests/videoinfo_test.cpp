@@ -1,0 +1,186 @@
+// The video information readers on drawn fixtures and on crafted box chains: values, the fallback to
+// the signature, and walks that end on broken box sizes.
+#include "fileinfo/KVLInfoStreams.h"
+#include "fileinfo/KVLVideoInfo.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace rs {
+namespace {
+
+    std::string Media(const std::string& name) { return std::string(RS_TEST_DATA_DIR) + "/media/" + name; }
+
+    std::string BE32(uint32_t value) { return { char(value >> 24), char(value >> 16), char(value >> 8), char(value) }; }
+
+    std::string Box(const std::string& name, const std::string& body)
+    {
+        return BE32(uint32_t(8 + body.size())) + name + body;
+    }
+
+    // A movie header of version 0 with the time scale and duration.
+    std::string Mvhd(uint32_t timeScale, uint32_t duration)
+    {
+        return Box("mvhd", std::string(4 + 8, '\0') + BE32(timeScale) + BE32(duration) + std::string(80, '\0'));
+    }
+
+    std::string Track(uint16_t width, uint16_t height, uint32_t samples)
+    {
+        std::string tkhd(4 + 8 + 4 + 4 + 4 + 8 + 2 + 2 + 2 + 2 + 36, '\0');
+        tkhd += BE32(uint32_t(width) << 16) + BE32(uint32_t(height) << 16);
+        const std::string stsz = Box("stsz", std::string(8, '\0') + BE32(samples));
+        return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("minf", Box("stbl", stsz))));
+    }
+
+    const std::string kFtyp = Box("ftyp", "isom" + BE32(512) + "isommp41");
+
+    TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+
+    TEST(VideoInfo, ReadsEachContainerFromItsFixture)
+    {
+        struct TCase
+        {
+            const char* file;
+            TVideoInfoFormat format;
+            int32_t width, height, duration;
+            double fps;
+            const char* ratio;
+        };
+        const TCase cases[] = {
+            { "testsrc.avi", vifAVI, 320, 240, 4, 25, "4:3" },
+            // The audio track comes first; the frame rate is the video track's.
+            { "audiofirst.mp4", vifMP4, 64, 48, 4, 24, "4:3" },
+            { "moovfirst.mp4", vifMP4, 64, 48, 4, 24, "4:3" },
+            { "clip.mov", vifMP4, 64, 36, 2, 30, "16:9" },
+            { "clip.flv", vifFLV, 64, 48, 3, 15, "4:3" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.file);
+            TVideoInfo info;
+            ASSERT_TRUE(info.ReadFile(Media(c.file)));
+            EXPECT_EQ(info.Format(), c.format);
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_EQ(info.Duration(), c.duration);
+            EXPECT_NEAR(info.FramesPerSecond(), c.fps, 0.1);
+            EXPECT_EQ(info.AspectRatioStr(), c.ratio);
+        }
+    }
+
+    TEST(VideoInfo, M4vBrandFailsTheBrandTestAndMatroskaIsOnlyRecognised)
+    {
+        TVideoInfo info;
+        EXPECT_FALSE(info.ReadFile(Media("video.m4v")));
+        EXPECT_EQ(info.Width(), 0);
+        TMemoryByteStream mkv(AsBytes(std::string("\x1A\x45\xDF\xA3", 4) + std::string(40, '\0')));
+        EXPECT_EQ(GetVideoFormatByMagic(mkv), vifMKV);
+        EXPECT_FALSE(info.ReadStream(mkv, "webm"));
+    }
+
+    TEST(VideoInfo, Mp4FrameRateAndDurationFromTheMovieHeader)
+    {
+        const std::string file = kFtyp + Box("moov", Mvhd(1000, 62500) + Track(0, 0, 99) + Track(1920, 1080, 1500));
+        TMemoryByteStream memory(AsBytes(file));
+        TVideoInfo info;
+        ASSERT_TRUE(info.ReadStream(memory, "mp4"));
+        EXPECT_DOUBLE_EQ(info.DurationExact(), 62.5);
+        EXPECT_EQ(info.Duration(), 62);
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 24);
+        EXPECT_EQ(info.AspectRatioStr(), "16:9");
+    }
+
+    TEST(VideoInfo, Mp4LargeSizeBoxIsSteppedOverAndBrokenSizesEndTheWalk)
+    {
+        // A box of size 1 carries its 64-bit size after the type.
+        const std::string large = BE32(1) + "mdat" + std::string("\0\0\0\0\0\0\0\x18", 8) + std::string(8, 'x');
+        TMemoryByteStream withLarge(AsBytes(kFtyp + large + Box("moov", Mvhd(600, 1800))));
+        TVideoInfo info;
+        EXPECT_TRUE(info.ReadStream(withLarge, "mp4"));
+        EXPECT_EQ(info.Duration(), 3);
+
+        // A size of 3 cannot hold its own header: the walk ends, and so does the search for "moov",
+        // which finds only the name inside the broken box's body at offset 4 of a box starting at 0.
+        const std::string broken = BE32(3) + "free" + std::string(8, 'x');
+        TMemoryByteStream withBroken(AsBytes(kFtyp + broken + Box("moov", Mvhd(600, 1800))));
+        TCountingByteStream counted(withBroken);
+        EXPECT_TRUE(info.ReadStream(counted, "mp4"));
+        EXPECT_EQ(info.Duration(), 3);
+        EXPECT_LE(counted.BytesRead, 4 * withBroken.Size());
+    }
+
+    TEST(VideoInfo, Mp4BoxSizeOfNearlyTwoToTheSixtyFourEndsTheWalk)
+    {
+        const std::string huge = BE32(1) + "mdat" + std::string(8, '\xFF');
+        TMemoryByteStream memory(AsBytes(kFtyp + huge + Box("moov", Mvhd(600, 1800))));
+        TVideoInfo info;
+        // The chain breaks at the huge box; the search for "moov" still finds the movie.
+        EXPECT_TRUE(info.ReadStream(memory, "mp4"));
+        EXPECT_EQ(info.Duration(), 3);
+    }
+
+    TEST(VideoInfo, AviAndFlvHeaderValues)
+    {
+        std::string avi = "RIFF" + std::string(4, '\0') + "AVI " + std::string(60, '\0');
+        const auto putLE = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                avi[at + i] = char(v >> (8 * i));
+        };
+        putLE(32, 40000);
+        putLE(48, 250);
+        putLE(64, 1920);
+        putLE(68, 1080);
+        TMemoryByteStream aviStream(AsBytes(avi));
+        TVideoInfo info;
+        ASSERT_TRUE(info.ReadStream(aviStream, "avi"));
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 25);
+        EXPECT_DOUBLE_EQ(info.DurationExact(), 10);
+        EXPECT_NEAR(info.AspectRatioFactor(), 1.7777, 0.001);
+
+        const auto amf = [](double value) {
+            const uint64_t bits = std::bit_cast<uint64_t>(value);
+            std::string out;
+            for (int i = 7; i >= 0; --i)
+                out.push_back(char(bits >> (8 * i)));
+            return out;
+        };
+        std::string flv = std::string("FLV\x01\x05", 5) + std::string(20, '\0');
+        flv += "duration" + std::string(1, '\0') + amf(12.5);
+        flv += "width" + std::string(1, '\0') + amf(std::nan(""));
+        flv += "height" + std::string(1, '\0') + amf(1e300);
+        TMemoryByteStream flvStream(AsBytes(flv));
+        ASSERT_TRUE(info.ReadStream(flvStream, "flv"));
+        EXPECT_DOUBLE_EQ(info.DurationExact(), 12.5);
+        EXPECT_EQ(info.Duration(), 12);
+        EXPECT_EQ(info.Width(), 0);
+        EXPECT_EQ(info.Height(), INT32_MAX);
+    }
+
+    TEST(VideoInfo, SizesAndFrameRatesAgreeWithFfprobe)
+    {
+        if (!testing::ToolAvailable("ffprobe"))
+            GTEST_SKIP() << "ffprobe is not installed";
+        testing::TTempFolder folder;
+        for (const char* file : { "testsrc.avi", "audiofirst.mp4", "moovfirst.mp4", "clip.mov" }) {
+            SCOPED_TRACE(file);
+            const std::string command
+                = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate "
+                  "-of csv=p=0 '"
+                + Media(file) + "' > out";
+            const std::optional<std::string> out = testing::RunOnBytes(folder, command, "");
+            ASSERT_TRUE(out.has_value());
+            int width = 0, height = 0, num = 0, den = 1;
+            ASSERT_EQ(std::sscanf(out->c_str(), "%d,%d,%d/%d", &width, &height, &num, &den), 4);
+            TVideoInfo info(Media(file));
+            EXPECT_EQ(info.Width(), width);
+            EXPECT_EQ(info.Height(), height);
+            EXPECT_NEAR(info.FramesPerSecond(), double(num) / den, 0.1);
+        }
+    }
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,22 @@
+// Fuzz target for the image information readers: any bytes, read under each extension the first byte
+// picks, give True or False without reading past them, and a recognised image has no negative size.
+#include "fileinfo/KVLImageInfo.h"
+#include "fileinfo/KVLInfoStreams.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const char* const kExtensions[] = { "jpg", "png", "bmp", "gif", "tif", "ico", "psd", "pgm", "tga", "" };
+    rs::TMemoryByteStream memory(rs::TBytes(data, data + size));
+    rs::TCountingByteStream stream(memory);
+    rs::TImageInfo info;
+    const char* extension = kExtensions[size == 0 ? 0 : data[size - 1] % std::size(kExtensions)];
+    const bool ok = info.ReadStream(stream, extension);
+    if (stream.HighestEnd > size || (ok && info.Format() == rs::iifUnknow))
+        std::abort();
+    if (info.AspectRatioFactor() < 0 || (!ok && info.Width() != 0))
+        std::abort();
+    return 0;
+}
