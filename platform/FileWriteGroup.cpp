@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -15,31 +14,15 @@ namespace rs {
 
 namespace {
 
-    // Flushes everything the file system that holds folder has not put on its disk yet. Where the
-    // system offers no such barrier, each file is flushed on its own instead.
-    bool FlushFileSystemOf(const std::string& folder, const std::vector<std::string>& files, int& error)
+    // Flushes one finished file to the disk. Its write-back was started when it was closed, so by
+    // now this mostly waits for what is already under way; other programs' unwritten data, which a
+    // barrier over the whole file system would flush too, is left to them.
+    TFileWriteResult FlushFile(const std::string& name)
     {
-        const TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folderFd.IsOpen()) {
-            error = errno;
-            return false;
-        }
-#if defined(__linux__)
-        if (::syncfs(folderFd.Get()) == 0)
-            return true;
-        if (errno != ENOSYS) {
-            error = errno;
-            return false;
-        }
-#endif
-        for (const std::string& name : files) {
-            const TFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-            if (!fd.IsOpen() || ::fsync(fd.Get()) != 0) {
-                error = errno;
-                return false;
-            }
-        }
-        return true;
+        const TFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsOpen() || ::fsync(fd.Get()) != 0)
+            return { TFileWriteStatus::WriteFailed, errno };
+        return {};
     }
 
 } // namespace
@@ -58,31 +41,18 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     std::vector<TCommitted> results;
     results.reserve(pending.size());
 
-    // One barrier per file system: the first folder seen on each device stands for it.
-    TFileWriteResult barrier;
-    std::vector<std::string> files;
+    // Every file is flushed before the first rename, so no target is ever replaced by a file whose
+    // content could still be lost; a file that cannot be flushed keeps its target as it was.
+    std::vector<TFileWriteResult> flushed;
+    flushed.reserve(pending.size());
     for (const TEntry& entry : pending)
-        files.push_back(entry.file.temporary);
-    std::set<dev_t> flushedDevices;
-    for (const TEntry& entry : pending) {
-        struct stat info;
-        if (::stat(entry.file.folder.c_str(), &info) != 0) {
-            barrier = { TFileWriteStatus::WriteFailed, errno };
-            break;
-        }
-        if (!flushedDevices.insert(info.st_dev).second)
-            continue;
-        int error = 0;
-        if (!FlushFileSystemOf(entry.file.folder, files, error)) {
-            barrier = { TFileWriteStatus::WriteFailed, error };
-            break;
-        }
-    }
+        flushed.push_back(FlushFile(entry.file.temporary));
 
     std::set<std::string> renamedFolders;
-    for (const TEntry& entry : pending) {
-        TCommitted committed { entry.tag, entry.file.target, barrier };
-        if (barrier && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const TEntry& entry = pending[i];
+        TCommitted committed { entry.tag, entry.file.target, flushed[i] };
+        if (committed.result && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
             committed.result = { TFileWriteStatus::CannotCreate, errno };
         if (!committed.result)
             ::unlink(entry.file.temporary.c_str());
