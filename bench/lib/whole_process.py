@@ -41,22 +41,23 @@ def q(path):
     return "'" + path.replace("'", "'\\''") + "'"
 
 
+def floor(copy, flush, source, work, repeat=3):
+    """The time of copying source with copy (a cp command) and flushing the copy with flush."""
+    target = os.path.join(work, "floor")
+    seconds, _ = run(f"{copy} {q(source)} {q(target)} && {flush} {q(target)}", work, repeat,
+                     prepare=f"rm -rf {q(target)}")
+    shutil.rmtree(target) if os.path.isdir(target) else os.remove(target)
+    return seconds
+
+
 def floor_file(source, work, repeat=3):
     """The time of copying one file and flushing the copy."""
-    target = os.path.join(work, "floor.bin")
-    seconds, _ = run(f"cp {q(source)} {q(target)} && sync {q(target)}", work, repeat,
-                     prepare=f"rm -f {q(target)}")
-    os.remove(target)
-    return seconds
+    return floor("cp", "sync", source, work, repeat)
 
 
 def floor_tree(source, work, repeat=3):
     """The time of copying a folder tree and flushing the file system it is on."""
-    target = os.path.join(work, "floor-tree")
-    seconds, _ = run(f"cp -r {q(source)} {q(target)} && sync -f {q(target)}", work, repeat,
-                     prepare=f"rm -rf {q(target)}")
-    shutil.rmtree(target)
-    return seconds
+    return floor("cp -r", "sync -f", source, work, repeat)
 
 
 def same_file(a, b):
