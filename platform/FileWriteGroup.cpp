@@ -3,10 +3,14 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -27,6 +31,29 @@ namespace {
 
 } // namespace
 
+void TFileWriteGroup::FlushAll(const std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
+{
+    // A few flushes waiting at once let the file system write one journal commit for all of them
+    // where one after the other each would wait for its own.
+    constexpr size_t kFlushers = 4;
+    std::atomic<size_t> next { 0 };
+    const auto flushSome = [&] {
+        for (size_t i = next++; i < pending.size(); i = next++)
+            flushed[i] = FlushFile(pending[i].file.temporary);
+    };
+    std::vector<std::thread> flushers;
+    for (size_t i = 1; i < std::min(kFlushers, pending.size()); ++i) {
+        try {
+            flushers.emplace_back(flushSome);
+        } catch (const std::system_error&) {
+            break; // Fewer helpers, or none: this thread flushes what is left.
+        }
+    }
+    flushSome();
+    for (std::thread& flusher : flushers)
+        flusher.join();
+}
+
 TFileWriteGroup::~TFileWriteGroup()
 {
     for (const TEntry& entry : m_pending)
@@ -43,10 +70,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
 
     // Every file is flushed before the first rename, so no target is ever replaced by a file whose
     // content could still be lost; a file that cannot be flushed keeps its target as it was.
-    std::vector<TFileWriteResult> flushed;
-    flushed.reserve(pending.size());
-    for (const TEntry& entry : pending)
-        flushed.push_back(FlushFile(entry.file.temporary));
+    std::vector<TFileWriteResult> flushed(pending.size());
+    FlushAll(pending, flushed);
 
     std::set<std::string> renamedFolders;
     for (size_t i = 0; i < pending.size(); ++i) {

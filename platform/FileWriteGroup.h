@@ -49,6 +49,8 @@ private:
         uint64_t tag;
     };
     std::vector<TEntry> m_pending;
+
+    static void FlushAll(const std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };
 
 } // namespace rs
