@@ -30,6 +30,7 @@ namespace {
     {
         bool sha = false;
         bool clmul = false;
+        bool bmi2 = false;
     };
 
     TCpuFeatures detectFeatures()
@@ -41,8 +42,10 @@ namespace {
         const bool ssse3 = (c & bit_SSSE3) != 0;
         const bool sse41 = (c & bit_SSE4_1) != 0;
         features.clmul = ssse3 && sse41 && (c & bit_PCLMUL) != 0;
-        if (__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
             features.sha = ssse3 && sse41 && (b & bit_SHA) != 0;
+            features.bmi2 = (b & bit_BMI2) != 0;
+        }
         return features;
     }
 
@@ -120,6 +123,15 @@ bool UseHardwareSHA()
 {
 #if RS_HASH_X86
     return cpuFeatures().sha && HashHardwareEnabled();
+#else
+    return false;
+#endif
+}
+
+bool UseHardwareBMI2()
+{
+#if RS_HASH_X86
+    return cpuFeatures().bmi2 && HashHardwareEnabled();
 #else
     return false;
 #endif

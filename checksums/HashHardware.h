@@ -1,4 +1,5 @@
-// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions, and the CRC-32
+// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions, SHA-384 and SHA-512
+// compiled for BMI2, and the CRC-32
 // folds with carry-less multiplication. Each is chosen at run time by the processor's features and
 // by the test switch of KVLHash64Funcs.h; the portable code stays the exact reference beside them.
 // Internal to the checksums library.
@@ -14,6 +15,9 @@ namespace rs {
 
 // True when the processor has the SHA extensions (with SSSE3 and SSE4.1) and the switch allows them.
 [[nodiscard]] bool UseHardwareSHA();
+// True when the processor has the BMI2 instructions (rotations that keep their source) and the switch
+// allows them.
+[[nodiscard]] bool UseHardwareBMI2();
 // True when the processor has carry-less multiplication (with SSSE3 and SSE4.1) and the switch allows it.
 [[nodiscard]] bool UseHardwareCLMUL();
 

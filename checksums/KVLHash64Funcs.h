@@ -269,6 +269,7 @@ public:
 
 protected:
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
 };
 
 class THashMD2 : public TBlockHash
@@ -351,6 +352,7 @@ public:
 protected:
     void Pad() override;
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
 };
 
 class THashSHA2_384 : public THashSHA2_512Base

@@ -128,95 +128,130 @@ THashMD5::THashMD5()
     : THashMDBase(4, 16)
 { }
 
-void THashMD5::ProcessBlock(const uint8_t* data, int32_t, size_t index)
-{
-    uint32_t x[16];
-    LittleEndianCopy32(data, index, x, 0, 64);
-    uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
+namespace {
 
-    // F and G in the forms that need fewest operations: (d ^ (b & (c ^ d))) and (c ^ (d & (b ^ c))).
+    // One 64-byte block into the four state words. Inlined into the loop over whole blocks, the state
+    // stays in registers from block to block.
+    inline void md5Compress(uint32_t& sa, uint32_t& sb, uint32_t& sc, uint32_t& sd, const uint8_t* block, uint32_t* x)
+    {
+        if (HostIsLittleEndian)
+            std::memcpy(x, block, 64);
+        else
+            LittleEndianCopy32(block, 0, x, 0, 64);
+        uint32_t a = sa, b = sb, c = sc, d = sd;
+
+        // Each step adds its word and constant first, which do not wait on the step before. F, H and I
+        // are written so that only their last operation waits on b, the word just made; G is split
+        // into two terms added one by one, (c & ~d) before b is known and (b & d) after.
 #define RS_MD5_F(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
-#define RS_MD5_G(b, c, d) ((c) ^ ((d) & ((b) ^ (c))))
-#define RS_MD5_H(b, c, d) ((b) ^ (c) ^ (d))
+#define RS_MD5_H(b, c, d) ((b) ^ ((c) ^ (d)))
 #define RS_MD5_I(b, c, d) ((c) ^ ((b) | ~(d)))
-#define RS_MD5_STEP(f, a, b, c, d, k, s, t) a = b + std::rotl(a + f(b, c, d) + x[k] + (t), s)
-    RS_MD5_STEP(RS_MD5_F, a, b, c, d, 0, 7, 0xd76aa478u);
-    RS_MD5_STEP(RS_MD5_F, d, a, b, c, 1, 12, 0xe8c7b756u);
-    RS_MD5_STEP(RS_MD5_F, c, d, a, b, 2, 17, 0x242070dbu);
-    RS_MD5_STEP(RS_MD5_F, b, c, d, a, 3, 22, 0xc1bdceeeu);
-    RS_MD5_STEP(RS_MD5_F, a, b, c, d, 4, 7, 0xf57c0fafu);
-    RS_MD5_STEP(RS_MD5_F, d, a, b, c, 5, 12, 0x4787c62au);
-    RS_MD5_STEP(RS_MD5_F, c, d, a, b, 6, 17, 0xa8304613u);
-    RS_MD5_STEP(RS_MD5_F, b, c, d, a, 7, 22, 0xfd469501u);
-    RS_MD5_STEP(RS_MD5_F, a, b, c, d, 8, 7, 0x698098d8u);
-    RS_MD5_STEP(RS_MD5_F, d, a, b, c, 9, 12, 0x8b44f7afu);
-    RS_MD5_STEP(RS_MD5_F, c, d, a, b, 10, 17, 0xffff5bb1u);
-    RS_MD5_STEP(RS_MD5_F, b, c, d, a, 11, 22, 0x895cd7beu);
-    RS_MD5_STEP(RS_MD5_F, a, b, c, d, 12, 7, 0x6b901122u);
-    RS_MD5_STEP(RS_MD5_F, d, a, b, c, 13, 12, 0xfd987193u);
-    RS_MD5_STEP(RS_MD5_F, c, d, a, b, 14, 17, 0xa679438eu);
-    RS_MD5_STEP(RS_MD5_F, b, c, d, a, 15, 22, 0x49b40821u);
+#define RS_MD5_STEP(f, a, b, c, d, k, s, t)                                                                            \
+    a += x[k] + (t);                                                                                                   \
+    a = b + std::rotl(a + f(b, c, d), s)
+#define RS_MD5_STEP_G(a, b, c, d, k, s, t)                                                                             \
+    a += x[k] + (t);                                                                                                   \
+    a += (c) & ~(d);                                                                                                   \
+    a = b + std::rotl(a + ((b) & (d)), s)
 
-    RS_MD5_STEP(RS_MD5_G, a, b, c, d, 1, 5, 0xf61e2562u);
-    RS_MD5_STEP(RS_MD5_G, d, a, b, c, 6, 9, 0xc040b340u);
-    RS_MD5_STEP(RS_MD5_G, c, d, a, b, 11, 14, 0x265e5a51u);
-    RS_MD5_STEP(RS_MD5_G, b, c, d, a, 0, 20, 0xe9b6c7aau);
-    RS_MD5_STEP(RS_MD5_G, a, b, c, d, 5, 5, 0xd62f105du);
-    RS_MD5_STEP(RS_MD5_G, d, a, b, c, 10, 9, 0x02441453u);
-    RS_MD5_STEP(RS_MD5_G, c, d, a, b, 15, 14, 0xd8a1e681u);
-    RS_MD5_STEP(RS_MD5_G, b, c, d, a, 4, 20, 0xe7d3fbc8u);
-    RS_MD5_STEP(RS_MD5_G, a, b, c, d, 9, 5, 0x21e1cde6u);
-    RS_MD5_STEP(RS_MD5_G, d, a, b, c, 14, 9, 0xc33707d6u);
-    RS_MD5_STEP(RS_MD5_G, c, d, a, b, 3, 14, 0xf4d50d87u);
-    RS_MD5_STEP(RS_MD5_G, b, c, d, a, 8, 20, 0x455a14edu);
-    RS_MD5_STEP(RS_MD5_G, a, b, c, d, 13, 5, 0xa9e3e905u);
-    RS_MD5_STEP(RS_MD5_G, d, a, b, c, 2, 9, 0xfcefa3f8u);
-    RS_MD5_STEP(RS_MD5_G, c, d, a, b, 7, 14, 0x676f02d9u);
-    RS_MD5_STEP(RS_MD5_G, b, c, d, a, 12, 20, 0x8d2a4c8au);
+        RS_MD5_STEP(RS_MD5_F, a, b, c, d, 0, 7, 0xd76aa478u);
+        RS_MD5_STEP(RS_MD5_F, d, a, b, c, 1, 12, 0xe8c7b756u);
+        RS_MD5_STEP(RS_MD5_F, c, d, a, b, 2, 17, 0x242070dbu);
+        RS_MD5_STEP(RS_MD5_F, b, c, d, a, 3, 22, 0xc1bdceeeu);
+        RS_MD5_STEP(RS_MD5_F, a, b, c, d, 4, 7, 0xf57c0fafu);
+        RS_MD5_STEP(RS_MD5_F, d, a, b, c, 5, 12, 0x4787c62au);
+        RS_MD5_STEP(RS_MD5_F, c, d, a, b, 6, 17, 0xa8304613u);
+        RS_MD5_STEP(RS_MD5_F, b, c, d, a, 7, 22, 0xfd469501u);
+        RS_MD5_STEP(RS_MD5_F, a, b, c, d, 8, 7, 0x698098d8u);
+        RS_MD5_STEP(RS_MD5_F, d, a, b, c, 9, 12, 0x8b44f7afu);
+        RS_MD5_STEP(RS_MD5_F, c, d, a, b, 10, 17, 0xffff5bb1u);
+        RS_MD5_STEP(RS_MD5_F, b, c, d, a, 11, 22, 0x895cd7beu);
+        RS_MD5_STEP(RS_MD5_F, a, b, c, d, 12, 7, 0x6b901122u);
+        RS_MD5_STEP(RS_MD5_F, d, a, b, c, 13, 12, 0xfd987193u);
+        RS_MD5_STEP(RS_MD5_F, c, d, a, b, 14, 17, 0xa679438eu);
+        RS_MD5_STEP(RS_MD5_F, b, c, d, a, 15, 22, 0x49b40821u);
 
-    RS_MD5_STEP(RS_MD5_H, a, b, c, d, 5, 4, 0xfffa3942u);
-    RS_MD5_STEP(RS_MD5_H, d, a, b, c, 8, 11, 0x8771f681u);
-    RS_MD5_STEP(RS_MD5_H, c, d, a, b, 11, 16, 0x6d9d6122u);
-    RS_MD5_STEP(RS_MD5_H, b, c, d, a, 14, 23, 0xfde5380cu);
-    RS_MD5_STEP(RS_MD5_H, a, b, c, d, 1, 4, 0xa4beea44u);
-    RS_MD5_STEP(RS_MD5_H, d, a, b, c, 4, 11, 0x4bdecfa9u);
-    RS_MD5_STEP(RS_MD5_H, c, d, a, b, 7, 16, 0xf6bb4b60u);
-    RS_MD5_STEP(RS_MD5_H, b, c, d, a, 10, 23, 0xbebfbc70u);
-    RS_MD5_STEP(RS_MD5_H, a, b, c, d, 13, 4, 0x289b7ec6u);
-    RS_MD5_STEP(RS_MD5_H, d, a, b, c, 0, 11, 0xeaa127fau);
-    RS_MD5_STEP(RS_MD5_H, c, d, a, b, 3, 16, 0xd4ef3085u);
-    RS_MD5_STEP(RS_MD5_H, b, c, d, a, 6, 23, 0x04881d05u);
-    RS_MD5_STEP(RS_MD5_H, a, b, c, d, 9, 4, 0xd9d4d039u);
-    RS_MD5_STEP(RS_MD5_H, d, a, b, c, 12, 11, 0xe6db99e5u);
-    RS_MD5_STEP(RS_MD5_H, c, d, a, b, 15, 16, 0x1fa27cf8u);
-    RS_MD5_STEP(RS_MD5_H, b, c, d, a, 2, 23, 0xc4ac5665u);
+        RS_MD5_STEP_G(a, b, c, d, 1, 5, 0xf61e2562u);
+        RS_MD5_STEP_G(d, a, b, c, 6, 9, 0xc040b340u);
+        RS_MD5_STEP_G(c, d, a, b, 11, 14, 0x265e5a51u);
+        RS_MD5_STEP_G(b, c, d, a, 0, 20, 0xe9b6c7aau);
+        RS_MD5_STEP_G(a, b, c, d, 5, 5, 0xd62f105du);
+        RS_MD5_STEP_G(d, a, b, c, 10, 9, 0x02441453u);
+        RS_MD5_STEP_G(c, d, a, b, 15, 14, 0xd8a1e681u);
+        RS_MD5_STEP_G(b, c, d, a, 4, 20, 0xe7d3fbc8u);
+        RS_MD5_STEP_G(a, b, c, d, 9, 5, 0x21e1cde6u);
+        RS_MD5_STEP_G(d, a, b, c, 14, 9, 0xc33707d6u);
+        RS_MD5_STEP_G(c, d, a, b, 3, 14, 0xf4d50d87u);
+        RS_MD5_STEP_G(b, c, d, a, 8, 20, 0x455a14edu);
+        RS_MD5_STEP_G(a, b, c, d, 13, 5, 0xa9e3e905u);
+        RS_MD5_STEP_G(d, a, b, c, 2, 9, 0xfcefa3f8u);
+        RS_MD5_STEP_G(c, d, a, b, 7, 14, 0x676f02d9u);
+        RS_MD5_STEP_G(b, c, d, a, 12, 20, 0x8d2a4c8au);
 
-    RS_MD5_STEP(RS_MD5_I, a, b, c, d, 0, 6, 0xf4292244u);
-    RS_MD5_STEP(RS_MD5_I, d, a, b, c, 7, 10, 0x432aff97u);
-    RS_MD5_STEP(RS_MD5_I, c, d, a, b, 14, 15, 0xab9423a7u);
-    RS_MD5_STEP(RS_MD5_I, b, c, d, a, 5, 21, 0xfc93a039u);
-    RS_MD5_STEP(RS_MD5_I, a, b, c, d, 12, 6, 0x655b59c3u);
-    RS_MD5_STEP(RS_MD5_I, d, a, b, c, 3, 10, 0x8f0ccc92u);
-    RS_MD5_STEP(RS_MD5_I, c, d, a, b, 10, 15, 0xffeff47du);
-    RS_MD5_STEP(RS_MD5_I, b, c, d, a, 1, 21, 0x85845dd1u);
-    RS_MD5_STEP(RS_MD5_I, a, b, c, d, 8, 6, 0x6fa87e4fu);
-    RS_MD5_STEP(RS_MD5_I, d, a, b, c, 15, 10, 0xfe2ce6e0u);
-    RS_MD5_STEP(RS_MD5_I, c, d, a, b, 6, 15, 0xa3014314u);
-    RS_MD5_STEP(RS_MD5_I, b, c, d, a, 13, 21, 0x4e0811a1u);
-    RS_MD5_STEP(RS_MD5_I, a, b, c, d, 4, 6, 0xf7537e82u);
-    RS_MD5_STEP(RS_MD5_I, d, a, b, c, 11, 10, 0xbd3af235u);
-    RS_MD5_STEP(RS_MD5_I, c, d, a, b, 2, 15, 0x2ad7d2bbu);
-    RS_MD5_STEP(RS_MD5_I, b, c, d, a, 9, 21, 0xeb86d391u);
+        RS_MD5_STEP(RS_MD5_H, a, b, c, d, 5, 4, 0xfffa3942u);
+        RS_MD5_STEP(RS_MD5_H, d, a, b, c, 8, 11, 0x8771f681u);
+        RS_MD5_STEP(RS_MD5_H, c, d, a, b, 11, 16, 0x6d9d6122u);
+        RS_MD5_STEP(RS_MD5_H, b, c, d, a, 14, 23, 0xfde5380cu);
+        RS_MD5_STEP(RS_MD5_H, a, b, c, d, 1, 4, 0xa4beea44u);
+        RS_MD5_STEP(RS_MD5_H, d, a, b, c, 4, 11, 0x4bdecfa9u);
+        RS_MD5_STEP(RS_MD5_H, c, d, a, b, 7, 16, 0xf6bb4b60u);
+        RS_MD5_STEP(RS_MD5_H, b, c, d, a, 10, 23, 0xbebfbc70u);
+        RS_MD5_STEP(RS_MD5_H, a, b, c, d, 13, 4, 0x289b7ec6u);
+        RS_MD5_STEP(RS_MD5_H, d, a, b, c, 0, 11, 0xeaa127fau);
+        RS_MD5_STEP(RS_MD5_H, c, d, a, b, 3, 16, 0xd4ef3085u);
+        RS_MD5_STEP(RS_MD5_H, b, c, d, a, 6, 23, 0x04881d05u);
+        RS_MD5_STEP(RS_MD5_H, a, b, c, d, 9, 4, 0xd9d4d039u);
+        RS_MD5_STEP(RS_MD5_H, d, a, b, c, 12, 11, 0xe6db99e5u);
+        RS_MD5_STEP(RS_MD5_H, c, d, a, b, 15, 16, 0x1fa27cf8u);
+        RS_MD5_STEP(RS_MD5_H, b, c, d, a, 2, 23, 0xc4ac5665u);
+
+        RS_MD5_STEP(RS_MD5_I, a, b, c, d, 0, 6, 0xf4292244u);
+        RS_MD5_STEP(RS_MD5_I, d, a, b, c, 7, 10, 0x432aff97u);
+        RS_MD5_STEP(RS_MD5_I, c, d, a, b, 14, 15, 0xab9423a7u);
+        RS_MD5_STEP(RS_MD5_I, b, c, d, a, 5, 21, 0xfc93a039u);
+        RS_MD5_STEP(RS_MD5_I, a, b, c, d, 12, 6, 0x655b59c3u);
+        RS_MD5_STEP(RS_MD5_I, d, a, b, c, 3, 10, 0x8f0ccc92u);
+        RS_MD5_STEP(RS_MD5_I, c, d, a, b, 10, 15, 0xffeff47du);
+        RS_MD5_STEP(RS_MD5_I, b, c, d, a, 1, 21, 0x85845dd1u);
+        RS_MD5_STEP(RS_MD5_I, a, b, c, d, 8, 6, 0x6fa87e4fu);
+        RS_MD5_STEP(RS_MD5_I, d, a, b, c, 15, 10, 0xfe2ce6e0u);
+        RS_MD5_STEP(RS_MD5_I, c, d, a, b, 6, 15, 0xa3014314u);
+        RS_MD5_STEP(RS_MD5_I, b, c, d, a, 13, 21, 0x4e0811a1u);
+        RS_MD5_STEP(RS_MD5_I, a, b, c, d, 4, 6, 0xf7537e82u);
+        RS_MD5_STEP(RS_MD5_I, d, a, b, c, 11, 10, 0xbd3af235u);
+        RS_MD5_STEP(RS_MD5_I, c, d, a, b, 2, 15, 0x2ad7d2bbu);
+        RS_MD5_STEP(RS_MD5_I, b, c, d, a, 9, 21, 0xeb86d391u);
+#undef RS_MD5_STEP_G
 #undef RS_MD5_STEP
 #undef RS_MD5_F
-#undef RS_MD5_G
 #undef RS_MD5_H
 #undef RS_MD5_I
 
-    State[0] += a;
-    State[1] += b;
-    State[2] += c;
-    State[3] += d;
+        sa += a;
+        sb += b;
+        sc += c;
+        sd += d;
+    }
+
+} // namespace
+
+void THashMD5::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    uint32_t x[16];
+    md5Compress(State[0], State[1], State[2], State[3], data + index, x);
+    std::memset(x, 0, sizeof x);
+}
+
+void THashMD5::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    uint32_t x[16];
+    uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
+    for (size_t i = 0; i < count; ++i)
+        md5Compress(a, b, c, d, data + i * 64, x);
+    State[0] = a;
+    State[1] = b;
+    State[2] = c;
+    State[3] = d;
     std::memset(x, 0, sizeof x);
 }
 

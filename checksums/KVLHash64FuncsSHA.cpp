@@ -6,6 +6,7 @@
 
 #include "checksums/HashHardware.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -278,46 +279,106 @@ void THashSHA2_512Base::Pad()
     Update(tail, 0, zeros + 17);
 }
 
-void THashSHA2_512Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
-{
-    uint64_t w[80];
-    BigEndianCopy64(data, index, w, 0, 128);
-    for (int t = 16; t < 80; ++t) {
-        const uint64_t s0 = std::rotr(w[t - 15], 1) ^ std::rotr(w[t - 15], 8) ^ (w[t - 15] >> 7);
-        const uint64_t s1 = std::rotr(w[t - 2], 19) ^ std::rotr(w[t - 2], 61) ^ (w[t - 2] >> 6);
-        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-    }
-    uint64_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4], f = State[5], g = State[6],
-             h = State[7];
+namespace {
 
-#define RS_SHA512_STEP(a, b, c, d, e, f, g, h, t)                                                                      \
+    // One 128-byte block into the eight state words. Inlined into the loop over whole blocks, the
+    // state stays in registers from block to block.
+    [[gnu::always_inline]] inline void sha512Compress(uint64_t* state, const uint8_t* block, uint64_t* w)
+    {
+        // The schedule is kept as a ring of the last sixteen words and each word is made just before the
+        // step that takes it. Made all ahead in one loop, each word waits on the one two places before it,
+        // a serial chain that stalls the processor; interleaved, the word's arithmetic runs beside the
+        // steps' own chain.
+        BigEndianCopy64(block, 0, w, 0, 128);
+        uint64_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
+                 h = state[7];
+
+#define RS_SHA512_STEP(a, b, c, d, e, f, g, h, t, word)                                                                \
     {                                                                                                                  \
         const uint64_t t1                                                                                              \
-            = h + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)) + (g ^ (e & (f ^ g))) + kK512[t] + w[t];    \
+            = h + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)) + (g ^ (e & (f ^ g))) + kK512[t] + (word);  \
         const uint64_t t2 = (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + ((a & b) | (c & (a | b)));      \
         d += t1;                                                                                                       \
         h = t1 + t2;                                                                                                   \
     }
-    for (int t = 0; t < 80; t += 8) {
-        RS_SHA512_STEP(a, b, c, d, e, f, g, h, t);
-        RS_SHA512_STEP(h, a, b, c, d, e, f, g, t + 1);
-        RS_SHA512_STEP(g, h, a, b, c, d, e, f, t + 2);
-        RS_SHA512_STEP(f, g, h, a, b, c, d, e, t + 3);
-        RS_SHA512_STEP(e, f, g, h, a, b, c, d, t + 4);
-        RS_SHA512_STEP(d, e, f, g, h, a, b, c, t + 5);
-        RS_SHA512_STEP(c, d, e, f, g, h, a, b, t + 6);
-        RS_SHA512_STEP(b, c, d, e, f, g, h, a, t + 7);
-    }
+// The word of step t for t >= 16, written over the word of step t - 16 in the ring.
+#define RS_SHA512_WORD(i)                                                                                              \
+    (w[i] += (std::rotr(w[(i + 14) & 15], 19) ^ std::rotr(w[(i + 14) & 15], 61) ^ (w[(i + 14) & 15] >> 6))             \
+            + w[(i + 9) & 15]                                                                                          \
+            + (std::rotr(w[(i + 1) & 15], 1) ^ std::rotr(w[(i + 1) & 15], 8) ^ (w[(i + 1) & 15] >> 7)))
+#define RS_SHA512_EIGHT(t, i, word)                                                                                    \
+    RS_SHA512_STEP(a, b, c, d, e, f, g, h, t, word(i));                                                                \
+    RS_SHA512_STEP(h, a, b, c, d, e, f, g, t + 1, word(i + 1));                                                        \
+    RS_SHA512_STEP(g, h, a, b, c, d, e, f, t + 2, word(i + 2));                                                        \
+    RS_SHA512_STEP(f, g, h, a, b, c, d, e, t + 3, word(i + 3));                                                        \
+    RS_SHA512_STEP(e, f, g, h, a, b, c, d, t + 4, word(i + 4));                                                        \
+    RS_SHA512_STEP(d, e, f, g, h, a, b, c, t + 5, word(i + 5));                                                        \
+    RS_SHA512_STEP(c, d, e, f, g, h, a, b, t + 6, word(i + 6));                                                        \
+    RS_SHA512_STEP(b, c, d, e, f, g, h, a, t + 7, word(i + 7))
+#define RS_SHA512_INPUT(i) w[i]
+        RS_SHA512_EIGHT(0, 0, RS_SHA512_INPUT);
+        RS_SHA512_EIGHT(8, 8, RS_SHA512_INPUT);
+        for (int t = 16; t < 80; t += 16) {
+            RS_SHA512_EIGHT(t, 0, RS_SHA512_WORD);
+            RS_SHA512_EIGHT(t + 8, 8, RS_SHA512_WORD);
+        }
+#undef RS_SHA512_INPUT
+#undef RS_SHA512_EIGHT
+#undef RS_SHA512_WORD
 #undef RS_SHA512_STEP
 
-    State[0] += a;
-    State[1] += b;
-    State[2] += c;
-    State[3] += d;
-    State[4] += e;
-    State[5] += f;
-    State[6] += g;
-    State[7] += h;
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
+        state[5] += f;
+        state[6] += g;
+        state[7] += h;
+    }
+
+} // namespace
+
+void THashSHA2_512Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    uint64_t w[16];
+    sha512Compress(State.data(), data + index, w);
+    std::memset(w, 0, sizeof w);
+}
+
+namespace {
+
+    void sha512Blocks(uint64_t* state, const uint8_t* data, size_t count, uint64_t* w)
+    {
+        for (size_t i = 0; i < count; ++i)
+            sha512Compress(state, data + i * 128, w);
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The same steps compiled for BMI2, whose rotations keep their source register: the steps are
+    // mostly rotations, and without it each costs a copy as well.
+    [[gnu::target("bmi2")]] void sha512BlocksBmi2(uint64_t* state, const uint8_t* data, size_t count, uint64_t* w)
+    {
+        for (size_t i = 0; i < count; ++i)
+            sha512Compress(state, data + i * 128, w);
+    }
+#define RS_SHA512_BMI2 1
+#endif
+
+} // namespace
+
+void THashSHA2_512Base::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    uint64_t w[16];
+    uint64_t state[8];
+    std::copy(State.begin(), State.end(), state);
+#if RS_SHA512_BMI2
+    if (UseHardwareBMI2())
+        sha512BlocksBmi2(state, data, count, w);
+    else
+#endif
+        sha512Blocks(state, data, count, w);
+    std::copy(std::begin(state), std::end(state), State.begin());
     std::memset(w, 0, sizeof w);
 }
 

@@ -3,11 +3,14 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -15,34 +18,41 @@ namespace rs {
 
 namespace {
 
-    // Flushes everything the file system that holds folder has not put on its disk yet. Where the
-    // system offers no such barrier, each file is flushed on its own instead.
-    bool FlushFileSystemOf(const std::string& folder, const std::vector<std::string>& files, int& error)
+    // Flushes one finished file to the disk. Its write-back was started when it was closed, so by
+    // now this mostly waits for what is already under way; other programs' unwritten data, which a
+    // barrier over the whole file system would flush too, is left to them.
+    TFileWriteResult FlushFile(const std::string& name)
     {
-        const TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folderFd.IsOpen()) {
-            error = errno;
-            return false;
-        }
-#if defined(__linux__)
-        if (::syncfs(folderFd.Get()) == 0)
-            return true;
-        if (errno != ENOSYS) {
-            error = errno;
-            return false;
-        }
-#endif
-        for (const std::string& name : files) {
-            const TFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-            if (!fd.IsOpen() || ::fsync(fd.Get()) != 0) {
-                error = errno;
-                return false;
-            }
-        }
-        return true;
+        const TFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsOpen() || ::fsync(fd.Get()) != 0)
+            return { TFileWriteStatus::WriteFailed, errno };
+        return {};
     }
 
 } // namespace
+
+void TFileWriteGroup::FlushAll(const std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
+{
+    // A few flushes waiting at once let the file system write one journal commit for all of them
+    // where one after the other each would wait for its own.
+    constexpr size_t kFlushers = 4;
+    std::atomic<size_t> next { 0 };
+    const auto flushSome = [&] {
+        for (size_t i = next++; i < pending.size(); i = next++)
+            flushed[i] = FlushFile(pending[i].file.temporary);
+    };
+    std::vector<std::thread> flushers;
+    for (size_t i = 1; i < std::min(kFlushers, pending.size()); ++i) {
+        try {
+            flushers.emplace_back(flushSome);
+        } catch (const std::system_error&) {
+            break; // Fewer helpers, or none: this thread flushes what is left.
+        }
+    }
+    flushSome();
+    for (std::thread& flusher : flushers)
+        flusher.join();
+}
 
 TFileWriteGroup::~TFileWriteGroup()
 {
@@ -58,31 +68,16 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     std::vector<TCommitted> results;
     results.reserve(pending.size());
 
-    // One barrier per file system: the first folder seen on each device stands for it.
-    TFileWriteResult barrier;
-    std::vector<std::string> files;
-    for (const TEntry& entry : pending)
-        files.push_back(entry.file.temporary);
-    std::set<dev_t> flushedDevices;
-    for (const TEntry& entry : pending) {
-        struct stat info;
-        if (::stat(entry.file.folder.c_str(), &info) != 0) {
-            barrier = { TFileWriteStatus::WriteFailed, errno };
-            break;
-        }
-        if (!flushedDevices.insert(info.st_dev).second)
-            continue;
-        int error = 0;
-        if (!FlushFileSystemOf(entry.file.folder, files, error)) {
-            barrier = { TFileWriteStatus::WriteFailed, error };
-            break;
-        }
-    }
+    // Every file is flushed before the first rename, so no target is ever replaced by a file whose
+    // content could still be lost; a file that cannot be flushed keeps its target as it was.
+    std::vector<TFileWriteResult> flushed(pending.size());
+    FlushAll(pending, flushed);
 
     std::set<std::string> renamedFolders;
-    for (const TEntry& entry : pending) {
-        TCommitted committed { entry.tag, entry.file.target, barrier };
-        if (barrier && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const TEntry& entry = pending[i];
+        TCommitted committed { entry.tag, entry.file.target, flushed[i] };
+        if (committed.result && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
             committed.result = { TFileWriteStatus::CannotCreate, errno };
         if (!committed.result)
             ::unlink(entry.file.temporary.c_str());

@@ -1,9 +1,10 @@
 // Replacing many files with one wait for the disk. Each file of a group is written completely to a
-// temporary file beside its target (TAtomicFileWriter) without a flush of its own; Commit then makes
-// all of them durable with one barrier per file system and only after that renames each over its
-// target. So every rename still happens after its content is on the disk, a failure before the
-// renames leaves every target as it was, and a renamed file is always complete; what is saved is one
-// flush per file, the cost that dominates when thousands of small files are written to a disk.
+// temporary file beside its target (TAtomicFileWriter), whose write-back starts when it is closed but
+// which is not waited for; Commit then flushes each file, by then mostly written already, and only
+// after all of them renames each over its target. So every rename still happens after its content is
+// on the disk, a file that cannot be flushed leaves its target as it was, and a renamed file is always
+// complete; what is saved is a wait for the disk per file, the cost that dominates when thousands of
+// small files are written to a disk, without flushing other programs' data with them.
 #pragma once
 
 #include "platform/SafeFile.h"
@@ -34,11 +35,11 @@ public:
         std::string target;
         TFileWriteResult result;
     };
-    // Makes every pending file durable (one barrier for each file system they are on), then renames
-    // each over its target in the order they were added. When the barrier fails nothing is renamed
-    // and every file gets WriteFailed; a rename that fails (a name too long, a target that became a
-    // folder) gives that file CannotCreate and leaves its target as it was. The group is empty
-    // afterwards.
+    // Makes every pending file durable, then renames each over its target in the order they were
+    // added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished)
+    // gets WriteFailed and is not renamed; a rename that fails (a name too long, a target that became
+    // a folder) gives that file CannotCreate. Either way its target stays as it was. The group is
+    // empty afterwards.
     [[nodiscard]] std::vector<TCommitted> Commit();
 
 private:
@@ -48,6 +49,8 @@ private:
         uint64_t tag;
     };
     std::vector<TEntry> m_pending;
+
+    static void FlushAll(const std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };
 
 } // namespace rs

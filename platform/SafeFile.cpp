@@ -530,6 +530,14 @@ TFileWriteResult TAtomicFileWriter::CloseUnflushed()
 {
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::WriteFailed, EBADF);
+#if defined(__linux__)
+    // The group flushes this file later; starting the rest of its write-back now lets the disk work
+    // while the next files are made. A failure only loses the head start.
+    if (m_written > m_flushStarted) {
+        [[maybe_unused]] const int ignored = ::sync_file_range(m_fd.Get(), static_cast<off_t>(m_flushStarted),
+            static_cast<off_t>(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
+    }
+#endif
     if (m_fd.Close() != 0) {
         const int error = errno;
         Discard();

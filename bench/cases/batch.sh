@@ -67,9 +67,21 @@ copy_tree "$tree" "$work/double/a"
 copy_tree "$tree" "$work/double/b"
 /usr/bin/time -v -o "$work/double.time" "$runeshift" -batch "$work/double" enc=utf-8 bom=no lb=lf
 
+# The floor: copying the same tree and flushing its file system.
+sync
+start=$(date +%s.%N)
+cp -r "$tree" "$work/floor" && sync -f "$work/floor"
+floor_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+
 files=$(wc -l <"$tree/.manifest")
 ratio=$(echo "scale=2; $ref_seconds / $rs_seconds" | bc)
+floor_ratio=$(echo "scale=2; $rs_seconds / $floor_seconds" | bc)
+if [ -n "${RS_BENCH_TABLE:-}" ]; then
+    printf 'batch\t%s files in place\ticonv+tr pipeline\t%.3f\t%.3f\t%s\t%s\t%s\t%s\t%s\n' "$files" "$ref_seconds" \
+        "$rs_seconds" "$ratio" "$(($(peak_kib "$work/ref.time") / 1024))" "$(($(peak_kib "$work/rs.time") / 1024))" \
+        "$floor_ratio" "$([ "$same" = identical ] || echo MISMATCH)" >>"$RS_BENCH_TABLE"
+fi
 echo "batch ($files files): outputs $same"
-echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio"
+echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio, floor ratio $floor_ratio (cp -r + sync -f $(printf '%.2f' "$floor_seconds") s)"
 echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
 [ "$same" = identical ]

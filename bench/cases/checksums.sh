@@ -106,6 +106,13 @@ for label, name, reference, _, comparable, goal in cases:
     ratio = their_speed / our_speed  # time ratio: ours / theirs
     print(f"{label}: runeshift {our_speed:.0f} MB/s, {reference} {their_speed:.0f} MB/s, "
           f"time ratio {ratio:.2f} (goal <= {goal}){note}")
+    # The whole-process table takes the times; the hash runs inside a benchmark process, so it has
+    # no peak memory or floor of its own there.
+    if table := os.environ.get("RS_BENCH_TABLE"):
+        with open(table, "a") as out:
+            out.write("\t".join(["checksums", f"{label}, 1 GiB in the page cache", reference,
+                                  f"{size / their_speed / 1e6:.3f}", f"{size / our_speed / 1e6:.3f}",
+                                  f"{our_speed / their_speed:.2f}", "-", "-", "-", note.strip()]) + "\n")
 if not has_rhash:
     for name in ("BM_RIPEMD160", "BM_Whirlpool", "BM_Gost", "BM_SHA3_256"):
         print(f"{name[3:]}: runeshift {ours[name][0]:.0f} MB/s")

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -533,6 +534,40 @@ namespace {
         EXPECT_TRUE(std::filesystem::is_directory(folder / "out2.txt"));
         EXPECT_EQ(FilesIn(folder), 6u);
         EXPECT_EQ(group.Count(), 0u);
+    }
+
+    TEST(TFileWriteGroup, AFileThatCannotBeFlushedKeepsItsTargetAndTheOthersAreRenamed)
+    {
+        // The temporary file of out1 vanishes before the commit, as if its write had failed late: it
+        // cannot be made durable, so its target stays; the files around it are still replaced.
+        TTempFolder folder("rs-stream");
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            WriteBytes(folder / ("in" + n + ".txt"), "line " + n + "\r\n");
+            WriteBytes(folder / ("out" + n + ".txt"), "old " + n);
+        }
+        TRewriterObj r;
+        r.LineBreakWrite = 10;
+        TFileWriteGroup group;
+        for (int i = 0; i < 3; ++i) {
+            std::set<std::filesystem::path> before;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+                before.insert(entry.path());
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(r.ConvertFile(folder / ("in" + n + ".txt"), folder / ("out" + n + ".txt"), &group, i), 1);
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+                if (i == 1 && !before.count(entry.path()))
+                    std::filesystem::remove(entry.path());
+        }
+        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+        ASSERT_EQ(results.size(), 3u);
+        EXPECT_TRUE(results[0].result);
+        EXPECT_EQ(results[1].result.status, TFileWriteStatus::WriteFailed);
+        EXPECT_TRUE(results[2].result);
+        EXPECT_EQ(ReadBytes(folder / "out0.txt"), "line 0\n");
+        EXPECT_EQ(ReadBytes(folder / "out1.txt"), "old 1");
+        EXPECT_EQ(ReadBytes(folder / "out2.txt"), "line 2\n");
+        EXPECT_EQ(FilesIn(folder), 6u);
     }
 
 } // namespace
