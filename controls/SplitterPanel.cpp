@@ -1,6 +1,7 @@
 #include "controls/SplitterPanel.h"
 
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace rs {
@@ -12,23 +13,6 @@ namespace {
 
     // Halves round to even, so a split in the middle does not drift by a pixel per resize.
     int32_t RoundEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
-
-    // Switches following resizes off for its lifetime and on again on every way out.
-    class TFollowResizeOff
-    {
-    public:
-        explicit TFollowResizeOff(bool& flag)
-            : m_flag(flag)
-        {
-            m_flag = false;
-        }
-        ~TFollowResizeOff() { m_flag = true; }
-        TFollowResizeOff(const TFollowResizeOff&) = delete;
-        TFollowResizeOff& operator=(const TFollowResizeOff&) = delete;
-
-    private:
-        bool& m_flag;
-    };
 
 } // namespace
 
@@ -164,7 +148,9 @@ bool TSplitterPanel::ClampPosition(int32_t& position) const
 
 bool TSplitterPanel::ApplyPosition(int32_t position, bool storeRatio, bool storeFixed)
 {
-    const TFollowResizeOff guard(m_followResize);
+    // Following resizes comes back on every way out.
+    m_followResize = false;
+    const auto restore = qScopeGuard([this] { m_followResize = true; });
     const int32_t extent = Extent();
     if (position > 0 && extent > position)
         setSizes({ position, std::max(extent - position - BarSize(), 0) });
