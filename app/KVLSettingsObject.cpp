@@ -6,6 +6,7 @@
 #include "config/KVLConfig.h"
 #include "controls/AlignmentTexts.h"
 #include "controls/KVLControlHelpers.h"
+#include "controls/SplitterPanel.h"
 #include "controls/TextComboBox.h"
 #include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
@@ -82,6 +83,13 @@ namespace {
     {
         const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);
         return control ? dynamic_cast<TTextComboBox*>(control->data()) : nullptr;
+    }
+
+    // The splitter panel of a kind-7 registration; none once it was destroyed.
+    TSplitterPanel* SplitterPanelOf(const TSORegisteredComponent& record)
+    {
+        const auto* control = std::get_if<QPointer<QWidget>>(&record.Component);
+        return control ? dynamic_cast<TSplitterPanel*>(control->data()) : nullptr;
     }
 
     std::string SenderName(const QObject* sender)
@@ -706,11 +714,29 @@ TStrArray TSettingsObj::GetProfileNames(bool programFolder, bool userFolder) con
     return names;
 }
 
-// FIXME: splitter positions come with the splitter panel (registration kind 7); until then there is
-// nothing to write or read.
-bool TSettingsObj::SaveSplitterPositions(TDocINI&) { return true; }
+bool TSettingsObj::SaveSplitterPositions(TDocINI& document)
+{
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokSplitterPanel)
+            if (const TSplitterPanel* panel = SplitterPanelOf(record)) {
+                // A panel without a size yet has no split worth keeping.
+                if (const int32_t ratio = panel->GetSplitterRatioAsInt(); ratio > 0)
+                    document.WriteInteger(record.INISection, record.INIKey, ratio);
+            }
+    return true;
+}
 
-bool TSettingsObj::LoadSplitterPositions(TDocINI&) { return true; }
+bool TSettingsObj::LoadSplitterPositions(TDocINI& document)
+{
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokSplitterPanel)
+            if (TSplitterPanel* panel = SplitterPanelOf(record)) {
+                // The panel refuses a ratio outside 0 .. 1 and keeps its split.
+                if (const int32_t ratio = document.ReadInteger(record.INISection, record.INIKey, -1); ratio != -1)
+                    panel->SetSplitterRatioAsInt(ratio);
+            }
+    return true;
+}
 
 // ---- The save and language pages ----
 

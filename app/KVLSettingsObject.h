@@ -40,8 +40,8 @@ enum TSORegisteredKind : int32_t {
     sokCheckBox = 3,
     sokRadioButton = 4,
     sokEdit = 5,
-    // FIXME: kind 7 (splitter panel) is stored but does nothing until its control exists.
     sokTextComboBox = 6,
+    // Its ratio x 10000, only through SaveSplitterPositions and LoadSplitterPositions.
     sokSplitterPanel = 7,
     sokFlipControl = 8,
     sokVirtualListView = 9,

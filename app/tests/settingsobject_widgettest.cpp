@@ -6,9 +6,11 @@
 #include "app/KVLSettingsObject.h"
 
 #include "config/KVLConfig.h"
+#include "config/KVLDocINI.h"
 #include "controls/KVLControlHelpers.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
+#include "controls/SplitterPanel.h"
 #include "controls/TextComboBox.h"
 #include "controls/VirtualListView.h"
 #include "localisation/SprResGlobal.h"
@@ -16,6 +18,7 @@
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cstdlib>
@@ -607,6 +610,37 @@ namespace {
         settings.ApplyLanguageToControls(kLanguageIdFR);
         EXPECT_EQ(combo.TextRaw(), "<espace>");
         SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST_F(SettingsObject, SplitterPanelsKeepTheirRatioAndRefuseOddValues)
+    {
+        TSplitterPanel panel;
+        panel.resize(600, 100);
+        panel.show();
+        QApplication::processEvents();
+        settings.RegisterComponent(QPointer<QWidget>(&panel), sokSplitterPanel, "windowsize", "split", 0, "");
+        ASSERT_TRUE(panel.SetSplitterRatioAsInt(3333));
+        TDocINI written;
+        EXPECT_TRUE(settings.SaveSplitterPositions(written));
+        const int32_t stored = written.ReadInteger("windowsize", "split", -1);
+        EXPECT_EQ(stored, panel.GetSplitterRatioAsInt());
+
+        // Out-of-range, unreadable and missing values leave the split as it is, and the panel
+        // still follows resizes afterwards.
+        for (const char* value : { "10000", "-1", "x", "1099511627776", "-5" }) {
+            TDocINI document;
+            document.WriteString("windowsize", "split", value);
+            EXPECT_TRUE(settings.LoadSplitterPositions(document));
+            EXPECT_EQ(panel.SplitterPosition(), 197) << value;
+        }
+        panel.resize(900, 100);
+        QApplication::processEvents();
+        EXPECT_NE(panel.SplitterPosition(), 197);
+
+        TDocINI reread;
+        reread.WriteInteger("windowsize", "split", stored);
+        EXPECT_TRUE(settings.LoadSplitterPositions(reread));
+        EXPECT_NEAR(panel.GetSplitterRatioAsInt(), stored, 10);
     }
 
     TEST_F(SettingsObject, TableRowsRoundTripAndResetEmptiesThem)
