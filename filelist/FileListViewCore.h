@@ -36,6 +36,9 @@ namespace rs {
 
 class TFileListViewCore;
 
+// The folder part of a path, without a trailing "/" except for the root; empty when it has none.
+[[nodiscard]] std::string FolderOfPath(const std::string& path);
+
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
 // icon list. Without one every item gets -1.
 class TFileListIconSource

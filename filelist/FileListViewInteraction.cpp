@@ -7,6 +7,15 @@
 
 namespace rs {
 
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    // The root keeps its "/": without it the folder would be no path at all.
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 TFileListPopUpState TFileListViewCore::PopUpMenuState() const
 {
     TFileListPopUpState state;
@@ -36,11 +45,7 @@ std::string TFileListViewCore::GetContainingFolder(int32_t index) const
     std::string path = item.FilePath;
     if (item.IsFolder && path.size() > 1 && path.back() == '/')
         path.pop_back();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    // The root keeps its "/": without it the folder would be no path at all.
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    return FolderOfPath(path);
 }
 
 namespace {

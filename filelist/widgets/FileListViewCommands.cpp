@@ -68,14 +68,6 @@ namespace {
         });
     }
 
-    std::string FolderOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return {};
-        return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-
 } // namespace
 
 std::string QtFileDialogFilter(std::string_view filter)
@@ -295,7 +287,7 @@ void TFileListView::AddFilesWithDialog()
     const TDialogAnswer answer = AskForFiles(this, dkOpenFile, StrRes.StrAddFilesDialogTitle, filter, folder, {});
     if (answer.ModalResult != mrOK || answer.Texts.empty())
         return;
-    LastFolder = FolderOf(answer.Texts.front());
+    LastFolder = FolderOfPath(answer.Texts.front());
     AddStrings(answer.Texts, true);
 }
 
