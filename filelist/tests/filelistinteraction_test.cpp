@@ -57,8 +57,7 @@ namespace {
         const std::vector<TCase> cases = {
             { "empty list", empty, { 11, 12, 17, 14, 17, 15, 16 } },
             { "items, none selected", items, { 11, 12, 17, 8, 3, 17, 14, 13, 17, 15, 16 } },
-            { "rows selected", selected,
-                { 1, 17, 11, 12, 17, 4, 5, 8, 3, 17, 14, 13, 17, 9, 2, 17, 10, 15, 16 } },
+            { "rows selected", selected, { 1, 17, 11, 12, 17, 4, 5, 8, 3, 17, 14, 13, 17, 9, 2, 17, 10, 15, 16 } },
             { "search running", searching, { 1, 17, 4, 5, 8, 3, 17, 13, 17, 9, 2, 17, 10 } },
             { "nothing at all", bare, {} },
             { "no leading separator", onlyProperties, { 4, 5, 17, 2, 17, 10 } },

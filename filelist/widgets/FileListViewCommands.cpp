@@ -38,8 +38,8 @@ namespace {
     }
 
     // A file dialog through the dialog service; several files may be chosen.
-    TDialogAnswer AskForFiles(QWidget* parent, TDialogKind kind, const std::string& caption,
-        const std::string& filter, const std::string& folder, const std::string& fileName)
+    TDialogAnswer AskForFiles(QWidget* parent, TDialogKind kind, const std::string& caption, const std::string& filter,
+        const std::string& folder, const std::string& fileName)
     {
         TDialogRequest request;
         request.Kind = kind;
@@ -158,23 +158,56 @@ void TFileListView::SetPopUpMenuCaptions()
     for (QAction* action : m_popUpActions) {
         std::string caption;
         switch (action->data().toInt()) {
-        case flpOpen: caption = dots(r.StrOpen); break;
-        case flpOpenContainingFolder: caption = r.StrOpenContainingFolder; break;
-        case flpRemoveAll: caption = r.StrRemoveAll; break;
-        case flpRemoveSelected: caption = r.StrRemoveSelected; break;
-        case flpRemoveNotSelected: caption = r.StrRemoveNotSelected; break;
-        case flpRemoveWithStatus: caption = r.StrRemoveFilesWithStatus; break;
-        case flpRemoveWithOtherStatus: caption = r.StrRemoveFilesWithNotStatus; break;
-        case flpRemoveNonexistent: caption = r.StrRemoveNonexistentFiles; break;
-        case flpCopyToClipboard: caption = r.StrCopyToClipboard; break;
-        case flpProperties: caption = dots(r.StrProperties); break;
-        case flpAddFiles: caption = dots(r.StrAddFiles); break;
-        case flpSearchFolder: caption = dots(r.StrSearchFolder); break;
-        case flpExportFileList: caption = dots(r.StrExportFileList); break;
-        case flpImportFileList: caption = dots(r.StrImportFileList); break;
-        case flpFilterOptions: caption = dots(r.StrFilter); break;
-        case flpColumns: caption = dots(r.StrColumns); break;
-        default: continue;
+        case flpOpen:
+            caption = dots(r.StrOpen);
+            break;
+        case flpOpenContainingFolder:
+            caption = r.StrOpenContainingFolder;
+            break;
+        case flpRemoveAll:
+            caption = r.StrRemoveAll;
+            break;
+        case flpRemoveSelected:
+            caption = r.StrRemoveSelected;
+            break;
+        case flpRemoveNotSelected:
+            caption = r.StrRemoveNotSelected;
+            break;
+        case flpRemoveWithStatus:
+            caption = r.StrRemoveFilesWithStatus;
+            break;
+        case flpRemoveWithOtherStatus:
+            caption = r.StrRemoveFilesWithNotStatus;
+            break;
+        case flpRemoveNonexistent:
+            caption = r.StrRemoveNonexistentFiles;
+            break;
+        case flpCopyToClipboard:
+            caption = r.StrCopyToClipboard;
+            break;
+        case flpProperties:
+            caption = dots(r.StrProperties);
+            break;
+        case flpAddFiles:
+            caption = dots(r.StrAddFiles);
+            break;
+        case flpSearchFolder:
+            caption = dots(r.StrSearchFolder);
+            break;
+        case flpExportFileList:
+            caption = dots(r.StrExportFileList);
+            break;
+        case flpImportFileList:
+            caption = dots(r.StrImportFileList);
+            break;
+        case flpFilterOptions:
+            caption = dots(r.StrFilter);
+            break;
+        case flpColumns:
+            caption = dots(r.StrColumns);
+            break;
+        default:
+            continue;
         }
         action->setText(QString::fromStdString(caption));
     }
@@ -211,26 +244,55 @@ void TFileListView::PopUpMenuPopup()
 void TFileListView::PopUpMenuClick(int32_t id, int32_t status)
 {
     switch (id) {
-    case flpOpen: OpenSelectedFiles(); break;
-    case flpOpenContainingFolder: OpenContainingFolders(); break;
-    case flpRemoveAll: RemoveAll(); break;
-    case flpRemoveSelected: RemoveSelected(); break;
-    case flpRemoveNotSelected: RemoveNotSelected(); break;
+    case flpOpen:
+        OpenSelectedFiles();
+        break;
+    case flpOpenContainingFolder:
+        OpenContainingFolders();
+        break;
+    case flpRemoveAll:
+        RemoveAll();
+        break;
+    case flpRemoveSelected:
+        RemoveSelected();
+        break;
+    case flpRemoveNotSelected:
+        RemoveNotSelected();
+        break;
     case flpRemoveWithStatus:
     case flpRemoveWithOtherStatus:
         if (status >= 0)
             RemoveFilesWithStatus(status, id == flpRemoveWithStatus);
         break;
-    case flpRemoveNonexistent: RemoveNonexistentFiles(); break;
-    case flpCopyToClipboard: CopySelectedToClipboard(); break;
-    case flpProperties: ShowSelectedProperties(); break;
-    case flpAddFiles: AddFilesWithDialog(); break;
-    case flpSearchFolder: SearchFolderWithDialog(); break;
-    case flpExportFileList: ExportFileListWithDialog(); break;
-    case flpImportFileList: ImportFileListWithDialog(); break;
-    case flpFilterOptions: ShowFilterOptionsDialog(); break;
-    case flpColumns: ShowColumnsDialog(); break;
-    default: break;
+    case flpRemoveNonexistent:
+        RemoveNonexistentFiles();
+        break;
+    case flpCopyToClipboard:
+        CopySelectedToClipboard();
+        break;
+    case flpProperties:
+        ShowSelectedProperties();
+        break;
+    case flpAddFiles:
+        AddFilesWithDialog();
+        break;
+    case flpSearchFolder:
+        SearchFolderWithDialog();
+        break;
+    case flpExportFileList:
+        ExportFileListWithDialog();
+        break;
+    case flpImportFileList:
+        ImportFileListWithDialog();
+        break;
+    case flpFilterOptions:
+        ShowFilterOptionsDialog();
+        break;
+    case flpColumns:
+        ShowColumnsDialog();
+        break;
+    default:
+        break;
     }
 }
 
@@ -293,8 +355,8 @@ void TFileListView::AddFilesWithDialog()
 
 void TFileListView::ImportFileListWithDialog()
 {
-    const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" + StrRes.StrTextFiles
-        + "|*.txt|" + StrRes.StrAllFiles + "|*.*";
+    const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" + StrRes.StrTextFiles + "|*.txt|"
+        + StrRes.StrAllFiles + "|*.*";
     const std::string folder = LastFolder.empty() ? ToPath(QDir::currentPath()) : LastFolder;
     const TDialogAnswer answer = AskForFiles(this, dkOpenFile, StrRes.StrImportFileList, filter, folder, {});
     if (answer.ModalResult != mrOK || answer.Texts.empty() || !RegularFileExists(answer.Texts.front()))
@@ -332,9 +394,9 @@ void TFileListView::SearchFolderWithDialog()
     // platform's folder request here.
     TDialogRequest request;
     request.Kind = dkSelectFolder;
-    request.Caption = !StrRes.StrSearchDialogCaption.empty()           ? StrRes.StrSearchDialogCaption
-        : AddFiles && !AddFolders ? StrRes.StrAddFilesFromFolder
-                                  : StrRes.StrSearchFolder;
+    request.Caption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
+        : AddFiles && !AddFolders                            ? StrRes.StrAddFilesFromFolder
+                                                             : StrRes.StrSearchFolder;
     request.DefaultText = LastFolder;
     const TDialogAnswer answer = DialogService().Show(request, [&] {
         TDialogAnswer result;

@@ -135,11 +135,11 @@ namespace {
             list.show();
             QApplication::processEvents();
             const QRect cell = list.visualRect(list.Model().index(0, 0));
-            const int x = c.direction == Qt::LeftToRight ? cell.left() + c.fromLeadingEdge
-                                                         : cell.right() - c.fromLeadingEdge;
+            const int x
+                = c.direction == Qt::LeftToRight ? cell.left() + c.fromLeadingEdge : cell.right() - c.fromLeadingEdge;
             const QPointF point(x, cell.center().y());
-            QMouseEvent press(QEvent::MouseButtonPress, point, list.viewport()->mapToGlobal(point), c.button,
-                c.button, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, point, list.viewport()->mapToGlobal(point), c.button, c.button,
+                Qt::NoModifier);
             QApplication::sendEvent(list.viewport(), &press);
             EXPECT_EQ(list.FileItems[0].Checked, c.toggles) << c.fromLeadingEdge << " " << int(c.direction);
         }
@@ -231,7 +231,8 @@ namespace {
         TFileListViewSpr list;
         list.ShowFileSearchProgressDialog = false;
         dialogs.Answer.ModalResult = mrOK;
-        for (const std::string& entry : { std::string("data"), std::string("~/x"), folder.path().string() + "/missing" }) {
+        for (const std::string& entry :
+            { std::string("data"), std::string("~/x"), folder.path().string() + "/missing" }) {
             dialogs.Requests.clear();
             dialogs.Answer.Text = entry;
             list.SearchFolderWithDialog();
@@ -260,8 +261,8 @@ namespace {
         SetSprLanguage(kLanguageIdDE);
         list.SetLanguage();
         EXPECT_EQ(list.StatusTexts[0], testing::Spr(192));
-        EXPECT_EQ(list.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-            testing::Spr(195));
+        EXPECT_EQ(
+            list.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), testing::Spr(195));
         EXPECT_EQ(list.StandardPopUp()->actions().front()->text().toStdString(), testing::Spr(180) + "...");
 
         // An empty table changes nothing.
