@@ -13,7 +13,7 @@
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
-#include "filelist/widgets/FileListView.h"
+#include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -73,7 +73,7 @@ namespace {
     };
 
     // The file list as the settings object sees it. The list keeps no settings of its own yet;
-    // only its texts follow the language, through the window.
+    // its texts follow the language, then the window sets its own captions over them.
     class TFileListAdapter : public TSOFileList
     {
     public:
@@ -85,7 +85,11 @@ namespace {
         void SaveFileListSettings(TDocINI&, bool, const std::string&) const override { }
         void LoadFileListSettings(const TDocINI&, const std::string&) override { }
         void ResetFileListSettings() override { }
-        void SetLanguage(LanguageId) override { m_window.UpdateFormTexts(); }
+        void SetLanguage(LanguageId) override
+        {
+            m_window.lv_files->SetLanguage();
+            m_window.UpdateFormTexts();
+        }
         // FIXME: the columns dialog arrives with the list's column customisation.
         void ShowColumnsDialog() override { }
 
@@ -186,7 +190,7 @@ void Tprog::BuildForm()
     bold.setBold(true);
     la_files->setFont(bold);
     clientLayout->addWidget(la_files);
-    lv_files = new TFileListView(pa_files_client);
+    lv_files = new TFileListViewSpr(pa_files_client);
     lv_files->setObjectName(QStringLiteral("lv_files"));
     clientLayout->addWidget(lv_files, 1);
     filesLayout->addWidget(pa_files_client, 1);
@@ -439,13 +443,8 @@ void Tprog::UpdateFormTexts()
     la_changes->setText(text(56));
     pa_storage->SetCaption(SprText(185));
 
-    // The list's status texts and the two file-name columns in the current language.
-    const std::string error = SprText(7);
-    std::string notFound = SprText(119);
-    std::erase(notFound, '.');
-    lv_files->StatusTexts = { SprText(192), SprText(271), SprText(481), SprText(459), error, error + " - " + notFound,
-        error + " - " + SprText(113), error + " - " + SprText(122), error + " - " + SprText(114),
-        error + " - " + SprText(115), error + " - " + SprText(116) };
+    // The list took its texts from the language already; the two file-name columns are the
+    // program's own.
     lv_files->SetColumnCaption(flvColPath, SprText(799));
     lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(800));
     FitStatusColumn();
@@ -603,40 +602,14 @@ void Tprog::SetCommandsEnabled(bool enabled)
 
 void Tprog::bt_addfilesClick()
 {
-    if (m_running)
-        return;
-    TDialogRequest request;
-    request.Kind = dkOpenFile;
-    request.Caption = SprText(438);
-    request.Variant = 1;
-    const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
-        TDialogAnswer result;
-        const QStringList files = QFileDialog::getOpenFileNames(this, Q(request.Caption));
-        for (const QString& file : files)
-            result.Texts.push_back(PathFromQString(file));
-        result.ModalResult = files.isEmpty() ? mrCancel : mrOK;
-        return result;
-    });
-    if (answer.ModalResult == mrOK)
-        lv_files->AddPaths(answer.Texts, true);
+    if (!m_running)
+        lv_files->AddFilesWithDialog();
 }
 
 void Tprog::bt_searchdirClick()
 {
-    if (m_running)
-        return;
-    TDialogRequest request;
-    request.Kind = dkSelectFolder;
-    request.Caption = SprText(445);
-    const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
-        TDialogAnswer result;
-        const QString folder = QFileDialog::getExistingDirectory(this, Q(request.Caption));
-        result.Text = PathFromQString(folder);
-        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
-        return result;
-    });
-    if (answer.ModalResult == mrOK && !answer.Text.empty())
-        lv_files->SearchFolderAndFinish(answer.Text);
+    if (!m_running)
+        lv_files->SearchFolderWithDialog();
 }
 
 void Tprog::bt_removeallClick()
@@ -659,20 +632,8 @@ void Tprog::m_removenotselectedClick()
 
 void Tprog::m_importfilelistClick()
 {
-    if (m_running)
-        return;
-    TDialogRequest request;
-    request.Kind = dkOpenFile;
-    request.Caption = SprText(217);
-    const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
-        TDialogAnswer result;
-        const QString file = QFileDialog::getOpenFileName(this, Q(request.Caption));
-        result.Text = PathFromQString(file);
-        result.ModalResult = file.isEmpty() ? mrCancel : mrOK;
-        return result;
-    });
-    if (answer.ModalResult == mrOK && !answer.Text.empty())
-        (void)lv_files->ImportFileList(answer.Text, true);
+    if (!m_running)
+        lv_files->ImportFileListWithDialog();
 }
 
 void Tprog::FormDropFiles(const TStrArray& paths)

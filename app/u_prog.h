@@ -23,7 +23,7 @@ namespace rs {
 
 class TCollapsiblePanel;
 class TConfigSaver;
-class TFileListView;
+class TFileListViewSpr;
 class TRawPanel;
 class TRewriterObj;
 class TSaveSettingsContainerAdapter;
@@ -50,7 +50,7 @@ public:
     QLabel* la_donate = nullptr;
     TRawPanel* pa_files_client = nullptr;
     QLabel* la_files = nullptr;
-    TFileListView* lv_files = nullptr;
+    TFileListViewSpr* lv_files = nullptr;
     // A splitter whose bar is a TStyleSplitter.
     TStyleSplitterBox* splitter_files_actions = nullptr;
     TRawPanel* pa_actions = nullptr;

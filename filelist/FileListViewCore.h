@@ -16,6 +16,7 @@
 // adding, removal and emptying, so the test costs the same for 100 paths and for a million.
 #pragma once
 
+#include "filelist/FileListViewPopUp.h"
 #include "filelist/FileListViewReaders.h"
 #include "filelist/FileListViewTypes.h"
 #include "filelist/KVLFileFilterObjects.h"
@@ -36,6 +37,9 @@
 namespace rs {
 
 class TFileListViewCore;
+
+// The folder part of a path, without a trailing "/" except for the root; empty when it has none.
+[[nodiscard]] std::string FolderOfPath(const std::string& path);
 
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
 // icon list. Without one every item gets -1.
@@ -391,6 +395,27 @@ public:
     [[nodiscard]] const std::vector<TFileListViewListColumn>& ListColumns() const { return m_listColumns; }
     // The user dragged a column border: the list view's column takes the width.
     void SetListColumnWidth(int32_t listColumn, int32_t width);
+
+    // ---- What the user does on the list ----
+    // The state the popup menu's visibility depends on (the switches and the items' statuses).
+    [[nodiscard]] TFileListPopUpState PopUpMenuState() const;
+    // The folder an item lies in, without a trailing "/" except for the root; empty for an index
+    // beyond the items. A folder item's folder is its parent.
+    [[nodiscard]] std::string GetContainingFolder(int32_t index) const;
+    // The paths of the selected items, and their distinct non-empty containing folders, in item order.
+    [[nodiscard]] TStrArray SelectedItemPaths() const;
+    [[nodiscard]] TStrArray SelectedContainingFolders() const;
+    // The Delete key with exactly Shift removes the rows not selected, with exactly Ctrl every row,
+    // otherwise the selected ones; nothing while AllowDelKey is off.
+    void DeleteKeyPressed(bool shiftOnly, bool ctrlOnly);
+    // A header click: the selection is cleared and the list is sorted by the column, each click
+    // reversing the one direction flag that serves all columns (the first click sorts descending).
+    void HeaderClicked(int32_t listColumn);
+    // Inverts the check mark of the item a row shows and tells OnCheckItem; False when the row shows
+    // no item.
+    bool ToggleCheckOfRow(int32_t row);
+    // The item a selected row shows, for the double click: the first selected row's item, or -1.
+    [[nodiscard]] int32_t FirstSelectedItem() const;
 
     // ---- Reader threads and their scheduling (main thread only) ----
     // Per reader, in the order of TFileListViewReaderKind: a pass runs; a start was asked for while it

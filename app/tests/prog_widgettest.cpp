@@ -10,7 +10,7 @@
 #include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "filelist/widgets/FileListView.h"
+#include "filelist/widgets/FileListViewSpr.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"

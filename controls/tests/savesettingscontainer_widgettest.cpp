@@ -394,6 +394,9 @@ TEST_F(StoragePanel, BrowsePicksAFolderThroughTheDialogService)
     EXPECT_EQ(answerer.Requests[0].Kind, dkSelectFolder);
     EXPECT_EQ(answerer.Requests[0].DefaultText, Temp());
     EXPECT_EQ(panel.ValFolder(), Temp());
+    answerer.Answer = "~/x";
+    panel.BrowseButton()->click();
+    EXPECT_EQ(panel.ValFolder(), Temp());
     answerer.Answer = "/chosen";
     panel.BrowseButton()->click();
     EXPECT_EQ(panel.ValFolder(), "/chosen");

@@ -5,8 +5,11 @@
 #include "controls/KVLSysIcons.h"
 #include "foundation/KVLBasic.h"
 
+#include <QDesktopServices>
+#include <QFile>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QUrl>
 
 namespace rs {
 
@@ -109,6 +112,10 @@ TFileListView::TFileListView(QWidget* parent)
     , m_iconSource(std::make_unique<TSysIconSource>(*m_sysIcons))
 {
     SysIconList = m_iconSource.get();
+    OpenDocument = [](const std::string& path) {
+        // A file URL made from the path's bytes: nothing passes through a shell.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+    };
     // Several rows at once.
     SetMultiSelect(true);
     connect(&Model(), &QAbstractItemModel::modelReset, this, [this] { ApplyListColumns(); });

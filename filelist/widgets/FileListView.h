@@ -11,12 +11,22 @@
 #include <QList>
 #include <QPixmap>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+class QAction;
+class QMenu;
 
 namespace rs {
 
 class TSysIconsImageList;
+
+// A file-type filter of "caption|patterns" pairs as Qt's file dialogs take it: "caption (patterns)"
+// (the caption alone when it ends in its patterns already), pairs joined by ";;", patterns by a blank,
+// and "*.*" as "*", since on this system a name without a dot is a file too.
+[[nodiscard]] std::string QtFileDialogFilter(std::string_view filter);
 
 class TFileListView : public TOwnerDataListView, public TFileListViewCore
 {
@@ -44,6 +54,35 @@ public:
         return TOwnerDataListView::HorizontalScrollPosition();
     }
 
+    // ---- The popup menu and its commands ----
+    // The menu exists while ShowStandardPopUpMenu is on; it is built once and re-captioned.
+    [[nodiscard]] QMenu* StandardPopUp() const { return m_standardPopUp; }
+    void BuildPopUpMenu();
+    void SetPopUpMenuCaptions();
+    // Shows or hides each entry for the list's present state, just before the menu opens.
+    void PopUpMenuPopup();
+    // Runs the command of an entry; a status child carries its status, the others -1.
+    void PopUpMenuClick(int32_t id, int32_t status = -1);
+    // Opens a path with its default application. Tests replace it.
+    std::function<void(const std::string& path)> OpenDocument;
+    void OpenSelectedFiles();
+    void OpenContainingFolders();
+    void CopySelectedToClipboard();
+    void ShowItemProperties(int32_t index);
+    void ShowSelectedProperties();
+    // Searches the folders the user chooses; an entry that is not an absolute path is not found.
+    void SearchFolderWithDialog();
+    // The dialog commands; the main window's menu calls them too.
+    void AddFilesWithDialog();
+    void ImportFileListWithDialog();
+    void ExportFileListWithDialog();
+    void ShowFilterOptionsDialog();
+    void ShowColumnsDialog();
+    void AskAndRemoveFilteredItems();
+    // Closes an in-place cell editor; no column of the program has one, so only the state resets.
+    void EndCellEdit();
+    [[nodiscard]] bool CellEditActive() const { return m_cellEditActive; }
+
     // The rows and columns of the core, as the view asks for them.
     [[nodiscard]] int32_t OwnerRowCount() const override { return GetRowCount(); }
     [[nodiscard]] int32_t OwnerColumnCount() const override { return static_cast<int32_t>(ListColumns().size()); }
@@ -67,6 +106,13 @@ protected:
     void HeaderSectionResized(int32_t section, int32_t newSize) override { SetListColumnWidth(section, newSize); }
     [[nodiscard]] bool CanDropRows() const override;
     void DropRows(int32_t targetRow) override;
+    void StandardPopUpChanged() override;
+    bool KeyDown(QKeyEvent* event) override;
+    void MouseDown(QMouseEvent* event) override;
+    void Click() override;
+    void DblClick() override;
+    void ColClick(int32_t column) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void ApplyListColumns();
@@ -74,6 +120,11 @@ private:
     std::unique_ptr<TSysIconsImageList> m_sysIcons;
     std::unique_ptr<TFileListIconSource> m_iconSource;
     QList<QPixmap> m_checkBoxImages;
+    QMenu* m_standardPopUp = nullptr; // a Qt child of the list
+    // The top-level entries in layout order, and the status children of the two submenus.
+    std::vector<QAction*> m_popUpActions;
+    std::vector<QAction*> m_statusChildren[2];
+    bool m_cellEditActive = false;
 };
 
 } // namespace rs

@@ -1,0 +1,478 @@
+// The file list's popup menu, its commands and dialogs, and the mouse and key handling of the list.
+#include "filelist/widgets/FileListView.h"
+
+#include "fileinfo/KVLAttributeInfo.h"
+#include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLDialogs.h"
+#include "platform/DialogService.h"
+#include "platform/SafeFile.h"
+
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace rs {
+
+namespace {
+
+    QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+    std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+    std::string Split(std::string_view& text)
+    {
+        const size_t bar = text.find('|');
+        std::string part(text.substr(0, bar));
+        text = bar == std::string_view::npos ? std::string_view() : text.substr(bar + 1);
+        return part;
+    }
+
+    bool PathExists(const TFileListViewItem& item)
+    {
+        return item.IsFolder ? IsDirectory(item.FilePath) : RegularFileExists(item.FilePath);
+    }
+
+    // A file dialog through the dialog service; several files may be chosen.
+    TDialogAnswer AskForFiles(QWidget* parent, TDialogKind kind, const std::string& caption, const std::string& filter,
+        const std::string& folder, const std::string& fileName)
+    {
+        TDialogRequest request;
+        request.Kind = kind;
+        request.Caption = caption;
+        request.Items = { filter };
+        request.DefaultText = fileName.empty() ? folder : fileName;
+        request.Variant = kind == dkOpenFile ? 1 : 0;
+        return DialogService().Show(request, [&] {
+            QFileDialog dialog(parent, FromPath(caption), FromPath(folder));
+            dialog.setNameFilter(QString::fromStdString(QtFileDialogFilter(filter)));
+            if (kind == dkSaveFile) {
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.selectFile(FromPath(fileName));
+            } else {
+                dialog.setFileMode(QFileDialog::ExistingFiles);
+            }
+            dialog.setViewMode(QFileDialog::Detail);
+            TDialogAnswer answer;
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+                answer.ModalResult = mrOK;
+                for (const QString& file : dialog.selectedFiles())
+                    answer.Texts.push_back(ToPath(file));
+                answer.Text = answer.Texts.front();
+            }
+            return answer;
+        });
+    }
+
+} // namespace
+
+std::string QtFileDialogFilter(std::string_view filter)
+{
+    std::string result;
+    while (!filter.empty()) {
+        std::string caption = Split(filter);
+        const std::string patternText = Split(filter);
+        std::string_view rest = patternText;
+        std::string patterns;
+        while (!rest.empty()) {
+            const size_t semicolon = rest.find(';');
+            std::string_view pattern = rest.substr(0, semicolon);
+            rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
+            if (pattern == "*.*")
+                pattern = "*";
+            if (!patterns.empty())
+                patterns += ' ';
+            patterns += pattern;
+        }
+        if (!result.empty())
+            result += ";;";
+        // A caption that names its patterns already gets them in the dialog's form, not twice.
+        const std::string suffix = "(" + patternText + ")";
+        if (caption.size() >= suffix.size()
+            && caption.compare(caption.size() - suffix.size(), suffix.size(), suffix) == 0)
+            caption.resize(caption.size() - suffix.size());
+        else if (!caption.empty())
+            caption += ' ';
+        result += caption + "(" + patterns + ")";
+    }
+    return result;
+}
+
+// ---- Popup menu ----
+
+void TFileListView::StandardPopUpChanged()
+{
+    if (ShowStandardPopUpMenu()) {
+        if (m_standardPopUp == nullptr)
+            BuildPopUpMenu();
+        return;
+    }
+    delete m_standardPopUp;
+    m_standardPopUp = nullptr;
+    m_popUpActions.clear();
+    m_statusChildren[0].clear();
+    m_statusChildren[1].clear();
+}
+
+void TFileListView::BuildPopUpMenu()
+{
+    delete m_standardPopUp;
+    m_standardPopUp = new QMenu(this);
+    m_standardPopUp->setObjectName(QStringLiteral("StandardPopUp"));
+    m_popUpActions.clear();
+    for (const int32_t id : kFileListPopUpLayout) {
+        QAction* action = nullptr;
+        if (id == flpSeparator) {
+            action = m_standardPopUp->addSeparator();
+        } else if (id == flpRemoveWithStatus || id == flpRemoveWithOtherStatus) {
+            auto* submenu = new QMenu(m_standardPopUp);
+            action = m_standardPopUp->addMenu(submenu);
+            auto& children = m_statusChildren[id == flpRemoveWithStatus ? 0 : 1];
+            children.clear();
+            for (int32_t status = 0; status < kFileListStatusCount; ++status) {
+                QAction* child = submenu->addAction(QString());
+                child->setData(status);
+                connect(child, &QAction::triggered, this, [this, id, status] { PopUpMenuClick(id, status); });
+                children.push_back(child);
+            }
+        } else {
+            action = m_standardPopUp->addAction(QString());
+            connect(action, &QAction::triggered, this, [this, id] { PopUpMenuClick(id); });
+        }
+        action->setData(id);
+        m_popUpActions.push_back(action);
+    }
+    SetPopUpMenuCaptions();
+}
+
+void TFileListView::SetPopUpMenuCaptions()
+{
+    if (m_standardPopUp == nullptr)
+        return;
+    const TFileListViewStrRes& r = StrRes;
+    const auto dots = [](const std::string& text) { return text + "..."; };
+    for (QAction* action : m_popUpActions) {
+        std::string caption;
+        switch (action->data().toInt()) {
+        case flpOpen:
+            caption = dots(r.StrOpen);
+            break;
+        case flpOpenContainingFolder:
+            caption = r.StrOpenContainingFolder;
+            break;
+        case flpRemoveAll:
+            caption = r.StrRemoveAll;
+            break;
+        case flpRemoveSelected:
+            caption = r.StrRemoveSelected;
+            break;
+        case flpRemoveNotSelected:
+            caption = r.StrRemoveNotSelected;
+            break;
+        case flpRemoveWithStatus:
+            caption = r.StrRemoveFilesWithStatus;
+            break;
+        case flpRemoveWithOtherStatus:
+            caption = r.StrRemoveFilesWithNotStatus;
+            break;
+        case flpRemoveNonexistent:
+            caption = r.StrRemoveNonexistentFiles;
+            break;
+        case flpCopyToClipboard:
+            caption = r.StrCopyToClipboard;
+            break;
+        case flpProperties:
+            caption = dots(r.StrProperties);
+            break;
+        case flpAddFiles:
+            caption = dots(r.StrAddFiles);
+            break;
+        case flpSearchFolder:
+            caption = dots(r.StrSearchFolder);
+            break;
+        case flpExportFileList:
+            caption = dots(r.StrExportFileList);
+            break;
+        case flpImportFileList:
+            caption = dots(r.StrImportFileList);
+            break;
+        case flpFilterOptions:
+            caption = dots(r.StrFilter);
+            break;
+        case flpColumns:
+            caption = dots(r.StrColumns);
+            break;
+        default:
+            continue;
+        }
+        action->setText(QString::fromStdString(caption));
+    }
+    for (auto& children : m_statusChildren)
+        if (children.size() == StatusTexts.size())
+            for (size_t status = 0; status < children.size(); ++status)
+                children[status]->setText(QString::fromStdString(StatusTexts[status]));
+}
+
+void TFileListView::PopUpMenuPopup()
+{
+    if (m_standardPopUp == nullptr)
+        return;
+    TFileListPopUpState state = PopUpMenuState();
+    state.PropertiesAvailable = FilePropertiesDialogAvailable();
+    // FIXME: the clipboard, the filter options and columns dialogs and the export arrive with the
+    // list files; until then their entries stay hidden.
+    state.ClipboardAvailable = false;
+    state.FilterDialogAvailable = false;
+    state.ColumnsDialogAvailable = false;
+    state.AllowExport = false;
+    const TFileListPopUpVisibility visibility = FileListPopUpVisibility(state);
+    m_standardPopUp->setLayoutDirection(layoutDirection());
+    for (size_t k = 0; k < m_popUpActions.size(); ++k)
+        m_popUpActions[k]->setVisible(visibility.TopLevel[k]);
+    for (auto& children : m_statusChildren) {
+        if (children.size() != size_t(kFileListStatusCount))
+            continue;
+        for (size_t status = 0; status < children.size(); ++status)
+            children[status]->setVisible(visibility.StatusChildren[status]);
+    }
+}
+
+void TFileListView::PopUpMenuClick(int32_t id, int32_t status)
+{
+    switch (id) {
+    case flpOpen:
+        OpenSelectedFiles();
+        break;
+    case flpOpenContainingFolder:
+        OpenContainingFolders();
+        break;
+    case flpRemoveAll:
+        RemoveAll();
+        break;
+    case flpRemoveSelected:
+        RemoveSelected();
+        break;
+    case flpRemoveNotSelected:
+        RemoveNotSelected();
+        break;
+    case flpRemoveWithStatus:
+    case flpRemoveWithOtherStatus:
+        if (status >= 0)
+            RemoveFilesWithStatus(status, id == flpRemoveWithStatus);
+        break;
+    case flpRemoveNonexistent:
+        RemoveNonexistentFiles();
+        break;
+    case flpCopyToClipboard:
+        CopySelectedToClipboard();
+        break;
+    case flpProperties:
+        ShowSelectedProperties();
+        break;
+    case flpAddFiles:
+        AddFilesWithDialog();
+        break;
+    case flpSearchFolder:
+        SearchFolderWithDialog();
+        break;
+    case flpExportFileList:
+        ExportFileListWithDialog();
+        break;
+    case flpImportFileList:
+        ImportFileListWithDialog();
+        break;
+    case flpFilterOptions:
+        ShowFilterOptionsDialog();
+        break;
+    case flpColumns:
+        ShowColumnsDialog();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFileListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_standardPopUp == nullptr) {
+        TOwnerDataListView::contextMenuEvent(event);
+        return;
+    }
+    PopUpMenuPopup();
+    m_standardPopUp->exec(event->globalPos());
+}
+
+// ---- Commands ----
+
+void TFileListView::OpenSelectedFiles()
+{
+    for (int32_t index = 0; index < GetItemCount(); ++index) {
+        // An item that is gone since it was added is passed over quietly.
+        if (IsItemSelected(index) && PathExists(FileItems[size_t(index)]))
+            OpenDocument(FileItems[size_t(index)].FilePath);
+    }
+}
+
+void TFileListView::OpenContainingFolders()
+{
+    for (const std::string& folder : SelectedContainingFolders())
+        OpenDocument(folder);
+}
+
+void TFileListView::CopySelectedToClipboard()
+{
+    // FIXME: putting the paths on the clipboard arrives with the list files; the entry stays hidden.
+}
+
+void TFileListView::ShowItemProperties(int32_t index)
+{
+    if (IsValidItemIndex(index))
+        ShowFilePropertiesDialog(FileItems[size_t(index)].FilePath);
+}
+
+void TFileListView::ShowSelectedProperties()
+{
+    for (int32_t index = 0; index < GetItemCount(); ++index)
+        if (IsItemSelected(index))
+            ShowItemProperties(index);
+}
+
+void TFileListView::AddFilesWithDialog()
+{
+    std::string filter;
+    FileExtensionFilter().GetDialogFilter(filter);
+    const std::string folder = LastFolder.empty() ? ToPath(QDir::currentPath()) : LastFolder;
+    const TDialogAnswer answer = AskForFiles(this, dkOpenFile, StrRes.StrAddFilesDialogTitle, filter, folder, {});
+    if (answer.ModalResult != mrOK || answer.Texts.empty())
+        return;
+    LastFolder = FolderOfPath(answer.Texts.front());
+    AddStrings(answer.Texts, true);
+}
+
+void TFileListView::ImportFileListWithDialog()
+{
+    const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" + StrRes.StrTextFiles + "|*.txt|"
+        + StrRes.StrAllFiles + "|*.*";
+    const std::string folder = LastFolder.empty() ? ToPath(QDir::currentPath()) : LastFolder;
+    const TDialogAnswer answer = AskForFiles(this, dkOpenFile, StrRes.StrImportFileList, filter, folder, {});
+    if (answer.ModalResult != mrOK || answer.Texts.empty() || !RegularFileExists(answer.Texts.front()))
+        return;
+    (void)ImportFileLists(answer.Texts, true);
+}
+
+void TFileListView::ExportFileListWithDialog()
+{
+    // FIXME: the export of the list arrives with the list files; its entry and menu stay off.
+}
+
+void TFileListView::ShowFilterOptionsDialog()
+{
+    // FIXME: the filter options dialog arrives with the list files; its entry stays hidden.
+}
+
+void TFileListView::ShowColumnsDialog()
+{
+    // FIXME: the columns dialog arrives with the list files; its entry stays hidden.
+}
+
+void TFileListView::AskAndRemoveFilteredItems()
+{
+    if (!AnyItemFailsFilter())
+        return;
+    if (AskYesNo(StrRes.StrNote, StrRes.StrFilterChangedQuestion1 + "\r\n\r\n" + StrRes.StrFilterChangedQuestion2,
+            StrRes.StrYes, StrRes.StrNo, true))
+        RemoveItemsFailingFilter();
+}
+
+void TFileListView::SearchFolderWithDialog()
+{
+    // FIXME: the program's own folder dialog (tree, several folders, search options) replaces the
+    // platform's folder request here.
+    TDialogRequest request;
+    request.Kind = dkSelectFolder;
+    request.Caption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
+        : AddFiles && !AddFolders                            ? StrRes.StrAddFilesFromFolder
+                                                             : StrRes.StrSearchFolder;
+    request.DefaultText = LastFolder;
+    const TDialogAnswer answer = DialogService().Show(request, [&] {
+        TDialogAnswer result;
+        const QString folder = QFileDialog::getExistingDirectory(this, FromPath(request.Caption), FromPath(LastFolder));
+        result.Text = ToPath(folder);
+        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
+        return result;
+    });
+    if (answer.ModalResult != mrOK || answer.Text.empty())
+        return;
+    TStrArray folders = answer.Texts.empty() ? TStrArray { answer.Text } : answer.Texts;
+    LastFolder = folders.front();
+    // A relative entry would be searched below the program's working folder, which the user never
+    // chose: it counts as not found.
+    if (folders.front().front() != '/' || !IsDirectory(folders.front())) {
+        ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk);
+        return;
+    }
+    BeginUpdateItems();
+    for (const std::string& folder : folders) {
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        // One progress window serves the held run; its Cancel ends the remaining folders too.
+        SearchFolderAndFinish(folder);
+    }
+    EndUpdateItems();
+}
+
+void TFileListView::EndCellEdit() { m_cellEditActive = false; }
+
+// ---- Mouse and keys ----
+
+bool TFileListView::KeyDown(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
+        selectAll();
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete && AllowDelKey) {
+        DeleteKeyPressed(mods == Qt::ShiftModifier, mods == Qt::ControlModifier);
+        return true;
+    }
+    return false;
+}
+
+void TFileListView::MouseDown(QMouseEvent* event)
+{
+    // Only the left button toggles a check mark; a right click opens the menu over the row.
+    if (!Checkboxes() || event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    if (!InCheckBoxZone(point))
+        return;
+    if (ToggleCheckOfRow(rowAt(point.y())))
+        viewport()->update();
+}
+
+void TFileListView::Click() { EndCellEdit(); }
+
+void TFileListView::DblClick()
+{
+    EndCellEdit();
+    TFileListViewCellInfo cell;
+    GetCellInfoAt(m_lastMousePoint.x(), m_lastMousePoint.y(), cell);
+    const bool mayOpen = cell.Row < 0 || cell.EditType == flvEditNone;
+    const int32_t index = FirstSelectedItem();
+    if (index < 0)
+        return;
+    const TFileListViewItem& item = FileItems[size_t(index)];
+    if (OpenFileOnDoubleClick && mayOpen && PathExists(item))
+        OpenDocument(item.FilePath);
+    if (OnDblClickItem)
+        OnDblClickItem(this, FirstSelectedRow(), index, item.ID, item.FilePath);
+}
+
+void TFileListView::ColClick(int32_t column) { HeaderClicked(column); }
+
+} // namespace rs

@@ -1,0 +1,302 @@
+// The file list's popup menu, keys, clicks and dialog commands on the real view, its texts in the
+// program's languages, and screenshots of the open menu.
+#include "filelist/widgets/FileListViewSpr.h"
+
+#include "controls/tests/ControlTestSupport.h"
+#include "localisation/SprResGlobal.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace rs {
+namespace {
+
+    void Fill(TFileListView& list, const std::vector<int32_t>& statuses)
+    {
+        for (size_t k = 0; k < statuses.size(); ++k) {
+            TFileListViewItem item;
+            item.FileName = "f" + std::to_string(k) + ".txt";
+            item.FilePath = "/data/" + item.FileName;
+            item.Status = statuses[k];
+            item.ID = int32_t(k);
+            list.AppendItem(std::move(item));
+        }
+        list.RefreshItemCount();
+    }
+
+    std::vector<int32_t> VisibleIds(const TFileListView& list)
+    {
+        std::vector<int32_t> ids;
+        for (QAction* action : list.StandardPopUp()->actions())
+            if (action->isVisible())
+                ids.push_back(action->data().toInt());
+        return ids;
+    }
+
+    TStrArray Paths(const TFileListView& list)
+    {
+        TStrArray paths;
+        for (const TFileListViewItem& item : list.FileItems)
+            paths.push_back(item.FilePath);
+        return paths;
+    }
+
+    void Press(TFileListView& list, int key, Qt::KeyboardModifiers mods)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(&list, &event);
+    }
+
+    TEST(FileListViewPopUp, MenuShowsWhatTheListStateAllows)
+    {
+        TFileListViewSpr list;
+        list.SetShowStandardPopUpMenu(true);
+        list.AllowColumnCustomization = true;
+        ASSERT_NE(list.StandardPopUp(), nullptr);
+        list.PopUpMenuPopup();
+        // The list-file commands are not offered yet: add, search, import remain.
+        EXPECT_EQ(VisibleIds(list), (std::vector<int32_t> { 11, 12, 17, 14 }));
+
+        Fill(list, { 1, 8, 8 });
+        list.SelectRow(1, true);
+        list.SearchRunning = true;
+        list.PopUpMenuPopup();
+        for (const int32_t id : VisibleIds(list))
+            EXPECT_TRUE(id != 11 && id != 12 && id != 14 && id != 15 && id != 16) << id;
+        list.SearchRunning = false;
+
+        list.SetShowStandardPopUpMenu(false);
+        EXPECT_EQ(list.StandardPopUp(), nullptr);
+    }
+
+    TEST(FileListViewPopUp, StatusChildrenRemoveByTheirStatus)
+    {
+        TFileListViewSpr list;
+        list.SetShowStandardPopUpMenu(true);
+        Fill(list, { 1, 8, 1 });
+        list.PopUpMenuClick(flpRemoveWithOtherStatus, 1);
+        EXPECT_EQ(Paths(list), (TStrArray { "/data/f0.txt", "/data/f2.txt" }));
+        list.PopUpMenuClick(flpRemoveWithStatus, 1);
+        EXPECT_TRUE(list.FileItems.empty());
+    }
+
+    TEST(FileListViewKeys, DeleteAndCtrlAFollowTheModifiers)
+    {
+        struct TCase
+        {
+            Qt::KeyboardModifiers mods;
+            TStrArray left;
+        };
+        const std::vector<TCase> cases = {
+            { Qt::NoModifier, { "/data/f1.txt" } },
+            { Qt::ShiftModifier, { "/data/f0.txt", "/data/f2.txt" } },
+            { Qt::ControlModifier, {} },
+            { Qt::ControlModifier | Qt::ShiftModifier, { "/data/f1.txt" } },
+        };
+        for (const TCase& c : cases) {
+            TFileListViewSpr list;
+            Fill(list, { 0, 0, 0 });
+            list.SelectRow(0, true);
+            list.SelectRow(2, true);
+            Press(list, Qt::Key_Delete, c.mods);
+            EXPECT_EQ(Paths(list), c.left) << int(c.mods);
+        }
+        TFileListViewSpr list;
+        Fill(list, { 0, 0, 0 });
+        Press(list, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(list.GetSelectedRowCount(), 3);
+    }
+
+    TEST(FileListViewMouse, CheckZoneTogglesOnLeftButtonOnlyAndMirrors)
+    {
+        struct TCase
+        {
+            int fromLeadingEdge;
+            Qt::LayoutDirection direction;
+            Qt::MouseButton button;
+            bool toggles;
+        };
+        const std::vector<TCase> cases = {
+            { 17, Qt::LeftToRight, Qt::LeftButton, true },
+            { 18, Qt::LeftToRight, Qt::LeftButton, false },
+            { 17, Qt::RightToLeft, Qt::LeftButton, true },
+            { 17, Qt::LeftToRight, Qt::RightButton, false },
+        };
+        for (const TCase& c : cases) {
+            TFileListViewSpr list;
+            list.setLayoutDirection(c.direction);
+            list.resize(400, 200);
+            list.SetCheckboxes(true);
+            Fill(list, { 0 });
+            list.show();
+            QApplication::processEvents();
+            const QRect cell = list.visualRect(list.Model().index(0, 0));
+            const int x
+                = c.direction == Qt::LeftToRight ? cell.left() + c.fromLeadingEdge : cell.right() - c.fromLeadingEdge;
+            const QPointF point(x, cell.center().y());
+            QMouseEvent press(QEvent::MouseButtonPress, point, list.viewport()->mapToGlobal(point), c.button, c.button,
+                Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &press);
+            EXPECT_EQ(list.FileItems[0].Checked, c.toggles) << c.fromLeadingEdge << " " << int(c.direction);
+        }
+    }
+
+    TEST(FileListViewMouse, DoubleClickOpensExistingFileAndReportsTheItem)
+    {
+        testing::TTempFolder folder;
+        const std::string path = folder.path().string() + "/a.txt";
+        testing::WriteBytes(path, "x");
+        TFileListViewSpr list;
+        TFileListViewItem item;
+        item.FilePath = path;
+        item.FileName = "a.txt";
+        item.ID = 7;
+        list.AppendItem(item);
+        item.FilePath = folder.path().string() + "/gone.txt";
+        list.AppendItem(item);
+        list.RefreshItemCount();
+        TStrArray opened;
+        list.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+        std::vector<int32_t> reported;
+        list.OnDblClickItem = [&](TFileListViewCore*, int32_t, int32_t index, int32_t, const std::string&) {
+            reported.push_back(index);
+        };
+        for (const int32_t row : { 0, 1 }) {
+            list.ClearRowSelection();
+            list.SelectRow(row, true);
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &dbl);
+        }
+        EXPECT_EQ(opened, (TStrArray { path }));
+        EXPECT_EQ(reported, (std::vector<int32_t> { 0, 1 }));
+
+        list.SelectRow(0, true);
+        list.SelectRow(1, true);
+        opened.clear();
+        list.OpenContainingFolders();
+        EXPECT_EQ(opened, (TStrArray { folder.path().string() }));
+    }
+
+    TEST(FileListViewDialogs, FilterPairsBecomeQtFilters)
+    {
+        EXPECT_EQ(QtFileDialogFilter("Text Files (*.txt;*.csv)|*.txt;*.csv|All Files|*.*"),
+            "Text Files (*.txt *.csv);;All Files (*)");
+        EXPECT_EQ(QtFileDialogFilter("File List|*.filelist"), "File List (*.filelist)");
+        EXPECT_EQ(QtFileDialogFilter(""), "");
+    }
+
+    TEST(FileListViewDialogs, AddAndImportTakeTheChosenFiles)
+    {
+        testing::TTempFolder folder;
+        const std::string a = folder.path().string() + "/a.txt";
+        const std::string b = folder.path().string() + "/b.txt";
+        testing::WriteBytes(a, "x");
+        testing::WriteBytes(b, "y");
+        testing::WriteBytes(folder.path().string() + "/list.filelist", a + "\n" + b + "\n");
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        dialogs.Answer.ModalResult = mrOK;
+        dialogs.Answer.Texts = { a };
+        dialogs.Answer.Text = a;
+        list.AddFilesWithDialog();
+        EXPECT_EQ(Paths(list), (TStrArray { a }));
+        EXPECT_EQ(list.LastFolder, folder.path().string());
+        list.RemoveAll();
+
+        dialogs.Answer.Texts = { folder.path().string() + "/list.filelist" };
+        list.ImportFileListWithDialog();
+        EXPECT_EQ(Paths(list), (TStrArray { a, b }));
+        ASSERT_EQ(dialogs.Requests.size(), 2U);
+        EXPECT_EQ(dialogs.Requests[1].Items, (TStrArray { "File Lists|*.filelist|Text Files|*.txt|All Files|*.*" }));
+
+        dialogs.Answer.ModalResult = mrCancel;
+        list.RemoveAll();
+        list.AddFilesWithDialog();
+        EXPECT_TRUE(list.FileItems.empty());
+    }
+
+    TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
+    {
+        testing::TTempFolder folder;
+        testing::WriteBytes(folder.path().string() + "/a.txt", "x");
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        TFileListViewSpr list;
+        list.ShowFileSearchProgressDialog = false;
+        dialogs.Answer.ModalResult = mrOK;
+        for (const std::string& entry :
+            { std::string("data"), std::string("~/x"), folder.path().string() + "/missing" }) {
+            dialogs.Requests.clear();
+            dialogs.Answer.Text = entry;
+            list.SearchFolderWithDialog();
+            EXPECT_TRUE(list.FileItems.empty()) << entry;
+            ASSERT_EQ(dialogs.Requests.size(), 2U) << entry; // the folder, then the error
+            EXPECT_EQ(dialogs.Requests[1].Message, "Directory not found.");
+        }
+        dialogs.Answer.Text = folder.path().string();
+        list.SearchFolderWithDialog();
+        EXPECT_EQ(Paths(list), (TStrArray { folder.path().string() + "/a.txt" }));
+    }
+
+    TEST(FileListViewSpr, LanguageSetsStatusesCaptionsAndCategories)
+    {
+        TFileListViewSpr list;
+        list.SetShowStandardPopUpMenu(true);
+        SetSprLanguage(kLanguageIdEN);
+        list.SetLanguage();
+        EXPECT_EQ(list.StatusTexts[1], "Modified");
+        EXPECT_EQ(list.StatusTexts[5], "Error - File not found");
+        EXPECT_EQ(list.StatusTexts[8], "Error - Loading Failed");
+        EXPECT_EQ(TFileListViewSpr::GetColumnCategoryCaption(flvColCombinedDuration), "Unknown");
+        EXPECT_EQ(list.ColumnCategoryCaptionFunc(flvColTextEncoding), "Text File Property");
+        EXPECT_EQ(list.StandardPopUp()->actions().front()->text(), "Open...");
+
+        SetSprLanguage(kLanguageIdDE);
+        list.SetLanguage();
+        EXPECT_EQ(list.StatusTexts[0], testing::Spr(192));
+        EXPECT_EQ(
+            list.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), testing::Spr(195));
+        EXPECT_EQ(list.StandardPopUp()->actions().front()->text().toStdString(), testing::Spr(180) + "...");
+
+        // An empty table changes nothing.
+        const TStrArray before = list.StatusTexts;
+        const std::vector<std::string> table = std::move(SprTextTable);
+        SprTextTable.clear();
+        list.SetLanguage();
+        EXPECT_EQ(list.StatusTexts, before);
+        EXPECT_FALSE(list.ColumnRebuildSuspended);
+        SprTextTable = table;
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST(FileListViewPopUp, ScreenshotsOfTheOpenMenu)
+    {
+        testing::ScreenshotsInEachLanguage("filelist_popup", 640, 420, [](QWidget& host, LanguageId) {
+            auto* list = new TFileListViewSpr(&host);
+            list->setGeometry(0, 0, 640, 420);
+            list->SetShowStandardPopUpMenu(true);
+            list->AddColumn(flvColStatus, true, 150);
+            list->SetLanguage();
+            Fill(*list, { 0, 1, 8, 3 });
+            list->SelectRow(1, true);
+            list->PopUpMenuPopup();
+            QMenu* menu = list->StandardPopUp();
+            // The menu is drawn into the host, over the rows, as it would open there.
+            menu->setParent(&host, Qt::Widget);
+            menu->setLayoutDirection(host.layoutDirection());
+            menu->adjustSize();
+            const int x = host.layoutDirection() == Qt::RightToLeft ? host.width() - menu->width() - 60 : 60;
+            menu->move(x, 40);
+            menu->show();
+        });
+    }
+
+} // namespace
+} // namespace rs
