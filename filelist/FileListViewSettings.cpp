@@ -17,19 +17,18 @@ namespace rs {
 
 namespace {
     // The fixed keys by kind, from flvColName to flvColStatus.
-    constexpr std::array<std::string_view, flvColStatus> kFixedKeys = { "name", "ext", "type", "size", "date",
-        "path", "folder", "numbering", "filecount_direct", "foldercount_direct", "filecount_all", "foldercount_all",
+    constexpr std::array<std::string_view, flvColStatus> kFixedKeys = { "name", "ext", "type", "size", "date", "path",
+        "folder", "numbering", "filecount_direct", "foldercount_direct", "filecount_all", "foldercount_all",
         "path_length", "folder_level", "folder_deepness", "volume_name", "date_modified", "date_accessed",
         "date_created", "text_encoding", "text_bom", "text_encodingwithbom", "text_linebreaktype", "text_linecount",
         "text_charcount", "text_wordcount", "image_width", "image_height", "image_aspectratio", "image_colordepth",
         "image_reshoriz", "image_resvert", "image_imgcount", "audio_artist", "audio_title", "audio_album",
         "audio_track", "audio_discnumber", "audio_duration", "audio_year", "audio_genre", "audio_comment",
         "audio_samplerate", "audio_bitrate", "audio_channels", "video_width", "video_height", "video_aspectratio",
-        "video_duration", "video_fps", "document_author", "document_title", "document_pagecount",
-        "attribute_hidden", "attribute_readonly", "attribute_rating", "attribute_link", "checksum_md5",
-        "checksum_crc32", "checksum_crc32b", "checksum_sha1", "checksum_sha224", "checksum_sha256",
-        "checksum_sha384", "checksum_sha512", "combined_width", "combined_height", "combined_aspectratio",
-        "combined_duration", "status" };
+        "video_duration", "video_fps", "document_author", "document_title", "document_pagecount", "attribute_hidden",
+        "attribute_readonly", "attribute_rating", "attribute_link", "checksum_md5", "checksum_crc32", "checksum_crc32b",
+        "checksum_sha1", "checksum_sha224", "checksum_sha256", "checksum_sha384", "checksum_sha512", "combined_width",
+        "combined_height", "combined_aspectratio", "combined_duration", "status" };
     static_assert(flvColStatus == 70 && flvColCustomStr == 71 && flvColCustomDynamicContent == 73);
 
     // Widths outside this range come only from a hand-edited document: below 1 a shown column would
@@ -89,8 +88,12 @@ namespace {
     // The export makes no folder, and a link that leads nowhere is not replaced by a file.
     bool TargetIsWritable(const std::string& fileName)
     {
-        struct stat link {};
-        struct stat target {};
+        struct stat link
+        {
+        };
+        struct stat target
+        {
+        };
         if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(fileName.c_str(), &target) != 0)
             return false;
         const size_t slash = fileName.rfind('/');

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     list.AddColumn(rs::flvColName, true, 170);
     list.AddColumn(rs::flvColPath, true, 200);
     list.AddColumn(rs::flvColSize, false, 80);
-    list.AddColumnEx(rs::flvColCustomStr, 0, "Custom", 90, 0, rs::taLeftJustify, rs::flvEditNone,
-        rs::flvFormatDefault, {}, true, true);
+    list.AddColumnEx(rs::flvColCustomStr, 0, "Custom", 90, 0, rs::taLeftJustify, rs::flvEditNone, rs::flvFormatDefault,
+        {}, true, true);
     list.LoadFileListSettings(ini, "filelist");
 
     std::set<int32_t> order(list.ColumnOrder.begin(), list.ColumnOrder.end());

@@ -45,8 +45,8 @@ namespace {
         list.AddColumn(flvColPath, true, 200);
         list.AddColumn(flvColSize, true, 80);
         list.AddColumn(flvColExt, false, 60);
-        list.AddColumnEx(flvColCustomStr, 0, "Custom", 90, 0, taLeftJustify, flvEditNone, flvFormatDefault, {}, true,
-            false);
+        list.AddColumnEx(
+            flvColCustomStr, 0, "Custom", 90, 0, taLeftJustify, flvEditNone, flvFormatDefault, {}, true, false);
     }
 
     std::vector<std::pair<TFileListViewColumnType, bool>> Order(const TFileListViewCore& list)
@@ -183,9 +183,9 @@ namespace {
         BuildColumns(target);
         target.ShowFilterOptOnlyTextFiles = true;
         target.LoadFileListSettings(ini, "filelist");
-        EXPECT_THAT(Order(target), ElementsAre(std::pair(flvColPath, true), std::pair(flvColName, true),
-                                       std::pair(flvColSize, false), std::pair(flvColExt, false),
-                                       std::pair(flvColCustomStr, false)));
+        EXPECT_THAT(Order(target),
+            ElementsAre(std::pair(flvColPath, true), std::pair(flvColName, true), std::pair(flvColSize, false),
+                std::pair(flvColExt, false), std::pair(flvColCustomStr, false)));
         EXPECT_EQ(WidthOf(target, flvColPath), 333);
         EXPECT_FALSE(target.SearchSubDirectories);
         EXPECT_TRUE(target.AddHiddenFiles);
@@ -193,7 +193,8 @@ namespace {
         EXPECT_EQ(target.FileNameFilter().FilterStr, "^a.*");
         EXPECT_TRUE(target.FileNameFilter().FilterStrIsRegex);
         EXPECT_FALSE(target.FileNameFilter().FilterStrMatchCase);
-        EXPECT_EQ(target.FileExtensionFilter().GetCurrentExtensionsText(","), source.FileExtensionFilter().GetCurrentExtensionsText(","));
+        EXPECT_EQ(target.FileExtensionFilter().GetCurrentExtensionsText(","),
+            source.FileExtensionFilter().GetCurrentExtensionsText(","));
         EXPECT_EQ(target.LastFolder, folder.path().string());
 
         // Without column customisation no "columns" is written, and one present is not read; widths are.
@@ -224,9 +225,9 @@ namespace {
         ini.WriteString("s", "initialdir_search", folder / "file");
         list.LoadFileListSettings(ini, "s");
         // The second mention of name is passed over; the others follow in their registered order.
-        EXPECT_THAT(Order(list), ElementsAre(std::pair(flvColName, true), std::pair(flvColPath, false),
-                                     std::pair(flvColSize, true), std::pair(flvColExt, false),
-                                     std::pair(flvColCustomStr, false)));
+        EXPECT_THAT(Order(list),
+            ElementsAre(std::pair(flvColName, true), std::pair(flvColPath, false), std::pair(flvColSize, true),
+                std::pair(flvColExt, false), std::pair(flvColCustomStr, false)));
         EXPECT_THAT(list.VisibleColumns, ElementsAre(list.ColumnOrder[0], list.ColumnOrder[2]));
         EXPECT_EQ(WidthOf(list, flvColName), 170);
         EXPECT_EQ(WidthOf(list, flvColPath), 200);
@@ -270,9 +271,9 @@ namespace {
         std::reverse(order.begin(), order.end());
         list.ApplyColumnOrder(true, false, order);
         list.ResetFileListSettings();
-        EXPECT_THAT(Order(list), ElementsAre(std::pair(flvColName, true), std::pair(flvColPath, true),
-                                     std::pair(flvColSize, true), std::pair(flvColExt, false),
-                                     std::pair(flvColCustomStr, false)));
+        EXPECT_THAT(Order(list),
+            ElementsAre(std::pair(flvColName, true), std::pair(flvColPath, true), std::pair(flvColSize, true),
+                std::pair(flvColExt, false), std::pair(flvColCustomStr, false)));
     }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "controls/OptionsPanel.h"
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
+#include "filelist/widgets/KVLListDialogParts.h"
 #include "foundation/KVLBasic.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rs {
@@ -23,7 +23,6 @@ namespace {
 
     constexpr int kSide = 10;
     constexpr int kBelow = 5;
-    constexpr int kButtonMinWidth = 75;
 
     // One tab's column of controls: headings 10 pixels from the top when first, else 15; the other
     // controls 10 from the sides and 5 above the next.
@@ -35,6 +34,21 @@ namespace {
         {
             m_layout->setContentsMargins(0, 0, 0, 0);
             m_layout->setSpacing(0);
+        }
+        TCheckBoxML* AddCheckBox(const std::string& caption, bool checked)
+        {
+            auto* box = new TCheckBoxML;
+            box->SetCaption(caption);
+            box->setChecked(checked);
+            Add(box);
+            return box;
+        }
+        TRadioButtonML* AddChoice(const std::string& caption)
+        {
+            auto* choice = new TRadioButtonML;
+            choice->SetCaption(caption);
+            Add(choice);
+            return choice;
         }
         QLabel* AddHeading(const std::string& text, bool bold = true, int top = -1)
         {
@@ -65,12 +79,6 @@ namespace {
         QVBoxLayout* m_layout;
     };
 
-    QPushButton* MakeButton(const std::string& caption, QWidget* parent)
-    {
-        auto* button = new QPushButton(Q(caption), parent);
-        button->setMinimumWidth(kButtonMinWidth);
-        return button;
-    }
 } // namespace
 
 // Every way of closing passes done(), where the controls are copied back.
@@ -119,14 +127,8 @@ void TFileFilterOptionsDialog::BuildForm()
     filter.AddHeading(StrName);
     m_nameEdit = new QLineEdit(Q(FilterNameStr));
     filter.Add(m_nameEdit);
-    m_matchCase = new TCheckBoxML;
-    m_matchCase->SetCaption(StrMatchCase);
-    m_matchCase->setChecked(FilterNameMatchCase);
-    filter.Add(m_matchCase);
-    m_regex = new TCheckBoxML;
-    m_regex->SetCaption(StrInterpretAsRegex);
-    m_regex->setChecked(FilterNameIsRegEx);
-    filter.Add(m_regex);
+    m_matchCase = filter.AddCheckBox(StrMatchCase, FilterNameMatchCase);
+    m_regex = filter.AddCheckBox(StrInterpretAsRegex, FilterNameIsRegEx);
     if (!FilterExtensionGeneral.empty()) {
         filter.AddHeading(StrFormat);
         m_extensionPanel = new TOptionsPanel;
@@ -141,18 +143,9 @@ void TFileFilterOptionsDialog::BuildForm()
         filter.Add(m_extensionEdit);
     }
     filter.AddHeading(StrOptionen);
-    m_subDirs = new TCheckBoxML;
-    m_subDirs->SetCaption(StrSearchSubDirs);
-    m_subDirs->setChecked(SearchSubDirs);
-    filter.Add(m_subDirs);
-    m_hidden = new TCheckBoxML;
-    m_hidden->SetCaption(StrIncludeHiddenFilesAndFolders);
-    m_hidden->setChecked(AddHiddenFiles);
-    filter.Add(m_hidden);
-    m_onlyText = new TCheckBoxML;
-    m_onlyText->SetCaption(StrOnlyTextFiles);
-    m_onlyText->setChecked(AddOnlyTextFiles);
-    filter.Add(m_onlyText);
+    m_subDirs = filter.AddCheckBox(StrSearchSubDirs, SearchSubDirs);
+    m_hidden = filter.AddCheckBox(StrIncludeHiddenFilesAndFolders, AddHiddenFiles);
+    m_onlyText = filter.AddCheckBox(StrOnlyTextFiles, AddOnlyTextFiles);
     m_onlyText->setVisible(ShowOptionOnlyTextFiles);
     filter.Finish();
     m_pages->addTab(filterPage, Q(StrCaption));
@@ -162,29 +155,21 @@ void TFileFilterOptionsDialog::BuildForm()
     TTabColumn settings(settingsPage);
     settings.AddHeading(StrApplicationApply);
     auto* scope = new QButtonGroup(settingsPage);
-    m_onlyFolderSearch = new TRadioButtonML;
-    m_onlyFolderSearch->SetCaption(StrApplyFilterOnlyForFolderSearch);
-    m_alsoSingleFiles = new TRadioButtonML;
-    m_alsoSingleFiles->SetCaption(StrApplyFilterAlsoForSingleFiles);
+    m_onlyFolderSearch = settings.AddChoice(StrApplyFilterOnlyForFolderSearch);
+    m_alsoSingleFiles = settings.AddChoice(StrApplyFilterAlsoForSingleFiles);
     scope->addButton(m_onlyFolderSearch);
     scope->addButton(m_alsoSingleFiles);
     (ApplyFilterForSingleFiles ? m_alsoSingleFiles : m_onlyFolderSearch)->setChecked(true);
-    settings.Add(m_onlyFolderSearch);
-    settings.Add(m_alsoSingleFiles);
     settings.AddHeading(StrUpdateN);
     settings.AddHeading(StrUpdateFileListAfterFilterChange, false, 0);
+    // The three update choices form a group of their own, apart from the two scope choices.
     auto* update = new QButtonGroup(settingsPage);
-    m_always = new TRadioButtonML;
-    m_always->SetCaption(StrAlways);
-    m_never = new TRadioButtonML;
-    m_never->SetCaption(StrNever);
-    m_ask = new TRadioButtonML;
-    m_ask->SetCaption(StrAsk);
-    for (TRadioButtonML* choice : { m_always, m_never, m_ask }) {
+    m_always = settings.AddChoice(StrAlways);
+    m_never = settings.AddChoice(StrNever);
+    m_ask = settings.AddChoice(StrAsk);
+    for (TRadioButtonML* choice : { m_always, m_never, m_ask })
         update->addButton(choice);
-        settings.Add(choice);
-    }
-    (UpdateFileListAfterFilterChange == anaOptAlways      ? m_always
+    (UpdateFileListAfterFilterChange == anaOptAlways         ? m_always
             : UpdateFileListAfterFilterChange == anaOptNever ? m_never
                                                              : m_ask)
         ->setChecked(true);
@@ -193,26 +178,10 @@ void TFileFilterOptionsDialog::BuildForm()
 
     // The bottom bar: Cancel, then OK, both on the leading side; the layout mirrors them.
     m_bottomBar = new TRawPanel(form);
-    auto* buttons = new QHBoxLayout(m_bottomBar);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    m_cancel = MakeButton(StrCancel, m_bottomBar);
-    m_ok = MakeButton(StrOk, m_bottomBar);
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
-    m_cancel->setAutoDefault(false);
-    buttons->addSpacing(6);
-    buttons->addWidget(m_cancel);
-    buttons->addSpacing(6 + kSide);
-    buttons->addWidget(m_ok);
-    buttons->addStretch(1);
-    auto* barRow = new QVBoxLayout;
-    barRow->setContentsMargins(0, kSide, 0, kSide);
-    barRow->addWidget(m_bottomBar);
-    outer->addLayout(barRow);
-    m_bottomBar->setLayoutDirection(BidiMode);
-    QObject::connect(m_ok, &QPushButton::clicked, form, &QDialog::accept);
-    QObject::connect(m_cancel, &QPushButton::clicked, form, &QDialog::reject);
+    const TListDialogButtons buttons = AddCancelOkButtons(*m_bottomBar, *form, StrCancel, StrOk);
+    m_cancel = buttons.Cancel;
+    m_ok = buttons.Ok;
+    outer->addWidget(m_bottomBar);
 }
 
 void TFileFilterOptionsDialog::StoreControls()
@@ -240,9 +209,7 @@ int32_t TFileFilterOptionsDialog::Execute()
 {
     if (!m_form)
         BuildForm();
-    QPushButton* ok = m_ok;
-    QTimer::singleShot(0, m_form, [ok] { ok->setFocus(); });
-    return m_form->exec() == QDialog::Accepted ? 1 : 2;
+    return ExecuteListDialog(*m_form, *m_ok);
 }
 
 } // namespace rs

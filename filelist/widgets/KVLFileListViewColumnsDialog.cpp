@@ -3,10 +3,9 @@
 #include "controls/RawPanel.h"
 #include "controls/VirtualListView.h"
 #include "filelist/FileListViewCore.h"
+#include "filelist/widgets/KVLListDialogParts.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rs {
@@ -15,7 +14,6 @@ namespace {
     QString Q(const std::string& text) { return QString::fromStdString(text); }
 
     constexpr int kSide = 10;
-    constexpr int kButtonMinWidth = 75;
     constexpr int kColumnWidth = 190;
 } // namespace
 
@@ -84,42 +82,25 @@ void TFileListViewColumnsDialog::BuildForm()
     m_listView = new TVirtualListView(client);
     m_listView->SetCheckboxes(true);
     m_listView->CheckboxViaRow = false;
-    m_listView->AddColumn(vlvColCustomStr, 0, StrColumn, kColumnWidth, 0, taLeftJustify, vlvEditNone,
-        vlvFormatDefault, {});
-    m_listView->AddColumn(vlvColCustomStr, 1, StrCategory, kColumnWidth, 0, taLeftJustify, vlvEditNone,
-        vlvFormatDefault, {});
+    m_listView->AddColumn(
+        vlvColCustomStr, 0, StrColumn, kColumnWidth, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
+    m_listView->AddColumn(
+        vlvColCustomStr, 1, StrCategory, kColumnWidth, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
     clientLayout->addWidget(m_listView);
     outer->addWidget(client, 1);
     RefreshListView();
 
     // The bottom bar: Cancel and OK on the leading side, Reset on the trailing one.
     m_bottomBar = new TRawPanel(form);
-    auto* buttons = new QHBoxLayout(m_bottomBar);
-    buttons->setContentsMargins(0, kSide, 0, kSide);
-    buttons->setSpacing(0);
-    auto makeButton = [this](const std::string& caption) {
-        auto* button = new QPushButton(Q(caption), m_bottomBar);
-        button->setMinimumWidth(kButtonMinWidth);
-        button->setAutoDefault(false);
-        return button;
-    };
-    m_cancel = makeButton(StrCancel);
-    m_ok = makeButton(StrOk);
-    m_ok->setDefault(true);
-    m_reset = makeButton(StrReset);
+    const TListDialogButtons buttons = AddCancelOkButtons(*m_bottomBar, *form, StrCancel, StrOk);
+    m_cancel = buttons.Cancel;
+    m_ok = buttons.Ok;
+    m_reset = MakeListDialogButton(*m_bottomBar, StrReset);
     m_reset->setToolTip(Q(StrResetToDefault));
-    buttons->addSpacing(6);
-    buttons->addWidget(m_cancel);
-    buttons->addSpacing(6 + kSide);
-    buttons->addWidget(m_ok);
-    buttons->addStretch(1);
-    buttons->addWidget(m_reset);
-    buttons->addSpacing(kSide);
+    buttons.Row->addWidget(m_reset);
+    buttons.Row->addSpacing(kSide);
     outer->addWidget(m_bottomBar);
-    m_bottomBar->setLayoutDirection(BidiMode);
 
-    QObject::connect(m_ok, &QPushButton::clicked, form, &QDialog::accept);
-    QObject::connect(m_cancel, &QPushButton::clicked, form, &QDialog::reject);
     QObject::connect(m_reset, &QPushButton::clicked, form, [this] {
         TFileListViewColumnVisInfoArray defaults;
         m_fileListView.GetDefaultColumnOrder(defaults);
@@ -131,9 +112,7 @@ int32_t TFileListViewColumnsDialog::Execute()
 {
     if (!m_form)
         BuildForm();
-    QPushButton* ok = m_ok;
-    QTimer::singleShot(0, m_form, [ok] { ok->setFocus(); });
-    return m_form->exec() == QDialog::Accepted ? 1 : 2;
+    return ExecuteListDialog(*m_form, *m_ok);
 }
 
 } // namespace rs

@@ -47,8 +47,7 @@ int32_t RunFilter(TFileFilterOptionsDialog& dialog, std::function<void(QDialog&)
 
 int32_t RunColumns(TFileListViewColumnsDialog& dialog, std::function<void(QDialog&)> action)
 {
-    WhenShown(
-        [](void* d) { return static_cast<TFileListViewColumnsDialog*>(d)->Form(); }, &dialog, std::move(action));
+    WhenShown([](void* d) { return static_cast<TFileListViewColumnsDialog*>(d)->Form(); }, &dialog, std::move(action));
     return dialog.Execute();
 }
 
@@ -77,6 +76,23 @@ template <class T> T* WithCaption(QDialog& form, const std::string& caption)
             return box;
     ADD_FAILURE() << "no control captioned " << caption;
     return nullptr;
+}
+
+// English, German, Arabic and English on a dark palette, each with its language's texts loaded.
+void ForEachScreenshotLanguage(const std::function<void(const TScreenshotLanguage&, bool dark)>& shoot)
+{
+    for (const TScreenshotLanguage& language : kScreenshotLanguages) {
+        if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
+            && language.Language != kLanguageIdAR)
+            continue;
+        for (const bool dark : { false, true }) {
+            if (dark && language.Language != kLanguageIdEN)
+                continue;
+            SetSprLanguage(language.Language);
+            shoot(language, dark);
+        }
+    }
+    SetSprLanguage(kLanguageIdEN);
 }
 
 TEST(FileFilterOptionsDialog, OkHandsBackTheControlsWithExtensionsInPanelOrder)
@@ -132,67 +148,59 @@ TEST(FileFilterOptionsDialog, TheExtensionTextIsTrimmedAndEveryOtherCloseIsCance
 
 TEST(FileFilterOptionsDialog, Screenshots)
 {
-    for (const TScreenshotLanguage& language : kScreenshotLanguages) {
-        if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
-            && language.Language != kLanguageIdAR)
-            continue;
-        for (const bool dark : { false, true }) {
-            if (dark && language.Language != kLanguageIdEN)
-                continue;
-            SetSprLanguage(language.Language);
-            TFileFilterOptionsDialog dialog;
-            dialog.BidiMode = language.Direction;
-            dialog.FilterExtensionGeneral = "TXT,CSV,LOG";
-            dialog.FilterExtensionCurrent = "CSV";
-            dialog.FilterNameStr = "report";
-            dialog.ShowOptionOnlyTextFiles = true;
-            dialog.StrCaption = Spr(74);
-            dialog.StrOk = Spr(149);
-            dialog.StrCancel = Spr(157);
-            dialog.StrName = Spr(195);
-            dialog.StrMatchCase = Spr(86);
-            dialog.StrInterpretAsRegex = Spr(89);
-            dialog.StrFormat = Spr(246);
-            dialog.StrOptionen = Spr(19);
-            dialog.StrSearchSubDirs = Spr(264);
-            dialog.StrIncludeHiddenFilesAndFolders = Spr(288);
-            dialog.StrOnlyTextFiles = Spr(487);
-            dialog.StrSettings = Spr(11);
-            dialog.StrApplicationApply = Spr(59);
-            dialog.StrApplyFilterOnlyForFolderSearch = Spr(289);
-            dialog.StrApplyFilterAlsoForSingleFiles = Spr(290);
-            dialog.StrUpdateN = Spr(27);
-            dialog.StrUpdateFileListAfterFilterChange = Spr(78);
-            dialog.StrAlways = Spr(154);
-            dialog.StrNever = Spr(155);
-            dialog.StrAsk = Spr(156);
-            const std::string name = std::string("filteroptions_") + (dark ? "dark" : language.Suffix);
-            RunFilter(dialog, [&](QDialog& form) {
-                if (dark)
-                    form.setPalette(DarkPalette());
-                auto* pages = form.findChild<QTabWidget*>();
-                QApplication::processEvents();
-                const QPixmap first = form.grab();
-                pages->setCurrentIndex(1);
-                QApplication::processEvents();
-                const QPixmap second = form.grab();
-                QImage both(first.width() * 2, first.height(), QImage::Format_RGB32);
-                QPainter painter(&both);
-                painter.drawPixmap(0, 0, first);
-                painter.drawPixmap(first.width(), 0, second);
-                painter.end();
-                QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
-                EXPECT_TRUE(both.save(QStringLiteral(RS_BUILD_DIR "/screenshots/") + QString::fromStdString(name) + ".png"));
-                if (language.Direction == Qt::RightToLeft) {
-                    // Mirrored: OK stands left of Cancel.
-                    EXPECT_LT(Button(form, Spr(149))->mapTo(&form, QPoint()).x(),
-                        Button(form, Spr(157))->mapTo(&form, QPoint()).x());
-                }
-                form.reject();
-            });
-        }
-    }
-    SetSprLanguage(kLanguageIdEN);
+    ForEachScreenshotLanguage([](const TScreenshotLanguage& language, bool dark) {
+        TFileFilterOptionsDialog dialog;
+        dialog.BidiMode = language.Direction;
+        dialog.FilterExtensionGeneral = "TXT,CSV,LOG";
+        dialog.FilterExtensionCurrent = "CSV";
+        dialog.FilterNameStr = "report";
+        dialog.ShowOptionOnlyTextFiles = true;
+        dialog.StrCaption = Spr(74);
+        dialog.StrOk = Spr(149);
+        dialog.StrCancel = Spr(157);
+        dialog.StrName = Spr(195);
+        dialog.StrMatchCase = Spr(86);
+        dialog.StrInterpretAsRegex = Spr(89);
+        dialog.StrFormat = Spr(246);
+        dialog.StrOptionen = Spr(19);
+        dialog.StrSearchSubDirs = Spr(264);
+        dialog.StrIncludeHiddenFilesAndFolders = Spr(288);
+        dialog.StrOnlyTextFiles = Spr(487);
+        dialog.StrSettings = Spr(11);
+        dialog.StrApplicationApply = Spr(59);
+        dialog.StrApplyFilterOnlyForFolderSearch = Spr(289);
+        dialog.StrApplyFilterAlsoForSingleFiles = Spr(290);
+        dialog.StrUpdateN = Spr(27);
+        dialog.StrUpdateFileListAfterFilterChange = Spr(78);
+        dialog.StrAlways = Spr(154);
+        dialog.StrNever = Spr(155);
+        dialog.StrAsk = Spr(156);
+        const std::string name = std::string("filteroptions_") + (dark ? "dark" : language.Suffix);
+        RunFilter(dialog, [&](QDialog& form) {
+            if (dark)
+                form.setPalette(DarkPalette());
+            auto* pages = form.findChild<QTabWidget*>();
+            QApplication::processEvents();
+            const QPixmap first = form.grab();
+            pages->setCurrentIndex(1);
+            QApplication::processEvents();
+            const QPixmap second = form.grab();
+            QImage both(first.width() * 2, first.height(), QImage::Format_RGB32);
+            QPainter painter(&both);
+            painter.drawPixmap(0, 0, first);
+            painter.drawPixmap(first.width(), 0, second);
+            painter.end();
+            QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
+            EXPECT_TRUE(
+                both.save(QStringLiteral(RS_BUILD_DIR "/screenshots/") + QString::fromStdString(name) + ".png"));
+            if (language.Direction == Qt::RightToLeft) {
+                // Mirrored: OK stands left of Cancel.
+                EXPECT_LT(Button(form, Spr(149))->mapTo(&form, QPoint()).x(),
+                    Button(form, Spr(157))->mapTo(&form, QPoint()).x());
+            }
+            form.reject();
+        });
+    });
 }
 
 // name, ext, size, path shown in this order by default; status, date and the text columns offered.
@@ -292,40 +300,31 @@ TEST(FileListViewColumnsDialog, ResetShowsTheDefaultsAndOnlyOkKeepsThem)
 
 TEST(FileListViewColumnsDialog, Screenshots)
 {
-    for (const TScreenshotLanguage& language : kScreenshotLanguages) {
-        if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
-            && language.Language != kLanguageIdAR)
-            continue;
-        for (const bool dark : { false, true }) {
-            if (dark && language.Language != kLanguageIdEN)
-                continue;
-            SetSprLanguage(language.Language);
-            TFileListViewCore list;
-            BuildColumns(list);
-            for (const auto& [type, id] : { std::pair(flvColName, 195), std::pair(flvColExt, 246),
-                     std::pair(flvColSize, 198), std::pair(flvColPath, 201), std::pair(flvColTextEncoding, 247),
-                     std::pair(flvColDateModified, 271), std::pair(flvColAttributeHidden, 280) })
-                list.SetColumnCaption(type, Spr(SprId(id)));
-            TFileListViewColumnsDialog dialog(list);
-            dialog.BidiMode = language.Direction;
-            dialog.StrColumns = Spr(497);
-            dialog.StrColumn = Spr(496);
-            dialog.StrCategory = Spr(200);
-            dialog.StrOk = Spr(149);
-            dialog.StrCancel = Spr(157);
-            dialog.StrReset = Spr(98);
-            dialog.StrResetToDefault = Spr(99);
-            dialog.SetColumns(OrderOf(list));
-            const std::string name = std::string("columns_") + (dark ? "dark" : language.Suffix);
-            RunColumns(dialog, [&](QDialog& form) {
-                if (dark)
-                    form.setPalette(DarkPalette());
-                SaveScreenshot(form, name);
-                form.reject();
-            });
-        }
-    }
-    SetSprLanguage(kLanguageIdEN);
+    ForEachScreenshotLanguage([](const TScreenshotLanguage& language, bool dark) {
+        TFileListViewCore list;
+        BuildColumns(list);
+        for (const auto& [type, id] : { std::pair(flvColName, 195), std::pair(flvColExt, 246),
+                 std::pair(flvColSize, 198), std::pair(flvColPath, 201), std::pair(flvColTextEncoding, 247),
+                 std::pair(flvColDateModified, 271), std::pair(flvColAttributeHidden, 280) })
+            list.SetColumnCaption(type, Spr(SprId(id)));
+        TFileListViewColumnsDialog dialog(list);
+        dialog.BidiMode = language.Direction;
+        dialog.StrColumns = Spr(497);
+        dialog.StrColumn = Spr(496);
+        dialog.StrCategory = Spr(200);
+        dialog.StrOk = Spr(149);
+        dialog.StrCancel = Spr(157);
+        dialog.StrReset = Spr(98);
+        dialog.StrResetToDefault = Spr(99);
+        dialog.SetColumns(OrderOf(list));
+        const std::string name = std::string("columns_") + (dark ? "dark" : language.Suffix);
+        RunColumns(dialog, [&](QDialog& form) {
+            if (dark)
+                form.setPalette(DarkPalette());
+            SaveScreenshot(form, name);
+            form.reject();
+        });
+    });
 }
 
 } // namespace
