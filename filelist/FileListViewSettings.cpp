@@ -236,6 +236,8 @@ void TFileListViewCore::LoadFileListSettings(const TDocINI& settings, const std:
     if (!columns.empty()) {
         TStrArray pieces;
         Explode(pieces, "|", columns);
+        const TIntArray previousOrder = ColumnOrder;
+        const TIntArray previousVisible = VisibleColumns;
         ColumnOrder.clear();
         std::set<int32_t> mentioned;
         for (const std::string& piece : pieces) {
@@ -264,6 +266,9 @@ void TFileListViewCore::LoadFileListSettings(const TDocINI& settings, const std:
                 VisibleColumns.push_back(ColumnOrder[p]);
         }
         SetReadOutForVisibleColumns();
+        // A value whose pieces all fail still reorders the columns into their registered order;
+        // the list view must then show that order too.
+        columnsApplied = columnsApplied || ColumnOrder != previousOrder || VisibleColumns != previousVisible;
     }
 
     // 6: the widths, whatever the column customisation.

@@ -235,6 +235,20 @@ namespace {
         EXPECT_EQ(WidthOf(list, flvColCustomStr), 120);
         EXPECT_EQ(list.LastFolder, before);
 
+        // A value of nothing but bad pieces puts the columns into their registered order, and the list
+        // view shows that order.
+        TFileListViewColumnVisInfoArray reversed;
+        list.GetColumnOrder(reversed);
+        std::reverse(reversed.begin(), reversed.end());
+        list.ApplyColumnOrder(true, false, reversed);
+        TDocINI bogus;
+        bogus.WriteString("s", "columns", "bogus=1|size=x");
+        list.LoadFileListSettings(bogus, "s");
+        EXPECT_EQ(list.ColumnInfos()[size_t(list.VisibleColumns.front())].ColumnType, flvColName);
+        ASSERT_EQ(list.ListColumns().size(), list.VisibleColumns.size());
+        for (size_t i = 0; i < list.VisibleColumns.size(); ++i)
+            EXPECT_EQ(list.ListColumns()[i].Caption, list.ColumnInfos()[size_t(list.VisibleColumns[i])].Caption);
+
         // A regular expression that does not compile leaves the filter as plain text.
         TDocINI regex;
         regex.WriteString("s", "filter_name", "(unclosed");
