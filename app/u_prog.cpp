@@ -26,8 +26,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFontMetrics>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -72,19 +72,23 @@ namespace {
         TFileProcessProgressObj& m_dialog;
     };
 
-    // The file list as the settings object sees it. The list keeps no settings of its own yet;
-    // its texts follow the language, then the window sets its own captions over them.
+    // The file list as the settings object sees it: its filters and columns go to the section; its
+    // texts follow the language, then the window sets its own captions over them.
     class TFileListAdapter : public TSOFileList
     {
     public:
         explicit TFileListAdapter(Tprog& window)
             : m_window(window)
         { }
-        // FIXME: the list's columns and filters join the settings file once the list can write
-        // and read them.
-        void SaveFileListSettings(TDocINI&, bool, const std::string&) const override { }
-        void LoadFileListSettings(const TDocINI&, const std::string&) override { }
-        void ResetFileListSettings() override { }
+        void SaveFileListSettings(TDocINI& document, bool withWidths, const std::string& section) const override
+        {
+            m_window.lv_files->SaveFileListSettings(document, withWidths, section);
+        }
+        void LoadFileListSettings(const TDocINI& document, const std::string& section) override
+        {
+            m_window.lv_files->LoadFileListSettings(document, section);
+        }
+        void ResetFileListSettings() override { m_window.lv_files->ResetFileListSettings(); }
         void SetLanguage(LanguageId) override
         {
             m_window.lv_files->SetLanguage();

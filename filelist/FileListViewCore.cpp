@@ -78,7 +78,8 @@ TFileListViewCore::TFileListViewCore()
     SetVisibleColumns(flvColName, flvColDate, flvColSize, flvColPath);
     // 10.
     StoreEnglishTexts();
-    // 11. FIXME: the filter settings return to their defaults once the list settings exist.
+    // 11.
+    ResetFileListSettings();
     ExportColumns = { { flvColName, 0 }, { flvColSize, 0 }, { flvColDate, 0 }, { flvColPath, 0 } };
 }
 

@@ -36,10 +36,20 @@
 
 namespace rs {
 
+class TDocINI;
 class TFileListViewCore;
 
 // The folder part of a path, without a trailing "/" except for the root; empty when it has none.
 [[nodiscard]] std::string FolderOfPath(const std::string& path);
+// The short keys under which the list stores its columns in a settings document: "name", "path",
+// ..., and for the custom columns "str", "int" or "dyn" followed by the custom index ("str0").
+// A kind without a key gives "unknown".
+[[nodiscard]] std::string ColumnTypeToKey(TFileListViewColumnType columnType, int32_t customIndex);
+// The key's kind and custom index (0 for the fixed kinds). Keys are case-sensitive; a custom key
+// needs its index as plain decimal digits that fit 32 bits. False, with flvColNone, for anything else.
+bool KeyToColumnType(std::string_view key, TFileListViewColumnType& columnType, int32_t& customIndex);
+// Appends the kind and returns its position in the array.
+int32_t AppendColumnType(TIntArray& types, TFileListViewColumnType columnType);
 
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
 // icon list. Without one every item gets -1.
@@ -311,6 +321,22 @@ public:
     // not absolute, are passed over; a list file that is being imported already is not imported again.
     bool ImportFileList(const std::string& fileName, bool finish);
     bool ImportFileLists(const TStrArray& fileNames, bool finish);
+    // Writes every item's path, in the items' order, as one line ended by CR LF into a UTF-8 file
+    // without BOM, replacing the file only once the new one is complete. A path that the import would
+    // read back as another file (a line break in it, a blank or control character at either end, bytes
+    // that are not UTF-8) is left out, and so is the result: False then, as for a failed write.
+    bool ExportFileList(const std::string& fileName);
+
+    // ---- List settings ----
+    // The filters, the adding switches, the last folder and, with AllowColumnCustomization, the column
+    // choice, as keys of the section; the widths that differ from the defaults when withColumnWidths.
+    void SaveFileListSettings(TDocINI& settings, bool withColumnWidths, const std::string& section);
+    // Missing keys keep the current values; pieces of "columns" and "columnwidths" that do not parse,
+    // name no registered column, or repeat a column are passed over.
+    void LoadFileListSettings(const TDocINI& settings, const std::string& section);
+    // The switches, filters, widths and (with AllowColumnCustomization) the column order return to
+    // their defaults; the columns are rebuilt only when something of them changed. LastFolder stays.
+    void ResetFileListSettings();
 
     // ---- Cell texts ----
     // The text a cell shows: item index and column-info index.

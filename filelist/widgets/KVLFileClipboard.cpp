@@ -1,0 +1,61 @@
+#include "filelist/widgets/KVLFileClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace rs {
+
+std::string FilePathToUrl(const std::string& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    url.reserve(url.size() + path.size() * 3);
+    for (const char ch : path) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        if (unreserved || byte == '/')
+            url += ch;
+        else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 15];
+        }
+    }
+    return url;
+}
+
+TClipboardFileData BuildClipboardFileData(const TStrArray& files, int32_t mode)
+{
+    TClipboardFileData data;
+    const bool cut = mode == kClipboardMove;
+    data.GnomeCopiedFiles = cut ? "cut" : "copy";
+    for (const std::string& file : files) {
+        const std::string url = FilePathToUrl(file);
+        data.UriList += url + "\r\n";
+        data.GnomeCopiedFiles += "\n" + url;
+    }
+    if (cut)
+        data.KdeCutSelection = "1";
+    return data;
+}
+
+void SetClipboardFileList(const TStrArray& files, int32_t mode)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    const TClipboardFileData data = BuildClipboardFileData(files, mode);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(data.UriList));
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"), QByteArray::fromStdString(data.GnomeCopiedFiles));
+    if (!data.KdeCutSelection.empty())
+        mime->setData(
+            QStringLiteral("application/x-kde-cutselection"), QByteArray::fromStdString(data.KdeCutSelection));
+    clipboard->setMimeData(mime);
+}
+
+void CopyFilesToClipboard(const TStrArray& files, int32_t mode) { SetClipboardFileList(files, mode); }
+
+} // namespace rs
