@@ -154,10 +154,10 @@ void TSettingsObj::SetProgFileExtSettings(const std::string& value)
 
 void TSettingsObj::SetLanguage(LanguageId value)
 {
-    // FIXME: re-captioning and laying out the settings window comes with the window.
     if (value != m_language)
         SetSprLanguage(value);
     m_language = value;
+    ApplyWindowLanguage();
 }
 
 void TSettingsObj::SetSaveToAppDir(bool value)
@@ -567,7 +567,8 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
     // 5.
     if (OnLoadSettings)
         OnLoadSettings(document);
-    // FIXME: 6. pushing the values into the settings window comes with the window.
+    // 6.
+    UpdateWindowControls();
 }
 
 bool TSettingsObj::LoadSettings(const std::string& fileName, bool showMessage)
@@ -662,7 +663,8 @@ void TSettingsObj::ResetSettings()
             break;
         }
     }
-    // FIXME: 4. pushing the values into the settings window comes with the window.
+    // 4.
+    UpdateWindowControls();
     // 5.
     if (OnResetSettings)
         OnResetSettings(this);
