@@ -426,6 +426,7 @@ void TSettingsObj::LayOutCustomPage(int32_t tabIndex)
     arranger.SpaceStep = ControlArrangementSpaceVertical;
     arranger.GapVertical = ControlArrangementSpaceVerticalBetweenControls;
     arranger.SetStartPosition(ControlArrangementStartPositionLeft, ControlArrangementStartPositionTop);
+    arranger.ResetToStart();
     bool first = true;
     for (size_t i = 0; i < CustomControls.size(); ++i) {
         TSOCustomControl& entry = CustomControls[i];
@@ -487,6 +488,7 @@ void TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
     arranger.SpaceStep = ControlArrangementSpaceVertical;
     arranger.GapVertical = ControlArrangementSpaceVerticalBetweenControls;
     arranger.SetStartPosition(ControlArrangementStartPositionLeft, ControlArrangementStartPositionTop);
+    arranger.ResetToStart();
     const auto find = [page](const QString& name) { return page->findChild<QWidget*>(name); };
     const auto caption = [&](const QString& name, const QString& text) -> QWidget* {
         QWidget* control = find(name);
@@ -500,10 +502,11 @@ void TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
     };
     // A text line as wide as the page, so that long descriptions wrap instead of being cut.
     const auto line = [&](const QString& name, const QString& text) {
-        if (QWidget* label = caption(name, text)) {
-            label->resize(
-                page->width() - 2 * arranger.StartLeft, label->heightForWidth(page->width() - 2 * arranger.StartLeft));
-            arranger.PlaceBelow(label);
+        if (QWidget* control = caption(name, text)) {
+            const int32_t width = page->width() - 2 * arranger.StartLeft;
+            if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap())
+                label->resize(width, label->heightForWidth(width));
+            arranger.PlaceBelow(control);
         }
     };
     const auto help = [&](const QString& name, const std::string& html) {
@@ -551,6 +554,8 @@ void TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
     case kSOTabLanguage:
         line(QStringLiteral("la_languagesettings"), Text(676));
         for (auto* radio : page->findChildren<QRadioButton*>()) {
+            // The language may have changed elsewhere since the window was built.
+            radio->setChecked(radio->property("rsTag").toInt() == m_language);
             radio->adjustSize();
             arranger.PlaceBelow(radio);
         }

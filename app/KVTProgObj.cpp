@@ -1114,9 +1114,11 @@ QMenuBar* TKVTProgObj::MainMenu()
 
 QAction* TKVTProgObj::CreateMenuItem(const QString& name, const QString& caption, QMenu* owner)
 {
-    auto* item = new QAction(caption, owner);
+    // A divider shows no text of its own.
+    const bool divider = caption == QStringLiteral("-");
+    auto* item = new QAction(divider ? QString() : caption, owner);
     item->setObjectName(name);
-    item->setSeparator(caption == QStringLiteral("-"));
+    item->setSeparator(divider);
     owner->addAction(item);
     return item;
 }
