@@ -329,10 +329,6 @@ public:
     void SaveLocationRadioChange(QObject* sender);
     // Opens the association dialog with the settings extension and the extensions of FileExtensions.
     void FileAssociationsButtonClick();
-    // What the association button opens: program name, program file and the extensions with their
-    // descriptions. Set by whoever provides the dialog.
-    std::function<void(const std::string& progName, const std::string& programFile, const TKeyValueArrayObj& entries)>
-        OnFileAssociationsDialog;
 
     // Every registered component follows the language, in registration order.
     void ApplyLanguageToControls(LanguageId language);

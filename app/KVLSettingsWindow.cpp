@@ -3,6 +3,7 @@
 // the user's changes back into the settings object.
 #include "app/KVLSettingsObject.h"
 
+#include "app/KVLSystemIntegrationDialogsSpr.h"
 #include "controls/HTMLPanel.h"
 #include "controls/KVLControlArranger.h"
 #include "controls/KVLControlHelpers.h"
@@ -313,8 +314,10 @@ void TSettingsObj::BuildWindow()
             [] { ShowString("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"); });
         block(TabContextMenu, QStringLiteral("contextmenu"),
             [] { ShowString("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); });
-        // FIXME: the autostart dialog is built with the system integration.
-        block(TabAutoStart, QStringLiteral("autostart"), [] {});
+        block(TabAutoStart, QStringLiteral("autostart"), [this] {
+            ExecuteAutostartDialog(
+                ProgName, ExecutablePath(), EnableParameterTray ? 7 : 3, EnableBatchProcessor ? 1 : 0);
+        });
         MakeHelpPanel(page, QStringLiteral("hp_systemintegration"), ColorLinks);
     }
 
@@ -812,9 +815,7 @@ void TSettingsObj::FileAssociationsButtonClick()
         if (bar != std::string::npos)
             entries.Add(TrimControlAndSpace(line.substr(0, bar)), TrimControlAndSpace(line.substr(bar + 1)));
     }
-    // FIXME: the association dialog arrives with the system integration; until then nothing opens.
-    if (OnFileAssociationsDialog)
-        OnFileAssociationsDialog(ProgName, ExecutablePath(), entries);
+    ExecuteFileAssociationsDialog(ProgName, ExecutablePath(), entries);
 }
 
 } // namespace rs
