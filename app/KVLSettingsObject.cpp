@@ -716,12 +716,12 @@ bool TSettingsObj::LoadSplitterPositions(TDocINI&) { return true; }
 
 // ---- The save and language pages ----
 
-void TSettingsObj::ShowResult(int32_t textId, bool error) const
+void ShowResultMessage(const std::string& message, bool error)
 {
     TDialogRequest request;
     request.Kind = dkMessage;
     request.Caption = SprText(error ? 7 : 1);
-    request.Message = SprText(textId);
+    request.Message = message;
     request.Buttons = { "OK" };
     request.Variant = error ? 1 : 0;
     (void)DialogService().Show(request, [&request, error] {
@@ -733,6 +733,8 @@ void TSettingsObj::ShowResult(int32_t textId, bool error) const
         return answer;
     });
 }
+
+void TSettingsObj::ShowResult(int32_t textId, bool error) const { ShowResultMessage(SprText(textId), error); }
 
 void TSettingsObj::SaveButtonClick(QObject* sender)
 {

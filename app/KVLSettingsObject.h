@@ -168,6 +168,9 @@ enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath =
 // line is read, so that later loads never depend on the working folder. Empty stays empty.
 [[nodiscard]] std::string AbsoluteCommandLinePath(const std::string& parameter);
 
+// A message of success ("Information") or failure ("Error") with one OK button.
+void ShowResultMessage(const std::string& message, bool error);
+
 class TSettingsObj : public QObject
 {
 public:

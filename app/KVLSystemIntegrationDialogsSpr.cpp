@@ -2,18 +2,17 @@
 // the administrator check in front of work for all users.
 #include "app/KVLSystemIntegrationDialogsSpr.h"
 
+#include "app/KVLSettingsObject.h"
 #include "app/SystemIntegration.h"
 #include "controls/ColumnLabel.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
-#include "platform/DialogService.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace rs {
@@ -33,23 +32,7 @@ namespace {
         return label;
     }
 
-    void ShowOutcome(bool ok, const std::string& message)
-    {
-        TDialogRequest request;
-        request.Kind = dkMessage;
-        request.Caption = SprText(ok ? 1 : 7);
-        request.Message = message;
-        request.Buttons = { "OK" };
-        request.Variant = ok ? 0 : 1;
-        (void)DialogService().Show(request, [&request, ok] {
-            QMessageBox box(ok ? QMessageBox::Information : QMessageBox::Critical,
-                QString::fromStdString(request.Caption), QString::fromStdString(request.Message), QMessageBox::Ok);
-            box.exec();
-            TDialogAnswer answer;
-            answer.ModalResult = mrOK;
-            return answer;
-        });
-    }
+    void ShowOutcome(bool ok, const std::string& message) { ShowResultMessage(message, !ok); }
 
     std::string EntryName(const std::string& progName)
     {

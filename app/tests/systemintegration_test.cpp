@@ -3,6 +3,7 @@
 // untouched; removing twice succeeds; odd paths survive the Exec quoting; the autostart entry and the
 // mimeapps.list editor keep what they do not change. HOME and the XDG folders are temporary.
 #include "app/SystemIntegration.h"
+#include "app/tests/XdgTestFolders.h"
 #include "testsupport/TestSupport.h"
 
 #include <cstdlib>
@@ -18,15 +19,7 @@ namespace {
     class SystemIntegration : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            const std::string root = home.path().string();
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_DIRS", (root + "/sysdata").c_str(), 1);
-            ::setenv("XDG_CONFIG_DIRS", (root + "/sysconfig").c_str(), 1);
-        }
+        void SetUp() override { PointXdgFoldersAt(home.path().string()); }
         std::string Path(const std::string& relative) const { return home.path().string() + "/" + relative; }
 
         TTempFolder home { "rs-systemintegration" };

@@ -4,6 +4,7 @@
 // temporary.
 #include "app/KVLSystemIntegrationDialogsSpr.h"
 #include "app/SystemIntegration.h"
+#include "app/tests/XdgTestFolders.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "testsupport/TestSupport.h"
 
@@ -22,12 +23,7 @@ namespace {
     protected:
         void SetUp() override
         {
-            const std::string root = home.path().string();
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_DIRS", (root + "/sysdata").c_str(), 1);
-            ::setenv("XDG_CONFIG_DIRS", (root + "/sysconfig").c_str(), 1);
+            PointXdgFoldersAt(home.path().string());
             entries.Add("rsx", "Settings");
             SetSprLanguage(kLanguageIdEN);
         }
