@@ -4,6 +4,7 @@
 
 #include "controls/HTMLPanel.h"
 #include "controls/StretchImage.h"
+#include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
 
@@ -22,72 +23,16 @@ namespace {
 
     constexpr int32_t kPageCaptionIds[] = { 671, 701, 672, 704, 705, 707 };
 
-    // The text variants of a language: German, Spanish, French, and English for every other one.
-    enum TVariant { vEN, vDE, vES, vFR };
+    using TVariants = TSiteVariants;
 
-    TVariant VariantOf(LanguageId language)
-    {
-        switch (language) {
-        case kLanguageIdDE:
-            return vDE;
-        case kLanguageIdES:
-            return vES;
-        case kLanguageIdFR:
-            return vFR;
-        default:
-            return vEN;
-        }
-    }
-
-    using TVariants = std::array<std::string_view, 4>;
-
-    std::string Pick(const TVariants& texts, LanguageId language) { return std::string(texts[VariantOf(language)]); }
-
-    // The maker's site in the edition of the language; ".invalid" is reserved, so it is no one's.
-    std::string Site(LanguageId language)
-    {
-        static constexpr TVariants kHosts = {
-            "https://www.kovaldtsoft.invalid/",
-            "https://de.kovaldtsoft.invalid/",
-            "https://es.kovaldtsoft.invalid/",
-            "https://fr.kovaldtsoft.invalid/",
-        };
-        return Pick(kHosts, language);
-    }
+    std::string Pick(const TVariants& texts, LanguageId language) { return PickSiteVariant(texts, language); }
 
     std::string Link(const std::string& address, const std::string& caption)
     {
         return "<a=" + address + ">" + caption + "</a>";
     }
 
-    // The maker's other programs: code, icon picture, name, page on the site and one line each.
-    struct TProgramEntry
-    {
-        std::string_view Code;
-        std::string_view Icon;
-        std::string_view Name;
-        std::string_view Page;
-        TVariants Description;
-    };
-
     // clang-format off
-    constexpr TProgramEntry kPrograms[] = {
-        { "RS", "icon_rs", "Runeshift", "runeshift/",
-            { "Changes the encoding, the byte order mark and the line breaks of many text files at once.",
-              "Ändert die Kodierung, die Byte-Reihenfolge-Markierung und die Zeilenumbrüche vieler Textdateien auf einmal.",
-              "Cambia la codificación, la marca de orden de bytes y los saltos de línea de muchos archivos de texto a la vez.",
-              "Change l'encodage, l'indicateur d'ordre des octets et les sauts de ligne de nombreux fichiers texte à la fois." } },
-        { "TL", "icon_tl", "Tallyleaf", "tallyleaf/",
-            { "Counts the lines, words and characters of text files and lists them side by side.",
-              "Zählt die Zeilen, Wörter und Zeichen von Textdateien und stellt sie nebeneinander.",
-              "Cuenta las líneas, palabras y caracteres de archivos de texto y los muestra uno al lado del otro.",
-              "Compte les lignes, les mots et les caractères de fichiers texte et les affiche côte à côte." } },
-        { "FM", "icon_fm", "Foldmark", "foldmark/",
-            { "Compares two folders and shows which files are new, changed or missing.",
-              "Vergleicht zwei Ordner und zeigt, welche Dateien neu, geändert oder fehlend sind.",
-              "Compara dos carpetas y muestra qué archivos son nuevos, han cambiado o faltan.",
-              "Compare deux dossiers et montre quels fichiers sont nouveaux, modifiés ou manquants." } },
-    };
 
     constexpr TVariants kSoftwareHeading = { "Software", "Software", "Software", "Logiciels" };
     constexpr TVariants kSoftwareIntro = {
@@ -326,7 +271,7 @@ void TInfoDialogObj::Refresh()
 std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
 {
     const LanguageId language = m_language;
-    const std::string site = Site(language);
+    const std::string site = MakerSiteAddress(language);
     std::string text;
     switch (tag) {
     case 5000:
@@ -343,7 +288,7 @@ std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
     case 5002: {
         text = "<b>" + Pick(kSoftwareHeading, language) + "</b><p2>" + Pick(kSoftwareIntro, language) + "<p>";
         const std::string own = AsciiUpperCase(ProgID);
-        for (const TProgramEntry& entry : kPrograms) {
+        for (const TMakerProgram& entry : MakerPrograms()) {
             if (AsciiUpperCase(entry.Code) == own)
                 continue;
             const std::string page = site + std::string(entry.Page);

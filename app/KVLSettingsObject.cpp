@@ -162,10 +162,10 @@ void TSettingsObj::SetProgFileExtSettings(const std::string& value)
 
 void TSettingsObj::SetLanguage(LanguageId value)
 {
-    // FIXME: re-captioning and laying out the settings window comes with the window.
     if (value != m_language)
         SetSprLanguage(value);
     m_language = value;
+    ApplyWindowLanguage();
 }
 
 void TSettingsObj::SetSaveToAppDir(bool value)
@@ -575,7 +575,8 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
     // 5.
     if (OnLoadSettings)
         OnLoadSettings(document);
-    // FIXME: 6. pushing the values into the settings window comes with the window.
+    // 6.
+    UpdateWindowControls();
 }
 
 bool TSettingsObj::LoadSettings(const std::string& fileName, bool showMessage)
@@ -670,7 +671,8 @@ void TSettingsObj::ResetSettings()
             break;
         }
     }
-    // FIXME: 4. pushing the values into the settings window comes with the window.
+    // 4.
+    UpdateWindowControls();
     // 5.
     if (OnResetSettings)
         OnResetSettings(this);
@@ -740,12 +742,12 @@ bool TSettingsObj::LoadSplitterPositions(TDocINI& document)
 
 // ---- The save and language pages ----
 
-void TSettingsObj::ShowResult(int32_t textId, bool error) const
+void ShowResultMessage(const std::string& message, bool error)
 {
     TDialogRequest request;
     request.Kind = dkMessage;
     request.Caption = SprText(error ? 7 : 1);
-    request.Message = SprText(textId);
+    request.Message = message;
     request.Buttons = { "OK" };
     request.Variant = error ? 1 : 0;
     (void)DialogService().Show(request, [&request, error] {
@@ -757,6 +759,8 @@ void TSettingsObj::ShowResult(int32_t textId, bool error) const
         return answer;
     });
 }
+
+void TSettingsObj::ShowResult(int32_t textId, bool error) const { ShowResultMessage(SprText(textId), error); }
 
 void TSettingsObj::SaveButtonClick(QObject* sender)
 {

@@ -11,11 +11,14 @@
 
 #include "app/KVLSettingsComponents.h"
 #include "controls/ControlTypes.h"
+#include "foundation/KVLArrayObjects.h"
 #include "foundation/KVLBasic.h"
 #include "localisation/SprConsts.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QTabWidget>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -31,6 +34,16 @@ class TDocINI;
 class TSaveSettingsContainerSpr;
 class TSettingsContainerSpr;
 class TSettingsObj;
+
+// The settings window: a page control "pc" with the custom pages, then the text-file, system
+// integration, language and save pages. It keeps no settings of its own; its controls write straight
+// into the settings object. Closing it deletes it.
+class TSOWindow : public QDialog
+{
+public:
+    explicit TSOWindow(QWidget* parent);
+    QTabWidget* pc = nullptr;
+};
 
 // The kinds of registration, each with its way to save, load, reset and follow the language.
 enum TSORegisteredKind : int32_t {
@@ -154,6 +167,9 @@ enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath =
 // A settings file named on the command line, made absolute against the working folder as the command
 // line is read, so that later loads never depend on the working folder. Empty stays empty.
 [[nodiscard]] std::string AbsoluteCommandLinePath(const std::string& parameter);
+
+// A message of success ("Information") or failure ("Error") with one OK button.
+void ShowResultMessage(const std::string& message, bool error);
 
 class TSettingsObj : public QObject
 {
@@ -292,6 +308,31 @@ public:
     void DeleteSettingsClick(QObject* sender);
     void SaveLanguageClick(QObject* sender);
 
+    // ---- The settings window ----
+    // The window while it is open.
+    [[nodiscard]] TSOWindow* Window() const { return m_window; }
+    // The window it stands over; none makes a top-level window.
+    QPointer<QWidget> WindowParent;
+    // Builds the window when none is open, shows it at the page of the tag (a custom page index or
+    // 7000 to 7003; an absent page keeps the active one) and lays that page out.
+    void ShowSettingsDialog(int32_t tag);
+    // Pushes every value into the window's controls.
+    void UpdateWindowControls();
+    // Pushes one entry's value into its control; with fireChange the entry's change handling follows.
+    void UpdateWindowControl(int32_t index, bool fireChange);
+    // One entry back to its defaults, its control with it.
+    void ResetCustomControl(int32_t index);
+    // A changed custom control: stores its value in its entry and reports it.
+    void CustomControlChange(QObject* sender);
+    void LanguageRadioClick(QObject* sender);
+    void CodePageControlClick(QObject* sender);
+    void ResetButtonClick(QObject* sender);
+    void CustomButtonClick(QObject* sender);
+    void FileListColumnsButtonClick(QObject* sender);
+    void SaveLocationRadioChange(QObject* sender);
+    // Opens the association dialog with the settings extension and the extensions of FileExtensions.
+    void FileAssociationsButtonClick();
+
     // Every registered component follows the language, in registration order.
     void ApplyLanguageToControls(LanguageId language);
     void SetLinkQuery(const std::string& query, const std::string& siteStem);
@@ -302,6 +343,14 @@ private:
     void ShowResult(int32_t textId, bool error) const;
     [[nodiscard]] int32_t ProfileSaveMode() const { return m_saveToAppDir ? smProgramFolder : smUserFolder; }
     [[nodiscard]] std::string UserDir() const;
+    void BuildWindow();
+    void ApplyWindowLanguage();
+    void LayOutCustomPage(int32_t tabIndex);
+    void LayOutFixedPage(QWidget* page, int32_t tag);
+    [[nodiscard]] int32_t EntryOf(const QObject* sender) const;
+    template <typename T> [[nodiscard]] T* WindowControl(const QString& name) const;
+
+    QPointer<TSOWindow> m_window;
 
     std::string m_progFileExtSettings;
     std::string m_startFileName;

@@ -17,12 +17,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -196,6 +200,7 @@ TKVTProgObj::TKVTProgObj(QWidget* owner)
     , m_programDir(GetProgramDir())
 {
     m_settings = new TSettingsObj(this);
+    m_settings->WindowParent = owner;
     m_infoDialog = new TInfoDialogObj(this);
     BindSettingsEvents();
     m_infoDialog->OnFetchHeaderImage = [this](int32_t language, QImage& picture) {
@@ -263,8 +268,7 @@ void TKVTProgObj::BindSettingsEvents()
         m_settingsSaveWindowSize = m_settings->SaveWindowSize();
         m_settingsAutoSaveOnExit = m_settings->AutoSaveOnExit();
     };
-    // FIXME: the profiles menu is rebuilt here once the menus exist.
-    m_settings->OnProfilesChange = [] {};
+    m_settings->OnProfilesChange = [this] { BuildProfilesMenu(); };
     m_settings->OnCustomControlChange = [this](int32_t controlID, const std::string& newValue, int32_t newValueInt) {
         if (OnSettingsCustomInputChange)
             OnSettingsCustomInputChange(controlID, newValue, newValueInt);
@@ -686,16 +690,18 @@ void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
             const QSize available = screen ? screen->size() : QSize(INT_MAX / 2, INT_MAX / 2);
             int32_t value = 0;
             QPoint position = m_owner->pos();
-            if (settings.TryReadInteger(section, "top", value) && value + 50 < available.height())
+            // In 64 bits, so that a stored value near the integer limit cannot wrap below the screen.
+            if (settings.TryReadInteger(section, "top", value) && int64_t(value) + 50 < available.height())
                 position.setY(value);
-            if (settings.TryReadInteger(section, "left", value) && value + 50 < available.width())
+            if (settings.TryReadInteger(section, "left", value) && int64_t(value) + 50 < available.width())
                 position.setX(value);
             m_owner->move(position);
+            // A window has at least one pixel and at most what a window system takes.
             QSize size = m_owner->size();
-            if (settings.TryReadInteger(section, "width", value) && value > 0)
-                size.setWidth(value);
-            if (settings.TryReadInteger(section, "height", value) && value > 0)
-                size.setHeight(value);
+            if (settings.TryReadInteger(section, "width", value))
+                size.setWidth(std::clamp(value, 1, 32767));
+            if (settings.TryReadInteger(section, "height", value))
+                size.setHeight(std::clamp(value, 1, 32767));
             m_owner->resize(size);
         }
     }
@@ -840,8 +846,8 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     if (BatchMode)
         return false;
 
-    // 13. FIXME: the settings, software and information menus and the profiles menu are built here
-    // once they exist.
+    // 13.
+    BuildMainMenu();
     if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || m_enableParameterTray || TrayIconAlwaysVisible)
         CreateTrayIcon(parameters);
     if (EnableAutoMaximizeIfProgIsTooBigForScreen)
@@ -939,6 +945,12 @@ void TKVTProgObj::OwnerCloseQuery(QObject*, bool& canClose)
 
 bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease
+        && std::any_of(m_donateLabels.cbegin(), m_donateLabels.cend(),
+            [watched](const QPointer<QLabel>& label) { return label == watched; })) {
+        DonateLabelClick();
+        return true;
+    }
     // With TrayMinimizeToTrayIcon a minimised window leaves the task bar for the tray icon; without
     // a tray (no icon was made) it stays minimised as usual, so it can always be reached.
     if (watched == m_owner && event->type() == QEvent::WindowStateChange && TrayMinimizeToTrayIcon) {
@@ -999,10 +1011,15 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     // 4.
     if (!ProgNameDE.empty())
         ApplyProgTitle();
-    // 5. FIXME: the menu captions, the custom page items and the donation labels follow here once
-    // the menus exist.
-    if (m_owner)
+    // 5. to 7.
+    if (m_owner) {
         m_owner->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+        ApplyMenuCaptions();
+    }
+    const QString donation = QString::fromStdString(GetLinkAddress(0) + " - " + SprText(675));
+    for (const QPointer<QLabel>& label : m_donateLabels)
+        if (label)
+            label->setText(donation);
     // 8.
     if (auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon)) {
         tray->setToolTip(QString::fromStdString(ProgTitle()));
@@ -1075,6 +1092,326 @@ void TKVTProgObj::SetInfoHelpTexts(
             ids.push_back(kSprProgramTextsBaseId + number);
     }
     m_infoDialog->HelpTexts = ids;
+}
+
+// ---- Links ----
+
+std::string TKVTProgObj::GetLinkAddress(int32_t number) const
+{
+    if (number >= 1 && number <= 4) {
+        const std::string page = PickTextByLanguage(ProgWebsiteEN, ProgWebsiteDE, ProgWebsiteFR, ProgWebsiteES);
+        return number == 1 ? page : ProgramSubpageAddress(page, number, m_language);
+    }
+    return MakerLinkAddress(number, m_language);
+}
+
+namespace {
+
+    bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+    void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+    {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+
+} // namespace
+
+void TKVTProgObj::OpenWebLink(const std::string& address, const std::string& source)
+{
+    // 1.
+    const std::string query = source.empty() ? std::string() : GetLinkQuery(source);
+    // 2. Menu captions carry accelerator marks.
+    std::string link;
+    for (const char c : address)
+        if (c != '&')
+            link += c;
+    if (link.empty())
+        return;
+    // 3.
+    if (StartsWith(link, "www.") || StartsWith(link, "de.") || StartsWith(link, "en.") || StartsWith(link, "es.")
+        || StartsWith(link, "fr."))
+        link = "http://" + link;
+    else if (!StartsWith(link, "http://") && !StartsWith(link, "https://"))
+        link = "http://www." + link;
+    // 4. A caption's description is not part of the address.
+    if (const size_t dash = link.find(" - "); dash != std::string::npos)
+        link.erase(dash);
+    // 5.
+    if (AsciiLowerCase(link).find(kMakerSiteWord) != std::string::npos && link.find('#') == std::string::npos)
+        link += query;
+    // 6. A bare domain gets its slash before the query.
+    for (const std::string_view domain : { ".de", ".com", ".invalid" })
+        ReplaceAll(link, std::string(domain) + "&", std::string(domain) + "/&");
+    // 7. No browser is no error worth reporting.
+    const QString url = QString::fromStdString(link);
+    if (WebLinkOpener)
+        WebLinkOpener(url);
+    else
+        QDesktopServices::openUrl(QUrl(url));
+}
+
+void TKVTProgObj::SetDonateLabel(QLabel* label)
+{
+    if (!label)
+        return;
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    m_donateLabels.emplace_back(label);
+    label->setText(QString::fromStdString(GetLinkAddress(0) + " - " + SprText(675)));
+}
+
+void TKVTProgObj::DonateLabelClick() { OpenWebLink(GetLinkAddress(0), "s"); }
+
+// ---- Menus ----
+
+QMenuBar* TKVTProgObj::MainMenu()
+{
+    if (!m_owner)
+        return nullptr;
+    if (auto* window = qobject_cast<QMainWindow*>(m_owner.data()))
+        return window->menuBar();
+    if (auto* bar = m_owner->findChild<QMenuBar*>())
+        return bar;
+    auto* bar = new QMenuBar(m_owner);
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    return bar;
+}
+
+QAction* TKVTProgObj::CreateMenuItem(const QString& name, const QString& caption, QMenu* owner)
+{
+    // A divider shows no text of its own.
+    const bool divider = caption == QStringLiteral("-");
+    auto* item = new QAction(divider ? QString() : caption, owner);
+    item->setObjectName(name);
+    item->setSeparator(divider);
+    owner->addAction(item);
+    return item;
+}
+
+QAction* TKVTProgObj::CreateSettingsMenuItem(const QString& name, QMenu* owner, bool withSettingsClick, int32_t tag)
+{
+    QAction* item = CreateMenuItem(name, QString(), owner);
+    item->setData(tag);
+    if (withSettingsClick)
+        connect(item, &QAction::triggered, this, [this, item] { SettingsMenuItemClick(item); });
+    return item;
+}
+
+void TKVTProgObj::BuildMainMenu()
+{
+    QMenuBar* bar = MainMenu();
+    if (!bar)
+        return;
+    // 1.
+    if (MenuSettings) {
+        auto* menu = m_owner->findChild<QMenu*>(QStringLiteral("m_settings"));
+        const bool created = menu == nullptr;
+        if (created) {
+            menu = new QMenu(bar);
+            menu->setObjectName(QStringLiteral("m_settings"));
+        }
+        if (menu->actions().isEmpty()) {
+            const auto divider = [this, menu](const QString& name) { CreateMenuItem(name, QStringLiteral("-"), menu); };
+            int32_t count = 0;
+            for (int32_t i = 0; i < m_settings->CustomTabCount(); ++i) {
+                const QString name = QStringLiteral("m_settings_tab%1").arg(i);
+                CreateSettingsMenuItem(name, menu, true, i);
+                if (m_settings->GetCustomTabDivider(i))
+                    divider(name + QStringLiteral("_divider"));
+                ++count;
+            }
+            if (m_settingsTabCodePage) {
+                CreateSettingsMenuItem(QStringLiteral("m_settings_codepage"), menu, true, kSOTabCodePage);
+                ++count;
+            }
+            if (count > 0 && m_settingsTabLanguage) {
+                divider(QStringLiteral("m_settings_divider1"));
+                count = 0;
+            }
+            if (SettingsTabFileAssociations || SettingsTabAutoStart || SettingsTabContextMenu
+                || SettingsTabProgramShortCut) {
+                CreateSettingsMenuItem(
+                    QStringLiteral("m_settings_systemintegeration"), menu, true, kSOTabSystemIntegration);
+                ++count;
+                if (SettingsTabFileAssociations)
+                    CreateSettingsMenuItem(SettingsTabContextMenu ? QStringLiteral("m_settings_filefolderassociations")
+                                                                  : QStringLiteral("m_settings_fileassociations"),
+                        menu, true, kSOTabSystemIntegration);
+            }
+            if (count > 0 && m_settingsTabLanguage) {
+                divider(QStringLiteral("m_settings_divider2"));
+                count = 0;
+            }
+            if (m_settingsTabLanguage) {
+                CreateSettingsMenuItem(QStringLiteral("m_settings_language"), menu, true, kSOTabLanguage);
+                ++count;
+            }
+            if (count > 0 && (m_settingsTabSaveSettings || MenuSettingsShowReset))
+                divider(QStringLiteral("m_settings_divider3"));
+            if (MenuSettingsShowReset) {
+                QAction* reset = CreateSettingsMenuItem(QStringLiteral("m_settings_reset"), menu, false, 0);
+                connect(reset, &QAction::triggered, this, [this] { ResetSettingsClick(); });
+            }
+            if (m_settingsTabSaveSettings)
+                CreateSettingsMenuItem(QStringLiteral("m_settings_save"), menu, true, kSOTabSave);
+        }
+        if (created)
+            bar->addMenu(menu);
+    }
+    // 2.
+    if (MenuSoftware && !m_owner->findChild<QObject*>(QStringLiteral("m_software"))) {
+        auto* menu = new QMenu(bar);
+        menu->setObjectName(QStringLiteral("m_software"));
+        for (int32_t i = 0; i <= 22; ++i) {
+            const QString name = QStringLiteral("m_software%1").arg(i);
+            QAction* item = CreateMenuItem(name, i == 20 ? QStringLiteral("-") : QString(), menu);
+            if (i == 19) {
+                item->setData(5002);
+                connect(item, &QAction::triggered, this, [this, item] { InfoMenuItemClick(item); });
+            } else if (i != 20) {
+                connect(item, &QAction::triggered, this, [this, item] { SoftwareMenuItemClick(item); });
+            }
+        }
+        bar->addMenu(menu);
+    }
+    // 3.
+    if (MenuInfo && !m_owner->findChild<QObject*>(QStringLiteral("m_info"))) {
+        auto* menu = new QMenu(bar);
+        menu->setObjectName(QStringLiteral("m_info"));
+        for (int32_t i = 0; i <= 13; ++i) {
+            const QString name = QStringLiteral("m_info%1").arg(i);
+            QAction* item = CreateMenuItem(name, i == 6 ? QStringLiteral("-") : QString(), menu);
+            if (i <= 5) {
+                item->setData(5000 + i);
+                connect(item, &QAction::triggered, this, [this, item] { InfoMenuItemClick(item); });
+            } else if (i >= 7) {
+                connect(item, &QAction::triggered, this, [this, item] { SoftwareMenuItemClick(item); });
+            }
+        }
+        menu->actions().constFirst()->setShortcut(QKeySequence(Qt::Key_F1));
+        bar->addMenu(menu);
+    }
+    BuildProfilesMenu();
+    ApplyMenuCaptions();
+}
+
+void TKVTProgObj::BuildProfilesMenu()
+{
+    if (!m_owner)
+        return;
+    auto* menu = m_owner->findChild<QMenu*>(QStringLiteral("m_settings"));
+    if (!menu)
+        return;
+    const QList<QAction*> items = menu->actions();
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        if ((*it)->objectName().startsWith(QStringLiteral("m_settings_profiles_"))) {
+            menu->removeAction(*it);
+            delete *it;
+        }
+    const TStrArray names = m_settings->GetProfileNames(true, true);
+    if (names.empty())
+        return;
+    CreateMenuItem(QStringLiteral("m_settings_profiles_divider"), QStringLiteral("-"), menu);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString name = QString::fromStdString(names[i]);
+        // The caption doubles "&" so that the name shows as it is; the data keeps the name itself.
+        QAction* item = CreateMenuItem(QStringLiteral("m_settings_profiles_%1").arg(i),
+            QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+        item->setData(name);
+        connect(item, &QAction::triggered, this, [this, item] { ProfileMenuItemClick(item); });
+    }
+}
+
+void TKVTProgObj::ApplyMenuCaptions()
+{
+    if (!m_owner)
+        return;
+    const auto text = [](int32_t id) { return QString::fromStdString(SprText(id)); };
+    const auto link = [this](int32_t number, int32_t id) {
+        return QString::fromStdString(GetLinkAddress(number) + " - " + SprText(id));
+    };
+    const auto setItem = [this](const QString& name, const QString& caption) {
+        if (auto* item = m_owner->findChild<QAction*>(name))
+            item->setText(caption);
+    };
+    const auto setMenu = [this](const QString& name, const QString& caption) {
+        if (auto* menu = m_owner->findChild<QMenu*>(name))
+            menu->setTitle(caption);
+    };
+    setMenu(QStringLiteral("m_settings"), text(11));
+    setItem(QStringLiteral("m_settings_codepage"), text(186) + QLatin1Char(' ') + text(486));
+    setItem(QStringLiteral("m_settings_systemintegeration"), text(633));
+    setItem(QStringLiteral("m_settings_filefolderassociations"), text(635));
+    setItem(QStringLiteral("m_settings_fileassociations"), text(636));
+    setItem(QStringLiteral("m_settings_language"), text(676));
+    setItem(QStringLiteral("m_settings_save"), text(684) + QStringLiteral("..."));
+    setItem(QStringLiteral("m_settings_reset"), text(693));
+    setMenu(QStringLiteral("m_software"), text(672));
+    // Each of the maker's programs has an item; this program's own and the unused ones are hidden.
+    const std::span<const TMakerProgram> programs = MakerPrograms();
+    const std::string ownPage = GetLinkAddress(1);
+    for (int32_t i = 0; i <= 18; ++i) {
+        auto* item = m_owner->findChild<QAction*>(QStringLiteral("m_software%1").arg(i));
+        if (!item)
+            continue;
+        std::string caption;
+        if (size_t(i) < programs.size())
+            caption = MakerProgramAddress(programs[i], m_language) + " - "
+                + PickSiteVariant(programs[i].Description, m_language);
+        item->setText(QString::fromStdString(caption));
+        item->setVisible(!caption.empty() && !StartsWith(caption, ownPage));
+    }
+    setItem(QStringLiteral("m_software19"), text(721));
+    setItem(QStringLiteral("m_software21"), link(5, 722));
+    setItem(QStringLiteral("m_software22"), link(6, 723));
+    setMenu(QStringLiteral("m_info"), text(673).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    static constexpr int32_t kInfoPageTexts[] = { 699, 700, 702, 704, 705, 706 };
+    for (int32_t i = 0; i < 6; ++i)
+        setItem(QStringLiteral("m_info%1").arg(i), text(kInfoPageTexts[i]));
+    static constexpr std::pair<int32_t, int32_t> kInfoLinks[]
+        = { { 1, 713 }, { 2, 714 }, { 3, 715 }, { 4, 716 }, { 10, 718 }, { 0, 719 }, { 6, 720 } };
+    for (int32_t i = 0; i < 7; ++i)
+        setItem(QStringLiteral("m_info%1").arg(7 + i), link(kInfoLinks[i].first, kInfoLinks[i].second));
+    // 6.
+    for (int32_t i = 0; i < m_settings->CustomTabCount(); ++i)
+        setItem(QStringLiteral("m_settings_tab%1").arg(i), text(m_settings->CustomTabs[size_t(i)].MenuCaptionSprId));
+}
+
+void TKVTProgObj::SettingsMenuItemClick(QAction* item) { m_settings->ShowSettingsDialog(item->data().toInt()); }
+
+void TKVTProgObj::InfoMenuItemClick(QAction* item)
+{
+    if (const int32_t tag = item->data().toInt(); tag != 0)
+        m_infoDialog->ShowInfoDialog(tag);
+}
+
+void TKVTProgObj::SoftwareMenuItemClick(QAction* item) { OpenWebLink(item->text().toStdString(), "m"); }
+
+void TKVTProgObj::ProfileMenuItemClick(QAction* item)
+{
+    m_settings->LoadSettings(item->data().toString().toStdString(), true);
+}
+
+void TKVTProgObj::ResetSettingsClick() { m_settings->ResetSettings(); }
+
+// ---- Settings pages of the main window ----
+
+int32_t TKVTProgObj::AddSettingsTab(int32_t captionSprId, const std::string& iniSection)
+{
+    return m_settings->AddCustomTab(captionSprId, iniSection);
+}
+
+int32_t TKVTProgObj::AddSettingsTabEntry(
+    int32_t tabIndex, int32_t captionSprId, bool heading, bool sameRow, int32_t leftOffset, int32_t width)
+{
+    return m_settings->AddCustomTabEntry(tabIndex, captionSprId, heading, sameRow, leftOffset, width);
+}
+
+int32_t TKVTProgObj::AddSettingsTabFileListEntry(
+    int32_t tabIndex, int32_t captionSprId, TSOFileList* fileList, bool sameRow, int32_t leftOffset)
+{
+    return m_settings->AddCustomTabFileListEntry(tabIndex, captionSprId, fileList, sameRow, leftOffset);
 }
 
 } // namespace rs

@@ -15,7 +15,11 @@
 #include "foundation/KVLBasic.h"
 #include "localisation/SprConsts.h"
 
+#include <QAction>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -25,11 +29,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace rs {
 
 class TConfigSaver;
 class TFileListViewCore;
+
 class TSaveSettingsContainer;
 
 using TProgObjOpenFilesNotification = std::function<void(const TStrArray& files, const TStrArray& folders)>;
@@ -226,6 +232,42 @@ public:
     [[nodiscard]] static int32_t VariantToInt(const TVariantValue& value);
     // Maximises the owner window when it does not fit the screen with 50 pixels to spare.
     void AutoMaximize();
+    // The maker's page of a number in the current language; "" for a number without one.
+    [[nodiscard]] std::string GetLinkAddress(int32_t number) const;
+    // Opens an address, or a menu caption of an address, " - " and a description, in the browser;
+    // the maker's addresses get the referral query of the source letter. An empty address opens
+    // nothing.
+    void OpenWebLink(const std::string& address, const std::string& source);
+    // What opens a finished address; the desktop's browser unless replaced.
+    std::function<void(const QString& url)> WebLinkOpener;
+    // Makes a label the donation link; its caption follows the language.
+    void SetDonateLabel(QLabel* label);
+
+    // ---- Menus ----
+    // The settings, software and information menus at the end of the owner's menu bar, each only
+    // once; then the profiles part of the settings menu.
+    void BuildMainMenu();
+    // The saved profiles at the end of the settings menu, rebuilt from the settings object.
+    void BuildProfilesMenu();
+    // An item named and appended to a menu; with a settings click it opens the settings window at
+    // the page of its tag. A caption of "-" makes a divider.
+    QAction* CreateSettingsMenuItem(const QString& name, QMenu* owner, bool withSettingsClick, int32_t tag);
+    QAction* CreateMenuItem(const QString& name, const QString& caption, QMenu* owner);
+    void SettingsMenuItemClick(QAction* item);
+    void InfoMenuItemClick(QAction* item);
+    void SoftwareMenuItemClick(QAction* item);
+    void ProfileMenuItemClick(QAction* item);
+    void ResetSettingsClick();
+    void DonateLabelClick();
+
+    // ---- Settings pages of the main window ----
+    int32_t AddSettingsTab(int32_t captionSprId, const std::string& iniSection);
+    // A heading (heading set) or an explanatory line.
+    int32_t AddSettingsTabEntry(
+        int32_t tabIndex, int32_t captionSprId, bool heading, bool sameRow, int32_t leftOffset, int32_t width);
+    // The list's column chooser.
+    int32_t AddSettingsTabFileListEntry(
+        int32_t tabIndex, int32_t captionSprId, TSOFileList* fileList, bool sameRow, int32_t leftOffset);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -235,6 +277,8 @@ private:
     void CreateTrayIcon(const TStrArray& parameters);
     void RestoreOwner();
     [[nodiscard]] const QImage* PickPicture(const QImage& english, const QImage& german) const;
+    [[nodiscard]] QMenuBar* MainMenu();
+    void ApplyMenuCaptions();
 
     QPointer<QWidget> m_owner;
     TSettingsObj* m_settings = nullptr;
@@ -247,6 +291,7 @@ private:
     bool m_reallyClose = false;
     bool m_showMainForm = true;
     bool m_closeQueryInstalled = false;
+    std::vector<QPointer<QLabel>> m_donateLabels;
 
     std::string m_progName = "ProgName";
     std::string m_progCompilationDate = kProgCompilationDate;

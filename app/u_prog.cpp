@@ -360,7 +360,12 @@ bool Tprog::FormCreate(const TStrArray& parameters)
         std::string target;
         content = SSC->GetOutputFileName(fileName, target, false) ? target : SprText(7);
     };
-    // 3. FIXME: the settings window's "general" page arrives with the menus and links.
+    // 3. The list's columns on the settings window's "general" page.
+    m_listAdapter = std::make_unique<TFileListAdapter>(*this);
+    const int32_t general = SP->AddSettingsTab(14, "general");
+    SP->AddSettingsTabEntry(general, 211, true, false, 0, 0);
+    SP->AddSettingsTabEntry(general, 449, false, false, 0, 0);
+    SP->AddSettingsTabFileListEntry(general, 448, m_listAdapter.get(), false, 0);
     // 4.
     AddLineBreakAndEncodingTabs(*SC);
     SC->OnCustomTabValueChange = [this](QWidget*, int32_t controlId, const std::string&, int32_t value, double) {
@@ -387,11 +392,13 @@ bool Tprog::FormCreate(const TStrArray& parameters)
     };
     SC->OnTabActivationChange = [this](QWidget*, int32_t, bool) { ApplyConverterSettings(); };
     SSC->OnChange = [this](QWidget*) { lv_files->viewport()->update(); };
-    // 5. FIXME: the donation link arrives with the menus and links.
+    // 5.
+    SP->SetDonateLabel(la_donate);
     // 6.
     m_sscAdapter = std::make_unique<TSaveSettingsContainerAdapter>(*SSC);
     SP->Settings().RegisterSaveSettingsContainer(m_sscAdapter.get(), "storage");
-    // 7. FIXME: the information dialog's help texts arrive with the menus and links.
+    // 7.
+    SP->SetInfoHelpTexts(int64_t { 7 }, int64_t { 8 }, int64_t { 9 }, int64_t { 10 });
     // 8.
     SP->AddBatchKeyword("lb-read", "auto");
     SP->AddBatchKeyword("lb", "keep");
@@ -405,7 +412,6 @@ bool Tprog::FormCreate(const TStrArray& parameters)
     SP->SetSaveSettingsContainer(SSC);
     m_scAdapter = std::make_unique<TSettingsContainerAdapter>(*SC);
     SP->Settings().RegisterSettingsContainer(m_scAdapter.get());
-    m_listAdapter = std::make_unique<TFileListAdapter>(*this);
     SP->Settings().RegisterFileListView(m_listAdapter.get(), "filelist");
     SP->OnOpenFiles = [this](const TStrArray& files, const TStrArray& folders) { SPOpenFiles(files, folders); };
     SP->OnBatchProcess = [this](const TStrArray& files, const TStrArray& folders, const TStrArray& parameters_,

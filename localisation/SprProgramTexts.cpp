@@ -274,4 +274,86 @@ void LoadProgramTextsAR(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsA
 
 std::string ProgramPageAddress(LanguageId language) { return WebSiteHost(language) + std::string(kProgramPagePath); }
 
+namespace {
+
+    // clang-format off
+    constexpr TMakerProgram kMakerPrograms[] = {
+        { "RS", "icon_rs", "Runeshift", "runeshift/",
+            { "Changes the encoding, the byte order mark and the line breaks of many text files at once.",
+              "Ändert die Kodierung, die Byte-Reihenfolge-Markierung und die Zeilenumbrüche vieler Textdateien auf einmal.",
+              "Cambia la codificación, la marca de orden de bytes y los saltos de línea de muchos archivos de texto a la vez.",
+              "Change l'encodage, l'indicateur d'ordre des octets et les sauts de ligne de nombreux fichiers texte à la fois." } },
+        { "TL", "icon_tl", "Tallyleaf", "tallyleaf/",
+            { "Counts the lines, words and characters of text files and lists them side by side.",
+              "Zählt die Zeilen, Wörter und Zeichen von Textdateien und stellt sie nebeneinander.",
+              "Cuenta las líneas, palabras y caracteres de archivos de texto y los muestra uno al lado del otro.",
+              "Compte les lignes, les mots et les caractères de fichiers texte et les affiche côte à côte." } },
+        { "FM", "icon_fm", "Foldmark", "foldmark/",
+            { "Compares two folders and shows which files are new, changed or missing.",
+              "Vergleicht zwei Ordner und zeigt, welche Dateien neu, geändert oder fehlend sind.",
+              "Compara dos carpetas y muestra qué archivos son nuevos, han cambiado o faltan.",
+              "Compare deux dossiers et montre quels fichiers sont nouveaux, modifiés ou manquants." } },
+    };
+    // clang-format on
+
+    // The maker's pages 5 to 10 below the site; the forum has English and German editions only.
+    constexpr std::string_view kMakerPagePaths[]
+        = { "/individual-software/", "/services/", "/web/", "/software/", "/contact/", "/forum/" };
+
+} // namespace
+
+std::string PickSiteVariant(const TSiteVariants& texts, LanguageId language)
+{
+    switch (language) {
+    case kLanguageIdDE:
+        return std::string(texts[1]);
+    case kLanguageIdES:
+        return std::string(texts[2]);
+    case kLanguageIdFR:
+        return std::string(texts[3]);
+    default:
+        return std::string(texts[0]);
+    }
+}
+
+std::string MakerSiteAddress(LanguageId language) { return "https://" + WebSiteHost(language) + "/"; }
+
+std::string ProgramSubpageAddress(const std::string& programPage, int32_t number, LanguageId language)
+{
+    static constexpr TSiteVariants kSuffixes[] = {
+        { "-help", "-hilfe", "-ayuda", "-aide" },
+        { "-functions", "-funktionen", "-funciones", "-fonctions" },
+        { "-faq", "-faq", "-faq", "-faq" },
+    };
+    if (number < 2 || number > 4)
+        return {};
+    // Without the page's closing "/", so that the suffix names a page of its own.
+    std::string page = programPage;
+    if (!page.empty() && page.back() == '/')
+        page.pop_back();
+    return page + PickSiteVariant(kSuffixes[number - 2], language);
+}
+
+std::string MakerLinkAddress(int32_t number, LanguageId language)
+{
+    if (number == 0)
+        return WebSiteHost(language) + "/donate/";
+    if (number == 1)
+        return ProgramPageAddress(language);
+    if (number >= 2 && number <= 4)
+        return ProgramSubpageAddress(ProgramPageAddress(language), number, language);
+    if (number >= 5 && number <= 10) {
+        const LanguageId edition = number == 10 && language != kLanguageIdDE ? kLanguageIdEN : language;
+        return WebSiteHost(edition) + std::string(kMakerPagePaths[number - 5]);
+    }
+    return {};
+}
+
+std::span<const TMakerProgram> MakerPrograms() { return kMakerPrograms; }
+
+std::string MakerProgramAddress(const TMakerProgram& program, LanguageId language)
+{
+    return WebSiteHost(language) + "/" + std::string(program.Page);
+}
+
 } // namespace rs

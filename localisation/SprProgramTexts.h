@@ -6,8 +6,11 @@
 #include "localisation/SprConsts.h"
 #include "localisation/SprResGlobal.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace rs {
 
@@ -44,5 +47,36 @@ void LoadProgramTextsAR(SprId baseId);
 // The program's page on the maker's site in the edition of a language (English for the others),
 // without a scheme: "www.kovaldtsoft.invalid/runeshift/".
 [[nodiscard]] std::string ProgramPageAddress(LanguageId language);
+
+// A text in the four editions of the maker's site: English (for every other language), German,
+// Spanish and French.
+using TSiteVariants = std::array<std::string_view, 4>;
+[[nodiscard]] std::string PickSiteVariant(const TSiteVariants& texts, LanguageId language);
+
+// The maker's site in the edition of a language, as a full address ending in "/".
+[[nodiscard]] std::string MakerSiteAddress(LanguageId language);
+
+// The word that marks an address as one of the maker's, so that it gets the referral query.
+inline constexpr std::string_view kMakerSiteWord = "kovaldtsoft";
+
+// The maker's pages by number, without a scheme: 0 donation, 1 the program's page, 2 to 4 its help,
+// functions and questions pages, 5 individual software, 6 adapting software, 7 to 9 further pages,
+// 10 the forum. Any other number gives "".
+[[nodiscard]] std::string MakerLinkAddress(int32_t number, LanguageId language);
+// Link 2, 3 or 4 (help, functions, questions) of a program's page; "" for another number.
+[[nodiscard]] std::string ProgramSubpageAddress(const std::string& programPage, int32_t number, LanguageId language);
+
+// The maker's programs: code, icon picture, name, page below the site and a line on each.
+struct TMakerProgram
+{
+    std::string_view Code;
+    std::string_view Icon;
+    std::string_view Name;
+    std::string_view Page;
+    TSiteVariants Description;
+};
+[[nodiscard]] std::span<const TMakerProgram> MakerPrograms();
+// A program's page in the edition of a language, without a scheme.
+[[nodiscard]] std::string MakerProgramAddress(const TMakerProgram& program, LanguageId language);
 
 } // namespace rs

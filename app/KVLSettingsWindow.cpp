@@ -1,0 +1,821 @@
+// The settings window of the settings object: building its pages in code, captioning and laying out
+// the active page in the current language, pushing the stored values into its controls and taking
+// the user's changes back into the settings object.
+#include "app/KVLSettingsObject.h"
+
+#include "app/KVLSystemIntegrationDialogsSpr.h"
+#include "controls/HTMLPanel.h"
+#include "controls/KVLControlArranger.h"
+#include "controls/KVLControlHelpers.h"
+#include "controls/LineBreakComboBox.h"
+#include "controls/PaddingButton.h"
+#include "foundation/KVLBasic.h"
+#include "foundation/KVLDialogs.h"
+#include "localisation/SprProgramTexts.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/ProgramInfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <charconv>
+
+namespace rs {
+
+namespace {
+
+    constexpr const char* kTabCodePageName = "tab_codepage";
+    constexpr const char* kTabLanguageName = "tab_lang";
+    constexpr const char* kTabSaveName = "tab_save";
+    constexpr const char* kTabSystemIntegrationName = "tab_systemintegration";
+
+    // The one-character text that marks "no new value".
+    const std::string kCancelMark(1, '\0');
+
+    QString Text(int32_t id) { return QString::fromStdString(SprText(id)); }
+
+    template <typename T> T* Make(QWidget* page, const QString& name)
+    {
+        auto* control = new T(page);
+        control->setObjectName(name);
+        control->show();
+        return control;
+    }
+
+    QLabel* MakeLabel(QWidget* page, const QString& name, bool heading)
+    {
+        auto* label = Make<QLabel>(page, name);
+        if (heading) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+        return label;
+    }
+
+    TPaddingButton* MakeButton(QWidget* page, const QString& name)
+    {
+        auto* button = Make<TPaddingButton>(page, name);
+        button->SetPaddingHorizontal(12);
+        button->SetPaddingVertical(4);
+        return button;
+    }
+
+    THTMLPanel* MakeHelpPanel(QWidget* page, const QString& name, TColor linkColor)
+    {
+        auto* panel = Make<THTMLPanel>(page, name);
+        panel->resize(400, 20);
+        panel->SetLinkColor(linkColor);
+        return panel;
+    }
+
+    // The maker's help page of a topic, for the four editions of the site.
+    std::string HelpAddress(const TSiteVariants& page, LanguageId language)
+    {
+        return MakerSiteAddress(language) + PickSiteVariant(page, language);
+    }
+
+    constexpr TSiteVariants kHelpUnicodeFormats = { "unicode-fileformats", "unicode-dateiformate",
+        "unicode-formatos-de-archivo", "unicode-formats-de-fichier" };
+    constexpr TSiteVariants kHelpSystemIntegration
+        = { "systemintegration", "systemintegration", "integracion-del-sistema", "integration-systeme" };
+    constexpr TSiteVariants kHelpTranslation = { "translation", "translation", "translation", "translation" };
+    constexpr TSiteVariants kHelpSettings = { "settings", "einstellungen", "configuraciones", "parametres" };
+
+    std::string HelpLink(const std::string& address) { return "<a=" + address + ">" + address + "</a>"; }
+
+    bool IsCaptionTop(TSOControlType type)
+    {
+        return type == ctEditTextTop || type == ctComboBoxTextTop || type == ctColorEditTextTop
+            || type == ctFontNameEditTextTop || type == ctCodePageComboBoxTextTop || type == ctAlignmentComboBoxTextTop
+            || type == ctAlignmentVerticalComboBoxTextTop;
+    }
+
+    bool IsCaptionRight(TSOControlType type)
+    {
+        return type == ctEditTextRight || type == ctComboBoxTextRight || type == ctColorEditTextRight
+            || type == ctFontNameEditTextRight || type == ctCodePageComboBoxTextRight
+            || type == ctAlignmentComboBoxTextRight || type == ctAlignmentVerticalComboBoxTextRight;
+    }
+
+    bool IsEditType(TSOControlType type)
+    {
+        return type == ctEdit || type == ctEditTextTop || type == ctEditTextRight || type == ctFontNameEditTextTop
+            || type == ctFontNameEditTextRight;
+    }
+
+    bool IsComboType(TSOControlType type)
+    {
+        return type == ctComboBox || type == ctComboBoxTextTop || type == ctComboBoxTextRight;
+    }
+
+    bool ParseInt(const std::string& text, int32_t& value)
+    {
+        const std::string trimmed = TrimControlAndSpace(text);
+        const char* end = trimmed.data() + trimmed.size();
+        const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
+        return ec == std::errc() && ptr == end && !trimmed.empty();
+    }
+
+} // namespace
+
+TSOWindow::TSOWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("SOWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    resize(720, 480);
+    setMinimumSize(500, 300);
+    pc = new QTabWidget(this);
+    pc->setObjectName(QStringLiteral("pc"));
+    pc->setGeometry(5, 5, width() - 10, height() - 10);
+}
+
+template <typename T> T* TSettingsObj::WindowControl(const QString& name) const
+{
+    return m_window ? m_window->findChild<T*>(name) : nullptr;
+}
+
+int32_t TSettingsObj::EntryOf(const QObject* sender) const
+{
+    if (!sender)
+        return -1;
+    bool ok = false;
+    const int32_t index = sender->property("rsEntry").toInt(&ok);
+    return ok && index >= 0 && index < int32_t(CustomControls.size()) ? index : -1;
+}
+
+void TSettingsObj::ShowSettingsDialog(int32_t tag)
+{
+    if (!m_window)
+        BuildWindow();
+    QString name;
+    switch (tag) {
+    case kSOTabCodePage:
+        name = kTabCodePageName;
+        break;
+    case kSOTabLanguage:
+        name = kTabLanguageName;
+        break;
+    case kSOTabSave:
+        name = kTabSaveName;
+        break;
+    case kSOTabSystemIntegration:
+        name = kTabSystemIntegrationName;
+        break;
+    default:
+        name = QStringLiteral("tab%1").arg(tag);
+        break;
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (auto* page = m_window->pc->findChild<QWidget*>(name))
+        m_window->pc->setCurrentWidget(page);
+    ApplyWindowLanguage();
+}
+
+void TSettingsObj::BuildWindow()
+{
+    m_window = new TSOWindow(WindowParent);
+    TSOWindow* window = m_window;
+    connect(window, &QObject::destroyed, this, [this] {
+        for (TSOCustomControl& entry : CustomControls) {
+            entry.Control = nullptr;
+            entry.CaptionLabel = nullptr;
+        }
+    });
+    const auto addPage = [window](const QString& name, int32_t tag) {
+        auto* page = new QWidget();
+        page->setObjectName(name);
+        page->setProperty("rsTag", tag);
+        window->pc->addTab(page, QString());
+        return page;
+    };
+    const auto connectClicked = [this](QAbstractButton* button, void (TSettingsObj::*handler)(QObject*)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+    };
+
+    // Custom pages with their entries.
+    for (int32_t tab = 0; tab < CustomTabCount(); ++tab) {
+        QWidget* page = addPage(QStringLiteral("tab%1").arg(tab), tab);
+        for (size_t i = 0; i < CustomControls.size(); ++i) {
+            TSOCustomControl& entry = CustomControls[i];
+            if (entry.TabIndex != tab)
+                continue;
+            const QString index = QString::number(i);
+            QWidget* control = nullptr;
+            QLabel* caption = nullptr;
+            const TSOControlType type = entry.ControlType;
+            if (IsCaptionTop(type) || IsCaptionRight(type))
+                caption = MakeLabel(page, QStringLiteral("la") + index, false);
+            switch (type) {
+            case ctLabelBold:
+            case ctLabel:
+                control = MakeLabel(page, QStringLiteral("la") + index, type == ctLabelBold);
+                break;
+            case ctCheckBox:
+            case ctCharSetCheckBox: {
+                auto* box = Make<QCheckBox>(page, QStringLiteral("cb") + index);
+                box->setChecked(entry.ValueInt == 1);
+                connectClicked(box, &TSettingsObj::CustomControlChange);
+                control = box;
+                break;
+            }
+            case ctRadioButton:
+            case ctRadioGroupItem: {
+                auto* radio = Make<QRadioButton>(page, QStringLiteral("rb") + index);
+                // Each entry's button stands for itself; the settings object keeps groups in step.
+                radio->setAutoExclusive(false);
+                const bool checked = type == ctRadioButton
+                    ? entry.ValueInt == 1
+                    : entry.ParentIndex >= 0 && size_t(entry.ParentIndex) < CustomControls.size()
+                        && CustomControls[size_t(entry.ParentIndex)].ValueInt == entry.Value;
+                radio->setChecked(checked);
+                connectClicked(radio, &TSettingsObj::CustomControlChange);
+                control = radio;
+                break;
+            }
+            case ctButton:
+            case ctResetButton:
+            case ctFileListColumnsButton: {
+                TPaddingButton* button = MakeButton(page, QStringLiteral("bt") + index);
+                connectClicked(button,
+                    type == ctButton            ? &TSettingsObj::CustomButtonClick
+                        : type == ctResetButton ? &TSettingsObj::ResetButtonClick
+                                                : &TSettingsObj::FileListColumnsButtonClick);
+                control = button;
+                break;
+            }
+            default:
+                if (IsComboType(type)) {
+                    auto* combo = Make<QComboBox>(page, QStringLiteral("co") + index);
+                    combo->setEditable(true);
+                    combo->resize(100, combo->sizeHint().height());
+                    for (const std::string& item : entry.Items)
+                        combo->addItem(QString::fromStdString(item));
+                    combo->setCurrentText(QString::fromStdString(entry.ValueText));
+                    connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { CustomControlChange(combo); });
+                    control = combo;
+                } else if (IsEditType(type)) {
+                    // FIXME: the font-name entries are plain edits until the font-name edit exists.
+                    auto* edit = Make<QLineEdit>(page, QStringLiteral("ed") + index);
+                    edit->resize(100, edit->sizeHint().height());
+                    edit->setText(QString::fromStdString(entry.ValueText));
+                    connect(edit, &QLineEdit::textEdited, this, [this, edit] { CustomControlChange(edit); });
+                    control = edit;
+                }
+                // FIXME: input buttons, colour edits, code-page and alignment combo boxes are not
+                // offered on custom pages yet; no page of this program has them.
+                break;
+            }
+            for (QWidget* widget : { control, static_cast<QWidget*>(caption) })
+                if (widget)
+                    widget->setProperty("rsEntry", int32_t(i));
+            entry.Control = control;
+            entry.CaptionLabel = caption;
+        }
+    }
+
+    // Text files and their storage format.
+    if (TabCodePage) {
+        QWidget* page = addPage(kTabCodePageName, kSOTabCodePage);
+        MakeLabel(page, QStringLiteral("la_storageformat"), true);
+        for (const int32_t id :
+            { 0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001 }) {
+            auto* radio = Make<QRadioButton>(page, QStringLiteral("rb_codepage_%1").arg(id));
+            radio->setProperty("rsTag", id);
+            radio->setChecked(id == CodePage);
+            connectClicked(radio, &TSettingsObj::CodePageControlClick);
+        }
+        auto* bom = Make<QCheckBox>(page, QStringLiteral("cb_writebom"));
+        bom->setChecked(CodePageWriteBOM);
+        connectClicked(bom, &TSettingsObj::CodePageControlClick);
+        MakeHelpPanel(page, QStringLiteral("hp_codepage"), ColorLinks);
+    }
+
+    // System integration: only the blocks that are switched on.
+    if (TabFileAssociations || TabProgramShortCut || TabContextMenu || TabAutoStart) {
+        QWidget* page = addPage(kTabSystemIntegrationName, kSOTabSystemIntegration);
+        const auto block = [&](bool on, const QString& stem, const std::function<void()>& click) {
+            if (!on)
+                return;
+            MakeLabel(page, QStringLiteral("la_") + stem, true);
+            MakeLabel(page, QStringLiteral("la_") + stem + QStringLiteral("_desc"), false)->setWordWrap(true);
+            TPaddingButton* button = MakeButton(page, QStringLiteral("bt_") + stem);
+            connect(button, &QAbstractButton::clicked, this, click);
+        };
+        block(TabFileAssociations, QStringLiteral("fileassociations"), [this] { FileAssociationsButtonClick(); });
+        block(TabProgramShortCut, QStringLiteral("programshortcut"),
+            [] { ShowString("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"); });
+        block(TabContextMenu, QStringLiteral("contextmenu"),
+            [] { ShowString("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); });
+        block(TabAutoStart, QStringLiteral("autostart"), [this] {
+            ExecuteAutostartDialog(
+                ProgName, ExecutablePath(), EnableParameterTray ? 7 : 3, EnableBatchProcessor ? 1 : 0);
+        });
+        MakeHelpPanel(page, QStringLiteral("hp_systemintegration"), ColorLinks);
+    }
+
+    // Languages, in the order of their enumeration.
+    if (TabLanguage) {
+        QWidget* page = addPage(kTabLanguageName, kSOTabLanguage);
+        MakeLabel(page, QStringLiteral("la_languagesettings"), true);
+        for (int32_t member = langEN; member <= langZHSIMP; ++member) {
+            const auto language = TLanguages(member);
+            if (!Languages.Contains(language))
+                continue;
+            const LanguageId id = LanguageToLanguageId(language);
+            auto* radio = Make<QRadioButton>(page, QStringLiteral("rb_language_%1").arg(id));
+            radio->setText(QString::fromStdString(GetLanguageNativeName(language)));
+            radio->setProperty("rsTag", id);
+            radio->setChecked(id == m_language);
+            connectClicked(radio, &TSettingsObj::LanguageRadioClick);
+        }
+        connectClicked(MakeButton(page, QStringLiteral("bt_savelanguage")), &TSettingsObj::SaveLanguageClick);
+        MakeLabel(page, QStringLiteral("la_languagemissing_head"), true);
+        MakeLabel(page, QStringLiteral("la_languagemissing_text"), false);
+        MakeHelpPanel(page, QStringLiteral("hp_languagemissing"), ColorLinks);
+    }
+
+    // Start settings, profiles and files, storage options, deleting.
+    if (TabSaveSettings) {
+        QWidget* page = addPage(kTabSaveName, kSOTabSave);
+        for (const char* name : { "la_save_10", "la_save_20", "la_save_30", "la_save_40" })
+            MakeLabel(page, name, true);
+        for (const char* name : { "la_save_11", "la_save_12", "la_save_21", "la_save_22", "la_save_41" })
+            MakeLabel(page, name, false)->setWordWrap(true);
+        for (const char* name : { "bt_save_save_start", "bt_save_save_profile", "bt_save_save_file" })
+            connectClicked(MakeButton(page, name), &TSettingsObj::SaveButtonClick);
+        for (const char* name : { "bt_save_load_start", "bt_save_load_profile", "bt_save_load_file" })
+            connectClicked(MakeButton(page, name), &TSettingsObj::LoadButtonClick);
+        connectClicked(MakeButton(page, QStringLiteral("bt_save_delete")), &TSettingsObj::DeleteSettingsClick);
+        auto* autoSave = Make<QCheckBox>(page, QStringLiteral("cb_save_auto"));
+        connect(autoSave, &QAbstractButton::clicked, this, [this](bool checked) { SetAutoSaveOnExit(checked); });
+        auto* appDir = Make<QRadioButton>(page, QStringLiteral("rb_save_appdir"));
+        auto* system = Make<QRadioButton>(page, QStringLiteral("rb_save_system"));
+        connectClicked(appDir, &TSettingsObj::SaveLocationRadioChange);
+        connectClicked(system, &TSettingsObj::SaveLocationRadioChange);
+        auto* windowSize = Make<QCheckBox>(page, QStringLiteral("cb_save_windowsize"));
+        connect(windowSize, &QAbstractButton::clicked, this, [this](bool checked) { SetSaveWindowSize(checked); });
+        for (size_t i = 0; i < CustomControls.size(); ++i) {
+            TSOCustomControl& entry = CustomControls[i];
+            if (entry.TabIndex != kSOTabSave || entry.ControlType != ctCheckBox)
+                continue;
+            auto* box = Make<QCheckBox>(page, QStringLiteral("cb%1").arg(i));
+            box->setProperty("rsEntry", int32_t(i));
+            connectClicked(box, &TSettingsObj::CustomControlChange);
+            entry.Control = box;
+        }
+        MakeHelpPanel(page, QStringLiteral("hp_save"), ColorLinks);
+    }
+    UpdateWindowControls();
+    connect(window->pc, &QTabWidget::currentChanged, this, [this] { ApplyWindowLanguage(); });
+}
+
+void TSettingsObj::ApplyWindowLanguage()
+{
+    if (!m_window)
+        return;
+    TSOWindow* window = m_window;
+    window->setWindowTitle(Text(11));
+    for (int32_t i = 0; i < window->pc->count(); ++i) {
+        QWidget* page = window->pc->widget(i);
+        const int32_t tag = page->property("rsTag").toInt();
+        QString caption;
+        switch (tag) {
+        case kSOTabCodePage:
+            caption = Text(486);
+            break;
+        case kSOTabSystemIntegration:
+            caption = Text(633);
+            break;
+        case kSOTabLanguage:
+            caption = Text(12);
+            break;
+        case kSOTabSave:
+            caption = Text(161);
+            break;
+        default:
+            caption = QString::fromStdString(GetCustomTabCaption(tag));
+            break;
+        }
+        window->pc->setTabText(i, caption);
+    }
+    // The window, its page control and the page's hand-placed controls follow the writing direction.
+    const Qt::LayoutDirection direction = IsRightToLeftLanguage(m_language) ? Qt::RightToLeft : Qt::LeftToRight;
+    window->setLayoutDirection(direction);
+    window->pc->setLayoutDirection(direction);
+    QWidget* page = window->pc->currentWidget();
+    if (!page)
+        return;
+    // Laid out left to right, then mirrored for a right-to-left language.
+    FlipControlForLanguage(*page, kLanguageIdEN);
+    const int32_t tag = page->property("rsTag").toInt();
+    if (tag >= kSOTabCodePage && tag <= kSOTabSystemIntegration)
+        LayOutFixedPage(page, tag);
+    else
+        LayOutCustomPage(tag);
+    FlipControlForLanguage(*page, m_language);
+}
+
+void TSettingsObj::LayOutCustomPage(int32_t tabIndex)
+{
+    TControlArranger arranger;
+    arranger.SpaceStep = ControlArrangementSpaceVertical;
+    arranger.GapVertical = ControlArrangementSpaceVerticalBetweenControls;
+    arranger.SetStartPosition(ControlArrangementStartPositionLeft, ControlArrangementStartPositionTop);
+    arranger.ResetToStart();
+    bool first = true;
+    for (size_t i = 0; i < CustomControls.size(); ++i) {
+        TSOCustomControl& entry = CustomControls[i];
+        if (entry.TabIndex != tabIndex || !entry.Control)
+            continue;
+        QWidget* control = entry.Control;
+        const QString caption = Text(entry.CaptionSprId);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(caption);
+        if (entry.CaptionLabel)
+            static_cast<QLabel*>(entry.CaptionLabel.data())->setText(caption);
+        control->adjustSize();
+        if (entry.CaptionLabel)
+            entry.CaptionLabel->adjustSize();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->resize(100, edit->height());
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->resize(100, combo->height());
+        if (entry.Width > 0)
+            control->resize(entry.Width, control->height());
+        const TSOControlType type = entry.ControlType;
+        if (type == ctLabelBold && !first && entry.LeftOffset == 0)
+            arranger.AddSpace();
+        if (IsCaptionTop(type)) {
+            if (entry.SameRow) {
+                ShowString("Entry type " + std::to_string(int32_t(type)) + " cannot share a row");
+                continue;
+            }
+            arranger.ResetLeft();
+            arranger.PlaceControlsBelow({ entry.CaptionLabel, control });
+        } else if (IsCaptionRight(type)) {
+            if (entry.SameRow)
+                arranger.PlaceRowRight(control, entry.CaptionLabel);
+            else {
+                arranger.ResetLeft();
+                arranger.PlaceRow(control, entry.CaptionLabel);
+            }
+        } else if (entry.SameRow) {
+            arranger.PlaceRight(control);
+        } else {
+            arranger.ResetLeft();
+            arranger.PlaceBelow(control);
+        }
+        if (entry.LeftOffset != 0) {
+            const int32_t shift = arranger.StartLeft + entry.LeftOffset - control->x();
+            control->move(control->x() + shift, control->y());
+            if (entry.CaptionLabel && !IsCaptionTop(type))
+                entry.CaptionLabel->move(entry.CaptionLabel->x() + shift, entry.CaptionLabel->y());
+        }
+        first = false;
+    }
+}
+
+void TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
+{
+    TControlArranger arranger;
+    arranger.SpaceStep = ControlArrangementSpaceVertical;
+    arranger.GapVertical = ControlArrangementSpaceVerticalBetweenControls;
+    arranger.SetStartPosition(ControlArrangementStartPositionLeft, ControlArrangementStartPositionTop);
+    arranger.ResetToStart();
+    const auto find = [page](const QString& name) { return page->findChild<QWidget*>(name); };
+    const auto caption = [&](const QString& name, const QString& text) -> QWidget* {
+        QWidget* control = find(name);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(text);
+        if (control)
+            control->adjustSize();
+        return control;
+    };
+    // A text line as wide as the page, so that long descriptions wrap instead of being cut.
+    const auto line = [&](const QString& name, const QString& text) {
+        if (QWidget* control = caption(name, text)) {
+            const int32_t width = page->width() - 2 * arranger.StartLeft;
+            if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap())
+                label->resize(width, label->heightForWidth(width));
+            arranger.PlaceBelow(control);
+        }
+    };
+    const auto help = [&](const QString& name, const std::string& html) {
+        if (auto* panel = dynamic_cast<THTMLPanel*>(find(name))) {
+            panel->URLAppendix = ProgURLRef;
+            panel->URLAppendixForURLPart = std::string(kMakerSiteWord);
+            panel->SetHTML(html);
+            arranger.PlaceBelow(panel);
+            arranger.StretchToParentWidth(panel, true);
+        }
+    };
+    const auto button = [&](const QString& name, const QString& text) {
+        if (QWidget* control = caption(name, text))
+            arranger.PlaceButtonBelow(control);
+    };
+    switch (tag) {
+    case kSOTabCodePage:
+        line(QStringLiteral("la_storageformat"), Text(186));
+        for (auto* radio : page->findChildren<QRadioButton*>()) {
+            radio->setText(QString::fromStdString(CodePageToNameSpr(radio->property("rsTag").toInt(), true)));
+            radio->adjustSize();
+            arranger.PlaceBelow(radio);
+        }
+        line(QStringLiteral("cb_writebom"), Text(262));
+        arranger.AddSpace();
+        help(
+            QStringLiteral("hp_codepage"), SprText(708) + " " + HelpLink(HelpAddress(kHelpUnicodeFormats, m_language)));
+        break;
+    case kSOTabSystemIntegration: {
+        const std::pair<const char*, std::pair<int32_t, int32_t>> blocks[] = { { "fileassociations", { 636, 638 } },
+            { "programshortcut", { 654, 655 } }, { "contextmenu", { 650, 651 } }, { "autostart", { 656, 662 } } };
+        for (const auto& [stem, texts] : blocks) {
+            const QString name = QString::fromLatin1(stem);
+            if (!find(QStringLiteral("bt_") + name))
+                continue;
+            line(QStringLiteral("la_") + name, Text(texts.first));
+            line(QStringLiteral("la_") + name + QStringLiteral("_desc"), Text(texts.second));
+            button(QStringLiteral("bt_") + name, Text(22) + QStringLiteral("..."));
+            arranger.AddSpace();
+        }
+        help(QStringLiteral("hp_systemintegration"),
+            SprText(709) + " " + HelpLink(HelpAddress(kHelpSystemIntegration, m_language)));
+        break;
+    }
+    case kSOTabLanguage:
+        line(QStringLiteral("la_languagesettings"), Text(676));
+        for (auto* radio : page->findChildren<QRadioButton*>()) {
+            // The language may have changed elsewhere since the window was built.
+            radio->setChecked(radio->property("rsTag").toInt() == m_language);
+            radio->adjustSize();
+            arranger.PlaceBelow(radio);
+        }
+        button(QStringLiteral("bt_savelanguage"), Text(683));
+        arranger.AddSpace();
+        line(QStringLiteral("la_languagemissing_head"), Text(677));
+        line(QStringLiteral("la_languagemissing_text"), Text(678));
+        help(QStringLiteral("hp_languagemissing"), HelpLink(HelpAddress(kHelpTranslation, m_language)));
+        break;
+    case kSOTabSave: {
+        line(QStringLiteral("la_save_10"), Text(679));
+        line(QStringLiteral("la_save_11"), Text(680));
+        line(QStringLiteral("la_save_12"), Text(681));
+        QWidget* saveStart = caption(QStringLiteral("bt_save_save_start"), Text(161));
+        QWidget* loadStart = caption(QStringLiteral("bt_save_load_start"), Text(179));
+        QWidget* autoSave = caption(QStringLiteral("cb_save_auto"), Text(692));
+        arranger.PlaceButtonRow(saveStart, loadStart, autoSave);
+        arranger.ArrangeButtonsInRow(saveStart, loadStart);
+        autoSave->move(loadStart->geometry().right() + 1 + arranger.GapHorizontal, autoSave->y());
+        arranger.AddSpace();
+        line(QStringLiteral("la_save_20"), Text(684));
+        line(QStringLiteral("la_save_21"), Text(685));
+        line(QStringLiteral("la_save_22"), Text(686));
+        const QString dots = QStringLiteral("...");
+        QWidget* saveProfile = caption(QStringLiteral("bt_save_save_profile"), Text(426) + dots);
+        QWidget* loadProfile = caption(QStringLiteral("bt_save_load_profile"), Text(427) + dots);
+        QWidget* saveFile = caption(QStringLiteral("bt_save_save_file"), Text(428) + dots);
+        QWidget* loadFile = caption(QStringLiteral("bt_save_load_file"), Text(429) + dots);
+        arranger.PlaceButtonRow(saveProfile, loadProfile, saveFile, loadFile);
+        arranger.ArrangeButtonsInRow(saveProfile, loadProfile, saveFile, loadFile);
+        arranger.AddSpace();
+        line(QStringLiteral("la_save_30"), Text(185));
+        line(QStringLiteral("rb_save_appdir"), Text(690));
+        line(QStringLiteral("rb_save_system"), Text(689));
+        line(QStringLiteral("cb_save_windowsize"), Text(682));
+        for (size_t i = 0; i < CustomControls.size(); ++i)
+            if (CustomControls[i].TabIndex == kSOTabSave && CustomControls[i].ControlType == ctCheckBox)
+                line(QStringLiteral("cb%1").arg(i), Text(CustomControls[i].CaptionSprId));
+        arranger.AddSpace();
+        line(QStringLiteral("la_save_40"), Text(687));
+        line(QStringLiteral("la_save_41"), Text(688));
+        button(QStringLiteral("bt_save_delete"), Text(39));
+        arranger.AddSpace();
+        help(QStringLiteral("hp_save"), SprText(709) + " " + HelpLink(HelpAddress(kHelpSettings, m_language)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TSettingsObj::UpdateWindowControls()
+{
+    if (!m_window)
+        return;
+    for (size_t i = 0; i < CustomControls.size(); ++i)
+        UpdateWindowControl(int32_t(i), false);
+    if (TabCodePage) {
+        if (auto* radio = WindowControl<QRadioButton>(QStringLiteral("rb_codepage_%1").arg(CodePage)))
+            radio->setChecked(true);
+        if (auto* bom = WindowControl<QCheckBox>(QStringLiteral("cb_writebom")))
+            bom->setChecked(CodePageWriteBOM);
+    }
+    if (TabSaveSettings) {
+        if (auto* box = WindowControl<QCheckBox>(QStringLiteral("cb_save_auto")))
+            box->setChecked(m_autoSaveOnExit);
+        if (auto* box = WindowControl<QCheckBox>(QStringLiteral("cb_save_windowsize")))
+            box->setChecked(m_saveWindowSize);
+        if (auto* radio = WindowControl<QRadioButton>(
+                m_saveToAppDir ? QStringLiteral("rb_save_appdir") : QStringLiteral("rb_save_system")))
+            radio->setChecked(true);
+    }
+}
+
+void TSettingsObj::UpdateWindowControl(int32_t index, bool fireChange)
+{
+    if (!m_window || index < 0 || size_t(index) >= CustomControls.size())
+        return;
+    const TSOCustomControl& entry = CustomControls[size_t(index)];
+    QWidget* control = entry.Control;
+    switch (entry.ControlType) {
+    case ctRadioGroup:
+        // The first item of the group's value is checked, the others not.
+        for (size_t i = 0; i < CustomControls.size(); ++i) {
+            const TSOCustomControl& item = CustomControls[i];
+            if (item.ParentIndex == index && item.ControlType == ctRadioGroupItem)
+                if (auto* radio = qobject_cast<QRadioButton*>(item.Control.data()))
+                    radio->setChecked(item.Value == entry.ValueInt);
+        }
+        return;
+    case ctCharSetCheckBox:
+        if (entry.LinkedIndex >= 0 && size_t(entry.LinkedIndex) < CustomControls.size())
+            if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                const std::string& linked = CustomControls[size_t(entry.LinkedIndex)].ValueText;
+                box->setChecked(std::all_of(entry.ValueText.cbegin(), entry.ValueText.cend(),
+                    [&linked](char c) { return linked.find(c) != std::string::npos; }));
+            }
+        return;
+    default:
+        break;
+    }
+    if (auto* button = qobject_cast<QCheckBox*>(control))
+        button->setChecked(entry.ValueInt == 1);
+    else if (auto* radio = qobject_cast<QRadioButton*>(control); radio && entry.ControlType == ctRadioButton)
+        radio->setChecked(entry.ValueInt == 1);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(QString::fromStdString(entry.ValueText));
+    else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentText(QString::fromStdString(entry.ValueText));
+    }
+    if (fireChange && control)
+        CustomControlChange(control);
+}
+
+void TSettingsObj::ResetCustomControl(int32_t index)
+{
+    if (index < 0 || size_t(index) >= CustomControls.size())
+        return;
+    TSOCustomControl& entry = CustomControls[size_t(index)];
+    entry.ValueText = entry.DefaultText;
+    entry.ValueInt = entry.DefaultInt;
+    QWidget* control = entry.Control;
+    if (!control)
+        return;
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
+        button->setChecked(entry.DefaultInt == 1);
+        CustomControlChange(button);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(QString::fromStdString(entry.DefaultText));
+        CustomControlChange(edit);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setCurrentText(QString::fromStdString(entry.DefaultText));
+    }
+}
+
+void TSettingsObj::CustomControlChange(QObject* sender)
+{
+    const int32_t index = EntryOf(sender);
+    if (index < 0)
+        return;
+    TSOCustomControl& entry = CustomControls[size_t(index)];
+    std::string text = kCancelMark;
+    int32_t number = 0;
+    const TSOControlType type = entry.ControlType;
+    if (type == ctCheckBox) {
+        auto* box = qobject_cast<QCheckBox*>(sender);
+        if (!box)
+            return;
+        number = box->isChecked() ? 1 : 0;
+        text = std::to_string(number);
+    } else if (type == ctRadioButton || type == ctRadioGroupItem) {
+        auto* radio = qobject_cast<QRadioButton*>(sender);
+        // A button going off reports nothing; the one going on reports the choice.
+        if (!radio || !radio->isChecked())
+            return;
+        number = 1;
+        text = "1";
+    } else if (IsEditType(type) || IsComboType(type)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(sender))
+            text = edit->text().toStdString();
+        else if (auto* combo = qobject_cast<QComboBox*>(sender))
+            text = combo->currentText().toStdString();
+        else
+            return;
+        if (!ParseInt(text, number))
+            number = entry.DefaultInt;
+    }
+    if (text == kCancelMark)
+        return;
+    entry.ValueText = text;
+    entry.ValueInt = number;
+    int32_t id = index;
+    if (type == ctRadioGroupItem && entry.ParentIndex >= 0 && size_t(entry.ParentIndex) < CustomControls.size()) {
+        TSOCustomControl& group = CustomControls[size_t(entry.ParentIndex)];
+        group.ValueText = entry.Key;
+        group.ValueInt = entry.Value;
+        id = entry.ParentIndex;
+        text = entry.Key;
+        number = entry.Value;
+        UpdateWindowControl(id, false);
+    }
+    if (OnCustomControlChange)
+        OnCustomControlChange(id, text, number);
+}
+
+void TSettingsObj::LanguageRadioClick(QObject* sender)
+{
+    auto* radio = qobject_cast<QRadioButton*>(sender);
+    if (!radio || !radio->isChecked())
+        return;
+    const LanguageId language = radio->property("rsTag").toInt();
+    SetLanguage(language);
+    if (OnLanguageChange)
+        OnLanguageChange(language);
+}
+
+void TSettingsObj::CodePageControlClick(QObject* sender)
+{
+    if (auto* radio = qobject_cast<QRadioButton*>(sender)) {
+        if (!radio->isChecked())
+            return;
+        CodePage = radio->property("rsTag").toInt();
+    } else if (auto* box = qobject_cast<QCheckBox*>(sender)) {
+        CodePageWriteBOM = box->isChecked();
+    } else {
+        return;
+    }
+    if (OnCodePageChange)
+        OnCodePageChange(CodePage, CodePageWriteBOM);
+}
+
+void TSettingsObj::ResetButtonClick(QObject* sender)
+{
+    const int32_t index = EntryOf(sender);
+    if (index < 0)
+        return;
+    // Items that are no entry numbers are skipped.
+    TIntArray indexes;
+    ExplodeToIntArray(indexes, ",", CustomControls[size_t(index)].ValueText);
+    for (const int32_t item : indexes)
+        ResetCustomControl(item);
+}
+
+void TSettingsObj::CustomButtonClick(QObject* sender)
+{
+    if (const int32_t index = EntryOf(sender); index >= 0 && OnButtonClick)
+        OnButtonClick(index);
+}
+
+void TSettingsObj::FileListColumnsButtonClick(QObject* sender)
+{
+    if (const int32_t index = EntryOf(sender); index >= 0)
+        if (TSOFileList* list = CustomControls[size_t(index)].LinkedObject)
+            list->ShowColumnsDialog();
+}
+
+void TSettingsObj::SaveLocationRadioChange(QObject* sender)
+{
+    const std::string name = sender ? sender->objectName().toStdString() : std::string();
+    if (name == "rb_save_system")
+        SetSaveToAppDir(false);
+    else if (name == "rb_save_appdir")
+        SetSaveToAppDir(true);
+}
+
+void TSettingsObj::FileAssociationsButtonClick()
+{
+    TKeyValueArrayObj entries;
+    if (FileExtensionSettings)
+        entries.Add(m_progFileExtSettings, SprText(11));
+    for (const std::string& line : m_fileExtensions) {
+        const size_t bar = line.find('|');
+        if (bar != std::string::npos)
+            entries.Add(TrimControlAndSpace(line.substr(0, bar)), TrimControlAndSpace(line.substr(bar + 1)));
+    }
+    ExecuteFileAssociationsDialog(ProgName, ExecutablePath(), entries);
+}
+
+} // namespace rs

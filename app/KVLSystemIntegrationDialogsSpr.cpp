@@ -1,0 +1,269 @@
+// The autostart and file-association dialogs, built in code in the language of the text table, and
+// the administrator check in front of work for all users.
+#include "app/KVLSystemIntegrationDialogsSpr.h"
+
+#include "app/KVLSettingsObject.h"
+#include "app/SystemIntegration.h"
+#include "controls/ColumnLabel.h"
+#include "foundation/KVLBasic.h"
+#include "foundation/KVLDialogs.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/Ascii.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace rs {
+
+namespace {
+
+    QString Text(int32_t id) { return QString::fromStdString(SprText(id)); }
+
+    QLabel* Heading(QWidget* parent, QLayout* layout, const QString& text)
+    {
+        auto* label = new QLabel(text, parent);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        return label;
+    }
+
+    void ShowOutcome(bool ok, const std::string& message) { ShowResultMessage(message, !ok); }
+
+    std::string EntryName(const std::string& progName)
+    {
+        std::string name;
+        for (const char c : progName)
+            if (c != ' ')
+                name += c;
+        return TrimControlAndSpace(name);
+    }
+
+    std::string WithExtension(const std::string& text, const std::string& extension)
+    {
+        return FillSprPlaceholders(text, { { "<EXT>", AsciiUpperCase(extension) } });
+    }
+
+    // The current autostart: option and scope, all users winning.
+    std::pair<TSystemIntegrationAutoStartOption, bool> CurrentAutostart(
+        const std::string& entry, const std::string& programPath, int32_t mode)
+    {
+        std::pair<TSystemIntegrationAutoStartOption, bool> state { siAutoStartOff, false };
+        std::string parameters;
+        for (const bool allUsers : { false, true })
+            if (GetAutostart(entry, programPath, allUsers, parameters))
+                state = { parameters == "-tray" ? siAutoStartTray : siAutoStartNormal, allUsers };
+        if (mode == 1)
+            for (const auto& [location, allUsers] : { std::pair { 1, false }, std::pair { 3, true } }) {
+                if (ShortcutExists(entry, location, {}))
+                    state = { siAutoStartNormal, allUsers };
+                if (ShortcutExists(entry + "Tray", location, {}))
+                    state = { siAutoStartTray, allUsers };
+            }
+        return state;
+    }
+
+} // namespace
+
+std::function<bool()>& AdministratorCheck()
+{
+    static std::function<bool()> check = [] { return IsUserAdministrator(); };
+    return check;
+}
+
+bool EnsureAdministrator(const std::string&)
+{
+    if (AdministratorCheck()())
+        return true;
+    // No elevation exists here: the user learns why nothing opens, and the program runs on.
+    ShowOutcome(false, SprText(666) + " " + SprText(668));
+    return false;
+}
+
+TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(
+    const std::string& progName, const std::string& programPath, int32_t optionMask, int32_t mode)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("SystemIntegrationAutostartDialog"));
+    setWindowTitle(Text(663));
+    setMinimumWidth(450);
+    const auto [option, allUsers] = CurrentAutostart(EntryName(progName), programPath, mode);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    Heading(this, layout, Text(663));
+    const auto radio = [this, layout](const QString& text, bool checked) {
+        auto* button = new QRadioButton(text, this);
+        button->setChecked(checked);
+        layout->addWidget(button);
+        return button;
+    };
+    auto* choices = new QButtonGroup(this);
+    if (optionMask & 1)
+        choices->addButton(m_off = radio(Text(657), option == siAutoStartOff));
+    if (optionMask & 2)
+        choices->addButton(m_normal = radio(Text(658), option == siAutoStartNormal));
+    if (optionMask & 4)
+        choices->addButton(m_tray = radio(Text(659), option == siAutoStartTray));
+    Heading(this, layout, Text(19));
+    auto* scope = new QButtonGroup(this);
+    scope->addButton(radio(Text(664), !allUsers));
+    scope->addButton(m_allUsers = radio(Text(665), allUsers));
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    auto* save = new QPushButton(Text(161), this);
+    auto* cancel = new QPushButton(Text(157), this);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    adjustSize();
+}
+
+TSystemIntegrationAutoStartOption TSystemIntegrationAutostartDialog::SelectedAutoStartOption() const
+{
+    if (m_tray && m_tray->isChecked())
+        return siAutoStartTray;
+    if (m_normal && m_normal->isChecked())
+        return siAutoStartNormal;
+    return siAutoStartOff;
+}
+
+bool TSystemIntegrationAutostartDialog::ForAllUsers() const { return m_allUsers && m_allUsers->isChecked(); }
+
+TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDialog(
+    const std::string& progName, const std::string& programPath, const TKeyValueArrayObj& entries)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_progName(progName)
+    , m_programPath(programPath)
+{
+    setObjectName(QStringLiteral("SystemIntegrationFileAssociationsDialog"));
+    setWindowTitle(Text(636));
+    setMinimumWidth(400);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    m_rows.resize(entries.Items.size());
+    for (size_t i = 0; i < entries.Items.size(); ++i) {
+        TRow& row = m_rows[i];
+        row.Extension = entries.Items[i].Key;
+        row.Description = entries.Items[i].Value;
+        Heading(this, layout, QString::fromStdString(row.Description));
+        row.Status = new TColumnLabel(this);
+        row.Status->SetFormattingEnabled(true);
+        layout->addWidget(row.Status);
+        auto* buttons = new QHBoxLayout();
+        row.Associate = new QPushButton(Text(642), this);
+        row.Delete = new QPushButton(Text(643), this);
+        row.Associate->setObjectName(QStringLiteral("bt_associate%1").arg(i));
+        row.Delete->setObjectName(QStringLiteral("bt_delete%1").arg(i));
+        row.Associate->setProperty("rsTag", int32_t(i) + 1);
+        row.Delete->setProperty("rsTag", -(int32_t(i) + 1));
+        for (QPushButton* button : { row.Associate, row.Delete }) {
+            buttons->addWidget(button);
+            connect(button, &QPushButton::clicked, this, [this, button] { AssociateButtonClick(button); });
+        }
+        buttons->addStretch();
+        if (i + 1 == entries.Items.size()) {
+            auto* close = new QPushButton(Text(181), this);
+            connect(close, &QPushButton::clicked, this, &QDialog::accept);
+            buttons->addWidget(close);
+            close->setDefault(true);
+        }
+        layout->addLayout(buttons);
+        UpdateRow(int32_t(i));
+    }
+    adjustSize();
+}
+
+void TSystemIntegrationFileAssociationsDialog::UpdateRow(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    TRow& row = m_rows[size_t(index)];
+    const std::string app = GetAssociatedApplication(row.Extension);
+    std::string text = SprText(249) + ":\t" + AsciiUpperCase(row.Extension) + "\r\n" + SprText(199) + ": \t";
+    bool associated = false;
+    if (app == kNoAssociation) {
+        text += "\\b\\c9B0000 " + SprText(640);
+    } else if (AsciiUpperCase(app) == AsciiUpperCase(m_programPath)) {
+        text += "\\b\\c007500 " + SprText(639);
+        associated = true;
+    } else {
+        text += "\\b\\c9B0000 " + SprText(641) + "\r\n \t" + app;
+    }
+    row.Associate->setVisible(!associated);
+    row.Delete->setVisible(associated);
+    row.Status->SetCaption(text);
+}
+
+void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QObject* sender)
+{
+    auto* button = qobject_cast<QPushButton*>(sender);
+    if (!button)
+        return;
+    const int32_t tag = button->property("rsTag").toInt();
+    const int32_t index = tag > 0 ? tag - 1 : -tag - 1;
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    const TRow& row = m_rows[size_t(index)];
+    bool ok = false;
+    if (tag > 0) {
+        const std::string app = GetAssociatedApplication(row.Extension);
+        if (app != kNoAssociation && AsciiUpperCase(app) != AsciiUpperCase(m_programPath)
+            && !AskYesNo(SprText(3),
+                WithExtension(SprText(648), row.Extension) + "\r\n\r\n" + app + "\r\n\r\n"
+                    + WithExtension(SprText(649), row.Extension),
+                SprText(150), SprText(151), true))
+            return;
+        ok = AssociateFileType(row.Extension, m_progName + " " + row.Description, m_programPath, "%1", "", true);
+        UpdateRow(index);
+        ShowOutcome(ok, WithExtension(SprText(ok ? 644 : 645), row.Extension));
+    } else {
+        ok = RemoveFileAssociation(row.Extension, m_programPath, true);
+        UpdateRow(index);
+        ShowOutcome(ok, SprText(ok ? 646 : 647));
+    }
+}
+
+void ExecuteAutostartDialog(
+    const std::string& progName, const std::string& programPath, int32_t optionMask, int32_t mode)
+{
+    const std::string entry = EntryName(progName);
+    TSystemIntegrationAutostartDialog dialog(progName, programPath, optionMask, mode);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TSystemIntegrationAutoStartOption option = dialog.SelectedAutoStartOption();
+    const bool allUsers = dialog.ForAllUsers();
+    // Work for all users, including removing its entry, needs the administrator.
+    std::string parameters;
+    const bool touchesAllUsers = allUsers || GetAutostart(entry, programPath, true, parameters);
+    if (touchesAllUsers && !EnsureAdministrator("-wait750"))
+        return;
+    bool ok = SetAutostart(entry, programPath, "", true, true) && SetAutostart(entry, programPath, "", false, true);
+    if (mode == 1)
+        for (const auto& [name, location] : { std::pair { entry, 1 }, std::pair { entry + "Tray", 1 },
+                 std::pair { entry, 3 }, std::pair { entry + "Tray", 3 } })
+            ok = ok && DeleteShortcut(name, location, {});
+    if (option != siAutoStartOff) {
+        const bool tray = option == siAutoStartTray;
+        if (mode == 0)
+            ok = SetAutostart(entry, programPath, tray ? "-tray" : "", allUsers, false);
+        else
+            ok = CreateShortcut(programPath, tray ? "-tray" : "", tray ? entry + "Tray" : entry, allUsers ? 3 : 1, {});
+    }
+    ShowOutcome(ok, SprText(ok ? 660 : 661));
+}
+
+void ExecuteFileAssociationsDialog(
+    const std::string& progName, const std::string& programPath, const TKeyValueArrayObj& entries)
+{
+    // The associations are the user's own: no administrator is needed.
+    TSystemIntegrationFileAssociationsDialog dialog(progName, programPath, entries);
+    dialog.exec();
+}
+
+} // namespace rs
