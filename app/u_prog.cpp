@@ -307,8 +307,7 @@ void Tprog::BuildForm()
     connect(m_removeselected, &QAction::triggered, this, [this] { m_removeselectedClick(); });
     connect(m_removenotselected, &QAction::triggered, this, [this] { m_removenotselectedClick(); });
     connect(m_importfilelist, &QAction::triggered, this, [this] { m_importfilelistClick(); });
-    // FIXME: exporting the list arrives with the list's export.
-    m_exportfilelist->setEnabled(false);
+    connect(m_exportfilelist, &QAction::triggered, this, [this] { lv_files->ExportFileListWithDialog(); });
     connect(m_exit, &QAction::triggered, this, [this] { close(); });
 }
 

@@ -1,5 +1,6 @@
 // The file list's popup menu, its commands and dialogs, and the mouse and key handling of the list.
 #include "filelist/widgets/FileListView.h"
+#include "filelist/widgets/KVLFileClipboard.h"
 
 #include "fileinfo/KVLAttributeInfo.h"
 #include "foundation/KVLBasicConversions.h"
@@ -223,12 +224,12 @@ void TFileListView::PopUpMenuPopup()
         return;
     TFileListPopUpState state = PopUpMenuState();
     state.PropertiesAvailable = FilePropertiesDialogAvailable();
-    // FIXME: the clipboard, the filter options and columns dialogs and the export arrive with the
-    // list files; until then their entries stay hidden.
-    state.ClipboardAvailable = false;
+    // FIXME: the filter options and columns dialogs exist but are not opened from the list yet; their
+    // entries stay hidden until they are.
+    state.ClipboardAvailable = true;
     state.FilterDialogAvailable = false;
     state.ColumnsDialogAvailable = false;
-    state.AllowExport = false;
+    state.AllowExport = true;
     const TFileListPopUpVisibility visibility = FileListPopUpVisibility(state);
     m_standardPopUp->setLayoutDirection(layoutDirection());
     for (size_t k = 0; k < m_popUpActions.size(); ++k)
@@ -325,7 +326,9 @@ void TFileListView::OpenContainingFolders()
 
 void TFileListView::CopySelectedToClipboard()
 {
-    // FIXME: putting the paths on the clipboard arrives with the list files; the entry stays hidden.
+    const TStrArray paths = SelectedItemPaths();
+    if (!paths.empty())
+        CopyFilesToClipboard(paths, 0);
 }
 
 void TFileListView::ShowItemProperties(int32_t index)
@@ -366,7 +369,16 @@ void TFileListView::ImportFileListWithDialog()
 
 void TFileListView::ExportFileListWithDialog()
 {
-    // FIXME: the export of the list arrives with the list files; its entry and menu stay off.
+    const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" + StrRes.StrAllFiles + "|*.*";
+    const std::string folder = LastFolder.empty() ? ToPath(QDir::currentPath()) : LastFolder;
+    const TDialogAnswer answer = AskForFiles(this, dkSaveFile, StrRes.StrExportFileList, filter, folder, {});
+    if (answer.ModalResult != mrOK || answer.Texts.empty() || answer.Texts.front().empty())
+        return;
+    // A failed export must not look done: the user is told which file was not written.
+    if (!ExportFileList(answer.Texts.front())) {
+        const std::string status = StatusTexts.size() > 10 ? StatusTexts[10] : std::string();
+        ShowMessageDialog(StrRes.StrError, answer.Texts.front() + "\n" + status, StrRes.StrOk);
+    }
 }
 
 void TFileListView::ShowFilterOptionsDialog()

@@ -222,6 +222,32 @@ namespace {
         EXPECT_TRUE(list.FileItems.empty());
     }
 
+    TEST(FileListViewDialogs, ExportWritesTheListAndAFailedExportIsReported)
+    {
+        testing::TTempFolder folder;
+        const std::string a = folder.path().string() + "/a.txt";
+        testing::WriteBytes(a, "x");
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.AddStrings({ a }, true);
+        dialogs.Answer.ModalResult = mrOK;
+        const std::string target = folder.path().string() + "/out.filelist";
+        dialogs.Answer.Texts = { target };
+        list.ExportFileListWithDialog();
+        EXPECT_EQ(testing::ReadBytes(target), a + "\r\n");
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+
+        // A target in a missing folder is not written, and the user is told so, naming the file.
+        const std::string missing = folder.path().string() + "/missing/out.filelist";
+        dialogs.Answer.Texts = { missing };
+        list.ExportFileListWithDialog();
+        ASSERT_EQ(dialogs.Requests.size(), 3U);
+        EXPECT_NE(dialogs.Requests[2].Message.find(missing), std::string::npos);
+        EXPECT_NE(dialogs.Requests[2].Message.find(list.StatusTexts[10]), std::string::npos);
+    }
+
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
     {
         testing::TTempFolder folder;
