@@ -3,6 +3,7 @@
 // in the new entries. The reader is gated through the list's ReadAudioInfo hook; nothing sleeps.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/tests/ReaderTestGate.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 
@@ -15,68 +16,18 @@
 namespace rs {
 namespace {
 
-    // One main event loop for the whole program, as the list's hand-overs need.
-    class TEventLoopEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override { m_loop = std::make_unique<TMainEventLoop>(); }
-        void TearDown() override { m_loop.reset(); }
-
-    private:
-        std::unique_ptr<TMainEventLoop> m_loop;
-    };
     [[maybe_unused]] ::testing::Environment* const kEventLoop
-        = ::testing::AddGlobalTestEnvironment(new TEventLoopEnvironment);
+        = ::testing::AddGlobalTestEnvironment(new testing::TEventLoopEnvironment);
 
     std::string Fixture(const std::string& name)
     {
         return std::string(RS_SOURCE_DIR) + "/fileinfo/tests/data/audio/" + name;
     }
 
-    // Holds the reader after it read a file whose name is Held, until released.
-    struct TAudioGate
-    {
-        std::mutex Mutex;
-        std::condition_variable Changed;
-        std::string Held;
-        bool Waiting = false;
-
-        TFileListViewReadingFunctions Functions()
-        {
-            TFileListViewReadingFunctions functions = DefaultReadingFunctions();
-            const auto real = functions.ReadAudioInfo;
-            functions.ReadAudioInfo = [this, real](const std::string& path, std::stop_token stop) {
-                TFileListViewAudioInfo values = real(path, stop);
-                std::unique_lock lock(Mutex);
-                if (!Held.empty() && path.ends_with(Held)) {
-                    Waiting = true;
-                    Changed.notify_all();
-                    Changed.wait(lock, [&] { return Held.empty(); });
-                    Waiting = false;
-                }
-                return values;
-            };
-            return functions;
-        }
-        bool WaitUntilHeld()
-        {
-            std::unique_lock lock(Mutex);
-            return Changed.wait_for(lock, std::chrono::seconds(60), [&] { return Waiting; });
-        }
-        void Release()
-        {
-            {
-                std::lock_guard lock(Mutex);
-                Held.clear();
-            }
-            Changed.notify_all();
-        }
-    };
-
     struct TAudioList
     {
         testing::TTempFolder Folder { "rs-audio" };
-        TAudioGate Gate;
+        testing::TReaderGate<TFileListViewAudioInfo> Gate { &TFileListViewReadingFunctions::ReadAudioInfo };
         TFileListViewCore List;
         int Done = 0;
 

@@ -4,6 +4,7 @@
 // through the list's reading hooks; nothing sleeps.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/tests/ReaderTestGate.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 
@@ -16,65 +17,15 @@
 namespace rs {
 namespace {
 
-    // One main event loop for the whole program, as the list's hand-overs need.
-    class TEventLoopEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override { m_loop = std::make_unique<TMainEventLoop>(); }
-        void TearDown() override { m_loop.reset(); }
-
-    private:
-        std::unique_ptr<TMainEventLoop> m_loop;
-    };
     [[maybe_unused]] ::testing::Environment* const kEventLoop
-        = ::testing::AddGlobalTestEnvironment(new TEventLoopEnvironment);
+        = ::testing::AddGlobalTestEnvironment(new testing::TEventLoopEnvironment);
 
     std::string Fixture(const std::string& name) { return std::string(RS_SOURCE_DIR) + "/fileinfo/tests/data/" + name; }
-
-    // Holds the image reader after it read a file whose name ends in Held, until released.
-    struct TImageGate
-    {
-        std::mutex Mutex;
-        std::condition_variable Changed;
-        std::string Held;
-        bool Waiting = false;
-
-        TFileListViewReadingFunctions Functions()
-        {
-            TFileListViewReadingFunctions functions = DefaultReadingFunctions();
-            const auto real = functions.ReadImageInfo;
-            functions.ReadImageInfo = [this, real](const std::string& path, std::stop_token stop) {
-                TFileListViewImageInfo values = real(path, stop);
-                std::unique_lock lock(Mutex);
-                if (!Held.empty() && path.ends_with(Held)) {
-                    Waiting = true;
-                    Changed.notify_all();
-                    Changed.wait(lock, [&] { return Held.empty(); });
-                    Waiting = false;
-                }
-                return values;
-            };
-            return functions;
-        }
-        bool WaitUntilHeld()
-        {
-            std::unique_lock lock(Mutex);
-            return Changed.wait_for(lock, std::chrono::seconds(60), [&] { return Waiting; });
-        }
-        void Release()
-        {
-            {
-                std::lock_guard lock(Mutex);
-                Held.clear();
-            }
-            Changed.notify_all();
-        }
-    };
 
     struct TMediaList
     {
         testing::TTempFolder Folder { "rs-media" };
-        TImageGate Gate;
+        testing::TReaderGate<TFileListViewImageInfo> Gate { &TFileListViewReadingFunctions::ReadImageInfo };
         TFileListViewCore List;
         int Done = 0;
 

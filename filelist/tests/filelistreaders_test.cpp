@@ -12,6 +12,7 @@
 #include "checksums/ChecksumFunctions.h"
 #include "fileinfo/KVLAttributeInfo.h"
 #include "platform/FileErrors.h"
+#include "filelist/tests/ReaderTestGate.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextInfo.h"
@@ -30,17 +31,8 @@ namespace {
 
     using ::testing::ElementsAre;
 
-    class TEventLoopEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override { m_loop = std::make_unique<TMainEventLoop>(); }
-        void TearDown() override { m_loop.reset(); }
-
-    private:
-        std::unique_ptr<TMainEventLoop> m_loop;
-    };
     [[maybe_unused]] ::testing::Environment* const kEventLoop
-        = ::testing::AddGlobalTestEnvironment(new TEventLoopEnvironment);
+        = ::testing::AddGlobalTestEnvironment(new testing::TEventLoopEnvironment);
 
     // Only a guard against a hang: no test measures time.
     constexpr auto kSafety = std::chrono::seconds(60);
