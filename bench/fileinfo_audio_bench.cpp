@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MainLoopTicker.h"
+#include "bench/ReaderBenchFiles.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/MainThreadCalls.h"
 
@@ -21,31 +22,11 @@ namespace {
 
 const rs::TStrArray& AudioFiles()
 {
-    static const rs::TStrArray files = [] {
-        const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-        rs::TStrArray paths;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 std::string(dir ? dir : "build-bench/data") + "/audiofiles", error))
-            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-                paths.push_back(entry.path().string());
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }();
+    static const rs::TStrArray files = rs::bench::BenchDataFiles("audiofiles");
     return files;
 }
 
-// The bytes this process has read so far, as the kernel counts them.
-double ReadChars()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    double value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
+using rs::bench::ReadChars;
 
 using rs::bench::TTicker;
 

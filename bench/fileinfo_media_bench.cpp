@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MainLoopTicker.h"
+#include "bench/ReaderBenchFiles.h"
 #include "fileinfo/KVLDocumentInfo.h"
 #include "fileinfo/KVLImageInfo.h"
 #include "fileinfo/KVLVideoInfo.h"
@@ -28,31 +29,11 @@ namespace {
 
 const rs::TStrArray& MediaFiles()
 {
-    static const rs::TStrArray files = [] {
-        const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-        rs::TStrArray paths;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 std::string(dir ? dir : "build-bench/data") + "/mediafiles", error))
-            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-                paths.push_back(entry.path().string());
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }();
+    static const rs::TStrArray files = rs::bench::BenchDataFiles("mediafiles");
     return files;
 }
 
-// The bytes this process has read so far, as the kernel counts them.
-double ReadChars()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    double value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
+using rs::bench::ReadChars;
 
 // Reads one file with the reader the list would use for it.
 void ReadOne(const std::string& path, const std::string& ext)
