@@ -36,39 +36,17 @@ if [ ! -e "$files/.complete" ]; then
         done
         rm -f cover.bin cover.jpg
     )
-    python3 - "$files" <<'PY'
-import os, shutil, sys
-root = sys.argv[1]
-bases = sorted(os.listdir(os.path.join(root, "bases")))
-for i in range(10000):
-    base = bases[i % len(bases)]
-    folder = os.path.join(root, f"d{i // 1000:02d}")
-    os.makedirs(folder, exist_ok=True)
-    shutil.copyfile(os.path.join(root, "bases", base), os.path.join(folder, f"{i:05d}_{base}"))
-shutil.rmtree(os.path.join(root, "bases"))
-open(os.path.join(root, ".complete"), "w").close()
-PY
+    python3 "$bench_lib_dir/reader_bench.py" spread "$files"
 fi
 
-python3 - "$build_dir/bench/fileinfo_audio_bench" "$files" <<'PY'
-import json, os, subprocess, sys, time
+python3 - "$build_dir/bench/fileinfo_audio_bench" "$files" "$bench_lib_dir" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[3])
+from reader_bench import Runs
 
 bench, files = sys.argv[1:3]
-paths = sorted(os.path.join(d, f) for d, _, names in os.walk(files) for f in names if not f.startswith("."))
-out = subprocess.run([bench, "--benchmark_format=json"], check=True, capture_output=True, text=True)
-runs = {b["run_name"]: b for b in json.loads(out.stdout)["benchmarks"] if b.get("run_type") == "iteration"}
-
-def seconds(b):
-    return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-
-def timed(command):
-    names = b"\0".join(p.encode() for p in paths)
-    start = time.perf_counter()
-    subprocess.run(["xargs", "-0"] + command, input=names, check=False, capture_output=True)
-    return time.perf_counter() - start
-
-def run(prefix):
-    return next(b for name, b in runs.items() if name.startswith(prefix))
+r = Runs(bench, files)
+seconds, run, timed = r.seconds, r.run, r.timed
 
 ours = run("BM_AudioPass")
 exiftool = timed(["exiftool", "-fast", "-n"])
