@@ -43,6 +43,14 @@ class TSOWindow : public QDialog
 public:
     explicit TSOWindow(QWidget* parent);
     QTabWidget* pc = nullptr;
+    // The link colour of the help panels on a light palette; on a dark one they take the palette's
+    // own link colour, since a colour chosen for light pages hardly reads there.
+    TColor HelpLinkColor = clDefault;
+    void UpdateHelpLinkColors();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // The kinds of registration, each with its way to save, load, reset and follow the language.
@@ -326,6 +334,8 @@ public:
     void CustomControlChange(QObject* sender);
     void LanguageRadioClick(QObject* sender);
     void CodePageControlClick(QObject* sender);
+    // The input button's entry edited in the memo dialog; a cancelled dialog changes nothing.
+    void InputButtonClick(QObject* sender);
     void ResetButtonClick(QObject* sender);
     void CustomButtonClick(QObject* sender);
     void FileListColumnsButtonClick(QObject* sender);
@@ -345,8 +355,12 @@ private:
     [[nodiscard]] std::string UserDir() const;
     void BuildWindow();
     void ApplyWindowLanguage();
-    void LayOutCustomPage(int32_t tabIndex);
-    void LayOutFixedPage(QWidget* page, int32_t tag);
+    // Each gives the top of the line below the page's last control.
+    [[nodiscard]] int32_t LayOutCustomPage(int32_t tabIndex);
+    [[nodiscard]] int32_t LayOutFixedPage(QWidget* page, int32_t tag);
+    // Pushes an entry's value into a control of the new kinds (colour, code page, alignments)
+    // without raising its change; false for any other control.
+    bool PushValueQuietly(const TSOCustomControl& entry);
     [[nodiscard]] int32_t EntryOf(const QObject* sender) const;
     template <typename T> [[nodiscard]] T* WindowControl(const QString& name) const;
 

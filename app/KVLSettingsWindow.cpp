@@ -4,6 +4,11 @@
 #include "app/KVLSettingsObject.h"
 
 #include "app/KVLSystemIntegrationDialogsSpr.h"
+#include "controls/AlignmentComboBox.h"
+#include "controls/AlignmentTexts.h"
+#include "controls/AlignmentVerticalComboBox.h"
+#include "controls/CodePageComboBox.h"
+#include "controls/ColorEdit.h"
 #include "controls/HTMLPanel.h"
 #include "controls/KVLControlArranger.h"
 #include "controls/KVLControlHelpers.h"
@@ -11,17 +16,21 @@
 #include "controls/PaddingButton.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/ProgramInfo.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <charconv>
+#include <vector>
 
 namespace rs {
 
@@ -34,6 +43,11 @@ namespace {
 
     // The one-character text that marks "no new value".
     const std::string kCancelMark(1, '\0');
+
+    // Marks a control stretched across its page, and the margins it keeps to the page's edges.
+    constexpr const char* kStretchedProperty = "rsStretched";
+    constexpr const char* kLeftMarginProperty = "rsLeftMargin";
+    constexpr const char* kRightMarginProperty = "rsRightMargin";
 
     QString Text(int32_t id) { return QString::fromStdString(SprText(id)); }
 
@@ -64,11 +78,11 @@ namespace {
         return button;
     }
 
-    THTMLPanel* MakeHelpPanel(QWidget* page, const QString& name, TColor linkColor)
+    THTMLPanel* MakeHelpPanel(QWidget* page, const QString& name)
     {
         auto* panel = Make<THTMLPanel>(page, name);
         panel->resize(400, 20);
-        panel->SetLinkColor(linkColor);
+        panel->setProperty(kStretchedProperty, true);
         return panel;
     }
 
@@ -112,6 +126,87 @@ namespace {
         return type == ctComboBox || type == ctComboBoxTextTop || type == ctComboBoxTextRight;
     }
 
+    bool IsColorType(TSOControlType type) { return type == ctColorEditTextTop || type == ctColorEditTextRight; }
+
+    bool IsCodePageType(TSOControlType type)
+    {
+        return type == ctCodePageComboBoxTextTop || type == ctCodePageComboBoxTextRight;
+    }
+
+    bool IsAlignmentType(TSOControlType type)
+    {
+        return type == ctAlignmentComboBoxTextTop || type == ctAlignmentComboBoxTextRight;
+    }
+
+    bool IsAlignmentVerticalType(TSOControlType type)
+    {
+        return type == ctAlignmentVerticalComboBoxTextTop || type == ctAlignmentVerticalComboBoxTextRight;
+    }
+
+    // The controls that start 100 pixels wide and keep that width whatever their caption.
+    bool IsFixedWidthType(TSOControlType type)
+    {
+        return IsEditType(type) || IsComboType(type) || IsColorType(type) || IsCodePageType(type)
+            || IsAlignmentType(type) || IsAlignmentVerticalType(type);
+    }
+
+    // A page control stretched across the page keeps both side margins when the window is resized;
+    // on a right-to-left page every other control keeps its distance to the right edge, as the
+    // mirrored layout put it there. The margins are noted after each layout.
+    void NoteAnchors(QWidget& page)
+    {
+        const bool mirrored = page.layoutDirection() == Qt::RightToLeft;
+        for (QWidget* control : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const bool stretched = control->property(kStretchedProperty).toBool();
+            const QVariant none;
+            control->setProperty(kLeftMarginProperty, stretched ? QVariant(control->x()) : none);
+            control->setProperty(kRightMarginProperty,
+                stretched || mirrored ? QVariant(page.width() - control->x() - control->width()) : none);
+        }
+    }
+
+    void KeepAnchors(QWidget& page)
+    {
+        for (QWidget* control : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            bool hasLeft = false;
+            bool hasRight = false;
+            const int32_t left = control->property(kLeftMarginProperty).toInt(&hasLeft);
+            const int32_t right = control->property(kRightMarginProperty).toInt(&hasRight);
+            if (hasLeft && hasRight)
+                control->setGeometry(left, control->y(), std::max(0, page.width() - left - right), control->height());
+            else if (hasRight)
+                control->move(page.width() - right - control->width(), control->y());
+        }
+    }
+
+    // A settings page: keeps the anchors of its controls when the window is resized.
+    class TSOPage : public QWidget
+    {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void resizeEvent(QResizeEvent* event) override
+        {
+            QWidget::resizeEvent(event);
+            KeepAnchors(*this);
+        }
+    };
+
+    bool IsDarkPalette(const QPalette& palette)
+    {
+        return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    }
+
+    // Sets a colour edit without raising its change, as pushing a stored value is no user's change.
+    void SetColorQuietly(TColorEdit& edit, const std::string& text)
+    {
+        TNotifyEvent change = std::move(edit.OnChange);
+        edit.OnChange = nullptr;
+        edit.SetColorAsHexColor(text);
+        edit.OnChange = std::move(change);
+    }
+
     bool ParseInt(const std::string& text, int32_t& value)
     {
         const std::string trimmed = TrimControlAndSpace(text);
@@ -133,6 +228,29 @@ TSOWindow::TSOWindow(QWidget* parent)
     pc = new QTabWidget(this);
     pc->setObjectName(QStringLiteral("pc"));
     pc->setGeometry(5, 5, width() - 10, height() - 10);
+}
+
+void TSOWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The page control fills the window with a border of 5 pixels.
+    pc->setGeometry(5, 5, std::max(0, width() - 10), std::max(0, height() - 10));
+}
+
+void TSOWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        UpdateHelpLinkColors();
+}
+
+void TSOWindow::UpdateHelpLinkColors()
+{
+    const TColor color = IsDarkPalette(palette()) ? clDefault : HelpLinkColor;
+    // The panel class has no meta-object of its own, so it is told apart from other widgets here.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (auto* panel = dynamic_cast<THTMLPanel*>(child))
+            panel->SetLinkColor(color);
 }
 
 template <typename T> T* TSettingsObj::WindowControl(const QString& name) const
@@ -183,6 +301,7 @@ void TSettingsObj::BuildWindow()
 {
     m_window = new TSOWindow(WindowParent);
     TSOWindow* window = m_window;
+    window->HelpLinkColor = ColorLinks;
     connect(window, &QObject::destroyed, this, [this] {
         for (TSOCustomControl& entry : CustomControls) {
             entry.Control = nullptr;
@@ -190,7 +309,7 @@ void TSettingsObj::BuildWindow()
         }
     });
     const auto addPage = [window](const QString& name, int32_t tag) {
-        auto* page = new QWidget();
+        auto* page = new TSOPage();
         page->setObjectName(name);
         page->setProperty("rsTag", tag);
         window->pc->addTab(page, QString());
@@ -240,22 +359,59 @@ void TSettingsObj::BuildWindow()
                 control = radio;
                 break;
             }
+            case ctInputButton:
             case ctButton:
             case ctResetButton:
             case ctFileListColumnsButton: {
                 TPaddingButton* button = MakeButton(page, QStringLiteral("bt") + index);
                 connectClicked(button,
-                    type == ctButton            ? &TSettingsObj::CustomButtonClick
+                    type == ctInputButton       ? &TSettingsObj::InputButtonClick
+                        : type == ctButton      ? &TSettingsObj::CustomButtonClick
                         : type == ctResetButton ? &TSettingsObj::ResetButtonClick
                                                 : &TSettingsObj::FileListColumnsButtonClick);
                 control = button;
+                break;
+            }
+            case ctColorEditTextTop:
+            case ctColorEditTextRight: {
+                auto* edit = Make<TColorEdit>(page, QStringLiteral("ce") + index);
+                edit->SetColorAsHexColor(entry.ValueText);
+                edit->OnChange = [this, edit](QWidget*) { CustomControlChange(edit); };
+                control = edit;
+                break;
+            }
+            case ctCodePageComboBoxTextTop:
+            case ctCodePageComboBoxTextRight: {
+                auto* combo = Make<TCodePageComboBox>(page, QStringLiteral("cp") + index);
+                combo->NameCallback = CodePageToNameSpr;
+                combo->RefreshNames();
+                combo->SetCodePage(NameToCodePage(entry.ValueText));
+                combo->OnChange = [this, combo](QWidget*) { CustomControlChange(combo); };
+                control = combo;
+                break;
+            }
+            case ctAlignmentComboBoxTextTop:
+            case ctAlignmentComboBoxTextRight: {
+                auto* combo = Make<TAlignmentComboBox>(page, QStringLiteral("ac") + index);
+                // Any other stored number keeps the list's first item, left.
+                if (entry.ValueInt >= taLeftJustify && entry.ValueInt <= taCenter)
+                    combo->SetAlignment(TAlignment(entry.ValueInt));
+                combo->OnChange = [this, combo](QWidget*) { CustomControlChange(combo); };
+                control = combo;
+                break;
+            }
+            case ctAlignmentVerticalComboBoxTextTop:
+            case ctAlignmentVerticalComboBoxTextRight: {
+                auto* combo = Make<TAlignmentVerticalComboBox>(page, QStringLiteral("av") + index);
+                combo->SetAlignment(IntToAlignmentVertical(entry.ValueInt));
+                combo->OnChange = [this, combo](QWidget*) { CustomControlChange(combo); };
+                control = combo;
                 break;
             }
             default:
                 if (IsComboType(type)) {
                     auto* combo = Make<QComboBox>(page, QStringLiteral("co") + index);
                     combo->setEditable(true);
-                    combo->resize(100, combo->sizeHint().height());
                     for (const std::string& item : entry.Items)
                         combo->addItem(QString::fromStdString(item));
                     combo->setCurrentText(QString::fromStdString(entry.ValueText));
@@ -264,15 +420,14 @@ void TSettingsObj::BuildWindow()
                 } else if (IsEditType(type)) {
                     // FIXME: the font-name entries are plain edits until the font-name edit exists.
                     auto* edit = Make<QLineEdit>(page, QStringLiteral("ed") + index);
-                    edit->resize(100, edit->sizeHint().height());
                     edit->setText(QString::fromStdString(entry.ValueText));
                     connect(edit, &QLineEdit::textEdited, this, [this, edit] { CustomControlChange(edit); });
                     control = edit;
                 }
-                // FIXME: input buttons, colour edits, code-page and alignment combo boxes are not
-                // offered on custom pages yet; no page of this program has them.
                 break;
             }
+            if (control && IsFixedWidthType(type))
+                control->resize(100, control->sizeHint().height());
             for (QWidget* widget : { control, static_cast<QWidget*>(caption) })
                 if (widget)
                     widget->setProperty("rsEntry", int32_t(i));
@@ -295,7 +450,7 @@ void TSettingsObj::BuildWindow()
         auto* bom = Make<QCheckBox>(page, QStringLiteral("cb_writebom"));
         bom->setChecked(CodePageWriteBOM);
         connectClicked(bom, &TSettingsObj::CodePageControlClick);
-        MakeHelpPanel(page, QStringLiteral("hp_codepage"), ColorLinks);
+        MakeHelpPanel(page, QStringLiteral("hp_codepage"));
     }
 
     // System integration: only the blocks that are switched on.
@@ -318,7 +473,7 @@ void TSettingsObj::BuildWindow()
             ExecuteAutostartDialog(
                 ProgName, ExecutablePath(), EnableParameterTray ? 7 : 3, EnableBatchProcessor ? 1 : 0);
         });
-        MakeHelpPanel(page, QStringLiteral("hp_systemintegration"), ColorLinks);
+        MakeHelpPanel(page, QStringLiteral("hp_systemintegration"));
     }
 
     // Languages, in the order of their enumeration.
@@ -339,7 +494,7 @@ void TSettingsObj::BuildWindow()
         connectClicked(MakeButton(page, QStringLiteral("bt_savelanguage")), &TSettingsObj::SaveLanguageClick);
         MakeLabel(page, QStringLiteral("la_languagemissing_head"), true);
         MakeLabel(page, QStringLiteral("la_languagemissing_text"), false);
-        MakeHelpPanel(page, QStringLiteral("hp_languagemissing"), ColorLinks);
+        MakeHelpPanel(page, QStringLiteral("hp_languagemissing"));
     }
 
     // Start settings, profiles and files, storage options, deleting.
@@ -371,8 +526,9 @@ void TSettingsObj::BuildWindow()
             connectClicked(box, &TSettingsObj::CustomControlChange);
             entry.Control = box;
         }
-        MakeHelpPanel(page, QStringLiteral("hp_save"), ColorLinks);
+        MakeHelpPanel(page, QStringLiteral("hp_save"));
     }
+    window->UpdateHelpLinkColors();
     UpdateWindowControls();
     connect(window->pc, &QTabWidget::currentChanged, this, [this] { ApplyWindowLanguage(); });
 }
@@ -416,58 +572,81 @@ void TSettingsObj::ApplyWindowLanguage()
     // Laid out left to right, then mirrored for a right-to-left language.
     FlipControlForLanguage(*page, kLanguageIdEN);
     const int32_t tag = page->property("rsTag").toInt();
-    if (tag >= kSOTabCodePage && tag <= kSOTabSystemIntegration)
-        LayOutFixedPage(page, tag);
-    else
-        LayOutCustomPage(tag);
+    const int32_t nextTop
+        = tag >= kSOTabCodePage && tag <= kSOTabSystemIntegration ? LayOutFixedPage(page, tag) : LayOutCustomPage(tag);
     FlipControlForLanguage(*page, m_language);
+    NoteAnchors(*page);
+    // The window grows until the page's last line fits; it never shrinks.
+    if (nextTop + 45 > window->height())
+        window->resize(window->width(), nextTop + ControlArrangementSpaceVertical + 45);
 }
 
-void TSettingsObj::LayOutCustomPage(int32_t tabIndex)
+int32_t TSettingsObj::LayOutCustomPage(int32_t tabIndex)
 {
     TControlArranger arranger;
     arranger.SpaceStep = ControlArrangementSpaceVertical;
     arranger.GapVertical = ControlArrangementSpaceVerticalBetweenControls;
     arranger.SetStartPosition(ControlArrangementStartPositionLeft, ControlArrangementStartPositionTop);
     arranger.ResetToStart();
+    // The controls of the entries joined by SameRow so far; a row is centred on its tallest control
+    // once the next line starts.
+    TControlArray row;
+    const auto closeRow = [&row] {
+        if (row.size() > 1)
+            CenterControlsVertically(row);
+        row.clear();
+    };
     bool first = true;
     for (size_t i = 0; i < CustomControls.size(); ++i) {
         TSOCustomControl& entry = CustomControls[i];
         if (entry.TabIndex != tabIndex || !entry.Control)
             continue;
         QWidget* control = entry.Control;
+        QWidget* label = entry.CaptionLabel;
+        const TSOControlType type = entry.ControlType;
         const QString caption = Text(entry.CaptionSprId);
-        if (auto* label = qobject_cast<QLabel*>(control))
-            label->setText(caption);
+        if (auto* text = qobject_cast<QLabel*>(control))
+            text->setText(caption);
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setText(caption);
-        if (entry.CaptionLabel)
-            static_cast<QLabel*>(entry.CaptionLabel.data())->setText(caption);
-        control->adjustSize();
-        if (entry.CaptionLabel)
-            entry.CaptionLabel->adjustSize();
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->resize(100, edit->height());
-        else if (auto* combo = qobject_cast<QComboBox*>(control))
-            combo->resize(100, combo->height());
+        if (auto* text = qobject_cast<QLabel*>(label)) {
+            text->setText(caption);
+            text->adjustSize();
+        }
+        if (auto* alignments = dynamic_cast<TAlignmentComboBox*>(control))
+            alignments->SetItemCaptions(SprText(530), SprText(531), SprText(536));
+        else if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(control))
+            vertical->SetItemCaptions(SprText(527), SprText(529), SprText(536));
+        else if (auto* codePages = dynamic_cast<TCodePageComboBox*>(control))
+            codePages->RefreshNames();
+        control->setProperty(kStretchedProperty, false);
+        if (IsFixedWidthType(type)) {
+            control->resize(100, control->sizeHint().height());
+        } else {
+            control->adjustSize();
+            if (type == ctInputButton || type == ctResetButton || type == ctFileListColumnsButton)
+                arranger.SizeButton(control);
+        }
         if (entry.Width > 0)
             control->resize(entry.Width, control->height());
-        const TSOControlType type = entry.ControlType;
+
         if (type == ctLabelBold && !first && entry.LeftOffset == 0)
             arranger.AddSpace();
+        if (IsCaptionTop(type) && entry.SameRow) {
+            ShowString("Entry type " + std::to_string(int32_t(type)) + " cannot share a row");
+            continue;
+        }
+        if (!entry.SameRow)
+            closeRow();
         if (IsCaptionTop(type)) {
-            if (entry.SameRow) {
-                ShowString("Entry type " + std::to_string(int32_t(type)) + " cannot share a row");
-                continue;
-            }
             arranger.ResetLeft();
-            arranger.PlaceControlsBelow({ entry.CaptionLabel, control });
+            arranger.PlaceControlsBelow({ label, control });
         } else if (IsCaptionRight(type)) {
             if (entry.SameRow)
-                arranger.PlaceRowRight(control, entry.CaptionLabel);
+                arranger.PlaceRowRight(control, label);
             else {
                 arranger.ResetLeft();
-                arranger.PlaceRow(control, entry.CaptionLabel);
+                arranger.PlaceRow(control, label);
             }
         } else if (entry.SameRow) {
             arranger.PlaceRight(control);
@@ -475,17 +654,38 @@ void TSettingsObj::LayOutCustomPage(int32_t tabIndex)
             arranger.ResetLeft();
             arranger.PlaceBelow(control);
         }
+        // The offset moves the control from the start left; its caption moves with it.
         if (entry.LeftOffset != 0) {
             const int32_t shift = arranger.StartLeft + entry.LeftOffset - control->x();
             control->move(control->x() + shift, control->y());
-            if (entry.CaptionLabel && !IsCaptionTop(type))
-                entry.CaptionLabel->move(entry.CaptionLabel->x() + shift, entry.CaptionLabel->y());
+            if (label)
+                label->move(label->x() + shift, label->y());
         }
+        if (IsCaptionRight(type) && label)
+            label->move(control->x() + control->width() + arranger.GapHorizontal, label->y());
+        if (entry.Width == -1 && (type == ctEdit || type == ctComboBox || IsCaptionTop(type))) {
+            arranger.StretchToParentWidth(control, true);
+            if (entry.LeftOffset != 0)
+                control->setGeometry(control->x() + entry.LeftOffset, control->y(),
+                    std::max(0, control->width() - entry.LeftOffset), control->height());
+            control->setProperty(kStretchedProperty, true);
+        }
+        if (IsCaptionTop(type)) {
+            row.clear();
+        } else {
+            row.push_back(control);
+            if (IsCaptionRight(type))
+                row.push_back(label);
+        }
+        if (type == ctCharSetCheckBox)
+            UpdateWindowControl(int32_t(i), false);
         first = false;
     }
+    // The last row stays as placed.
+    return arranger.GetNextTop();
 }
 
-void TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
+int32_t TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
 {
     TControlArranger arranger;
     arranger.SpaceStep = ControlArrangementSpaceVertical;
@@ -608,6 +808,7 @@ void TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
     default:
         break;
     }
+    return arranger.GetNextTop();
 }
 
 void TSettingsObj::UpdateWindowControls()
@@ -660,18 +861,38 @@ void TSettingsObj::UpdateWindowControl(int32_t index, bool fireChange)
     default:
         break;
     }
-    if (auto* button = qobject_cast<QCheckBox*>(control))
+    if (PushValueQuietly(entry)) {
+        // The value is in the control; only a caller who asks for it gets the change handling.
+    } else if (auto* button = qobject_cast<QCheckBox*>(control))
         button->setChecked(entry.ValueInt == 1);
     else if (auto* radio = qobject_cast<QRadioButton*>(control); radio && entry.ControlType == ctRadioButton)
         radio->setChecked(entry.ValueInt == 1);
     else if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(QString::fromStdString(entry.ValueText));
-    else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && IsComboType(entry.ControlType)) {
         const QSignalBlocker blocker(combo);
         combo->setCurrentText(QString::fromStdString(entry.ValueText));
     }
     if (fireChange && control)
         CustomControlChange(control);
+}
+
+bool TSettingsObj::PushValueQuietly(const TSOCustomControl& entry)
+{
+    QWidget* control = entry.Control;
+    const TSOControlType type = entry.ControlType;
+    if (auto* edit = dynamic_cast<TColorEdit*>(control); edit && IsColorType(type))
+        SetColorQuietly(*edit, entry.ValueText);
+    else if (auto* codePages = dynamic_cast<TCodePageComboBox*>(control); codePages && IsCodePageType(type))
+        codePages->SetCodePageAsString(entry.ValueText);
+    else if (auto* alignments = dynamic_cast<TAlignmentComboBox*>(control); alignments && IsAlignmentType(type))
+        alignments->SetAlignmentAsText(entry.ValueText);
+    else if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(control);
+             vertical && IsAlignmentVerticalType(type))
+        vertical->SetAlignmentAsText(entry.ValueText);
+    else
+        return false;
+    return true;
 }
 
 void TSettingsObj::ResetCustomControl(int32_t index)
@@ -690,8 +911,13 @@ void TSettingsObj::ResetCustomControl(int32_t index)
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(QString::fromStdString(entry.DefaultText));
         CustomControlChange(edit);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && IsComboType(entry.ControlType)) {
         combo->setCurrentText(QString::fromStdString(entry.DefaultText));
+    } else if (PushValueQuietly(entry)) {
+        // The control shows the default, so that what the window shows is what will be saved; the
+        // change is reported with the default values themselves.
+        if (OnCustomControlChange)
+            OnCustomControlChange(index, entry.ValueText, entry.ValueInt);
     }
 }
 
@@ -724,6 +950,37 @@ void TSettingsObj::CustomControlChange(QObject* sender)
             text = combo->currentText().toStdString();
         else
             return;
+        if (!ParseInt(text, number))
+            number = entry.DefaultInt;
+    } else if (IsColorType(type)) {
+        auto* edit = dynamic_cast<TColorEdit*>(sender);
+        if (!edit)
+            return;
+        text = edit->ColorAsHexColor();
+        number = int32_t(edit->ColorAsTColor());
+        if (!IsHexColorText(text))
+            text = kCancelMark;
+    } else if (IsCodePageType(type)) {
+        auto* combo = dynamic_cast<TCodePageComboBox*>(sender);
+        if (!combo)
+            return;
+        text = combo->CodePageAsString();
+        number = combo->CodePage();
+    } else if (IsAlignmentType(type)) {
+        auto* combo = dynamic_cast<TAlignmentComboBox*>(sender);
+        if (!combo)
+            return;
+        number = int32_t(combo->Alignment());
+        text = AlignmentToText(combo->Alignment());
+    } else if (IsAlignmentVerticalType(type)) {
+        auto* combo = dynamic_cast<TAlignmentVerticalComboBox*>(sender);
+        if (!combo)
+            return;
+        number = int32_t(combo->Alignment());
+        text = AlignmentVerticalToText(combo->Alignment());
+    } else if (type == ctInputButton) {
+        // The dialog has already stored the text.
+        text = entry.ValueText;
         if (!ParseInt(text, number))
             number = entry.DefaultInt;
     }
@@ -769,6 +1026,21 @@ void TSettingsObj::CodePageControlClick(QObject* sender)
     }
     if (OnCodePageChange)
         OnCodePageChange(CodePage, CodePageWriteBOM);
+}
+
+void TSettingsObj::InputButtonClick(QObject* sender)
+{
+    const int32_t index = EntryOf(sender);
+    if (index < 0 || CustomControls[size_t(index)].ControlType != ctInputButton)
+        return;
+    TSOCustomControl& entry = CustomControls[size_t(index)];
+    const std::string result = InputMemo(SprText(entry.CaptionSprId),
+        entry.DescriptionSprId >= 1 ? SprText(entry.DescriptionSprId) : std::string(), SprText(149), SprText(157),
+        entry.ValueText);
+    if (result == kCancelMark)
+        return;
+    entry.ValueText = result;
+    CustomControlChange(sender);
 }
 
 void TSettingsObj::ResetButtonClick(QObject* sender)

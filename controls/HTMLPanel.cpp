@@ -558,6 +558,7 @@ std::vector<std::string>& HTMLPanelPictureFolders()
 THTMLPanel::THTMLPanel(QWidget* parent)
     : QWidget(parent)
 {
+    m_settings.LinkColor = clDefault;
     resize(250, 50);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -621,6 +622,9 @@ void THTMLPanel::Run(THTMLCanvas& canvas, int32_t width) const
 {
     THTMLLayoutSettings settings = m_settings;
     settings.Width = width;
+    if (settings.LinkColor == clDefault)
+        if (const std::optional<QColor> link = PaintColor(clDefault, *this, QPalette::Link))
+            settings.LinkColor = TColor(link->red()) | TColor(link->green()) << 8 | TColor(link->blue()) << 16;
     THTMLLayoutResult result = LayoutHTML(m_html, settings, m_memory, canvas);
     m_links = std::move(result.Links);
     m_hints = std::move(result.Hints);

@@ -139,6 +139,8 @@ public:
     void SetParagraphHeight(int32_t value) { SetLayoutValue(m_settings.ParagraphHeight, value); }
     [[nodiscard]] int32_t ParagraphHeight2() const { return m_settings.ParagraphHeight2; }
     void SetParagraphHeight2(int32_t value) { SetLayoutValue(m_settings.ParagraphHeight2, value); }
+    // clDefault, the start value, paints links in the palette's link colour, so they stay readable
+    // on a dark palette too; any other colour is painted as it stands.
     [[nodiscard]] TColor LinkColor() const { return m_settings.LinkColor; }
     void SetLinkColor(TColor value);
     [[nodiscard]] int32_t Padding() const { return m_settings.Padding; }

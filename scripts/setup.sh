@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     python3 fonts-dejavu-core rhash
+    # The desktop's own MIME and default-application tools, the oracle of the file-association test.
+    libglib2.0-bin shared-mime-info
     # Glyphs for the translations: Arabic, Cyrillic and the Chinese and Japanese characters.
     fontconfig fonts-noto-core fonts-noto-cjk
     "$@"

@@ -1,17 +1,27 @@
 // Tests of the settings, software and information menus, the web links with their referral query,
 // the donation label and the settings window: its pages, switching the language from it (Arabic
-// mirrors the program), custom entries and resetting them, and screenshots of the pages and menus.
+// mirrors the program), custom entries with their input controls (colours, code pages, alignments,
+// memo input) and resetting them, the layout of rows and the window growing with its page, the help
+// links on a dark palette, and screenshots of the pages and menus.
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
 #include "config/KVLConfig.h"
+#include "controls/AlignmentComboBox.h"
+#include "controls/AlignmentVerticalComboBox.h"
+#include "controls/CodePageComboBox.h"
+#include "controls/ColorEdit.h"
+#include "controls/HTMLPanel.h"
+#include "controls/LineBreakComboBox.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +29,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -65,6 +78,55 @@ namespace {
         std::unique_ptr<TKVTProgObj> program;
         std::vector<std::string> opened;
     };
+
+    struct TChange
+    {
+        int32_t id;
+        std::string text;
+        int32_t number;
+        bool operator==(const TChange&) const = default;
+    };
+
+    // An entry of the given type on the page, with its value and its defaults.
+    int32_t AddEntry(TSettingsObj& settings, int32_t tab, TSOControlType type, const std::string& valueText,
+        int32_t valueInt, const std::string& defaultText, int32_t defaultInt)
+    {
+        const int32_t index = settings.AddCustomControl(tab, 211, true, "k", valueInt, valueText, false, 0, 0);
+        TSOCustomControl& entry = settings.CustomControls[size_t(index)];
+        entry.ControlType = type;
+        entry.DefaultText = defaultText;
+        entry.DefaultInt = defaultInt;
+        return index;
+    }
+
+    // What an input control of the new kinds shows, in the words its entry stores.
+    std::string Shown(QWidget* control)
+    {
+        if (auto* edit = dynamic_cast<TColorEdit*>(control))
+            return edit->ColorAsHexColor();
+        if (auto* codePages = dynamic_cast<TCodePageComboBox*>(control))
+            return codePages->CodePageAsString();
+        if (auto* alignments = dynamic_cast<TAlignmentComboBox*>(control))
+            return alignments->AlignmentAsText();
+        if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(control))
+            return vertical->AlignmentAsText();
+        return "?";
+    }
+
+    // The user picks the item at the index, as a click in the opened list does.
+    void Choose(QComboBox* combo, int index)
+    {
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    int IndexOfCodePage(QComboBox* combo, int32_t id)
+    {
+        const TIntArray& ids = static_cast<TCodePageComboBox*>(combo)->EntryIds();
+        const auto found = std::find(ids.begin(), ids.end(), id);
+        return found == ids.end() ? -1 : int(found - ids.begin());
+    }
 
     TEST_F(SettingsMenus, SettingsMenuListsThePagesAndGainsTheSavedProfiles)
     {
@@ -313,6 +375,255 @@ namespace {
         EXPECT_EQ(settings.CustomControls[size_t(group)].ValueText, groupText);
     }
 
+    TEST_F(SettingsMenus, InputControlsShowReportLoadAndResetTheirValues)
+    {
+        TSettingsObj& settings = program->Settings();
+        const int32_t tab = settings.AddCustomTab(14, "general");
+        const std::string windows1252 = CodePageToName(1252, false);
+        const std::string utf16 = CodePageToName(1200, false);
+        const std::string latin2 = CodePageToName(88592, false);
+        struct TCase
+        {
+            TSOControlType type;
+            const char* prefix;
+            std::string valueText;
+            int32_t valueInt;
+            std::string defaultText;
+            int32_t defaultInt;
+            // What the control shows at first, after the user's change (with the reported number),
+            // after a value was pushed in and after the reset.
+            std::string shown;
+            std::function<void(QWidget*)> userChange;
+            std::string changed;
+            int32_t changedInt;
+            std::string pushed;
+            std::string shownAfterReset;
+        };
+        const TCase cases[] = {
+            { ctColorEditTextTop, "ce", " #ff8000", 0, "0000FF", 5, "FF8000",
+                [](QWidget* c) { static_cast<TColorEdit*>(c)->Edit()->setText("#00a0FF"); }, "00A0FF", 0xFFA000,
+                "123456", "0000FF" },
+            { ctColorEditTextRight, "ce", "abcdef", 0, "000000", 0, "ABCDEF",
+                [](QWidget* c) { static_cast<TColorEdit*>(c)->Edit()->setText("FF0000"); }, "FF0000", 0x0000FF,
+                "fedcba", "000000" },
+            { ctCodePageComboBoxTextTop, "cp", windows1252, 0, CodePageToName(65001, false), 65001, windows1252,
+                [](QWidget* c) {
+                    Choose(static_cast<QComboBox*>(c), IndexOfCodePage(static_cast<QComboBox*>(c), 1200));
+                },
+                utf16, 1200, latin2, CodePageToName(65001, false) },
+            { ctCodePageComboBoxTextRight, "cp", latin2, 0, windows1252, 1252, latin2,
+                [](QWidget* c) {
+                    Choose(static_cast<QComboBox*>(c), IndexOfCodePage(static_cast<QComboBox*>(c), 1250));
+                },
+                CodePageToName(1250, false), 1250, windows1252, windows1252 },
+            { ctAlignmentComboBoxTextTop, "ac", "center", 2, "left", 0, "center",
+                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Right")); },
+                "right", 1, "left", "left" },
+            // A stored number outside the three alignments shows the first item.
+            { ctAlignmentComboBoxTextRight, "ac", "", 7, "right", 1, "left",
+                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Center")); },
+                "center", 2, "right", "right" },
+            { ctAlignmentVerticalComboBoxTextTop, "av", "bottom", 2, "top", 0, "bottom",
+                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Center")); },
+                "center", 1, "top", "top" },
+            { ctAlignmentVerticalComboBoxTextRight, "av", "center", 1, "bottom", 2, "center",
+                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Bottom")); },
+                "bottom", 2, "center", "bottom" },
+        };
+        std::vector<int32_t> indexes;
+        for (const TCase& c : cases)
+            indexes.push_back(AddEntry(settings, tab, c.type, c.valueText, c.valueInt, c.defaultText, c.defaultInt));
+        std::vector<TChange> changes;
+        settings.OnCustomControlChange = [&changes](int32_t id, const std::string& text, int32_t number) {
+            changes.push_back({ id, text, number });
+        };
+        settings.ShowSettingsDialog(tab);
+        TSOWindow* settingsWindow = settings.Window();
+        ASSERT_TRUE(settingsWindow);
+        EXPECT_TRUE(changes.empty()) << "building the window is no change";
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const TCase& c = cases[i];
+            const int32_t index = indexes[i];
+            SCOPED_TRACE(std::string(c.prefix) + " type " + std::to_string(int32_t(c.type)));
+            TSOCustomControl& entry = settings.CustomControls[size_t(index)];
+            QWidget* control = settingsWindow->findChild<QWidget*>(QStringLiteral("%1%2").arg(c.prefix).arg(index));
+            ASSERT_TRUE(control);
+            EXPECT_EQ(entry.Control.data(), control);
+            ASSERT_TRUE(settingsWindow->findChild<QLabel*>(QStringLiteral("la%1").arg(index)));
+            EXPECT_EQ(control->width(), 100);
+            EXPECT_EQ(Shown(control), c.shown);
+
+            changes.clear();
+            c.userChange(control);
+            ASSERT_EQ(changes, std::vector<TChange>({ { index, c.changed, c.changedInt } }));
+            EXPECT_EQ(entry.ValueText, c.changed);
+            EXPECT_EQ(entry.ValueInt, c.changedInt);
+
+            // A loaded value is shown without being reported as the user's change.
+            changes.clear();
+            entry.ValueText = c.pushed;
+            settings.UpdateWindowControls();
+            std::string pushedShown = c.pushed;
+            if (c.type == ctColorEditTextTop || c.type == ctColorEditTextRight)
+                std::transform(pushedShown.begin(), pushedShown.end(), pushedShown.begin(),
+                    [](unsigned char ch) { return char(std::toupper(ch)); });
+            EXPECT_EQ(Shown(control), pushedShown);
+            EXPECT_TRUE(changes.empty());
+
+            // The reset shows the default too, so that the window shows what is saved next.
+            settings.ResetCustomControl(index);
+            EXPECT_EQ(entry.ValueText, c.defaultText);
+            EXPECT_EQ(entry.ValueInt, c.defaultInt);
+            EXPECT_EQ(Shown(control), c.shownAfterReset);
+            EXPECT_EQ(changes, std::vector<TChange>({ { index, c.defaultText, c.defaultInt } }));
+        }
+
+        // An unfinished colour text changes nothing and reports nothing.
+        changes.clear();
+        auto* colour
+            = dynamic_cast<TColorEdit*>(settingsWindow->findChild<QWidget*>(QStringLiteral("ce%1").arg(indexes[0])));
+        colour->Edit()->setText("#12");
+        EXPECT_TRUE(changes.empty());
+        EXPECT_EQ(settings.CustomControls[size_t(indexes[0])].ValueText, "0000FF");
+
+        // The lists follow the language.
+        program->SetProgLanguage(kLanguageIdDE);
+        settings.ShowSettingsDialog(tab);
+        auto* alignments = settingsWindow->findChild<QComboBox*>(QStringLiteral("ac%1").arg(indexes[4]));
+        auto* vertical = settingsWindow->findChild<QComboBox*>(QStringLiteral("av%1").arg(indexes[6]));
+        auto* codePages = dynamic_cast<TCodePageComboBox*>(
+            settingsWindow->findChild<QWidget*>(QStringLiteral("cp%1").arg(indexes[2])));
+        EXPECT_EQ(alignments->itemText(0).toStdString(), SprText(530));
+        EXPECT_EQ(vertical->itemText(0).toStdString(), SprText(527));
+        const int utf8 = IndexOfCodePage(codePages, 65001);
+        EXPECT_EQ(codePages->itemText(utf8).toStdString(), CodePageToNameSpr(65001, true));
+        EXPECT_EQ(Shown(alignments), "left");
+    }
+
+    TEST_F(SettingsMenus, InputButtonStoresTheMemoTextUnlessCancelled)
+    {
+        TSettingsObj& settings = program->Settings();
+        const int32_t tab = settings.AddCustomTab(14, "general");
+        const int32_t index = AddEntry(settings, tab, ctInputButton, "first", 0, "", 4);
+        settings.CustomControls[size_t(index)].DescriptionSprId = 449;
+        std::vector<TChange> changes;
+        settings.OnCustomControlChange = [&changes](int32_t id, const std::string& text, int32_t number) {
+            changes.push_back({ id, text, number });
+        };
+        settings.ShowSettingsDialog(tab);
+        auto* button = settings.Window()->findChild<QAbstractButton*>(QStringLiteral("bt%1").arg(index));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text().toStdString(), SprText(211));
+        EXPECT_GE(button->width(), 75);
+
+        dialogs.Answer.ModalResult = mrCancel;
+        dialogs.Answer.Text = "ignored";
+        button->click();
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(211));
+        EXPECT_EQ(dialogs.Requests[0].Message, SprText(449));
+        EXPECT_EQ(dialogs.Requests[0].DefaultText, "first");
+        EXPECT_EQ(settings.CustomControls[size_t(index)].ValueText, "first");
+        EXPECT_TRUE(changes.empty());
+
+        struct TCase
+        {
+            const char* typed;
+            int32_t number;
+        };
+        for (const TCase& c : { TCase { "two\nlines", 4 }, TCase { " 42 ", 42 } }) {
+            changes.clear();
+            dialogs.Answer.ModalResult = mrOK;
+            dialogs.Answer.Text = c.typed;
+            button->click();
+            EXPECT_EQ(settings.CustomControls[size_t(index)].ValueText, c.typed);
+            EXPECT_EQ(settings.CustomControls[size_t(index)].ValueInt, c.number);
+            EXPECT_EQ(changes, std::vector<TChange>({ { index, c.typed, c.number } }));
+        }
+    }
+
+    TEST_F(SettingsMenus, RowsAreCentredStretchedEntriesKeepTheirMarginsAndTheWindowGrows)
+    {
+        TSettingsObj& settings = program->Settings();
+        const int32_t tab = settings.AddCustomTab(14, "general");
+        const int32_t box = AddEntry(settings, tab, ctCheckBox, "", 0, "", 0);
+        const int32_t colour = AddEntry(settings, tab, ctColorEditTextRight, "FF0000", 0, "", 0);
+        settings.CustomControls[size_t(colour)].SameRow = true;
+        settings.CustomControls[size_t(colour)].Width = 80;
+        const int32_t vertical = AddEntry(settings, tab, ctAlignmentVerticalComboBoxTextRight, "top", 0, "", 0);
+        settings.CustomControls[size_t(vertical)].LeftOffset = 30;
+        const int32_t wide = AddEntry(settings, tab, ctEditTextTop, "", 0, "", 0);
+        settings.CustomControls[size_t(wide)].Width = -1;
+        for (int i = 0; i < 30; ++i)
+            (void)AddEntry(settings, tab, ctLabel, "", 0, "", 0);
+        const int32_t last = AddEntry(settings, tab, ctButton, "", 0, "", 0);
+        settings.ShowSettingsDialog(tab);
+        TSOWindow* settingsWindow = settings.Window();
+        ASSERT_TRUE(settingsWindow);
+        QApplication::processEvents();
+        const auto control
+            = [&settings](int32_t index) { return settings.CustomControls[size_t(index)].Control.data(); };
+        const auto label
+            = [&settings](int32_t index) { return settings.CustomControls[size_t(index)].CaptionLabel.data(); };
+
+        // The check box and the colour edit with its caption share one line, centred on the tallest.
+        const int32_t centre = control(colour)->geometry().center().y();
+        EXPECT_NEAR(control(box)->geometry().center().y(), centre, 1);
+        EXPECT_NEAR(label(colour)->geometry().center().y(), centre, 1);
+        EXPECT_EQ(control(colour)->width(), 80);
+        EXPECT_EQ(label(colour)->x(), control(colour)->x() + 80 + 7);
+        // The offset moves the control and its caption follows.
+        EXPECT_EQ(control(vertical)->x(), settings.ControlArrangementStartPositionLeft + 30);
+        EXPECT_EQ(label(vertical)->x(), control(vertical)->geometry().right() + 1 + 7);
+
+        // The stretched edit spans the page less the start left on both sides, also once wider.
+        QWidget* page = settingsWindow->pc->currentWidget();
+        const auto rightMargin = [&] { return page->width() - control(wide)->geometry().right() - 1; };
+        EXPECT_EQ(rightMargin(), settings.ControlArrangementStartPositionLeft);
+        EXPECT_EQ(control(wide)->x(), settings.ControlArrangementStartPositionLeft);
+        settingsWindow->resize(settingsWindow->width() + 100, settingsWindow->height());
+        QApplication::processEvents();
+        EXPECT_EQ(rightMargin(), settings.ControlArrangementStartPositionLeft);
+        EXPECT_EQ(control(wide)->x(), settings.ControlArrangementStartPositionLeft);
+
+        // The window grew until the last button fits on the page.
+        EXPECT_GT(settingsWindow->height(), 480);
+        EXPECT_LE(control(last)->geometry().bottom(), page->height());
+        EXPECT_TRUE(settingsWindow->pc->geometry().bottom() < settingsWindow->height());
+    }
+
+    TEST_F(SettingsMenus, EveryFixedPageFitsTheWindowInEachLanguage)
+    {
+        program->AddSettingsTab(14, "general");
+        program->StartProgram({});
+        TSettingsObj& settings = program->Settings();
+        for (const LanguageId language : { kLanguageIdEN, kLanguageIdDE, kLanguageIdAR, kLanguageIdRU }) {
+            program->SetProgLanguage(language);
+            for (const int32_t tag : { kSOTabSystemIntegration, kSOTabLanguage, kSOTabSave }) {
+                settings.ShowSettingsDialog(tag);
+                QApplication::processEvents();
+                QWidget* page = settings.Window()->pc->currentWidget();
+                for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    EXPECT_TRUE(page->rect().contains(child->geometry()))
+                        << child->objectName().toStdString() << " language " << language;
+            }
+        }
+    }
+
+    TEST_F(SettingsMenus, HelpLinksTakeTheProgramsColourOnALightPaletteAndThePalettesOnADarkOne)
+    {
+        program->StartProgram({});
+        TSettingsObj& settings = program->Settings();
+        settings.ShowSettingsDialog(kSOTabSave);
+        auto* help = dynamic_cast<THTMLPanel*>(settings.Window()->findChild<QWidget*>("hp_save"));
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->LinkColor(), settings.ColorLinks);
+        settings.Window()->setPalette(DarkPalette());
+        EXPECT_EQ(help->LinkColor(), clDefault);
+        settings.Window()->setPalette(QPalette());
+        EXPECT_EQ(help->LinkColor(), settings.ColorLinks);
+    }
+
     TEST_F(SettingsMenus, StoredWindowSizeAtTheIntegerLimitsKeepsTheWindowUsable)
     {
         window.move(10, 20);
@@ -334,15 +645,38 @@ namespace {
         const int32_t general = 0;
         program->AddSettingsTabEntry(general, 211, true, false, 0, 0);
         program->AddSettingsTabEntry(general, 449, false, false, 0, 0);
-        program->StartProgram({});
         TSettingsObj& settings = program->Settings();
+        // A page with every input control: caption on top, caption to the right, a shared row.
+        const int32_t inputs = settings.AddCustomTab(523, "inputs");
+        const std::string windows1252 = CodePageToName(1252, false);
+        struct TInput
+        {
+            TSOControlType type;
+            int32_t caption;
+            const char* value;
+            int32_t valueInt;
+            bool sameRow;
+        };
+        for (const TInput& input :
+            { TInput { ctLabelBold, 523, "", 0, false }, TInput { ctColorEditTextTop, 525, "3D6EA8", 0, false },
+                TInput { ctColorEditTextRight, 523, "F0C040", 0, false },
+                TInput { ctCodePageComboBoxTextTop, 186, windows1252.c_str(), 0, false },
+                TInput { ctCheckBox, 449, "", 1, false }, TInput { ctInputButton, 22, "", 0, true },
+                TInput { ctLabelBold, 534, "", 0, false },
+                TInput { ctAlignmentComboBoxTextRight, 533, "center", 2, false },
+                TInput { ctAlignmentVerticalComboBoxTextRight, 532, "bottom", 2, false } }) {
+            const int32_t index = settings.AddCustomControl(
+                inputs, input.caption, false, "k", input.valueInt, input.value, input.sameRow, 0, 0);
+            settings.CustomControls[size_t(index)].ControlType = input.type;
+        }
+        program->StartProgram({});
         struct TPage
         {
             int32_t tag;
             const char* name;
         };
-        const TPage pages[] = { { 0, "general" }, { kSOTabSystemIntegration, "systemintegration" },
-            { kSOTabLanguage, "language" }, { kSOTabSave, "save" } };
+        const TPage pages[] = { { 0, "general" }, { inputs, "inputs" },
+            { kSOTabSystemIntegration, "systemintegration" }, { kSOTabLanguage, "language" }, { kSOTabSave, "save" } };
         struct TLanguage
         {
             LanguageId id;

@@ -43,6 +43,30 @@ namespace {
         EXPECT_EQ(GetAssociatedApplication("RSX"), program);
     }
 
+    TEST_F(SystemIntegration, TheDesktopsOwnToolsSeeTheAssociation)
+    {
+        if (!ToolAvailable("gio") || !ToolAvailable("update-mime-database"))
+            GTEST_SKIP() << "gio or update-mime-database is not installed";
+        // An existing program: the desktop ignores entries whose program is missing.
+        const std::string program = Path("bin/runeshift");
+        fs::create_directories(Path("bin"));
+        fs::copy_file("/bin/true", program);
+        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", program, "", "", true));
+        // Only the local file system, so that gio asks no session service.
+        const std::string gio = "GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix LC_ALL=C.UTF-8 gio ";
+        const auto info = RunOnBytes(
+            home, "cp in x.rsx && " + gio + "info -a standard::content-type x.rsx > out", "[settings]\nx=1\n");
+        ASSERT_TRUE(info);
+        EXPECT_NE(info->find("standard::content-type: application/x-runeshiftsettings\n"), std::string::npos) << *info;
+        // The line quotes the type in typographic quotes, hence the UTF-8 locale.
+        const auto mime = RunOnBytes(home, gio + "mime application/x-runeshiftsettings > out", "");
+        ASSERT_TRUE(mime);
+        EXPECT_NE(
+            mime->find("Default application for \u201capplication/x-runeshiftsettings\u201d: runeshift-rsx.desktop"),
+            std::string::npos)
+            << *mime;
+    }
+
     TEST_F(SystemIntegration, BadExtensionsAndLineBreaksWriteNothing)
     {
         for (const char* extension : { "", ".", "a/b", "r*x", "r?x", "r[x", "r x", "r\x01x" })

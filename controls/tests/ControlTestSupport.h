@@ -79,6 +79,8 @@ inline QPalette DarkPalette()
         palette.setColor(group, QPalette::Shadow, QColor(0x24, 0x24, 0x24));
         palette.setColor(group, QPalette::Highlight, QColor(0x3D, 0x6E, 0xA8));
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+        palette.setColor(group, QPalette::LinkVisited, QColor(0xC5, 0x8A, 0xF9));
     }
     palette.setColor(QPalette::Disabled, QPalette::Window, window);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));

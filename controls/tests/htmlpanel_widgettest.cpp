@@ -1,8 +1,8 @@
 // The help-text panel as a widget: with a real font the height it asks for is the height it paints
 // and shrinks as it widens; links open through the replaceable opener only when clicked on their
-// region (mirrored right to left); pictures are found by name in any case and a file that is no
-// picture draws nothing; hints become tool tips; and screenshots of every tag in a light and a dark
-// palette.
+// region (mirrored right to left) and take the palette's link colour unless one is set; pictures
+// are found by name in any case and a file that is no picture draws nothing; hints become tool tips;
+// and screenshots of every tag in a light and a dark palette.
 #include "controls/HTMLPanel.h"
 
 #include "controls/tests/ControlTestSupport.h"
@@ -242,6 +242,43 @@ TEST(HTMLPanel, PicturesAreFoundInAnyCaseAndAFileThatIsNoPictureDrawsNothing)
     // Names are compared, never joined into a path.
     panel.SetHTML("<img=../broken.png>");
     EXPECT_EQ(panel.heightForWidth(300), oneLine);
+}
+
+TEST(HTMLPanel, LinksTakeThePalettesLinkColourUnlessTheCallerSetsOne)
+{
+    // Pixels of exactly one colour: text painted in it, apart from its anti-aliased edges.
+    const auto count = [](const QImage& image, const QColor& colour) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += image.pixelColor(x, y) == colour;
+        return found;
+    };
+    const QColor paletteLink(0x00, 0xC0, 0x00);
+    const QColor callersLink(0xC0, 0x00, 0xC0);
+    struct TCase
+    {
+        bool setByCaller;
+        QColor expected;
+        QColor absent;
+    };
+    for (const TCase& c : { TCase { false, paletteLink, callersLink }, TCase { true, callersLink, paletteLink } }) {
+        THost host(300, 60);
+        QPalette palette = DarkPalette();
+        palette.setColor(QPalette::Link, paletteLink);
+        host.setPalette(palette);
+        auto* panel = new THTMLPanel(&host);
+        panel->setGeometry(0, 0, 300, 60);
+        panel->setFont(FixedFont(20));
+        EXPECT_EQ(panel->LinkColor(), clDefault);
+        if (c.setByCaller)
+            panel->SetLinkColor(0xC000C0);
+        panel->SetHTML("<a=www.kovaldtsoft.test>MMMM</a>");
+        host.show();
+        const QImage image = Render(host);
+        EXPECT_GT(count(image, c.expected), 0) << c.setByCaller;
+        EXPECT_EQ(count(image, c.absent), 0) << c.setByCaller;
+    }
 }
 
 TEST(HTMLPanel, ScreenshotsOfEveryTagInALightAndADarkPalette)
