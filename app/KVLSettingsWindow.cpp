@@ -9,6 +9,7 @@
 #include "controls/AlignmentVerticalComboBox.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/ColorEdit.h"
+#include "controls/FontNameEditSpr.h"
 #include "controls/HTMLPanel.h"
 #include "controls/KVLControlArranger.h"
 #include "controls/KVLControlHelpers.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QTabWidget>
@@ -417,8 +419,17 @@ void TSettingsObj::BuildWindow()
                     combo->setCurrentText(QString::fromStdString(entry.ValueText));
                     connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { CustomControlChange(combo); });
                     control = combo;
+                } else if (type == ctFontNameEditTextTop || type == ctFontNameEditTextRight) {
+                    // A text edit as well, so the window reads, sets and resets it as one; its
+                    // change report also covers a font chosen in the font chooser.
+                    auto* fontEdit = Make<TFontNameEditSpr>(page, QStringLiteral("fe") + index);
+                    fontEdit->SetFontName(entry.ValueText);
+                    fontEdit->OnChange = [self = QPointer<TSettingsObj>(this)](QWidget* sender) {
+                        if (self)
+                            self->CustomControlChange(sender);
+                    };
+                    control = fontEdit;
                 } else if (IsEditType(type)) {
-                    // FIXME: the font-name entries are plain edits until the font-name edit exists.
                     auto* edit = Make<QLineEdit>(page, QStringLiteral("ed") + index);
                     edit->setText(QString::fromStdString(entry.ValueText));
                     connect(edit, &QLineEdit::textEdited, this, [this, edit] { CustomControlChange(edit); });
