@@ -255,6 +255,42 @@ void FillCheckBoxImageList(QList<QPixmap>& images, const QWidget* styleSource)
 
 bool IsControlFlipped(const QWidget& control) { return control.property(kFlippedProperty).toBool(); }
 
+namespace {
+
+    class TReadingDirectionAligner : public QObject
+    {
+    public:
+        explicit TReadingDirectionAligner(QLabel* label)
+            : QObject(label)
+        {
+            Align(label);
+            label->installEventFilter(this);
+        }
+
+        static void Align(QLabel* label)
+        {
+            const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+            label->setAlignment(
+                (label->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | vertical);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutDirectionChange)
+                Align(static_cast<QLabel*>(watched));
+            return false;
+        }
+    };
+
+} // namespace
+
+void AlignLabelToReadingDirection(QLabel* label)
+{
+    if (label)
+        new TReadingDirectionAligner(label);
+}
+
 bool FlipControlForLanguage(QWidget& control, LanguageId language)
 {
     TWidgetFlipper flipper(control);

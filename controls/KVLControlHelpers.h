@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace rs {
@@ -63,6 +64,10 @@ void FillCheckBoxImageList(QList<QPixmap>& images, const QWidget* styleSource = 
 // are exchanged, and the control's layout direction follows, so layouts and the controls' own
 // drawing mirror too. A control already in the language's direction is left alone.
 bool FlipControlForLanguage(QWidget& control, LanguageId language);
+// A plain-text label places its text by the text's own direction, so an English text stays on the
+// left of a right-to-left window. This keeps the label's text on the side its window's reading
+// direction starts from, now and after every change of direction.
+void AlignLabelToReadingDirection(QLabel* label);
 // Whether the control's children are mirrored now.
 [[nodiscard]] bool IsControlFlipped(const QWidget& control);
 

@@ -2,6 +2,7 @@
 // records, pushing values into them and reading the user's changes back.
 #include "controls/SettingsContainer.h"
 
+#include "controls/AdvancedComboBox.h"
 #include "controls/AlignmentComboBox.h"
 #include "controls/CheckBoxML.h"
 #include "controls/CheckPanel.h"
@@ -22,7 +23,11 @@
 #include "controls/PaddingButton.h"
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
+#include "controls/SettingsContainerDialogs.h"
 #include "controls/SizeTypeComboBox.h"
+#include "controls/VirtualListBox.h"
+#include "controls/VirtualListView.h"
+#include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLGraphics.h"
 
@@ -30,17 +35,22 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace rs {
@@ -477,13 +487,30 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         edit->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return edit;
     }
+    case 18: {
+        auto* combo = new TAdvancedComboBox(parent);
+        combo->setEditable(true);
+        combo->setMaxVisibleItems(15);
+        for (const std::string& key : record.ItemKeys)
+            combo->addItem(QString::fromStdString(key));
+        connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { ControlValueChanged(combo); });
+        return combo;
+    }
+    case 30:
+        return CreateListView(record, parent);
+    case 32:
+        return CreateListButtonRow(id, parent);
+    case 33:
+    case 34:
+        return CreateListBox(record, id, parent);
+    case 36:
+        return CreateActionListRow(id, parent);
     case kSCKindRadioGroup:
     case 31:
     case 35:
         return nullptr;
     default:
-        // FIXME: the advanced combo box (18), the list views and their button rows (30, 32), the list
-        // boxes (33, 34) and the action lists (36) keep their records but build nothing yet.
+        // Kinds outside 0 to 36 are a caller's mistake; the record stays without a control.
         ShowString("NOT IMPLEMENTED CONTROL KIND " + std::to_string(record.Kind));
         return nullptr;
     }
@@ -520,12 +547,308 @@ void TSettingsContainer::OpenMemoDialog(int32_t id)
         const int32_t tabSprId = record->Tab >= 0 && record->Tab < TabCount() ? Tab(record->Tab).CaptionSprId : -1;
         title = TextById(tabSprId) + " - " + TextById(record->CaptionSprId);
     }
-    MemoDialog(id, title, record->ValueText, [this, id](const std::string& newText) {
-        if (TSettingsContainerControl* changed = MutableRecord(id)) {
+    // The dialog may stay open after the panel is gone; then its reports go nowhere.
+    const QPointer<TSettingsContainer> self(this);
+    MemoDialog(id, title, record->ValueText, [self, id](const std::string& newText) {
+        if (!self)
+            return;
+        if (TSettingsContainerControl* changed = self->MutableRecord(id)) {
             changed->ValueText = newText;
             SetMemoText(changed->Control, newText);
         }
     });
+}
+
+QWidget* TSettingsContainer::CreateListView(const TSettingsContainerControl& record, QWidget* parent)
+{
+    auto* view = new TVirtualListView(parent);
+    view->ClearAll();
+    for (size_t i = 0; i < record.SubRecords.size(); ++i) {
+        const int32_t sub = record.SubRecords[i];
+        const TSettingsContainerControl* column = MutableRecord(sub);
+        view->AddColumn(vlvColCustomStr, int32_t(i), column ? column->Caption : std::string(), 100, sub, taLeftJustify,
+            vlvEditNone, vlvFormatDefault, {});
+    }
+    view->setMinimumHeight(120);
+    return view;
+}
+
+namespace {
+
+    // Lays its items out in a row from the side the text starts from and continues in a new row
+    // where the width ends, so that a row of buttons never makes the panel wider than it is.
+    class TWrappingRowLayout : public QLayout
+    {
+    public:
+        TWrappingRowLayout(QWidget* parent, int spacing)
+            : QLayout(parent)
+            , m_spacing(spacing)
+        { }
+        ~TWrappingRowLayout() override
+        {
+            while (QLayoutItem* item = takeAt(0))
+                delete item;
+        }
+        void addItem(QLayoutItem* item) override { m_items.append(item); }
+        [[nodiscard]] int count() const override { return int(m_items.size()); }
+        [[nodiscard]] QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+        QLayoutItem* takeAt(int index) override
+        {
+            return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+        }
+        [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
+        [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+        [[nodiscard]] int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+        void setGeometry(const QRect& rect) override
+        {
+            QLayout::setGeometry(rect);
+            Arrange(rect, true);
+        }
+        // One row of everything is what the layout would like; the widest item is all it needs.
+        [[nodiscard]] QSize sizeHint() const override
+        {
+            int width = 0;
+            int height = 0;
+            for (const QLayoutItem* item : m_items)
+                if (!item->isEmpty()) {
+                    width += item->sizeHint().width() + (width > 0 ? m_spacing : 0);
+                    height = std::max(height, item->sizeHint().height());
+                }
+            const QMargins margins = contentsMargins();
+            return { width + margins.left() + margins.right(), height + margins.top() + margins.bottom() };
+        }
+        [[nodiscard]] QSize minimumSize() const override
+        {
+            QSize size;
+            for (const QLayoutItem* item : m_items)
+                if (!item->isEmpty())
+                    size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+            const QMargins margins = contentsMargins();
+            return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+        }
+
+    private:
+        int Arrange(const QRect& rect, bool apply) const
+        {
+            const QRect area = rect.marginsRemoved(contentsMargins());
+            const Qt::LayoutDirection direction
+                = parentWidget() ? parentWidget()->layoutDirection() : QGuiApplication::layoutDirection();
+            int x = area.x();
+            int y = area.y();
+            int rowHeight = 0;
+            for (QLayoutItem* item : m_items) {
+                if (item->isEmpty())
+                    continue;
+                const QSize size = item->sizeHint();
+                if (x > area.x() && x + size.width() > area.right() + 1) {
+                    x = area.x();
+                    y += rowHeight + m_spacing;
+                    rowHeight = 0;
+                }
+                if (apply)
+                    item->setGeometry(QStyle::visualRect(direction, rect, QRect(QPoint(x, y), size)));
+                x += size.width() + m_spacing;
+                rowHeight = std::max(rowHeight, size.height());
+            }
+            return y + rowHeight + contentsMargins().bottom() - rect.y();
+        }
+
+        QList<QLayoutItem*> m_items;
+        int m_spacing;
+    };
+
+    // A row of padding buttons captioned "Button1" and so on, on the side the text starts from.
+    std::vector<TPaddingButton*> AddButtonRow(QWidget* row, int count)
+    {
+        auto* layout = new TWrappingRowLayout(row, 7);
+        layout->setContentsMargins(0, 0, 0, 5);
+        std::vector<TPaddingButton*> buttons;
+        for (int n = 1; n <= count; ++n) {
+            auto* button = new TPaddingButton(row);
+            button->setText(QStringLiteral("Button%1").arg(n));
+            button->setObjectName(QStringLiteral("bt_row%1").arg(n));
+            layout->addWidget(button);
+            buttons.push_back(button);
+        }
+        return buttons;
+    }
+
+} // namespace
+
+QWidget* TSettingsContainer::CreateListButtonRow(int32_t id, QWidget* parent)
+{
+    auto* row = new TRawPanel(parent);
+    const std::vector<TPaddingButton*> buttons = AddButtonRow(row, 4);
+    // The record's value names the list view the row works on.
+    const auto listView = [this, id]() -> TVirtualListView* {
+        const TSettingsContainerControl* record = MutableRecord(id);
+        const TSettingsContainerControl* list = record ? MutableRecord(record->Value) : nullptr;
+        return list && list->Kind == 30 ? dynamic_cast<TVirtualListView*>(list->Control) : nullptr;
+    };
+    connect(buttons[0], &QPushButton::clicked, this, [this, id] { OpenRowDialog(id); });
+    connect(buttons[2], &QPushButton::clicked, this, [listView] {
+        if (TVirtualListView* view = listView())
+            view->DeleteSelected();
+    });
+    connect(buttons[3], &QPushButton::clicked, this, [listView] {
+        if (TVirtualListView* view = listView())
+            view->DeleteAll();
+    });
+    return row;
+}
+
+void TSettingsContainer::OpenRowDialog(int32_t buttonRowId)
+{
+    const TSettingsContainerControl* row = MutableRecord(buttonRowId);
+    const TSettingsContainerControl* list = row ? MutableRecord(row->Value) : nullptr;
+    auto* view = list && list->Kind == 30 ? dynamic_cast<TVirtualListView*>(list->Control) : nullptr;
+    if (!view)
+        return;
+    // A dialog still open for this list is brought forward rather than opened twice.
+    if (const auto open = m_rowDialogs.find(buttonRowId);
+        open != m_rowDialogs.end() && open->second->Window() && open->second->Window()->isVisible()) {
+        open->second->Window()->raise();
+        return;
+    }
+    auto dialog = std::make_unique<TSettingsContainerVirtualListViewDialog>();
+    if (auto* add = row->Control ? row->Control->findChild<QPushButton*>(QStringLiteral("bt_row1")) : nullptr)
+        dialog->StrCaption = add->text().remove(QStringLiteral("...")).toStdString();
+    dialog->StrCancel = TextById ? TextById(157) : std::string();
+    if (dialog->StrCancel.empty())
+        dialog->StrCancel = "Cancel";
+    for (int32_t column = 0; column < view->ListColumnCount(); ++column) {
+        const TVirtualListViewColumnInfo* info = view->ColumnInfoOfListColumn(column);
+        dialog->AddOption(1, info ? info->Caption : std::string(), std::string());
+    }
+    // The window may outlive the panel and the list; then OK adds nothing.
+    const QPointer<TSettingsContainer> self(this);
+    const int32_t listId = row->Value;
+    dialog->OnOk = [self, listId](const std::vector<std::string>& values) {
+        const TSettingsContainerControl* target = self ? self->MutableRecord(listId) : nullptr;
+        if (auto* listView = target ? dynamic_cast<TVirtualListView*>(target->Control) : nullptr)
+            listView->AddRowWithCells(listView->NextFreeID(1), false, values, {});
+    };
+    auto& slot = m_rowDialogs[buttonRowId];
+    slot = std::move(dialog);
+    slot->Execute();
+}
+
+TSettingsContainerVirtualListViewDialog* TSettingsContainer::RowDialog(int32_t buttonRowId) const
+{
+    const auto found = m_rowDialogs.find(buttonRowId);
+    return found == m_rowDialogs.end() ? nullptr : found->second.get();
+}
+
+QWidget* TSettingsContainer::CreateListBox(const TSettingsContainerControl& record, int32_t id, QWidget* parent)
+{
+    auto* list = new TVirtualListBox(parent);
+    // Every item belongs in the stored order, so none may be deleted from the list.
+    list->AllowDelKey = false;
+    for (const int32_t sub : record.SubRecords) {
+        const TSettingsContainerControl* item = MutableRecord(sub);
+        list->AddItem(item ? item->Caption : std::string(), sub, item ? item->ItemKey : std::string(), true, 0);
+    }
+    list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    list->OnRearrangingDone = [this, id](TVirtualListBoxCore*) { ListOrderChanged(id); };
+    return list;
+}
+
+void TSettingsContainer::ListOrderChanged(int32_t id)
+{
+    TSettingsContainerControl* record = MutableRecord(id);
+    auto* list = record ? dynamic_cast<TVirtualListBox*>(record->Control) : nullptr;
+    if (!list || Loading())
+        return;
+    record->ListA = list->GetIntIDs();
+    record->IsSet = true;
+    // A new order is reported whether the tab is active or not.
+    if (OnCustomTabValueChange)
+        OnCustomTabValueChange(this, id, std::string(), 0, 0.0);
+}
+
+QWidget* TSettingsContainer::CreateActionListRow(int32_t id, QWidget* parent)
+{
+    auto* box = new TRawPanel(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    auto* row = new TRawPanel(box);
+    const std::vector<TPaddingButton*> buttons = AddButtonRow(row, 3);
+    layout->addWidget(row);
+    auto* combo = new TAdvancedComboBox(box);
+    combo->setObjectName(QStringLiteral("co_actionlists"));
+    combo->setMaxVisibleItems(15);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
+    combo->installEventFilter(this);
+    combo->setProperty(kRecordIdProperty, id);
+    layout->addWidget(combo);
+    connect(combo, &QComboBox::activated, this, [this, combo] { ControlValueChanged(combo); });
+    if (TSettingsContainerActionListWrapper* wrapper = WrapperOf(id)) {
+        wrapper->ComboBox = combo;
+        for (size_t i = 0; i < 3; ++i)
+            wrapper->Buttons[i] = buttons[i];
+    }
+    return box;
+}
+
+TSettingsContainerActionListWrapper* TSettingsContainer::WrapperOf(int32_t controlId)
+{
+    for (TSettingsContainerActionListWrapper& wrapper : ActionListWrappers)
+        if (wrapper.ControlId == controlId)
+            return &wrapper;
+    return nullptr;
+}
+
+std::string TSettingsContainer::ActionListFolder(const TSettingsContainerActionListWrapper& wrapper)
+{
+    std::string folder = GetProgramDir() + wrapper.SubFolder;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+void TSettingsContainer::ListActionLists(TSettingsContainerActionListWrapper& wrapper)
+{
+    auto* combo = qobject_cast<QComboBox*>(wrapper.ComboBox);
+    if (!combo)
+        return;
+    const std::string suffix = "." + wrapper.FileExtension;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(ActionListFolder(wrapper), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        // Folders are no lists; a link is listed as the name it has here.
+        std::error_code statusError;
+        const std::filesystem::file_status status = entry->symlink_status(statusError);
+        if (statusError || !(std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)))
+            continue;
+        names.push_back(name.substr(0, name.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        // Each item keeps its name's bytes: a name that is no valid UTF-8 shows altered but is opened
+        // and deleted as it is on disk.
+        for (const std::string& name : names)
+            combo->addItem(QString::fromStdString(name), QByteArray(name.data(), qsizetype(name.size())));
+    }
+    ShowActionListParts(wrapper);
+}
+
+void TSettingsContainer::ShowActionListParts(TSettingsContainerActionListWrapper& wrapper)
+{
+    auto* combo = qobject_cast<QComboBox*>(wrapper.ComboBox);
+    const bool listed = combo && combo->count() > 0;
+    if (combo)
+        combo->setVisible(listed);
+    for (size_t i = 1; i < 3; ++i)
+        if (wrapper.Buttons[i])
+            wrapper.Buttons[i]->setVisible(listed);
 }
 
 void TSettingsContainer::SetMemoText(QWidget* control, const std::string& text)
@@ -568,6 +891,9 @@ void TSettingsContainer::BuildControls()
                 record.CaptionLabel = label;
                 PlaceInContent(tab, label, record.Gap ? 11 : 3, 3);
                 PlaceInContent(tab, control, 3, 3);
+            } else if (record.Kind == 32 || record.Kind == 36) {
+                // Button rows sit close under the list they serve.
+                PlaceInContent(tab, control, 0, 3);
             } else {
                 PlaceInContent(tab, control, record.Gap && record.Kind != 19 && record.Kind != 21 ? 11 : 3, 3);
             }
@@ -587,6 +913,8 @@ void TSettingsContainer::BuildControls()
         }
     }
     SetBuilt();
+    for (TSettingsContainerActionListWrapper& wrapper : ActionListWrappers)
+        ListActionLists(wrapper);
     UpdateControls();
 }
 
@@ -659,6 +987,27 @@ void TSettingsContainer::PushValue(TSettingsContainerControl& record)
     case 29:
         if (auto* edit = dynamic_cast<TEditWithButton*>(control))
             edit->SetValue(record.ValueText);
+        break;
+    case 18:
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setCurrentText(QString::fromStdString(record.ValueText));
+        break;
+    case 33:
+    case 34:
+        if (auto* list = dynamic_cast<TVirtualListBox*>(control)) {
+            TIntArray order = record.ListA;
+            list->SetOrderByIntIDs(order);
+        }
+        break;
+    case 36:
+        // A drop-down list selects only a listed name; a stored text naming no file selects nothing.
+        if (TSettingsContainerActionListWrapper* wrapper = WrapperOf(int32_t(&record - Controls().data()));
+            wrapper && wrapper->ComboBox)
+            if (auto* combo = qobject_cast<QComboBox*>(wrapper->ComboBox)) {
+                const int index = combo->findText(QString::fromStdString(record.ValueText), Qt::MatchExactly);
+                if (index >= 0)
+                    combo->setCurrentIndex(index);
+            }
         break;
     default:
         break;
@@ -754,6 +1103,14 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         if (!edit)
             return;
         text = edit->Value();
+        break;
+    }
+    case 18:
+    case 36: {
+        auto* combo = qobject_cast<QComboBox*>(Sender);
+        if (!combo)
+            return;
+        text = combo->currentText().toStdString();
         break;
     }
     case 12: {

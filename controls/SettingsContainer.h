@@ -9,11 +9,15 @@
 
 #include <QScrollArea>
 
+#include <map>
+#include <memory>
+
 class QVBoxLayout;
 
 namespace rs {
 
 class TRawPanel;
+class TSettingsContainerVirtualListViewDialog;
 
 class TSettingsContainer : public QScrollArea, public TSettingsContainerModel
 {
@@ -28,6 +32,15 @@ public:
 
     // The widget that holds the tabs inside the scroll area.
     [[nodiscard]] QWidget* ScrollBox() const;
+
+    // The folder of an action-list record's files: the program's folder and the sub-folder, ending
+    // in "/".
+    [[nodiscard]] static std::string ActionListFolder(const TSettingsContainerActionListWrapper& wrapper);
+    // Fills the record's combo box with the names of its files (the names' bytes kept as the items'
+    // data) and shows the combo box and the buttons that need a file only when there is one.
+    void ListActionLists(TSettingsContainerActionListWrapper& wrapper);
+    // The row dialog a list's button row opened last, while its object lives.
+    [[nodiscard]] TSettingsContainerVirtualListViewDialog* RowDialog(int32_t buttonRowId) const;
 
 protected:
     [[nodiscard]] QWidget* EventSender() override { return this; }
@@ -46,6 +59,10 @@ protected:
 
     // Sets a memo record's text without reporting it as the user's change.
     static void SetMemoText(QWidget* control, const std::string& text);
+    // An action-list record's wrapper, or nothing.
+    [[nodiscard]] TSettingsContainerActionListWrapper* WrapperOf(int32_t controlId);
+    // Shows a kind-36 record's combo box and its second and third buttons only while it lists a file.
+    static void ShowActionListParts(TSettingsContainerActionListWrapper& wrapper);
     // The control a record's kind builds, or nothing for kinds without a control.
     virtual QWidget* CreateOptionControl(TSettingsContainerControl& record, int32_t id, QWidget* parent);
 
@@ -53,12 +70,22 @@ private:
     // A memo (kinds 10, 11) inside an expandable panel, whose plus opens the memo dialog.
     QWidget* CreateMemo(TSettingsContainerControl& record, int32_t id, QWidget* parent);
     void OpenMemoDialog(int32_t id);
+    // The list kinds: a list view (30), its button row (32), a list box (33, 34) and the action-list
+    // chooser (36).
+    QWidget* CreateListView(const TSettingsContainerControl& record, QWidget* parent);
+    QWidget* CreateListButtonRow(int32_t id, QWidget* parent);
+    QWidget* CreateListBox(const TSettingsContainerControl& record, int32_t id, QWidget* parent);
+    QWidget* CreateActionListRow(int32_t id, QWidget* parent);
+    // Button 1 of a list's button row: asks for one text per column and adds them as a row.
+    void OpenRowDialog(int32_t buttonRowId);
+    void ListOrderChanged(int32_t id);
     void ToggleTabOpen(int32_t tabIndex);
     void PlaceInContent(TSettingsContainerTab& tab, QWidget* control, int32_t top, int32_t bottom);
 
     TRawPanel* m_box = nullptr;
     QVBoxLayout* m_boxLayout = nullptr;
     int32_t m_indent = 0;
+    std::map<int32_t, std::unique_ptr<TSettingsContainerVirtualListViewDialog>> m_rowDialogs;
 };
 
 } // namespace rs

@@ -567,8 +567,11 @@ void TSettingsContainerModel::ReadRecord(
         TIntArray order;
         TStrArray parts;
         ExplodeByChar(parts, '|', marked);
+        // Only the list's own items count: a number naming another record would put a foreign
+        // record into the list.
         for (const std::string& part : parts)
-            if (const auto id = ReadDecimalInteger32(part); id && !Contains(order, *id))
+            if (const auto id = ReadDecimalInteger32(part);
+                id && Contains(record.SubRecords, *id) && !Contains(order, *id))
                 order.push_back(*id);
         if (order.size() != record.ListB.size())
             for (int32_t sub : record.SubRecords)

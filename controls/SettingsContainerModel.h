@@ -130,8 +130,9 @@ private:
 };
 using TSettingsContainerTabArray = std::vector<std::unique_ptr<TSettingsContainerTab>>;
 
-// An action-list record's parts: the records of kind 36 name one. No operation of this program adds
-// such a record; the panel keeps the array for its contract.
+// An action-list record's parts: a record of kind 36 names one by its control id. The files are
+// "<name>.<FileExtension>" in the program's folder's SubFolder; FilterMode above 0 offers only the
+// actions of that group in the editor. No operation of this program adds such a record.
 struct TSettingsContainerActionListWrapper
 {
     int32_t ControlId = -1;
@@ -251,8 +252,7 @@ public:
 
     // Set by the language layer.
     TSettingsContainerTextByIdProc TextById;
-    // FIXME: set by the language layer once the memo dialog exists; until then the memos' plus does
-    // nothing.
+    // Set by the language layer: opens the memo dialog; without it the memos' plus does nothing.
     TSettingsContainerMemoDialogProc MemoDialog;
 
     // Records of the list-based kinds; no operation of this program fills them.

@@ -1,6 +1,7 @@
 // The options panel's language layer and this program's two tabs.
 #include "controls/SettingsContainerSpr.h"
 
+#include "controls/AdvancedComboBox.h"
 #include "controls/AlignmentComboBox.h"
 #include "controls/CheckPanel.h"
 #include "controls/CodePageComboBox.h"
@@ -13,27 +14,69 @@
 #include "controls/KVLControlHelpers.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/MultiLabel.h"
+#include "controls/SettingsContainerDialogsSpr.h"
 #include "controls/SizeTypeComboBox.h"
+#include "controls/VirtualListBox.h"
+#include "controls/VirtualListView.h"
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLDialogs.h"
 #include "localisation/SprResGlobal.h"
+#include "platform/FileErrors.h"
+#include "textengine/KVLRewriterObjects.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
+#include <climits>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace rs {
 namespace {
 
+    constexpr SprId kSprError = 7;
     constexpr SprId kSprOptions = 19;
+    constexpr SprId kSprEdit = 23;
+    constexpr SprId kSprDelete = 39;
+    constexpr SprId kSprRemoveAll = 44;
+    constexpr SprId kSprRemoveSelected = 46;
     constexpr SprId kSprEnlargeInputField = 81;
+    constexpr SprId kSprOK = 149;
+    constexpr SprId kSprCancel = 157;
+    constexpr SprId kSprName = 195;
+    constexpr SprId kSprAdd = 444;
+    constexpr SprId kSprNewActionList = 604;
     constexpr SprId kSprBestUnit = 306;
     constexpr SprId kSprLeft = 530;
     constexpr SprId kSprRight = 531;
     constexpr SprId kSprCenter = 536;
     constexpr SprId kSprHelpTextBase = 799;
+
+    // The action-list messages exist in German only.
+    constexpr const char* kActionListExists
+        = "Eine Actionlist mit diesem Namen existiert bereits. Bitte wählen Sie einen anderen Namen.";
+    constexpr const char* kActionListNotCreated = "Actionliste konnte nicht erstellt werden.";
+    constexpr const char* kActionListNotDeleted = "Actionliste konnte nicht gelöscht werden.";
+
+    void ShowActionListMessage(const char* message) { ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK)); }
+
+    // A name the user typed for a new list names a file in the list folder and nothing else: no
+    // folder part, no NUL, not "." or "..", and short enough for one file name with its extension.
+    bool IsActionListName(const std::string& name, const std::string& extension)
+    {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+            && name.find('\0') == std::string::npos && name.size() + 1 + extension.size() <= NAME_MAX;
+    }
+
+    void SetButtonText(QWidget* button, const std::string& text)
+    {
+        if (auto* push = qobject_cast<QAbstractButton*>(button))
+            push->setText(QString::fromStdString(text));
+    }
 
     // "&" shown as itself on a button, never as the mark of an accelerator key.
     std::string DoubleAmpersands(const std::string& text) { return FastReplaceAll(text, "&", "&&"); }
@@ -70,6 +113,20 @@ TSettingsContainerSpr::TSettingsContainerSpr(QWidget* parent)
     : TSettingsContainer(parent)
 {
     TextById = [](int32_t id) { return SprText(id); };
+    // The dialog's reports go to the base, which stores them in the record and the memo while the
+    // panel lives.
+    MemoDialog = [](int32_t controlId, const std::string& title, const std::string& text,
+                     const std::function<void(const std::string&)>& changed) {
+        ShowMemoDialog(
+            controlId, title, text, [changed](QWidget*, int32_t, const std::string& newText) { changed(newText); });
+    };
+}
+
+TSettingsContainerSpr::~TSettingsContainerSpr()
+{
+    for (const QPointer<TSettingsContainerActionListEditorSpr>& editor : m_editors)
+        if (editor)
+            editor->Detach();
 }
 
 int32_t TSettingsContainerSpr::AddTabSpr(uint16_t captionSprId, const std::string& iniSection, int32_t tabId,
@@ -131,7 +188,137 @@ void TSettingsContainerSpr::BuildControls()
             const int32_t id = int32_t(&record - Controls().data());
             folder->OnButtonClick = [this, id](QWidget*) { ChooseFolder(id); };
         }
+        const int32_t id = int32_t(&record - Controls().data());
+        TSettingsContainerActionListWrapper* wrapper = record.Kind == 36 && id != 0 ? WrapperOf(id) : nullptr;
+        if (!wrapper)
+            continue;
+        void (TSettingsContainerSpr::*const actions[3])(int32_t) = { &TSettingsContainerSpr::NewActionList,
+            &TSettingsContainerSpr::EditActionList, &TSettingsContainerSpr::DeleteActionList };
+        for (size_t i = 0; i < 3; ++i)
+            if (auto* button = qobject_cast<QAbstractButton*>(wrapper->Buttons[i]))
+                connect(
+                    button, &QAbstractButton::clicked, this, [this, id, action = actions[i]] { (this->*action)(id); });
     }
+}
+
+std::vector<TSettingsContainerActionListEditorSpr*> TSettingsContainerSpr::OpenEditors() const
+{
+    std::vector<TSettingsContainerActionListEditorSpr*> open;
+    for (const QPointer<TSettingsContainerActionListEditorSpr>& editor : m_editors)
+        if (editor)
+            open.push_back(editor);
+    return open;
+}
+
+std::string TSettingsContainerSpr::ChosenActionListFile(const TSettingsContainerActionListWrapper& wrapper) const
+{
+    auto* combo = qobject_cast<QComboBox*>(wrapper.ComboBox);
+    if (!combo || combo->currentIndex() < 0)
+        return std::string();
+    // The name as listed from the folder, never rebuilt from the text shown or stored in settings.
+    const QByteArray name = combo->currentData().toByteArray();
+    if (name.isEmpty())
+        return std::string();
+    return ActionListFolder(wrapper) + std::string(name.constData(), size_t(name.size())) + "." + wrapper.FileExtension;
+}
+
+void TSettingsContainerSpr::ActionListChanged(int32_t controlId, TSettingsContainerActionListWrapper& wrapper)
+{
+    ShowActionListParts(wrapper);
+    auto* combo = qobject_cast<QComboBox*>(wrapper.ComboBox);
+    if (TSettingsContainerControl* record = MutableRecord(controlId); record && combo)
+        record->ValueText = combo->currentText().toStdString();
+}
+
+void TSettingsContainerSpr::NewActionList(int32_t controlId)
+{
+    TSettingsContainerActionListWrapper* wrapper = controlId != 0 ? WrapperOf(controlId) : nullptr;
+    auto* combo = wrapper ? qobject_cast<QComboBox*>(wrapper->ComboBox) : nullptr;
+    if (!combo)
+        return;
+    const std::string name = InputEdit(SprText(kSprNewActionList), SprText(kSprName) + ":", SprText(kSprOK),
+        SprText(kSprCancel), SprText(kSprNewActionList), false);
+    if (name == AbsentText() || name.empty())
+        return;
+    if (!IsActionListName(name, wrapper->FileExtension)) {
+        ShowActionListMessage(kActionListNotCreated);
+        return;
+    }
+    const std::string path = ActionListFolder(*wrapper) + name + "." + wrapper->FileExtension;
+    // Anything of that name, a link that leads nowhere included, is left as it is.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() != std::filesystem::file_type::not_found) {
+        ShowActionListMessage(error ? kActionListNotCreated : kActionListExists);
+        return;
+    }
+    bool written = false;
+    try {
+        written = WriteTextFile(std::string_view(), path, cpUTF8, kWithoutBom, kReplaceFile);
+    } catch (const EFileError&) {
+        written = false;
+    }
+    if (!written) {
+        ShowActionListMessage(kActionListNotCreated);
+        return;
+    }
+    combo->addItem(QString::fromStdString(name), QByteArray(name.data(), qsizetype(name.size())));
+    combo->setCurrentIndex(combo->count() - 1);
+    ActionListChanged(controlId, *wrapper);
+    OpenActionListEditor(controlId, path, 1, wrapper->FilterMode);
+}
+
+void TSettingsContainerSpr::EditActionList(int32_t controlId)
+{
+    TSettingsContainerActionListWrapper* wrapper = controlId != 0 ? WrapperOf(controlId) : nullptr;
+    if (!wrapper)
+        return;
+    const std::string path = ChosenActionListFile(*wrapper);
+    if (path.empty())
+        return;
+    ActionListChanged(controlId, *wrapper);
+    OpenActionListEditor(controlId, path, 2, wrapper->FilterMode);
+}
+
+void TSettingsContainerSpr::DeleteActionList(int32_t controlId)
+{
+    TSettingsContainerActionListWrapper* wrapper = controlId != 0 ? WrapperOf(controlId) : nullptr;
+    auto* combo = wrapper ? qobject_cast<QComboBox*>(wrapper->ComboBox) : nullptr;
+    if (!combo)
+        return;
+    const std::string path = ChosenActionListFile(*wrapper);
+    if (path.empty())
+        return;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return;
+    // Only a list file or a link is removed; a folder of that name stays, as does a link's target.
+    const bool removable = !error && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status));
+    if (!removable || !std::filesystem::remove(path, error) || error) {
+        ShowActionListMessage(kActionListNotDeleted);
+        return;
+    }
+    RemoveComboBoxItem(combo, combo->currentText().toStdString());
+    ActionListChanged(controlId, *wrapper);
+}
+
+void TSettingsContainerSpr::OpenActionListEditor(
+    int32_t controlId, const std::string& fileName, int32_t mode, int32_t filterMode)
+{
+    if (!m_actionList)
+        m_actionList = std::make_unique<TRewriterActionList>();
+    // The editor may stay open after the panel is gone; it is detached then and reports nothing.
+    const QPointer<TSettingsContainerSpr> self(this);
+    auto* editor = ShowActionListEditor(
+        controlId, m_actionList.get(), fileName,
+        [self, controlId](QWidget*, int32_t) {
+            if (self && self->OnCustomTabValueChange)
+                self->OnCustomTabValueChange(self, controlId, std::string(), 0, 0.0);
+        },
+        mode, filterMode);
+    std::erase_if(m_editors, [](const QPointer<TSettingsContainerActionListEditorSpr>& open) { return !open; });
+    m_editors.emplace_back(editor);
 }
 
 void TSettingsContainerSpr::ChooseFolder(int32_t controlId)
@@ -166,8 +353,8 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
             continue;
         QWidget* control = record.Control;
         if (record.CaptionSprId == -1 && record.DefaultTextSprId == -1) {
-            // FIXME: the list and action-list kinds (30, 32 to 34, 36) get their fixed texts here once
-            // their controls exist; every other kind keeps the caption it was given.
+            // Only the list kinds have fixed texts; every other kind keeps the caption it was given.
+            SetListKindTexts(record);
         } else {
             const std::string text = SprText(record.CaptionSprId);
             switch (record.Kind) {
@@ -271,6 +458,57 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
     }
     // Step 5.
     RecomputeGroupCaptions();
+}
+
+void TSettingsContainerSpr::SetListKindTexts(TSettingsContainerControl& record)
+{
+    QWidget* control = record.Control;
+    switch (record.Kind) {
+    case 30:
+        if (auto* view = dynamic_cast<TVirtualListView*>(control)) {
+            for (size_t i = 0; i < record.SubRecords.size(); ++i) {
+                TSettingsContainerControl* column = MutableRecord(record.SubRecords[i]);
+                if (!column || column->CaptionSprId < 0)
+                    continue;
+                column->Caption = SprText(column->CaptionSprId);
+                view->SetColumnCaption(vlvColCustomStr, int32_t(i), column->Caption);
+            }
+            view->viewport()->update();
+        }
+        break;
+    case 32:
+        if (control) {
+            const std::string texts[] = { SprText(kSprAdd) + "...", SprText(kSprEdit) + "...",
+                SprText(kSprRemoveSelected), SprText(kSprRemoveAll) };
+            for (int n = 1; n <= 4; ++n)
+                SetButtonText(control->findChild<QAbstractButton*>(QStringLiteral("bt_row%1").arg(n)), texts[n - 1]);
+        }
+        break;
+    case 33:
+    case 34:
+        if (auto* list = dynamic_cast<TVirtualListBox*>(control)) {
+            for (const int32_t sub : record.SubRecords)
+                if (TSettingsContainerControl* item = MutableRecord(sub); item && item->CaptionSprId >= 0)
+                    item->Caption = SprText(item->CaptionSprId);
+            // The entries are laid out again in the order shown, with their new texts.
+            const TIntArray order = list->GetIntIDs();
+            list->Clear();
+            for (const int32_t sub : order) {
+                const TSettingsContainerControl* item = MutableRecord(sub);
+                list->AddItem(item ? item->Caption : std::string(), sub, item ? item->ItemKey : std::string(), true, 0);
+            }
+        }
+        break;
+    case 36:
+        if (TSettingsContainerActionListWrapper* wrapper = WrapperOf(int32_t(&record - Controls().data()))) {
+            SetButtonText(wrapper->Buttons[0], SprText(kSprNewActionList) + "...");
+            SetButtonText(wrapper->Buttons[1], SprText(kSprEdit) + "...");
+            SetButtonText(wrapper->Buttons[2], SprText(kSprDelete));
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void TSettingsContainerSpr::ResetToDefaults()

@@ -1,6 +1,7 @@
 // Fuzz target: the options panel's model reading an arbitrary settings document. Settings files are
 // outside data: whatever they hold, loading must end without a crash, the code-page and line-break
-// records must hold values their lists offer, and saving and loading again must give the same state.
+// records must hold values their lists offer, a list's order must name each of its own items once,
+// and saving and loading again must give the same state.
 #include "config/KVLDocINI.h"
 #include "controls/SettingsContainerModel.h"
 
@@ -19,10 +20,18 @@ void Require(bool condition)
         std::abort();
 }
 
-// The two tabs of the main window, and one tab with the other kinds whose reading has rules.
-std::unique_ptr<rs::TSettingsContainerModel> NewModel()
+// The model with its records open for the list items, which no adder sets.
+struct TListModel : rs::TSettingsContainerModel
 {
-    auto model = std::make_unique<rs::TSettingsContainerModel>();
+    using rs::TSettingsContainerModel::MutableRecord;
+};
+
+constexpr int32_t kListId = 30;
+
+// The two tabs of the main window, and one tab with the other kinds whose reading has rules.
+std::unique_ptr<TListModel> NewModel()
+{
+    auto model = std::make_unique<TListModel>();
     model->AddTab("Line Breaks", "linebreaks", 0, false, false, 0, 0, 0, false, false, false);
     model->AddLineBreakComboBox(0, "import", 2, true, false, true, true, 172, 1, false);
     model->AddLineBreakComboBox(0, "export", 3, false, true, true, true, 162, 2, true);
@@ -47,6 +56,17 @@ std::unique_ptr<rs::TSettingsContainerModel> NewModel()
     model->AddControl(22, 2, -1, "", true, "format", -1, 0, "PNG", false);
     model->AddControl(28, 2, -1, "", true, "date", -1, 0, "20240131000000", false);
     model->AddControl(29, 2, -1, "", true, "folder", -1, 0, "", false);
+    // A list box of three items whose order is stored by their keys.
+    model->AddControl(33, 2, -1, "", true, "order", kListId, 0, "", false);
+    rs::TIntArray items;
+    for (const char* key : { "a", "b", "c" }) {
+        items.push_back(model->AddControl(35, 2, -1, key, false, "", -1, 0, "", false));
+        model->MutableRecord(items.back())->ItemKey = key;
+    }
+    rs::TSettingsContainerControl* list = model->MutableRecord(kListId);
+    list->SubRecords = items;
+    list->ListA = items;
+    list->ListB = items;
     return model;
 }
 
@@ -67,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto model = NewModel();
     model->LoadFromINI(ini);
     RequireListedValues(*model);
+    rs::TIntArray order = model->Record(kListId).ListA;
+    std::sort(order.begin(), order.end());
+    rs::TIntArray items = model->Record(kListId).SubRecords;
+    std::sort(items.begin(), items.end());
+    Require(order == items);
 
     rs::TDocINI saved;
     model->SaveToINI(saved);
@@ -77,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(again->Tab(tab).TabOpen() == model->Tab(tab).TabOpen());
     }
     for (int32_t id = 0; id < model->ControlCount(); ++id) {
+        // A list's stored text is its order, which is compared instead of the text and number read.
+        if (model->Record(id).Kind == 33) {
+            Require(again->Record(id).ListA == model->Record(id).ListA);
+            continue;
+        }
         Require(again->Record(id).Value == model->Record(id).Value);
         Require(again->Record(id).ValueText == model->Record(id).ValueText);
     }

@@ -261,7 +261,7 @@ TEST_F(OptionsPanel, ALanguageChangeKeepsTheChoiceAndReadsCaptionsAgain)
     EXPECT_NE(help->HTML().find("<a="), std::string::npos) << help->HTML();
 }
 
-TEST(OptionsPanelKinds, CheckBoxCaptionsShowTheirAmpersandAndUnbuiltKindsSayTheyAreMissing)
+TEST(OptionsPanelKinds, CheckBoxCaptionsShowTheirAmpersandAndListKindsBuildWithoutNotice)
 {
     SetSprLanguage(kLanguageIdEN);
     TRecordingDialogs dialogs;
@@ -274,8 +274,9 @@ TEST(OptionsPanelKinds, CheckBoxCaptionsShowTheirAmpersandAndUnbuiltKindsSayThey
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("NOT IMPLEMENTED CODE PAGE CB WITHOUT TEXT"), std::string::npos);
     panel.BuildControls();
-    EXPECT_NE(dialogs.messages.back().find("NOT IMPLEMENTED CONTROL KIND 30"), std::string::npos);
-    EXPECT_EQ(panel.Record(listView).Control, nullptr);
+    // A list view is built like every other kind, without a developer notice.
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(panel.Record(listView).Control, nullptr);
     SprTextTable[800] = "Fish & Chips";
     panel.SetLanguage(kLanguageIdEN);
     EXPECT_EQ(qobject_cast<QAbstractButton*>(panel.Record(check).Control)->text().toStdString(), "Fish && Chips");

@@ -202,24 +202,34 @@ TEST(SettingsContainerModel, ListOrdersAreStoredAsKeysAndReadBackCompletely)
         items.push_back(model.AddControl(34, 1, -1, "", false, "", -1, 0, "", false));
         model.MutableRecord(items.back())->ItemKey = key;
     }
+    // A record of another kind whose id a damaged file might name.
+    const int32_t foreign = model.AddControl(12, 0, -1, "", true, "check", -1, 0, "0", false);
     TSettingsContainerControl* record = model.MutableRecord(list);
     record->SubRecords = items;
     record->ListB = items;
     record->ListA = items;
 
+    // Many entries of unknown keys, repeats and numbers of records that exist but are no items.
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += i % 3 == 0 ? "x|" : i % 3 == 1 ? std::to_string(foreign) + "|" : "c|";
     const struct
     {
-        const char* stored;
+        std::string stored;
         TIntArray order;
     } cases[] = {
         { "c|a|b", { items[2], items[0], items[1] } },
         { "b", { items[1], items[0], items[2] } }, // missing items follow in their own order
         { "b|x|b|a", { items[1], items[0], items[2] } },
         { "", { items[0], items[1], items[2] } },
+        // Numbers count only where they name the list's own items.
+        { "|" + std::to_string(foreign) + "|" + std::to_string(items[2]) + "|" + std::to_string(items[1]) + "|",
+            { items[2], items[1], items[0] } },
+        { many, { items[2], items[0], items[1] } },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        model.LoadFromINI(Ini(std::string("[t]\r\norder=") + c.stored + "\r\n"));
+        SCOPED_TRACE(c.stored.substr(0, 40));
+        model.LoadFromINI(Ini("[t]\r\norder=" + c.stored + "\r\n"));
         EXPECT_EQ(model.Record(list).ListA, c.order);
     }
     model.LoadFromINI(Ini("[t]\r\norder=c|b|a\r\n"));
