@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -45,6 +46,31 @@ namespace {
         {
         };
         return !path.empty() && ::stat(path.c_str(), &info) == 0;
+    }
+
+    // A target that does not exist yet, known by its folder's identity and its name, so that every
+    // spelling of the folder (another route, a link to it) gives the same key. A folder that cannot
+    // be looked at leaves the target's text as its key.
+    struct TTargetName
+    {
+        dev_t folderDevice = 0;
+        ino_t folderInode = 0;
+        std::string name;
+        auto operator<=>(const TTargetName&) const = default;
+    };
+
+    TTargetName TargetNameOf(const std::string& target)
+    {
+        const size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".")
+            : slash == 0                                       ? std::string("/")
+                                                               : target.substr(0, slash);
+        struct stat info
+        {
+        };
+        if (::stat(folder.c_str(), &info) != 0)
+            return { 0, 0, target };
+        return { info.st_dev, info.st_ino, target.substr(slash == std::string::npos ? 0 : slash + 1) };
     }
 
     struct TRunItem
@@ -133,25 +159,6 @@ bool IsSameFile(const std::string& a, const std::string& b)
 
 namespace {
 
-    // The name a target is known by whatever spelling of its folder was used: the folder's real
-    // path and the file name. Targets still waiting in a group do not exist yet, so they cannot be
-    // compared by file identity.
-    std::string CanonicalTarget(const std::string& target)
-    {
-        const size_t slash = target.rfind('/');
-        if (slash == std::string::npos)
-            return target;
-        const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
-        char* real = ::realpath(folder.c_str(), nullptr);
-        if (!real)
-            return target;
-        std::string result = real;
-        std::free(real);
-        if (result != "/")
-            result += '/';
-        return result + target.substr(slash + 1);
-    }
-
     // Whether the engine's binary test marks the file binary. A file that cannot be read is left to
     // the converter, which reports it as a file that could not be loaded.
     bool IsBinarySource(const std::string& path)
@@ -202,7 +209,11 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         if (item.hasId)
             ++pendingSources[item.id];
     std::set<TFileId> writtenTargets;
-    std::set<std::string> claimedTargets;
+    // The targets of results still waiting in a group: by identity where the target existed when
+    // it was claimed, else by folder and name. Once a group is committed its results are written
+    // targets, and the identities they replaced may be given to new files, so those claims end.
+    std::set<TFileId> claimedIds;
+    std::set<TTargetName> claimedNames;
 
     storage.FileInfoFileCount = count;
     // Further files a conversion would replace (the pieces of a file split) are asked about as an
@@ -213,15 +224,19 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         storage.RunDateTime = storage.Clock();
 
     // What follows a completed write, and the status into the item.
-    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status, std::string_view why) {
+    // written: the identity of the file now at target, where the group that wrote it knows it.
+    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status, std::string_view why,
+                            const TFileId* written = nullptr) {
         const std::string& source = item.path;
         if (status == kStatusChanged || status == kStatusNotChanged) {
             TFileId writtenId;
-            if (FileIdOf(target, writtenId))
+            if (written)
+                writtenTargets.insert(*written);
+            else if (FileIdOf(target, writtenId))
                 writtenTargets.insert(writtenId);
             // Compared as files, not as path texts: another spelling of the source's own path, or a
             // link to it, is the same file and must not be deleted.
-            const bool sameFile = IsSameFile(source, target);
+            const bool sameFile = source == target || IsSameFile(source, target);
             if (sameFile && !batch && hooks.RereadItem)
                 hooks.RereadItem(item.index);
             // The source is deleted only while its path still names the file that was read: a
@@ -257,16 +272,20 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     const auto commit = [&] {
         if (!group)
             return;
-        std::map<uint64_t, TFileWriteResult> committed;
-        for (const TFileWriteGroup::TCommitted& file : group->Commit())
-            committed[file.tag] = file.result;
+        std::map<uint64_t, TFileWriteGroup::TCommitted> committed;
+        for (TFileWriteGroup::TCommitted& file : group->Commit())
+            committed[file.tag] = std::move(file);
         for (const TWaiting& entry : waiting) {
             const auto found = committed.find(entry.item);
-            const bool ok = found == committed.end() || bool(found->second);
+            const bool ok = found == committed.end() || bool(found->second.result);
+            const TFileId written = found == committed.end()
+                ? TFileId {}
+                : TFileId { static_cast<dev_t>(found->second.device), static_cast<ino_t>(found->second.inode) };
             finish(items[entry.item], entry.target, ok ? entry.status : kStatusSavingFailed,
-                ok ? std::string() : found->second.Message());
+                ok ? std::string() : found->second.result.Message(), found == committed.end() ? nullptr : &written);
         }
         waiting.clear();
+        claimedIds.clear();
     };
 
     for (size_t k = 0; k < items.size(); ++k) {
@@ -292,15 +311,29 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         int32_t status = 0;
         std::string reason;
         bool inGroup = false;
+        // The source is looked at once; a target named as the source is the same look.
+        TFileId sourceId;
+        const bool sourceExists = ok && FileIdOf(source, sourceId);
         TFileId targetId;
-        const bool targetExists = ok && FileIdOf(target, targetId);
-        const std::string canonical = ok ? CanonicalTarget(target) : std::string();
+        bool targetExists = false;
+        if (ok && target == source) {
+            targetExists = sourceExists;
+            targetId = sourceId;
+        } else if (ok) {
+            targetExists = FileIdOf(target, targetId);
+        }
+        // The name is only needed where a claim by name could match it.
+        std::optional<TTargetName> targetName;
+        if (ok && (!targetExists || !claimedNames.empty()))
+            targetName = TargetNameOf(target);
         if (!ok) {
             status = kStatusInvalidFileName;
-        } else if (!IsExistingPath(source)) {
+        } else if (!sourceExists) {
             status = kStatusFileNotFound;
-        } else if (claimedTargets.count(canonical) != 0
-            || (targetExists && (writtenTargets.count(targetId) != 0 || pendingSources.count(targetId) != 0))) {
+        } else if ((targetName && claimedNames.count(*targetName) != 0)
+            || (targetExists
+                && (claimedIds.count(targetId) != 0 || writtenTargets.count(targetId) != 0
+                    || pendingSources.count(targetId) != 0))) {
             // Another result of this run is already there, or a file still to be converted would be
             // overwritten before it is read.
             status = kStatusFileExists;
@@ -329,8 +362,12 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
                 reason = converter.FailureReason();
         }
 
-        if (status == kStatusChanged || status == kStatusNotChanged)
-            claimedTargets.insert(canonical);
+        if (inGroup && (status == kStatusChanged || status == kStatusNotChanged)) {
+            if (targetExists)
+                claimedIds.insert(targetId);
+            if (targetName)
+                claimedNames.insert(*targetName);
+        }
         if (inGroup) {
             waiting.push_back({ k, target, status });
             if (group->Count() >= kGroupSize)

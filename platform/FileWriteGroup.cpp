@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -18,20 +19,43 @@ namespace rs {
 
 namespace {
 
-    // Flushes one finished file to the disk. Its write-back was started when it was closed, so by
-    // now this mostly waits for what is already under way; other programs' unwritten data, which a
-    // barrier over the whole file system would flush too, is left to them.
-    TFileWriteResult FlushFile(const std::string& name)
+    // Flushes one finished file to the disk, through the descriptor it was written with where the
+    // group still holds it. Its write-back was started when its writing ended, so by now this mostly
+    // waits for what is already under way; other programs' unwritten data, which a barrier over the
+    // whole file system would flush too, is left to them.
+    TFileWriteResult FlushFile(TAtomicFileWriter::TPending& file, int closeError)
     {
-        const TFileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.IsOpen() || ::fsync(fd.Get()) != 0)
+        if (closeError != 0)
+            return { TFileWriteStatus::WriteFailed, closeError };
+        TFileDescriptor fd = std::move(file.descriptor);
+        if (!fd.IsOpen())
+            fd.Reset(::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsOpen() || ::fsync(fd.Get()) != 0 || fd.Close() != 0)
             return { TFileWriteStatus::WriteFailed, errno };
         return {};
     }
 
+    // How many descriptors a group keeps open at most: half of what the process may have, so that
+    // the rest of the program (and a second group) still finds enough.
+    size_t HeldOpenLimit()
+    {
+        static const size_t limit = [] {
+            constexpr size_t kCeiling = size_t(1) << 16;
+            struct rlimit files
+            {
+            };
+            if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+                return size_t(0);
+            if (files.rlim_cur == RLIM_INFINITY)
+                return kCeiling;
+            return std::min<size_t>(static_cast<size_t>(files.rlim_cur / 2), kCeiling);
+        }();
+        return limit;
+    }
+
 } // namespace
 
-void TFileWriteGroup::FlushAll(const std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
+void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
 {
     // A few flushes waiting at once let the file system write one journal commit for all of them
     // where one after the other each would wait for its own.
@@ -39,7 +63,7 @@ void TFileWriteGroup::FlushAll(const std::vector<TEntry>& pending, std::vector<T
     std::atomic<size_t> next { 0 };
     const auto flushSome = [&] {
         for (size_t i = next++; i < pending.size(); i = next++)
-            flushed[i] = FlushFile(pending[i].file.temporary);
+            flushed[i] = FlushFile(pending[i].file, pending[i].closeError);
     };
     std::vector<std::thread> flushers;
     for (size_t i = 1; i < std::min(kFlushers, pending.size()); ++i) {
@@ -60,11 +84,22 @@ TFileWriteGroup::~TFileWriteGroup()
         ::unlink(entry.file.temporary.c_str());
 }
 
-void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag) { m_pending.push_back({ writer.Release(), tag }); }
+void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag)
+{
+    TEntry entry { writer.Release(), tag };
+    if (entry.file.descriptor.IsOpen()) {
+        if (m_heldOpen < HeldOpenLimit())
+            ++m_heldOpen;
+        else if (entry.file.descriptor.Close() != 0)
+            entry.closeError = errno;
+    }
+    m_pending.push_back(std::move(entry));
+}
 
 std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
 {
     std::vector<TEntry> pending = std::exchange(m_pending, {});
+    m_heldOpen = 0;
     std::vector<TCommitted> results;
     results.reserve(pending.size());
 
@@ -76,9 +111,11 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     std::set<std::string> renamedFolders;
     for (size_t i = 0; i < pending.size(); ++i) {
         const TEntry& entry = pending[i];
-        TCommitted committed { entry.tag, entry.file.target, flushed[i] };
+        TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode };
+        // The temporary file and its target share their folder, so a rename that finds no file means
+        // the temporary file vanished after it was flushed: what was written is lost, not the name.
         if (committed.result && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
-            committed.result = { TFileWriteStatus::CannotCreate, errno };
+            committed.result = { errno == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate, errno };
         if (!committed.result)
             ::unlink(entry.file.temporary.c_str());
         else

@@ -1,6 +1,6 @@
 // Replacing many files with one wait for the disk. Each file of a group is written completely to a
-// temporary file beside its target (TAtomicFileWriter), whose write-back starts when it is closed but
-// which is not waited for; Commit then flushes each file, by then mostly written already, and only
+// temporary file beside its target (TAtomicFileWriter), whose write-back starts when its writing ends
+// but which is not waited for; Commit then flushes each file, by then mostly written already, and only
 // after all of them renames each over its target. So every rename still happens after its content is
 // on the disk, a file that cannot be flushed leaves its target as it was, and a renamed file is always
 // complete; what is saved is a wait for the disk per file, the cost that dominates when thousands of
@@ -24,8 +24,10 @@ public:
     // Removes the temporary files of a group that was never committed: their targets stay as they were.
     ~TFileWriteGroup();
 
-    // Takes a writer whose content is complete and whose file was closed (CloseUnflushed); tag is the
-    // caller's, given back with the result of the file at Commit.
+    // Takes a writer whose content is complete (CloseUnflushed); tag is the caller's, given back with
+    // the result of the file at Commit. The group keeps the file's descriptor to flush through, as
+    // long as it holds fewer than half the descriptors the process may have open; beyond that a
+    // file is closed now and opened again by its name to be flushed.
     void Add(TAtomicFileWriter&& writer, uint64_t tag);
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
 
@@ -34,6 +36,9 @@ public:
         uint64_t tag = 0;
         std::string target;
         TFileWriteResult result;
+        // The file now at target, when result is Written: what the caller compares later paths with.
+        uint64_t device = 0;
+        uint64_t inode = 0;
     };
     // Makes every pending file durable, then renames each over its target in the order they were
     // added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished)
@@ -46,11 +51,13 @@ private:
     struct TEntry
     {
         TAtomicFileWriter::TPending file;
-        uint64_t tag;
+        uint64_t tag = 0;
+        int closeError = 0; // a file closed when it was added, and what that close reported
     };
     std::vector<TEntry> m_pending;
+    size_t m_heldOpen = 0;
 
-    static void FlushAll(const std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
+    static void FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };
 
 } // namespace rs

@@ -29,6 +29,13 @@ namespace {
 
     std::string ErrorText(int error) { return std::strerror(error); }
 
+    // The user whose rights decide what may be written; it does not change while the program runs.
+    uid_t ProcessUser()
+    {
+        static const uid_t user = ::getuid();
+        return user;
+    }
+
     [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int error)
     {
         g_lastFileError = error;
@@ -49,24 +56,6 @@ namespace {
             size -= static_cast<size_t>(written);
         }
         return true;
-    }
-
-    // Reads up to size bytes; fewer only at the end of the file. -1 with errno set on failure.
-    ssize_t ReadFully(int fd, char* data, size_t size)
-    {
-        size_t total = 0;
-        while (total < size) {
-            const ssize_t got = ::read(fd, data + total, std::min<size_t>(size - total, SSIZE_MAX));
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -1;
-            }
-            if (got == 0)
-                break;
-            total += static_cast<size_t>(got);
-        }
-        return static_cast<ssize_t>(total);
     }
 
     std::string FolderOf(const std::string& path)
@@ -290,17 +279,28 @@ bool RegularFileExists(const std::string& path) { return ProbeFile(path).kind ==
 
 std::optional<TFileReader> TFileReader::Open(const std::string& path)
 {
-    const TFileProbeResult probe = ProbeFile(path);
-    if (probe.kind == TFileProbe::Inaccessible)
-        ThrowFileError("Cannot open file", path, probe.error);
-    if (probe.kind == TFileProbe::Missing)
+    if (path.empty())
         return std::nullopt;
-    // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
+    if (const TProbeFailureHook hook = g_probeFailureHook.load()) {
+        if (const int error = hook(path); error != 0) {
+            if (error == ENOENT || error == ENOTDIR)
+                return std::nullopt;
+            ThrowFileError("Cannot open file", path, error);
+        }
+    }
+    // The file is opened first and then looked at through its descriptor, so that what is checked
+    // is what is read. O_NONBLOCK keeps the open from waiting on a pipe, which is then put down
+    // unread like every other file that is not a regular one.
     TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.IsOpen()) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
             return std::nullopt;
-        ThrowFileError("Cannot open file", path, errno);
+        // A socket, or a device that may not be opened, is no regular file and so counts as
+        // missing; any other path that exists but cannot be opened is an error.
+        if (ProbeFile(path).kind == TFileProbe::Missing)
+            return std::nullopt;
+        ThrowFileError("Cannot open file", path, error);
     }
     struct stat info;
     if (::fstat(fd.Get(), &info) != 0)
@@ -308,8 +308,12 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
 #if defined(POSIX_FADV_SEQUENTIAL)
-    // Files are read front to back; a larger read-ahead serves a file that is not in memory yet.
-    [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Files are read front to back; a larger read-ahead serves a file that is not in memory yet. A
+    // file within the usual read-ahead is read in one go without it.
+    constexpr off_t kUsualReadAhead = off_t(128) << 10;
+    if (info.st_size > kUsualReadAhead) {
+        [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
 #endif
     const TIdentity identity { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
         static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec) };
@@ -357,17 +361,33 @@ bool TFileReader::Unchanged() const
 
 size_t TFileReader::Read(void* buffer, size_t size)
 {
-    const ssize_t got = ReadFully(m_fd.Get(), static_cast<char*>(buffer), size);
-    if (got < 0)
-        ThrowFileError("Cannot read file", m_path, errno);
-    return static_cast<size_t>(got);
+    auto* data = static_cast<char*>(buffer);
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(m_fd.Get(), data + total, std::min<size_t>(size - total, SSIZE_MAX));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            m_position += total;
+            ThrowFileError("Cannot read file", m_path, error);
+        }
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+        // A short read that reaches the size the file was opened with is its end; asking once more
+        // would only give nothing. A file that grew since is seen by Unchanged, and the next Read
+        // goes on with what was added.
+        if (total < size && m_position + total >= m_size)
+            break;
+    }
+    m_position += total;
+    return total;
 }
 
 std::string TFileReader::ReadToEnd()
 {
-    const off_t position = ::lseek(m_fd.Get(), 0, SEEK_CUR);
-    const uint64_t expected
-        = (position >= 0 && static_cast<uint64_t>(position) < m_size) ? m_size - static_cast<uint64_t>(position) : 0;
+    const uint64_t expected = m_position < m_size ? m_size - m_position : 0;
     return WithFileTooLargeAsError(m_path, [&] {
         std::string bytes;
         if (expected > bytes.max_size())
@@ -384,8 +404,12 @@ std::string TFileReader::ReadToEnd()
 
 void TFileReader::Rewind()
 {
+    // Nothing read yet means the position is still at the start.
+    if (m_position == 0)
+        return;
     if (::lseek(m_fd.Get(), 0, SEEK_SET) != 0)
         ThrowFileError("Cannot read file", m_path, errno);
+    m_position = 0;
 }
 
 std::string TFileWriteResult::Message() const { return error == 0 ? std::string() : ErrorText(error); }
@@ -417,6 +441,8 @@ TAtomicFileWriter::TAtomicFileWriter(TAtomicFileWriter&& other) noexcept
     , m_folder(std::exchange(other.m_folder, {}))
     , m_written(other.m_written)
     , m_flushStarted(other.m_flushStarted)
+    , m_device(other.m_device)
+    , m_inode(other.m_inode)
 { }
 
 TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexcept
@@ -429,6 +455,8 @@ TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexc
         m_folder = std::exchange(other.m_folder, {});
         m_written = other.m_written;
         m_flushStarted = other.m_flushStarted;
+        m_device = other.m_device;
+        m_inode = other.m_inode;
     }
     return *this;
 }
@@ -453,33 +481,34 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
 
     // A link to a file stays a link: the file it leads to is the one replaced. Within a
     // TLinkTargetScope only a link to the scope's file is followed; any other takes the new file's
-    // place, and the file it pointed at is left alone.
+    // place, and the file it pointed at is left alone. The common target, no link, is looked at
+    // once.
     std::string target = path;
-    bool replaceLink = false;
-    struct stat linkInfo;
-    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        if (const TLinkTargetScope* scope = g_linkTargetScope) {
-            struct stat pointed;
-            replaceLink = ::stat(path.c_str(), &pointed) != 0
-                || static_cast<uint64_t>(pointed.st_dev) != scope->m_device
-                || static_cast<uint64_t>(pointed.st_ino) != scope->m_inode;
-        }
-        if (!replaceLink) {
-            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-                target = resolved;
-                std::free(resolved);
-            }
+    struct stat info;
+    bool exists = ::lstat(path.c_str(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode)) {
+        exists = ::stat(path.c_str(), &info) == 0;
+        const TLinkTargetScope* scope = g_linkTargetScope;
+        const bool replaceLink = scope
+            && (!exists || static_cast<uint64_t>(info.st_dev) != scope->m_device
+                || static_cast<uint64_t>(info.st_ino) != scope->m_inode);
+        if (replaceLink) {
+            exists = false;
+        } else if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
         }
     }
 
-    struct stat info;
-    const bool exists = !replaceLink && ::stat(target.c_str(), &info) == 0;
     if (exists) {
         if (!S_ISREG(info.st_mode))
             return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         // Read-only means no write permission, also for a user (such as root) whom the system
-        // would let write anyway.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+        // would let write anyway. The owner's own write bit is all the system weighs for the owner,
+        // so only someone else's right to write needs asking.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return Failure(TFileWriteStatus::CannotCreate, EACCES);
+        if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0) && ::access(target.c_str(), W_OK) != 0)
             return Failure(TFileWriteStatus::CannotCreate, EACCES);
     }
 
@@ -499,10 +528,23 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     m_target = target;
     m_folder = folder;
 
+    // What the new file got decides whether its owner and mode need changing, and its identity is
+    // the target's once it takes the target's name.
+    struct stat created;
+    if (::fstat(m_fd.Get(), &created) != 0) {
+        const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
+    m_device = static_cast<uint64_t>(created.st_dev);
+    m_inode = static_cast<uint64_t>(created.st_ino);
     if (exists) {
         // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
-        [[maybe_unused]] const int ignored = ::fchown(m_fd.Get(), info.st_uid, info.st_gid);
-        if (::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
+        // A change of owner may drop special mode bits, so the mode is set again after it.
+        const bool ownerChanged = (created.st_uid != info.st_uid || created.st_gid != info.st_gid)
+            && ::fchown(m_fd.Get(), info.st_uid, info.st_gid) == 0;
+        if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))
+            && ::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
             const int error = errno;
             Discard();
             return Failure(TFileWriteStatus::WriteFailed, error);
@@ -536,13 +578,11 @@ TFileWriteResult TAtomicFileWriter::CloseUnflushed()
     if (m_written > m_flushStarted) {
         [[maybe_unused]] const int ignored = ::sync_file_range(m_fd.Get(), static_cast<off_t>(m_flushStarted),
             static_cast<off_t>(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
+        m_flushStarted = m_written;
     }
 #endif
-    if (m_fd.Close() != 0) {
-        const int error = errno;
-        Discard();
-        return Failure(TFileWriteStatus::WriteFailed, error);
-    }
+    // The descriptor stays open: the group flushes through it and closes it, and reports a
+    // failure of either as this file's.
     return {};
 }
 
@@ -575,8 +615,8 @@ TFileWriteResult TAtomicFileWriter::Commit()
 
 TAtomicFileWriter::TPending TAtomicFileWriter::Release()
 {
-    m_fd.Reset();
-    TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_folder, {}) };
+    TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_folder, {}),
+        std::move(m_fd), m_device, m_inode };
     return pending;
 }
 

@@ -47,11 +47,15 @@ class TFileReader
 public:
     // Opens the file. Gives nothing when the file does not exist (in the sense above); throws
     // rs::EFileError when it exists but cannot be opened, or when its path cannot be looked at.
+    // Whether it is a regular file is decided on the opened descriptor, so a path swapped for
+    // something else between a look and the open cannot slip through; what is not a regular file
+    // is closed again unread.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
     // The size when the file was opened.
     [[nodiscard]] uint64_t Size() const { return m_size; }
-    // Reads up to size bytes; fewer only at the end of the file. Throws rs::EFileError on a read error.
+    // Reads up to size bytes; fewer only at the end of the file (a file that grows while it is read
+    // may end one call early at the size it was opened with). Throws rs::EFileError on a read error.
     [[nodiscard]] size_t Read(void* buffer, size_t size);
     // Reads everything from the current position to the end. Throws rs::EFileError on a read error or
     // when the file is too large to be held in memory.
@@ -80,6 +84,7 @@ private:
 
     TFileDescriptor m_fd;
     uint64_t m_size = 0;
+    uint64_t m_position = 0; // where Read goes on
     std::string m_path;
     TIdentity m_identity;
 };
@@ -160,8 +165,10 @@ private:
 // abandon it: Open makes the temporary file (with every check of WriteFileAtomically, and its
 // results), Write adds bytes, and Commit flushes the file and renames it over the target. A writer
 // that is destroyed, or discarded, before its content was handed over removes its temporary file, so
-// the target stays as it was. CloseUnflushed closes the temporary file without flushing it, for a
-// TFileWriteGroup that makes many such files durable at once before renaming them.
+// the target stays as it was. CloseUnflushed ends the writing without flushing, for a
+// TFileWriteGroup that makes many such files durable at once before renaming them: the disk starts
+// taking what is not on its way yet, and the descriptor goes with the file to the group, which
+// flushes through it and closes it (so the file is not opened a second time by its name).
 class TAtomicFileWriter
 {
 public:
@@ -182,12 +189,17 @@ public:
     void Discard();
 
     // The finished temporary file and the file it is to replace, given up by the writer (which
-    // then removes nothing): for TFileWriteGroup.
+    // then removes nothing): for TFileWriteGroup. The descriptor is still open after
+    // CloseUnflushed; device and inode name the temporary file, which is the target's file once
+    // it has taken the target's name.
     struct TPending
     {
         std::string temporary;
         std::string target;
         std::string folder;
+        TFileDescriptor descriptor;
+        uint64_t device = 0;
+        uint64_t inode = 0;
     };
     [[nodiscard]] TPending Release();
 
@@ -198,6 +210,8 @@ private:
     std::string m_folder;
     uint64_t m_written = 0;
     uint64_t m_flushStarted = 0;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
 };
 
 // Adds bytes at the end of the file in place: no other file is created, so it works in a folder

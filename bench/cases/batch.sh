@@ -84,4 +84,34 @@ fi
 echo "batch ($files files): outputs $same"
 echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio, floor ratio $floor_ratio (cp -r + sync -f $(printf '%.2f' "$floor_seconds") s)"
 echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
+
+# System calls per converted file, where strace is installed: a run over 1,000 small files in place
+# less a run over one (the start-up every run pays), shared out over the 999 files between, in
+# total and per kind of call.
+syscalls_per_file() {
+    local folder count i
+    for count in 1 1000; do
+        folder=$work/calls$count
+        mkdir -p "$folder"
+        for ((i = 0; i < count; i++)); do printf 'line %d\r\nnext\r\n' "$i" >"$folder/f$i.txt"; done
+        strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf
+    done
+    awk '
+        FNR == 1 { run++ }
+        # "% time, seconds, usecs/call, calls, [errors,] name" rows; the calls are the fourth column.
+        $1 ~ /^[0-9.]+$/ && (NF == 5 || NF == 6) && $NF != "total" { count[run, $NF] += $4; names[$NF] = 1 }
+        END {
+            for (name in names) {
+                per = (count[2, name] - count[1, name]) / 999
+                total += per
+                if (per >= 0.05) line = line sprintf(" %s %.2f", name, per)
+            }
+            printf "batch: %.1f system calls per converted file (strace -f -c, 1,000 small files less one):%s\n", total, line
+        }' "$work/calls1.txt" "$work/calls1000.txt"
+}
+if command -v strace >/dev/null; then
+    syscalls_per_file
+else
+    echo "batch: system calls per file skipped (no strace)"
+fi
 [ "$same" = identical ]
