@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 
@@ -559,6 +560,10 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
         TFileListViewCore& list = *m_fileListView;
         list.ShowFileSearchProgressDialog = false;
         list.SetShowFileIcons(false);
+        // The list of a batch run is never shown, so its items need no icons: looking them up would
+        // read the desktop's file type database for nothing.
+        if (BatchMode)
+            list.SysIconList = nullptr;
         // Nothing in a batch run shows the information columns, so no reader is started.
         list.SetReadOutTextInfo(false);
         list.SetReadOutImageInfo(false);
@@ -792,7 +797,9 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
         SplashScreenAutoShow = false;
     }
 
-    // 8.
+    // 8. A batch run shows no picture, so it decodes none.
+    if (!BatchMode && PictureLoader)
+        std::exchange(PictureLoader, nullptr)(*this);
     if (SplashScreenAutoShow)
         if (const QImage* picture = PickPicture(ImgSplashScreenEN, ImgSplashScreenDE))
             ShowSplashPicture(picture, SplashScreenDuration);

@@ -101,6 +101,9 @@ public:
     QImage ImgSplashScreenDE;
     QImage ImgHeaderEN;
     QImage ImgHeaderDE;
+    // Decodes the pictures above where they were left to start-up: start-up calls it once, for a run
+    // that may show them (any but a batch run), before the splash.
+    std::function<void(TKVTProgObj& program)> PictureLoader;
     TColor ColorLinks = 11891284;
     bool AllowMultipleInstances = true;
     bool EnableParameterHide = false;

@@ -11,7 +11,18 @@ static void InitAppPictures() { Q_INIT_RESOURCE(app_pictures); }
 
 namespace rs {
 
-void ApplyProgramIdentity(TKVTProgObj& program)
+namespace {
+
+    void LoadProgramPictures(TKVTProgObj& program)
+    {
+        program.ImgSplashScreenEN = QImage(QStringLiteral(":/splash_en.png"));
+        program.ImgSplashScreenDE = QImage(QStringLiteral(":/splash_de.png"));
+        program.ImgHeaderEN = QImage(QStringLiteral(":/header_en.png"));
+    }
+
+} // namespace
+
+void ApplyProgramIdentity(TKVTProgObj& program, TPictureLoading pictures)
 {
     InitAppPictures();
     program.ProgID = kRuneshiftProgID;
@@ -28,9 +39,10 @@ void ApplyProgramIdentity(TKVTProgObj& program)
     program.ProgWebsiteDE = ProgramPageAddress(kLanguageIdDE);
     program.ProgWebsiteES = ProgramPageAddress(kLanguageIdES);
     program.ProgWebsiteFR = ProgramPageAddress(kLanguageIdFR);
-    program.ImgSplashScreenEN = QImage(QStringLiteral(":/splash_en.png"));
-    program.ImgSplashScreenDE = QImage(QStringLiteral(":/splash_de.png"));
-    program.ImgHeaderEN = QImage(QStringLiteral(":/header_en.png"));
+    if (pictures == plNow)
+        LoadProgramPictures(program);
+    else
+        program.PictureLoader = LoadProgramPictures;
     // The translations are thanked as the work of groups; the credits name no one.
     program.SetInfoThanks({
         "German translation: the Kovaldt Soft team",

@@ -4,6 +4,8 @@
 // today and the main window of tomorrow give the same.
 #pragma once
 
+#include <cstdint>
+
 namespace rs {
 
 class TKVTProgObj;
@@ -13,6 +15,13 @@ inline constexpr const char* kRuneshiftProgName = "Runeshift";
 inline constexpr const char* kRuneshiftProgYear = "2013";
 inline constexpr const char* kRuneshiftSettingsExt = "rsx";
 
-void ApplyProgramIdentity(TKVTProgObj& program);
+// When the splash and header pictures are decoded: at once, or by start-up for a run that may show
+// them (never for a batch run, which shows nothing).
+enum TPictureLoading : int32_t {
+    plNow,
+    plAtStart,
+};
+
+void ApplyProgramIdentity(TKVTProgObj& program, TPictureLoading pictures = plNow);
 
 } // namespace rs

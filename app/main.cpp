@@ -32,6 +32,58 @@ void BatchMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     }
 }
 
+// What a batch run sets in its own environment before the application exists, and takes back once
+// it exists, so that any program it starts meets the user's own environment. The platform without a
+// window system and without fonts comes first: nothing in a batch run is drawn, and reading the
+// system's fonts is much of what an offscreen start costs; where it is not installed the offscreen
+// one is taken. Without the desktop's event loop library the run waits on the plain loop, which is
+// all it needs. A value the user set stays as it is.
+class TBatchEnvironment
+{
+public:
+    explicit TBatchEnvironment(bool batch)
+    {
+        if (!batch)
+            return;
+        m_platform = Choose("QT_QPA_PLATFORM", "minimal;offscreen");
+        m_glib = Choose("QT_NO_GLIB", "1");
+    }
+    void Restore() const
+    {
+        m_platform.Restore();
+        m_glib.Restore();
+    }
+
+private:
+    struct TVariable
+    {
+        const char* Name = nullptr;
+        bool WasSet = false;
+        QByteArray Value;
+        void Restore() const
+        {
+            if (!Name)
+                return;
+            if (WasSet)
+                qputenv(Name, Value);
+            else
+                qunsetenv(Name);
+        }
+    };
+    // The variable set to value unless it holds something already; what to restore, or nothing.
+    static TVariable Choose(const char* name, const char* value)
+    {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return {};
+        TVariable variable { name, qEnvironmentVariableIsSet(name), qgetenv(name) };
+        qputenv(name, value);
+        return variable;
+    }
+
+    TVariable m_platform;
+    TVariable m_glib;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,13 +94,13 @@ int main(int argc, char** argv)
     // A batch run never connects to a display, whether or not one is there; the platform is chosen
     // before the application exists, and a platform the user set stays.
     const bool batch = HasBatchSwitch(argc, argv);
-    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TBatchEnvironment environment(batch);
     if (batch)
         qInstallMessageHandler(BatchMessageHandler);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
+    environment.Restore();
 
     rs::Tprog window;
     if (!window.FormCreate()) {

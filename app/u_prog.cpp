@@ -30,6 +30,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -274,8 +275,9 @@ void Tprog::BuildForm()
     connect(splitter_files_actions, &QSplitter::splitterMoved, this,
         [this](int position, int) { m_splitterLeft = position; });
 
-    // The File menu.
-    m_file = menuBar()->addMenu(QString());
+    // The File menu. It joins the menu bar when the window is to be shown (FormCreate): a batch run
+    // builds no menu bar, whose making reads the style's pictures.
+    m_file = new QMenu(this);
     m_file->setObjectName(QStringLiteral("m_file"));
     const auto addAction = [this](const char* name) {
         QAction* action = m_file->addAction(QString());
@@ -420,12 +422,15 @@ bool Tprog::FormCreate(const TStrArray& parameters)
         = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeSave(section, settings); };
     SP->OnWindowSizeLoad
         = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeLoad(section, settings); };
-    ApplyProgramIdentity(*SP);
+    ApplyProgramIdentity(*SP, plAtStart);
     // 11.
     const bool goOn = SP->StartProgram(parameters);
-    // 12.
-    if (goOn)
+    // 12. The File menu leads the menu bar, before the program object's menus.
+    if (goOn) {
+        QMenuBar* bar = menuBar();
+        bar->insertMenu(bar->actions().isEmpty() ? nullptr : bar->actions().constFirst(), m_file);
         UpdateFormTexts();
+    }
     return goOn;
 }
 

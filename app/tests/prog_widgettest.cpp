@@ -2,7 +2,8 @@
 // that fails in every way (also by throwing), the refusals and the all-or-selected question of the
 // convert command, cancelling and refusing to overwrite, deleting the source only after a write,
 // the options panel's tabs reaching the converter, the splitter's bounds, the captions after a
-// language switch, and batch runs through the command line checked byte for byte.
+// language switch, batch runs through the command line checked byte for byte, and what a batch run
+// leaves unbuilt.
 #include "app/KVLSplashScreen.h"
 #include "app/u_prog.h"
 #include "config/KVLConfig.h"
@@ -20,6 +21,8 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -502,6 +505,29 @@ namespace {
             EXPECT_EQ(window->lv_files->GetItemCount(), 0) << bad;
             EXPECT_EQ(ReadBytes(crlf), "a\r\nb\r\n") << bad;
         }
+    }
+
+    TEST_F(Prog, ABatchRunBuildsNoMenuBarAndDecodesNoPictureWhileTheWindowGetsBoth)
+    {
+        const std::string crlf = files / "crlf.txt";
+        WriteBytes(crlf, "a\r\n");
+        {
+            auto window = Window({ "-batch", crlf, "lb=LF" });
+            EXPECT_FALSE(started);
+            EXPECT_EQ(window->menuWidget(), nullptr);
+            EXPECT_TRUE(window->SP->ImgSplashScreenEN.isNull());
+            EXPECT_TRUE(window->SP->ImgHeaderEN.isNull());
+        }
+        EXPECT_EQ(ReadBytes(crlf), "a\n");
+
+        auto window = Window();
+        ASSERT_TRUE(started);
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_GT(menus.size(), 1);
+        EXPECT_EQ(menus.first()->menu(), window->m_file);
+        EXPECT_EQ(menus.first()->text().toStdString(), SprText(9));
+        EXPECT_FALSE(window->SP->ImgSplashScreenEN.isNull());
+        EXPECT_FALSE(window->SP->ImgHeaderEN.isNull());
     }
 
     TEST_F(Prog, BatchReportsFailedItemsAndMissingPaths)

@@ -2,6 +2,7 @@
 run and every machine measures the same bytes. A case script asks for its files by name:
 
     python3 bench/lib/bench_data.py converter   <file>
+    python3 bench/lib/bench_data.py oneline     <file>
     python3 bench/lib/bench_data.py textengine  <folder>
     python3 bench/lib/bench_data.py foundation  <file>
     python3 bench/lib/bench_data.py filelist_keys <file>
@@ -89,6 +90,13 @@ def prose(rng, words, codec, stop):
 def converter(path):
     """Windows-1252 prose with CR LF breaks."""
     write_atomically(path, prose(Lcg(0x9E3779B97F4A7C15), CONVERTER_WORDS, "cp1252", ".\r\n"))
+
+
+def oneline(path):
+    """One line of the converter's Windows-1252 prose with its CR LF break."""
+    rng = Lcg(0x9E3779B97F4A7C15)
+    encoded = [w.encode("cp1252") for w in CONVERTER_WORDS]
+    write_atomically(path, line_pool(rng, encoded, 1, lambda: 60, b" ", b".\r\n")[0])
 
 
 def textengine(folder):
@@ -221,5 +229,5 @@ def batchtree(root):
 
 
 if __name__ == "__main__":
-    {"converter": converter, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
+    {"converter": converter, "oneline": oneline, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
      "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree}[sys.argv[1]](sys.argv[2])
