@@ -558,6 +558,8 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     if (m_fileListView) {
         TFileListViewCore& list = *m_fileListView;
         list.ShowFileSearchProgressDialog = false;
+        // Without a window to keep responsive the search runs here, with the same results.
+        list.SearchInBackground = false;
         list.SetShowFileIcons(false);
         // Nothing in a batch run shows the information columns, so no reader is started.
         list.SetReadOutTextInfo(false);
