@@ -559,6 +559,8 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     if (m_fileListView) {
         TFileListViewCore& list = *m_fileListView;
         list.ShowFileSearchProgressDialog = false;
+        // Without a window to keep responsive the search runs here, with the same results.
+        list.SearchInBackground = false;
         list.SetShowFileIcons(false);
         // The list of a batch run is never shown, so its items need no icons: looking them up would
         // read the desktop's file type database for nothing.

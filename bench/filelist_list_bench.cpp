@@ -6,13 +6,24 @@
 //                                  list of 100k items, as a paint asks for it
 //   BM_SearchAndAdd/onlyText:0|1   SearchFolderAndFinish over the tree of 100k files in
 //                                  $RS_BENCH_DATA_DIR/filefinder_tree: walk, checks, new items
+//   BM_SearchInWindow/background:0|1  the same search in the shown list window, on the main thread
+//                                  or (as the window does) walking on a thread of its own: walk_ms is the walk alone (a finder run the same
+//                                  way), lag_ms what the whole search took beyond it (the goal: all
+//                                  rows listed within 1 s of the walk's end), stall_ms the longest gap
+//                                  between two runs of a call that queues itself on the main loop
+//   BM_FilterChangeTextOnly        a filter change to text-only over the 100k items of that tree
+//                                  ("Always": AnyItemFailsFilter, then RemoveItemsFailingFilter),
+//                                  beside BM_SearchAndAdd/onlyText:1; stall_ms as above
 // The counter "items" holds the number of items, for the case script to compare with its tools.
 #include <benchmark/benchmark.h>
 
+#include "bench/MainLoopTicker.h"
+#include "filelist/KVLFileFinderObjects.h"
 #include "filelist/widgets/FileListView.h"
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,9 +130,97 @@ void BM_SearchAndAdd(benchmark::State& state)
     state.counters["items"] = static_cast<double>(items);
 }
 
+double milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The walk of a search on its own, as the list's search runs its finder (text test off).
+double walkMilliseconds(const std::string& tree)
+{
+    const auto start = std::chrono::steady_clock::now();
+    rs::TFileFinderObj finder(tree, true);
+    finder.CollectResults = false;
+    int64_t found = 0;
+    finder.OnFoundWithSearchRec
+        = [&found](rs::TFileFinderObj*, const std::string&, const rs::TSearchRec&, int32_t, int32_t, int32_t, int32_t,
+              int32_t, bool) { ++found; };
+    (void)finder.FindFiles();
+    benchmark::DoNotOptimize(found);
+    return milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+void BM_SearchInWindow(benchmark::State& state)
+{
+    application();
+    const std::string tree = dataDir() + "/filefinder_tree";
+    if (!std::filesystem::is_directory(tree)) {
+        state.SkipWithError("no tree; run bench/cases/filelist_list.sh");
+        return;
+    }
+    double walk = 0, whole = 0, stall = 0;
+    int64_t items = 0;
+    for (auto _ : state) {
+        walk = walkMilliseconds(tree);
+        rs::TFileListView list;
+        list.SearchInBackground = state.range(0) != 0;
+        list.resize(800, 600);
+        list.SetVisibleColumns(rs::flvColName, rs::flvColSize, rs::flvColDate, rs::flvColPath);
+        list.show();
+        QApplication::processEvents();
+        rs::bench::TTicker ticker;
+        ticker.Tick();
+        const auto start = std::chrono::steady_clock::now();
+        list.SearchFolderAndFinish(tree);
+        whole = milliseconds(std::chrono::steady_clock::now() - start);
+        ticker.Tick();
+        ticker.On = false;
+        stall = milliseconds(ticker.Longest);
+        items = list.GetRowCount();
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["walk_ms"] = walk;
+    state.counters["lag_ms"] = whole - walk;
+    state.counters["stall_ms"] = stall;
+}
+
+void BM_FilterChangeTextOnly(benchmark::State& state)
+{
+    application();
+    const std::string tree = dataDir() + "/filefinder_tree";
+    if (!std::filesystem::is_directory(tree)) {
+        state.SkipWithError("no tree; run bench/cases/filelist_list.sh");
+        return;
+    }
+    double stall = 0;
+    int64_t items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rs::TFileListViewCore list;
+        list.SearchFolderAndFinish(tree);
+        list.SearchInBackground = true;
+        list.AddOnlyTextFiles = true;
+        rs::bench::TTicker ticker;
+        ticker.Tick();
+        state.ResumeTiming();
+        if (list.AnyItemFailsFilter())
+            list.RemoveItemsFailingFilter();
+        state.PauseTiming();
+        ticker.Tick();
+        ticker.On = false;
+        stall = milliseconds(ticker.Longest);
+        items = list.GetItemCount();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["stall_ms"] = stall;
+}
+
 } // namespace
 
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortBySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScreenData)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchAndAdd)->ArgName("onlyText")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchInWindow)->ArgName("background")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterChangeTextOnly)->Unit(benchmark::kMillisecond)->UseRealTime();

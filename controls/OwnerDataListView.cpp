@@ -163,6 +163,17 @@ void TOwnerDataModel::RowCountChanged(int32_t oldCount, int32_t newCount)
     }
 }
 
+void TOwnerDataModel::RowsAppended(int32_t oldCount, int32_t newCount)
+{
+    if (newCount > oldCount && oldCount == m_rows && m_columns == m_owner.OwnerColumnCount()) {
+        beginInsertRows({}, oldCount, newCount - 1);
+        m_rows = newCount;
+        endInsertRows();
+        return;
+    }
+    RowCountChanged(oldCount, newCount);
+}
+
 void TOwnerDataModel::ColumnsChanged()
 {
     if (m_updateCount > 0)

@@ -46,6 +46,10 @@ public:
     void EndUpdate();
     // The owner set its row count (oldCount to newCount).
     void RowCountChanged(int32_t oldCount, int32_t newCount);
+    // The owner appended rows (oldCount to newCount) that are shown at once, also inside an update
+    // bracket: a long adding shows what it has so far. Anything but a plain append waits for the
+    // bracket's end, as RowCountChanged does.
+    void RowsAppended(int32_t oldCount, int32_t newCount);
     // The owner's columns changed.
     void ColumnsChanged();
     // Every shown cell may show something else now.

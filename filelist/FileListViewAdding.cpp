@@ -8,6 +8,8 @@
 // files past the search's hidden, text-only and name filters.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListViewBackground.h"
+
 #include "controls/core/KVLFileAndDirFuncs.h"
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
@@ -18,6 +20,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <string_view>
 
 namespace rs {
@@ -27,6 +34,16 @@ namespace {
     constexpr std::array<std::string_view, 11> kAudioExtensions
         = { "MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF" };
     constexpr std::array<std::string_view, 7> kVideoExtensions = { "AVI", "MP4", "FLV", "M4V", "F4V", "MOV", "QT" };
+
+    // The text test of a filter change: a file that cannot be read cannot be shown to be text.
+    bool FailsTextTest(const std::string& path)
+    {
+        try {
+            return IsBinaryFileBounded(path);
+        } catch (const EFileError&) {
+            return true;
+        }
+    }
 
     template <size_t N> bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view ext)
     {
@@ -163,10 +180,131 @@ void TFileListViewCore::EndUpdateItems()
 
 bool TFileListViewCore::AnyItemFailsFilter()
 {
-    for (int32_t i = 0; i < GetItemCount(); ++i)
-        if (!ItemPassesFilter(i))
+    std::optional<std::vector<char>> failing = DecideItemsFailingFilter();
+    // Cancelled: nothing is known to fail, so nothing is asked or removed.
+    if (!failing)
+        return false;
+    const bool any = std::find(failing->begin(), failing->end(), char(1)) != failing->end();
+    // A removal that follows at once takes these decisions instead of reading every file again.
+    m_filterDecisions = TFilterDecisions { FilterDecisionKey(), std::move(*failing) };
+    return any;
+}
+
+// What pass or fail depends on besides the files' contents: the switches and filters, and each
+// item's path, kind and hidden flag in item order. Decisions made under one key hold for the same key.
+std::string TFileListViewCore::FilterDecisionKey() const
+{
+    std::string key;
+    key += AddFiles ? '1' : '0';
+    key += AddFolders ? '1' : '0';
+    key += AddHiddenFiles ? '1' : '0';
+    key += AddOnlyTextFiles ? '1' : '0';
+    const TFileNameFilterObj& names = *m_fileNameFilter;
+    key += names.AllowAllNames ? '1' : '0';
+    key += names.FilterStrIsRegex ? '1' : '0';
+    key += names.FilterStrMatchCase ? '1' : '0';
+    key += names.FilterStr;
+    key += '\0';
+    const TFileExtensionFilterObj& extensions = *m_fileExtensionFilter;
+    key += extensions.AllowAllExtensions ? '1' : '0';
+    for (const std::string& ext : extensions.CurrentExtensions) {
+        key += ext;
+        key += '\0';
+    }
+    uint64_t items = 14695981039346656037ull;
+    const auto mix = [&items](std::string_view bytes) {
+        for (const char c : bytes)
+            items = (items ^ uint8_t(c)) * 1099511628211ull;
+    };
+    for (const TFileListViewItem& item : FileItems) {
+        mix(item.FilePath);
+        const char flags[2] = { char(item.IsFolder ? 1 : 0), char(item.Hidden ? 1 : 0) };
+        mix(std::string_view(flags, 2));
+    }
+    key += std::to_string(FileItems.size()) + ':' + std::to_string(items);
+    return key;
+}
+
+std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
+{
+    // The list must not change while decisions come in, since they are by item index: the events
+    // that run meanwhile (between slices, or in the progress window) find it in an operation.
+    const bool nested = SearchRunning;
+    const TFlagScope running(SearchRunning, true);
+    const bool keepResponsive = SearchInBackground && !nested;
+
+    // Everything but the text test, which alone reads the files; a name filter may take a while
+    // over many items, so the window gets its events between slices here too.
+    std::vector<char> failing(FileItems.size(), 0);
+    std::vector<int32_t> toRead;
+    auto sliceStart = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        if (!ItemPassesFilterWithoutReading(i))
+            failing[size_t(i)] = 1;
+        else if (AddOnlyTextFiles)
+            toRead.push_back(i);
+        if (keepResponsive && (i & 255) == 255 && std::chrono::steady_clock::now() - sliceStart >= kMainThreadSlice) {
+            ProcessPendingEvents();
+            sliceStart = std::chrono::steady_clock::now();
+        }
+    }
+    if (toRead.empty())
+        return failing;
+
+    const bool withProgress = ShowFileSearchProgressDialog && SearchProgressFactory && !nested;
+    std::unique_ptr<TFileSearchProgress> progress = withProgress ? SearchProgressFactory() : nullptr;
+    if (progress) {
+        progress->SetTexts(StrRes.StrFilter, StrRes.StrFound + ":", StrRes.StrLastFound + ":",
+            StrRes.StrCurrentFolder + ":", StrRes.StrSearchedFiles + ":", StrRes.StrSearchedFolders + ":",
+            StrRes.StrCancel);
+        progress->SetAutoRefreshGUIOnValueChange(false);
+        progress->Show();
+    }
+    int64_t tested = 0;
+    // Records one item's answer; False when the user cancelled.
+    const auto take = [&](int32_t index, bool fails) {
+        failing[size_t(index)] = fails ? 1 : 0;
+        if (!progress)
             return true;
-    return false;
+        progress->SetCurrentFile(FileItems[size_t(index)].FilePath);
+        progress->SetSearchedFiles(++tested);
+        progress->RefreshGUI();
+        return !progress->Canceled();
+    };
+
+    // Without a window to keep responsive, or inside a running search, the files are read here.
+    if (!keepResponsive) {
+        for (const int32_t index : toRead)
+            if (!take(index, FailsTextTest(FileItems[size_t(index)].FilePath)))
+                return std::nullopt;
+        return failing;
+    }
+
+    TStrArray paths;
+    paths.reserve(toRead.size());
+    for (const int32_t index : toRead)
+        paths.push_back(FileItems[size_t(index)].FilePath);
+    TWorkerHandOver<std::pair<size_t, bool>> handOver;
+    std::thread worker([&handOver, &paths] {
+        for (size_t k = 0; k < paths.size() && !handOver.StopRequested(); ++k)
+            handOver.Push({ k, FailsTextTest(paths[k]) });
+        handOver.Finish();
+    });
+    const auto canceled = [&progress] { return progress && progress->Canceled(); };
+    bool complete = false;
+    try {
+        complete = HandleOnMainThread(
+            handOver, [&](const std::pair<size_t, bool>& answer) { return take(toRead[answer.first], answer.second); },
+            [] { }, canceled);
+    } catch (...) {
+        handOver.RequestStop();
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (!complete)
+        return std::nullopt;
+    return failing;
 }
 
 // ---- One path ----
@@ -334,28 +472,11 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         if (!ItemUpdatesHeld)
             BeginItemsUpdate();
         // 4.
-        TFileFinderObj finder(path, subDirs);
-        finder.AddFiles = AddFiles;
-        finder.AddFolders = AddFolders;
-        finder.AddHiddenFiles = AddHiddenFiles;
-        finder.OnlyTextFiles = AddOnlyTextFiles;
-        finder.ExtensionFilter.Assign(*m_fileExtensionFilter);
-        finder.NameFilter.Assign(*m_fileNameFilter);
-        finder.CollectResults = false;
-        if (OnSearchSkip)
-            finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
-                                const std::string& detail) { OnSearchSkip(skipped, why, detail); };
-        finder.OnFoundWithSearchRec
-            = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
-                  int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
-                  FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec);
-              };
-        if (progress)
-            finder.OnFolderEnter
-                = [this](TFileFinderObj* sender, const std::string& folder, int32_t, int32_t filesSearched, int32_t,
-                      int32_t foldersSearched) { FinderProgress(sender, folder, filesSearched, foldersSearched); };
         try {
-            (void)finder.FindFiles();
+            if (SearchInBackground)
+                SearchInBackgroundThread(path, subDirs, progress);
+            else
+                SearchOnThisThread(path, subDirs, progress);
         } catch (...) {
             if (!ItemUpdatesHeld)
                 EndItemsUpdate();
@@ -371,6 +492,163 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
     if (finish)
         FinishAdding();
 }
+
+void TFileListViewCore::ConfigureFinder(TFileFinderObj& finder) const
+{
+    finder.AddFiles = AddFiles;
+    finder.AddFolders = AddFolders;
+    finder.AddHiddenFiles = AddHiddenFiles;
+    finder.OnlyTextFiles = AddOnlyTextFiles;
+    finder.ExtensionFilter.Assign(*m_fileExtensionFilter);
+    finder.NameFilter.Assign(*m_fileNameFilter);
+    finder.CollectResults = false;
+}
+
+void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs, TFileSearchProgress* progress)
+{
+    TFileFinderObj finder(path, subDirs);
+    ConfigureFinder(finder);
+    if (OnSearchSkip)
+        finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
+                            const std::string& detail) { OnSearchSkip(skipped, why, detail); };
+    finder.OnFoundWithSearchRec = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec,
+                                      int32_t, int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched,
+                                      bool isFolder) {
+        FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec);
+    };
+    if (progress)
+        finder.OnFolderEnter = [this](TFileFinderObj* sender, const std::string& folder, int32_t,
+                                   int32_t filesSearched, int32_t, int32_t foldersSearched) {
+            FinderProgress(sender, folder, filesSearched, foldersSearched);
+        };
+    (void)finder.FindFiles();
+}
+
+namespace {
+
+    // One event of a finder that runs on the search thread, as the main thread takes it.
+    struct TFoundEvent
+    {
+        enum TKind : uint8_t { feFound, feFolder, feSkip };
+        TKind Kind = feFound;
+        bool IsFolder = false;
+        TFinderSkip Why = fsFolderNotListed;
+        int32_t FilesSearched = 0;
+        int32_t FoldersSearched = 0;
+        std::string Path;
+        std::string Detail;
+        TSearchRec Rec;
+    };
+
+} // namespace
+
+// The walk and the finder's text test run on a thread of their own, with a finder configured as on
+// this thread; its events come back here in the walk's order and meet the same handlers, so the
+// items, their order and the progress shown are those of a search run here. Only the time differs:
+// between slices of events the window repaints, shows the rows found so far and hears Cancel.
+void TFileListViewCore::SearchInBackgroundThread(
+    const std::string& path, bool subDirs, TFileSearchProgress* progress)
+{
+    auto finder = std::make_unique<TFileFinderObj>(path, subDirs);
+    ConfigureFinder(*finder);
+    TWorkerHandOver<TFoundEvent> handOver;
+    // Asked at every event: the worker's own Cancel is how the finder stops.
+    const auto stopAsked = [&handOver](TFileFinderObj* sender) {
+        if (handOver.StopRequested())
+            sender->Canceled = true;
+    };
+    if (OnSearchSkip)
+        finder->OnSkip = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& skipped, TFinderSkip why,
+                             const std::string& detail) {
+            TFoundEvent event;
+            event.Kind = TFoundEvent::feSkip;
+            event.Why = why;
+            event.Path = skipped;
+            event.Detail = detail;
+            handOver.Push(std::move(event));
+            stopAsked(sender);
+        };
+    finder->OnFoundWithSearchRec = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath,
+                                       const TSearchRec& rec, int32_t, int32_t, int32_t filesSearched, int32_t,
+                                       int32_t foldersSearched, bool isFolder) {
+        TFoundEvent event;
+        event.Kind = TFoundEvent::feFound;
+        event.IsFolder = isFolder;
+        event.FilesSearched = filesSearched;
+        event.FoldersSearched = foldersSearched;
+        event.Path = foundPath;
+        event.Rec = rec;
+        handOver.Push(std::move(event));
+        stopAsked(sender);
+    };
+    if (progress)
+        finder->OnFolderEnter = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& folder, int32_t,
+                                    int32_t filesSearched, int32_t, int32_t foldersSearched) {
+            TFoundEvent event;
+            event.Kind = TFoundEvent::feFolder;
+            event.FilesSearched = filesSearched;
+            event.FoldersSearched = foldersSearched;
+            event.Path = folder;
+            handOver.Push(std::move(event));
+            stopAsked(sender);
+        };
+    // Entries the finder looks at and refuses come back as nothing; this keeps a long walk over
+    // refused entries stoppable too.
+    finder->OnEntry = [stopAsked](TFileFinderObj* sender, const std::string&, int32_t, int32_t, int32_t, int32_t,
+                          const std::string&) { stopAsked(sender); };
+
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            (void)finder->FindFiles();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        handOver.Finish();
+    });
+    const auto canceled = [progress] { return progress && progress->Canceled(); };
+    try {
+        (void)HandleOnMainThread(
+            handOver,
+            [&](TFoundEvent& event) {
+                switch (event.Kind) {
+                case TFoundEvent::feFound:
+                    FinderFoundEntry(nullptr, event.Path, event.IsFolder, event.FilesSearched,
+                        event.FoldersSearched, event.Rec);
+                    break;
+                case TFoundEvent::feFolder:
+                    FinderProgress(nullptr, event.Path, event.FilesSearched, event.FoldersSearched);
+                    break;
+                case TFoundEvent::feSkip:
+                    if (OnSearchSkip)
+                        OnSearchSkip(event.Path, event.Why, event.Detail);
+                    break;
+                }
+                return !canceled();
+            },
+            [this] { ShowRowsFoundSoFar(); }, canceled);
+    } catch (...) {
+        handOver.RequestStop();
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TFileListViewCore::ShowRowsFoundSoFar()
+{
+    // With the in-list filter on, rows come from a filter run over the whole list, which is the end's.
+    if (m_filterOn || m_rowCount == GetItemCount())
+        return;
+    const int32_t oldCount = m_rowCount;
+    m_rowCount = GetItemCount();
+    m_selectedRows.resize(size_t(m_rowCount), 0);
+    RowsAppended(oldCount, m_rowCount);
+}
+
+void TFileListViewCore::RowsAppended(int32_t oldCount, int32_t newCount) { RowCountChanged(oldCount, newCount); }
 
 void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::string& path, bool isFolder,
     int32_t filesSearched, int32_t foldersSearched, const TSearchRec& searchRec)

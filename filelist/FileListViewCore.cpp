@@ -1,6 +1,8 @@
 // The file list's item store, information arrays, duplicate test, texts and removal.
 #include "filelist/FileListViewCore.h"
 
+#include "foundation/KVLMurmurHash.h"
+
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
 #include "platform/FileTimes.h"
@@ -189,7 +191,7 @@ void TFileListViewCore::ClearItemsAndColumns()
 {
     FileItems.clear();
     // The paths leave with their items; the Bloom filter keeps its bits, which only cost a lookup.
-    m_pathIndex.clear();
+    m_pathIndex.Clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     VisibleColumns.clear();
@@ -278,9 +280,8 @@ bool TFileListViewCore::RefreshItemFileSize(int32_t index)
 
 bool TFileListViewCore::IsPathInList(std::string_view path) const
 {
-    if (!DuplicateFilter->MayContain(path))
-        return false;
-    return m_pathIndex.find(path) != m_pathIndex.end();
+    const uint32_t hash = MurmurHash2(path);
+    return DuplicateFilter->MayContainHash(hash) && m_pathIndex.Contains(path, hash);
 }
 
 bool TFileListViewCore::GetSelectedItemInfo(std::string& path, int32_t& id, int32_t& item, int32_t& index) const
@@ -393,25 +394,27 @@ int32_t TFileListViewCore::AppendItem(TFileListViewItem item)
 
 void TFileListViewCore::RecordPathAdded(const std::string& path)
 {
-    ++m_pathIndex[path];
-    DuplicateFilter->Add(path);
+    const uint32_t hash = MurmurHash2(path);
+    m_pathIndex.Add(path, hash);
+    DuplicateFilter->AddHash(hash);
     if (DuplicateFilter->CountItemsAdded() <= DuplicateFilterThreshold)
         return;
-    // The filter is full: a larger one takes every path of the store, in item order.
+    // The filter is full: a larger one takes every path of the store, once per item that has it; the
+    // order does not matter to its bits. The index has the hashes, so no path is hashed again.
     const uint32_t oldSize = DuplicateFilter->FilterSize();
     const uint32_t newSize = oldSize >= 5000 ? 3 * oldSize + 13 : 64937;
     auto grown = std::make_unique<TBloomFilter>(newSize);
-    for (const TFileListViewItem& item : FileItems)
-        grown->Add(item.FilePath);
+    m_pathIndex.ForEachPath([&grown](uint32_t pathHash, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            grown->AddHash(pathHash);
+    });
     DuplicateFilter = std::move(grown);
     DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
 }
 
 void TFileListViewCore::ForgetPath(const std::string& path)
 {
-    const auto it = m_pathIndex.find(path);
-    if (it != m_pathIndex.end() && --it->second <= 0)
-        m_pathIndex.erase(it);
+    m_pathIndex.Remove(path, MurmurHash2(path));
 }
 
 int32_t TFileListViewCore::CreateAudioInfoEntry(const std::string& path)
@@ -502,6 +505,22 @@ void TFileListViewCore::ClearInformationArrays()
 
 bool TFileListViewCore::ItemPassesFilter(int32_t index)
 {
+    if (!ItemPassesFilterWithoutReading(index))
+        return false;
+    if (AddOnlyTextFiles) {
+        try {
+            if (IsBinaryFileBounded(FileItems[size_t(index)].FilePath))
+                return false;
+        } catch (const EFileError&) {
+            // A file that cannot be read cannot be shown to be text.
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFileListViewCore::ItemPassesFilterWithoutReading(int32_t index) const
+{
     if (!IsValidItemIndex(index))
         return false;
     const TFileListViewItem& item = FileItems[size_t(index)];
@@ -512,25 +531,32 @@ bool TFileListViewCore::ItemPassesFilter(int32_t index)
     if (!item.IsFolder && !m_fileExtensionFilter->AllowAllExtensions
         && !m_fileExtensionFilter->MatchesExtension(UTF8UpperCase(FileExtNoDot(item.FilePath)), false))
         return false;
-    if (!AddHiddenFiles && item.Hidden)
-        return false;
-    if (AddOnlyTextFiles) {
-        try {
-            if (IsBinaryFileBounded(item.FilePath))
-                return false;
-        } catch (const EFileError&) {
-            // A file that cannot be read cannot be shown to be text.
-            return false;
-        }
-    }
-    return true;
+    return AddHiddenFiles || !item.Hidden;
 }
 
 // ---- Removal ----
 
 void TFileListViewCore::RemoveSelected() { RemoveItems(rrSelected, 0); }
 void TFileListViewCore::RemoveNotSelected() { RemoveItems(rrNotSelected, 0); }
-void TFileListViewCore::RemoveItemsFailingFilter() { RemoveItems(rrFailingFilter, 0); }
+void TFileListViewCore::RemoveItemsFailingFilter()
+{
+    if (SearchRunning)
+        return;
+    // The decisions of the AnyItemFailsFilter just before, when nothing they depend on changed since;
+    // else they are made now. Either way each file is read once, and a Cancel removes nothing.
+    std::optional<TFilterDecisions> known = std::move(m_filterDecisions);
+    m_filterDecisions.reset();
+    if (known && known->Key == FilterDecisionKey()) {
+        m_removalDecisions = std::move(known->Failing);
+    } else {
+        std::optional<std::vector<char>> failing = DecideItemsFailingFilter();
+        if (!failing)
+            return;
+        m_removalDecisions = std::move(*failing);
+    }
+    RemoveItems(rrFailingFilter, 0);
+    m_removalDecisions.clear();
+}
 void TFileListViewCore::RemoveNonexistentFiles() { RemoveItems(rrNonexistent, 0); }
 
 void TFileListViewCore::RemoveFilesWithStatus(int32_t status, bool equal)
@@ -547,7 +573,7 @@ void TFileListViewCore::RemoveAll()
         for (const TFileListViewItem& item : FileItems)
             FilesRemoved.push_back(item.FilePath);
     FileItems.clear();
-    m_pathIndex.clear();
+    m_pathIndex.Clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     RefreshRowsAfterChange();
@@ -595,7 +621,7 @@ void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
             goes = row >= 0 && !IsRowSelected(row);
             break;
         case rrFailingFilter:
-            goes = !ItemPassesFilter(i);
+            goes = size_t(i) < m_removalDecisions.size() && m_removalDecisions[size_t(i)] != 0;
             break;
         case rrNonexistent:
             goes = !PathExistsAs(item.FilePath, item.IsFolder);
@@ -652,7 +678,7 @@ void TFileListViewCore::DeletionDone()
 {
     if (FileItems.empty()) {
         DuplicateFilter->Clear();
-        m_pathIndex.clear();
+        m_pathIndex.Clear();
         ClearInformationArrays();
     }
     if (OnDeletionDone)

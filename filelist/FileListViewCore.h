@@ -12,10 +12,12 @@
 // starters here schedule; the core hands them snapshots and takes their values on the main thread.
 //
 // Duplicate test: a Bloom filter answers "certainly never added" for most paths without touching the
-// items; a hit is answered from an exact index of the paths in the store (path to count), kept on
-// adding, removal and emptying, so the test costs the same for 100 paths and for a million.
+// items; a hit is answered from an exact index of the paths in the store (path to count, see
+// FileListPathIndex.h), kept on adding, removal and emptying, so the test and the adding cost the
+// same per path for 100 paths and for a million.
 #pragma once
 
+#include "filelist/FileListPathIndex.h"
 #include "filelist/FileListViewPopUp.h"
 #include "filelist/FileListViewReaders.h"
 #include "filelist/FileListViewTypes.h"
@@ -29,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -118,6 +121,11 @@ public:
     TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
     bool OpenFileOnDoubleClick = true;
     bool ShowFileSearchProgressDialog = true;
+    // A folder search walks (and runs its text test) on a thread of its own while the main thread adds
+    // what it finds between its events, so a window stays responsive and shows the rows as they come.
+    // The items are the same either way; off, the search runs on the calling thread (batch mode, and
+    // wherever no event loop runs).
+    bool SearchInBackground = false;
     bool ShowPopUpMenuFileAddingOptions = true;
     bool ShowPopUpMenuOpenFile = true;
     bool ShowFilterOptOnlyTextFiles = false;
@@ -295,6 +303,12 @@ public:
         int32_t folderCountDirect, int32_t folderDeepness);
     // Whether the item would be accepted by the current switches and filters.
     [[nodiscard]] bool ItemPassesFilter(int32_t index);
+    // The same without the text test, the one check that reads the file.
+    [[nodiscard]] bool ItemPassesFilterWithoutReading(int32_t index) const;
+    // Per item, 1 when it fails the current switches and filters, reading each file at most once. With
+    // SearchInBackground the files are read on a thread of their own while the progress window shows
+    // the items tested and the list refuses changes; empty when the user cancelled.
+    [[nodiscard]] std::optional<std::vector<char>> DecideItemsFailingFilter();
 
     // ---- Adding files and folders ----
     // While a folder search runs, its progress window lets other commands of the user run. Those that
@@ -311,6 +325,9 @@ public:
     void StartReaderThreads();
     void BeginUpdateItems();
     void EndUpdateItems();
+    // Decides pass or fail for every item (DecideItemsFailingFilter) and keeps the decisions for a
+    // RemoveItemsFailingFilter that follows while nothing they depend on has changed. False after a
+    // Cancel.
     [[nodiscard]] bool AnyItemFailsFilter();
     // The finder's events during SearchFolder.
     void FinderFoundEntry(TFileFinderObj* finder, const std::string& path, bool isFolder, int32_t filesSearched,
@@ -382,6 +399,8 @@ public:
     void RemoveSelected();
     void RemoveNotSelected();
     void RemoveAll();
+    // Removes the items that fail the filter, each file read at most once (see AnyItemFailsFilter);
+    // a Cancel of the text test removes nothing.
     void RemoveItemsFailingFilter();
     void RemoveNonexistentFiles();
     void RemoveFilesWithStatus(int32_t status, bool equal);
@@ -506,6 +525,9 @@ protected:
     virtual void EndItemsUpdate() { }
     // The row count was set (the rows may also show other items now); the view repaints.
     virtual void RowCountChanged(int32_t oldCount, int32_t newCount);
+    // Rows were appended for the items a running search found so far; the view shows them at once,
+    // also inside an update bracket.
+    virtual void RowsAppended(int32_t oldCount, int32_t newCount);
     // The list view's columns (ListColumns) changed.
     virtual void ListColumnsChanged() { }
     virtual void ShowFileIconsChanged() { }
@@ -548,6 +570,11 @@ private:
     bool PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder);
     void AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
+    void ConfigureFinder(TFileFinderObj& finder) const;
+    void SearchOnThisThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);
+    void SearchInBackgroundThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);
+    // Gives the items found so far their rows while the in-list filter is off.
+    void ShowRowsFoundSoFar();
     bool ImportFileListUnguarded(const std::string& fileName);
     bool ImportOneFileList(const std::string& fileName);
     // Sorting.
@@ -598,16 +625,19 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> m_imported;
     std::deque<std::string> m_importQueue;
     bool m_importRunning = false;
-
-    struct TPathHash
+    // The decisions of the last AnyItemFailsFilter, under the key of what they depend on, and those a
+    // removal of failing items is applying.
+    struct TFilterDecisions
     {
-        using is_transparent = void;
-        // Not noexcept on purpose: the table then stores each key's hash, so that rehashing and long
-        // chains compare hashes instead of reaching into every path.
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+        std::string Key;
+        std::vector<char> Failing;
     };
+    [[nodiscard]] std::string FilterDecisionKey() const;
+    std::optional<TFilterDecisions> m_filterDecisions;
+    std::vector<char> m_removalDecisions;
+
     // Each path of the store with the number of items that have it.
-    std::unordered_map<std::string, int32_t, TPathHash, std::equal_to<>> m_pathIndex;
+    TFileListPathIndex m_pathIndex;
 };
 
 } // namespace rs

@@ -69,16 +69,20 @@ TBloomFilter::TBloomFilter(uint32_t filterSize)
     , m_bits((static_cast<size_t>(m_filterSize) + 7) / 8, 0)
 { }
 
-void TBloomFilter::Add(std::string_view key)
+void TBloomFilter::Add(std::string_view key) { AddHash(MurmurHash2(key)); }
+
+bool TBloomFilter::MayContain(std::string_view key) const { return MayContainHash(MurmurHash2(key)); }
+
+void TBloomFilter::AddHash(uint32_t keyHash)
 {
-    const uint32_t bit = MurmurHash2(key) % m_filterSize;
+    const uint32_t bit = keyHash % m_filterSize;
     m_bits[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
     ++m_countItemsAdded;
 }
 
-bool TBloomFilter::MayContain(std::string_view key) const
+bool TBloomFilter::MayContainHash(uint32_t keyHash) const
 {
-    const uint32_t bit = MurmurHash2(key) % m_filterSize;
+    const uint32_t bit = keyHash % m_filterSize;
     return (m_bits[bit / 8] & (1u << (bit % 8))) != 0;
 }
 

@@ -52,6 +52,10 @@ public:
     void Add(std::string_view key);
     // False: the key was certainly never added since creation or the last Clear.
     [[nodiscard]] bool MayContain(std::string_view key) const;
+    // The same two for a key whose MurmurHash2 the caller has already, so that a key looked up in
+    // several places is hashed once.
+    void AddHash(uint32_t keyHash);
+    [[nodiscard]] bool MayContainHash(uint32_t keyHash) const;
     void Clear();
 
     [[nodiscard]] uint32_t FilterSize() const { return m_filterSize; }

@@ -66,4 +66,10 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int32_t safetyMillise
     return true;
 }
 
+void ProcessPendingEvents()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents();
+}
+
 } // namespace rs

@@ -53,4 +53,8 @@ private:
 // a measure of time).
 bool ProcessEventsUntil(const std::function<bool()>& done, int32_t safetyMilliseconds = 60000);
 
+// Runs the events pending on the main thread (repaints, clicks, posted calls) and returns without
+// waiting for more; for long work on the main thread that keeps the window responsive.
+void ProcessPendingEvents();
+
 } // namespace rs

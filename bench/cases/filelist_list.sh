@@ -4,7 +4,13 @@
 #   (goal: within 1.5x of sort, which also reads and writes its file);
 #   the model's data() for one screen (40 rows x 10 columns) of a 100k list (goal: under 2 ms);
 #   search-and-add of a tree of 100k files, text-only off and on, against
-#   find TREE -type f -printf '%s %T@\n'.
+#   find TREE -type f -printf '%s %T@\n';
+#   the same search in the shown list window, on the main thread and (as the window does it) walking
+#   on a thread of its own: how long after the walk's end every row is listed (goal: under 1 s) and
+#   the longest main-loop stall meanwhile (goal: under 16 ms), beside find TREE | sort; this row also
+#   goes into the run's whole-process table;
+#   a filter change to text-only over those 100k items (question and removal), beside search-and-add
+#   with text-only on (goal: no slower).
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filelist_list_bench
 #   RS_BENCH_DATA_DIR   where the keys file and the tree are made if missing
@@ -14,12 +20,16 @@ tree=$data_dir/filefinder_tree
 rs_bench_data filelist_keys "$keys" "$keys"
 rs_bench_data filetree "$tree" "$tree/.complete"
 
-python3 - "$build_dir/bench/filelist_list_bench" "$keys" "$tree" <<'PY'
-import json, os, subprocess, sys, time
+python3 - "$build_dir/bench/filelist_list_bench" "$keys" "$tree" "$data_dir" <<'PY'
+import json, os, resource, subprocess, sys, time
 
-bench, keys, tree = sys.argv[1:4]
+sys.path.insert(0, os.environ["RS_BENCH_LIB_DIR"])
+import whole_process
+
+bench, keys, tree, data_dir = sys.argv[1:5]
 out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_repetitions=3",
                       "--benchmark_report_aggregates_only=true"], check=True, capture_output=True, text=True)
+bench_peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
 mean = {b["run_name"]: b for b in json.loads(out.stdout)["benchmarks"] if b.get("aggregate_name") == "mean"}
 
 def seconds(b):
@@ -48,4 +58,25 @@ for arg, label in ((0, "text-only off"), (1, "text-only on")):
     b = mean[f"BM_SearchAndAdd/onlyText:{arg}/real_time"]
     print(f"search and add 100k files, {label}: runeshift {seconds(b) * 1000:.0f} ms for {int(b['items'])} items, "
           f"find {find_seconds * 1000:.0f} ms for {find_files} files, time {seconds(b) / find_seconds:.2f}x find's")
+
+window = {}
+for arg, label in ((0, "on the main thread"), (1, "walking on its own thread")):
+    b = mean[f"BM_SearchInWindow/background:{arg}/iterations:1/real_time"]
+    window[arg] = b
+    print(f"folder of 100k files in the window, {label}: {int(b['items'])} rows in {seconds(b) * 1000:.0f} ms, "
+          f"listed {b['lag_ms']:.0f} ms after the walk's end (walk alone {b['walk_ms']:.0f} ms; goal < 1000 ms), "
+          f"longest main-loop stall {b['stall_ms']:.1f} ms (goal < 16 ms)")
+b = window[1]
+work = os.path.join(data_dir, "filelist_list_work")
+os.makedirs(work, exist_ok=True)
+find_sort, find_sort_peak = whole_process.run(f"find {whole_process.q(tree)} | sort >/dev/null", work)
+whole_process.row("filelist_list", "100k files listed in the window", "find | sort", find_sort, find_sort_peak,
+                  seconds(b), bench_peak, None,
+                  f"stall {b['stall_ms']:.1f} ms, listed {b['lag_ms']:.0f} ms after the walk; memory: the bench process")
+change = mean["BM_FilterChangeTextOnly/real_time"]
+search_text = mean["BM_SearchAndAdd/onlyText:1/real_time"]
+print(f"filter change to text-only over 100k items: runeshift {seconds(change) * 1000:.0f} ms "
+      f"({int(change['items'])} items left), search and add with text-only {seconds(search_text) * 1000:.0f} ms, "
+      f"time {seconds(change) / seconds(search_text):.2f}x (goal <= 1.0x); longest main-loop stall "
+      f"{change['stall_ms']:.1f} ms")
 PY

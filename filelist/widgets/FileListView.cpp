@@ -112,6 +112,8 @@ TFileListView::TFileListView(QWidget* parent)
     , m_iconSource(std::make_unique<TSysIconSource>(*m_sysIcons))
 {
     SysIconList = m_iconSource.get();
+    // The window keeps repainting while a folder search walks.
+    SearchInBackground = true;
     OpenDocument = [](const std::string& path) {
         // A file URL made from the path's bytes: nothing passes through a shell.
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
@@ -133,6 +135,8 @@ TFileListView::~TFileListView()
 }
 
 void TFileListView::RowCountChanged(int32_t oldCount, int32_t newCount) { Model().RowCountChanged(oldCount, newCount); }
+
+void TFileListView::RowsAppended(int32_t oldCount, int32_t newCount) { Model().RowsAppended(oldCount, newCount); }
 
 void TFileListView::ListColumnsChanged()
 {

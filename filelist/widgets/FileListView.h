@@ -94,6 +94,7 @@ protected:
     void BeginItemsUpdate() override { BeginUpdate(); }
     void EndItemsUpdate() override { EndUpdate(); }
     void RowCountChanged(int32_t oldCount, int32_t newCount) override;
+    void RowsAppended(int32_t oldCount, int32_t newCount) override;
     void ListColumnsChanged() override;
     void CheckboxesChanged() override;
     void ShowFileIconsChanged() override;

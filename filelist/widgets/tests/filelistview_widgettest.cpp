@@ -106,6 +106,28 @@ namespace {
         EXPECT_EQ(resets.count(), 1);
     }
 
+    TEST(FileListView, FolderSearchShowsItsRowsWhileItWalks)
+    {
+        testing::TTempFolder folder;
+        for (int f = 0; f < 8; ++f)
+            for (int i = 0; i < 50; ++i)
+                testing::WriteBytes(folder / ("d" + std::to_string(f) + "/f" + std::to_string(i) + ".txt"), "x");
+        TFileListView list;
+        ASSERT_TRUE(list.SearchInBackground);
+        QAbstractItemModelTester tester(&list.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy inserts(&list.Model(), &QAbstractItemModel::rowsInserted);
+        int finishedRows = -1;
+        list.OnAddingDone = [&](TFileListViewCore*, const TIntArray&) { finishedRows = list.Model().rowCount(); };
+        // Held as the folder dialog holds its searches: the rows still come while the walk runs.
+        list.BeginUpdateItems();
+        list.SearchFolderAndFinish(folder.path().string());
+        EXPECT_GT(inserts.count(), 0);
+        EXPECT_EQ(finishedRows, 400);
+        list.EndUpdateItems();
+        EXPECT_EQ(list.Model().rowCount(), 400);
+        EXPECT_EQ(Cell(list, 0, 3).toStdString().rfind(folder.path().string(), 0), 0u);
+    }
+
     TEST(FileListView, ViewKeepsItsOwnSortingAndFixedRows)
     {
         TFileListView list;
