@@ -98,7 +98,8 @@ namespace {
     int32_t AddEntry(TSettingsObj& settings, int32_t tab, TSOControlType type, const std::string& valueText,
         int32_t valueInt, const std::string& defaultText, int32_t defaultInt)
     {
-        const int32_t index = settings.AddCustomControl(tab, 211, true, "k", valueInt, valueText, false, 0, 0);
+        const std::string key = "k" + std::to_string(settings.CustomControls.size());
+        const int32_t index = settings.AddCustomControl(tab, 211, true, key, valueInt, valueText, false, 0, 0);
         TSOCustomControl& entry = settings.CustomControls[size_t(index)];
         entry.ControlType = type;
         entry.DefaultText = defaultText;
@@ -480,6 +481,17 @@ namespace {
         colour->Edit()->setText("#12");
         EXPECT_TRUE(changes.empty());
         EXPECT_EQ(settings.CustomControls[size_t(indexes[0])].ValueText, "0000FF");
+
+        // A saved profile brings back what each control showed.
+        std::vector<std::string> saved;
+        for (const int32_t index : indexes)
+            saved.push_back(Shown(settings.CustomControls[size_t(index)].Control));
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "inputs.rsx", false));
+        for (size_t i = 0; i < std::size(cases); ++i)
+            UserChange(settings.CustomControls[size_t(indexes[i])].Control, cases[i].userChoice);
+        ASSERT_TRUE(settings.LoadSettings("inputs.rsx", false));
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(Shown(settings.CustomControls[size_t(indexes[i])].Control), saved[i]) << cases[i].prefix << i;
 
         // The lists follow the language.
         program->SetProgLanguage(kLanguageIdDE);
