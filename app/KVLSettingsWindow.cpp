@@ -317,6 +317,11 @@ void TSettingsObj::BuildWindow()
         window->pc->addTab(page, QString());
         return page;
     };
+    // Bound once the first value is in, so that showing it is no change.
+    const auto reportChanges = [this](auto* control) {
+        control->OnChange = [this, control](QWidget*) { CustomControlChange(control); };
+        return control;
+    };
     const auto connectClicked = [this](QAbstractButton* button, void (TSettingsObj::*handler)(QObject*)) {
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
     };
@@ -378,8 +383,7 @@ void TSettingsObj::BuildWindow()
             case ctColorEditTextRight: {
                 auto* edit = Make<TColorEdit>(page, QStringLiteral("ce") + index);
                 edit->SetColorAsHexColor(entry.ValueText);
-                edit->OnChange = [this, edit](QWidget*) { CustomControlChange(edit); };
-                control = edit;
+                control = reportChanges(edit);
                 break;
             }
             case ctCodePageComboBoxTextTop:
@@ -388,8 +392,7 @@ void TSettingsObj::BuildWindow()
                 combo->NameCallback = CodePageToNameSpr;
                 combo->RefreshNames();
                 combo->SetCodePage(NameToCodePage(entry.ValueText));
-                combo->OnChange = [this, combo](QWidget*) { CustomControlChange(combo); };
-                control = combo;
+                control = reportChanges(combo);
                 break;
             }
             case ctAlignmentComboBoxTextTop:
@@ -398,16 +401,14 @@ void TSettingsObj::BuildWindow()
                 // Any other stored number keeps the list's first item, left.
                 if (entry.ValueInt >= taLeftJustify && entry.ValueInt <= taCenter)
                     combo->SetAlignment(TAlignment(entry.ValueInt));
-                combo->OnChange = [this, combo](QWidget*) { CustomControlChange(combo); };
-                control = combo;
+                control = reportChanges(combo);
                 break;
             }
             case ctAlignmentVerticalComboBoxTextTop:
             case ctAlignmentVerticalComboBoxTextRight: {
                 auto* combo = Make<TAlignmentVerticalComboBox>(page, QStringLiteral("av") + index);
                 combo->SetAlignment(IntToAlignmentVertical(entry.ValueInt));
-                combo->OnChange = [this, combo](QWidget*) { CustomControlChange(combo); };
-                control = combo;
+                control = reportChanges(combo);
                 break;
             }
             default:

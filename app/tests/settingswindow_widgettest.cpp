@@ -31,7 +31,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -87,11 +86,20 @@ namespace {
         bool operator==(const TChange&) const = default;
     };
 
+    // Keeps every change the settings object reports.
+    void RecordChanges(TSettingsObj& settings, std::vector<TChange>& changes)
+    {
+        settings.OnCustomControlChange = [&changes](int32_t id, const std::string& text, int32_t number) {
+            changes.push_back({ id, text, number });
+        };
+    }
+
     // An entry of the given type on the page, with its value and its defaults.
     int32_t AddEntry(TSettingsObj& settings, int32_t tab, TSOControlType type, const std::string& valueText,
         int32_t valueInt, const std::string& defaultText, int32_t defaultInt)
     {
-        const int32_t index = settings.AddCustomControl(tab, 211, true, "k", valueInt, valueText, false, 0, 0);
+        const std::string key = "k" + std::to_string(settings.CustomControls.size());
+        const int32_t index = settings.AddCustomControl(tab, 211, true, key, valueInt, valueText, false, 0, 0);
         TSOCustomControl& entry = settings.CustomControls[size_t(index)];
         entry.ControlType = type;
         entry.DefaultText = defaultText;
@@ -126,6 +134,17 @@ namespace {
         const TIntArray& ids = static_cast<TCodePageComboBox*>(combo)->EntryIds();
         const auto found = std::find(ids.begin(), ids.end(), id);
         return found == ids.end() ? -1 : int(found - ids.begin());
+    }
+
+    // The user types the colour, or picks the code page or the item of that text.
+    void UserChange(QWidget* control, const std::string& choice)
+    {
+        if (auto* edit = dynamic_cast<TColorEdit*>(control))
+            edit->Edit()->setText(QString::fromStdString(choice));
+        else if (auto* codePages = dynamic_cast<TCodePageComboBox*>(control))
+            Choose(codePages, IndexOfCodePage(codePages, std::stoi(choice)));
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            Choose(combo, combo->findText(QString::fromStdString(choice)));
     }
 
     TEST_F(SettingsMenus, SettingsMenuListsThePagesAndGainsTheSavedProfiles)
@@ -337,16 +356,8 @@ namespace {
         settings.CustomControls[size_t(group)].ValueInt = 1;
         const int32_t box = add(ctCheckBox, 1, "");
         const int32_t reset = add(ctResetButton, 0, std::to_string(box) + ",99,-1,x");
-        struct TChange
-        {
-            int32_t id;
-            std::string text;
-            int32_t number;
-        };
         std::vector<TChange> changes;
-        settings.OnCustomControlChange = [&changes](int32_t id, const std::string& text, int32_t number) {
-            changes.push_back({ id, text, number });
-        };
+        RecordChanges(settings, changes);
         settings.ShowSettingsDialog(tab);
         TSOWindow* settingsWindow = settings.Window();
         ASSERT_TRUE(settingsWindow);
@@ -393,50 +404,35 @@ namespace {
             // What the control shows at first, after the user's change (with the reported number),
             // after a value was pushed in and after the reset.
             std::string shown;
-            std::function<void(QWidget*)> userChange;
+            // Typed into a colour edit, the code page or the item text picked in a list.
+            std::string userChoice;
             std::string changed;
             int32_t changedInt;
             std::string pushed;
             std::string shownAfterReset;
         };
         const TCase cases[] = {
-            { ctColorEditTextTop, "ce", " #ff8000", 0, "0000FF", 5, "FF8000",
-                [](QWidget* c) { static_cast<TColorEdit*>(c)->Edit()->setText("#00a0FF"); }, "00A0FF", 0xFFA000,
-                "123456", "0000FF" },
-            { ctColorEditTextRight, "ce", "abcdef", 0, "000000", 0, "ABCDEF",
-                [](QWidget* c) { static_cast<TColorEdit*>(c)->Edit()->setText("FF0000"); }, "FF0000", 0x0000FF,
-                "fedcba", "000000" },
-            { ctCodePageComboBoxTextTop, "cp", windows1252, 0, CodePageToName(65001, false), 65001, windows1252,
-                [](QWidget* c) {
-                    Choose(static_cast<QComboBox*>(c), IndexOfCodePage(static_cast<QComboBox*>(c), 1200));
-                },
+            { ctColorEditTextTop, "ce", " #ff8000", 0, "0000FF", 5, "FF8000", "#00a0FF", "00A0FF", 0xFFA000, "123456",
+                "0000FF" },
+            { ctColorEditTextRight, "ce", "abcdef", 0, "000000", 0, "ABCDEF", "FF0000", "FF0000", 0x0000FF, "fedcba",
+                "000000" },
+            { ctCodePageComboBoxTextTop, "cp", windows1252, 0, CodePageToName(65001, false), 65001, windows1252, "1200",
                 utf16, 1200, latin2, CodePageToName(65001, false) },
-            { ctCodePageComboBoxTextRight, "cp", latin2, 0, windows1252, 1252, latin2,
-                [](QWidget* c) {
-                    Choose(static_cast<QComboBox*>(c), IndexOfCodePage(static_cast<QComboBox*>(c), 1250));
-                },
+            { ctCodePageComboBoxTextRight, "cp", latin2, 0, windows1252, 1252, latin2, "1250",
                 CodePageToName(1250, false), 1250, windows1252, windows1252 },
-            { ctAlignmentComboBoxTextTop, "ac", "center", 2, "left", 0, "center",
-                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Right")); },
-                "right", 1, "left", "left" },
+            { ctAlignmentComboBoxTextTop, "ac", "center", 2, "left", 0, "center", "Right", "right", 1, "left", "left" },
             // A stored number outside the three alignments shows the first item.
-            { ctAlignmentComboBoxTextRight, "ac", "", 7, "right", 1, "left",
-                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Center")); },
-                "center", 2, "right", "right" },
-            { ctAlignmentVerticalComboBoxTextTop, "av", "bottom", 2, "top", 0, "bottom",
-                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Center")); },
-                "center", 1, "top", "top" },
-            { ctAlignmentVerticalComboBoxTextRight, "av", "center", 1, "bottom", 2, "center",
-                [](QWidget* c) { Choose(static_cast<QComboBox*>(c), static_cast<QComboBox*>(c)->findText("Bottom")); },
-                "bottom", 2, "center", "bottom" },
+            { ctAlignmentComboBoxTextRight, "ac", "", 7, "right", 1, "left", "Center", "center", 2, "right", "right" },
+            { ctAlignmentVerticalComboBoxTextTop, "av", "bottom", 2, "top", 0, "bottom", "Center", "center", 1, "top",
+                "top" },
+            { ctAlignmentVerticalComboBoxTextRight, "av", "center", 1, "bottom", 2, "center", "Bottom", "bottom", 2,
+                "center", "bottom" },
         };
         std::vector<int32_t> indexes;
         for (const TCase& c : cases)
             indexes.push_back(AddEntry(settings, tab, c.type, c.valueText, c.valueInt, c.defaultText, c.defaultInt));
         std::vector<TChange> changes;
-        settings.OnCustomControlChange = [&changes](int32_t id, const std::string& text, int32_t number) {
-            changes.push_back({ id, text, number });
-        };
+        RecordChanges(settings, changes);
         settings.ShowSettingsDialog(tab);
         TSOWindow* settingsWindow = settings.Window();
         ASSERT_TRUE(settingsWindow);
@@ -454,7 +450,7 @@ namespace {
             EXPECT_EQ(Shown(control), c.shown);
 
             changes.clear();
-            c.userChange(control);
+            UserChange(control, c.userChoice);
             ASSERT_EQ(changes, std::vector<TChange>({ { index, c.changed, c.changedInt } }));
             EXPECT_EQ(entry.ValueText, c.changed);
             EXPECT_EQ(entry.ValueInt, c.changedInt);
@@ -486,6 +482,17 @@ namespace {
         EXPECT_TRUE(changes.empty());
         EXPECT_EQ(settings.CustomControls[size_t(indexes[0])].ValueText, "0000FF");
 
+        // A saved profile brings back what each control showed.
+        std::vector<std::string> saved;
+        for (const int32_t index : indexes)
+            saved.push_back(Shown(settings.CustomControls[size_t(index)].Control));
+        ASSERT_TRUE(settings.SaveSettings(smUserFolder, "inputs.rsx", false));
+        for (size_t i = 0; i < std::size(cases); ++i)
+            UserChange(settings.CustomControls[size_t(indexes[i])].Control, cases[i].userChoice);
+        ASSERT_TRUE(settings.LoadSettings("inputs.rsx", false));
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(Shown(settings.CustomControls[size_t(indexes[i])].Control), saved[i]) << cases[i].prefix << i;
+
         // The lists follow the language.
         program->SetProgLanguage(kLanguageIdDE);
         settings.ShowSettingsDialog(tab);
@@ -507,9 +514,7 @@ namespace {
         const int32_t index = AddEntry(settings, tab, ctInputButton, "first", 0, "", 4);
         settings.CustomControls[size_t(index)].DescriptionSprId = 449;
         std::vector<TChange> changes;
-        settings.OnCustomControlChange = [&changes](int32_t id, const std::string& text, int32_t number) {
-            changes.push_back({ id, text, number });
-        };
+        RecordChanges(settings, changes);
         settings.ShowSettingsDialog(tab);
         auto* button = settings.Window()->findChild<QAbstractButton*>(QStringLiteral("bt%1").arg(index));
         ASSERT_TRUE(button);
