@@ -183,7 +183,13 @@ TSettingsContainer::TSettingsContainer(QWidget* parent)
     resize(150, 300);
 }
 
-TSettingsContainer::~TSettingsContainer() = default;
+TSettingsContainer::~TSettingsContainer()
+{
+    // The records go before the widgets do: a control that reports a change while it is taken
+    // apart (a combo box losing its items) must not reach them.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->blockSignals(true);
+}
 
 QWidget* TSettingsContainer::ScrollBox() const { return m_box; }
 
