@@ -6,6 +6,7 @@
 #include "controls/RawPanel.h"
 #include "platform/DialogService.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialog>
@@ -251,9 +252,13 @@ void TFontSelectDialog::ShowAdvanced()
 
 void TFontSelectDialog::SwitchChanged()
 {
+    // The first switch going off draws every font not yet classified, which takes seconds with
+    // large font sets.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_manager->SetShowFilters(m_serif->isChecked(), m_sansSerif->isChecked(), m_variableWidth->isChecked(),
         m_fixedWidth->isChecked(), m_thick->isChecked(), m_average->isChecked(), m_thin->isChecked(),
         m_others->isChecked());
+    QApplication::restoreOverrideCursor();
     RefreshList();
 }
 

@@ -12,6 +12,7 @@
 #include "controls/ColorEdit.h"
 #include "controls/HTMLPanel.h"
 #include "controls/LineBreakComboBox.h"
+#include "controls/FontNameEditSpr.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
@@ -627,6 +629,35 @@ namespace {
         EXPECT_EQ(help->LinkColor(), clDefault);
         settings.Window()->setPalette(QPalette());
         EXPECT_EQ(help->LinkColor(), settings.ColorLinks);
+    }
+
+    TEST_F(SettingsMenus, FontNameEntriesShowTheFontNameEditAndReportAChosenFont)
+    {
+        TSettingsObj& settings = program->Settings();
+        const int32_t tab = settings.AddCustomTab(14, "general");
+        std::vector<int32_t> entries;
+        for (const TSOControlType type : { ctFontNameEditTextTop, ctFontNameEditTextRight }) {
+            entries.push_back(settings.AddCustomControl(tab, 211, true, "font", 0, "DejaVu Sans", false, 0, 0));
+            settings.CustomControls[size_t(entries.back())].ControlType = type;
+        }
+        std::vector<std::pair<int32_t, std::string>> changes;
+        settings.OnCustomControlChange
+            = [&changes](int32_t id, const std::string& text, int32_t) { changes.emplace_back(id, text); };
+        settings.ShowSettingsDialog(tab);
+        TSOWindow* settingsWindow = settings.Window();
+        ASSERT_TRUE(settingsWindow);
+        for (const int32_t entry : entries) {
+            auto* edit = settingsWindow->findChild<TFontNameEditSpr*>(QStringLiteral("fe%1").arg(entry));
+            ASSERT_TRUE(edit) << entry;
+            EXPECT_EQ(edit->FontName(), "DejaVu Sans");
+            // The font chooser answers with another font.
+            dialogs.Answer.ModalResult = mrOK;
+            dialogs.Answer.Text = "DejaVu Serif";
+            edit->Button()->click();
+            EXPECT_EQ(settings.CustomControls[size_t(entry)].ValueText, "DejaVu Serif");
+            ASSERT_FALSE(changes.empty());
+            EXPECT_EQ(changes.back(), std::make_pair(entry, std::string("DejaVu Serif")));
+        }
     }
 
     TEST_F(SettingsMenus, StoredWindowSizeAtTheIntegerLimitsKeepsTheWindowUsable)
