@@ -834,7 +834,10 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     m_settings->SetFileExtensions(m_fileExtensions);
     m_settings->ColorLinks = ColorLinks;
     (void)m_settings->LoadStartSettings(parameters);
-    m_settings->BuildRegisteredContainerControls();
+    // A batch run shows no panel: the options keep their values in their records, which is all the
+    // run reads, so their controls are never made.
+    if (!BatchMode)
+        m_settings->BuildRegisteredContainerControls();
 
     // 10.
     m_infoDialog->SetLanguage(m_language);

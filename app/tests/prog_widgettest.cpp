@@ -507,7 +507,7 @@ namespace {
         }
     }
 
-    TEST_F(Prog, ABatchRunBuildsNoMenuBarAndDecodesNoPictureWhileTheWindowGetsBoth)
+    TEST_F(Prog, ABatchRunBuildsNoMenuBarNoOptionControlsAndDecodesNoPictureWhileTheWindowGetsThem)
     {
         const std::string crlf = files / "crlf.txt";
         WriteBytes(crlf, "a\r\n");
@@ -515,6 +515,7 @@ namespace {
             auto window = Window({ "-batch", crlf, "lb=LF" });
             EXPECT_FALSE(started);
             EXPECT_EQ(window->menuWidget(), nullptr);
+            EXPECT_FALSE(window->SC->Built());
             EXPECT_TRUE(window->SP->ImgSplashScreenEN.isNull());
             EXPECT_TRUE(window->SP->ImgHeaderEN.isNull());
         }
@@ -526,6 +527,7 @@ namespace {
         ASSERT_GT(menus.size(), 1);
         EXPECT_EQ(menus.first()->menu(), window->m_file);
         EXPECT_EQ(menus.first()->text().toStdString(), SprText(9));
+        EXPECT_TRUE(window->SC->Built());
         EXPECT_FALSE(window->SP->ImgSplashScreenEN.isNull());
         EXPECT_FALSE(window->SP->ImgHeaderEN.isNull());
     }
