@@ -1,7 +1,10 @@
 // The file list's popup menu, its commands and dialogs, and the mouse and key handling of the list.
 #include "filelist/widgets/FileListView.h"
 #include "filelist/widgets/KVLFileClipboard.h"
+#include "filelist/widgets/KVLFileFilterOptionsDialog.h"
+#include "filelist/widgets/KVLFileListViewColumnsDialog.h"
 
+#include "controls/KVLDirSelectDialog.h"
 #include "fileinfo/KVLAttributeInfo.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
@@ -24,6 +27,14 @@ namespace {
 
     QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
     std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+    std::string JoinWithComma(const TStrArray& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += (text.empty() ? "" : ",") + item;
+        return text;
+    }
 
     std::string Split(std::string_view& text)
     {
@@ -224,12 +235,6 @@ void TFileListView::PopUpMenuPopup()
         return;
     TFileListPopUpState state = PopUpMenuState();
     state.PropertiesAvailable = FilePropertiesDialogAvailable();
-    // FIXME: the filter options and columns dialogs exist but are not opened from the list yet; their
-    // entries stay hidden until they are.
-    state.ClipboardAvailable = true;
-    state.FilterDialogAvailable = false;
-    state.ColumnsDialogAvailable = false;
-    state.AllowExport = true;
     const TFileListPopUpVisibility visibility = FileListPopUpVisibility(state);
     m_standardPopUp->setLayoutDirection(layoutDirection());
     for (size_t k = 0; k < m_popUpActions.size(); ++k)
@@ -383,12 +388,92 @@ void TFileListView::ExportFileListWithDialog()
 
 void TFileListView::ShowFilterOptionsDialog()
 {
-    // FIXME: the filter options dialog arrives with the list files; its entry stays hidden.
+    // The list refuses filter changes while a search runs; no dialog opens whose result is refused.
+    if (SearchRunning)
+        return;
+    const TFileListViewStrRes& r = StrRes;
+    TFileFilterOptionsDialog dialog;
+    dialog.StrCaption = r.StrFilter;
+    dialog.StrName = r.StrName;
+    dialog.StrInterpretAsRegex = r.StrInterpretAsRegex;
+    dialog.StrExtension = r.StrExtension;
+    dialog.StrFilterDesMultiCommaSemicolon = r.StrFilterDesMultiCommaSemicolon;
+    dialog.StrOptionen = r.StrOptions;
+    dialog.StrSearchSubDirs = r.StrSearchSubDirs;
+    dialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHiddenFilesAndFolders;
+    dialog.StrApplyFilterOnlyForFolderSearch = r.StrApplyFilterOnlyForFolderSearch;
+    dialog.StrApplyFilterAlsoForSingleFiles = r.StrApplyFilterAlsoForSingleFiles;
+    dialog.StrOk = r.StrOk;
+    dialog.StrCancel = r.StrCancel;
+    dialog.StrFormat = r.StrFormat;
+    dialog.StrMatchCase = r.StrMatchCase;
+    dialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
+    dialog.StrUpdateFileListAfterFilterChange = r.StrUpdateFileListAfterFilterChange;
+    dialog.StrAlways = r.StrAlways;
+    dialog.StrAsk = r.StrAsk;
+    dialog.StrNever = r.StrNever;
+    dialog.StrSettings = r.StrSettings;
+    dialog.StrUpdateN = r.StrUpdate;
+    dialog.StrApplicationApply = r.StrApplication;
+    dialog.SearchSubDirs = SearchSubDirectories;
+    dialog.AddHiddenFiles = AddHiddenFiles;
+    dialog.AddOnlyTextFiles = AddOnlyTextFiles;
+    dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
+    dialog.FilterExtensionCurrent = JoinWithComma(FileExtensionFilter().CurrentExtensions);
+    dialog.FilterExtensionGeneral = JoinWithComma(FileExtensionFilter().GeneralExtensions);
+    dialog.FilterNameStr = FileNameFilter().FilterStr;
+    dialog.FilterNameIsRegEx = FileNameFilter().FilterStrIsRegex;
+    dialog.FilterNameMatchCase = FileNameFilter().FilterStrMatchCase;
+    dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
+    dialog.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
+    dialog.BidiMode = layoutDirection();
+    if (dialog.Execute() != 1)
+        return;
+    SearchSubDirectories = dialog.SearchSubDirs;
+    AddHiddenFiles = dialog.AddHiddenFiles;
+    AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+    UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+    FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+    FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    switch (UpdateFileListAfterFilterChange) {
+    case anaOptAlways:
+        if (AnyItemFailsFilter())
+            RemoveItemsFailingFilter();
+        break;
+    case anaOptAsk:
+        AskAndRemoveFilteredItems();
+        break;
+    default:
+        break;
+    }
 }
 
 void TFileListView::ShowColumnsDialog()
 {
-    // FIXME: the columns dialog arrives with the list files; its entry stays hidden.
+    // A new column choice rebuilds the columns, which must not happen under a running search.
+    if (SearchRunning)
+        return;
+    const TFileListViewStrRes& r = StrRes;
+    StoreColumnVisibility();
+    TFileListViewColumnsDialog dialog(*this);
+    dialog.StrColumns = r.StrColumns;
+    dialog.StrColumn = r.StrColumn;
+    dialog.StrCategory = r.StrCategory;
+    dialog.StrOk = r.StrOk;
+    dialog.StrCancel = r.StrCancel;
+    dialog.StrReset = r.StrReset;
+    dialog.StrResetToDefault = r.StrResetToDefault;
+    dialog.BidiMode = layoutDirection();
+    TFileListViewColumnVisInfoArray columns;
+    GetColumnOrder(columns);
+    dialog.SetColumns(columns);
+    if (dialog.Execute() != 1)
+        return;
+    StoreColumnWidths();
+    columns.clear();
+    dialog.GetColumns(columns);
+    ApplyColumnOrder(true, true, columns);
 }
 
 void TFileListView::AskAndRemoveFilteredItems()
@@ -402,33 +487,52 @@ void TFileListView::AskAndRemoveFilteredItems()
 
 void TFileListView::SearchFolderWithDialog()
 {
-    // FIXME: the program's own folder dialog (tree, several folders, search options) replaces the
-    // platform's folder request here.
-    TDialogRequest request;
-    request.Kind = dkSelectFolder;
-    request.Caption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
-        : AddFiles && !AddFolders                            ? StrRes.StrAddFilesFromFolder
-                                                             : StrRes.StrSearchFolder;
-    request.DefaultText = LastFolder;
-    const TDialogAnswer answer = DialogService().Show(request, [&] {
-        TDialogAnswer result;
-        const QString folder = QFileDialog::getExistingDirectory(this, FromPath(request.Caption), FromPath(LastFolder));
-        result.Text = ToPath(folder);
-        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
-        return result;
-    });
-    if (answer.ModalResult != mrOK || answer.Text.empty())
+    const TFileListViewStrRes& r = StrRes;
+    TDirSelectDialog dialog(true);
+    dialog.StrOk = r.StrOk;
+    dialog.StrCancel = r.StrCancel;
+    dialog.StrName = r.StrName;
+    dialog.StrInterpretAsRegex = r.StrInterpretAsRegex;
+    dialog.StrExtension = r.StrExtension;
+    dialog.StrFilterDesMultiCommaSemicolon = r.StrFilterDesMultiCommaSemicolon;
+    dialog.StrOptionen = r.StrOptions;
+    dialog.StrSearchSubDirs = r.StrSearchSubDirs;
+    dialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHiddenFilesAndFolders;
+    dialog.StrFormat = r.StrFormat;
+    dialog.StrMatchCase = r.StrMatchCase;
+    dialog.StrFilter = r.StrFilter;
+    dialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
+    dialog.InitialDir = LastFolder;
+    dialog.SearchSubDirs = SearchSubDirectories;
+    dialog.AddHiddenFiles = AddHiddenFiles;
+    dialog.AddOnlyTextFiles = AddOnlyTextFiles;
+    dialog.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
+    dialog.FilterExtensionCurrent = JoinWithComma(FileExtensionFilter().CurrentExtensions);
+    dialog.FilterExtensionGeneral = JoinWithComma(FileExtensionFilter().GeneralExtensions);
+    dialog.FilterNameStr = FileNameFilter().FilterStr;
+    dialog.FilterNameIsRegEx = FileNameFilter().FilterStrIsRegex;
+    dialog.FilterNameMatchCase = FileNameFilter().FilterStrMatchCase;
+    dialog.MultiSelect = true;
+    dialog.BiDiMode = layoutDirection();
+    dialog.StrCaption = !r.StrSearchDialogCaption.empty() ? r.StrSearchDialogCaption
+        : AddFiles && !AddFolders                         ? r.StrAddFilesFromFolder
+                                                          : r.StrSearchFolder;
+    if (!dialog.Execute() || dialog.SelectedDir.empty())
         return;
-    TStrArray folders = answer.Texts.empty() ? TStrArray { answer.Text } : answer.Texts;
-    LastFolder = folders.front();
+    LastFolder = dialog.SelectedDir;
+    SearchSubDirectories = dialog.SearchSubDirs;
+    AddHiddenFiles = dialog.AddHiddenFiles;
+    AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+    FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
     // A relative entry would be searched below the program's working folder, which the user never
     // chose: it counts as not found.
-    if (folders.front().front() != '/' || !IsDirectory(folders.front())) {
-        ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk);
+    if (dialog.SelectedDir.front() != '/' || !IsDirectory(dialog.SelectedDir)) {
+        ShowMessageDialog(r.StrError, r.StrDirectoryNotFound, r.StrOk);
         return;
     }
     BeginUpdateItems();
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : dialog.SelectedDirs()) {
         if (folder.empty() || folder.front() != '/')
             continue;
         // One progress window serves the held run; its Cancel ends the remaining folders too.
