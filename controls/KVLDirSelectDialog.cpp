@@ -6,12 +6,11 @@
 #include "controls/DirTreeView.h"
 #include "controls/OptionsPanel.h"
 #include "controls/RawPanel.h"
+#include "controls/SearchOptionsColumn.h"
 #include "platform/DialogService.h"
 
-#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,49 +44,6 @@ namespace {
         }
         return pieces;
     }
-
-    // The side panel's column: a heading is bold and wraps, every heading after the first 15 pixels
-    // below what precedes it; every entry spans the panel, 10 pixels from its sides, 5 above the next.
-    class TSideColumn
-    {
-    public:
-        explicit TSideColumn(QWidget* panel)
-            : m_layout(new QVBoxLayout(panel))
-        {
-            m_layout->setContentsMargins(0, 0, 0, 0);
-            m_layout->setSpacing(0);
-        }
-        void AddHeading(const std::string& text)
-        {
-            auto* label = new QLabel(Q(text));
-            label->setWordWrap(true);
-            QFont font = label->font();
-            font.setBold(true);
-            label->setFont(font);
-            if (m_layout->count() > 0)
-                m_layout->addSpacing(15);
-            Add(label);
-        }
-        TCheckBoxML* AddCheckBox(const std::string& caption, bool checked)
-        {
-            auto* box = new TCheckBoxML;
-            box->SetCaption(caption);
-            box->setChecked(checked);
-            Add(box);
-            return box;
-        }
-        void Add(QWidget* widget)
-        {
-            auto* row = new QHBoxLayout;
-            row->setContentsMargins(kSide, 0, kSide, 5);
-            row->addWidget(widget);
-            m_layout->addLayout(row);
-        }
-        void Finish() { m_layout->addStretch(1); }
-
-    private:
-        QVBoxLayout* m_layout;
-    };
 
     QPushButton* MakeButton(QWidget* bar, const std::string& caption)
     {
@@ -170,9 +126,8 @@ void TDirSelectDialog::ForgetForm()
     m_sidePanel = nullptr;
     m_bottomBar = nullptr;
     m_ok = m_cancel = m_filterButton = nullptr;
-    m_topSubDirs = m_sideSubDirs = m_hidden = m_onlyText = m_matchCase = m_regex = nullptr;
-    m_nameEdit = m_extensionEdit = nullptr;
-    m_extensionPanel = nullptr;
+    m_topSubDirs = nullptr;
+    m_search = {};
 }
 
 void TDirSelectDialog::BuildForm()
@@ -216,30 +171,8 @@ void TDirSelectDialog::BuildForm()
     row->addLayout(treeBox, 1);
     m_sidePanel = new TRawPanel(middle);
     m_sidePanel->setMinimumWidth(100);
-    TSideColumn side(m_sidePanel);
-    side.AddHeading(StrName);
-    m_nameEdit = new QLineEdit(QPath(FilterNameStr));
-    side.Add(m_nameEdit);
-    m_matchCase = side.AddCheckBox(StrMatchCase, FilterNameMatchCase);
-    m_regex = side.AddCheckBox(StrInterpretAsRegex, FilterNameIsRegEx);
-    if (!FilterExtensionGeneral.empty()) {
-        side.AddHeading(StrFormat);
-        m_extensionPanel = new TOptionsPanel;
-        m_extensionPanel->SetColumns(3);
-        m_extensionPanel->SetOptionsText(FilterExtensionCurrent, FilterExtensionGeneral);
-        side.Add(m_extensionPanel);
-    } else {
-        side.AddHeading(StrExtension);
-        m_extensionEdit = new QLineEdit(Q(FilterExtensionCurrent));
-        m_extensionEdit->setPlaceholderText(Q(StrFilterDesMultiCommaSemicolon));
-        m_extensionEdit->setToolTip(Q(StrFilterDesMultiCommaSemicolon));
-        side.Add(m_extensionEdit);
-    }
-    side.AddHeading(StrOptionen);
-    m_sideSubDirs = side.AddCheckBox(StrSearchSubDirs, SearchSubDirs);
-    m_hidden = side.AddCheckBox(StrIncludeHiddenFilesAndFolders, AddHiddenFiles);
-    m_onlyText = side.AddCheckBox(StrOnlyTextFiles, AddOnlyTextFiles);
-    m_onlyText->setVisible(ShowOptionOnlyTextFiles);
+    TOptionColumn side(m_sidePanel, 0);
+    m_search = AddSearchOptions(side, *this, 3);
     side.Finish();
     row->addWidget(m_sidePanel);
     outer->addWidget(middle, 1);
@@ -280,20 +213,21 @@ void TDirSelectDialog::BuildForm()
             PathEditChanged(FromField(text));
     });
     m_tree->OnSelectionChanged = [this](QWidget*) { TreeSelectionChanged(); };
-    QObject::connect(
-        m_nameEdit, &QLineEdit::textChanged, form, [this](const QString& text) { FilterNameStr = FromField(text); });
-    if (m_extensionEdit)
-        QObject::connect(m_extensionEdit, &QLineEdit::textChanged, form,
+    QObject::connect(m_search.NameEdit, &QLineEdit::textChanged, form,
+        [this](const QString& text) { FilterNameStr = FromField(text); });
+    if (m_search.ExtensionEdit)
+        QObject::connect(m_search.ExtensionEdit, &QLineEdit::textChanged, form,
             [this](const QString& text) { FilterExtensionCurrent = text.toStdString(); });
-    if (m_extensionPanel)
-        m_extensionPanel->OnChange
-            = [this](QWidget*) { FilterExtensionCurrent = m_extensionPanel->GetCheckedOptionsText(","); };
-    QObject::connect(m_matchCase, &QCheckBox::toggled, form, [this](bool on) { FilterNameMatchCase = on; });
-    QObject::connect(m_regex, &QCheckBox::toggled, form, [this](bool on) { FilterNameIsRegEx = on; });
-    QObject::connect(m_onlyText, &QCheckBox::toggled, form, [this](bool on) { AddOnlyTextFiles = on; });
-    QObject::connect(m_hidden, &QCheckBox::toggled, form, [this](bool on) { AddHiddenFiles = on; });
+    if (m_search.ExtensionPanel)
+        m_search.ExtensionPanel->OnChange
+            = [this](QWidget*) { FilterExtensionCurrent = m_search.ExtensionPanel->GetCheckedOptionsText(","); };
+    QObject::connect(m_search.MatchCase, &QCheckBox::toggled, form, [this](bool on) { FilterNameMatchCase = on; });
+    QObject::connect(m_search.Regex, &QCheckBox::toggled, form, [this](bool on) { FilterNameIsRegEx = on; });
+    QObject::connect(m_search.OnlyText, &QCheckBox::toggled, form, [this](bool on) { AddOnlyTextFiles = on; });
+    QObject::connect(m_search.Hidden, &QCheckBox::toggled, form, [this](bool on) { AddHiddenFiles = on; });
     QObject::connect(m_topSubDirs, &QCheckBox::toggled, form, [this](bool on) { SetSubDirs(on, m_topSubDirs); });
-    QObject::connect(m_sideSubDirs, &QCheckBox::toggled, form, [this](bool on) { SetSubDirs(on, m_sideSubDirs); });
+    QObject::connect(
+        m_search.SubDirs, &QCheckBox::toggled, form, [this](bool on) { SetSubDirs(on, m_search.SubDirs); });
 }
 
 void TDirSelectDialog::FormShown()
@@ -319,7 +253,7 @@ void TDirSelectDialog::ShowFilterPanel()
 void TDirSelectDialog::SetSubDirs(bool value, TCheckBoxML* source)
 {
     SearchSubDirs = value;
-    TCheckBoxML* other = source == m_topSubDirs ? m_sideSubDirs : m_topSubDirs;
+    TCheckBoxML* other = source == m_topSubDirs ? m_search.SubDirs : m_topSubDirs;
     const bool blocked = other->blockSignals(true);
     other->setChecked(value);
     other->blockSignals(blocked);

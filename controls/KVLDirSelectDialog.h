@@ -9,6 +9,7 @@
 // open; after Cancel they may already hold the user's edits, so callers read them only after OK.
 #pragma once
 
+#include "controls/SearchOptionsColumn.h"
 #include "foundation/KVLBasic.h"
 
 #include <QDialog>
@@ -24,7 +25,6 @@ namespace rs {
 
 class TCheckBoxML;
 class TDirTreeView;
-class TOptionsPanel;
 class TRawPanel;
 
 enum TDirSelectDialogFilterOptions { dsfoNone, dsfoCollapsible, dsfoVisible };
@@ -113,14 +113,8 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_filterButton = nullptr;
     TCheckBoxML* m_topSubDirs = nullptr;
-    TCheckBoxML* m_sideSubDirs = nullptr;
-    TCheckBoxML* m_hidden = nullptr;
-    TCheckBoxML* m_onlyText = nullptr;
-    TCheckBoxML* m_matchCase = nullptr;
-    TCheckBoxML* m_regex = nullptr;
-    QLineEdit* m_nameEdit = nullptr;
-    QLineEdit* m_extensionEdit = nullptr;
-    TOptionsPanel* m_extensionPanel = nullptr;
+    // The side panel's controls.
+    TSearchOptionControls m_search;
 };
 
 } // namespace rs

@@ -36,6 +36,42 @@ namespace {
         return text;
     }
 
+    // The folder dialog and the filter dialog name their shared texts and search options alike.
+    template <class TDialog> void OfferSearchOptions(TFileListView& list, TDialog& dialog)
+    {
+        const TFileListViewStrRes& r = list.StrRes;
+        dialog.StrOk = r.StrOk;
+        dialog.StrCancel = r.StrCancel;
+        dialog.StrName = r.StrName;
+        dialog.StrInterpretAsRegex = r.StrInterpretAsRegex;
+        dialog.StrExtension = r.StrExtension;
+        dialog.StrFilterDesMultiCommaSemicolon = r.StrFilterDesMultiCommaSemicolon;
+        dialog.StrOptionen = r.StrOptions;
+        dialog.StrSearchSubDirs = r.StrSearchSubDirs;
+        dialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHiddenFilesAndFolders;
+        dialog.StrFormat = r.StrFormat;
+        dialog.StrMatchCase = r.StrMatchCase;
+        dialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
+        dialog.SearchSubDirs = list.SearchSubDirectories;
+        dialog.AddHiddenFiles = list.AddHiddenFiles;
+        dialog.AddOnlyTextFiles = list.AddOnlyTextFiles;
+        dialog.ShowOptionOnlyTextFiles = list.ShowFilterOptOnlyTextFiles;
+        dialog.FilterExtensionCurrent = JoinWithComma(list.FileExtensionFilter().CurrentExtensions);
+        dialog.FilterExtensionGeneral = JoinWithComma(list.FileExtensionFilter().GeneralExtensions);
+        dialog.FilterNameStr = list.FileNameFilter().FilterStr;
+        dialog.FilterNameIsRegEx = list.FileNameFilter().FilterStrIsRegex;
+        dialog.FilterNameMatchCase = list.FileNameFilter().FilterStrMatchCase;
+    }
+
+    template <class TDialog> void TakeSearchOptions(TFileListView& list, const TDialog& dialog)
+    {
+        list.SearchSubDirectories = dialog.SearchSubDirs;
+        list.AddHiddenFiles = dialog.AddHiddenFiles;
+        list.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+        list.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+        list.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    }
+
     std::string Split(std::string_view& text)
     {
         const size_t bar = text.find('|');
@@ -393,21 +429,10 @@ void TFileListView::ShowFilterOptionsDialog()
         return;
     const TFileListViewStrRes& r = StrRes;
     TFileFilterOptionsDialog dialog;
+    OfferSearchOptions(*this, dialog);
     dialog.StrCaption = r.StrFilter;
-    dialog.StrName = r.StrName;
-    dialog.StrInterpretAsRegex = r.StrInterpretAsRegex;
-    dialog.StrExtension = r.StrExtension;
-    dialog.StrFilterDesMultiCommaSemicolon = r.StrFilterDesMultiCommaSemicolon;
-    dialog.StrOptionen = r.StrOptions;
-    dialog.StrSearchSubDirs = r.StrSearchSubDirs;
-    dialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHiddenFilesAndFolders;
     dialog.StrApplyFilterOnlyForFolderSearch = r.StrApplyFilterOnlyForFolderSearch;
     dialog.StrApplyFilterAlsoForSingleFiles = r.StrApplyFilterAlsoForSingleFiles;
-    dialog.StrOk = r.StrOk;
-    dialog.StrCancel = r.StrCancel;
-    dialog.StrFormat = r.StrFormat;
-    dialog.StrMatchCase = r.StrMatchCase;
-    dialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
     dialog.StrUpdateFileListAfterFilterChange = r.StrUpdateFileListAfterFilterChange;
     dialog.StrAlways = r.StrAlways;
     dialog.StrAsk = r.StrAsk;
@@ -415,27 +440,14 @@ void TFileListView::ShowFilterOptionsDialog()
     dialog.StrSettings = r.StrSettings;
     dialog.StrUpdateN = r.StrUpdate;
     dialog.StrApplicationApply = r.StrApplication;
-    dialog.SearchSubDirs = SearchSubDirectories;
-    dialog.AddHiddenFiles = AddHiddenFiles;
-    dialog.AddOnlyTextFiles = AddOnlyTextFiles;
     dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
-    dialog.FilterExtensionCurrent = JoinWithComma(FileExtensionFilter().CurrentExtensions);
-    dialog.FilterExtensionGeneral = JoinWithComma(FileExtensionFilter().GeneralExtensions);
-    dialog.FilterNameStr = FileNameFilter().FilterStr;
-    dialog.FilterNameIsRegEx = FileNameFilter().FilterStrIsRegex;
-    dialog.FilterNameMatchCase = FileNameFilter().FilterStrMatchCase;
     dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
-    dialog.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
     dialog.BidiMode = layoutDirection();
     if (dialog.Execute() != 1)
         return;
-    SearchSubDirectories = dialog.SearchSubDirs;
-    AddHiddenFiles = dialog.AddHiddenFiles;
-    AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    TakeSearchOptions(*this, dialog);
     ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
     UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
-    FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
-    FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
     switch (UpdateFileListAfterFilterChange) {
     case anaOptAlways:
         if (AnyItemFailsFilter())
@@ -489,29 +501,9 @@ void TFileListView::SearchFolderWithDialog()
 {
     const TFileListViewStrRes& r = StrRes;
     TDirSelectDialog dialog(true);
-    dialog.StrOk = r.StrOk;
-    dialog.StrCancel = r.StrCancel;
-    dialog.StrName = r.StrName;
-    dialog.StrInterpretAsRegex = r.StrInterpretAsRegex;
-    dialog.StrExtension = r.StrExtension;
-    dialog.StrFilterDesMultiCommaSemicolon = r.StrFilterDesMultiCommaSemicolon;
-    dialog.StrOptionen = r.StrOptions;
-    dialog.StrSearchSubDirs = r.StrSearchSubDirs;
-    dialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHiddenFilesAndFolders;
-    dialog.StrFormat = r.StrFormat;
-    dialog.StrMatchCase = r.StrMatchCase;
+    OfferSearchOptions(*this, dialog);
     dialog.StrFilter = r.StrFilter;
-    dialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
     dialog.InitialDir = LastFolder;
-    dialog.SearchSubDirs = SearchSubDirectories;
-    dialog.AddHiddenFiles = AddHiddenFiles;
-    dialog.AddOnlyTextFiles = AddOnlyTextFiles;
-    dialog.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
-    dialog.FilterExtensionCurrent = JoinWithComma(FileExtensionFilter().CurrentExtensions);
-    dialog.FilterExtensionGeneral = JoinWithComma(FileExtensionFilter().GeneralExtensions);
-    dialog.FilterNameStr = FileNameFilter().FilterStr;
-    dialog.FilterNameIsRegEx = FileNameFilter().FilterStrIsRegex;
-    dialog.FilterNameMatchCase = FileNameFilter().FilterStrMatchCase;
     dialog.MultiSelect = true;
     dialog.BiDiMode = layoutDirection();
     dialog.StrCaption = !r.StrSearchDialogCaption.empty() ? r.StrSearchDialogCaption
@@ -520,11 +512,7 @@ void TFileListView::SearchFolderWithDialog()
     if (!dialog.Execute() || dialog.SelectedDir.empty())
         return;
     LastFolder = dialog.SelectedDir;
-    SearchSubDirectories = dialog.SearchSubDirs;
-    AddHiddenFiles = dialog.AddHiddenFiles;
-    AddOnlyTextFiles = dialog.AddOnlyTextFiles;
-    FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
-    FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    TakeSearchOptions(*this, dialog);
     // A relative entry would be searched below the program's working folder, which the user never
     // chose: it counts as not found.
     if (dialog.SelectedDir.front() != '/' || !IsDirectory(dialog.SelectedDir)) {
