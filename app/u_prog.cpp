@@ -95,8 +95,7 @@ namespace {
             m_window.lv_files->SetLanguage();
             m_window.UpdateFormTexts();
         }
-        // FIXME: the columns dialog arrives with the list's column customisation.
-        void ShowColumnsDialog() override { }
+        void ShowColumnsDialog() override { m_window.lv_files->ShowColumnsDialog(); }
 
     private:
         Tprog& m_window;

@@ -4,12 +4,10 @@
 #include "controls/FontHelpers.h"
 #include "foundation/KVLBasicConversions.h"
 #include "localisation/SprResGlobal.h"
-#include "platform/DialogService.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -295,28 +293,6 @@ bool FlipControlForLanguage(QWidget& control, LanguageId language)
 {
     TWidgetFlipper flipper(control);
     return FlipControlForLanguage(static_cast<TFlippableControl&>(flipper), language);
-}
-
-std::optional<std::string> AskForFolder(QWidget* parent, const std::string& startFolder)
-{
-    constexpr SprId kSprSelectDirectory = 435;
-    TDialogRequest request;
-    request.Kind = dkSelectFolder;
-    request.Caption
-        = SprText(kSprSelectDirectory).empty() ? std::string("Select Directory") : SprText(kSprSelectDirectory);
-    if (IsDirectory(startFolder))
-        request.DefaultText = startFolder;
-    const TDialogAnswer answer = DialogService().Show(request, [&] {
-        TDialogAnswer result;
-        const QString folder = QFileDialog::getExistingDirectory(
-            parent, QString::fromStdString(request.Caption), QString::fromStdString(request.DefaultText));
-        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
-        result.Text = folder.toStdString();
-        return result;
-    });
-    if (answer.ModalResult != mrOK || answer.Text.empty())
-        return std::nullopt;
-    return answer.Text;
 }
 
 } // namespace rs

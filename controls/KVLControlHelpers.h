@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,10 +69,5 @@ bool FlipControlForLanguage(QWidget& control, LanguageId language);
 void AlignLabelToReadingDirection(QLabel* label);
 // Whether the control's children are mirrored now.
 [[nodiscard]] bool IsControlFlipped(const QWidget& control);
-
-// Asks for a folder with the standard folder selection titled "Select Directory" in the user's
-// language, starting at startFolder when that is a folder; the chosen folder, or nothing when the
-// user cancelled.
-[[nodiscard]] std::optional<std::string> AskForFolder(QWidget* parent, const std::string& startFolder);
 
 } // namespace rs

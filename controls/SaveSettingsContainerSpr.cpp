@@ -3,6 +3,7 @@
 
 #include "controls/CheckBoxML.h"
 #include "controls/KVLControlHelpers.h"
+#include "controls/KVLDirSelectDialogSpr.h"
 #include "controls/RadioButtonML.h"
 #include "foundation/KVLBasic.h"
 #include "localisation/SprResGlobal.h"
@@ -138,12 +139,9 @@ void TSaveSettingsContainerSpr::ResetToDefaults()
 
 void TSaveSettingsContainerSpr::BrowseForFolder()
 {
-    // FIXME: the program's own directory dialog, with its search options, is to replace the
-    // standard folder selection here.
-    const auto folder = AskForFolder(this, ValFolder());
-    // Cancelling changes nothing; a chosen folder is the user's change like a typed one. An empty or
-    // relative answer would store below the program's working folder, which nobody chose: ignored.
-    if (!folder || folder->empty() || folder->front() != '/' || *folder == ValFolder())
+    const std::optional<std::string> folder = AskForOneFolder(this, ValFolder());
+    // Cancelling changes nothing; a chosen folder is the user's change like a typed one.
+    if (!folder || *folder == ValFolder())
         return;
     SetValFolder(*folder);
     if (OnChange)

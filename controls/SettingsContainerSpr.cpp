@@ -12,6 +12,7 @@
 #include "controls/HTMLPanel.h"
 #include "controls/IDComboBox.h"
 #include "controls/KVLControlHelpers.h"
+#include "controls/KVLDirSelectDialogSpr.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/MultiLabel.h"
 #include "controls/SettingsContainerDialogsSpr.h"
@@ -327,8 +328,7 @@ void TSettingsContainerSpr::ChooseFolder(int32_t controlId)
     auto* edit = record ? dynamic_cast<TEditWithButton*>(record->Control) : nullptr;
     if (!edit)
         return;
-    // FIXME: the program's own directory dialog is to replace the standard folder selection here.
-    const auto folder = AskForFolder(this, record->ValueText);
+    const std::optional<std::string> folder = AskForOneFolder(this, record->ValueText);
     if (!folder)
         return;
     // The chosen folder is the user's change, as a typed one is.

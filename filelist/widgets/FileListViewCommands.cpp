@@ -1,7 +1,10 @@
 // The file list's popup menu, its commands and dialogs, and the mouse and key handling of the list.
 #include "filelist/widgets/FileListView.h"
 #include "filelist/widgets/KVLFileClipboard.h"
+#include "filelist/widgets/KVLFileFilterOptionsDialog.h"
+#include "filelist/widgets/KVLFileListViewColumnsDialog.h"
 
+#include "controls/KVLDirSelectDialog.h"
 #include "fileinfo/KVLAttributeInfo.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
@@ -24,6 +27,50 @@ namespace {
 
     QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
     std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+    std::string JoinWithComma(const TStrArray& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += (text.empty() ? "" : ",") + item;
+        return text;
+    }
+
+    // The folder dialog and the filter dialog name their shared texts and search options alike.
+    template <class TDialog> void OfferSearchOptions(TFileListView& list, TDialog& dialog)
+    {
+        const TFileListViewStrRes& r = list.StrRes;
+        dialog.StrOk = r.StrOk;
+        dialog.StrCancel = r.StrCancel;
+        dialog.StrName = r.StrName;
+        dialog.StrInterpretAsRegex = r.StrInterpretAsRegex;
+        dialog.StrExtension = r.StrExtension;
+        dialog.StrFilterDesMultiCommaSemicolon = r.StrFilterDesMultiCommaSemicolon;
+        dialog.StrOptionen = r.StrOptions;
+        dialog.StrSearchSubDirs = r.StrSearchSubDirs;
+        dialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHiddenFilesAndFolders;
+        dialog.StrFormat = r.StrFormat;
+        dialog.StrMatchCase = r.StrMatchCase;
+        dialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
+        dialog.SearchSubDirs = list.SearchSubDirectories;
+        dialog.AddHiddenFiles = list.AddHiddenFiles;
+        dialog.AddOnlyTextFiles = list.AddOnlyTextFiles;
+        dialog.ShowOptionOnlyTextFiles = list.ShowFilterOptOnlyTextFiles;
+        dialog.FilterExtensionCurrent = JoinWithComma(list.FileExtensionFilter().CurrentExtensions);
+        dialog.FilterExtensionGeneral = JoinWithComma(list.FileExtensionFilter().GeneralExtensions);
+        dialog.FilterNameStr = list.FileNameFilter().FilterStr;
+        dialog.FilterNameIsRegEx = list.FileNameFilter().FilterStrIsRegex;
+        dialog.FilterNameMatchCase = list.FileNameFilter().FilterStrMatchCase;
+    }
+
+    template <class TDialog> void TakeSearchOptions(TFileListView& list, const TDialog& dialog)
+    {
+        list.SearchSubDirectories = dialog.SearchSubDirs;
+        list.AddHiddenFiles = dialog.AddHiddenFiles;
+        list.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+        list.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+        list.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    }
 
     std::string Split(std::string_view& text)
     {
@@ -224,12 +271,6 @@ void TFileListView::PopUpMenuPopup()
         return;
     TFileListPopUpState state = PopUpMenuState();
     state.PropertiesAvailable = FilePropertiesDialogAvailable();
-    // FIXME: the filter options and columns dialogs exist but are not opened from the list yet; their
-    // entries stay hidden until they are.
-    state.ClipboardAvailable = true;
-    state.FilterDialogAvailable = false;
-    state.ColumnsDialogAvailable = false;
-    state.AllowExport = true;
     const TFileListPopUpVisibility visibility = FileListPopUpVisibility(state);
     m_standardPopUp->setLayoutDirection(layoutDirection());
     for (size_t k = 0; k < m_popUpActions.size(); ++k)
@@ -383,12 +424,68 @@ void TFileListView::ExportFileListWithDialog()
 
 void TFileListView::ShowFilterOptionsDialog()
 {
-    // FIXME: the filter options dialog arrives with the list files; its entry stays hidden.
+    // The list refuses filter changes while a search runs; no dialog opens whose result is refused.
+    if (SearchRunning)
+        return;
+    const TFileListViewStrRes& r = StrRes;
+    TFileFilterOptionsDialog dialog;
+    OfferSearchOptions(*this, dialog);
+    dialog.StrCaption = r.StrFilter;
+    dialog.StrApplyFilterOnlyForFolderSearch = r.StrApplyFilterOnlyForFolderSearch;
+    dialog.StrApplyFilterAlsoForSingleFiles = r.StrApplyFilterAlsoForSingleFiles;
+    dialog.StrUpdateFileListAfterFilterChange = r.StrUpdateFileListAfterFilterChange;
+    dialog.StrAlways = r.StrAlways;
+    dialog.StrAsk = r.StrAsk;
+    dialog.StrNever = r.StrNever;
+    dialog.StrSettings = r.StrSettings;
+    dialog.StrUpdateN = r.StrUpdate;
+    dialog.StrApplicationApply = r.StrApplication;
+    dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
+    dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
+    dialog.BidiMode = layoutDirection();
+    if (dialog.Execute() != 1)
+        return;
+    TakeSearchOptions(*this, dialog);
+    ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+    UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+    switch (UpdateFileListAfterFilterChange) {
+    case anaOptAlways:
+        if (AnyItemFailsFilter())
+            RemoveItemsFailingFilter();
+        break;
+    case anaOptAsk:
+        AskAndRemoveFilteredItems();
+        break;
+    default:
+        break;
+    }
 }
 
 void TFileListView::ShowColumnsDialog()
 {
-    // FIXME: the columns dialog arrives with the list files; its entry stays hidden.
+    // A new column choice rebuilds the columns, which must not happen under a running search.
+    if (SearchRunning)
+        return;
+    const TFileListViewStrRes& r = StrRes;
+    StoreColumnVisibility();
+    TFileListViewColumnsDialog dialog(*this);
+    dialog.StrColumns = r.StrColumns;
+    dialog.StrColumn = r.StrColumn;
+    dialog.StrCategory = r.StrCategory;
+    dialog.StrOk = r.StrOk;
+    dialog.StrCancel = r.StrCancel;
+    dialog.StrReset = r.StrReset;
+    dialog.StrResetToDefault = r.StrResetToDefault;
+    dialog.BidiMode = layoutDirection();
+    TFileListViewColumnVisInfoArray columns;
+    GetColumnOrder(columns);
+    dialog.SetColumns(columns);
+    if (dialog.Execute() != 1)
+        return;
+    StoreColumnWidths();
+    columns.clear();
+    dialog.GetColumns(columns);
+    ApplyColumnOrder(true, true, columns);
 }
 
 void TFileListView::AskAndRemoveFilteredItems()
@@ -402,33 +499,28 @@ void TFileListView::AskAndRemoveFilteredItems()
 
 void TFileListView::SearchFolderWithDialog()
 {
-    // FIXME: the program's own folder dialog (tree, several folders, search options) replaces the
-    // platform's folder request here.
-    TDialogRequest request;
-    request.Kind = dkSelectFolder;
-    request.Caption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
-        : AddFiles && !AddFolders                            ? StrRes.StrAddFilesFromFolder
-                                                             : StrRes.StrSearchFolder;
-    request.DefaultText = LastFolder;
-    const TDialogAnswer answer = DialogService().Show(request, [&] {
-        TDialogAnswer result;
-        const QString folder = QFileDialog::getExistingDirectory(this, FromPath(request.Caption), FromPath(LastFolder));
-        result.Text = ToPath(folder);
-        result.ModalResult = folder.isEmpty() ? mrCancel : mrOK;
-        return result;
-    });
-    if (answer.ModalResult != mrOK || answer.Text.empty())
+    const TFileListViewStrRes& r = StrRes;
+    TDirSelectDialog dialog(true);
+    OfferSearchOptions(*this, dialog);
+    dialog.StrFilter = r.StrFilter;
+    dialog.InitialDir = LastFolder;
+    dialog.MultiSelect = true;
+    dialog.BiDiMode = layoutDirection();
+    dialog.StrCaption = !r.StrSearchDialogCaption.empty() ? r.StrSearchDialogCaption
+        : AddFiles && !AddFolders                         ? r.StrAddFilesFromFolder
+                                                          : r.StrSearchFolder;
+    if (!dialog.Execute() || dialog.SelectedDir.empty())
         return;
-    TStrArray folders = answer.Texts.empty() ? TStrArray { answer.Text } : answer.Texts;
-    LastFolder = folders.front();
+    LastFolder = dialog.SelectedDir;
+    TakeSearchOptions(*this, dialog);
     // A relative entry would be searched below the program's working folder, which the user never
     // chose: it counts as not found.
-    if (folders.front().front() != '/' || !IsDirectory(folders.front())) {
-        ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk);
+    if (dialog.SelectedDir.front() != '/' || !IsDirectory(dialog.SelectedDir)) {
+        ShowMessageDialog(r.StrError, r.StrDirectoryNotFound, r.StrOk);
         return;
     }
     BeginUpdateItems();
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : dialog.SelectedDirs()) {
         if (folder.empty() || folder.front() != '/')
             continue;
         // One progress window serves the held run; its Cancel ends the remaining folders too.

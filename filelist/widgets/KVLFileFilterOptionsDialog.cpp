@@ -4,6 +4,7 @@
 #include "controls/OptionsPanel.h"
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
+#include "controls/SearchOptionsColumn.h"
 #include "filelist/widgets/KVLListDialogParts.h"
 #include "foundation/KVLBasic.h"
 
@@ -22,62 +23,6 @@ namespace {
     QString Q(const std::string& text) { return QString::fromStdString(text); }
 
     constexpr int kSide = 10;
-    constexpr int kBelow = 5;
-
-    // One tab's column of controls: headings 10 pixels from the top when first, else 15; the other
-    // controls 10 from the sides and 5 above the next.
-    class TTabColumn
-    {
-    public:
-        explicit TTabColumn(QWidget* page)
-            : m_layout(new QVBoxLayout(page))
-        {
-            m_layout->setContentsMargins(0, 0, 0, 0);
-            m_layout->setSpacing(0);
-        }
-        TCheckBoxML* AddCheckBox(const std::string& caption, bool checked)
-        {
-            auto* box = new TCheckBoxML;
-            box->SetCaption(caption);
-            box->setChecked(checked);
-            Add(box);
-            return box;
-        }
-        TRadioButtonML* AddChoice(const std::string& caption)
-        {
-            auto* choice = new TRadioButtonML;
-            choice->SetCaption(caption);
-            Add(choice);
-            return choice;
-        }
-        QLabel* AddHeading(const std::string& text, bool bold = true, int top = -1)
-        {
-            auto* label = new QLabel(Q(text));
-            label->setWordWrap(true);
-            if (bold) {
-                QFont font = label->font();
-                font.setBold(true);
-                label->setFont(font);
-            }
-            if (top < 0)
-                top = m_layout->count() == 0 ? 10 : 15;
-            label->setContentsMargins(0, 0, 0, 0);
-            m_layout->addSpacing(top);
-            Add(label);
-            return label;
-        }
-        void Add(QWidget* widget)
-        {
-            auto* row = new QHBoxLayout;
-            row->setContentsMargins(kSide, 0, kSide, kBelow);
-            row->addWidget(widget);
-            m_layout->addLayout(row);
-        }
-        void Finish() { m_layout->addStretch(1); }
-
-    private:
-        QVBoxLayout* m_layout;
-    };
 
 } // namespace
 
@@ -123,36 +68,22 @@ void TFileFilterOptionsDialog::BuildForm()
 
     // The first tab: name, extensions, search options.
     auto* filterPage = new QWidget;
-    TTabColumn filter(filterPage);
-    filter.AddHeading(StrName);
-    m_nameEdit = new QLineEdit(Q(FilterNameStr));
-    filter.Add(m_nameEdit);
-    m_matchCase = filter.AddCheckBox(StrMatchCase, FilterNameMatchCase);
-    m_regex = filter.AddCheckBox(StrInterpretAsRegex, FilterNameIsRegEx);
-    if (!FilterExtensionGeneral.empty()) {
-        filter.AddHeading(StrFormat);
-        m_extensionPanel = new TOptionsPanel;
-        m_extensionPanel->SetColumns(4);
-        m_extensionPanel->SetOptionsText(FilterExtensionCurrent, FilterExtensionGeneral);
-        filter.Add(m_extensionPanel);
-    } else {
-        filter.AddHeading(StrExtension);
-        m_extensionEdit = new QLineEdit(Q(FilterExtensionCurrent));
-        m_extensionEdit->setPlaceholderText(Q(StrFilterDesMultiCommaSemicolon));
-        m_extensionEdit->setToolTip(Q(StrFilterDesMultiCommaSemicolon));
-        filter.Add(m_extensionEdit);
-    }
-    filter.AddHeading(StrOptionen);
-    m_subDirs = filter.AddCheckBox(StrSearchSubDirs, SearchSubDirs);
-    m_hidden = filter.AddCheckBox(StrIncludeHiddenFilesAndFolders, AddHiddenFiles);
-    m_onlyText = filter.AddCheckBox(StrOnlyTextFiles, AddOnlyTextFiles);
-    m_onlyText->setVisible(ShowOptionOnlyTextFiles);
+    TOptionColumn filter(filterPage, 10);
+    const TSearchOptionControls search = AddSearchOptions(filter, *this, 4);
+    m_nameEdit = search.NameEdit;
+    m_matchCase = search.MatchCase;
+    m_regex = search.Regex;
+    m_extensionPanel = search.ExtensionPanel;
+    m_extensionEdit = search.ExtensionEdit;
+    m_subDirs = search.SubDirs;
+    m_hidden = search.Hidden;
+    m_onlyText = search.OnlyText;
     filter.Finish();
     m_pages->addTab(filterPage, Q(StrCaption));
 
     // The second tab: where the filters apply, and what a changed filter does to listed files.
     auto* settingsPage = new QWidget;
-    TTabColumn settings(settingsPage);
+    TOptionColumn settings(settingsPage, 10);
     settings.AddHeading(StrApplicationApply);
     auto* scope = new QButtonGroup(settingsPage);
     m_onlyFolderSearch = settings.AddChoice(StrApplyFilterOnlyForFolderSearch);

@@ -6,11 +6,19 @@
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
 
+#include "controls/VirtualListView.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace rs {
 namespace {
@@ -58,8 +66,7 @@ namespace {
         list.AllowColumnCustomization = true;
         ASSERT_NE(list.StandardPopUp(), nullptr);
         list.PopUpMenuPopup();
-        // The list-file commands are not offered yet: add, search, import remain.
-        EXPECT_EQ(VisibleIds(list), (std::vector<int32_t> { 11, 12, 17, 14 }));
+        EXPECT_EQ(VisibleIds(list), (std::vector<int32_t> { 11, 12, 17, 14, 17, 15, 16 }));
 
         Fill(list, { 1, 8, 8 });
         list.SelectRow(1, true);
@@ -269,6 +276,165 @@ namespace {
         dialogs.Answer.Text = folder.path().string();
         list.SearchFolderWithDialog();
         EXPECT_EQ(Paths(list), (TStrArray { folder.path().string() + "/a.txt" }));
+    }
+
+    // A progress window that reports Cancel from its first refresh on.
+    class TCancellingProgress final : public TFileSearchProgress
+    {
+    public:
+        void SetTexts(const std::string&, const std::string&, const std::string&, const std::string&,
+            const std::string&, const std::string&, const std::string&) override
+        { }
+        void SetAutoRefreshGUIOnValueChange(bool) override { }
+        void Show() override { }
+        bool Canceled() const override { return m_refreshed; }
+        void SetCurrentFile(const std::string&) override { }
+        void SetCurrentFolder(const std::string&) override { }
+        void SetSearchedFiles(int64_t) override { }
+        void SetSearchedFolders(int64_t) override { }
+        void RefreshGUI() override { m_refreshed = true; }
+
+    private:
+        bool m_refreshed = false;
+    };
+
+    TEST(FileListViewDialogs, EveryChosenFolderIsSearchedAndCancelSkipsTheRest)
+    {
+        testing::TTempFolder folder;
+        TStrArray chosen;
+        for (const char* name : { "one", "two", "three" }) {
+            chosen.push_back(folder.path().string() + "/" + name);
+            testing::WriteBytes(chosen.back() + "/f.txt", "x");
+        }
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        dialogs.Answer.ModalResult = mrOK;
+        dialogs.Answer.Text = chosen.front();
+        dialogs.Answer.Texts = chosen;
+        for (const bool cancel : { false, true }) {
+            TFileListViewSpr list;
+            list.SetLanguage();
+            int reports = 0;
+            list.OnAddingDone = [&](TFileListViewCore*, const TIntArray&) { ++reports; };
+            if (cancel)
+                list.SearchProgressFactory = [] { return std::make_unique<TCancellingProgress>(); };
+            else
+                list.ShowFileSearchProgressDialog = false;
+            list.SearchFolderWithDialog();
+            EXPECT_EQ(reports, cancel ? 1 : 3) << cancel;
+            EXPECT_EQ(list.GetItemCount(), cancel ? 0 : 3) << cancel;
+            EXPECT_EQ(list.LastFolder, chosen.front());
+        }
+        EXPECT_EQ(dialogs.Requests.front().Kind, dkSelectFolder);
+    }
+
+    // Runs the action on the modal dialog that the command opens.
+    template <class TCommand> void OnModalDialog(TCommand command, std::function<void(QWidget&)> action)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            seen = true;
+            action(*form);
+        });
+        command();
+        EXPECT_TRUE(seen);
+    }
+
+    template <class T> T* WithCaption(QWidget& form, const std::string& caption)
+    {
+        for (QWidget* child : form.findChildren<QWidget*>())
+            if (auto* control = dynamic_cast<T*>(child); control && control->text().toStdString() == caption)
+                return control;
+        ADD_FAILURE() << "nothing captioned " << caption;
+        return nullptr;
+    }
+
+    TEST(FileListViewDialogs, SearchDialogShowsAndTakesBackTheListsOptions)
+    {
+        testing::TTempFolder folder;
+        const std::string base = folder.path().string();
+        testing::WriteBytes(base + "/top.txt", "x");
+        testing::WriteBytes(base + "/top.csv", "x");
+        testing::WriteBytes(base + "/sub/deep.txt", "x");
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.ShowFileSearchProgressDialog = false;
+        list.LastFolder = base;
+        list.FileExtensionFilter().SetCurrentExtensions("csv");
+        OnModalDialog([&] { list.SearchFolderWithDialog(); },
+            [&](QWidget& form) {
+                const auto edits = form.findChildren<QLineEdit*>();
+                ASSERT_GE(edits.size(), 3);
+                EXPECT_EQ(edits[0]->text().toStdString(), base);
+                WithCaption<QPushButton>(form, "Filter...")->click();
+                EXPECT_EQ(edits[2]->text(), "CSV");
+                edits[2]->setText("txt");
+                WithCaption<QCheckBox>(form, "Search Subfolders")->click();
+                WithCaption<QPushButton>(form, "OK")->click();
+            });
+        EXPECT_FALSE(list.SearchSubDirectories);
+        EXPECT_EQ(list.FileExtensionFilter().CurrentExtensions, (TStrArray { "TXT" }));
+        EXPECT_EQ(Paths(list), (TStrArray { base + "/top.txt" }));
+    }
+
+    TEST(FileListViewDialogs, FilterAndColumnsDialogsOpenFromThePopUp)
+    {
+        testing::TTempFolder folder;
+        const std::string a = folder.path().string() + "/a.txt";
+        const std::string b = folder.path().string() + "/b.txt";
+        testing::WriteBytes(a, "x");
+        testing::WriteBytes(b, "y");
+        SetSprLanguage(kLanguageIdEN);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.AllowColumnCustomization = true;
+        list.ClearItemsAndColumns();
+        for (const TFileListViewColumnType type : { flvColName, flvColExt, flvColStatus, flvColPath })
+            list.AddColumn(type, type != flvColStatus, 100);
+        list.SetShowStandardPopUpMenu(true);
+        list.AddStrings({ a, b }, true);
+        list.UpdateFileListAfterFilterChange = anaOptAlways;
+        // The filter: a new name filter removes the items that fail it at once ("Always").
+        OnModalDialog([&] { list.PopUpMenuClick(15); },
+            [&](QWidget& form) {
+                EXPECT_EQ(form.windowTitle(), "Filter");
+                form.findChildren<QLineEdit*>().front()->setText("a");
+                WithCaption<QPushButton>(form, "OK")->click();
+            });
+        EXPECT_EQ(list.FileNameFilter().FilterStr, "a");
+        EXPECT_EQ(Paths(list), (TStrArray { a }));
+
+        // The columns: Cancel keeps them, OK applies the ticked ones.
+        const TIntArray before = list.VisibleColumns;
+        ASSERT_EQ(before.size(), 3U);
+        const auto untickFirst = [](QWidget& form) {
+            TVirtualListView* view = nullptr;
+            for (QWidget* child : form.findChildren<QWidget*>())
+                if (auto* match = dynamic_cast<TVirtualListView*>(child))
+                    view = match;
+            ASSERT_NE(view, nullptr);
+            ASSERT_FALSE(view->Rows.empty());
+            for (auto& row : view->Rows)
+                if (row.Checked) {
+                    row.Checked = false;
+                    break;
+                }
+        };
+        OnModalDialog([&] { list.PopUpMenuClick(16); },
+            [&](QWidget& form) {
+                untickFirst(form);
+                WithCaption<QPushButton>(form, "Cancel")->click();
+            });
+        EXPECT_EQ(list.VisibleColumns, before);
+        OnModalDialog([&] { list.ShowColumnsDialog(); },
+            [&](QWidget& form) {
+                EXPECT_EQ(form.windowTitle(), "Columns");
+                untickFirst(form);
+                WithCaption<QPushButton>(form, "OK")->click();
+            });
+        EXPECT_EQ(list.VisibleColumns.size(), before.size() - 1);
     }
 
     TEST(FileListViewSpr, LanguageSetsStatusesCaptionsAndCategories)

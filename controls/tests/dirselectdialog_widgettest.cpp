@@ -1,0 +1,343 @@
+// The folder dialog driven while it runs modally: what typed paths give (several folders, blanks,
+// relative and missing paths), the tree following the field and the field following the tree unless
+// the user is typing, Enter in the field, the filter side panel and what its controls write, the
+// captions in the user's language, the folder fields that open it, and screenshots.
+#include "controls/KVLDirSelectDialogSpr.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/DirTreeView.h"
+#include "controls/OptionsPanel.h"
+#include "controls/SaveSettingsContainerSpr.h"
+#include "controls/tests/ControlTestSupport.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace rs {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    // Runs the action on the open form once Execute has shown it; the action closes the form.
+    bool RunShown(TDirSelectDialog& dialog, std::function<void()> action)
+    {
+        QTimer::singleShot(0, [&dialog, action] {
+            ASSERT_NE(dialog.Form(), nullptr);
+            ASSERT_TRUE(dialog.Form()->isVisible());
+            dialog.Form()->activateWindow();
+            QApplication::processEvents();
+            action();
+            if (dialog.Form() && dialog.Form()->isVisible())
+                dialog.CancelButton()->click();
+        });
+        return dialog.Execute();
+    }
+
+    struct TFolders
+    {
+        testing::TTempFolder folder;
+        std::string a = folder / "a";
+        std::string b = folder / "b";
+        std::string file = folder / "file.txt";
+        TFolders()
+        {
+            fs::create_directories(a + "/inner");
+            fs::create_directories(b);
+            testing::WriteBytes(file, "x");
+        }
+    };
+
+    TEST(DirSelectDialog, TypedPathsGiveTheChosenFolders)
+    {
+        TFolders f;
+        struct TCase
+        {
+            std::string typed;
+            std::string selectedDir;
+            TStrArray selectedDirs;
+            TStrArray treePaths;
+        };
+        const TCase cases[] = {
+            { f.a + "|" + f.b, f.a, { f.a, f.b }, { f.a, f.b } },
+            { f.a + "||" + f.b, f.a, { f.a, f.b }, { f.a, f.b } },
+            { "|", "", {}, {} },
+            { " |" + f.b, f.b, { f.b }, { f.b } },
+            { "", "", { "" }, {} },
+            { "   ", "   ", { "   " }, {} },
+            { "~/x", "~/x", { "~/x" }, {} },
+            { f.file, f.file, { f.file }, {} },
+            { f.folder / "missing", f.folder / "missing", { f.folder / "missing" }, {} },
+            { f.a + "/", f.a + "/", { f.a + "/" }, { f.a } },
+        };
+        for (const TCase& c : cases) {
+            TDirSelectDialog dialog(true);
+            dialog.MultiSelect = true;
+            dialog.InitialDir = f.b;
+            TStrArray treePaths;
+            const bool ok = RunShown(dialog, [&] {
+                EXPECT_EQ(dialog.Tree()->Paths(), (TStrArray { f.b }));
+                dialog.PathEdit()->setFocus();
+                dialog.PathEdit()->setText(QString::fromStdString(c.typed));
+                treePaths = dialog.Tree()->Paths();
+                dialog.OkButton()->click();
+            });
+            EXPECT_TRUE(ok) << c.typed;
+            EXPECT_EQ(dialog.SelectedDir, c.selectedDir) << c.typed;
+            EXPECT_EQ(dialog.SelectedDirs(), c.selectedDirs) << c.typed;
+            EXPECT_EQ(treePaths, c.treePaths) << c.typed;
+        }
+    }
+
+    TEST(DirSelectDialog, FieldFollowsTheTreeUnlessTheUserIsTyping)
+    {
+        TFolders f;
+        TDirSelectDialog dialog(false);
+        dialog.InitialDir = f.a;
+        const bool ok = RunShown(dialog, [&] {
+            EXPECT_EQ(dialog.PathEdit()->text().toStdString(), f.a);
+            EXPECT_EQ(dialog.Tree()->Path(), f.a);
+            // While the field has the focus, a new tree selection leaves the field and results alone.
+            dialog.PathEdit()->setFocus();
+            ASSERT_TRUE(dialog.PathEdit()->hasFocus());
+            dialog.Tree()->SetPath(f.b);
+            EXPECT_EQ(dialog.PathEdit()->text().toStdString(), f.a);
+            EXPECT_EQ(dialog.SelectedDir, f.a);
+            // Once the tree has it, a selection there is the chosen folder.
+            dialog.Tree()->setFocus();
+            dialog.Tree()->SetPath(f.a + "/inner");
+            EXPECT_EQ(dialog.PathEdit()->text().toStdString(), f.a + "/inner");
+            EXPECT_EQ(dialog.SelectedDir, f.a + "/inner");
+            EXPECT_EQ(dialog.SelectedDirs(), (TStrArray { f.a + "/inner" }));
+            dialog.OkButton()->click();
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(dialog.SelectedDir, f.a + "/inner");
+    }
+
+    TEST(DirSelectDialog, MissingPathClearsTheTreeAndEnterStaysInTheField)
+    {
+        TFolders f;
+        TDirSelectDialog dialog(false);
+        dialog.InitialDir = f.a;
+        bool stillOpen = false;
+        const bool ok = RunShown(dialog, [&] {
+            dialog.PathEdit()->setFocus();
+            dialog.PathEdit()->setText(QString::fromStdString(f.folder / "missing"));
+            EXPECT_TRUE(dialog.Tree()->Paths().empty());
+            EXPECT_EQ(dialog.SelectedDir, f.folder / "missing");
+            // Enter moves the tree to the text, and the dialog stays open.
+            dialog.PathEdit()->blockSignals(true);
+            dialog.PathEdit()->setText(QString::fromStdString(f.b));
+            dialog.PathEdit()->blockSignals(false);
+            QTest::keyClick(dialog.PathEdit(), Qt::Key_Return);
+            stillOpen = dialog.Form() != nullptr && dialog.Form()->isVisible();
+            EXPECT_EQ(dialog.Tree()->Path(), f.b);
+        });
+        EXPECT_TRUE(stillOpen);
+        EXPECT_FALSE(ok); // closed with Cancel
+    }
+
+    TEST(DirSelectDialog, SidePanelShowsByModeAndItsControlsWriteAtOnce)
+    {
+        {
+            TDirSelectDialog dialog(false);
+            RunShown(dialog, [&] {
+                EXPECT_FALSE(dialog.SidePanel()->isVisible());
+                EXPECT_FALSE(dialog.FilterButton()->isVisible());
+                EXPECT_FALSE(dialog.TopSubDirsBox()->isVisible());
+            });
+            EXPECT_EQ(dialog.StrCaption, "Select Directory");
+        }
+        {
+            TDirSelectDialog dialog(true);
+            dialog.FilterOptions = dsfoVisible;
+            RunShown(dialog, [&] {
+                EXPECT_TRUE(dialog.SidePanel()->isVisible());
+                EXPECT_FALSE(dialog.FilterButton()->isVisible());
+                EXPECT_FALSE(dialog.TopSubDirsBox()->isVisible());
+            });
+        }
+        TDirSelectDialog dialog(true);
+        dialog.FilterExtensionCurrent = "txt";
+        dialog.FilterNameStr = "old";
+        dialog.ShowOptionOnlyTextFiles = true;
+        const bool ok = RunShown(dialog, [&] {
+            QDialog& form = *dialog.Form();
+            EXPECT_TRUE(dialog.TopSubDirsBox()->isVisible());
+            EXPECT_FALSE(dialog.SidePanel()->isVisible());
+            const int width = form.width();
+            dialog.FilterButton()->click();
+            EXPECT_EQ(form.width(), width + 200);
+            EXPECT_TRUE(dialog.SidePanel()->isVisible());
+            EXPECT_FALSE(dialog.TopSubDirsBox()->isVisible());
+            EXPECT_FALSE(dialog.FilterButton()->isVisible());
+
+            // The two subfolder boxes stay in step.
+            TCheckBoxML* sideSubDirs = nullptr;
+            for (QObject* child : dialog.SidePanel()->findChildren<QWidget*>())
+                if (auto* box = dynamic_cast<TCheckBoxML*>(child))
+                    if (box->Caption() == dialog.StrSearchSubDirs)
+                        sideSubDirs = box;
+            ASSERT_NE(sideSubDirs, nullptr);
+            sideSubDirs->click();
+            EXPECT_FALSE(dialog.SearchSubDirs);
+            EXPECT_FALSE(dialog.TopSubDirsBox()->isChecked());
+
+            const auto lineEdits = dialog.SidePanel()->findChildren<QLineEdit*>();
+            ASSERT_EQ(lineEdits.size(), 2);
+            EXPECT_EQ(lineEdits[1]->text(), "txt");
+            lineEdits[0]->setText("report");
+            lineEdits[1]->setText("csv;ini");
+            EXPECT_EQ(dialog.FilterNameStr, "report");
+            for (QObject* child : dialog.SidePanel()->findChildren<QWidget*>())
+                if (auto* box = dynamic_cast<TCheckBoxML*>(child); box && box->Caption() != dialog.StrSearchSubDirs)
+                    box->click();
+            dialog.OkButton()->click();
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(dialog.FilterNameStr, "report");
+        EXPECT_EQ(dialog.FilterExtensionCurrent, "csv;ini");
+        EXPECT_FALSE(dialog.FilterNameMatchCase);
+        EXPECT_TRUE(dialog.FilterNameIsRegEx);
+        EXPECT_TRUE(dialog.AddHiddenFiles);
+        EXPECT_TRUE(dialog.AddOnlyTextFiles);
+        EXPECT_FALSE(dialog.SearchSubDirs);
+    }
+
+    TEST(DirSelectDialog, GeneralExtensionsAreOfferedAsCheckBoxes)
+    {
+        TDirSelectDialog dialog(true);
+        dialog.FilterOptions = dsfoVisible;
+        dialog.FilterExtensionGeneral = "TXT,CSV,INI";
+        dialog.FilterExtensionCurrent = "CSV";
+        const bool ok = RunShown(dialog, [&] {
+            const auto panels = dialog.SidePanel()->findChildren<QWidget*>();
+            TOptionsPanel* extensions = nullptr;
+            for (QWidget* child : panels)
+                if (auto* panel = dynamic_cast<TOptionsPanel*>(child))
+                    extensions = panel;
+            ASSERT_NE(extensions, nullptr);
+            ASSERT_EQ(extensions->Options().size(), 3U);
+            extensions->Options()[0].CheckBox->click();
+            dialog.OkButton()->click();
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(dialog.FilterExtensionCurrent, "TXT,CSV");
+    }
+
+    TEST(DirSelectDialog, AnAnswerWithoutTheFormBringsTheFolders)
+    {
+        testing::TAnsweringDialogs answers;
+        const TScopedDialogService scoped(answers);
+        TDirSelectDialog dialog(true);
+        dialog.InitialDir = "/start";
+        answers.Answer.ModalResult = mrOK;
+        answers.Answer.Texts = { "/x", "/y" };
+        answers.Answer.Text = "/x";
+        EXPECT_TRUE(dialog.Execute());
+        ASSERT_EQ(answers.Requests.size(), 1U);
+        EXPECT_EQ(answers.Requests[0].Kind, dkSelectFolder);
+        EXPECT_EQ(answers.Requests[0].DefaultText, "/start");
+        EXPECT_EQ(answers.Requests[0].Caption, "Add Files from Folder");
+        EXPECT_EQ(dialog.SelectedDir, "/x");
+        EXPECT_EQ(dialog.SelectedDirs(), (TStrArray { "/x", "/y" }));
+        answers.Answer.ModalResult = mrCancel;
+        EXPECT_FALSE(dialog.Execute());
+    }
+
+    TEST(DirSelectDialogSpr, CaptionsFollowTheLanguageAndAnEmptyTableKeepsEnglish)
+    {
+        SetSprLanguage(kLanguageIdDE);
+        const TDirSelectDialogSpr search(true);
+        EXPECT_EQ(search.StrCaption, testing::Spr(445));
+        EXPECT_EQ(search.StrSearchSubDirs, testing::Spr(264));
+        EXPECT_EQ(search.StrFilterDesMultiCommaSemicolon, testing::Spr(76));
+        EXPECT_EQ(search.StrOnlyTextFiles, "Only Text Files");
+        EXPECT_EQ(TDirSelectDialogSpr(false).StrCaption, testing::Spr(435));
+        const std::vector<std::string> table = std::move(SprTextTable);
+        SprTextTable.clear();
+        const TDirSelectDialogSpr english(false);
+        EXPECT_EQ(english.StrCaption, "Select Directory");
+        EXPECT_EQ(english.StrOk, "OK");
+        SprTextTable = table;
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST(DirSelectDialogSpr, ScreenshotsOfTheSearchWithItsOptionsOpen)
+    {
+        TFolders f;
+        fs::create_directories(f.folder / "Documents");
+        fs::create_directories(f.folder / "Pictures");
+        struct TShot
+        {
+            LanguageId language;
+            const char* name;
+            Qt::LayoutDirection direction;
+            bool dark;
+        };
+        const TShot shots[] = {
+            { kLanguageIdEN, "dirselect_en", Qt::LeftToRight, false },
+            { kLanguageIdDE, "dirselect_de", Qt::LeftToRight, false },
+            { kLanguageIdAR, "dirselect_ar", Qt::RightToLeft, false },
+            { kLanguageIdEN, "dirselect_dark", Qt::LeftToRight, true },
+        };
+        for (const TShot& shot : shots) {
+            SetSprLanguage(shot.language);
+            TDirSelectDialogSpr dialog(true);
+            dialog.InitialDir = f.a;
+            dialog.MultiSelect = true;
+            dialog.BiDiMode = shot.direction;
+            dialog.ShowOptionOnlyTextFiles = true;
+            dialog.FilterNameStr = "report";
+            RunShown(dialog, [&] {
+                QDialog& form = *dialog.Form();
+                if (shot.dark)
+                    form.setPalette(testing::DarkPalette());
+                dialog.FilterButton()->click();
+                const int okX = dialog.OkButton()->mapTo(&form, QPoint()).x();
+                const int sideX = dialog.SidePanel()->mapTo(&form, QPoint()).x();
+                const int treeX = dialog.Tree()->mapTo(&form, QPoint()).x();
+                // Right to left, OK sits at the right and the options at the left of the tree.
+                EXPECT_EQ(okX > form.width() / 2, shot.direction == Qt::RightToLeft) << shot.name;
+                EXPECT_EQ(sideX < treeX, shot.direction == Qt::RightToLeft) << shot.name;
+                testing::SaveScreenshot(form, shot.name);
+            });
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST(DirSelectDialogSpr, StoragePanelBrowsesWithTheFolderDialog)
+    {
+        TFolders f;
+        TSaveSettingsContainerSpr panel;
+        panel.SetValFolder(f.a);
+        std::string shownTitle;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            shownTitle = form->windowTitle().toStdString();
+            testing::SaveScreenshot(*form, "dirselect_folder_en");
+            for (auto* edit : form->findChildren<QLineEdit*>()) {
+                edit->setText(QString::fromStdString(f.b));
+                break;
+            }
+            for (auto* button : form->findChildren<QPushButton*>())
+                if (button->text() == "OK")
+                    button->click();
+        });
+        panel.BrowseButton()->click();
+        EXPECT_EQ(shownTitle, "Select Directory");
+        EXPECT_EQ(panel.ValFolder(), f.b);
+    }
+
+} // namespace
+} // namespace rs
