@@ -2,6 +2,9 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KVLMurmurHash.h"
+#include "platform/LargeBuffers.h"
+
+#include <iterator>
 
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
@@ -385,6 +388,16 @@ void TFileListViewCore::SelectRow(int32_t row, bool selected)
 
 int32_t TFileListViewCore::AppendItem(TFileListViewItem item)
 {
+    // The store doubles as it would by itself, but the new room is offered for huge pages before the
+    // items move in: a store of many items is hundreds of megabytes of fresh memory, and a page fault
+    // for every 4 KiB of it costs more than everything else adding does.
+    if (FileItems.size() == FileItems.capacity() && !FileItems.empty()) {
+        TFileListViewItems grown;
+        grown.reserve(2 * FileItems.capacity());
+        AdviseLargeBuffer(grown.data(), grown.capacity() * sizeof(TFileListViewItem));
+        grown.insert(grown.end(), std::make_move_iterator(FileItems.begin()), std::make_move_iterator(FileItems.end()));
+        FileItems.swap(grown);
+    }
     FileItems.push_back(std::move(item));
     const int32_t index = GetItemCount() - 1;
     RecentlyAddedItems.push_back(index);
