@@ -83,8 +83,9 @@ QApplication& application()
     static char name[] = "filelist_list_bench";
     static char* argv[] = { name, nullptr };
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the icons the list asked for would be freed after the GUI they belong to.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 void BM_ScreenData(benchmark::State& state)
