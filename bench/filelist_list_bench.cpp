@@ -6,9 +6,10 @@
 //                                  list of 100k items, as a paint asks for it
 //   BM_SearchAndAdd/onlyText:0|1   SearchFolderAndFinish over the tree of 100k files in
 //                                  $RS_BENCH_DATA_DIR/filefinder_tree: walk, checks, new items
-//   BM_SearchInWindow/background:0|1  the same search in the shown list window, on the main thread
-//                                  or (as the window does) walking on a thread of its own: walk_ms is the walk alone (a finder run the same
-//                                  way), lag_ms what the whole search took beyond it (the goal: all
+//   BM_SearchInWindow/background:0|1  the same search in the shown list window, on the main
+//                                  thread or (as the window does) walking on a thread of its own:
+//                                  walk_ms is the walk alone (a finder run the same way), search_ms the search from its start until every row is
+//                                  listed, lag_ms what the search took beyond the walk (the goal: all
 //                                  rows listed within 1 s of the walk's end), stall_ms the longest gap
 //                                  between two runs of a call that queues itself on the main loop
 //   BM_FilterChangeTextOnly        a filter change to text-only over the 100k items of that tree
@@ -83,8 +84,9 @@ QApplication& application()
     static char name[] = "filelist_list_bench";
     static char* argv[] = { name, nullptr };
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the icons the list asked for would be freed after the GUI they belong to.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 void BM_ScreenData(benchmark::State& state)
@@ -180,6 +182,7 @@ void BM_SearchInWindow(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(items);
     state.counters["walk_ms"] = walk;
+    state.counters["search_ms"] = whole;
     state.counters["lag_ms"] = whole - walk;
     state.counters["stall_ms"] = stall;
 }

@@ -8,8 +8,10 @@ namespace rs {
 
 namespace {
 
-    // Texts are copied into blocks of this size; a longer text gets a block of its own.
-    constexpr size_t kBlockSize = size_t(1) << 20;
+    // Texts are copied into blocks of this size; a text longer than a quarter of it gets a block of
+    // its own. Small enough that the allocator serves blocks from its heap, where a list that is
+    // emptied and filled again finds them, instead of mapping fresh pages for each.
+    constexpr size_t kBlockSize = size_t(64) << 10;
     constexpr size_t kInitialSlots = 1024;
 
     // Spreads the hash over the slot index, so that hashes alike in their low bits do not crowd.
@@ -79,11 +81,12 @@ const char* TFileListPathIndex::StoreText(std::string_view path)
     char* text = nullptr;
     if (path.size() > kBlockSize / 4) {
         // A long text takes a block of its own, and the current block keeps what it had left.
-        m_longTexts.push_back(std::make_unique<char[]>(path.size()));
+        m_longTexts.push_back(std::unique_ptr<char[]>(new char[path.size()]));
         text = m_longTexts.back().get();
     } else {
         if (path.size() > m_blockFree) {
-            m_blocks.push_back(std::make_unique<char[]>(kBlockSize));
+            // Not zero-filled: every byte is written before it is read.
+            m_blocks.push_back(std::unique_ptr<char[]>(new char[kBlockSize]));
             m_blockFree = kBlockSize;
         }
         text = m_blocks.back().get() + (kBlockSize - m_blockFree);

@@ -35,6 +35,9 @@ namespace {
         = { "MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF" };
     constexpr std::array<std::string_view, 7> kVideoExtensions = { "AVI", "MP4", "FLV", "M4V", "F4V", "MOV", "QT" };
 
+    // How often a background search gives the items found so far their rows.
+    constexpr std::chrono::milliseconds kRowsShownInterval { 100 };
+
     // The text test of a filter change: a file that cannot be read cannot be shown to be text.
     bool FailsTextTest(const std::string& path)
     {
@@ -607,6 +610,7 @@ void TFileListViewCore::SearchInBackgroundThread(
         handOver.Finish();
     });
     const auto canceled = [progress] { return progress && progress->Canceled(); };
+    auto rowsShown = std::chrono::steady_clock::now();
     try {
         (void)HandleOnMainThread(
             handOver,
@@ -626,7 +630,17 @@ void TFileListViewCore::SearchInBackgroundThread(
                 }
                 return !canceled();
             },
-            [this] { ShowRowsFoundSoFar(); }, canceled);
+            [this, &rowsShown] {
+                // Each append makes the view lay out its rows again, so rows come a few times a
+                // second, not after every slice.
+                const auto now = std::chrono::steady_clock::now();
+                if (now - rowsShown >= kRowsShownInterval) {
+                    ShowRowsFoundSoFar();
+                    rowsShown = now;
+                }
+            },
+            canceled);
+        ShowRowsFoundSoFar();
     } catch (...) {
         handOver.RequestStop();
         worker.join();

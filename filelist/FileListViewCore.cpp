@@ -2,6 +2,9 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KVLMurmurHash.h"
+#include "platform/LargeBuffers.h"
+
+#include <iterator>
 
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
@@ -383,8 +386,28 @@ void TFileListViewCore::SelectRow(int32_t row, bool selected)
 
 // ---- Adding into the store ----
 
+namespace {
+
+    // Makes room for one more element, doubling as the vector would by itself, but offering the new
+    // room for huge pages before the elements move in: the store and the information arrays of a
+    // big list are hundreds of megabytes of fresh memory, and a page fault for every 4 KiB of it,
+    // paid at each doubling, costs more than everything else adding does.
+    template <class T> void GrowForOneMore(std::vector<T>& elements)
+    {
+        if (elements.size() < elements.capacity() || elements.empty())
+            return;
+        std::vector<T> grown;
+        grown.reserve(2 * elements.capacity());
+        AdviseLargeBuffer(grown.data(), grown.capacity() * sizeof(T));
+        grown.insert(grown.end(), std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+        elements.swap(grown);
+    }
+
+} // namespace
+
 int32_t TFileListViewCore::AppendItem(TFileListViewItem item)
 {
+    GrowForOneMore(FileItems);
     FileItems.push_back(std::move(item));
     const int32_t index = GetItemCount() - 1;
     RecentlyAddedItems.push_back(index);
@@ -430,12 +453,14 @@ int32_t TFileListViewCore::CreateAudioInfoEntry(const std::string& path)
         entry.Artist = TrimControlAndSpace(name.substr(0, dash));
         entry.Title = TrimControlAndSpace(name.substr(dash + 3));
     }
+    GrowForOneMore(AudioInfos);
     AudioInfos.push_back(std::move(entry));
     return static_cast<int32_t>(AudioInfos.size()) - 1;
 }
 
 int32_t TFileListViewCore::CreateVideoInfoEntry(const std::string& path)
 {
+    GrowForOneMore(VideoInfos);
     VideoInfos.push_back({});
     VideoInfos.back().FilePath = path;
     return static_cast<int32_t>(VideoInfos.size()) - 1;
@@ -443,6 +468,7 @@ int32_t TFileListViewCore::CreateVideoInfoEntry(const std::string& path)
 
 int32_t TFileListViewCore::CreateImageInfoEntry(const std::string& path)
 {
+    GrowForOneMore(ImageInfos);
     ImageInfos.push_back({});
     ImageInfos.back().FilePath = path;
     return static_cast<int32_t>(ImageInfos.size()) - 1;
@@ -450,6 +476,7 @@ int32_t TFileListViewCore::CreateImageInfoEntry(const std::string& path)
 
 int32_t TFileListViewCore::CreateDocumentInfoEntry(const std::string& path)
 {
+    GrowForOneMore(DocumentInfos);
     DocumentInfos.push_back({});
     DocumentInfos.back().FilePath = path;
     return static_cast<int32_t>(DocumentInfos.size()) - 1;
@@ -457,6 +484,7 @@ int32_t TFileListViewCore::CreateDocumentInfoEntry(const std::string& path)
 
 int32_t TFileListViewCore::CreateAttributeInfoEntry(const std::string& path)
 {
+    GrowForOneMore(AttributeInfos);
     AttributeInfos.push_back({});
     AttributeInfos.back().FilePath = path;
     return static_cast<int32_t>(AttributeInfos.size()) - 1;
@@ -464,6 +492,7 @@ int32_t TFileListViewCore::CreateAttributeInfoEntry(const std::string& path)
 
 int32_t TFileListViewCore::CreateTextInfoEntry(const std::string& path)
 {
+    GrowForOneMore(TextInfos);
     TextInfos.push_back({});
     TextInfos.back().FilePath = path;
     return static_cast<int32_t>(TextInfos.size()) - 1;
@@ -471,6 +500,7 @@ int32_t TFileListViewCore::CreateTextInfoEntry(const std::string& path)
 
 int32_t TFileListViewCore::CreateVolumeInfoEntry(const std::string& path)
 {
+    GrowForOneMore(VolumeInfos);
     VolumeInfos.push_back({});
     VolumeInfos.back().FilePath = path;
     return static_cast<int32_t>(VolumeInfos.size()) - 1;

@@ -311,7 +311,8 @@ public:
     [[nodiscard]] std::optional<std::vector<char>> DecideItemsFailingFilter();
 
     // ---- Adding files and folders ----
-    // While a folder search runs, its progress window lets other commands of the user run. Those that
+    // While a folder search runs, its progress window (and, with SearchInBackground, the window's own
+    // event loop between slices of found entries) lets other commands of the user run. Those that
     // would change the store under the search (adding, importing, removal, sorting, rearranging,
     // switching the filter) are refused then and change nothing; the search goes on.
     void AddFileOrFolder(const std::string& path, bool finish);

@@ -63,7 +63,7 @@ window = {}
 for arg, label in ((0, "on the main thread"), (1, "walking on its own thread")):
     b = mean[f"BM_SearchInWindow/background:{arg}/iterations:1/real_time"]
     window[arg] = b
-    print(f"folder of 100k files in the window, {label}: {int(b['items'])} rows in {seconds(b) * 1000:.0f} ms, "
+    print(f"folder of 100k files in the window, {label}: {int(b['items'])} rows in {b['search_ms']:.0f} ms, "
           f"listed {b['lag_ms']:.0f} ms after the walk's end (walk alone {b['walk_ms']:.0f} ms; goal < 1000 ms), "
           f"longest main-loop stall {b['stall_ms']:.1f} ms (goal < 16 ms)")
 b = window[1]
@@ -71,7 +71,7 @@ work = os.path.join(data_dir, "filelist_list_work")
 os.makedirs(work, exist_ok=True)
 find_sort, find_sort_peak = whole_process.run(f"find {whole_process.q(tree)} | sort >/dev/null", work)
 whole_process.row("filelist_list", "100k files listed in the window", "find | sort", find_sort, find_sort_peak,
-                  seconds(b), bench_peak, None,
+                  b["search_ms"] / 1000, bench_peak, None,
                   f"stall {b['stall_ms']:.1f} ms, listed {b['lag_ms']:.0f} ms after the walk; memory: the bench process")
 change = mean["BM_FilterChangeTextOnly/real_time"]
 search_text = mean["BM_SearchAndAdd/onlyText:1/real_time"]
