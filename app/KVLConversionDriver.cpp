@@ -62,9 +62,11 @@ namespace {
     TTargetName TargetNameOf(const std::string& target)
     {
         const size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string(".")
-            : slash == 0                                       ? std::string("/")
-                                                               : target.substr(0, slash);
+        std::string folder = ".";
+        if (slash == 0)
+            folder = "/";
+        else if (slash != std::string::npos)
+            folder = target.substr(0, slash);
         struct stat info
         {
         };
