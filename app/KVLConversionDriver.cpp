@@ -62,9 +62,11 @@ namespace {
     TTargetName TargetNameOf(const std::string& target)
     {
         const size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string(".")
-            : slash == 0                                       ? std::string("/")
-                                                               : target.substr(0, slash);
+        std::string folder = ".";
+        if (slash == 0)
+            folder = "/";
+        else if (slash != std::string::npos)
+            folder = target.substr(0, slash);
         struct stat info
         {
         };
@@ -199,8 +201,15 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     for (int32_t i = 0; i < count; ++i) {
         if (selectedOnly && !list.IsItemSelected(i))
             continue;
-        TRunItem item { i, list.GetItemPath(i), false, {}, list.FileItems[size_t(i)].TextTested };
-        item.hasId = FileIdOf(item.path, item.id);
+        const TFileListViewItem& listed = list.FileItems[size_t(i)];
+        TRunItem item { i, list.GetItemPath(i), false, {}, listed.TextTested };
+        // A batch run's search looked at each file moments ago; the window's list may be old.
+        if (batch && listed.FoundInode != 0) {
+            item.hasId = true;
+            item.id = { static_cast<dev_t>(listed.FoundDevice), static_cast<ino_t>(listed.FoundInode) };
+        } else {
+            item.hasId = FileIdOf(item.path, item.id);
+        }
         items.push_back(std::move(item));
     }
     // The sources still to be converted, by file identity.

@@ -673,6 +673,10 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
         // The finder ran the binary test on every file it found.
         if (!isFolder && AddOnlyTextFiles)
             FileItems.back().TextTested = true;
+        if (!isFolder) {
+            FileItems.back().FoundDevice = searchRec.Device;
+            FileItems.back().FoundInode = searchRec.Inode;
+        }
     }
     TFileSearchProgress* progress = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
     if (!progress)

@@ -53,6 +53,10 @@ struct TFileListViewItem
     bool Checked = false;
     // The engine's binary test found text when a search added the file.
     bool TextTested = false;
+    // The identity of the file a search found at the path (0 when the item was added otherwise),
+    // for a batch run that starts moments after its search.
+    uint64_t FoundDevice = 0;
+    uint64_t FoundInode = 0;
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 

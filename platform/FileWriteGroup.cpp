@@ -115,7 +115,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
         // The temporary file and its target share their folder, so a rename that finds no file means
         // the temporary file vanished after it was flushed: what was written is lost, not the name.
         if (committed.result && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
-            committed.result = { errno == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate, errno };
+            committed.result
+                = { errno == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate, errno };
         if (!committed.result)
             ::unlink(entry.file.temporary.c_str());
         else

@@ -553,6 +553,17 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     return {};
 }
 
+TFileWriteResult TAtomicFileWriter::OpenCreatingFolders(const std::string& path)
+{
+    TFileWriteResult opened = Open(path);
+    if (opened.status == TFileWriteStatus::CannotCreate && opened.error == ENOENT && !path.empty()) {
+        if (!CreateParentFolders(path))
+            return opened;
+        opened = Open(path);
+    }
+    return opened;
+}
+
 bool TAtomicFileWriter::Write(const char* data, size_t size)
 {
     if (!m_fd.IsOpen()) {

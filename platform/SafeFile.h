@@ -180,6 +180,9 @@ public:
     ~TAtomicFileWriter();
 
     [[nodiscard]] TFileWriteResult Open(const std::string& path);
+    // Open for a target whose folder may not exist yet: the missing folders are made when the
+    // temporary file finds no folder to go to, and then it is tried once more.
+    [[nodiscard]] TFileWriteResult OpenCreatingFolders(const std::string& path);
     [[nodiscard]] bool IsOpen() const { return m_fd.IsOpen(); }
     // False with errno set when the bytes could not be written.
     [[nodiscard]] bool Write(const char* data, size_t size);

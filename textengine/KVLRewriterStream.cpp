@@ -696,9 +696,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         // A target that cannot be created still lets the conversion run without writing: a text the
         // target encoding cannot hold is refused (9) before a target that cannot be made (10).
         TAtomicFileWriter writer;
-        bool creatable = !targetName.empty() && (RegularFileExists(targetName) || CreateParentFolders(targetName));
-        if (creatable)
-            creatable = static_cast<bool>(writer.Open(targetName));
+        const bool creatable = !targetName.empty() && static_cast<bool>(writer.OpenCreatingFolders(targetName));
         const bool mayBeUnchanged = !encodingChanged && !textChanged;
         TPieceSink sink(
             creatable ? &writer : nullptr, mayBeUnchanged ? &*file : nullptr, buffers.compare, seams.failWriteAfter);

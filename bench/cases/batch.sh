@@ -7,7 +7,8 @@
 # tr -d '\r', each result renamed over its file. Both outputs are compared byte for byte; then the
 # time ratio (above 1: runeshift faster) and both peak memories are printed, and runeshift's peak
 # memory once more on a tree twice the size. Goals: faster than the pipeline, peak memory under
-# 64 MiB, and no growth with the doubled tree.
+# 64 MiB, and no growth with the doubled tree. Where strace is installed, the system calls per
+# converted file follow, in total and per kind of call (goal: under 15).
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
 #   RS_BENCH_DATA_DIR   where the data tree and its copies are made

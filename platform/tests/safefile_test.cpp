@@ -17,7 +17,9 @@
 #include <functional>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace rs {
@@ -64,6 +66,25 @@ namespace {
         // Opening the pipe would block until a writer came; it is simply not there.
         EXPECT_FALSE(TFileReader::Open(path("pipe")).has_value());
         EXPECT_FALSE(TFileReader::Open(path("folder")).has_value());
+        // The reader decides on what it opened: a device, a socket (which cannot be opened at all)
+        // and a link to a pipe are no files either, and a link to a file is one.
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = path("socket");
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        socketPath.copy(address.sun_path, socketPath.size());
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        std::filesystem::create_symlink(path("pipe"), path("pipe-link"));
+        for (const std::string& other : { std::string("/dev/null"), socketPath, path("pipe-link"), path("dangling") }) {
+            SCOPED_TRACE(other);
+            EXPECT_FALSE(TFileReader::Open(other).has_value());
+        }
+        ::close(listener);
+        std::optional<TFileReader> linked = TFileReader::Open(path("link"));
+        ASSERT_TRUE(linked.has_value());
+        EXPECT_EQ(linked->ReadToEnd(), "x");
     }
 
     // Makes every path under a folder fail to be looked at with an errno, as a folder that may not be
@@ -141,6 +162,48 @@ namespace {
         EXPECT_EQ(reader->Read(first, 2), 2u);
         EXPECT_EQ(reader->ReadToEnd(), bytes.substr(2));
         EXPECT_EQ(reader->ReadToEnd(), "");
+    }
+
+    // A read that reaches the size the file was opened with ends there; what is added later comes
+    // with the next read, and the file is no longer unchanged.
+    TEST_F(SafeFileTest, AFileThatGrowsWhileItIsReadIsSeenToHaveChanged)
+    {
+        write(path("file"), "0123456789");
+        std::optional<TFileReader> reader = TFileReader::Open(path("file"));
+        ASSERT_TRUE(reader.has_value());
+        char buffer[64];
+        EXPECT_EQ(reader->Read(buffer, 4), 4u);
+        EXPECT_EQ(reader->Read(buffer, sizeof buffer), 6u);
+        EXPECT_EQ(std::string(buffer, 6), "456789");
+        EXPECT_TRUE(reader->Unchanged());
+        {
+            std::ofstream more(path("file"), std::ios::binary | std::ios::app);
+            more << "abc";
+        }
+        EXPECT_FALSE(reader->Unchanged());
+        EXPECT_EQ(reader->Read(buffer, sizeof buffer), 3u);
+        EXPECT_EQ(std::string(buffer, 3), "abc");
+        EXPECT_EQ(reader->Read(buffer, sizeof buffer), 0u);
+        // Back at the start, everything there is now comes again.
+        reader->Rewind();
+        EXPECT_EQ(reader->ReadToEnd(), "0123456789abc");
+    }
+
+    // A replaced file keeps its owner and its whole mode, also bits a new file would never get.
+    TEST_F(SafeFileTest, ReplacingKeepsTheOwnerAndEveryModeBit)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root may give a file to another owner";
+        write(path("owned"), "old");
+        ASSERT_EQ(::chown(path("owned").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(path("owned").c_str(), 02741), 0);
+        ASSERT_TRUE(WriteFileAtomically(path("owned"), "new"));
+        struct stat info;
+        ASSERT_EQ(::stat(path("owned").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+        EXPECT_EQ(info.st_mode & 07777, 02741u);
+        EXPECT_EQ(read(path("owned")), "new");
     }
 
     TEST_F(SafeFileTest, WritesNewFilesAndReplacesOldOnesKeepingTheirMode)
