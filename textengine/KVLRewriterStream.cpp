@@ -3,19 +3,19 @@
 // for, and loads and saves it whole otherwise.
 //
 // Design note. The result must be byte for byte what LoadFromFile and SaveToFile give, with the same
-// status, while no piece of memory grows with the file. Two passes over the source do it:
-//  1. Detection: the encoding scanner sees the bytes until it has decided, and the decoded text is
-//     searched for every line-break style (a style counts when present anywhere, so this pass comes
-//     before anything is written). It stops early once nothing later can change what it found.
-//  2. Conversion: each piece is decoded, its line breaks are replaced and it is encoded and written
-//     to the temporary file that replaces the target at the end. A piece is only taken up to a point
-//     that the whole-text walk would also pass: not inside a UTF-16 surrogate pair or a UTF-32 unit
-//     (the decoder keeps such bytes back), not inside a line break that may continue in the next
-//     piece, and not inside a UTF-8 sequence that may. The encoders read a byte below 0x80 or above
-//     0xBF always as the start of a character, so every cut before such a byte, and after a complete
-//     sequence, leaves them the same characters as the whole text would. UTF-7 carries its state
-//     (an open base64 run and the bits not yet written or read) from piece to piece, and a first
-//     surrogate waits for its second, so it streams like the others.
+// status, while no piece of memory grows with the file, and the source is read once wherever that
+// can decide. Detection and the line-break search (a style counts when present anywhere) go along
+// with the writing, which follows what they have found so far and starts again only when that
+// changes what was written already (see the note at Stream). Writing a piece:
+// each piece is decoded, its line breaks are replaced and it is encoded and written
+// to the temporary file that replaces the target at the end. A piece is only taken up to a point
+// that the whole-text walk would also pass: not inside a UTF-16 surrogate pair or a UTF-32 unit
+// (the decoder keeps such bytes back), not inside a line break that may continue in the next
+// piece, and not inside a UTF-8 sequence that may. The encoders read a byte below 0x80 or above
+// 0xBF always as the start of a character, so every cut before such a byte, and after a complete
+// sequence, leaves them the same characters as the whole text would. UTF-7 carries its state
+// (an open base64 run and the bits not yet written or read) from piece to piece, and a first
+// surrogate waits for its second, so it streams like the others.
 // Everything that refuses a save is known before the first byte is written, except a character the
 // target encoding cannot hold and a part of the source that could not be decoded: these end the
 // conversion when they are met, the temporary file goes, and the target is not touched. "Not changed"
@@ -74,6 +74,8 @@ namespace {
 
         void Scan(std::string_view piece)
         {
+            const uint64_t start = m_consumed;
+            m_consumed += piece.size();
             if (piece.empty() || Done())
                 return;
             // A break of two or three bytes may begin in the last two bytes of the previous piece.
@@ -85,9 +87,11 @@ namespace {
             for (size_t i = 0; i < kBreakStyles; ++i) {
                 if (m_present[i] || (i > m_first && i != m_wanted))
                     continue;
-                if (piece.find(kBreakChars[i]) != std::string_view::npos
-                    || seam.find(kBreakChars[i]) != std::string_view::npos) {
+                const size_t inSeam = seam.find(kBreakChars[i]);
+                const size_t inPiece = inSeam == std::string_view::npos ? piece.find(kBreakChars[i]) : inSeam;
+                if (inPiece != std::string_view::npos) {
                     m_present[i] = true;
+                    m_firstAt[i] = inSeam != std::string_view::npos ? start - m_lastSize + inSeam : start + inPiece;
                     m_first = std::min(m_first, i);
                 }
             }
@@ -95,6 +99,23 @@ namespace {
                 = piece.size() >= 2 ? piece.substr(piece.size() - 2) : seam.substr(seam.size() - 1);
             m_lastSize = tail.size();
             std::memcpy(m_last, tail.data(), m_lastSize);
+        }
+
+        // The length of the text scanned so far.
+        [[nodiscard]] uint64_t Consumed() const { return m_consumed; }
+
+        // Whether the first size bytes of the text are known to hold no chars: the style was
+        // searched for all along and not found, or found only from there on.
+        [[nodiscard]] bool AbsentBefore(std::string_view chars, uint64_t size) const
+        {
+            for (size_t i = 0; i < kBreakStyles; ++i) {
+                if (kBreakChars[i] != chars)
+                    continue;
+                if (m_present[i])
+                    return m_firstAt[i] >= size;
+                return i < m_first || i == m_wanted;
+            }
+            return false;
         }
 
         // Whether more text cannot change the answers.
@@ -120,6 +141,8 @@ namespace {
         size_t m_wanted = kNone;
         char m_last[2] = {};
         size_t m_lastSize = 0;
+        uint64_t m_consumed = 0;
+        uint64_t m_firstAt[kBreakStyles] = {};
     };
 
     enum TDecoderKind { dkBytes, dkSingleByte, dkUtf16, dkUtf32, dkUtf7 };
@@ -193,6 +216,10 @@ namespace {
         }
 
         [[nodiscard]] uint64_t Lost() const { return m_lost; }
+
+        // Takes over from a decoder of another encoding that has read the start of the file
+        // already, so that a signature is not looked for in the middle of it.
+        void ContinueAfterHead() { m_headDone = true; }
 
     private:
         size_t DecodeUtf16(const char* data, size_t size, bool atEnd, std::string& out)
@@ -547,6 +574,69 @@ int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceN
     return Stream(r, sourceName, targetName, group, tag, seams);
 }
 
+namespace {
+
+    // What writing a file follows, made from what is known of it so far: how its bytes are decoded,
+    // which line break becomes which, how the text is encoded, and whether SaveToFile refuses it.
+    struct TPlan
+    {
+        CodePageId detected = cpASCII;
+        bool bom = false;
+        CodePageId decodeWith = cpUTF8;
+        LineBreakId detectedBreak = lbNone;
+        std::string from;
+        std::string to;
+        bool convertBreaks = false;
+        bool textChanged = false;
+        CodePageId writeCodePage = cpUTF8;
+        bool writeBom = false;
+        std::string_view signature;
+        bool refused = false;
+    };
+
+    // The encodings that read each byte below 0x80 as the character of that value and write such a
+    // character as that byte: plans that differ only between them treat such bytes alike.
+    bool KeepsAscii(CodePageId id) { return BytesAreText(id) || IsSingleBytePageId(id); }
+
+    // Whether the plan leaves the text up to written (in decoded bytes) as it is.
+    bool KeepsBreaksBefore(const TPlan& plan, const TBreakFinder& breaks, uint64_t written)
+    {
+        return !plan.convertBreaks || breaks.AbsentBefore(plan.from, written);
+    }
+
+    // Whether what was written so far under plan is also what next gives for it, so that writing
+    // may go on under next. sevenBit: no byte read so far was 0x80 or above.
+    bool SameOnWritten(
+        const TPlan& plan, const TPlan& next, const TBreakFinder& breaks, uint64_t written, bool sevenBit)
+    {
+        if (plan.signature != next.signature)
+            return false;
+        const bool asciiAlike = sevenBit && KeepsAscii(plan.decodeWith) && KeepsAscii(next.decodeWith);
+        if (plan.decodeWith != next.decodeWith && !asciiAlike)
+            return false;
+        if (plan.writeCodePage != next.writeCodePage
+            && !(asciiAlike && KeepsAscii(plan.writeCodePage) && KeepsAscii(next.writeCodePage)))
+            return false;
+        if (KeepsBreaksBefore(plan, breaks, written) && KeepsBreaksBefore(next, breaks, written))
+            return true;
+        return plan.convertBreaks && next.convertBreaks && plan.from == next.from && plan.to == next.to;
+    }
+
+} // namespace
+
+// Design note on the passes. Writing starts at once, under the plan that what was read so far gives
+// (the detection verdict as if the file went on, the line-break styles found so far), and detection
+// and the line-break search go along with it. Most files never change that plan: a UTF-8 file is
+// UTF-8 to its last byte, a file with LF breaks has no CR LF further on. When the plan does change,
+// writing simply goes on where what was written stays the same under the new plan (a CR LF found
+// late in a file whose breaks stay as they are, when the text before it held none; a verdict that
+// moves between encodings that read plain ASCII alike, while every byte so far was below 0x80);
+// otherwise the file is written again from its start under the new plan. A verdict is final once
+// the file has been read to its end, so a file is written at most a few times and almost always
+// once. What must be known before anything is written (a refusal for an encoding that has no codec,
+// a target encoding that cannot be written) and a failure met while writing under a plan that may
+// still change are settled the other way: the detection pass runs first, until nothing more can
+// change its answers, and the file is then written once under the final plan.
 int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
     TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
 {
@@ -565,220 +655,325 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         std::string& decoded = buffers.decoded;
         decoded.reserve(chunk * 3 + kKeptBack + kConversionSlack);
 
-        // ---- 1. Detection ----
         // A given read encoding only decides how the bytes are decoded; what detection finds is kept
-        // for KEEP on the writing side all the same. With detection deciding, the file is read as
-        // its own bytes until the scanner names an encoding that must be decoded.
+        // for KEEP on the writing side all the same.
         const bool detecting = r.CodePageRead == kRewriterCodePageAuto;
-        bool provisional = detecting;
-        CodePageId decodeWith = detecting ? cpUTF8 : static_cast<CodePageId>(r.CodePageRead);
         // The text is the file's bytes after a UTF-8 signature when detection decides (for a file
         // detection reads as its bytes) or when a UTF-8 id is given.
         const auto stripsUtf8Bom = [&](CodePageId id) { return detecting || id == cpUTF8 || id == cpUTF8Bom; };
         const auto stripIdOffset
             = [](uint32_t found) { return static_cast<CodePageId>(found >= kBomOffset ? found - kBomOffset : found); };
-        TEncodingScanner scanner;
-        uint64_t scanned = 0;
         const std::string readBreak
             = r.LineBreakRead == kRewriterLineBreakAuto ? std::string() : LineBreakToChars(r.LineBreakRead);
-        // Whether a break is converted depends on the style found, so the breaks are looked for
-        // before anything is written; with the breaks kept, the style found is only noted, and the
-        // writing pass looks for it on its way.
+        // Whether a break is converted depends on the style found; with the breaks kept, the style
+        // found is only noted.
         const bool breaksFirst = r.LineBreakWrite != kRewriterLineBreakKeep;
-        TBreakFinder breaks(readBreak);
-        TPieceDecoder decoder(decodeWith, stripsUtf8Bom(decodeWith));
-        bool complete = false; // the whole file was read
-        for (bool again = true; again;) {
-            again = false;
-            complete = false;
-            reader.Restart();
-            breaks = TBreakFinder(readBreak);
-            decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
-            while (reader.Next()) {
-                // The scanner sees each byte once, also when reading starts again.
-                if (!scanner.Decided() && reader.Total() > scanned) {
-                    const std::string_view fresh = reader.Fresh();
-                    const size_t skip = static_cast<size_t>(scanned - (reader.Total() - fresh.size()));
-                    scanner.Feed(reinterpret_cast<const unsigned char*>(fresh.data()) + skip, fresh.size() - skip);
-                    scanned = reader.Total();
-                }
-                if (provisional && scanner.Decided()) {
-                    provisional = false;
-                    const CodePageId found = stripIdOffset(scanner.Result(false));
-                    const bool restart = breaksFirst && !BytesAreText(found);
-                    decodeWith = found;
-                    if (restart) {
-                        again = true;
-                        break;
-                    }
-                }
-                if (breaksFirst) {
-                    decoded.clear();
-                    reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
-                    breaks.Scan(decoded);
-                } else {
-                    reader.KeepFrom(reader.Size());
-                }
-                complete = reader.AtEnd();
-                // Nothing later changes what this pass finds.
-                if (!provisional && scanner.Decided() && (!breaksFirst || breaks.Done()))
-                    break;
-            }
-            if (!again && complete && provisional) {
-                // The file ended before the scanner decided: its verdict on the whole file counts.
-                provisional = false;
-                const CodePageId found = stripIdOffset(scanner.Result(true));
-                // An ASCII verdict on two bytes or more means that no byte above 0x7F was seen, and
-                // such bytes read the same in every single-byte page.
-                if (breaksFirst && !BytesAreText(found) && !(found == cpASCII && scanner.Size() >= 2)) {
-                    again = true;
-                    complete = false;
-                }
-                decodeWith = found;
-            }
-        }
-        if (complete && reader.Total() != file->Size()) {
-            r.FailureReason = kReasonSourceChanged;
-            return 8; // the file grew or shrank while it was read
-        }
-
-        const uint32_t detectedResult = scanner.Result(true);
-        const bool bom = detectedResult > kBomOffset;
-        const auto detected = static_cast<CodePageId>(bom ? detectedResult - kBomOffset : detectedResult);
-        if (!detecting)
-            decodeWith = static_cast<CodePageId>(r.CodePageRead);
-        else
-            decodeWith = detected;
-
-        // What LoadFromFile notes.
-        r.FileName = sourceName;
-        r.DetectedCodePage = detected;
-        r.DetectedBOM = bom;
-        r.m_decodedWith = decodeWith;
-        // Without the whole file decoded yet, a loss is found while writing.
-        r.m_decodeLost = complete && breaksFirst ? decoder.Lost() : 0;
-        r.DetectedLineBreak = breaks.Detected();
-        r.TextModel = kTextModelPlain;
-        r.Text.clear();
-        r.LoadedText.clear();
-
-        // ---- What SaveToFile decides before writing ----
-        const CodePageId writeCodePage
-            = r.CodePageWrite == kRewriterCodePageKeep ? r.DetectedCodePage : static_cast<CodePageId>(r.CodePageWrite);
-        bool writeBom = true;
-        if (r.CodePageWriteBOM == kBomOptionOmit)
-            writeBom = false;
-        else if (r.CodePageWriteBOM == kBomOptionKeep)
-            writeBom = r.DetectedBOM;
         const bool encodingChanged = r.CodePageWrite != kRewriterCodePageKeep || r.CodePageWriteBOM != kBomOptionKeep;
-        if (r.m_decodeLost > 0) {
-            r.FailureReason = kReasonUndecodable;
-            return 9;
-        }
-        const std::string from = r.GetLineBreakCharsRead();
-        const std::string to = r.GetLineBreakCharsWrite();
-        const bool convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
-            && static_cast<LineBreakId>(r.LineBreakWrite) != r.DetectedLineBreak && from != to;
-        const bool textChanged = convertBreaks && breaks.Holds(from);
-        if (IsSignatureOnlyEncoding(decodeWith) && (writeCodePage != decodeWith || textChanged))
-            return 9;
-        const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(writeCodePage)
-            && writeCodePage == decodeWith && !textChanged;
-        if (!IsWritableCodePage(writeCodePage) && !keptAsRead)
-            return 9;
+        TEncodingScanner scanner;
+        uint64_t scanned = 0;
+        TBreakFinder breaks(readBreak);
+        // The file was read to its end once: the verdict is final.
+        bool ended = false;
+        // The plan is final; nothing is looked for any more while writing.
+        bool settled = false;
 
-        const bool utf8Target = writeCodePage == cpUTF8 || writeCodePage == cpUTF8Bom;
-        const bool encodes = !BytesAreText(writeCodePage);
-        const std::string_view signature = utf8Target ? (writeBom ? kBomUTF8 : std::string_view())
-                                                      : EncodeTextContent({}, writeCodePage, writeBom).signature;
+        // The scanner sees each byte once, also when reading starts again.
+        const auto feedScanner = [&] {
+            if (scanner.Decided() || reader.Total() <= scanned)
+                return;
+            const std::string_view fresh = reader.Fresh();
+            const size_t skip = static_cast<size_t>(scanned - (reader.Total() - fresh.size()));
+            scanner.Feed(reinterpret_cast<const unsigned char*>(fresh.data()) + skip, fresh.size() - skip);
+            scanned = reader.Total();
+        };
+        const auto verdict
+            = [&] { return ended || scanner.Decided() ? scanner.Result(true) : scanner.ResultSoFar(true); };
+        // What SaveToFile decides before writing, for the detection verdict and the breaks found.
+        const auto planFor = [&](uint32_t detectedResult) {
+            TPlan made;
+            made.bom = detectedResult > kBomOffset;
+            made.detected = stripIdOffset(detectedResult);
+            made.decodeWith = detecting ? made.detected : static_cast<CodePageId>(r.CodePageRead);
+            made.detectedBreak = breaks.Detected();
+            r.DetectedLineBreak = made.detectedBreak;
+            made.from = r.GetLineBreakCharsRead();
+            made.to = r.GetLineBreakCharsWrite();
+            made.convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
+                && static_cast<LineBreakId>(r.LineBreakWrite) != made.detectedBreak && made.from != made.to;
+            made.textChanged = made.convertBreaks && breaks.Holds(made.from);
+            made.writeCodePage
+                = r.CodePageWrite == kRewriterCodePageKeep ? made.detected : static_cast<CodePageId>(r.CodePageWrite);
+            made.writeBom = true;
+            if (r.CodePageWriteBOM == kBomOptionOmit)
+                made.writeBom = false;
+            else if (r.CodePageWriteBOM == kBomOptionKeep)
+                made.writeBom = made.bom;
+            const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep
+                && IsSignatureOnlyEncoding(made.writeCodePage) && made.writeCodePage == made.decodeWith
+                && !made.textChanged;
+            made.refused = (IsSignatureOnlyEncoding(made.decodeWith)
+                               && (made.writeCodePage != made.decodeWith || made.textChanged))
+                || (!IsWritableCodePage(made.writeCodePage) && !keptAsRead);
+            const bool utf8Target = made.writeCodePage == cpUTF8 || made.writeCodePage == cpUTF8Bom;
+            made.signature = utf8Target ? (made.writeBom ? kBomUTF8 : std::string_view())
+                                        : EncodeTextContent({}, made.writeCodePage, made.writeBom).signature;
+            return made;
+        };
 
-        // ---- 2. Conversion ----
+        // What LoadFromFile notes, for the plan the file is written under.
+        TPlan plan;
+        const auto noted = [&](int32_t result) {
+            r.FileName = sourceName;
+            r.DetectedCodePage = plan.detected;
+            r.DetectedBOM = plan.bom;
+            r.m_decodedWith = plan.decodeWith;
+            r.DetectedLineBreak = breaks.Detected();
+            r.TextModel = kTextModelPlain;
+            r.Text.clear();
+            r.LoadedText.clear();
+            return result;
+        };
+
+        // The detection pass: the scanner sees the bytes until it has decided, and the decoded
+        // text is searched for every line-break style (a style counts when present anywhere). It
+        // stops early once nothing later can change what it found. Gives 0, or the status that
+        // ends the conversion before anything is written.
+        const auto settle = [&]() -> int32_t {
+            bool provisional = detecting && !ended && !scanner.Decided();
+            CodePageId decodeWith = stripIdOffset(provisional ? cpUTF8 : scanner.Result(true));
+            if (!detecting)
+                decodeWith = static_cast<CodePageId>(r.CodePageRead);
+            TPieceDecoder decoder(decodeWith, stripsUtf8Bom(decodeWith));
+            bool complete = false; // the whole file was read
+            for (bool again = true; again;) {
+                again = false;
+                complete = false;
+                reader.Restart();
+                breaks = TBreakFinder(readBreak);
+                decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
+                while (reader.Next()) {
+                    feedScanner();
+                    if (provisional && scanner.Decided()) {
+                        provisional = false;
+                        const CodePageId found = stripIdOffset(scanner.Result(false));
+                        const bool restart = breaksFirst && !BytesAreText(found);
+                        decodeWith = found;
+                        if (restart) {
+                            again = true;
+                            break;
+                        }
+                    }
+                    if (breaksFirst) {
+                        decoded.clear();
+                        reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
+                        breaks.Scan(decoded);
+                    } else {
+                        reader.KeepFrom(reader.Size());
+                    }
+                    complete = reader.AtEnd();
+                    // Nothing later changes what this pass finds.
+                    if (!provisional && scanner.Decided() && (!breaksFirst || breaks.Done()))
+                        break;
+                }
+                if (!again && complete && provisional) {
+                    // The file ended before the scanner decided: its verdict on the whole file counts.
+                    provisional = false;
+                    const CodePageId found = stripIdOffset(scanner.Result(true));
+                    // An ASCII verdict on two bytes or more means that no byte above 0x7F was seen, and
+                    // such bytes read the same in every single-byte page.
+                    if (breaksFirst && !BytesAreText(found) && !(found == cpASCII && scanner.Size() >= 2)) {
+                        again = true;
+                        complete = false;
+                    }
+                    decodeWith = found;
+                }
+            }
+            settled = true;
+            ended = ended || complete || scanner.Decided();
+            if (complete && reader.Total() != file->Size()) {
+                r.FailureReason = kReasonSourceChanged;
+                return 8; // the file grew or shrank while it was read
+            }
+            plan = planFor(scanner.Result(true));
+            // Without the whole file decoded yet, a loss is found while writing.
+            r.m_decodeLost = complete && breaksFirst ? decoder.Lost() : 0;
+            if (r.m_decodeLost > 0) {
+                r.FailureReason = kReasonUndecodable;
+                return noted(9);
+            }
+            return plan.refused ? noted(9) : 0;
+        };
+
+        // ---- Writing ----
         // A target that cannot be created still lets the conversion run without writing: a text the
         // target encoding cannot hold is refused (9) before a target that cannot be made (10).
         TAtomicFileWriter writer;
-        const bool creatable = !targetName.empty() && static_cast<bool>(writer.OpenCreatingFolders(targetName));
-        const bool mayBeUnchanged = !encodingChanged && !textChanged;
-        TPieceSink sink(
-            creatable ? &writer : nullptr, mayBeUnchanged ? &*file : nullptr, buffers.compare, seams.failWriteAfter);
-        if (!sink.Put(signature))
-            return 10;
-
-        reader.Restart();
-        TPieceDecoder writingDecoder(decodeWith, stripsUtf8Bom(decodeWith));
-        decoded.clear();
-        const bool growing = to.size() > from.size();
+        std::optional<TPieceSink> sink;
+        plan = planFor(verdict());
+        r.m_decodeLost = 0;
         std::string& converted = buffers.converted;
-        TBreakFinder keptBreaks;
-        const bool utf7Target = IsUtf7(writeCodePage);
-        TUtf7PieceEncoder utf7(writeCodePage == cpUTF7 && writeBom);
         std::string encoded;
-        while (reader.Next()) {
-            const size_t before = decoded.size();
-            reader.KeepFrom(writingDecoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
-            if (writingDecoder.Lost() > 0) {
-                r.FailureReason = kReasonUndecodable;
-                return 9;
-            }
+        for (bool firstPass = true;; firstPass = false) {
+            // ---- One writing pass, under plan ----
+            if (!firstPass)
+                reader.Restart();
+            if (writer.IsOpen())
+                writer.Discard();
+            sink.reset();
+            decoded.clear();
             if (!breaksFirst)
-                keptBreaks.Scan(std::string_view(decoded).substr(before));
-            // The text up to limit is taken now; the rest waits for the next piece.
-            size_t limit = decoded.size();
-            if (!reader.AtEnd()) {
-                limit = Utf8CutPoint(decoded);
-                if (convertBreaks)
-                    limit = std::min(limit, decoded.size() - OpenBreakAtEnd(decoded, from));
-            }
-            std::string_view text(decoded.data(), limit);
-            if (convertBreaks) {
-                if (growing) {
-                    converted.reserve(limit * 3);
-                    ReplaceInto(text, from, to, converted);
-                    text = converted;
-                } else {
-                    text = std::string_view(decoded.data(), ReplaceInPlace(decoded.data(), limit, from, to));
+                breaks = TBreakFinder(readBreak);
+            CodePageId decodeWith = plan.decodeWith;
+            TPieceDecoder decoder(decodeWith, stripsUtf8Bom(decodeWith));
+            bool decoderFed = false;
+            TUtf7PieceEncoder utf7(false);
+            uint64_t decodedTotal = 0; // the decoded text of this pass so far
+            uint64_t written = 0; // the part of it that was taken
+            bool again = false;
+            int32_t failed = 0; // 9: a character could not be decoded or encoded under plan
+            while (!again && reader.Next()) {
+                const bool sevenBit = scanner.SevenBit();
+                if (!settled)
+                    feedScanner();
+                ended = ended || reader.AtEnd();
+                const uint32_t found = settled ? 0 : verdict();
+                if (!settled) {
+                    const CodePageId nextDecode
+                        = detecting ? stripIdOffset(found) : static_cast<CodePageId>(r.CodePageRead);
+                    if (nextDecode != decodeWith && !decoderFed) {
+                        // Nothing was decoded in this pass yet: the new decoder simply starts.
+                        decodeWith = nextDecode;
+                        decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
+                        breaks = TBreakFinder(readBreak);
+                    } else if (nextDecode != decodeWith) {
+                        if (!sink || !(sevenBit && KeepsAscii(decodeWith) && KeepsAscii(nextDecode))) {
+                            // The text read so far reads otherwise: all of it again.
+                            breaks = TBreakFinder(readBreak);
+                            plan = planFor(found);
+                            again = true;
+                            break;
+                        }
+                        decodeWith = nextDecode;
+                        decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
+                        decoder.ContinueAfterHead();
+                    }
                 }
+                const size_t before = decoded.size();
+                reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
+                decoderFed = true;
+                if (decoder.Lost() > 0) {
+                    failed = 9;
+                    r.FailureReason = kReasonUndecodable;
+                    break;
+                }
+                // The line-break search sees each decoded byte once, also when writing starts again.
+                const std::string_view fresh(decoded.data() + before, decoded.size() - before);
+                decodedTotal += fresh.size();
+                if (!(settled && breaksFirst) && decodedTotal > breaks.Consumed())
+                    breaks.Scan(fresh.substr(fresh.size() - static_cast<size_t>(decodedTotal - breaks.Consumed())));
+                if (!settled) {
+                    // Nothing is written before the signature is known, so that an encoding that
+                    // has no codec is refused before its target is touched.
+                    if (!reader.AtEnd() && scanner.Size() < 4)
+                        continue;
+                    TPlan next = planFor(found);
+                    if (next.refused || IsSignatureOnlyEncoding(next.decodeWith)) {
+                        if (const int32_t refusal = settle())
+                            return refusal;
+                        again = true;
+                        break;
+                    }
+                    if (sink && !SameOnWritten(plan, next, breaks, written, sevenBit)) {
+                        plan = std::move(next);
+                        again = true;
+                        break;
+                    }
+                    plan = std::move(next);
+                }
+                if (!sink) {
+                    const bool opened = !targetName.empty() && static_cast<bool>(writer.OpenCreatingFolders(targetName));
+                    sink.emplace(opened ? &writer : nullptr, encodingChanged ? nullptr : &*file, buffers.compare,
+                        seams.failWriteAfter);
+                    utf7 = TUtf7PieceEncoder(plan.writeCodePage == cpUTF7 && plan.writeBom);
+                    if (!sink->Put(plan.signature))
+                        return noted(10);
+                }
+
+                // The text up to limit is taken now; the rest waits for the next piece. A CR waits
+                // too while the breaks may still change: it may begin a CR LF.
+                size_t limit = decoded.size();
+                if (!reader.AtEnd()) {
+                    limit = Utf8CutPoint(decoded);
+                    if (plan.convertBreaks)
+                        limit = std::min(limit, decoded.size() - OpenBreakAtEnd(decoded, plan.from));
+                    if (breaksFirst && !settled && limit > 0 && decoded[limit - 1] == '\r')
+                        --limit;
+                }
+                std::string_view text(decoded.data(), limit);
+                if (plan.convertBreaks) {
+                    if (plan.to.size() > plan.from.size()) {
+                        converted.reserve(limit * 3);
+                        ReplaceInto(text, plan.from, plan.to, converted);
+                        text = converted;
+                    } else {
+                        text = std::string_view(
+                            decoded.data(), ReplaceInPlace(decoded.data(), limit, plan.from, plan.to));
+                    }
+                }
+                bool putOk = true;
+                if (!BytesAreText(plan.writeCodePage)) {
+                    uint64_t lost = 0;
+                    if (IsUtf7(plan.writeCodePage)) {
+                        encoded.clear();
+                        utf7.Encode(text, reader.AtEnd(), encoded, lost);
+                    } else {
+                        encoded = EncodeTextBytes(text, plan.writeCodePage, false, &lost);
+                    }
+                    if (lost > 0) {
+                        failed = 9;
+                        r.FailureReason = kReasonUnmappable;
+                        break;
+                    }
+                    putOk = sink->Put(encoded);
+                } else {
+                    putOk = sink->Put(text);
+                }
+                if (!putOk)
+                    return noted(10);
+                decoded.erase(0, limit);
+                written += limit;
+                if (seams.onPiece)
+                    seams.onPiece(reader.Total());
             }
-            bool written = true;
-            if (encodes) {
+            if (failed != 0) {
+                if (settled)
+                    return noted(failed);
+                // The plan the failure was met under may still change: settle it first.
+                if (const int32_t refusal = settle())
+                    return refusal;
+                again = true;
+            }
+            if (again)
+                continue;
+
+            // An empty text still writes the UTF-7 mark, and a run still open is completed.
+            if (IsUtf7(plan.writeCodePage) && !utf7.Finished()) {
                 uint64_t lost = 0;
-                if (utf7Target) {
-                    encoded.clear();
-                    utf7.Encode(text, reader.AtEnd(), encoded, lost);
-                } else {
-                    encoded = EncodeTextBytes(text, writeCodePage, false, &lost);
-                }
-                if (lost > 0) {
-                    r.FailureReason = kReasonUnmappable;
-                    return 9;
-                }
-                written = sink.Put(encoded);
-            } else {
-                written = sink.Put(text);
+                encoded.clear();
+                utf7.Encode({}, true, encoded, lost);
+                if (!sink->Put(encoded))
+                    return noted(10);
             }
-            if (!written)
-                return 10;
-            decoded.erase(0, limit);
-            if (seams.onPiece)
-                seams.onPiece(reader.Total());
+            break;
         }
 
-        // An empty text still writes the UTF-7 mark, and a run still open is completed.
-        if (utf7Target && !utf7.Finished()) {
-            uint64_t lost = 0;
-            encoded.clear();
-            utf7.Encode({}, true, encoded, lost);
-            if (!sink.Put(encoded))
-                return 10;
-        }
-        if (!breaksFirst)
-            r.DetectedLineBreak = keptBreaks.Detected();
-
-        // ---- 3. The target takes the new content ----
+        noted(0);
+        // ---- The target takes the new content ----
         if (reader.Total() != file->Size() || !file->Unchanged()) {
             r.FailureReason = kReasonSourceChanged;
             return 8; // the file grew, shrank or was replaced while it was read
         }
-        if (!creatable)
+        if (!writer.IsOpen())
             return 10;
         if (group) {
             if (!writer.CloseUnflushed())
@@ -787,7 +982,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         } else if (!writer.Commit()) {
             return 10;
         }
-        status = mayBeUnchanged && sink.SameAsSource() ? 2 : 1;
+        status = !encodingChanged && !plan.textChanged && sink->SameAsSource() ? 2 : 1;
     } catch (const EFileError&) {
         return 8; // reading failed
     }

@@ -7,9 +7,10 @@
 // bytes are never held whole next to the text, and no byte of the text is written twice. A file
 // that is already UTF-8 is read into the text directly, and UTF-16 into room for its longest
 // possible UTF-8 (room that is never touched takes no memory). A single-byte page can triple a
-// file, too much to reserve blindly: such a file is read twice, a first pass counting the bytes
-// that bound the UTF-8 length and the second decoding; reading the file from the system's cache
-// again costs less than filling a buffer of its size in fresh memory. A file that changes between
+// file, too much to reserve blindly for a large one: a file up to 64 MiB is reserved that room
+// and read once, a larger one twice, a first pass counting the bytes that bound the UTF-8 length
+// and the second decoding; reading the file from the system's cache again costs less than filling
+// a buffer of its size in fresh memory. A file that changes between
 // the passes, or grows while read, still decodes as what was read (the text then grows as needed).
 // UTF-32 and UTF-7, rare and slow to decode anyway, are read whole. Detecting while reading feeds
 // the detection scanner from the same chunks, so a UTF-8 file is read once for both.
@@ -328,8 +329,73 @@ namespace {
         });
     }
 
+    // The bytes of a file from its start, for the decoders that read it in chunks: the bytes read
+    // already (when detection read them as the text before it knew better), then the rest of the
+    // file, so that nothing is read twice. The detection scanner, when given, sees each byte that
+    // comes from the file until it has decided.
+    class TSourceBytes
+    {
+    public:
+        explicit TSourceBytes(TFileReader& file, std::string head = {}, TEncodingScanner* scanner = nullptr)
+            : m_file(file)
+            , m_head(std::move(head))
+            , m_scanner(scanner)
+        { }
+
+        [[nodiscard]] uint64_t Size() const { return m_file.Size(); }
+
+        // Reads up to size bytes; fewer only at the end of the file.
+        [[nodiscard]] size_t Read(char* buffer, size_t size)
+        {
+            size_t got = 0;
+            if (m_at < m_head.size()) {
+                got = std::min(size, m_head.size() - m_at);
+                std::memcpy(buffer, m_head.data() + m_at, got);
+                m_at += got;
+            }
+            if (got < size) {
+                const size_t more = m_file.Read(buffer + got, size - got);
+                Scan(buffer + got, more);
+                got += more;
+            }
+            return got;
+        }
+
+        [[nodiscard]] std::string ReadToEnd()
+        {
+            std::string rest = m_file.ReadToEnd();
+            Scan(rest.data(), rest.size());
+            if (m_at >= m_head.size())
+                return rest;
+            std::string all = m_head.substr(m_at);
+            m_at = m_head.size();
+            return all + rest;
+        }
+
+        // Goes back to the start of the file for a second pass; the scanner has seen it all.
+        void Rewind()
+        {
+            m_file.Rewind();
+            m_head.clear();
+            m_at = 0;
+            m_scanner = nullptr;
+        }
+
+    private:
+        void Scan(const char* bytes, size_t size)
+        {
+            if (m_scanner && !m_scanner->Decided())
+                m_scanner->Feed(reinterpret_cast<const unsigned char*>(bytes), size);
+        }
+
+        TFileReader& m_file;
+        std::string m_head;
+        size_t m_at = 0;
+        TEncodingScanner* m_scanner;
+    };
+
     // Calls onChunk with every chunk of the rest of the file, until it gives false.
-    template <class OnChunk> void ForEachChunk(TFileReader& file, std::vector<char>& buffer, OnChunk&& onChunk)
+    template <class OnChunk> void ForEachChunk(TSourceBytes& file, std::vector<char>& buffer, OnChunk&& onChunk)
     {
         while (const size_t got = file.Read(buffer.data(), kReadChunk)) {
             if (!onChunk(std::string_view(buffer.data(), got)) || got < kReadChunk)
@@ -337,16 +403,26 @@ namespace {
         }
     }
 
-    void ReadSingleByte(TFileReader& file, uint32_t page, TTextTarget& target)
+    // Up to this size a single-byte file is reserved room for its longest possible text (three
+    // bytes of UTF-8 for each byte) and read once; room that the text does not use is never
+    // touched and takes no memory. A larger file is read twice, a first pass counting the bytes
+    // that bound its text, so as not to ask for too much room at once.
+    constexpr uint64_t kSingleByteReadOnceSize = uint64_t(64) << 20;
+
+    void ReadSingleByte(TSourceBytes& file, uint32_t page, TTextTarget& target)
     {
         std::vector<char> buffer(kReadChunk);
-        uint64_t bound = 0;
-        ForEachChunk(file, buffer, [&](std::string_view chunk) {
-            bound += DecodedSingleByteBound(chunk);
-            return true;
-        });
-        file.Rewind();
-        target.Reserve(bound + kConversionSlack);
+        if (file.Size() <= kSingleByteReadOnceSize) {
+            target.Reserve(file.Size() * 3 + kConversionSlack);
+        } else {
+            uint64_t bound = 0;
+            ForEachChunk(file, buffer, [&](std::string_view chunk) {
+                bound += DecodedSingleByteBound(chunk);
+                return true;
+            });
+            file.Rewind();
+            target.Reserve(bound + kConversionSlack);
+        }
         ForEachChunk(file, buffer, [&](std::string_view chunk) {
             AppendDecodedSingleByte(target.Text(), chunk, page);
             target.Sync();
@@ -360,7 +436,7 @@ namespace {
     // counted as lost). Two bytes
     // of UTF-16 give at most three of UTF-8, so the text is reserved at that bound without a first
     // pass over the file: the room that the text does not use is never touched and takes no memory.
-    void ReadUtf16(TFileReader& file, bool bigEndian, TTextTarget& target)
+    void ReadUtf16(TSourceBytes& file, bool bigEndian, TTextTarget& target)
     {
         const std::string_view bom = bigEndian ? kBomUTF16BE : kBomUTF16LE;
         std::vector<char> buffer(kReadChunk + 4);
@@ -398,11 +474,9 @@ namespace {
         }
     }
 
-    // Reads the rest of the file (from its start) into the text decoded with id.
-    void ReadDecoded(TFileReader& file, CodePageId id, TTextTarget& target)
+    // Reads the file (from its start) into the text decoded with id, an id that needs decoding.
+    void ReadDecodedFrom(TSourceBytes& file, CodePageId id, TTextTarget& target)
     {
-        if (BytesAreText(id))
-            return ReadTextBytes(file, id, target);
         if (IsSingleBytePageId(id))
             return ReadSingleByte(file, SingleBytePage(id), target);
         if (id == cpUTF16LE || id == cpUTF16BE)
@@ -412,24 +486,35 @@ namespace {
         target.AddLost(lost);
     }
 
+    // Reads the rest of the file (from its start) into the text decoded with id.
+    void ReadDecoded(TFileReader& file, CodePageId id, TTextTarget& target)
+    {
+        if (BytesAreText(id))
+            return ReadTextBytes(file, id, target);
+        TSourceBytes source(file);
+        ReadDecodedFrom(source, id, target);
+    }
+
+    // Detection that reads a file as its text stops taking the bytes as the text once it finds an
+    // encoding that needs decoding; up to this many bytes read so far are decoded from memory,
+    // beyond it the file is read again from its start (for a file detection decided on late),
+    // so that the bytes are not held next to their text.
+    constexpr size_t kDecodeReadBytesUpTo = 4 * kReadChunk;
+
     // Detects the file's encoding and reads it decoded with decodeWith, or with the detected id for
     // cpAuto. When the text may turn out to be the file's bytes (a UTF-8 file, an ASCII one), the
     // file is read into the text while the detection scanner looks at each chunk, so it is read
-    // once; as soon as detection finds an encoding that needs decoding, reading starts again from
-    // the start with the decoder.
+    // once; as soon as detection finds an encoding that needs decoding, the bytes read so far and
+    // then the rest of the file go through the decoder. With a decoder given, the scanner looks at
+    // the bytes the decoder reads.
     uint32_t ReadDetected(TFileReader& file, CodePageId decodeWith, TTextTarget& target)
     {
         TEncodingScanner scanner;
         const bool detectOnly = decodeWith != cpAuto && !BytesAreText(decodeWith);
         if (detectOnly) {
-            std::vector<char> buffer(kReadChunk);
-            // Detection stops early for most files; the rest of such a file is not read twice.
-            ForEachChunk(file, buffer, [&](std::string_view chunk) {
-                scanner.Feed(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
-                return !scanner.Decided();
-            });
-            file.Rewind();
-            ReadDecoded(file, decodeWith, target);
+            // The decoder reads every byte, and the scanner looks at each on its way.
+            TSourceBytes source(file, {}, &scanner);
+            ReadDecodedFrom(source, decodeWith, target);
             return scanner.Result(true);
         }
 
@@ -470,7 +555,12 @@ namespace {
         // two bytes or more means that the scanner saw no other byte.
         if (id == cpASCII && scanner.Size() >= 2)
             return detected;
-        if (needsDecoding) {
+        if (needsDecoding && text.size() <= kDecodeReadBytesUpTo) {
+            // The bytes read so far are decoded first, then the rest of the file.
+            TSourceBytes source(file, std::string(text));
+            target.Clear();
+            ReadDecodedFrom(source, id, target);
+        } else if (needsDecoding) {
             target.Clear();
             file.Rewind();
             ReadDecoded(file, id, target);

@@ -1,6 +1,6 @@
-// The bounded binary-content test. Detection runs first, over as much of the file as it needs (the
-// scanner keeps no more than a few counters). The file is then decoded piece by piece with the very
-// decoder that reading uses, and each decoded piece is tested. A piece ends only where decoding the
+// The bounded binary-content test. Detection goes along with the test (the scanner keeps no more than
+// a few counters), and the file is decoded piece by piece with the very decoder that reading uses
+// for the verdict so far; each decoded piece is tested. A piece ends only where decoding the
 // pieces apart gives the control characters that decoding the whole file gives:
 // - bytes that are their own text, and single-byte pages: anywhere, each byte decodes alone;
 // - UTF-16: after whole units, never between the two units of a surrogate pair;
@@ -13,6 +13,7 @@
 // which is no control character either, so the answer stays the same.
 #include "textengine/KVLTextFilesBinary.h"
 #include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesInternal.h"
 #include "textengine/KVLTextFilesScan.h"
 
 #include "platform/SafeFile.h"
@@ -139,6 +140,9 @@ namespace {
 
     CodePageId withoutOffset(uint32_t detected) { return static_cast<CodePageId>(detected); }
 
+    // The encodings whose every byte below 0x80 decodes to the character of that value.
+    bool readsAsciiAsItself(CodePageId id) { return isRawId(id) || IsSingleBytePageId(id); }
+
 } // namespace
 
 bool IsBinaryFileBounded(const std::string& fileName) { return IsBinaryFileBounded(fileName, kBinaryTestChunkSize); }
@@ -150,40 +154,87 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
     if (!file)
         return false;
 
-    // A UTF-7 piece may carry up to eight bytes into the next one, the others fewer.
-    std::vector<char> buffer(chunkSize + 16);
-    size_t got = file->Read(buffer.data(), chunkSize);
-    TEncodingScanner scanner;
-    scanner.Feed(reinterpret_cast<const unsigned char*>(buffer.data()), got);
-    if (got < chunkSize) {
-        // The whole file is in hand: detect and decode it in one go.
-        const CodePageId id = withoutOffset(scanner.Result(false));
-        return HasBinaryChars(DecodeTextBytes(std::string_view(buffer.data(), got), id));
-    }
-    while (!scanner.Decided()) {
-        const size_t more = file->Read(buffer.data(), chunkSize);
-        if (more == 0)
-            break;
-        scanner.Feed(reinterpret_cast<const unsigned char*>(buffer.data()), more);
-    }
-    TCutter cutter { withoutOffset(scanner.Result(false)) };
-    file->Rewind();
+    // A UTF-7 piece may carry up to eight bytes into the next one, the others fewer. The buffer
+    // serves every file this thread tests, so that a folder search does not take and clear fresh
+    // memory for each of its files.
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < chunkSize + 16)
+        buffer.resize(chunkSize + 16);
 
-    size_t kept = 0;
-    for (;;) {
-        const size_t read = file->Read(buffer.data() + kept, chunkSize);
-        const bool atEnd = read < chunkSize;
-        const std::string_view window(buffer.data(), kept + read);
-        const bool openRun = cutter.runOpen;
-        const size_t cut = atEnd ? window.size() : cutter.Cut(window);
-        if (pieceHasBinary(window.substr(0, cut), cutter.id, openRun))
-            return true;
-        if (atEnd)
-            return false;
-        if (cut > 0)
-            cutter.runOpen = cutter.cutInRun;
-        kept = window.size() - cut;
-        std::memmove(buffer.data(), window.data() + cut, kept);
+    // Detection goes along with the test, which decodes with the verdict on the bytes read so far.
+    // When the verdict changes, the pieces tested so far are tested again with the new one, unless
+    // every byte so far was below 0x80 and both read such bytes alike. The verdict is final once
+    // the file was read to its end, so a file is read at most a few times and nearly always once.
+    TEncodingScanner scanner;
+    uint64_t scanned = 0; // the bytes the scanner has seen
+    bool ended = false;
+    // Feeds the scanner the bytes of data, which end at offset end of the file, that it has not seen.
+    const auto feed = [&](const char* data, size_t size, uint64_t end) {
+        if (end <= scanned || scanner.Decided())
+            return;
+        const size_t skip = static_cast<size_t>(size - (end - scanned));
+        scanner.Feed(reinterpret_cast<const unsigned char*>(data + skip), size - skip);
+        scanned = end;
+    };
+    const auto verdict = [&] {
+        return withoutOffset(ended || scanner.Decided() ? scanner.Result(false) : scanner.ResultSoFar(false));
+    };
+    CodePageId id = verdict();
+    for (bool firstPass = true;; firstPass = false) {
+        if (!firstPass)
+            file->Rewind();
+        TCutter cutter { id };
+        uint64_t total = 0;
+        size_t kept = 0;
+        bool tested = false; // a piece was tested in this pass
+        bool again = false;
+        while (!again) {
+            const size_t read = file->Read(buffer.data() + kept, chunkSize);
+            const bool atEnd = read < chunkSize;
+            total += read;
+            const bool sevenBit = scanner.SevenBit();
+            feed(buffer.data() + kept, read, total);
+            ended = ended || atEnd;
+            if (const CodePageId next = verdict(); next != id) {
+                if (tested && !(sevenBit && readsAsciiAsItself(id) && readsAsciiAsItself(next))) {
+                    id = next;
+                    again = true;
+                    break;
+                }
+                id = next;
+                cutter.id = next;
+            }
+            const std::string_view window(buffer.data(), kept + read);
+            const bool openRun = cutter.runOpen;
+            const size_t cut = atEnd ? window.size() : cutter.Cut(window);
+            tested = true;
+            if (pieceHasBinary(window.substr(0, cut), cutter.id, openRun)) {
+                if (ended || scanner.Decided())
+                    return true;
+                // The verdict may still change: the rest of the file decides it first.
+                const bool sevenBitHere = scanner.SevenBit();
+                while (!scanner.Decided()) {
+                    const size_t more = file->Read(buffer.data(), chunkSize);
+                    if (more == 0)
+                        break;
+                    total += more;
+                    feed(buffer.data(), more, total);
+                }
+                ended = true;
+                const CodePageId final = verdict();
+                if (final == id || (sevenBitHere && readsAsciiAsItself(id) && readsAsciiAsItself(final)))
+                    return true;
+                id = final;
+                again = true;
+                break;
+            }
+            if (atEnd)
+                return false;
+            if (cut > 0)
+                cutter.runOpen = cutter.cutInRun;
+            kept = window.size() - cut;
+            std::memmove(buffer.data(), window.data() + cut, kept);
+        }
     }
 }
 

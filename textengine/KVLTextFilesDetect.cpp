@@ -75,7 +75,11 @@ bool TEncodingScanner::Decided() const
     return (m_index >= sizeof m_head && Signature() >= 0) || (!m_counting && !m_checkingUtf8);
 }
 
-uint32_t TEncodingScanner::Result(bool addBomOffset) const
+uint32_t TEncodingScanner::Result(bool addBomOffset) const { return Verdict(addBomOffset, true); }
+
+uint32_t TEncodingScanner::ResultSoFar(bool addBomOffset) const { return Verdict(addBomOffset, false); }
+
+uint32_t TEncodingScanner::Verdict(bool addBomOffset, bool ended) const
 {
     if (m_index <= 1)
         return cpASCII; // an empty file is ASCII
@@ -94,7 +98,7 @@ uint32_t TEncodingScanner::Result(bool addBomOffset) const
     else if (m_sevenBit)
         id = cpASCII;
     // A sequence cut off by the end of the file misses a continuation byte.
-    else if (m_utf8Valid && !Required(m_last1, m_last2, m_last3))
+    else if (m_utf8Valid && (!ended || !Required(m_last1, m_last2, m_last3)))
         id = cpUTF8;
     return WithOffset(id, false, addBomOffset);
 }

@@ -16,6 +16,12 @@ public:
     [[nodiscard]] bool Decided() const;
     // The id DetectTextEncoding gives for the bytes fed so far as the whole file.
     [[nodiscard]] uint32_t Result(bool addBomOffset) const;
+    // The id for the bytes fed so far when more bytes follow: Result without the verdict on a
+    // sequence cut off at the end, which the next bytes may complete. A reader that acts on the
+    // answer before the file has ended uses it, and Result once it has.
+    [[nodiscard]] uint32_t ResultSoFar(bool addBomOffset) const;
+    // True while no byte fed was 0x80 or above.
+    [[nodiscard]] bool SevenBit() const { return m_sevenBit; }
     // The number of bytes fed.
     [[nodiscard]] uint64_t Size() const { return m_index; }
 
@@ -30,6 +36,7 @@ private:
     bool ScalarCheck(unsigned char byte);
     void Fail();
     [[nodiscard]] int32_t Signature() const;
+    [[nodiscard]] uint32_t Verdict(bool addBomOffset, bool ended) const;
 
     // The first four bytes, for the signatures.
     unsigned char m_head[4] = {};

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +71,8 @@ namespace {
             : m_folder("rs-stream", testing::tfpMemoryWherePossible)
         { }
 
-        void Check(const std::string& source, const TSettings& settings, bool inPlace = false)
+        void Check(const std::string& source, const TSettings& settings, bool inPlace = false,
+            std::span<const size_t> pieceSizes = kPieceSizes)
         {
             SCOPED_TRACE(Describe(settings) + " on " + testing::Hex(source) + (inPlace ? " in place" : ""));
             const std::string sourcePath = m_folder / "source.bin";
@@ -87,7 +89,7 @@ namespace {
                 m_whole, inPlace ? wholeTarget : sourcePath, wholeTarget, nullptr, 0, whole);
             const std::string expectedBytes = FileOrMissing(wholeTarget);
             Apply(m_stream, settings);
-            for (const size_t pieceSize : kPieceSizes) {
+            for (const size_t pieceSize : pieceSizes) {
                 SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
                 std::filesystem::remove(streamTarget);
                 if (inPlace)
@@ -313,6 +315,111 @@ namespace {
         for (const auto& [source, settings] : cases) {
             paths.Check(source, settings);
             paths.Check(source, settings, true);
+        }
+    }
+
+    // ---- Detection along with the writing ----
+
+    // Writing starts under what the first pieces say; a byte further on may change the encoding
+    // detection finds or the line-break style. Wherever that byte lies (the first byte, either side
+    // of a piece border, the middle, the last byte), the result is the whole-text path's.
+    TEST(TRewriterObjConvertFile, GivesTheWholeTextResultWhereverTheDecidingByteLies)
+    {
+        const size_t kPiece = 64;
+        std::string ascii;
+        while (ascii.size() < 3 * kPiece)
+            ascii += "line " + std::to_string(ascii.size()) + " of plain text\n";
+        const std::string utf8 = "caf\xC3\xA9\n" + ascii;
+        const struct
+        {
+            const char* name;
+            std::string text;
+            std::string deciding;
+        } kinds[] = {
+            { "CR LF in LF text", ascii, "\r\n" },
+            { "a lone CR in LF text", ascii, "\r" },
+            { "NEL in LF text", ascii, "\xC2\x85" },
+            { "a Windows byte in ASCII text", ascii, "\xE9" },
+            { "a Windows byte in UTF-8 text", utf8, "\xE9" },
+            { "a UTF-8 letter in ASCII text", ascii, "\xC3\xA9" },
+            { "a zero byte", ascii, std::string(1, '\0') },
+        };
+        const TSettings settings[] = {
+            { kRewriterCodePageAuto, cpUTF8, kBomOptionOmit, kRewriterLineBreakAuto, static_cast<uint32_t>(lbLF) },
+            { kRewriterCodePageAuto, cpUTF16LE, kBomOptionWrite, kRewriterLineBreakAuto,
+                static_cast<uint32_t>(lbCRLF) },
+            { kRewriterCodePageAuto, kRewriterCodePageKeep, kBomOptionWrite },
+            { kRewriterCodePageAuto, cpWindows1252, kBomOptionKeep, kRewriterLineBreakAuto,
+                static_cast<uint32_t>(lbCR) },
+            { cpWindows1252, kRewriterCodePageKeep, kBomOptionKeep, kRewriterLineBreakAuto,
+                static_cast<uint32_t>(lbLF) },
+        };
+        const size_t pieceSizes[] = { 7, kPiece };
+        TBothPaths paths;
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            const size_t size = kind.text.size();
+            for (const size_t at :
+                { size_t(0), kPiece - 1, kPiece, kPiece + 1, 2 * kPiece - 1, size / 2, size - 1, size }) {
+                const std::string source = kind.text.substr(0, at) + kind.deciding + kind.text.substr(at);
+                for (const TSettings& s : settings)
+                    paths.Check(source, s, false, pieceSizes);
+                paths.Check(source, {}, true, pieceSizes);
+            }
+        }
+        // A UTF-8 sequence cut off by the end of the file, and the signature at its start.
+        for (const TSettings& s : settings) {
+            paths.Check(utf8 + "\xC3", s, false, pieceSizes);
+            paths.Check("\xEF\xBB\xBF" + ascii + "\xC3\xA9", s, false, pieceSizes);
+        }
+    }
+
+    // A file whose first pieces already decide how it is written is read once: its pieces are
+    // written in order and writing never starts again.
+    TEST(TRewriterObjConvertFile, ReadsAFileOnceWhereItsFirstPiecesDecide)
+    {
+        std::string lf;
+        while (lf.size() < 40000)
+            lf += "Gr\xC3\xBC\xC3\x9F"
+                  "e, caf\xC3\xA9 "
+                + std::to_string(lf.size()) + "\n";
+        std::string crlf;
+        for (const char c : lf)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const struct
+        {
+            const char* name;
+            std::string source;
+            TSettings settings;
+        } cases[] = {
+            { "UTF-8 to UTF-16LE", crlf, { kRewriterCodePageAuto, cpUTF16LE, kBomOptionOmit } },
+            { "UTF-16LE with LF to UTF-8 with LF", EncodeTextBytes(lf, cpUTF16LE, true),
+                { kRewriterCodePageAuto, cpUTF8, kBomOptionOmit, kRewriterLineBreakAuto,
+                    static_cast<uint32_t>(lbLF) } },
+            { "Windows-1252 with CR LF to UTF-8 with LF", EncodeTextBytes(crlf, cpWindows1252, false),
+                { kRewriterCodePageAuto, cpUTF8, kBomOptionOmit, kRewriterLineBreakAuto,
+                    static_cast<uint32_t>(lbLF) } },
+            { "UTF-8 kept as it is", lf, {} },
+        };
+        TTempFolder folder("rs-stream");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            WriteBytes(folder / "in.txt", c.source);
+            TRewriterObj r;
+            Apply(r, c.settings);
+            TStreamSeams seams;
+            seams.chunkSize = 4096;
+            uint64_t last = 0;
+            bool inOrder = true;
+            seams.onPiece = [&](uint64_t read) {
+                inOrder = inOrder && read > last;
+                last = read;
+            };
+            const int32_t status
+                = TRewriterStream::ConvertFile(r, folder / "in.txt", folder / "out.txt", nullptr, 0, seams);
+            EXPECT_TRUE(status == 1 || status == 2) << status;
+            EXPECT_TRUE(inOrder);
+            EXPECT_EQ(last, c.source.size());
         }
     }
 

@@ -165,6 +165,7 @@ namespace {
             { "a Windows byte early, detected only at the end", "ab\xE9" + ascii },
             { "a Windows byte in the second chunk", ascii.substr(0, kChunk + 7) + "caf\xE9" + ascii },
             { "a Windows byte in the last chunk", ascii + "\xE9" },
+            { "a Windows byte after the first megabyte", std::string(4 * kChunk + 10, 'a') + "caf\xE9" + ascii },
             { "UTF-8 after the first chunk", ascii + "caf\xC3\xA9" + ascii },
             { "UTF-8 cut at the very end", ascii + "\xC3" },
             { "the UTF-8 signature", "\xEF\xBB\xBF" + ascii + "\xC3\xA9" },

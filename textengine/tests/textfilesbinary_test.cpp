@@ -132,6 +132,40 @@ namespace {
         EXPECT_FALSE(IsBinaryFileBounded(folder.path().string()));
     }
 
+    // Detection goes along with the test and may change its verdict late: a byte that makes UTF-8
+    // text Windows-1252, or ASCII text UTF-8, at the start, on either side of a chunk border, in the
+    // middle or at the end, with characters that are control characters in one reading and not in
+    // the other (U+0085 is a control character as UTF-8, "\xC2\x85" two letters in Windows-1252)
+    // before it, after it or nowhere.
+    TEST(IsBinaryFileBounded, AgreesWhereverTheBytesThatDecideTheEncodingLie)
+    {
+        using namespace std::string_literals;
+        testing::TTempFolder folder("rs-binary");
+        const std::string path = folder / "case.bin";
+        const std::string text = "plain text line\r\n";
+        std::string body;
+        while (body.size() < 200)
+            body += text;
+        const std::string deciding[] = { "\xE9", "\xC3\xA9", "\xC2\x85", "\x01" };
+        const std::string telling[] = { "", "\xC2\x85", "\x01", "\0"s };
+        for (const std::string& decide : deciding) {
+            for (const std::string& tell : telling) {
+                for (const size_t at : { size_t(0), size_t(31), size_t(32), size_t(33), size_t(100), body.size() }) {
+                    for (const size_t tellAt : { size_t(5), size_t(150) }) {
+                        std::string bytes = body;
+                        bytes.insert(tellAt, tell);
+                        bytes.insert(std::min(at, bytes.size()), decide);
+                        testing::WriteBytes(path, bytes);
+                        const bool whole = IsBinaryFile(path);
+                        for (const size_t chunk : { size_t(16), size_t(32), kBinaryTestChunkSize })
+                            EXPECT_EQ(IsBinaryFileBounded(path, chunk), whole)
+                                << "chunk " << chunk << ": " << testing::Hex(bytes);
+                    }
+                }
+            }
+        }
+    }
+
     TEST(IsBinaryFileBounded, RefusesALargeFileWithANulNearItsEndInBoundedMemory)
     {
 #if defined(__SANITIZE_ADDRESS__)
