@@ -1,6 +1,6 @@
 // What the control kit's widget tests share: screenshots into <build>/screenshots/, a host window
-// that paints its palette behind the controls, a dark palette, counting near-black pixels, the three
-// languages the screenshots are taken in, and a fixed font where widths matter.
+// that paints its palette behind the controls, a dark palette, counting near-black pixels, a combo
+// box's item texts, the languages the screenshots are taken in, and a fixed font where widths matter.
 #pragma once
 
 #include "localisation/SprResGlobal.h"
@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QLocale>
 #include <QPalette>
+#include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -130,6 +132,15 @@ inline constexpr TScreenshotLanguage kScreenshotLanguages[] = {
     { kLanguageIdJA, "ja", Qt::LeftToRight },
     { kLanguageIdRU, "ru", Qt::LeftToRight },
 };
+
+// The texts of a combo box's items, in their order.
+inline QStringList ComboItems(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
 
 inline std::string Spr(SprId id) { return SprTextTable.at(size_t(id)); }
 

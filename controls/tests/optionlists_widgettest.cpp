@@ -22,14 +22,6 @@ using namespace rs::testing;
 
 namespace {
 
-QStringList Items(const QComboBox& combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i)
-        items << combo.itemText(i);
-    return items;
-}
-
 // The user picks an item as a click in the open list would.
 void UserPicks(QComboBox& combo, int index)
 {
@@ -46,7 +38,7 @@ TEST(NumberComboBox, ListsItsRangeInStepsAndSelectsOnlyListedNumbers)
     EXPECT_EQ(combo.count(), 11);
     EXPECT_EQ(combo.currentIndex(), 0);
     combo.SetValueInterval(3);
-    EXPECT_EQ(Items(combo), QStringList({ "0", "3", "6", "9" }));
+    EXPECT_EQ(ComboItems(combo), QStringList({ "0", "3", "6", "9" }));
     // 4 is not listed; 6 is the third item.
     combo.SetValue(4);
     EXPECT_EQ(combo.Value(), 0);
@@ -64,15 +56,15 @@ TEST(NumberComboBox, AValueAfterARangeChangeIsTestedAgainstTheNewRange)
     TNumberComboBox combo;
     // The old value 0 lies outside the new range; a listed new value is still taken.
     combo.SetValueMin(5);
-    EXPECT_EQ(Items(combo).first(), "5");
+    EXPECT_EQ(ComboItems(combo).first(), "5");
     EXPECT_EQ(combo.count(), 6);
     combo.SetValue(7);
     EXPECT_EQ(combo.Value(), 7);
     EXPECT_EQ(combo.currentText(), "7");
     // Setting both ends at once reaches a range above the old one.
     combo.SetRange(20, 30);
-    EXPECT_EQ(Items(combo).first(), "20");
-    EXPECT_EQ(Items(combo).last(), "30");
+    EXPECT_EQ(ComboItems(combo).first(), "20");
+    EXPECT_EQ(ComboItems(combo).last(), "30");
     // A range of the whole integer range lists its first numbers at once.
     combo.SetRange(0, INT32_MAX);
     EXPECT_EQ(combo.count(), TNumberComboBox::kMaxListedNumbers);
@@ -83,7 +75,7 @@ TEST(NumberComboBox, AValueAfterARangeChangeIsTestedAgainstTheNewRange)
     // Near the top of the range the count cannot wrap.
     combo.SetRange(INT32_MAX - 4, INT32_MAX);
     combo.SetValueInterval(2);
-    EXPECT_EQ(Items(combo), QStringList({ "2147483643", "2147483645", "2147483647" }));
+    EXPECT_EQ(ComboItems(combo), QStringList({ "2147483643", "2147483645", "2147483647" }));
 }
 
 TEST(NumberComboBox, UserChoicesAndTypedNumbersReachValueAndRaiseOnChange)
@@ -109,7 +101,7 @@ TEST(NumberComboBox, UserChoicesAndTypedNumbersReachValueAndRaiseOnChange)
 TEST(AlignmentComboBoxes, SelectThroughTheValuesItemNeverTheValueAsIndex)
 {
     TAlignmentVerticalComboBox vertical;
-    EXPECT_EQ(Items(vertical), QStringList({ "Top", "Bottom", "Center" }));
+    EXPECT_EQ(ComboItems(vertical), QStringList({ "Top", "Bottom", "Center" }));
     vertical.SetAlignment(tavCenter);
     EXPECT_EQ(vertical.currentIndex(), 2);
     std::vector<TAlignmentVertical> picked;

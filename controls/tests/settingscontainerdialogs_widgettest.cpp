@@ -29,14 +29,6 @@ using namespace rs::testing;
 
 namespace {
 
-QStringList Items(const QComboBox& combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i)
-        items << combo.itemText(i);
-    return items;
-}
-
 // The editor on its own, without an owner window; freed with the test.
 struct TEditorFixture
 {
@@ -84,7 +76,7 @@ TEST(RemoveComboBoxItem, RemovesEveryEqualItemAndMovesTheCurrentOneOnlyWhenItWen
         int changes = 0;
         QObject::connect(&combo, &QComboBox::currentIndexChanged, [&changes] { ++changes; });
         RemoveComboBoxItem(&combo, c.removed);
-        EXPECT_EQ(Items(combo), c.left);
+        EXPECT_EQ(ComboItems(combo), c.left);
         EXPECT_EQ(combo.currentText(), c.currentText);
         // One update of the list: no event for each item removed.
         EXPECT_EQ(changes, 0);
