@@ -255,9 +255,10 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
                 && FileIdOf(source, sourceNow) && sourceNow == item.id)
                 (void)::unlink(source.c_str());
             if (storage.OptOpenFileAfterCreating() && hooks.OpenFile) {
-                if (MayBeOpened(target))
-                    hooks.OpenFile(target);
-                else
+                if (MayBeOpened(target)) {
+                    if (!hooks.OpenFile(target))
+                        result.OpenFailed.push_back(target);
+                } else
                     result.NotOpened.push_back(target);
             }
         }

@@ -88,8 +88,8 @@ struct TConversionHooks
 {
     // Re-reads one item's information after the file was overwritten in place (window runs only).
     std::function<void(int32_t itemIndex)> RereadItem;
-    // Opens a written file with its default application.
-    std::function<void(const std::string& path)> OpenFile;
+    // Opens a written file with its default application; False when nothing could open it.
+    std::function<bool(const std::string& path)> OpenFile;
 };
 
 // The reasons the driver gives itself.
@@ -110,6 +110,8 @@ struct TConversionRunResult
     std::vector<TFailedItem> Failed;
     // Written files that were not handed to the opener because their extension is no text file's.
     std::vector<std::string> NotOpened;
+    // Written files the opener was given but could not open (no application, no desktop).
+    std::vector<std::string> OpenFailed;
 };
 
 // Whether two paths name one file, by device and inode after links; False when either is missing.

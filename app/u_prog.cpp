@@ -575,7 +575,7 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     };
     // The result opens through the desktop's own handler for its type, never through a shell.
     hooks.OpenFile
-        = [](const std::string& path) { (void)QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); };
+        = [](const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); };
     TItemConverter& converter = ItemConverter ? *ItemConverter : *m_itemConverter;
     try {
         m_lastRun = RunConversion(*lv_files, *SSC, converter, progress.get(), selectedOnly, batch, hooks);
@@ -702,6 +702,9 @@ void Tprog::SPBatchProcess(const TStrArray&, const TStrArray&, const TStrArray&,
             + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
     for (const std::string& path : result.NotOpened)
         SP->ReportBatchMessage(path + ": not opened (no text file extension)");
+    // A batch run has no desktop session of its own, so opening may fail; the script is told.
+    for (const std::string& path : result.OpenFailed)
+        SP->ReportBatchMessage(path + ": not opened (no application could open it)");
     SP->BatchExitCode = std::max(SP->BatchExitCode, ExitCodeOfRun(result));
 }
 

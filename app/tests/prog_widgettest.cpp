@@ -628,10 +628,14 @@ namespace {
         TFakeConverter converter;
         TStrArray opened;
         TConversionHooks hooks;
-        hooks.OpenFile = [&opened](const std::string& path) { opened.push_back(path); };
-        const TConversionRunResult result = RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true, hooks);
+        hooks.OpenFile = [&opened](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        };
+        TConversionRunResult result = RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true, hooks);
         EXPECT_EQ(opened, TStrArray { files / "out/a.txt" });
         EXPECT_EQ(result.NotOpened, TStrArray { files / "out/b.md" });
+        EXPECT_TRUE(result.OpenFailed.empty());
         EXPECT_EQ(ExitCodeOfRun(result), 0);
 
         // A result named "x.desktop" by the storage panel is never handed on.
@@ -640,6 +644,15 @@ namespace {
         w.SSC->SetValFolder(files / "out2");
         (void)RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true, hooks);
         EXPECT_TRUE(opened.empty());
+
+        // An opener that fails (a batch run has no desktop) is named, not passed over in silence;
+        // the conversion itself still succeeded.
+        w.SSC->SetValFormat("<keep>");
+        w.SSC->SetValFolder(files / "out3");
+        hooks.OpenFile = [](const std::string&) { return false; };
+        result = RunConversion(*w.lv_files, *w.SSC, converter, nullptr, false, true, hooks);
+        EXPECT_EQ(result.OpenFailed, TStrArray { files / "out3/a.txt" });
+        EXPECT_EQ(ExitCodeOfRun(result), 0);
     }
 
     // A drop only adds names to the list; taken as a move, the program the files came from would
