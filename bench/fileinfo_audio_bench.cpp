@@ -26,44 +26,12 @@ const rs::TStrArray& AudioFiles()
     return files;
 }
 
-using rs::bench::ReadChars;
-
-using rs::bench::TTicker;
-
 void RunAudioPass(benchmark::State& state, bool measureStall)
 {
-    static rs::TMainEventLoop loop;
-    if (AudioFiles().empty()) {
-        state.SkipWithError("no files in $RS_BENCH_DATA_DIR/audiofiles");
-        return;
-    }
-    double bytesPerFile = 0, stall = 0;
-    for (auto _ : state) {
-        rs::TFileListViewCore list;
-        bool done = false;
-        list.OnReadingOutDone = [&](rs::TFileListViewCore*) { done = true; };
-        list.SetReadOutAudioInfo(true);
-        list.AddPaths(AudioFiles(), false);
-        const double before = ReadChars();
-        const auto start = std::chrono::steady_clock::now();
-        TTicker ticker;
-        if (measureStall)
-            ticker.Tick();
-        list.FinishAdding();
-        rs::ProcessEventsUntil([&] { return done; }, 1200000);
-        ticker.On = false;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        bytesPerFile = (ReadChars() - before) / double(AudioFiles().size());
-        stall = std::chrono::duration<double, std::milli>(ticker.Longest).count();
-    }
-    double size = 0;
-    for (const std::string& path : AudioFiles())
-        size += double(std::filesystem::file_size(path));
-    state.counters["files"] = double(AudioFiles().size());
-    state.counters["read_per_file"] = bytesPerFile;
-    state.counters["average_size"] = size / double(AudioFiles().size());
-    if (measureStall)
-        state.counters["stall_ms"] = stall;
+    (void)rs::bench::RunReaderPass(
+        state, AudioFiles(), "audiofiles", measureStall, 1200000,
+        [](rs::TFileListViewCore& list) { list.SetReadOutAudioInfo(true); },
+        [](const rs::TFileListViewCore&) { return true; });
 }
 
 void BM_AudioPass(benchmark::State& state) { RunAudioPass(state, false); }

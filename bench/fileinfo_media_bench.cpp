@@ -48,49 +48,20 @@ void ReadOne(const std::string& path, const std::string& ext)
 
 void RunMediaPass(benchmark::State& state, bool measureStall)
 {
-    static rs::TMainEventLoop loop;
-    if (MediaFiles().empty()) {
-        state.SkipWithError("no files in $RS_BENCH_DATA_DIR/mediafiles");
-        return;
-    }
-    double bytesPerFile = 0, stall = 0;
-    for (auto _ : state) {
-        rs::TFileListViewCore list;
-        bool done = false;
-        list.OnReadingOutDone = [&](rs::TFileListViewCore*) { done = true; };
-        list.SetReadOutImageInfo(true);
-        list.SetReadOutVideoInfo(true);
-        list.SetReadOutDocumentInfo(true);
-        list.AddPaths(MediaFiles(), false);
-        const double before = ReadChars();
-        const auto start = std::chrono::steady_clock::now();
-        rs::bench::TTicker ticker;
-        if (measureStall)
-            ticker.Tick();
-        list.FinishAdding();
+    const bool ran = rs::bench::RunReaderPass(
+        state, MediaFiles(), "mediafiles", measureStall, 3600000,
+        [](rs::TFileListViewCore& list) {
+            list.SetReadOutImageInfo(true);
+            list.SetReadOutVideoInfo(true);
+            list.SetReadOutDocumentInfo(true);
+        },
         // The end of the pass comes once all three readers are done.
-        rs::ProcessEventsUntil(
-            [&] {
-                return done && !list.ReaderRunning[size_t(rs::flvReaderImage)]
-                    && !list.ReaderRunning[size_t(rs::flvReaderVideo)]
-                    && !list.ReaderRunning[size_t(rs::flvReaderDocument)];
-            },
-            3600000);
-        ticker.On = false;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        bytesPerFile = (ReadChars() - before) / double(MediaFiles().size());
-        stall = std::chrono::duration<double, std::milli>(ticker.Longest).count();
-    }
-    double size = 0;
-    for (const std::string& path : MediaFiles())
-        size += double(std::filesystem::file_size(path));
-    state.counters["files"] = double(MediaFiles().size());
-    state.counters["read_per_file"] = bytesPerFile;
-    state.counters["average_size"] = size / double(MediaFiles().size());
-    if (measureStall) {
-        state.counters["stall_ms"] = stall;
+        [](const rs::TFileListViewCore& list) {
+            return !list.ReaderRunning[size_t(rs::flvReaderImage)] && !list.ReaderRunning[size_t(rs::flvReaderVideo)]
+                && !list.ReaderRunning[size_t(rs::flvReaderDocument)];
+        });
+    if (!ran || measureStall)
         return;
-    }
     // Bytes read and size per file by extension, one of each hundred files.
     std::map<std::string, std::pair<double, double>> byExt;
     std::map<std::string, int> counts;

@@ -3,6 +3,7 @@
 #include "filelist/widgets/FileListView.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "filelist/widgets/tests/ReaderColumnScreenshots.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -69,24 +71,10 @@ namespace {
             { "ar", Qt::RightToLeft, false, { "الاسم", "الفنان", "العنوان", "المسار", "المدة", "معدل العينة", "معدل البت", "القنوات" } },
             { "dark", Qt::LeftToRight, true, { "Name", "Artist", "Title", "Track", "Duration", "Sample Rate", "Bit Rate", "Channels" } },
         };
-        for (const TLanguage& language : languages) {
-            testing::TTempFolder folder;
-            TFileListView list;
-            list.setLayoutDirection(language.direction);
-            if (language.dark)
-                list.setPalette(testing::DarkPalette());
-            list.resize(1100, 300);
-            FillAndRead(list, folder);
-            for (size_t k = 0; k < std::size(kColumns); ++k)
-                list.SetColumnCaption(kColumns[k], language.captions[k]);
-            for (int column = 0; column < list.Model().columnCount(); ++column)
-                list.resizeColumnToContents(column);
-            list.show();
-            QApplication::processEvents();
-            QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
-            const QString path = QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_audio_") + language.name + ".png";
-            EXPECT_TRUE(list.grab().save(path)) << language.name;
-        }
+        std::vector<testing::TColumnScreenshot> shots;
+        for (const TLanguage& language : languages)
+            shots.push_back({ language.name, language.direction, language.dark, language.captions });
+        testing::SaveColumnScreenshots("filelist_audio_", 1100, kColumns, shots, FillAndRead);
     }
 
 } // namespace

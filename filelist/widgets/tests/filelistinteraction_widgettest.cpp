@@ -470,9 +470,9 @@ namespace {
 
     TEST(FileListViewPopUp, ScreenshotsOfTheOpenMenu)
     {
-        testing::ScreenshotsInEachLanguage("filelist_popup", 640, 420, [](QWidget& host, LanguageId) {
+        testing::ScreenshotsInEachLanguage("filelist_popup", 640, 500, [](QWidget& host, LanguageId) {
             auto* list = new TFileListViewSpr(&host);
-            list->setGeometry(0, 0, 640, 420);
+            list->setGeometry(0, 0, 640, 500);
             list->SetShowStandardPopUpMenu(true);
             list->AddColumn(flvColStatus, true, 150);
             list->SetLanguage();

@@ -3,6 +3,7 @@
 #include "filelist/widgets/FileListView.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "filelist/widgets/tests/ReaderColumnScreenshots.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -89,24 +91,10 @@ namespace {
                 { "Name", "Width", "Height", "Color Depth", "Image Count", "Duration", "FPS", "Author", "Title",
                     "Page Count" } },
         };
-        for (const TLanguage& language : languages) {
-            testing::TTempFolder folder;
-            TFileListView list;
-            list.setLayoutDirection(language.direction);
-            if (language.dark)
-                list.setPalette(testing::DarkPalette());
-            list.resize(1200, 300);
-            FillAndRead(list, folder);
-            for (size_t k = 0; k < kColumnCount; ++k)
-                list.SetColumnCaption(kColumns[k], language.captions[k]);
-            for (int column = 0; column < list.Model().columnCount(); ++column)
-                list.resizeColumnToContents(column);
-            list.show();
-            QApplication::processEvents();
-            QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
-            const QString path = QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_media_") + language.name + ".png";
-            EXPECT_TRUE(list.grab().save(path)) << language.name;
-        }
+        std::vector<testing::TColumnScreenshot> shots;
+        for (const TLanguage& language : languages)
+            shots.push_back({ language.name, language.direction, language.dark, language.captions });
+        testing::SaveColumnScreenshots("filelist_media_", 1200, kColumns, shots, FillAndRead);
     }
 
 } // namespace
