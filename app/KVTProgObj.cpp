@@ -1024,8 +1024,12 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     if (!ProgNameDE.empty())
         ApplyProgTitle();
     // 5. to 7.
+    // The whole application takes the language's direction, not only the main window: the style
+    // aligns menu item texts and new windows by the application's direction.
+    const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
+    QGuiApplication::setLayoutDirection(direction);
     if (m_owner) {
-        m_owner->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+        m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();
     }
     const QString donation = QString::fromStdString(GetLinkAddress(0) + " - " + SprText(675));
