@@ -867,6 +867,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             uint64_t decodedTotal = 0; // the decoded text of this pass so far
             uint64_t written = 0; // the part of it that was taken
             passTested = true;
+            bool binarySeen = false; // a control character in the text of this pass
             bool again = false;
             int32_t failed = 0; // 9: a character could not be decoded or encoded under plan
             while (!again && reader.Next()) {
@@ -909,17 +910,16 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 if (testBinary) {
                     // UTF-7 pieces end elsewhere than the test's own, which decodes them apart;
                     // such a file is tested apart before anything is written.
-                    if (IsUtf7(decodeWith)) {
+                    if (IsUtf7(decodeWith))
                         passTested = false;
-                    } else if (HasBinaryChars(fresh)) {
-                        // Under the final verdict the file is binary; under one that may still
-                        // change, the verdict is settled and the text decoded again.
-                        if (settled || ended || scanner.Decided()) {
-                            r.FoundBinary = true;
-                            return noted(9);
-                        }
-                        failed = 9;
-                        break;
+                    else
+                        binarySeen = binarySeen || HasBinaryChars(fresh);
+                    // Everything this pass decoded reads as it would under the verdict now, or
+                    // the pass starts again. Once that verdict is final, a control character
+                    // seen makes the file binary; until then writing goes on as it would.
+                    if (binarySeen && (settled || ended || scanner.Decided())) {
+                        r.FoundBinary = true;
+                        return noted(9);
                     }
                 }
                 decodedTotal += fresh.size();

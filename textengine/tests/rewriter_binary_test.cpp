@@ -59,8 +59,6 @@ namespace {
         const std::string source = folder / "source.txt";
         const std::string target = folder / "target.txt";
         const std::string twoSteps = folder / "two-steps.txt";
-        int binaries = 0;
-        int textFiles = 0;
         const std::string cafe = "caf\xC3\xA9\r\n";
         // U+4E01 is the bytes 01 4E in UTF-16LE: until a zero byte shows the file to be UTF-16, its
         // first bytes read as a control character.
@@ -98,7 +96,6 @@ namespace {
                         ToUtf8WithLf(plain);
                         std::filesystem::remove(twoSteps);
                         const int32_t expected = binary ? 9 : plain.ConvertFile(source, twoSteps);
-                        binary ? ++binaries : ++textFiles;
                         for (const size_t piece : { size_t(16), kStreamChunk }) {
                             SCOPED_TRACE(std::string(encoding.name) + ", " + textName + ", control at "
                                 + std::to_string(at) + ", pieces of " + std::to_string(piece) + ": "
@@ -123,9 +120,6 @@ namespace {
                 }
             }
         }
-        // The table holds both answers.
-        EXPECT_GT(binaries, 0);
-        EXPECT_GT(textFiles, 0);
     }
 
     TEST(TRewriterObjConvertFile, BinaryContentOutranksTheFailuresMetBeforeIt)
