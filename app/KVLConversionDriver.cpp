@@ -247,21 +247,23 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
                             const TFileId* written = nullptr) {
         const std::string& source = item.path;
         if (status == kStatusChanged || status == kStatusNotChanged) {
-            TFileId writtenId;
+            TFileId targetId;
+            const bool targetKnown = written != nullptr || FileIdOf(target, targetId);
             if (written)
-                writtenTargets.insert(*written);
-            else if (FileIdOf(target, writtenId))
-                writtenTargets.insert(writtenId);
+                targetId = *written;
+            if (targetKnown)
+                writtenTargets.insert(targetId);
             // Compared as files, not as path texts: another spelling of the source's own path, or a
             // link to it, is the same file and must not be deleted.
-            const bool sameFile = source == target || IsSameFile(source, target);
+            TFileId sourceNow;
+            const bool sourceThere = source != target && FileIdOf(source, sourceNow);
+            const bool sameFile = source == target || (sourceThere && targetKnown && sourceNow == targetId);
             if (sameFile && !batch && hooks.RereadItem)
                 hooks.RereadItem(item.index);
             // The source is deleted only while its path still names the file that was read: a
             // result of this run written over it since is kept.
-            TFileId sourceNow;
-            if (storage.OptDeleteOriginalFile() && !sameFile && IsExistingPath(target) && item.hasId
-                && FileIdOf(source, sourceNow) && sourceNow == item.id)
+            if (storage.OptDeleteOriginalFile() && !sameFile && IsExistingPath(target) && item.hasId && sourceThere
+                && sourceNow == item.id)
                 (void)::unlink(source.c_str());
             if (storage.OptOpenFileAfterCreating() && hooks.OpenFile) {
                 if (MayBeOpened(target)) {
