@@ -59,7 +59,18 @@ namespace {
         auto operator<=>(const TTargetName&) const = default;
     };
 
-    TTargetName TargetNameOf(const std::string& target)
+    // The folder a run named a new target in last, with its identity, so that the new targets of
+    // one folder cost one look at it.
+    struct TLastFolder
+    {
+        std::string path;
+        bool found = false;
+        struct stat info
+        {
+        };
+    };
+
+    TTargetName TargetNameOf(const std::string& target, TLastFolder& last)
     {
         const size_t slash = target.rfind('/');
         std::string folder = ".";
@@ -67,12 +78,13 @@ namespace {
             folder = "/";
         else if (slash != std::string::npos)
             folder = target.substr(0, slash);
-        struct stat info
-        {
-        };
-        if (::stat(folder.c_str(), &info) != 0)
+        if (folder != last.path || !last.found) {
+            last.path = folder;
+            last.found = ::stat(folder.c_str(), &last.info) == 0;
+        }
+        if (!last.found)
             return { 0, 0, target };
-        return { info.st_dev, info.st_ino, target.substr(slash == std::string::npos ? 0 : slash + 1) };
+        return { last.info.st_dev, last.info.st_ino, target.substr(slash == std::string::npos ? 0 : slash + 1) };
     }
 
     struct TRunItem
@@ -116,6 +128,10 @@ int32_t TRewriterItemConverter::Noted(int32_t status)
     m_reason.clear();
     if (status == kStatusChanged || status == kStatusNotChanged)
         return status;
+    if (m_rewriter.FoundBinary) {
+        m_reason = kReasonBinaryFile;
+        return status;
+    }
     m_reason = m_rewriter.FailureReason;
     if (m_reason.empty() && (status == kStatusLoadingFailed || status == kStatusSavingFailed) && LastFileError() != 0)
         m_reason = std::strerror(LastFileError());
@@ -132,6 +148,7 @@ int32_t TRewriterItemConverter::ConvertInGroup(
 {
     ClearLastFileError();
     m_rewriter.OnAskOverwrite = AskOverwrite;
+    m_rewriter.RefuseBinary = RefuseBinary;
     try {
         return Noted(m_rewriter.ConvertFile(source, target, &group, tag));
     } catch (...) {
@@ -145,6 +162,7 @@ int32_t TRewriterItemConverter::Convert(const std::string& source, const std::st
     // (memory running out) happened while the result was being produced or written.
     ClearLastFileError();
     m_rewriter.OnAskOverwrite = AskOverwrite;
+    m_rewriter.RefuseBinary = RefuseBinary;
     try {
         return Noted(m_rewriter.ConvertFile(source, target));
     } catch (...) {
@@ -160,17 +178,6 @@ bool IsSameFile(const std::string& a, const std::string& b)
 }
 
 namespace {
-
-    // Whether the engine's binary test marks the file binary. A file that cannot be read is left to
-    // the converter, which reports it as a file that could not be loaded.
-    bool IsBinarySource(const std::string& path)
-    {
-        try {
-            return IsBinaryFileBounded(path);
-        } catch (const EFileError&) {
-            return false;
-        }
-    }
 
     // Only a text file is handed to the desktop's opener: a settings file chooses the name of the
     // result, and another type (".desktop", a script) would be run, not shown.
@@ -223,6 +230,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     // targets, and the identities they replaced may be given to new files, so those claims end.
     std::set<TFileId> claimedIds;
     std::set<TTargetName> claimedNames;
+    TLastFolder lastFolder;
 
     storage.FileInfoFileCount = count;
     // Further files a conversion would replace (the pieces of a file split) are asked about as an
@@ -231,6 +239,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     // Every file of one run gets the same date and time in its name.
     if (storage.Clock)
         storage.RunDateTime = storage.Clock();
+    storage.RunKnownFolder.emplace();
 
     // What follows a completed write, and the status into the item.
     // written: the identity of the file now at target, where the group that wrote it knows it.
@@ -238,21 +247,23 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
                             const TFileId* written = nullptr) {
         const std::string& source = item.path;
         if (status == kStatusChanged || status == kStatusNotChanged) {
-            TFileId writtenId;
+            TFileId targetId;
+            const bool targetKnown = written != nullptr || FileIdOf(target, targetId);
             if (written)
-                writtenTargets.insert(*written);
-            else if (FileIdOf(target, writtenId))
-                writtenTargets.insert(writtenId);
+                targetId = *written;
+            if (targetKnown)
+                writtenTargets.insert(targetId);
             // Compared as files, not as path texts: another spelling of the source's own path, or a
             // link to it, is the same file and must not be deleted.
-            const bool sameFile = source == target || IsSameFile(source, target);
+            TFileId sourceNow;
+            const bool sourceThere = source != target && FileIdOf(source, sourceNow);
+            const bool sameFile = source == target || (sourceThere && targetKnown && sourceNow == targetId);
             if (sameFile && !batch && hooks.RereadItem)
                 hooks.RereadItem(item.index);
             // The source is deleted only while its path still names the file that was read: a
             // result of this run written over it since is kept.
-            TFileId sourceNow;
-            if (storage.OptDeleteOriginalFile() && !sameFile && IsExistingPath(target) && item.hasId
-                && FileIdOf(source, sourceNow) && sourceNow == item.id)
+            if (storage.OptDeleteOriginalFile() && !sameFile && IsExistingPath(target) && item.hasId && sourceThere
+                && sourceNow == item.id)
                 (void)::unlink(source.c_str());
             if (storage.OptOpenFileAfterCreating() && hooks.OpenFile) {
                 if (MayBeOpened(target)) {
@@ -321,6 +332,8 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         int32_t status = 0;
         std::string reason;
         bool inGroup = false;
+        // A batch run's search tested each file moments ago; the window's list may be old.
+        const bool mustTest = !(batch && item.textTested);
         // The source is looked at once; a target named as the source is the same look.
         TFileId sourceId;
         const bool sourceExists = ok && FileIdOf(source, sourceId);
@@ -335,7 +348,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         // The name is only needed where a claim by name could match it.
         std::optional<TTargetName> targetName;
         if (ok && (!targetExists || !claimedNames.empty()))
-            targetName = TargetNameOf(target);
+            targetName = TargetNameOf(target, lastFolder);
         if (!ok) {
             status = kStatusInvalidFileName;
         } else if (!sourceExists) {
@@ -349,11 +362,11 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             status = kStatusFileExists;
         } else if (targetExists && progress && !progress->AskOverwrite()) {
             status = kStatusFileExists;
-        } else if (!(batch && item.textTested) && IsBinarySource(source)) {
-            // A batch run's search tested each file moments ago; the window's list may be old.
+        } else if (mustTest && !converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
             status = kStatusProcessingFailed;
             reason = kReasonBinaryFile;
         } else {
+            converter.RefuseBinary = mustTest && converter.TestsBinaryContent();
             // A link at the target is followed only to the source itself.
             const TLinkTargetScope links(
                 item.hasId ? uint64_t(item.id.first) : 0, item.hasId ? uint64_t(item.id.second) : 0);
@@ -393,7 +406,9 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     }
     commit();
     storage.RunDateTime.reset();
+    storage.RunKnownFolder.reset();
     converter.AskOverwrite = nullptr;
+    converter.RefuseBinary = false;
     return result;
 }
 

@@ -49,10 +49,18 @@ public:
     std::function<bool()> AskOverwrite;
     // Why the last Convert or ConvertInGroup failed, where it is known ("" otherwise).
     [[nodiscard]] virtual std::string FailureReason() const { return {}; }
+    // Whether Convert and ConvertInGroup, with RefuseBinary set, refuse a source with binary content
+    // themselves: 9 with the reason kReasonBinaryFile before any other failure, and nothing written.
+    // The run then needs no read of its own to test the file; it tests it first for any other
+    // converter.
+    [[nodiscard]] virtual bool TestsBinaryContent() const { return false; }
+    // Set by the run before each file: whether a source with binary content must be refused.
+    bool RefuseBinary = false;
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the
-// whole-text path itself and reports load and write failures as 8 and 10.
+// whole-text path itself, reports load and write failures as 8 and 10, and refuses binary content
+// while it converts.
 class TRewriterItemConverter : public TItemConverter
 {
 public:
@@ -65,6 +73,7 @@ public:
     int32_t ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override;
     [[nodiscard]] std::string FailureReason() const override { return m_reason; }
+    [[nodiscard]] bool TestsBinaryContent() const override { return true; }
 
 private:
     [[nodiscard]] int32_t Noted(int32_t status);

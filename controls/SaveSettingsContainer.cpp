@@ -484,18 +484,24 @@ void TSaveSettingsContainer::ShowValues()
     }
 }
 
-bool TSaveSettingsContainer::EnsureTargetFolder(const std::string& target) const
+bool TSaveSettingsContainer::EnsureTargetFolder(const std::string& target)
 {
     if (!CreateFolderIfNotExists)
         return true;
     const std::string folder = FolderOfTarget(target);
     if (folder.empty())
         return false;
-    if (IsExistingFolder(folder))
+    if (RunKnownFolder && *RunKnownFolder == folder)
         return true;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return !error && IsExistingFolder(folder);
+    bool made = IsExistingFolder(folder);
+    if (!made) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        made = !error && IsExistingFolder(folder);
+    }
+    if (made && RunKnownFolder)
+        *RunKnownFolder = folder;
+    return made;
 }
 
 bool TSaveSettingsContainer::GetOutputFileName(const std::string& source, std::string& target, bool createFolder)

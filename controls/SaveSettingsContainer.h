@@ -94,6 +94,10 @@ public:
     // every file of the run gets the same date folder, and clears it at its end; without it each
     // request reads the clock (previews show the current time).
     std::optional<TDateTime> RunDateTime;
+    // Set (empty) by a run at its start and cleared at its end: the target folder the run found or
+    // made last, so that the files of one folder cost one look at it. A folder that goes meanwhile
+    // is made again, or fails its file, when that file is written.
+    std::optional<std::string> RunKnownFolder;
     // The clock requests read when no run time is set: the local time.
     std::function<TDateTime()> Clock;
 
@@ -115,7 +119,7 @@ public:
     [[nodiscard]] bool GetOutputFileName(const std::string& source, std::string& target, bool createFolder);
     // True when folder creation is off, or the target's folder exists or could be created with
     // every missing parent.
-    [[nodiscard]] bool EnsureTargetFolder(const std::string& target) const;
+    [[nodiscard]] bool EnsureTargetFolder(const std::string& target);
 
     // Sets the three patterns from a literal target path; False, changing nothing, for a path
     // without an extension.

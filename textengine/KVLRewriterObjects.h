@@ -115,6 +115,10 @@ public:
     // empty. With a group a streamed file's new content waits in its temporary file and the group
     // renames it at its Commit (tag comes back with the file's result there); without one, and on the
     // whole-text path, it is in place on return.
+    // With RefuseBinary a source with binary content (what IsBinaryFileBounded finds) gives 9 and
+    // FoundBinary, whatever else would fail on it, and nothing is written. The streamed file is
+    // tested on the text it is converted from, so that it is read once; where that text cannot
+    // answer for the whole file, the file is tested apart as well.
     [[nodiscard]] int32_t ConvertFile(const std::string& sourceName, const std::string& targetName,
         TFileWriteGroup* group = nullptr, uint64_t tag = 0);
 
@@ -210,6 +214,9 @@ public:
     std::string FileName;
     // Why the last ConvertFile failed, where the engine knows it ("" otherwise).
     std::string FailureReason;
+    // Whether ConvertFile refuses a source with binary content, and whether the last one did.
+    bool RefuseBinary = false;
+    bool FoundBinary = false;
     int32_t FileNumber = 1;
     int32_t FileCount = 1;
     CodePageId DetectedCodePage = kNoDetectedCodePage;

@@ -30,6 +30,7 @@
 #include "platform/TextBlocks.h"
 #include "platform/Utf16.h"
 #include "platform/Utf8.h"
+#include "textengine/KVLTextFilesBinary.h"
 #include "textengine/KVLTextFilesInternal.h"
 #include "textengine/KVLTextFilesScan.h"
 #include "textengine/KVLTextFilesUtf7Internal.h"
@@ -565,13 +566,47 @@ bool TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& r
     return !otherStepOn;
 }
 
+namespace {
+
+    int32_t RefusedAsBinary(TRewriterObj& r)
+    {
+        r.FoundBinary = true;
+        r.FailureReason.clear();
+        return 9;
+    }
+
+} // namespace
+
 int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
     TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
 {
     r.FailureReason.clear();
-    if (seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r))
-        return ConvertWhole(r, sourceName, targetName, seams);
-    return Stream(r, sourceName, targetName, group, tag, seams);
+    r.FoundBinary = false;
+    const bool whole = seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r);
+    // Only the streamed text decoded with the detected encoding is the text the binary test reads;
+    // a file taken whole or decoded with a given encoding is tested first, before anything is written.
+    bool tested = !r.RefuseBinary;
+    if (!tested && (whole || r.CodePageRead != kRewriterCodePageAuto)) {
+        if (IsReadableBinaryFile(sourceName))
+            return RefusedAsBinary(r);
+        tested = true;
+    }
+    int32_t status = 0;
+    try {
+        status = whole ? ConvertWhole(r, sourceName, targetName, seams)
+                       : Stream(r, sourceName, targetName, group, tag, seams, !tested);
+    } catch (...) {
+        if (!tested && IsReadableBinaryFile(sourceName))
+            return RefusedAsBinary(r);
+        throw;
+    }
+    if (r.FoundBinary)
+        return RefusedAsBinary(r);
+    // A streamed file answers for all of its text only where it was converted to its end. Binary
+    // content outranks every other failure, also one met before the content was reached.
+    if (tested || status == 1 || status == 2)
+        return status;
+    return IsReadableBinaryFile(sourceName) ? RefusedAsBinary(r) : status;
 }
 
 namespace {
@@ -638,7 +673,7 @@ namespace {
 // still change are settled the other way: the detection pass runs first, until nothing more can
 // change its answers, and the file is then written once under the final plan.
 int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
-    TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
+    TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams, bool testBinary)
 {
     if (!r.m_streamBuffers)
         r.m_streamBuffers = std::make_shared<TRewriterStreamBuffers>();
@@ -813,6 +848,8 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         r.m_decodeLost = 0;
         std::string& converted = buffers.converted;
         std::string encoded;
+        // Every piece of the pass was decoded as the binary test decodes it, and tested.
+        bool passTested = true;
         for (bool firstPass = true;; firstPass = false) {
             // ---- One writing pass, under plan ----
             if (!firstPass)
@@ -829,6 +866,8 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             TUtf7PieceEncoder utf7(false);
             uint64_t decodedTotal = 0; // the decoded text of this pass so far
             uint64_t written = 0; // the part of it that was taken
+            passTested = true;
+            bool binarySeen = false; // a control character in the text of this pass
             bool again = false;
             int32_t failed = 0; // 9: a character could not be decoded or encoded under plan
             while (!again && reader.Next()) {
@@ -868,6 +907,21 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 }
                 // The line-break search sees each decoded byte once, also when writing starts again.
                 const std::string_view fresh(decoded.data() + before, decoded.size() - before);
+                if (testBinary) {
+                    // UTF-7 pieces end elsewhere than the test's own, which decodes them apart;
+                    // such a file is tested apart before anything is written.
+                    if (IsUtf7(decodeWith))
+                        passTested = false;
+                    else
+                        binarySeen = binarySeen || HasBinaryChars(fresh);
+                    // Everything this pass decoded reads as it would under the verdict now, or
+                    // the pass starts again. Once that verdict is final, a control character
+                    // seen makes the file binary; until then writing goes on as it would.
+                    if (binarySeen && (settled || ended || scanner.Decided())) {
+                        r.FoundBinary = true;
+                        return noted(9);
+                    }
+                }
                 decodedTotal += fresh.size();
                 if (!(settled && breaksFirst) && decodedTotal > breaks.Consumed())
                     breaks.Scan(fresh.substr(fresh.size() - static_cast<size_t>(decodedTotal - breaks.Consumed())));
@@ -965,6 +1019,10 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                     return noted(10);
             }
             break;
+        }
+        if (testBinary && !passTested && IsReadableBinaryFile(sourceName)) {
+            r.FoundBinary = true;
+            return noted(9);
         }
 
         noted(0);

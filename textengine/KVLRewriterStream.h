@@ -60,9 +60,11 @@ struct TRewriterStream
     }
 
 private:
-    // The streaming path itself; -1 when the file turns out to need the whole-text path.
+    // The streaming path itself. testBinary: a source with binary content is refused (9 and
+    // FoundBinary) where its text tells it; a failure met before that leaves it untold.
     [[nodiscard]] static int32_t Stream(TRewriterObj& converter, const std::string& sourceName,
-        const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams);
+        const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams,
+        bool testBinary);
 };
 
 } // namespace rs

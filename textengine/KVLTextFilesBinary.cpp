@@ -16,6 +16,7 @@
 #include "textengine/KVLTextFilesInternal.h"
 #include "textengine/KVLTextFilesScan.h"
 
+#include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
@@ -146,6 +147,15 @@ namespace {
 } // namespace
 
 bool IsBinaryFileBounded(const std::string& fileName) { return IsBinaryFileBounded(fileName, kBinaryTestChunkSize); }
+
+bool IsReadableBinaryFile(const std::string& fileName)
+{
+    try {
+        return IsBinaryFileBounded(fileName);
+    } catch (const EFileError&) {
+        return false;
+    }
+}
 
 bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
 {

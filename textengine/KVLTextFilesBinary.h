@@ -18,5 +18,8 @@ inline constexpr size_t kBinaryTestChunkSize = size_t(1) << 18;
 // The same with chunks of about chunkSize bytes (at least 16), so that tests can put the telling bytes
 // across chunk borders.
 [[nodiscard]] bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize);
+// The same, but False also for a file that cannot be read: for a caller that leaves such a file to
+// the step that reads it next, which reports it.
+[[nodiscard]] bool IsReadableBinaryFile(const std::string& fileName);
 
 } // namespace rs

@@ -88,14 +88,20 @@ echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (
 
 # System calls per converted file, where strace is installed: a run over 1,000 small files in place
 # less a run over one (the start-up every run pays), shared out over the 999 files between, in
-# total and per kind of call.
-syscalls_per_file() {
+# total and per kind of call; once for the files found by a folder search and once for the files
+# given by name.
+syscalls_per_file() { # folder|named
     local folder count i
     for count in 1 1000; do
         folder=$work/calls$count
+        rm -rf "$folder"
         mkdir -p "$folder"
         for ((i = 0; i < count; i++)); do printf 'line %d\r\nnext\r\n' "$i" >"$folder/f$i.txt"; done
-        strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf
+        if [ "$1" = folder ]; then
+            strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf
+        else
+            strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder"/*.txt enc=utf-8 bom=no lb=lf
+        fi
     done
     awk '
         FNR == 1 { run++ }
@@ -107,11 +113,13 @@ syscalls_per_file() {
                 total += per
                 if (per >= 0.05) line = line sprintf(" %s %.2f", name, per)
             }
-            printf "batch: %.1f system calls per converted file (strace -f -c, 1,000 small files less one):%s\n", total, line
-        }' "$work/calls1.txt" "$work/calls1000.txt"
+            printf "batch: %.1f system calls per converted file (strace -f -c, 1,000 small files less one, %s):%s\n", total, how, line
+        }' how="$([ "$1" = folder ] && echo "found by a folder search" || echo "given by name")" \
+        "$work/calls1.txt" "$work/calls1000.txt"
 }
 if command -v strace >/dev/null; then
-    syscalls_per_file
+    syscalls_per_file folder
+    syscalls_per_file named
 else
     echo "batch: system calls per file skipped (no strace)"
 fi

@@ -1,0 +1,170 @@
+// The conversion run with the program's converter, which refuses binary sources while it converts
+// them: each file gets the status, reason and result that testing it first and converting it after
+// gives, in a window run with and without the progress dialog and in a batch run.
+#include "app/KVLConversionDriver.h"
+
+#include "controls/SaveSettingsContainer.h"
+#include "filelist/FileListViewCore.h"
+#include "testsupport/TestSupport.h"
+#include "textengine/KVLRewriterObjects.h"
+#include "textengine/KVLTextFiles.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    // The road before the converter tested binary content itself: the run tests every source first.
+    class TTestingFirst : public TRewriterItemConverter
+    {
+    public:
+        using TRewriterItemConverter::TRewriterItemConverter;
+        [[nodiscard]] bool TestsBinaryContent() const override { return false; }
+    };
+
+    class TQuietProgress : public TConversionProgress
+    {
+    public:
+        void SetCurrentAndTargetFile(const std::string&, const std::string&) override { }
+        bool AskOverwrite() override { return true; }
+        bool Canceled() const override { return false; }
+    };
+
+    struct TOutcome
+    {
+        std::vector<int32_t> statuses;
+        std::vector<std::string> failed; // "name: status (reason)"
+        std::vector<std::string> results; // each target's bytes, "" where none was made
+    };
+
+    TEST(RunConversion, RefusesBinarySourcesWhileConvertingAsTestingThemFirstDoes)
+    {
+        // Text of several pieces, with a control character after the first piece, in the middle
+        // of the first one, or nowhere.
+        std::string text;
+        for (int line = 0; text.size() < 300000; ++line)
+            text += "caf\xC3\xA9 " + std::to_string(line) + "\r\n";
+        const auto with = [&](size_t at, char control) {
+            std::string content = text;
+            content.insert(at, 1, control);
+            return content;
+        };
+        const struct
+        {
+            const char* name;
+            std::string bytes;
+        } sources[] = {
+            { "utf16-late.txt", EncodeTextBytes(with(200000, '\0'), cpUTF16LE, true) },
+            { "utf16-plain.txt", EncodeTextBytes(text, cpUTF16LE, true) },
+            { "utf8-early.txt", with(100, '\x02') },
+            { "utf8-plain.txt", text },
+            { "cp1252-late.txt", EncodeTextBytes(with(250000, '\x1B'), cpWindows1252, false) },
+        };
+        for (const bool ascii : { false, true }) {
+            for (const int road : { 0, 1, 2 }) { // grouped window run, window run with dialog, batch run
+                SCOPED_TRACE(std::string(ascii ? "to ASCII" : "to UTF-8") + ", run " + std::to_string(road));
+                std::vector<TOutcome> outcomes;
+                for (const bool first : { true, false }) {
+                    TTempFolder folder("rs-driver-binary");
+                    TFileListViewCore list;
+                    for (const auto& source : sources) {
+                        WriteBytes(folder / source.name, source.bytes);
+                        list.AddFileOrFolder(folder / source.name, false);
+                    }
+                    list.FinishAdding();
+                    TSaveSettingsContainer storage;
+                    storage.SetValFolder(folder / "out");
+                    storage.SetValName("<keep>");
+                    storage.SetValFormat("<keep>");
+                    TRewriterObj rewriter;
+                    rewriter.CodePageWrite = ascii ? cpASCII : cpUTF8;
+                    rewriter.CodePageWriteBOM = kBomOptionOmit;
+                    rewriter.LineBreakWrite = lbLF;
+                    TRewriterItemConverter testingItself(rewriter);
+                    TTestingFirst testingFirst(rewriter);
+                    TQuietProgress progress;
+                    const TConversionRunResult result = RunConversion(list, storage,
+                        first ? static_cast<TItemConverter&>(testingFirst) : testingItself,
+                        road == 1 ? &progress : nullptr, false, road == 2);
+                    TOutcome outcome;
+                    for (size_t i = 0; i < std::size(sources); ++i) {
+                        outcome.statuses.push_back(list.FileItems[i].Status);
+                        const std::string target = folder / (std::string("out/") + sources[i].name);
+                        outcome.results.push_back(std::filesystem::exists(target) ? ReadBytes(target) : "");
+                        EXPECT_EQ(ReadBytes(folder / sources[i].name), sources[i].bytes);
+                    }
+                    for (const TFailedItem& failed : result.Failed)
+                        outcome.failed.push_back(std::filesystem::path(failed.Path).filename().string() + ": "
+                            + std::to_string(failed.Status) + " (" + failed.Reason + ")");
+                    // Nothing but the results is left in the target folder.
+                    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}),
+                        std::count_if(outcome.results.begin(), outcome.results.end(),
+                            [](const std::string& bytes) { return !bytes.empty(); }));
+                    outcomes.push_back(outcome);
+                }
+                EXPECT_EQ(outcomes[1].statuses, outcomes[0].statuses);
+                EXPECT_EQ(outcomes[1].failed, outcomes[0].failed);
+                EXPECT_EQ(outcomes[1].results, outcomes[0].results);
+                // The binaries are refused as such, also where a character the target cannot hold
+                // comes first.
+                std::vector<std::string> expected { "utf16-late.txt: 9 (binary file)" };
+                if (ascii)
+                    expected.push_back("utf16-plain.txt: 9 (a character cannot be written in the target encoding)");
+                expected.push_back("utf8-early.txt: 9 (binary file)");
+                if (ascii)
+                    expected.push_back("utf8-plain.txt: 9 (a character cannot be written in the target encoding)");
+                expected.push_back("cp1252-late.txt: 9 (binary file)");
+                EXPECT_EQ(outcomes[1].failed, expected);
+            }
+        }
+    }
+
+    // The run looks at a target folder once; one that goes meanwhile is made again when the next
+    // file is written into it, and one that a file took the place of fails that file.
+    TEST(RunConversion, ATargetFolderThatGoesDuringTheRunIsMadeAgainOrFailsItsFile)
+    {
+        TTempFolder folder("rs-driver-folder");
+        const std::string out = folder / "out";
+        TFileListViewCore list;
+        for (const char* name : { "a.txt", "b.txt", "c.txt" }) {
+            WriteBytes(folder / name, "x\r\n");
+            list.AddFileOrFolder(folder / name, false);
+        }
+        list.FinishAdding();
+        TSaveSettingsContainer storage;
+        storage.SetValFolder(out);
+        storage.SetValName("<keep>");
+        storage.SetValFormat("<keep>");
+        TRewriterObj rewriter;
+        rewriter.LineBreakWrite = lbLF;
+        TRewriterItemConverter converter(rewriter);
+        class TRemovingProgress : public TQuietProgress
+        {
+        public:
+            std::string folder;
+            int files = 0;
+            void SetCurrentAndTargetFile(const std::string&, const std::string&) override
+            {
+                if (++files == 1)
+                    return;
+                std::filesystem::remove_all(folder);
+                if (files == 3)
+                    WriteBytes(folder, "a file");
+            }
+        } progress;
+        progress.folder = out;
+        (void)RunConversion(list, storage, converter, &progress, false, false);
+        EXPECT_EQ(list.FileItems[0].Status, kStatusChanged);
+        EXPECT_EQ(list.FileItems[1].Status, kStatusChanged);
+        EXPECT_EQ(list.FileItems[2].Status, kStatusSavingFailed);
+        EXPECT_EQ(ReadBytes(out), "a file");
+        EXPECT_EQ(ReadBytes(folder / "c.txt"), "x\r\n");
+    }
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,179 @@
+// The converter's refusal of binary content while it converts: the same answer as the separate
+// binary test followed by the conversion, wherever the telling character lies and in whichever
+// encoding, with nothing written for a refused file; and binary content outranking the failures
+// met before it.
+#include "textengine/KVLRewriterStream.h"
+#include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesBinary.h"
+
+#include "platform/FileWriteGroup.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace rs {
+namespace {
+
+    using testing::ReadBytes;
+    using testing::TTempFolder;
+    using testing::WriteBytes;
+
+    size_t FilesIn(const TTempFolder& folder)
+    {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder.path()), {}));
+    }
+
+    // Lines of text with CR LF breaks, about size bytes long, after head and before tail.
+    std::string Lines(size_t size, const std::string& head, const std::string& tail)
+    {
+        std::string text = head;
+        for (int line = 0; text.size() < size; ++line)
+            text += "line " + std::to_string(line) + "\r\n";
+        return text + tail;
+    }
+
+    void ToUtf8WithLf(TRewriterObj& r)
+    {
+        r.CodePageWrite = cpUTF8;
+        r.CodePageWriteBOM = kBomOptionOmit;
+        r.LineBreakWrite = lbLF;
+    }
+
+    TEST(TRewriterObjConvertFile, RefusesBinaryContentAsTheSeparateTestDoesWhereverItLies)
+    {
+        const struct
+        {
+            const char* name;
+            CodePageId id;
+            bool bom;
+        } encodings[] = {
+            { "UTF-8", cpUTF8, false },
+            { "UTF-16LE with BOM", cpUTF16LE, true },
+            { "UTF-16LE without BOM", cpUTF16LE, false },
+            { "Windows-1252", cpWindows1252, false },
+        };
+        TTempFolder folder("rs-stream-binary");
+        const std::string source = folder / "source.txt";
+        const std::string target = folder / "target.txt";
+        const std::string twoSteps = folder / "two-steps.txt";
+        const std::string cafe = "caf\xC3\xA9\r\n";
+        // U+4E01 is the bytes 01 4E in UTF-16LE: until a zero byte shows the file to be UTF-16, its
+        // first bytes read as a control character.
+        std::string cjk;
+        for (int i = 0; i < 12; ++i)
+            cjk += "\xE4\xB8\x81";
+        const struct
+        {
+            const char* name;
+            std::string text;
+        } texts[] = {
+            { "non-ASCII first", Lines(120, cafe, "") },
+            { "decided late", Lines(120, "", cafe) },
+            { "control bytes before the deciding ones", Lines(120, cjk, "") },
+        };
+        for (const auto& encoding : encodings) {
+            for (const auto& [textName, text] : texts) {
+                // Around the borders of 16-byte pieces in one and two bytes per character, in the
+                // middle, and at the end; and no control character at all.
+                for (const size_t at :
+                    { size_t(0), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17), size_t(31),
+                        size_t(32), size_t(33), text.size() / 2, text.size() - 1, text.size(), std::string::npos }) {
+                    for (const char control : { '\x00', '\x01', '\x1B' }) {
+                        std::string content = text;
+                        if (at != std::string::npos)
+                            content.insert(at, 1, control);
+                        uint64_t lost = 0;
+                        const std::string bytes = EncodeTextBytes(content, encoding.id, encoding.bom, &lost);
+                        if (lost > 0)
+                            continue;
+                        WriteBytes(source, bytes);
+                        // The old road: the separate test, then the conversion.
+                        const bool binary = IsBinaryFileBounded(source);
+                        TRewriterObj plain;
+                        ToUtf8WithLf(plain);
+                        std::filesystem::remove(twoSteps);
+                        const int32_t expected = binary ? 9 : plain.ConvertFile(source, twoSteps);
+                        for (const size_t piece : { size_t(16), kStreamChunk }) {
+                            SCOPED_TRACE(std::string(encoding.name) + ", " + textName + ", control at "
+                                + std::to_string(at) + ", pieces of " + std::to_string(piece) + ": "
+                                + testing::Hex(bytes.substr(0, 48)));
+                            WriteBytes(target, "old target");
+                            TRewriterObj r;
+                            ToUtf8WithLf(r);
+                            r.RefuseBinary = true;
+                            TStreamSeams seams;
+                            seams.chunkSize = piece;
+                            TFileWriteGroup group;
+                            EXPECT_EQ(TRewriterStream::ConvertFile(r, source, target, &group, 1, seams), expected);
+                            EXPECT_EQ(r.FoundBinary, binary);
+                            const bool written = expected == 1 || expected == 2;
+                            EXPECT_EQ(group.Count(), written ? 1u : 0u);
+                            (void)group.Commit();
+                            EXPECT_EQ(ReadBytes(target), written ? ReadBytes(twoSteps) : "old target");
+                            EXPECT_EQ(ReadBytes(source), bytes);
+                            EXPECT_EQ(FilesIn(folder), written ? 3u : 2u);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    TEST(TRewriterObjConvertFile, BinaryContentOutranksTheFailuresMetBeforeIt)
+    {
+        const std::string text = Lines(3000, "caf\xC3\xA9\r\n", "");
+        std::string binaryText = text;
+        binaryText.insert(2500, 1, '\x01');
+        const struct
+        {
+            const char* name;
+            std::function<void(TRewriterObj&, TStreamSeams&)> set;
+            int32_t textStatus; // what the file without the control character gets
+            CodePageId id = cpUTF8;
+        } cases[] = {
+            { "a character the target cannot hold", [](TRewriterObj& r, TStreamSeams&) { r.CodePageWrite = cpASCII; },
+                9 },
+            { "a write that fails", [](TRewriterObj&, TStreamSeams& s) { s.failWriteAfter = 100; }, 10 },
+            { "a source that ends early", [](TRewriterObj&, TStreamSeams& s) { s.endReadAfter = 1000; }, 8 },
+            { "a given read encoding", [](TRewriterObj& r, TStreamSeams&) { r.CodePageRead = cpWindows1252; }, 1 },
+            { "the whole-text path", [](TRewriterObj&, TStreamSeams& s) { s.wholeText = true; }, 1 },
+            { "UTF-7 kept as it is",
+                [](TRewriterObj& r, TStreamSeams&) {
+                    r.CodePageWrite = kRewriterCodePageKeep;
+                    r.CodePageWriteBOM = kBomOptionKeep;
+                    r.LineBreakWrite = kRewriterLineBreakKeep;
+                },
+                2, cpUTF7 },
+        };
+        for (const auto& c : cases) {
+            for (const bool binary : { false, true }) {
+                SCOPED_TRACE(std::string(c.name) + (binary ? ", binary" : ", text"));
+                TTempFolder folder("rs-stream-binary");
+                const std::string source = folder / "source.txt";
+                const std::string target = folder / "target.txt";
+                const std::string bytes = EncodeTextBytes(binary ? binaryText : text, c.id, c.id == cpUTF7);
+                WriteBytes(source, bytes);
+                ASSERT_EQ(IsBinaryFileBounded(source), binary);
+                TRewriterObj r;
+                ToUtf8WithLf(r);
+                r.RefuseBinary = true;
+                TStreamSeams seams;
+                seams.chunkSize = 512;
+                c.set(r, seams);
+                EXPECT_EQ(
+                    TRewriterStream::ConvertFile(r, source, target, nullptr, 0, seams), binary ? 9 : c.textStatus);
+                EXPECT_EQ(r.FoundBinary, binary);
+                if (binary) {
+                    EXPECT_EQ(r.FailureReason, "");
+                    EXPECT_EQ(FilesIn(folder), 1u);
+                }
+                EXPECT_EQ(ReadBytes(source), bytes);
+            }
+        }
+    }
+
+} // namespace
+} // namespace rs
