@@ -5,7 +5,7 @@
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
 #include "config/KVLConfig.h"
-#include "controls/SaveSettingsContainer.h"
+#include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -420,7 +420,7 @@ void TKVTProgObj::SetFileListView(TFileListViewCore* list)
         AddBatchKeyword("filter-onlytextfiles", list->AddOnlyTextFilesDefault ? "1" : "0");
 }
 
-void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainer* panel) { m_saveSettingsContainer = panel; }
+void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainerModel* panel) { m_saveSettingsContainer = panel; }
 
 std::string EscapeControlCharacters(std::string_view text)
 {
@@ -630,7 +630,7 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
 
     // 3.2
     if (m_saveSettingsContainer) {
-        TSaveSettingsContainer& panel = *m_saveSettingsContainer;
+        TSaveSettingsContainerModel& panel = *m_saveSettingsContainer;
         const std::string folder = KeepWord(value("save-folder"));
         const std::string name = KeepWord(value("save-name"));
         const std::string ext = KeepWord(value("save-ext"));
