@@ -1026,8 +1026,10 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     // 5. to 7.
     // The whole application takes the language's direction, not only the main window: the style
     // aligns menu item texts and new windows by the application's direction.
+    // A batch run has only the core application object, which has no direction.
     const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
-    QGuiApplication::setLayoutDirection(direction);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setLayoutDirection(direction);
     if (m_owner) {
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();

@@ -6,6 +6,7 @@
 
 #include "app/KVLConversionDriver.h"
 #include "app/KVTProgObj.h"
+#include "app/ProgramParts.h"
 #include "foundation/KVLArrayObjects.h"
 #include "foundation/KVLBasic.h"
 
@@ -101,6 +102,8 @@ public:
     // Copies the options panel's current choices into the converter; an inactive tab reads with
     // detection and keeps what it would change.
     void ApplyConverterSettings();
+    // The window's list, panels and converter as the parts every run of the program has.
+    [[nodiscard]] TProgramParts Parts();
     void UpdateFormTexts();
     void FitStatusColumn();
     void RefreshFileCount();
@@ -128,7 +131,6 @@ protected:
 
 private:
     void BuildForm();
-    void BuildColumns();
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<TRewriterObj> m_converter;

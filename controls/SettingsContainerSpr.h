@@ -87,7 +87,8 @@ inline constexpr int32_t kSCEncodingHelp = 7;
 inline constexpr int32_t kSCTabLineBreaks = 0;
 inline constexpr int32_t kSCTabEncoding = 1;
 
-// Adds the "linebreaks" tab (0) and the "encoding" tab (1) with their records, ids 1 to 7.
-void AddLineBreakAndEncodingTabs(TSettingsContainerSpr& panel);
+// Adds the "linebreaks" tab (0) and the "encoding" tab (1) with their records, ids 1 to 7, to the
+// options panel or to its model alone (a batch run).
+void AddLineBreakAndEncodingTabs(TSettingsContainerModel& panel);
 
 } // namespace rs
