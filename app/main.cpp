@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -83,6 +84,20 @@ std::optional<int> RunBatch(int& argc, char** argv)
     return program.Program().BatchExitCode;
 }
 
+// Ends a finished batch run. Its objects are gone and what it wrote is durable, so the libraries'
+// own teardown at process end would only cost time and memory (about a tenth of a one-file run);
+// the process ends here with its code. A build with the address sanitizer ends normally, so that its
+// leak check still runs.
+[[noreturn]] void EndBatchProcess(int exitCode)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+#else
+    std::exit(exitCode);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,7 +109,7 @@ int main(int argc, char** argv)
     if (HasBatchSwitch(argc, argv)) {
         qInstallMessageHandler(BatchMessageHandler);
         if (const std::optional<int> exitCode = RunBatch(argc, argv))
-            return *exitCode;
+            EndBatchProcess(*exitCode);
         qInstallMessageHandler(nullptr);
     }
 
