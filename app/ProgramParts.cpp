@@ -5,7 +5,8 @@
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
 #include "controls/SaveSettingsContainerModel.h"
-#include "controls/SettingsContainerSpr.h"
+#include "controls/SettingsContainerModel.h"
+#include "controls/SettingsContainerTabs.h"
 #include "filelist/FileListViewCore.h"
 #include "textengine/KVLRewriterObjects.h"
 
