@@ -45,10 +45,11 @@ using TBatchConversion = std::function<TConversionRunResult()>;
 // The list's switches and columns as the program uses them.
 void SetUpProgramFileList(TFileListViewCore& list);
 
-// The list's columns on the settings window's "general" page, the two option tabs with the converter
-// following their changes, the storage, options and list sections, the information texts, the batch
-// keywords with their defaults, the batch handler (which converts through convert) and the
-// program's identity. What is not loaded at a batch start is left to the settings files named.
+// Tells the program object of the parts, in the order the main window always did: the list's columns
+// on the settings window's "general" page, the two option tabs (the converter follows their changes),
+// the storage, options and list sections of the settings, the information texts, the batch keywords
+// with their defaults, that a batch start reads no start settings, the batch handler (converting
+// through convert) and the program's identity.
 void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& links, const TBatchConversion& convert);
 
 // Copies the options' current choices into the converter; an inactive tab reads with detection and

@@ -1,7 +1,8 @@
 // The main window: the file list on the left, the options panel and the storage panel on the
 // right, the File menu and the convert command. It owns the program's one converter, wires the
-// list, the panels and the program object together, and answers their events; the conversion run
-// itself is ConvertFileList, which batch mode runs too, without the window ever being shown.
+// list, the panels and the program object together (through ProgramParts, as the batch run without
+// a window does), and answers their events; the conversion run itself is ConvertFileList. Started
+// with a batch command line it runs the same batch procedure without ever being shown.
 #pragma once
 
 #include "app/KVLConversionDriver.h"
