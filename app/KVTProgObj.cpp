@@ -788,8 +788,9 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     DetectStartLanguage();
     ApplyProgTitle();
 
-    // 6.
-    if (ShowWarningIfAppIsNotExtracted && IsZipFolder(m_programDir))
+    // 6. A batch run shows no window, so it cannot wait for one to be confirmed; it works from such a
+    // folder all the same.
+    if (ShowWarningIfAppIsNotExtracted && !BatchMode && IsZipFolder(m_programDir))
         ShowWarning(731);
 
     // 7.

@@ -1,7 +1,8 @@
 // Tests of the batch run without a window: with only the core application object in the process (no
 // graphical application, no widget, no display), command lines convert, apply a settings file, stop
 // at unusable values, name failed items in the locale's language (a right-to-left one too) and name
-// a result no desktop could open, each with its exit code and the bytes it left.
+// a result no desktop could open, each with its exit code and the bytes it left; a program folder
+// that would warn the window's user does not stop a batch run.
 #include "app/BatchProgram.h"
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
@@ -50,10 +51,10 @@ namespace {
         }
 
         // One run: its exit code, with the lines it reported collected.
-        int32_t Run(const TStrArray& parameters)
+        int32_t Run(const TStrArray& parameters, const std::string& programDir = {})
         {
             TBatchProgram program;
-            program.Program().SetProgramDir(config.path().string());
+            program.Program().SetProgramDir(programDir.empty() ? config.path().string() : programDir);
             program.Program().OnBatchMessage = [this](const std::string& line) { messages.push_back(line); };
             EXPECT_TRUE(program.Start(parameters));
             EXPECT_EQ(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
@@ -123,6 +124,18 @@ namespace {
                 EXPECT_EQ(messages, expected);
             EXPECT_EQ(Hex(ReadBytes(c.target.empty() ? source : File(c.target))), Hex(c.bytes));
         }
+    }
+
+    // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no
+    // window to show the warning in and converts all the same.
+    TEST_F(BatchProgram, AProgramFolderNamedLikeAZipArchiveDoesNotStopTheRun)
+    {
+        const std::string source = File("z.txt");
+        WriteBytes(source, "z\r\n");
+        std::filesystem::create_directories(files.path() / "tool.zip");
+        EXPECT_EQ(Run({ "-batch", source, "lb=lf" }, File("tool.zip")), 0);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(ReadBytes(source), "z\n");
     }
 
 } // namespace
