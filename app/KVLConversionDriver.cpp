@@ -1,7 +1,7 @@
 // The conversion run shared by the main window and batch mode.
 #include "app/KVLConversionDriver.h"
 
-#include "controls/SaveSettingsContainer.h"
+#include "controls/SaveSettingsContainerModel.h"
 #include "filelist/KVLFileExtensions.h"
 #include "filelist/widgets/FileListView.h"
 #include "platform/Ascii.h"
@@ -196,8 +196,9 @@ namespace {
 
 } // namespace
 
-TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainer& storage, TItemConverter& converter,
-    TConversionProgress* progress, bool selectedOnly, bool batch, const TConversionHooks& hooks)
+TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainerModel& storage,
+    TItemConverter& converter, TConversionProgress* progress, bool selectedOnly, bool batch,
+    const TConversionHooks& hooks)
 {
     TConversionRunResult result;
     const int32_t count = list.GetItemCount();

@@ -16,7 +16,7 @@ namespace rs {
 
 class TFileListViewCore;
 class TFileWriteGroup;
-class TSaveSettingsContainer;
+class TSaveSettingsContainerModel;
 class TRewriterObj;
 
 // The statuses the driver writes into the list's items.
@@ -137,8 +137,9 @@ struct TConversionRunResult
 // panel asks it) only after a completed write, and only when the target is another file. A run
 // without a dialog makes its files durable in groups (one wait for the disk per group instead of
 // one per file); everything that follows a write happens only after its group was committed.
-TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainer& storage, TItemConverter& converter,
-    TConversionProgress* progress, bool selectedOnly, bool batch, const TConversionHooks& hooks = {});
+TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainerModel& storage,
+    TItemConverter& converter, TConversionProgress* progress, bool selectedOnly, bool batch,
+    const TConversionHooks& hooks = {});
 
 // The exit code of a batch run: 0 when every item ended 1 or 2 (or there was none), else 1.
 [[nodiscard]] int32_t ExitCodeOfRun(const TConversionRunResult& result);

@@ -5,7 +5,7 @@
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
 #include "config/KVLConfig.h"
-#include "controls/SaveSettingsContainer.h"
+#include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -420,7 +420,7 @@ void TKVTProgObj::SetFileListView(TFileListViewCore* list)
         AddBatchKeyword("filter-onlytextfiles", list->AddOnlyTextFilesDefault ? "1" : "0");
 }
 
-void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainer* panel) { m_saveSettingsContainer = panel; }
+void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainerModel* panel) { m_saveSettingsContainer = panel; }
 
 std::string EscapeControlCharacters(std::string_view text)
 {
@@ -630,7 +630,7 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
 
     // 3.2
     if (m_saveSettingsContainer) {
-        TSaveSettingsContainer& panel = *m_saveSettingsContainer;
+        TSaveSettingsContainerModel& panel = *m_saveSettingsContainer;
         const std::string folder = KeepWord(value("save-folder"));
         const std::string name = KeepWord(value("save-name"));
         const std::string ext = KeepWord(value("save-ext"));
@@ -788,8 +788,9 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     DetectStartLanguage();
     ApplyProgTitle();
 
-    // 6.
-    if (ShowWarningIfAppIsNotExtracted && IsZipFolder(m_programDir))
+    // 6. A batch run shows no window, so it cannot wait for one to be confirmed; it works from such a
+    // folder all the same.
+    if (ShowWarningIfAppIsNotExtracted && !BatchMode && IsZipFolder(m_programDir))
         ShowWarning(731);
 
     // 7.
@@ -1026,8 +1027,10 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     // 5. to 7.
     // The whole application takes the language's direction, not only the main window: the style
     // aligns menu item texts and new windows by the application's direction.
+    // A batch run has only the core application object, which has no direction.
     const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
-    QGuiApplication::setLayoutDirection(direction);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setLayoutDirection(direction);
     if (m_owner) {
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();

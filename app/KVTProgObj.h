@@ -36,7 +36,7 @@ namespace rs {
 class TConfigSaver;
 class TFileListViewCore;
 
-class TSaveSettingsContainer;
+class TSaveSettingsContainerModel;
 
 using TProgObjOpenFilesNotification = std::function<void(const TStrArray& files, const TStrArray& folders)>;
 using TProgObjBatchProcessProc = std::function<void(
@@ -179,7 +179,7 @@ public:
     // ---- Command line and batch mode ----
     // The components a batch run fills; not owned.
     void SetFileListView(TFileListViewCore* list);
-    void SetSaveSettingsContainer(TSaveSettingsContainer* panel);
+    void SetSaveSettingsContainer(TSaveSettingsContainerModel* panel);
     // Sorts the parameters into settings files, files, folders, other words and keywords. In batch
     // mode it first checks the keyword values and the named settings files: any that is unusable is
     // named on stderr, BatchExitCode becomes 2 and nothing is added or converted. Otherwise it fills
@@ -288,7 +288,7 @@ private:
     TInfoDialogObj* m_infoDialog = nullptr;
     TKeyValueArrayObj m_batchKeyValues;
     TFileListViewCore* m_fileListView = nullptr;
-    TSaveSettingsContainer* m_saveSettingsContainer = nullptr;
+    TSaveSettingsContainerModel* m_saveSettingsContainer = nullptr;
     std::unique_ptr<TInstanceManager> m_instanceManager;
     QObject* m_trayIcon = nullptr;
     bool m_reallyClose = false;

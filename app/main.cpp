@@ -1,15 +1,20 @@
 // The program's start: the application object, the main window with its program object, and the
-// event loop. A batch run ("-batch" or "-cl") builds no visible window, needs no display and ends
-// with its exit code without entering the event loop.
+// event loop. A batch run ("-batch" or "-cl") makes only the core application object and the
+// window's batch counterpart, builds no widget, needs no display and ends with its exit code without
+// entering the event loop.
+#include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -33,56 +38,65 @@ void BatchMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 
 // What a batch run sets in its own environment before the application exists, and takes back once
-// it exists, so that any program it starts meets the user's own environment. The platform without a
-// window system and without fonts comes first: nothing in a batch run is drawn, and reading the
-// system's fonts is much of what an offscreen start costs; where it is not installed the offscreen
-// one is taken. Without the desktop's event loop library the run waits on the plain loop, which is
-// all it needs. A value the user set stays as it is.
+// it exists, so that any program it starts meets the user's own environment: without the desktop's
+// event loop library the run waits on the plain loop, which is all it needs. A value the user set
+// stays as it is.
 class TBatchEnvironment
 {
 public:
-    explicit TBatchEnvironment(bool batch)
+    TBatchEnvironment()
     {
-        if (!batch)
+        const char* name = "QT_NO_GLIB";
+        if (!qEnvironmentVariableIsEmpty(name))
             return;
-        m_platform = Choose("QT_QPA_PLATFORM", "minimal;offscreen");
-        m_glib = Choose("QT_NO_GLIB", "1");
+        m_name = name;
+        m_wasSet = qEnvironmentVariableIsSet(name);
+        m_value = qgetenv(name);
+        qputenv(name, "1");
     }
     void Restore() const
     {
-        m_platform.Restore();
-        m_glib.Restore();
+        if (!m_name)
+            return;
+        if (m_wasSet)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
     }
 
 private:
-    struct TVariable
-    {
-        const char* Name = nullptr;
-        bool WasSet = false;
-        QByteArray Value;
-        void Restore() const
-        {
-            if (!Name)
-                return;
-            if (WasSet)
-                qputenv(Name, Value);
-            else
-                qunsetenv(Name);
-        }
-    };
-    // The variable set to value unless it holds something already; what to restore, or nothing.
-    static TVariable Choose(const char* name, const char* value)
-    {
-        if (!qEnvironmentVariableIsEmpty(name))
-            return {};
-        TVariable variable { name, qEnvironmentVariableIsSet(name), qgetenv(name) };
-        qputenv(name, value);
-        return variable;
-    }
-
-    TVariable m_platform;
-    TVariable m_glib;
+    const char* m_name = nullptr;
+    bool m_wasSet = false;
+    QByteArray m_value;
 };
+
+// A batch run on the core application object alone: its exit code, or nothing when the program does
+// not take these parameters as a batch run, which then needs the window.
+std::optional<int> RunBatch(int& argc, char** argv)
+{
+    const TBatchEnvironment environment;
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
+    environment.Restore();
+    rs::TBatchProgram program;
+    if (!program.Start())
+        return std::nullopt;
+    return program.Program().BatchExitCode;
+}
+
+// Ends a finished batch run. Its objects are gone and what it wrote is durable, so the libraries'
+// own teardown at process end would only cost time and memory (about a tenth of a one-file run);
+// the process ends here with its code. A build with the address sanitizer ends normally, so that its
+// leak check still runs.
+[[noreturn]] void EndBatchProcess(int exitCode)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+#else
+    std::exit(exitCode);
+#endif
+}
 
 } // namespace
 
@@ -91,23 +105,20 @@ int main(int argc, char** argv)
     // A file-size limit must fail the one write that passes it (EFBIG, the file gets its write
     // error) instead of killing the run with its temporary files left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    // A batch run never connects to a display, whether or not one is there; the platform is chosen
-    // before the application exists, and a platform the user set stays.
-    const bool batch = HasBatchSwitch(argc, argv);
-    const TBatchEnvironment environment(batch);
-    if (batch)
+    // A batch run never connects to a display, whether or not one is there.
+    if (HasBatchSwitch(argc, argv)) {
         qInstallMessageHandler(BatchMessageHandler);
+        if (const std::optional<int> exitCode = RunBatch(argc, argv))
+            EndBatchProcess(*exitCode);
+        qInstallMessageHandler(nullptr);
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
-    environment.Restore();
 
     rs::Tprog window;
-    if (!window.FormCreate()) {
-        if (window.SP->BatchMode)
-            return window.SP->BatchExitCode;
-        return 0;
-    }
+    if (!window.FormCreate())
+        return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
     if (window.SP->ShowMainForm()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window.move(screen->availableGeometry().center() - window.rect().center());

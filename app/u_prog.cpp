@@ -1,12 +1,11 @@
 // The main window and the conversion driver.
 #include "app/u_prog.h"
 
-#include "app/KVLBatchParams.h"
 #include "app/KVLFileSearchProgressAdapter.h"
 #include "app/KVLProgressDialogsSpr.h"
 #include "app/KVLSettingsComponents.h"
 #include "app/KVLSettingsPanelAdapters.h"
-#include "app/ProgramIdentity.h"
+#include "app/ProgramParts.h"
 #include "config/KVLConfig.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/RawPanel.h"
@@ -99,39 +98,6 @@ namespace {
 
     private:
         Tprog& m_window;
-    };
-
-    struct TColumnRow
-    {
-        TFileListViewColumnType type;
-        bool shown;
-        int32_t width;
-    };
-
-    constexpr TColumnRow kColumns[] = {
-        { flvColNumbering, false, 70 },
-        { flvColName, true, 170 },
-        { flvColFolder, false, 80 },
-        { flvColExt, true, 75 },
-        { flvColType, false, 100 },
-        { flvColStatus, true, 160 },
-        { flvColTextEncoding, true, 100 },
-        { flvColTextBOM, true, 50 },
-        { flvColTextLineBreakType, true, 95 },
-        { flvColTextLineCount, false, 70 },
-        { flvColTextCharCount, false, 70 },
-        { flvColTextWordCount, false, 70 },
-        { flvColSize, true, 100 },
-        { flvColDateCreated, false, 100 },
-        { flvColDateModified, false, 100 },
-        { flvColDateAccessed, false, 100 },
-        { flvColAttributeHidden, false, 100 },
-        { flvColAttributeReadOnly, false, 100 },
-        { flvColPath, true, 150 },
-        { flvColCustomDynamicContent, true, 150 },
-        { flvColCheckSumMD5, false, 100 },
-        { flvColCheckSumCRC32, false, 100 },
-        { flvColCheckSumCRC32B, false, 100 },
     };
 
     QPushButton* MakeButton(QWidget* parent, const char* name)
@@ -312,13 +278,6 @@ void Tprog::BuildForm()
     connect(m_exit, &QAction::triggered, this, [this] { close(); });
 }
 
-void Tprog::BuildColumns()
-{
-    lv_files->ClearItemsAndColumns();
-    for (const TColumnRow& column : kColumns)
-        lv_files->AddColumn(column.type, column.shown, column.width);
-}
-
 bool Tprog::FormCreate()
 {
     TStrArray parameters = CommandLineParameters();
@@ -332,25 +291,11 @@ bool Tprog::FormCreate(const TStrArray& parameters)
     // 1.
     m_converter = std::make_unique<TRewriterObj>();
     m_itemConverter = std::make_unique<TRewriterItemConverter>(*m_converter);
-    // 2.
-    lv_files->AllowDublicates = false;
-    lv_files->SetAllowItemRearranging(false);
-    lv_files->AllowColumnCustomization = true;
-    lv_files->AddOnlyTextFiles = true;
-    lv_files->AddOnlyTextFilesDefault = true;
-    lv_files->OpenFileOnDoubleClick = false;
-    lv_files->SetShowFileIcons(true);
-    lv_files->SetShowStandardPopUpMenu(true);
-    lv_files->ShowFilterOptOnlyTextFiles = true;
-    lv_files->DateFormat = "dd.mm.yyyy hh:nn:ss";
-    lv_files->CollectFilesRemoved = true;
-    lv_files->FileListExportExt = "filelist";
-    lv_files->SetReadOutTextInfo(true);
-    lv_files->ReadOutDates = true;
+    // 2. The list as every run of the program has it, then what only the window asks of it.
+    SetUpProgramFileList(*lv_files);
     lv_files->SearchProgressFactory = [this]() -> std::unique_ptr<TFileSearchProgress> {
         return std::make_unique<TFileSearchProgressAdapter>(this);
     };
-    BuildColumns();
     lv_files->OnAddingDone = [this](TFileListViewCore*, const TIntArray&) { RefreshFileCount(); };
     lv_files->OnDeletionDone = [this](TFileListViewCore*) { RefreshFileCount(); };
     lv_files->OnFetchDynamicColumnContent = [this](TFileListViewCore*, int32_t index, int32_t,
@@ -360,68 +305,22 @@ bool Tprog::FormCreate(const TStrArray& parameters)
         std::string target;
         content = SSC->GetOutputFileName(fileName, target, false) ? target : SprText(7);
     };
-    // 3. The list's columns on the settings window's "general" page.
-    m_listAdapter = std::make_unique<TFileListAdapter>(*this);
-    const int32_t general = SP->AddSettingsTab(14, "general");
-    SP->AddSettingsTabEntry(general, 211, true, false, 0, 0);
-    SP->AddSettingsTabEntry(general, 449, false, false, 0, 0);
-    SP->AddSettingsTabFileListEntry(general, 448, m_listAdapter.get(), false, 0);
-    // 4.
-    AddLineBreakAndEncodingTabs(*SC);
-    SC->OnCustomTabValueChange = [this](QWidget*, int32_t controlId, const std::string&, int32_t value, double) {
-        TRewriterObj& converter = *m_converter;
-        switch (controlId) {
-        case kSCLineBreakRead:
-            converter.LineBreakRead = uint32_t(value);
-            break;
-        case kSCLineBreakWrite:
-            converter.LineBreakWrite = uint32_t(value);
-            break;
-        case kSCEncodingRead:
-            converter.CodePageRead = uint32_t(value);
-            break;
-        case kSCEncodingWrite:
-            converter.CodePageWrite = uint32_t(value);
-            break;
-        case kSCByteOrderMark:
-            converter.CodePageWriteBOM = uint32_t(value);
-            break;
-        default:
-            break;
-        }
-    };
+    // 3. to 10. The panels show their models' changes; the program object learns of the parts as in
+    // a batch run.
     SC->OnTabActivationChange = [this](QWidget*, int32_t, bool) { ApplyConverterSettings(); };
     SSC->OnChange = [this](QWidget*) { lv_files->viewport()->update(); };
-    // 5.
     SP->SetDonateLabel(la_donate);
-    // 6.
-    m_sscAdapter = std::make_unique<TSaveSettingsContainerAdapter>(*SSC);
-    SP->Settings().RegisterSaveSettingsContainer(m_sscAdapter.get(), "storage");
-    // 7.
-    SP->SetInfoHelpTexts(int64_t { 7 }, int64_t { 8 }, int64_t { 9 }, int64_t { 10 });
-    // 8.
-    SP->AddBatchKeyword("lb-read", "auto");
-    SP->AddBatchKeyword("lb", "keep");
-    SP->AddBatchKeyword("enc-read", "auto");
-    SP->AddBatchKeyword("enc", "keep");
-    SP->AddBatchKeyword("bom", "keep");
-    // 9.
-    SP->BatchLoadStartSettingsInBatchMode = false;
-    // 10.
-    SP->SetFileListView(lv_files);
-    SP->SetSaveSettingsContainer(SSC);
-    m_scAdapter = std::make_unique<TSettingsContainerAdapter>(*SC);
-    SP->Settings().RegisterSettingsContainer(m_scAdapter.get());
-    SP->Settings().RegisterFileListView(m_listAdapter.get(), "filelist");
     SP->OnOpenFiles = [this](const TStrArray& files, const TStrArray& folders) { SPOpenFiles(files, folders); };
-    SP->OnBatchProcess = [this](const TStrArray& files, const TStrArray& folders, const TStrArray& parameters_,
-                             TKeyValueArrayObj& keyValues) { SPBatchProcess(files, folders, parameters_, keyValues); };
     SP->OnLanguageChange = [this](LanguageId) { UpdateFormTexts(); };
     SP->OnWindowSizeSave
         = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeSave(section, settings); };
     SP->OnWindowSizeLoad
         = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeLoad(section, settings); };
-    ApplyProgramIdentity(*SP, plAtStart);
+    m_listAdapter = std::make_unique<TFileListAdapter>(*this);
+    m_sscAdapter = std::make_unique<TSaveSettingsContainerAdapter>(*SSC);
+    m_scAdapter = std::make_unique<TSettingsContainerAdapter>(*SC);
+    SetUpProgramParts(
+        Parts(), { *m_scAdapter, *m_listAdapter, *m_sscAdapter }, [] { return ConvertFileList(false, false, true); });
     // 11.
     const bool goOn = SP->StartProgram(parameters);
     // 12. The File menu leads the menu bar, before the program object's menus.
@@ -495,26 +394,9 @@ void Tprog::RefreshFileCount()
 
 // ---- Converter settings ----
 
-void Tprog::ApplyConverterSettings()
-{
-    TRewriterObj& converter = *m_converter;
-    if (SC->GetTabActive(kSCTabLineBreaks)) {
-        converter.LineBreakRead = uint32_t(SC->GetControlValueInt(kSCLineBreakRead, 2));
-        converter.LineBreakWrite = uint32_t(SC->GetControlValueInt(kSCLineBreakWrite, 3));
-    } else {
-        converter.LineBreakRead = kRewriterLineBreakAuto;
-        converter.LineBreakWrite = kRewriterLineBreakKeep;
-    }
-    if (SC->GetTabActive(kSCTabEncoding)) {
-        converter.CodePageRead = uint32_t(SC->GetControlValueInt(kSCEncodingRead, 2));
-        converter.CodePageWrite = uint32_t(SC->GetControlValueInt(kSCEncodingWrite, 3));
-        converter.CodePageWriteBOM = uint32_t(SC->GetControlValueInt(kSCByteOrderMark, 3));
-    } else {
-        converter.CodePageRead = kRewriterCodePageAuto;
-        converter.CodePageWrite = kRewriterCodePageKeep;
-        converter.CodePageWriteBOM = kBomOptionKeep;
-    }
-}
+void Tprog::ApplyConverterSettings() { rs::ApplyConverterSettings(*SC, *m_converter); }
+
+TProgramParts Tprog::Parts() { return { *SP, *lv_files, *SC, *SSC, *m_converter }; }
 
 // ---- Convert command and driver ----
 
@@ -566,23 +448,10 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
         dialog->Show();
         progress = std::make_unique<TProgressDialogAdapter>(*dialog);
     }
-    // 3.
-    ApplyConverterSettings();
-    TConversionHooks hooks;
-    hooks.RereadItem = [this](int32_t index) {
-        (void)lv_files->RereadItemTextInfo(index);
-        (void)lv_files->RefreshItemFileSize(index);
-    };
-    // The result opens through the desktop's own handler for its type, never through a shell.
-    hooks.OpenFile
-        = [](const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); };
+    // 3. The result opens through the desktop's own handler for its type, never through a shell.
     TItemConverter& converter = ItemConverter ? *ItemConverter : *m_itemConverter;
-    try {
-        m_lastRun = RunConversion(*lv_files, *SSC, converter, progress.get(), selectedOnly, batch, hooks);
-    } catch (...) {
-        m_lastRun = {};
-        m_lastRun.BrokeOff = true;
-    }
+    m_lastRun = RunProgramConversion(Parts(), converter, progress.get(), selectedOnly, batch,
+        [](const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); });
     progress.reset();
     dialog.reset();
     // 7.
@@ -664,48 +533,7 @@ void Tprog::SPOpenFiles(const TStrArray& files, const TStrArray& folders)
 
 void Tprog::SPBatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues)
 {
-    // Without a settings file both tabs are on and every keyword applies with its default; with
-    // one, a tab is on when the file or a keyword of the tab switches it on, and only the keywords
-    // given change the panel.
-    const bool fromFile = SP->BatchSettingsFileGiven;
-    const auto given = [this](const char* key) {
-        const TStrArray& keys = SP->BatchGivenKeys;
-        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
-    };
-    const bool lineBreaksGiven = given("lb") || given("lb-read");
-    const bool encodingGiven = given("enc") || given("enc-read") || given("bom");
-    // 1.
-    if (!fromFile || lineBreaksGiven)
-        SC->SetTabActive(kSCTabLineBreaks, true);
-    if (!fromFile || encodingGiven)
-        SC->SetTabActive(kSCTabEncoding, true);
-    // 2.
-    if (lv_files->GetItemCount() == 0 || SC->GetTabActiveCount() == 0)
-        return;
-    const auto set = [&](const char* key, int32_t controlId, const char* fallback, bool bom) {
-        if (fromFile && !given(key))
-            return;
-        std::string value = keyValues.GetValue(key, fallback);
-        if (bom)
-            value = BatchBomWord(value);
-        (void)SC->SetControlValueByText(controlId, value, false);
-    };
-    set("lb-read", kSCLineBreakRead, "auto", false);
-    set("lb", kSCLineBreakWrite, "keep", false);
-    set("enc-read", kSCEncodingRead, "auto", false);
-    set("enc", kSCEncodingWrite, "keep", false);
-    set("bom", kSCByteOrderMark, "keep", true);
-    // 3.
-    const TConversionRunResult result = ConvertFileList(false, false, true);
-    for (const TFailedItem& failed : result.Failed)
-        SP->ReportBatchMessage(failed.Path + ": " + lv_files->GetStatusText(failed.Status)
-            + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
-    for (const std::string& path : result.NotOpened)
-        SP->ReportBatchMessage(path + ": not opened (no text file extension)");
-    // A batch run has no desktop session of its own, so opening may fail; the script is told.
-    for (const std::string& path : result.OpenFailed)
-        SP->ReportBatchMessage(path + ": not opened (no application could open it)");
-    SP->BatchExitCode = std::max(SP->BatchExitCode, ExitCodeOfRun(result));
+    RunBatchProcess(Parts(), keyValues, [] { return ConvertFileList(false, false, true); });
 }
 
 // ---- Window size and splitter ----

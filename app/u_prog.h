@@ -1,11 +1,13 @@
 // The main window: the file list on the left, the options panel and the storage panel on the
 // right, the File menu and the convert command. It owns the program's one converter, wires the
-// list, the panels and the program object together, and answers their events; the conversion run
-// itself is ConvertFileList, which batch mode runs too, without the window ever being shown.
+// list, the panels and the program object together (through ProgramParts, as the batch run without
+// a window does), and answers their events; the conversion run itself is ConvertFileList. Started
+// with a batch command line it runs the same batch procedure without ever being shown.
 #pragma once
 
 #include "app/KVLConversionDriver.h"
 #include "app/KVTProgObj.h"
+#include "app/ProgramParts.h"
 #include "foundation/KVLArrayObjects.h"
 #include "foundation/KVLBasic.h"
 
@@ -101,6 +103,8 @@ public:
     // Copies the options panel's current choices into the converter; an inactive tab reads with
     // detection and keeps what it would change.
     void ApplyConverterSettings();
+    // The window's list, panels and converter as the parts every run of the program has.
+    [[nodiscard]] TProgramParts Parts();
     void UpdateFormTexts();
     void FitStatusColumn();
     void RefreshFileCount();
@@ -128,7 +132,6 @@ protected:
 
 private:
     void BuildForm();
-    void BuildColumns();
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<TRewriterObj> m_converter;

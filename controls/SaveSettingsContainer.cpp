@@ -6,10 +6,8 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "foundation/KVLBasic.h"
-#include "config/KVLDocINI.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace rs {
 
@@ -55,36 +51,10 @@ namespace {
             dash == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, dash));
     }
 
-    // The folder of a target path: the text before its last "/", the root keeping its "/".
-    std::string FolderOfTarget(const std::string& target)
-    {
-        const size_t slash = target.rfind('/');
-        if (slash == std::string::npos)
-            return std::string();
-        return slash == 0 ? std::string("/") : target.substr(0, slash);
-    }
-
-    bool IsExistingFolder(const std::string& folder)
-    {
-        std::error_code error;
-        return !folder.empty() && std::filesystem::is_directory(folder, error);
-    }
-
 } // namespace
-
-TDateTime CurrentLocalDateTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    const std::optional<TDateTime> day = TryEncodeDate(date.year(), date.month(), date.day());
-    const std::optional<TDateTime> clock = TryEncodeTime(time.hour(), time.minute(), time.second(), time.msec());
-    return day && clock ? ComposeDateTime(*day, *clock) : TDateTime(0);
-}
 
 TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     : QWidget(parent)
-    , Clock(CurrentLocalDateTime)
 {
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
@@ -210,85 +180,52 @@ void TSaveSettingsContainer::FormatChangedByUser(const QString& text)
         OnChange(this);
 }
 
-void TSaveSettingsContainer::SetValFolder(const std::string& value)
+void TSaveSettingsContainer::ValueChanged(TSaveSettingsValue value)
 {
-    if (value == m_valFolder)
-        return;
-    m_valFolder = value;
-    const QSignalBlocker blocker(m_folderCombo);
-    m_folderCombo->setCurrentText(QString::fromStdString(value));
+    switch (value) {
+    case ssvFolder:
+    case ssvName: {
+        QComboBox* combo = value == ssvFolder ? m_folderCombo : m_nameCombo;
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentText(QString::fromStdString(value == ssvFolder ? m_valFolder : m_valName));
+        break;
+    }
+    case ssvFormat:
+        ShowValues();
+        break;
+    case ssvOverwriteFile: {
+        // The radio buttons uncheck each other, so both stay quiet.
+        const QSignalBlocker blockOverwrite(m_overwriteButton);
+        const QSignalBlocker blockSaveAsNew(m_saveAsNewButton);
+        (m_optOverwriteFile ? m_overwriteButton : m_saveAsNewButton)->setChecked(true);
+        break;
+    }
+    case ssvDeleteOriginalFile:
+        SetCheckedWithoutEvents(m_deleteCheckBox, m_optDeleteOriginalFile);
+        break;
+    case ssvOpenFileAfterCreating:
+        SetCheckedWithoutEvents(m_openCheckBox, m_optOpenFileAfterCreating);
+        break;
+    }
 }
 
-void TSaveSettingsContainer::SetValName(const std::string& value)
+void TSaveSettingsContainer::OfferChanged(TSaveSettingsValue value)
 {
-    if (value == m_valName)
+    switch (value) {
+    case ssvOverwriteFile:
+        m_overwriteButton->setVisible(ShowOverwriteFile());
+        m_saveAsNewButton->setVisible(ShowOverwriteFile());
+        ApplyIndentRule();
+        break;
+    case ssvDeleteOriginalFile:
+        m_deleteCheckBox->setVisible(ShowDeleteOriginalFile());
+        break;
+    case ssvOpenFileAfterCreating:
+        m_openCheckBox->setVisible(ShowOpenFileAfterCreating());
+        break;
+    default:
         return;
-    m_valName = value;
-    const QSignalBlocker blocker(m_nameCombo);
-    m_nameCombo->setCurrentText(QString::fromStdString(value));
-}
-
-void TSaveSettingsContainer::SetValFormat(const std::string& value)
-{
-    if (value == m_valFormat)
-        return;
-    m_valFormat = value;
-    ShowValues();
-}
-
-void TSaveSettingsContainer::SetOptOverwriteFile(bool value)
-{
-    if (value == m_optOverwriteFile)
-        return;
-    m_optOverwriteFile = value;
-    // The radio buttons uncheck each other, so both stay quiet.
-    const QSignalBlocker blockOverwrite(m_overwriteButton);
-    const QSignalBlocker blockSaveAsNew(m_saveAsNewButton);
-    (value ? m_overwriteButton : m_saveAsNewButton)->setChecked(true);
-}
-
-void TSaveSettingsContainer::SetOptDeleteOriginalFile(bool value)
-{
-    if (value == m_optDeleteOriginalFile)
-        return;
-    m_optDeleteOriginalFile = value;
-    SetCheckedWithoutEvents(m_deleteCheckBox, value);
-}
-
-void TSaveSettingsContainer::SetOptOpenFileAfterCreating(bool value)
-{
-    if (value == m_optOpenFileAfterCreating)
-        return;
-    m_optOpenFileAfterCreating = value;
-    SetCheckedWithoutEvents(m_openCheckBox, value);
-}
-
-void TSaveSettingsContainer::SetShowOverwriteFile(bool value)
-{
-    if (value == m_showOverwriteFile)
-        return;
-    m_showOverwriteFile = value;
-    m_overwriteButton->setVisible(value);
-    m_saveAsNewButton->setVisible(value);
-    ApplyIndentRule();
-    ApplySpacingRule();
-}
-
-void TSaveSettingsContainer::SetShowDeleteOriginalFile(bool value)
-{
-    if (value == m_showDeleteOriginalFile)
-        return;
-    m_showDeleteOriginalFile = value;
-    m_deleteCheckBox->setVisible(value);
-    ApplySpacingRule();
-}
-
-void TSaveSettingsContainer::SetShowOpenFileAfterCreating(bool value)
-{
-    if (value == m_showOpenFileAfterCreating)
-        return;
-    m_showOpenFileAfterCreating = value;
-    m_openCheckBox->setVisible(value);
+    }
     ApplySpacingRule();
 }
 
@@ -353,7 +290,7 @@ void TSaveSettingsContainer::SetCaptionFormat(const std::string& value)
 
 void TSaveSettingsContainer::ApplyIndentRule()
 {
-    const int indent = m_showOverwriteFile ? fontMetrics().horizontalAdvance(QStringLiteral("wo")) : 0;
+    const int indent = ShowOverwriteFile() ? fontMetrics().horizontalAdvance(QStringLiteral("wo")) : 0;
     int captionWidth = 0;
     for (QLabel* label : { m_folderLabel, m_nameLabel, m_formatLabel })
         captionWidth = std::max(captionWidth, label->sizeHint().width());
@@ -376,10 +313,10 @@ void TSaveSettingsContainer::ApplySpacingRule()
 {
     const int small = m_verticalControlDistanceSmall;
     const int large = m_verticalControlDistanceLarge;
-    const bool checkBoxShown = m_showOpenFileAfterCreating || m_showDeleteOriginalFile;
+    const bool checkBoxShown = ShowOpenFileAfterCreating() || ShowDeleteOriginalFile();
     // Gaps between neighbours are the larger of the two spacings that meet there.
-    const int folderTop = m_showOverwriteFile ? std::max(1, large) : 0;
-    const int folderBottom = m_showOverwriteFile ? large : small;
+    const int folderTop = ShowOverwriteFile() ? std::max(1, large) : 0;
+    const int folderBottom = ShowOverwriteFile() ? large : small;
     const auto setRow = [](TRawPanel* row, int top, int bottom) {
         const QMargins margins = row->layout()->contentsMargins();
         row->layout()->setContentsMargins(margins.left(), top, margins.right(), bottom);
@@ -387,11 +324,11 @@ void TSaveSettingsContainer::ApplySpacingRule()
     setRow(m_folderRow, folderTop, 0);
     setRow(m_nameRow, std::max(folderBottom, large), 0);
     setRow(m_formatRow, std::max(small, large), checkBoxShown ? std::max(large, 1) : small);
-    m_overwriteSpacer->changeSize(0, m_showOverwriteFile ? 1 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_overwriteSpacer->changeSize(0, ShowOverwriteFile() ? 1 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_saveAsNewSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_openSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_deleteSpacer->changeSize(
-        0, m_showOpenFileAfterCreating && m_showDeleteOriginalFile ? 1 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        0, ShowOpenFileAfterCreating() && ShowDeleteOriginalFile() ? 1 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout()->invalidate();
 }
 
@@ -482,117 +419,6 @@ void TSaveSettingsContainer::ShowValues()
                 break;
             }
     }
-}
-
-bool TSaveSettingsContainer::EnsureTargetFolder(const std::string& target)
-{
-    if (!CreateFolderIfNotExists)
-        return true;
-    const std::string folder = FolderOfTarget(target);
-    if (folder.empty())
-        return false;
-    if (RunKnownFolder && *RunKnownFolder == folder)
-        return true;
-    bool made = IsExistingFolder(folder);
-    if (!made) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        made = !error && IsExistingFolder(folder);
-    }
-    if (made && RunKnownFolder)
-        *RunKnownFolder = folder;
-    return made;
-}
-
-bool TSaveSettingsContainer::GetOutputFileName(const std::string& source, std::string& target, bool createFolder)
-{
-    target.clear();
-    if (m_showOverwriteFile && m_overwriteButton->isChecked()) {
-        target = source;
-        if (target.empty() || target.front() != '/')
-            return false;
-        // A preview only looks: the source's folder must be there.
-        return createFolder ? EnsureTargetFolder(target) : IsExistingFolder(FolderOfTarget(target));
-    }
-    m_creator.Clear();
-    m_creator.SetFolderNew(m_valFolder);
-    m_creator.SetNameNew(m_valName);
-    // The extension is the format's text before its first blank ("TXT - Text" gives TXT).
-    const std::string format = TrimControlAndSpace(m_valFormat);
-    m_creator.SetExtensionNew(format.substr(0, format.find(' ')));
-    m_creator.FileCount = FileInfoFileCount;
-    m_creator.FileNumber = FileInfoFileNumber;
-    const TDateTime moment = RunDateTime ? *RunDateTime : (Clock ? Clock() : CurrentLocalDateTime());
-    const std::optional<std::string> formed = m_creator.GetTargetFileName(source, moment);
-    if (!formed)
-        return false;
-    target = *formed;
-    // A relative target would land wherever the program happens to run.
-    if (target.front() != '/')
-        return false;
-    return createFolder ? EnsureTargetFolder(target) : true;
-}
-
-bool TSaveSettingsContainer::SetValuesFromFileName(const std::string& path)
-{
-    if (path.empty())
-        return false;
-    std::string folder;
-    std::string name;
-    std::string extension;
-    if (SplitFilePath(path, folder, name, extension)) {
-        SetValFolder(folder);
-        SetValName(name);
-        SetValFormat(extension);
-        return true;
-    }
-    std::string withoutExtension;
-    if (SplitNameExt(path, withoutExtension, extension)) {
-        SetValName(withoutExtension);
-        SetValFormat(extension);
-        return true;
-    }
-    return false;
-}
-
-void TSaveSettingsContainer::LoadFromINI(const TDocINI& ini, const std::string& section)
-{
-    std::string text;
-    if (ini.TryReadString(section, "folder", text))
-        SetValFolder(text);
-    if (ini.TryReadString(section, "name", text))
-        SetValName(text);
-    if (ini.TryReadString(section, "format", text))
-        SetValFormat(text);
-    if (m_showOverwriteFile && ini.TryReadString(section, "overwrite_file", text))
-        SetOptOverwriteFile(text == "1");
-    if (m_showDeleteOriginalFile && ini.TryReadString(section, "delete_original_file", text))
-        SetOptDeleteOriginalFile(text == "1");
-    if (m_showOpenFileAfterCreating && ini.TryReadString(section, "open_file_after_creating", text))
-        SetOptOpenFileAfterCreating(text == "1");
-}
-
-void TSaveSettingsContainer::SaveToINI(TDocINI& ini, const std::string& section) const
-{
-    ini.WriteString(section, "folder", m_valFolder);
-    ini.WriteString(section, "name", m_valName);
-    ini.WriteString(section, "format", m_valFormat);
-    if (m_showOverwriteFile)
-        ini.WriteBool(section, "overwrite_file", m_optOverwriteFile);
-    if (m_showDeleteOriginalFile)
-        ini.WriteBool(section, "delete_original_file", m_optDeleteOriginalFile);
-    if (m_showOpenFileAfterCreating)
-        ini.WriteBool(section, "open_file_after_creating", m_optOpenFileAfterCreating);
-}
-
-void TSaveSettingsContainer::ResetToDefaults()
-{
-    if (m_showOverwriteFile)
-        SetOptOverwriteFile(DefaultOptOverwriteFile);
-    if (m_showDeleteOriginalFile)
-        SetOptDeleteOriginalFile(DefaultOptDeleteOriginalFile);
-    if (m_showOpenFileAfterCreating)
-        SetOptOpenFileAfterCreating(DefaultOptOpenFileAfterCreating);
 }
 
 } // namespace rs

@@ -519,32 +519,4 @@ void TSettingsContainerSpr::ResetToDefaults()
     TSettingsContainer::ResetToDefaults();
 }
 
-void AddLineBreakAndEncodingTabs(TSettingsContainerSpr& panel)
-{
-    constexpr uint16_t kSprLineBreaks = 105;
-    constexpr uint16_t kSprEncoding = 247;
-    constexpr uint16_t kSprReadAs = 172;
-    constexpr uint16_t kSprSaveAs = 162;
-    constexpr uint16_t kSprWriteBom = 262;
-    constexpr uint16_t kSprKeep = 97;
-    constexpr uint16_t kSprYes = 150;
-    constexpr uint16_t kSprNo = 151;
-
-    panel.AddTabSpr(kSprLineBreaks, "linebreaks", kSCTabLineBreaks, false, false, 0, 0, 0, false, false, false);
-    panel.AddLineBreakComboBoxSpr(
-        kSCTabLineBreaks, "import", 2, true, false, true, true, kSprReadAs, kSCLineBreakRead, false);
-    panel.AddLineBreakComboBoxSpr(
-        kSCTabLineBreaks, "export", 3, false, true, true, true, kSprSaveAs, kSCLineBreakWrite, true);
-    panel.AddHTMLTextSpr(kSCTabLineBreaks, int64_t(2), true);
-
-    panel.AddTabSpr(kSprEncoding, "encoding", kSCTabEncoding, false, false, 0, 0, 0, false, false, false);
-    panel.AddCodePageComboBoxSpr(kSCTabEncoding, "import", 2, true, false, kSprReadAs, kSCEncodingRead, false);
-    panel.AddCodePageComboBoxSpr(kSCTabEncoding, "export", 3, false, true, kSprSaveAs, kSCEncodingWrite, true);
-    panel.AddIDComboBoxSpr(kSCTabEncoding, "bom", 3, "keep", kSprWriteBom, kSCByteOrderMark, false, true);
-    panel.AddComboItemSpr(kSCByteOrderMark, 3, "keep", kSprKeep);
-    panel.AddComboItemSpr(kSCByteOrderMark, 1, "yes", kSprYes);
-    panel.AddComboItemSpr(kSCByteOrderMark, 2, "no", kSprNo);
-    panel.AddHTMLTextSpr(kSCTabEncoding, int64_t(3), true);
-}
-
 } // namespace rs

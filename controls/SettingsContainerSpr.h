@@ -1,9 +1,10 @@
 // The options panel in the user's language: tab captions, control captions, item texts and help
-// texts are given as text ids and read again from the text table on every language change. Also the
-// one place that puts this program's two tabs, "linebreaks" and "encoding", into a panel.
+// texts are given as text ids and read again from the text table on every language change. This
+// program's two tabs come from SettingsContainerTabs.
 #pragma once
 
 #include "controls/SettingsContainer.h"
+#include "controls/SettingsContainerTabs.h"
 #include "localisation/SprConsts.h"
 
 #include <QPointer>
@@ -75,19 +76,5 @@ private:
     std::unique_ptr<TBaseActionList> m_actionList;
     std::vector<QPointer<TSettingsContainerActionListEditorSpr>> m_editors;
 };
-
-// Control ids of the two tabs, read by the main window, the conversion driver and batch mode.
-inline constexpr int32_t kSCLineBreakRead = 1;
-inline constexpr int32_t kSCLineBreakWrite = 2;
-inline constexpr int32_t kSCLineBreakHelp = 3;
-inline constexpr int32_t kSCEncodingRead = 4;
-inline constexpr int32_t kSCEncodingWrite = 5;
-inline constexpr int32_t kSCByteOrderMark = 6;
-inline constexpr int32_t kSCEncodingHelp = 7;
-inline constexpr int32_t kSCTabLineBreaks = 0;
-inline constexpr int32_t kSCTabEncoding = 1;
-
-// Adds the "linebreaks" tab (0) and the "encoding" tab (1) with their records, ids 1 to 7.
-void AddLineBreakAndEncodingTabs(TSettingsContainerSpr& panel);
 
 } // namespace rs

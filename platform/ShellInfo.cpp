@@ -1,8 +1,10 @@
 // Volume labels, existing paths, special folders and the file manager's properties window. The
 // properties window is asked for over the session bus with the gdbus tool, so that the program needs
 // no bus library of its own; without the tool or a file manager on the bus the window is unavailable.
+// Files are opened through the desktop's own opener tool, which needs no graphical toolkit here.
 #include "platform/ShellInfo.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -110,6 +112,19 @@ bool ShowFilePropertiesWindow(const std::string& absolutePath)
         return false;
     // The call returns once the file manager took the request; its window then lives on its own.
     return QProcess::startDetached(QStringLiteral("gdbus"), arguments);
+}
+
+bool OpenWithDefaultApplication(const std::string& absolutePath)
+{
+    // An absolute path also never reads as one of the opener's options.
+    if (absolutePath.empty() || absolutePath.front() != '/')
+        return false;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    return QProcess::startDetached(opener, { QFile::decodeName(QByteArray::fromStdString(absolutePath)) });
 }
 
 } // namespace rs

@@ -1,6 +1,7 @@
 // What the program asks of the desktop about a path: the label of the volume the path lies on, the
 // long form of a path (the path itself when it exists, there being no short names here), the user's
-// special folders, and the file manager's properties window of a file over the session bus.
+// special folders, the file manager's properties window of a file over the session bus, and opening
+// a file with the desktop's application for its type.
 #pragma once
 
 #include <string>
@@ -25,5 +26,10 @@ namespace rs {
 // Asks that file manager to show the properties window of the absolute path; False when the request
 // could not be sent. The window belongs to the file manager and stays open on its own.
 bool ShowFilePropertiesWindow(const std::string& absolutePath);
+
+// Hands the absolute path to the desktop's opener (xdg-open), as one argument and without a shell;
+// the application it picks lives on its own. False when nothing was started: a path that is not
+// absolute, no display to show it on, or no opener installed.
+bool OpenWithDefaultApplication(const std::string& absolutePath);
 
 } // namespace rs

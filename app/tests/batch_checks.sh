@@ -73,6 +73,25 @@ got=$(printf 'p\r\n' >$d/p.txt; printf '[storage]\r\nname=<keep>\r\n[linebreaks]
 expect "8 settings file" "   p  \n
 rc=2" "$got"
 
+# A settings profile reaches the list, the storage values and the options alike; the start profile
+# in the settings folder is not read by a batch run.
+got=$(mkdir -p $d/c/Runeshift $d/pf/sub; printf '[linebreaks]\r\nactive=1\r\nexport=CR\r\n' >$d/c/Runeshift/start.rsx
+    printf 'a\r\n' >$d/pf/a.txt; printf 'b\r\n' >$d/pf/sub/b.txt
+    printf '[filelist]\r\nsubdirectories=0\r\n[storage]\r\nfolder=%s\r\nname=%%name%%-p\r\n[encoding]\r\nactive=1\r\nexport=UTF-16LE\r\nbom=yes\r\n' $d/pout >$d/prof.rsx
+    $r -batch $d/prof.rsx $d/pf; echo rc=$?; ls $d/pout; od -An -tx1 $d/pout/a-p.txt; od -An -c $d/pf/sub/b.txt; rm $d/c/Runeshift/start.rsx)
+expect "8 profile without the start profile" "rc=0
+a-p.txt
+ ff fe 61 00 0d 00 0a 00
+   b  \r  \n" "$got"
+
+# A batch run makes no graphical application: no platform is loaded, so a display the user named
+# that cannot be reached does not stop it.
+got=$(printf 'g\r\n' >$d/g.txt; LD_DEBUG=files QT_QPA_PLATFORM=xcb DISPLAY=:97 $r -batch $d/g.txt lb=lf 2>$d/ld.txt; echo rc=$?
+    grep -c 'platforms/' $d/ld.txt; od -An -c $d/g.txt)
+expect "no platform loaded" "rc=0
+0
+   g  \n" "$got"
+
 # 9. Hidden files only when asked; files without an extension are text files too.
 got=$(mkdir $d/n; printf 'r\r\n' >$d/n/README; printf 's\r\n' >$d/n/.bashrc; $r -batch $d/n filter-hiddenfiles=1 lb=lf; ls -A $d/n; cat -A $d/n/README)
 expect "9 hidden files" ".bashrc

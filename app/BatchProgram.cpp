@@ -1,0 +1,50 @@
+// The batch run without a window.
+#include "app/BatchProgram.h"
+
+#include "platform/ProgramInfo.h"
+#include "platform/ShellInfo.h"
+
+#include <algorithm>
+#include <string>
+
+namespace rs {
+
+TBatchProgram::TBatchProgram()
+    : m_program(std::make_unique<TKVTProgObj>(nullptr))
+{
+    m_program->setObjectName(QStringLiteral("SP"));
+    SetUpProgramFileList(m_list);
+    SetUpProgramParts(Parts(), { m_optionsLink, m_listLink, m_storageLink }, [this] { return Convert(); });
+}
+
+TBatchProgram::~TBatchProgram() = default;
+
+TProgramParts TBatchProgram::Parts() { return { *m_program, m_list, m_options, m_storage, m_converter }; }
+
+bool TBatchProgram::Start()
+{
+    TStrArray parameters = CommandLineParameters();
+    if (!parameters.empty())
+        parameters.erase(parameters.begin());
+    return Start(parameters);
+}
+
+bool TBatchProgram::Start(const TStrArray& parameters)
+{
+    // Start-up decides batch mode by the same words; a run it would not take as one needs the window.
+    const bool batchWord = std::any_of(parameters.begin(), parameters.end(),
+        [](const std::string& parameter) { return parameter == "-batch" || parameter == "-cl"; });
+    if (!m_program->EnableBatchProcessor || !batchWord)
+        return false;
+    (void)m_program->StartProgram(parameters);
+    return m_program->BatchMode;
+}
+
+TConversionRunResult TBatchProgram::Convert()
+{
+    // Without a toolkit for the desktop the written files go to the desktop's opener tool.
+    return RunProgramConversion(Parts(), ItemConverter ? *ItemConverter : m_itemConverter, nullptr, false, true,
+        [](const std::string& path) { return OpenWithDefaultApplication(path); });
+}
+
+} // namespace rs

@@ -1,0 +1,212 @@
+// The window-free parts of the program and the batch procedure.
+#include "app/ProgramParts.h"
+
+#include "app/KVLBatchParams.h"
+#include "app/KVTProgObj.h"
+#include "app/ProgramIdentity.h"
+#include "controls/SaveSettingsContainerModel.h"
+#include "controls/SettingsContainerModel.h"
+#include "controls/SettingsContainerTabs.h"
+#include "filelist/FileListViewCore.h"
+#include "textengine/KVLRewriterObjects.h"
+
+#include <algorithm>
+
+namespace rs {
+
+namespace {
+
+    struct TColumnRow
+    {
+        TFileListViewColumnType type;
+        bool shown;
+        int32_t width;
+    };
+
+    constexpr TColumnRow kColumns[] = {
+        { flvColNumbering, false, 70 },
+        { flvColName, true, 170 },
+        { flvColFolder, false, 80 },
+        { flvColExt, true, 75 },
+        { flvColType, false, 100 },
+        { flvColStatus, true, 160 },
+        { flvColTextEncoding, true, 100 },
+        { flvColTextBOM, true, 50 },
+        { flvColTextLineBreakType, true, 95 },
+        { flvColTextLineCount, false, 70 },
+        { flvColTextCharCount, false, 70 },
+        { flvColTextWordCount, false, 70 },
+        { flvColSize, true, 100 },
+        { flvColDateCreated, false, 100 },
+        { flvColDateModified, false, 100 },
+        { flvColDateAccessed, false, 100 },
+        { flvColAttributeHidden, false, 100 },
+        { flvColAttributeReadOnly, false, 100 },
+        { flvColPath, true, 150 },
+        { flvColCustomDynamicContent, true, 150 },
+        { flvColCheckSumMD5, false, 100 },
+        { flvColCheckSumCRC32, false, 100 },
+        { flvColCheckSumCRC32B, false, 100 },
+    };
+
+} // namespace
+
+void SetUpProgramFileList(TFileListViewCore& list)
+{
+    list.AllowDublicates = false;
+    list.SetAllowItemRearranging(false);
+    list.AllowColumnCustomization = true;
+    list.AddOnlyTextFiles = true;
+    list.AddOnlyTextFilesDefault = true;
+    list.OpenFileOnDoubleClick = false;
+    list.SetShowFileIcons(true);
+    list.SetShowStandardPopUpMenu(true);
+    list.ShowFilterOptOnlyTextFiles = true;
+    list.DateFormat = "dd.mm.yyyy hh:nn:ss";
+    list.CollectFilesRemoved = true;
+    list.FileListExportExt = "filelist";
+    list.SetReadOutTextInfo(true);
+    list.ReadOutDates = true;
+    list.ClearItemsAndColumns();
+    for (const TColumnRow& column : kColumns)
+        list.AddColumn(column.type, column.shown, column.width);
+}
+
+void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& links, const TBatchConversion& convert)
+{
+    TKVTProgObj& program = parts.Program;
+    // The list's columns on the settings window's "general" page.
+    const int32_t general = program.AddSettingsTab(14, "general");
+    program.AddSettingsTabEntry(general, 211, true, false, 0, 0);
+    program.AddSettingsTabEntry(general, 449, false, false, 0, 0);
+    program.AddSettingsTabFileListEntry(general, 448, &links.List, false, 0);
+    // The options' tabs; a changed choice reaches the converter at once.
+    AddLineBreakAndEncodingTabs(parts.Options);
+    parts.Options.OnCustomTabValueChange
+        = [&converter = parts.Converter](QWidget*, int32_t controlId, const std::string&, int32_t value, double) {
+              switch (controlId) {
+              case kSCLineBreakRead:
+                  converter.LineBreakRead = uint32_t(value);
+                  break;
+              case kSCLineBreakWrite:
+                  converter.LineBreakWrite = uint32_t(value);
+                  break;
+              case kSCEncodingRead:
+                  converter.CodePageRead = uint32_t(value);
+                  break;
+              case kSCEncodingWrite:
+                  converter.CodePageWrite = uint32_t(value);
+                  break;
+              case kSCByteOrderMark:
+                  converter.CodePageWriteBOM = uint32_t(value);
+                  break;
+              default:
+                  break;
+              }
+          };
+    program.Settings().RegisterSaveSettingsContainer(&links.Storage, "storage");
+    program.SetInfoHelpTexts(int64_t { 7 }, int64_t { 8 }, int64_t { 9 }, int64_t { 10 });
+    program.AddBatchKeyword("lb-read", "auto");
+    program.AddBatchKeyword("lb", "keep");
+    program.AddBatchKeyword("enc-read", "auto");
+    program.AddBatchKeyword("enc", "keep");
+    program.AddBatchKeyword("bom", "keep");
+    program.BatchLoadStartSettingsInBatchMode = false;
+    program.SetFileListView(&parts.List);
+    program.SetSaveSettingsContainer(&parts.Storage);
+    program.Settings().RegisterSettingsContainer(&links.Options);
+    program.Settings().RegisterFileListView(&links.List, "filelist");
+    program.OnBatchProcess = [parts, convert](const TStrArray&, const TStrArray&, const TStrArray&,
+                                 TKeyValueArrayObj& keyValues) { RunBatchProcess(parts, keyValues, convert); };
+    ApplyProgramIdentity(program, plAtStart);
+}
+
+void ApplyConverterSettings(const TSettingsContainerModel& options, TRewriterObj& converter)
+{
+    if (options.GetTabActive(kSCTabLineBreaks)) {
+        converter.LineBreakRead = uint32_t(options.GetControlValueInt(kSCLineBreakRead, 2));
+        converter.LineBreakWrite = uint32_t(options.GetControlValueInt(kSCLineBreakWrite, 3));
+    } else {
+        converter.LineBreakRead = kRewriterLineBreakAuto;
+        converter.LineBreakWrite = kRewriterLineBreakKeep;
+    }
+    if (options.GetTabActive(kSCTabEncoding)) {
+        converter.CodePageRead = uint32_t(options.GetControlValueInt(kSCEncodingRead, 2));
+        converter.CodePageWrite = uint32_t(options.GetControlValueInt(kSCEncodingWrite, 3));
+        converter.CodePageWriteBOM = uint32_t(options.GetControlValueInt(kSCByteOrderMark, 3));
+    } else {
+        converter.CodePageRead = kRewriterCodePageAuto;
+        converter.CodePageWrite = kRewriterCodePageKeep;
+        converter.CodePageWriteBOM = kBomOptionKeep;
+    }
+}
+
+void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, const TBatchConversion& convert)
+{
+    TKVTProgObj& program = parts.Program;
+    TSettingsContainerModel& options = parts.Options;
+    // Without a settings file both tabs are on and every keyword applies with its default; with
+    // one, a tab is on when the file or a keyword of the tab switches it on, and only the keywords
+    // given change the options.
+    const bool fromFile = program.BatchSettingsFileGiven;
+    const auto given = [&program](const char* key) {
+        const TStrArray& keys = program.BatchGivenKeys;
+        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
+    };
+    const bool lineBreaksGiven = given("lb") || given("lb-read");
+    const bool encodingGiven = given("enc") || given("enc-read") || given("bom");
+    // 1.
+    if (!fromFile || lineBreaksGiven)
+        options.SetTabActive(kSCTabLineBreaks, true);
+    if (!fromFile || encodingGiven)
+        options.SetTabActive(kSCTabEncoding, true);
+    // 2.
+    if (parts.List.GetItemCount() == 0 || options.GetTabActiveCount() == 0)
+        return;
+    const auto set = [&](const char* key, int32_t controlId, const char* fallback, bool bom) {
+        if (fromFile && !given(key))
+            return;
+        std::string value = keyValues.GetValue(key, fallback);
+        if (bom)
+            value = BatchBomWord(value);
+        (void)options.SetControlValueByText(controlId, value, false);
+    };
+    set("lb-read", kSCLineBreakRead, "auto", false);
+    set("lb", kSCLineBreakWrite, "keep", false);
+    set("enc-read", kSCEncodingRead, "auto", false);
+    set("enc", kSCEncodingWrite, "keep", false);
+    set("bom", kSCByteOrderMark, "keep", true);
+    // 3.
+    const TConversionRunResult result = convert();
+    for (const TFailedItem& failed : result.Failed)
+        program.ReportBatchMessage(failed.Path + ": " + parts.List.GetStatusText(failed.Status)
+            + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
+    for (const std::string& path : result.NotOpened)
+        program.ReportBatchMessage(path + ": not opened (no text file extension)");
+    // A batch run may have no desktop session of its own, so opening may fail; the script is told.
+    for (const std::string& path : result.OpenFailed)
+        program.ReportBatchMessage(path + ": not opened (no application could open it)");
+    program.BatchExitCode = std::max(program.BatchExitCode, ExitCodeOfRun(result));
+}
+
+TConversionRunResult RunProgramConversion(const TProgramParts& parts, TItemConverter& converter,
+    TConversionProgress* progress, bool selectedOnly, bool batch,
+    const std::function<bool(const std::string& path)>& openFile)
+{
+    ApplyConverterSettings(parts.Options, parts.Converter);
+    TConversionHooks hooks;
+    hooks.RereadItem = [&list = parts.List](int32_t index) {
+        (void)list.RereadItemTextInfo(index);
+        (void)list.RefreshItemFileSize(index);
+    };
+    hooks.OpenFile = openFile;
+    try {
+        return RunConversion(parts.List, parts.Storage, converter, progress, selectedOnly, batch, hooks);
+    } catch (...) {
+        TConversionRunResult broken;
+        broken.BrokeOff = true;
+        return broken;
+    }
+}
+
+} // namespace rs

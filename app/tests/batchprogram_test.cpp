@@ -1,0 +1,142 @@
+// Tests of the batch run without a window: with only the core application object in the process (no
+// graphical application, no widget, no display), command lines convert, apply a settings file, stop
+// at unusable values, name failed items in the locale's language (a right-to-left one too) and name
+// a result no desktop could open, each with its exit code and the bytes it left; a program folder
+// that would warn the window's user does not stop a batch run.
+#include "app/BatchProgram.h"
+#include "localisation/SprResGlobal.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    // The one application object of this test program; a widget or a graphical application's
+    // service touched by the batch run would abort it.
+    void EnsureCoreApplication()
+    {
+        static int argc = 1;
+        static char name[] = "batchprogram_test";
+        static char* argv[] = { name, nullptr };
+        static QCoreApplication application(argc, argv);
+    }
+
+    class BatchProgram : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureCoreApplication();
+            ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+            ::setenv("LANG", "C", 1);
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_MESSAGES");
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+        }
+        void TearDown() override
+        {
+            ::setenv("LANG", "C", 1);
+            SetSprLanguage(kLanguageIdEN);
+        }
+
+        // One run: its exit code, with the lines it reported collected.
+        int32_t Run(const TStrArray& parameters, const std::string& programDir = {})
+        {
+            TBatchProgram program;
+            program.Program().SetProgramDir(programDir.empty() ? config.path().string() : programDir);
+            program.Program().OnBatchMessage = [this](const std::string& line) { messages.push_back(line); };
+            EXPECT_TRUE(program.Start(parameters));
+            EXPECT_EQ(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
+            return program.Program().BatchExitCode;
+        }
+
+        std::string File(const std::string& name) const { return (files.path() / name).string(); }
+
+        TTempFolder config { "rs-batchprogram-config" };
+        TTempFolder files { "rs-batchprogram-files" };
+        TStrArray messages;
+    };
+
+    TEST_F(BatchProgram, CommandLinesConvertAndReportAsTheWindowsBatchRunDoes)
+    {
+        WriteBytes(File("blocker"), "q");
+        WriteBytes(File("k.rsx"),
+            "[storage]\r\nfolder=" + File("out")
+                + "\r\nname=%name%-k\r\n[encoding]\r\nactive=1\r\nexport=UTF-16LE\r\n"
+                  "bom=yes\r\n");
+        struct
+        {
+            const char* name;
+            const char* language;
+            TStrArray parameters; // "@" stands for the source file
+            int32_t exitCode;
+            TStrArray messages; // each after the source's path and ": "
+            std::string target; // "" for the source itself
+            std::string bytes;
+        } const cases[] = {
+            { "line breaks", "C", { "-batch", "@", "lb=LF" }, 0, {}, "", "a\nb\n" },
+            { "encoding with the other switch", "C", { "-cl", "@", "enc=UTF-16LE", "bom=1" }, 0, {}, "",
+                std::string("\xff\xfe"
+                            "a\0\r\0\n\0b\0\r\0\n\0",
+                    14) },
+            { "settings file", "C", { "-batch", File("k.rsx"), "@" }, 0, {}, "out/s-k.txt",
+                std::string("\xff\xfe"
+                            "a\0\r\0\n\0b\0\r\0\n\0",
+                    14) },
+            { "unusable value", "C", { "-batch", "@", "enc=cp1252" }, 2, {}, "", "a\r\nb\r\n" },
+            { "uncreatable folder", "C", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
+                { "Error - Invalid Filename" }, "", "a\r\nb\r\n" },
+            { "in German", "de_DE.UTF-8", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
+                { "Fehler - Ung\xc3\xbcltiger Dateiname" }, "", "a\r\nb\r\n" },
+            { "in Arabic", "ar_EG.UTF-8", { "-batch", "@", "lb=lf" }, 0, {}, "", "a\nb\n" },
+            { "no desktop to open the result", "C", { "-batch", "@", "openfile=1", "save-folder=" + File("o") }, 0,
+                { "not opened (no application could open it)" }, "o/s.txt", "a\r\nb\r\n" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string source = File("s.txt");
+            WriteBytes(source, "a\r\nb\r\n");
+            TStrArray parameters = c.parameters;
+            for (std::string& parameter : parameters)
+                if (parameter == "@")
+                    parameter = source;
+            ::setenv("LANG", c.language, 1);
+            messages.clear();
+            EXPECT_EQ(Run(parameters), c.exitCode);
+            const std::string reported = c.target.empty() ? source : File(c.target);
+            TStrArray expected;
+            for (const std::string& message : c.messages)
+                expected.push_back(reported + ": " + message);
+            if (c.exitCode == 2)
+                EXPECT_EQ(messages.size(), 1u);
+            else
+                EXPECT_EQ(messages, expected);
+            EXPECT_EQ(Hex(ReadBytes(c.target.empty() ? source : File(c.target))), Hex(c.bytes));
+        }
+    }
+
+    // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no
+    // window to show the warning in and converts all the same.
+    TEST_F(BatchProgram, AProgramFolderNamedLikeAZipArchiveDoesNotStopTheRun)
+    {
+        const std::string source = File("z.txt");
+        WriteBytes(source, "z\r\n");
+        std::filesystem::create_directories(files.path() / "tool.zip");
+        EXPECT_EQ(Run({ "-batch", source, "lb=lf" }, File("tool.zip")), 0);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(ReadBytes(source), "z\n");
+    }
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,217 @@
+// The storage panel's values and naming.
+#include "controls/SaveSettingsContainerModel.h"
+
+#include "config/KVLDocINI.h"
+#include "foundation/KVLBasic.h"
+
+#include <QDateTime>
+#include <filesystem>
+#include <system_error>
+
+namespace rs {
+
+namespace {
+
+    // The folder of a target path: the text before its last "/", the root keeping its "/".
+    std::string FolderOfTarget(const std::string& target)
+    {
+        const size_t slash = target.rfind('/');
+        if (slash == std::string::npos)
+            return std::string();
+        return slash == 0 ? std::string("/") : target.substr(0, slash);
+    }
+
+    bool IsExistingFolder(const std::string& folder)
+    {
+        std::error_code error;
+        return !folder.empty() && std::filesystem::is_directory(folder, error);
+    }
+
+} // namespace
+
+TDateTime CurrentLocalDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const std::optional<TDateTime> day = TryEncodeDate(date.year(), date.month(), date.day());
+    const std::optional<TDateTime> clock = TryEncodeTime(time.hour(), time.minute(), time.second(), time.msec());
+    return day && clock ? ComposeDateTime(*day, *clock) : TDateTime(0);
+}
+
+TSaveSettingsContainerModel::TSaveSettingsContainerModel()
+    : Clock(CurrentLocalDateTime)
+{ }
+
+TSaveSettingsContainerModel::~TSaveSettingsContainerModel() = default;
+
+void TSaveSettingsContainerModel::SetText(std::string& field, const std::string& value, TSaveSettingsValue which)
+{
+    if (value == field)
+        return;
+    field = value;
+    ValueChanged(which);
+}
+
+void TSaveSettingsContainerModel::SetOption(bool& field, bool value, TSaveSettingsValue which)
+{
+    if (value == field)
+        return;
+    field = value;
+    ValueChanged(which);
+}
+
+void TSaveSettingsContainerModel::SetOffer(bool& field, bool value, TSaveSettingsValue which)
+{
+    if (value == field)
+        return;
+    field = value;
+    OfferChanged(which);
+}
+
+void TSaveSettingsContainerModel::SetValFolder(const std::string& value) { SetText(m_valFolder, value, ssvFolder); }
+void TSaveSettingsContainerModel::SetValName(const std::string& value) { SetText(m_valName, value, ssvName); }
+void TSaveSettingsContainerModel::SetValFormat(const std::string& value) { SetText(m_valFormat, value, ssvFormat); }
+
+void TSaveSettingsContainerModel::SetOptOverwriteFile(bool value)
+{
+    SetOption(m_optOverwriteFile, value, ssvOverwriteFile);
+}
+
+void TSaveSettingsContainerModel::SetOptDeleteOriginalFile(bool value)
+{
+    SetOption(m_optDeleteOriginalFile, value, ssvDeleteOriginalFile);
+}
+
+void TSaveSettingsContainerModel::SetOptOpenFileAfterCreating(bool value)
+{
+    SetOption(m_optOpenFileAfterCreating, value, ssvOpenFileAfterCreating);
+}
+
+void TSaveSettingsContainerModel::SetShowOverwriteFile(bool value)
+{
+    SetOffer(m_showOverwriteFile, value, ssvOverwriteFile);
+}
+
+void TSaveSettingsContainerModel::SetShowDeleteOriginalFile(bool value)
+{
+    SetOffer(m_showDeleteOriginalFile, value, ssvDeleteOriginalFile);
+}
+
+void TSaveSettingsContainerModel::SetShowOpenFileAfterCreating(bool value)
+{
+    SetOffer(m_showOpenFileAfterCreating, value, ssvOpenFileAfterCreating);
+}
+
+bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
+{
+    if (!CreateFolderIfNotExists)
+        return true;
+    const std::string folder = FolderOfTarget(target);
+    if (folder.empty())
+        return false;
+    if (RunKnownFolder && *RunKnownFolder == folder)
+        return true;
+    bool made = IsExistingFolder(folder);
+    if (!made) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        made = !error && IsExistingFolder(folder);
+    }
+    if (made && RunKnownFolder)
+        *RunKnownFolder = folder;
+    return made;
+}
+
+bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, std::string& target, bool createFolder)
+{
+    target.clear();
+    if (m_showOverwriteFile && m_optOverwriteFile) {
+        target = source;
+        if (target.empty() || target.front() != '/')
+            return false;
+        // A preview only looks: the source's folder must be there.
+        return createFolder ? EnsureTargetFolder(target) : IsExistingFolder(FolderOfTarget(target));
+    }
+    m_creator.Clear();
+    m_creator.SetFolderNew(m_valFolder);
+    m_creator.SetNameNew(m_valName);
+    // The extension is the format's text before its first blank ("TXT - Text" gives TXT).
+    const std::string format = TrimControlAndSpace(m_valFormat);
+    m_creator.SetExtensionNew(format.substr(0, format.find(' ')));
+    m_creator.FileCount = FileInfoFileCount;
+    m_creator.FileNumber = FileInfoFileNumber;
+    const TDateTime moment = RunDateTime ? *RunDateTime : (Clock ? Clock() : CurrentLocalDateTime());
+    const std::optional<std::string> formed = m_creator.GetTargetFileName(source, moment);
+    if (!formed)
+        return false;
+    target = *formed;
+    // A relative target would land wherever the program happens to run.
+    if (target.front() != '/')
+        return false;
+    return createFolder ? EnsureTargetFolder(target) : true;
+}
+
+bool TSaveSettingsContainerModel::SetValuesFromFileName(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string folder;
+    std::string name;
+    std::string extension;
+    if (SplitFilePath(path, folder, name, extension)) {
+        SetValFolder(folder);
+        SetValName(name);
+        SetValFormat(extension);
+        return true;
+    }
+    std::string withoutExtension;
+    if (SplitNameExt(path, withoutExtension, extension)) {
+        SetValName(withoutExtension);
+        SetValFormat(extension);
+        return true;
+    }
+    return false;
+}
+
+void TSaveSettingsContainerModel::LoadFromINI(const TDocINI& ini, const std::string& section)
+{
+    std::string text;
+    if (ini.TryReadString(section, "folder", text))
+        SetValFolder(text);
+    if (ini.TryReadString(section, "name", text))
+        SetValName(text);
+    if (ini.TryReadString(section, "format", text))
+        SetValFormat(text);
+    if (m_showOverwriteFile && ini.TryReadString(section, "overwrite_file", text))
+        SetOptOverwriteFile(text == "1");
+    if (m_showDeleteOriginalFile && ini.TryReadString(section, "delete_original_file", text))
+        SetOptDeleteOriginalFile(text == "1");
+    if (m_showOpenFileAfterCreating && ini.TryReadString(section, "open_file_after_creating", text))
+        SetOptOpenFileAfterCreating(text == "1");
+}
+
+void TSaveSettingsContainerModel::SaveToINI(TDocINI& ini, const std::string& section) const
+{
+    ini.WriteString(section, "folder", m_valFolder);
+    ini.WriteString(section, "name", m_valName);
+    ini.WriteString(section, "format", m_valFormat);
+    if (m_showOverwriteFile)
+        ini.WriteBool(section, "overwrite_file", m_optOverwriteFile);
+    if (m_showDeleteOriginalFile)
+        ini.WriteBool(section, "delete_original_file", m_optDeleteOriginalFile);
+    if (m_showOpenFileAfterCreating)
+        ini.WriteBool(section, "open_file_after_creating", m_optOpenFileAfterCreating);
+}
+
+void TSaveSettingsContainerModel::ResetToDefaults()
+{
+    if (m_showOverwriteFile)
+        SetOptOverwriteFile(DefaultOptOverwriteFile);
+    if (m_showDeleteOriginalFile)
+        SetOptDeleteOriginalFile(DefaultOptDeleteOriginalFile);
+    if (m_showOpenFileAfterCreating)
+        SetOptOpenFileAfterCreating(DefaultOptOpenFileAfterCreating);
+}
+
+} // namespace rs
