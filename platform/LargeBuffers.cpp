@@ -1,4 +1,4 @@
-// Huge-page advice for large text buffers; see LargeBuffers.h.
+// Huge-page advice for large text buffers, and the large blocks of long arrays; see LargeBuffers.h.
 #include "platform/LargeBuffers.h"
 
 #include <cstdint>
@@ -26,5 +26,56 @@ void AdviseLargeBuffer([[maybe_unused]] void* data, [[maybe_unused]] size_t byte
     }
 #endif
 }
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+
+size_t LargeBlockCapacity(size_t bytes)
+{
+    if (bytes < kLargeBlockSmallest || bytes > std::numeric_limits<size_t>::max() / 2)
+        return bytes;
+    return (bytes + kHugePageSize - 1) & ~(kHugePageSize - 1);
+}
+
+void* AllocateLargeBlock(size_t bytes)
+{
+    if (bytes < kLargeBlockSmallest)
+        return ::operator new(bytes);
+    if (bytes > std::numeric_limits<size_t>::max() / 2)
+        throw std::bad_alloc();
+    // The heap would place the block anywhere and keep it after it is given back; a mapping of its
+    // own, cut to start on a huge-page boundary, lets every 2 MiB of it take one huge page.
+    const size_t size = LargeBlockCapacity(bytes);
+    void* mapped = ::mmap(nullptr, size + kHugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
+    if (aligned > start)
+        ::munmap(mapped, aligned - start);
+    const uintptr_t tail = start + size + kHugePageSize - (aligned + size);
+    if (tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    // Only a hint: a system without transparent huge pages refuses it and backs the block as usual.
+    [[maybe_unused]] const int ignored = ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLargeBlock(void* data, size_t bytes) noexcept
+{
+    if (data == nullptr)
+        return;
+    if (bytes < kLargeBlockSmallest)
+        ::operator delete(data);
+    else
+        ::munmap(data, LargeBlockCapacity(bytes));
+}
+
+#else
+
+size_t LargeBlockCapacity(size_t bytes) { return bytes; }
+void* AllocateLargeBlock(size_t bytes) { return ::operator new(bytes); }
+void FreeLargeBlock(void* data, size_t) noexcept { ::operator delete(data); }
+
+#endif
 
 } // namespace rs
