@@ -54,6 +54,10 @@ uint32_t TFileListPathIndex::HashOf(std::string_view path) const
     m_askedHash = MurmurHash2(path);
     m_asked = true;
     m_askedSlot = kNoSlot;
+    // The lookup or the add that follows reads the path's home slot, in a long list far from the
+    // last one: it is fetched while the caller tests the Bloom filter.
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[HomeSlot(m_askedHash)]);
     return m_askedHash;
 }
 

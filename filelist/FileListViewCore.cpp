@@ -403,12 +403,18 @@ namespace {
         elements.swap(grown);
     }
 
-    // The store's blocks come in whole huge pages already: doubling takes all the room of the block.
+    // The store grows in large blocks of whole huge pages, and takes all the room of a block. Once it
+    // is large, it grows four-fold instead of two-fold: every growth moves all items into fresh
+    // memory, whose first touch costs more than the move, while the room beyond the items is only
+    // reserved and costs nothing until items fill it. So the items are moved a third as often in
+    // all, and a long list touches about a third less memory.
     template <class T> void GrowForOneMore(std::vector<T, TLargeArrayAllocator<T>>& elements)
     {
         if (elements.size() < elements.capacity())
             return;
-        elements.reserve(TLargeArrayAllocator<T>::Capacity(std::max<size_t>(2 * elements.capacity(), 1)));
+        const size_t capacity = elements.capacity();
+        const size_t factor = capacity * sizeof(T) >= kLargeBlockSmallest ? 4 : 2;
+        elements.reserve(TLargeArrayAllocator<T>::Capacity(std::max<size_t>(factor * capacity, 1)));
     }
 
 } // namespace

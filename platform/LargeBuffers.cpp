@@ -2,6 +2,7 @@
 #include "platform/LargeBuffers.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -42,22 +43,14 @@ void* AllocateLargeBlock(size_t bytes)
         return ::operator new(bytes);
     if (bytes > std::numeric_limits<size_t>::max() / 2)
         throw std::bad_alloc();
-    // The heap would place the block anywhere and keep it after it is given back; a mapping of its
-    // own, cut to start on a huge-page boundary, lets every 2 MiB of it take one huge page.
+    // Aligned, so that every 2 MiB of the block can take one huge page.
     const size_t size = LargeBlockCapacity(bytes);
-    void* mapped = ::mmap(nullptr, size + kHugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    void* block = nullptr;
+    if (::posix_memalign(&block, kHugePageSize, size) != 0)
         throw std::bad_alloc();
-    const auto start = reinterpret_cast<uintptr_t>(mapped);
-    const uintptr_t aligned = (start + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
-    if (aligned > start)
-        ::munmap(mapped, aligned - start);
-    const uintptr_t tail = start + size + kHugePageSize - (aligned + size);
-    if (tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
     // Only a hint: a system without transparent huge pages refuses it and backs the block as usual.
-    [[maybe_unused]] const int ignored = ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
+    [[maybe_unused]] const int ignored = ::madvise(block, size, MADV_HUGEPAGE);
+    return block;
 }
 
 void FreeLargeBlock(void* data, size_t bytes) noexcept
@@ -67,7 +60,7 @@ void FreeLargeBlock(void* data, size_t bytes) noexcept
     if (bytes < kLargeBlockSmallest)
         ::operator delete(data);
     else
-        ::munmap(data, LargeBlockCapacity(bytes));
+        ::free(data);
 }
 
 #else

@@ -43,13 +43,14 @@ template <class String> typename String::value_type* ExtendText(String& text, si
 
 // The size of a huge page, to which large blocks are aligned and rounded.
 inline constexpr size_t kHugePageSize = size_t(2) << 20;
-// Blocks from this size on are large: they come from the system instead of the heap.
+// Blocks from this size on are large.
 inline constexpr size_t kLargeBlockSmallest = size_t(1) << 20;
 
-// A block of at least bytes bytes. A large block starts on a huge-page boundary, spans whole huge
-// pages and is advised for them, so that the kernel can back it with a page fault per 2 MiB instead
-// of per 4 KiB, and giving it back returns it to the system at once; a smaller block comes from the
-// heap. Throws std::bad_alloc when there is no memory.
+// A block of at least bytes bytes from the heap. A large block starts on a huge-page boundary, spans
+// whole huge pages and is advised for them, so that where its memory is fresh the kernel backs it with
+// a page fault per 2 MiB instead of per 4 KiB. It still comes from the heap allocator, which keeps
+// memory given back for the next blocks by its own measure. Throws std::bad_alloc when there is no
+// memory.
 [[nodiscard]] void* AllocateLargeBlock(size_t bytes);
 // Gives back a block of AllocateLargeBlock with the same bytes.
 void FreeLargeBlock(void* data, size_t bytes) noexcept;
