@@ -16,7 +16,10 @@ namespace {
 
     // The hashes come from the index itself, as the list takes them, so that its remembered path and
     // slot are used wherever a lookup of the same path comes before.
-    bool Has(const TFileListPathIndex& index, const std::string& path) { return index.Contains(path, index.HashOf(path)); }
+    bool Has(const TFileListPathIndex& index, const std::string& path)
+    {
+        return index.Contains(path, index.HashOf(path));
+    }
     void Add(TFileListPathIndex& index, const std::string& path) { index.Add(path, index.HashOf(path)); }
     void Remove(TFileListPathIndex& index, const std::string& path) { index.Remove(path, index.HashOf(path)); }
 
@@ -24,8 +27,8 @@ namespace {
     {
         TFileListPathIndex index;
         const std::string longPath(70000, 'p');
-        for (const std::string& path : { std::string("/a"), std::string("/a"), std::string(), std::string("/b"), longPath,
-                 std::string("/a") }) {
+        for (const std::string& path :
+            { std::string("/a"), std::string("/a"), std::string(), std::string("/b"), longPath, std::string("/a") }) {
             EXPECT_EQ(index.HashOf(path), MurmurHash2(path));
             EXPECT_EQ(index.HashOf(path), MurmurHash2(path)) << "asked twice";
         }
@@ -88,7 +91,8 @@ namespace {
         TFileListPathIndex index;
         std::map<std::string, int> expected;
         std::mt19937 random(43);
-        const auto pathOf = [](uint32_t n) { return "/data/folder" + std::to_string(n % 97) + "/f" + std::to_string(n); };
+        const auto pathOf
+            = [](uint32_t n) { return "/data/folder" + std::to_string(n % 97) + "/f" + std::to_string(n); };
         for (int wave = 0; wave < 6; ++wave) {
             for (int i = 0; i < 20000; ++i) {
                 const std::string path = pathOf(random() % 30000);

@@ -14,8 +14,8 @@ namespace {
 
     TEST(LargeBuffers, BlocksHoldTheirWholeCapacity)
     {
-        for (const size_t bytes : { size_t(1), kLargeBlockSmallest - 1, kLargeBlockSmallest, kHugePageSize,
-                 3 * kHugePageSize + 1 }) {
+        for (const size_t bytes :
+            { size_t(1), kLargeBlockSmallest - 1, kLargeBlockSmallest, kHugePageSize, 3 * kHugePageSize + 1 }) {
             const size_t capacity = LargeBlockCapacity(bytes);
             EXPECT_GE(capacity, bytes);
             auto* block = static_cast<unsigned char*>(AllocateLargeBlock(bytes));
