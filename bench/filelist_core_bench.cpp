@@ -1,7 +1,10 @@
 // The file list's core with synthetic paths: the add path (duplicate test, Bloom filter growth, path
 // index, append) for 10k, 100k and 1M paths, removing 50k selected items of 100k, and the duplicate
 // test for a path in the list and one that is not. Each figure is also given per path, so that the
-// case script can show that the cost per path stays flat as the list grows.
+// case script can show that the cost per path stays flat as the list grows. The repeated lists of one
+// size reuse the memory the list before gave back as far as the heap keeps it; run alone with
+// --benchmark_min_time=0, the one timed list of BM_AddPaths/N is the process's first, as when a user
+// adds files once.
 #include "filelist/FileListViewCore.h"
 
 #include <benchmark/benchmark.h>

@@ -283,7 +283,7 @@ bool TFileListViewCore::RefreshItemFileSize(int32_t index)
 
 bool TFileListViewCore::IsPathInList(std::string_view path) const
 {
-    const uint32_t hash = MurmurHash2(path);
+    const uint32_t hash = m_pathIndex.HashOf(path);
     return DuplicateFilter->MayContainHash(hash) && m_pathIndex.Contains(path, hash);
 }
 
@@ -389,9 +389,9 @@ void TFileListViewCore::SelectRow(int32_t row, bool selected)
 namespace {
 
     // Makes room for one more element, doubling as the vector would by itself, but offering the new
-    // room for huge pages before the elements move in: the store and the information arrays of a
-    // big list are hundreds of megabytes of fresh memory, and a page fault for every 4 KiB of it,
-    // paid at each doubling, costs more than everything else adding does.
+    // room for huge pages before the elements move in: the information arrays of a big list are
+    // hundreds of megabytes of fresh memory, and a page fault for every 4 KiB of it, paid at each
+    // doubling, costs more than everything else adding does.
     template <class T> void GrowForOneMore(std::vector<T>& elements)
     {
         if (elements.size() < elements.capacity() || elements.empty())
@@ -401,6 +401,20 @@ namespace {
         AdviseLargeBuffer(grown.data(), grown.capacity() * sizeof(T));
         grown.insert(grown.end(), std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
         elements.swap(grown);
+    }
+
+    // The store grows in large blocks of whole huge pages, and takes all the room of a block. Once it
+    // is large, it grows four-fold instead of two-fold: every growth moves all items into fresh
+    // memory, whose first touch costs more than the move, while the room beyond the items is only
+    // reserved and costs nothing until items fill it. So the items are moved a third as often in
+    // all, and a long list touches about a third less memory.
+    template <class T> void GrowForOneMore(std::vector<T, TLargeArrayAllocator<T>>& elements)
+    {
+        if (elements.size() < elements.capacity())
+            return;
+        const size_t capacity = elements.capacity();
+        const size_t factor = capacity * sizeof(T) >= kLargeBlockSmallest ? 4 : 2;
+        elements.reserve(TLargeArrayAllocator<T>::Capacity(std::max<size_t>(factor * capacity, 1)));
     }
 
 } // namespace
@@ -417,7 +431,8 @@ int32_t TFileListViewCore::AppendItem(TFileListViewItem item)
 
 void TFileListViewCore::RecordPathAdded(const std::string& path)
 {
-    const uint32_t hash = MurmurHash2(path);
+    // Adding mostly follows the duplicate test of the same path, whose hash the index remembers.
+    const uint32_t hash = m_pathIndex.HashOf(path);
     m_pathIndex.Add(path, hash);
     DuplicateFilter->AddHash(hash);
     if (DuplicateFilter->CountItemsAdded() <= DuplicateFilterThreshold)

@@ -6,6 +6,7 @@
 #include "filelist/FileListViewInfo.h"
 #include "foundation/KVLBasic.h"
 #include "platform/DateTime.h"
+#include "platform/LargeBuffers.h"
 
 #include <array>
 #include <cstdint>
@@ -58,7 +59,9 @@ struct TFileListViewItem
     uint64_t FoundDevice = 0;
     uint64_t FoundInode = 0;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+// The store: a long list's items fill hundreds of megabytes, which come in huge pages (see
+// TLargeArrayAllocator).
+using TFileListViewItems = std::vector<TFileListViewItem, TLargeArrayAllocator<TFileListViewItem>>;
 
 // The column kinds; the ordinal is the kind's number.
 enum TFileListViewColumnType : int32_t {

@@ -1,7 +1,8 @@
-// Huge-page advice for large text buffers; see LargeBuffers.h.
+// Huge-page advice for large text buffers, and the large blocks of long arrays; see LargeBuffers.h.
 #include "platform/LargeBuffers.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -26,5 +27,48 @@ void AdviseLargeBuffer([[maybe_unused]] void* data, [[maybe_unused]] size_t byte
     }
 #endif
 }
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+
+size_t LargeBlockCapacity(size_t bytes)
+{
+    if (bytes < kLargeBlockSmallest || bytes > std::numeric_limits<size_t>::max() / 2)
+        return bytes;
+    return (bytes + kHugePageSize - 1) & ~(kHugePageSize - 1);
+}
+
+void* AllocateLargeBlock(size_t bytes)
+{
+    if (bytes < kLargeBlockSmallest)
+        return ::operator new(bytes);
+    if (bytes > std::numeric_limits<size_t>::max() / 2)
+        throw std::bad_alloc();
+    // Aligned, so that every 2 MiB of the block can take one huge page.
+    const size_t size = LargeBlockCapacity(bytes);
+    void* block = nullptr;
+    if (::posix_memalign(&block, kHugePageSize, size) != 0)
+        throw std::bad_alloc();
+    // Only a hint: a system without transparent huge pages refuses it and backs the block as usual.
+    [[maybe_unused]] const int ignored = ::madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeLargeBlock(void* data, size_t bytes) noexcept
+{
+    if (data == nullptr)
+        return;
+    if (bytes < kLargeBlockSmallest)
+        ::operator delete(data);
+    else
+        ::free(data);
+}
+
+#else
+
+size_t LargeBlockCapacity(size_t bytes) { return bytes; }
+void* AllocateLargeBlock(size_t bytes) { return ::operator new(bytes); }
+void FreeLargeBlock(void* data, size_t) noexcept { ::operator delete(data); }
+
+#endif
 
 } // namespace rs

@@ -1,6 +1,6 @@
 // The list's index of its paths: it must answer exactly as a map from path to item count would,
-// through duplicates, removals, paths that come back, long and empty paths, and the rebuilds that
-// many paths and many removals cause.
+// through duplicates, removals, paths that come back, long and empty paths, the rebuilds that many
+// paths and many removals cause, and the remembered lookup that an add after a test reuses.
 #include "filelist/FileListPathIndex.h"
 
 #include "foundation/KVLMurmurHash.h"
@@ -14,9 +14,48 @@
 namespace rs {
 namespace {
 
-    bool Has(const TFileListPathIndex& index, const std::string& path) { return index.Contains(path, MurmurHash2(path)); }
-    void Add(TFileListPathIndex& index, const std::string& path) { index.Add(path, MurmurHash2(path)); }
-    void Remove(TFileListPathIndex& index, const std::string& path) { index.Remove(path, MurmurHash2(path)); }
+    // The hashes come from the index itself, as the list takes them, so that its remembered path and
+    // slot are used wherever a lookup of the same path comes before.
+    bool Has(const TFileListPathIndex& index, const std::string& path)
+    {
+        return index.Contains(path, index.HashOf(path));
+    }
+    void Add(TFileListPathIndex& index, const std::string& path) { index.Add(path, index.HashOf(path)); }
+    void Remove(TFileListPathIndex& index, const std::string& path) { index.Remove(path, index.HashOf(path)); }
+
+    TEST(FileListPathIndex, HashOfIsMurmurHashAlsoWhenAskedAgain)
+    {
+        TFileListPathIndex index;
+        const std::string longPath(70000, 'p');
+        for (const std::string& path :
+            { std::string("/a"), std::string("/a"), std::string(), std::string("/b"), longPath, std::string("/a") }) {
+            EXPECT_EQ(index.HashOf(path), MurmurHash2(path));
+            EXPECT_EQ(index.HashOf(path), MurmurHash2(path)) << "asked twice";
+        }
+    }
+
+    TEST(FileListPathIndex, RememberedSlotIsNotTakenOverByAnotherPath)
+    {
+        // Both paths get one hash (callers may pass any), so they share their home slot: the slot the
+        // failed lookup of "/a" ended at goes to "/b", and "/a" must then go past it, not count up "/b".
+        TFileListPathIndex index;
+        Add(index, "/other"); // a table to look in
+        const uint32_t shared = index.HashOf("/a");
+        EXPECT_FALSE(index.Contains("/a", shared));
+        index.Add("/b", shared);
+        index.Add("/a", shared);
+        EXPECT_TRUE(index.Contains("/a", shared));
+        index.Remove("/b", shared);
+        EXPECT_FALSE(index.Contains("/b", shared));
+        EXPECT_TRUE(index.Contains("/a", shared));
+        index.Add("/a", shared);
+        index.Remove("/a", shared);
+        EXPECT_TRUE(index.Contains("/a", shared)); // one of its two items is left
+        index.Clear();
+        EXPECT_FALSE(index.Contains("/a", shared));
+        index.Add("/a", shared);
+        EXPECT_TRUE(index.Contains("/a", shared));
+    }
 
     TEST(FileListPathIndex, CountsItemsPerPathExactly)
     {
@@ -52,10 +91,15 @@ namespace {
         TFileListPathIndex index;
         std::map<std::string, int> expected;
         std::mt19937 random(43);
-        const auto pathOf = [](uint32_t n) { return "/data/folder" + std::to_string(n % 97) + "/f" + std::to_string(n); };
+        const auto pathOf
+            = [](uint32_t n) { return "/data/folder" + std::to_string(n % 97) + "/f" + std::to_string(n); };
         for (int wave = 0; wave < 6; ++wave) {
             for (int i = 0; i < 20000; ++i) {
                 const std::string path = pathOf(random() % 30000);
+                // Mostly the list's order: the duplicate test, then the add.
+                if (random() % 4 != 0) {
+                    ASSERT_EQ(Has(index, path), expected.count(path) > 0) << path;
+                }
                 Add(index, path);
                 ++expected[path];
             }
