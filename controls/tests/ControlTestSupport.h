@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
 #include <QPalette>
@@ -158,6 +159,9 @@ inline QFont FixedFont(int pixelSize = 13)
 template <class TBuild> QImage ScreenshotsInEachLanguage(const std::string& name, int width, int height, TBuild build)
 {
     const QLocale previousLocale;
+    // The program sets the application's direction with its language, and some styles (menus) follow
+    // only that one.
+    const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
     QImage dark;
     for (const TScreenshotLanguage& language : kScreenshotLanguages)
         for (const bool darkPalette : { false, true }) {
@@ -170,6 +174,7 @@ template <class TBuild> QImage ScreenshotsInEachLanguage(const std::string& name
                 language.Language == kLanguageIdDE       ? QLocale::Germany
                     : language.Language == kLanguageIdAR ? QLocale::Egypt
                                                          : QLocale::UnitedStates));
+            QGuiApplication::setLayoutDirection(language.Direction);
             THost host(width, height);
             host.setLayoutDirection(language.Direction);
             if (darkPalette)
@@ -182,6 +187,7 @@ template <class TBuild> QImage ScreenshotsInEachLanguage(const std::string& name
         }
     SetSprLanguage(kLanguageIdEN);
     QLocale::setDefault(previousLocale);
+    QGuiApplication::setLayoutDirection(previousDirection);
     return dark;
 }
 

@@ -28,8 +28,9 @@ namespace {
         TSysIconsImageList& m_icons;
     };
 
-    // Names, paths, sizes and dates read left to right in every language. Framed by left-to-right
-    // marks, their leading "/" and trailing units stay in place in a right-to-left list.
+    // Names, paths, sizes, dates and measures with units read left to right in every language. Framed
+    // by left-to-right marks, their leading "/" and trailing units stay in place in a right-to-left
+    // list.
     bool IsLeftToRightData(TFileListViewColumnType type)
     {
         switch (type) {
@@ -49,6 +50,10 @@ namespace {
         case flvColTextEncodingWithBOM:
         case flvColTextLineBreakType:
         case flvColAttributeLink:
+        case flvColImageResHoriz:
+        case flvColImageResVert:
+        case flvColAudioSampleRate:
+        case flvColAudioBitRate:
             return true;
         default:
             return false;
