@@ -170,13 +170,6 @@ int32_t TRewriterItemConverter::Convert(const std::string& source, const std::st
     }
 }
 
-bool IsSameFile(const std::string& a, const std::string& b)
-{
-    TFileId idA;
-    TFileId idB;
-    return FileIdOf(a, idA) && FileIdOf(b, idB) && idA == idB;
-}
-
 namespace {
 
     // Only a text file is handed to the desktop's opener: a settings file chooses the name of the

@@ -123,9 +123,6 @@ struct TConversionRunResult
     std::vector<std::string> OpenFailed;
 };
 
-// Whether two paths name one file, by device and inode after links; False when either is missing.
-[[nodiscard]] bool IsSameFile(const std::string& a, const std::string& b);
-
 // One run over the list: all items, or only those whose rows are selected. A source that the
 // engine's binary test marks binary is refused with 9 and nothing is written. A link at a target
 // that does not lead to the item's own source is replaced by the result, never followed. A written

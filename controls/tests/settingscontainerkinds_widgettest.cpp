@@ -16,6 +16,7 @@
 #include "controls/NumberComboBox.h"
 #include "controls/SizeTypeComboBox.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/SettingsContainerTestPanel.h"
 #include "foundation/KVLBasicConversions.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
@@ -33,21 +34,6 @@ using namespace rs;
 using namespace rs::testing;
 
 namespace {
-
-// The panel with its records open for the lists and profiles no adder sets.
-class TTestPanel : public TSettingsContainerSpr
-{
-public:
-    using TSettingsContainerModel::MutableRecord;
-};
-
-struct TValueEvent
-{
-    int32_t id;
-    std::string text;
-    int32_t value;
-    double valueDouble;
-};
 
 // Record ids of the one tab.
 enum : int32_t {

@@ -13,6 +13,7 @@
 #include "controls/VirtualListBox.h"
 #include "controls/VirtualListView.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/SettingsContainerTestPanel.h"
 #include "foundation/KVLBasicConversions.h"
 #include "testsupport/TestSupport.h"
 
@@ -33,20 +34,6 @@ using namespace rs;
 using namespace rs::testing;
 
 namespace {
-
-// The panel with its records open for the lists' items, which no adder sets.
-class TTestPanel : public TSettingsContainerSpr
-{
-public:
-    using TSettingsContainerModel::MutableRecord;
-};
-
-struct TValueEvent
-{
-    int32_t id;
-    std::string text;
-    int32_t value;
-};
 
 enum : int32_t {
     idMemo = 1,
