@@ -8,6 +8,7 @@ endfunction()
 
 # The part every test program shares: the test-support header, GoogleTest, the data folder and the
 # build folder as definitions, registration with ctest, and the offscreen platform for anything Qt.
+# Further arguments are passed to the program when ctest runs it.
 function(rs_register_test_program name data_dir)
     if(NOT data_dir)
         set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
@@ -15,7 +16,7 @@ function(rs_register_test_program name data_dir)
     target_link_libraries(${name} PRIVATE rs_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${data_dir}" RS_BUILD_DIR="${PROJECT_BINARY_DIR}"
                                                      RS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${ARGN})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
@@ -28,11 +29,28 @@ function(rs_add_gtest name)
 endfunction()
 
 # rs_add_widget_test(name SOURCES... LIBS libs...) : a GoogleTest program with a QApplication, run offscreen.
+# The tests whose names say "Screenshot" only draw pictures for a person to look at and check nothing,
+# so where a program has them they run as a ctest entry of their own, <name>_screenshots, labelled
+# "screenshots"; the program's own entry runs the rest and carries the label "widget".
 function(rs_add_widget_test name)
     cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/widget_test_main.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test)
-    rs_register_test_program(${name} "${ARG_DATA_DIR}")
+    set(draws_screenshots FALSE)
+    foreach(source ${ARG_SOURCES})
+        file(STRINGS ${source} screenshot_tests REGEX "^ *TEST(_F)?\\(.*Screenshot")
+        if(screenshot_tests)
+            set(draws_screenshots TRUE)
+        endif()
+    endforeach()
+    if(draws_screenshots)
+        rs_register_test_program(${name} "${ARG_DATA_DIR}" --gtest_filter=-*Screenshot*)
+        add_test(NAME ${name}_screenshots COMMAND ${name} --gtest_filter=*Screenshot*)
+        set_tests_properties(${name}_screenshots PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS screenshots)
+    else()
+        rs_register_test_program(${name} "${ARG_DATA_DIR}")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS widget)
 endfunction()
 
 # rs_add_tests_in(dir LIBS libs...) : every dir/*_test.cpp becomes a GoogleTest program,

@@ -28,6 +28,16 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// The tests read captions and filters in English whichever test ran before them, and the
+// language tests leave English behind them, so English is loaded once before any test runs.
+class TEnglishTexts : public ::testing::Environment
+{
+public:
+    void SetUp() override { SetSprLanguage(kLanguageIdEN); }
+};
+[[maybe_unused]] ::testing::Environment* const kEnglishTexts
+    = ::testing::AddGlobalTestEnvironment(new TEnglishTexts);
+
 // Runs the action on the open form once Execute has shown it.
 void WhenShown(QDialog* (*form)(void*), void* owner, std::function<void(QDialog&)> action)
 {

@@ -23,6 +23,16 @@
 namespace rs {
 namespace {
 
+    // The tests read captions and filters in English whichever test ran before them, and the
+    // language tests leave English behind them, so English is loaded once before any test runs.
+    class TEnglishTexts : public ::testing::Environment
+    {
+    public:
+        void SetUp() override { SetSprLanguage(kLanguageIdEN); }
+    };
+    [[maybe_unused]] ::testing::Environment* const kEnglishTexts
+        = ::testing::AddGlobalTestEnvironment(new TEnglishTexts);
+
     void Fill(TFileListView& list, const std::vector<int32_t>& statuses)
     {
         for (size_t k = 0; k < statuses.size(); ++k) {
