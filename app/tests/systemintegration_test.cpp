@@ -14,7 +14,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace rs {
@@ -248,22 +247,6 @@ namespace {
         WriteBytes(Path("config/mimeapps.list"), list + "application/x-runeshift-rsx=runeshift-rsx.desktop;\n");
         EXPECT_FALSE(RemoveFileAssociation("rsx", "/x/runeshift", false));
         EXPECT_EQ(ReadBytes(Path("data/applications/runeshift-rsx.desktop")), entry);
-    }
-
-    // Plants a symbolic link at path as user uid, from a child process that has given up root.
-    // False when this process cannot do that.
-    bool PlantLinkAs(uid_t uid, const std::string& target, const std::string& path)
-    {
-        const pid_t child = ::fork();
-        if (child < 0)
-            return false;
-        if (child == 0) {
-            if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-                ::_exit(2);
-            ::_exit(::symlink(target.c_str(), path.c_str()) == 0 ? 0 : 1);
-        }
-        int status = 0;
-        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     // Run as root with another user's HOME, every file of the registration meets a link that this
