@@ -1,7 +1,9 @@
 // The desktop side of the program's registration: autostart entries and launchers as desktop entry
 // files, file associations as a MIME package, a hidden desktop entry and the default line in the
-// user's mimeapps.list, and the readers of those files, which take outside text and so check every
-// size before reading.
+// user's mimeapps.list, the desktop's own lookup of a file's type from its glob data, and the readers
+// of those files, which take outside text and so check every size before reading. The files lie in
+// folders that may belong to another user than the one running the program (root with a user's
+// HOME), so a link there is followed only when it is the running user's own.
 #include "app/SystemIntegration.h"
 
 #include "platform/Ascii.h"
