@@ -1075,11 +1075,11 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
     if (!iconText.empty())
         entry += "Icon=" + iconText + "\n";
     // A link that is not the user's own stops the whole change before anything is written.
-    for (const std::string& path : { otherType.empty() ? packagePath : std::string(), DesktopPath(id) })
-        if (!path.empty()) [[maybe_unused]]
-            const TWriteTarget target = WriteTargetOf(path);
+    bool allowed = WriteTargetOf(DesktopPath(id)).allowed;
+    if (otherType.empty())
+        allowed = WriteTargetOf(packagePath).allowed && allowed;
     std::string list;
-    if (!ReadMimeApps(list) || !g_refusedLinks.empty())
+    if (!ReadMimeApps(list) || !allowed)
         return false;
     std::string edited = list;
     for (const std::string& type : ownTypes)
@@ -1087,14 +1087,13 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
             edited = EditMimeAppsDefault(edited, type, {}, id);
     edited = EditMimeAppsDefault(edited, mimeType, id, {});
 
+    const std::string package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                "  <mime-type type=\""
+        + mimeType + "\">\n    <comment>" + XmlEscaped(description) + "</comment>\n    <glob pattern=\"*." + ext
+        + "\"/>\n  </mime-type>\n</mime-info>\n";
     TFileChanges changes;
-    bool ok = otherType.empty() ? changes.Write(packagePath,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                  "  <mime-type type=\""
-                      + mimeType + "\">\n    <comment>" + XmlEscaped(description) + "</comment>\n    <glob pattern=\"*."
-                      + ext + "\"/>\n  </mime-type>\n</mime-info>\n")
-                                : changes.Remove(packagePath);
+    bool ok = otherType.empty() ? changes.Write(packagePath, package) : changes.Remove(packagePath);
     ok = ok && changes.Write(DesktopPath(id), entry) && (edited == list || changes.Write(MimeAppsPath(), edited));
     if (!ok) {
         changes.Undo();
