@@ -32,7 +32,15 @@ namespace {
         return label;
     }
 
-    void ShowOutcome(bool ok, const std::string& message) { ShowResultMessage(message, !ok); }
+    // A failure names the links that the call left alone, as the user may want to look at them.
+    void ShowOutcome(bool ok, const std::string& message)
+    {
+        std::string text = message;
+        if (!ok)
+            for (const std::string& path : RefusedLinkPaths())
+                text += "\r\n\r\n" + path;
+        ShowResultMessage(text, !ok);
+    }
 
     std::string EntryName(const std::string& progName)
     {
@@ -80,7 +88,7 @@ bool EnsureAdministrator(const std::string&)
     if (AdministratorCheck()())
         return true;
     // No elevation exists here: the user learns why nothing opens, and the program runs on.
-    ShowOutcome(false, SprText(666) + " " + SprText(668));
+    ShowResultMessage(SprText(666) + " " + SprText(668), true);
     return false;
 }
 
@@ -168,15 +176,23 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
         }
         buttons->addStretch();
         if (i + 1 == entries.Items.size()) {
-            auto* close = new QPushButton(Text(181), this);
-            connect(close, &QPushButton::clicked, this, &QDialog::accept);
-            buttons->addWidget(close);
-            close->setDefault(true);
+            m_close = new QPushButton(Text(181), this);
+            m_close->setObjectName(QStringLiteral("bt_close"));
+            connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+            buttons->addWidget(m_close);
+            m_close->setDefault(true);
         }
         layout->addLayout(buttons);
         UpdateRow(int32_t(i));
     }
     adjustSize();
+}
+
+void TSystemIntegrationFileAssociationsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_close)
+        m_close->setFocus(Qt::OtherFocusReason);
 }
 
 void TSystemIntegrationFileAssociationsDialog::UpdateRow(int32_t index)
@@ -244,10 +260,12 @@ void ExecuteAutostartDialog(
     if (touchesAllUsers && !EnsureAdministrator("-wait750"))
         return;
     bool ok = SetAutostart(entry, programPath, "", true, true) && SetAutostart(entry, programPath, "", false, true);
+    // A launcher of the same name that starts another program is not ours to delete.
     if (mode == 1)
         for (const auto& [name, location] : { std::pair { entry, 1 }, std::pair { entry + "Tray", 1 },
                  std::pair { entry, 3 }, std::pair { entry + "Tray", 3 } })
-            ok = ok && DeleteShortcut(name, location, {});
+            ok = ok
+                && (!GetAutostart(name, programPath, location == 3, parameters) || DeleteShortcut(name, location, {}));
     if (option != siAutoStartOff) {
         const bool tray = option == siAutoStartTray;
         if (mode == 0)

@@ -53,6 +53,10 @@ public:
     // A positive tag associates row tag - 1, any other deletes row -tag - 1.
     void AssociateButtonClick(QObject* sender);
 
+protected:
+    // Close, the default button, takes the focus, so that Enter and Escape both end the visit.
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct TRow
     {
@@ -65,6 +69,7 @@ private:
     std::string m_progName;
     std::string m_programPath;
     std::vector<TRow> m_rows;
+    QPushButton* m_close = nullptr;
 };
 
 void ExecuteAutostartDialog(

@@ -1,7 +1,9 @@
 // The desktop side of the program's registration: autostart entries and launchers as desktop entry
 // files, file associations as a MIME package, a hidden desktop entry and the default line in the
-// user's mimeapps.list, and the readers of those files, which take outside text and so check every
-// size before reading.
+// user's mimeapps.list, the desktop's own lookup of a file's type from its glob data, and the readers
+// of those files, which take outside text and so check every size before reading. The files lie in
+// folders that may belong to another user than the one running the program (root with a user's
+// HOME), so a link there is followed only when it is the running user's own.
 #include "app/SystemIntegration.h"
 
 #include "platform/Ascii.h"
@@ -10,8 +12,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,12 +40,12 @@ namespace {
     std::string DataHome() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share"); }
     std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.config"); }
 
-    TStrArray SplitPaths(const std::string& text)
+    TStrArray SplitPaths(const std::string& text, char separator = ':')
     {
         TStrArray parts;
         size_t start = 0;
         while (start <= text.size()) {
-            const size_t end = std::min(text.find(':', start), text.size());
+            const size_t end = std::min(text.find(separator, start), text.size());
             if (end > start)
                 parts.push_back(text.substr(start, end - start));
             start = end + 1;
@@ -66,11 +71,102 @@ namespace {
         return bool(file) || file.eof();
     }
 
-    bool WriteText(const std::string& path, const std::string& content)
+    // The paths the last registration call on this thread left alone because of a link there.
+    thread_local TStrArray g_refusedLinks;
+
+    // Follows the links at path one by one. True when every link on the way and the regular file at
+    // its end belong to the user running the program; file then describes that file and end names it.
+    bool OwnLinkChain(const std::string& path, struct stat& file, std::string& end)
     {
+        const uid_t user = ::geteuid();
+        std::string current = path;
+        for (int hops = 0; hops < 40; ++hops) {
+            struct stat info
+            {
+            };
+            if (::lstat(current.c_str(), &info) != 0 || info.st_uid != user)
+                return false;
+            if (!S_ISLNK(info.st_mode)) {
+                file = info;
+                end = current;
+                return S_ISREG(info.st_mode);
+            }
+            std::string target(size_t(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+            const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+            if (length <= 0 || size_t(length) >= target.size())
+                return false;
+            target.resize(size_t(length));
+            // A relative link names its file from the folder that holds the link.
+            current = target.front() == '/' ? target : fs::path(current).parent_path().string() + "/" + target;
+        }
+        return false;
+    }
+
+    // Where a write to path may go. A path without a link is written as a path; a link is followed
+    // only when it and the file it leads to are the user's own, so that a link planted in a folder
+    // that someone else controls (a program run as root with that user's HOME) never sends our
+    // content, or a mode change, to a file of another owner. Otherwise the path is refused and noted.
+    struct TWriteTarget
+    {
+        bool allowed = true;
+        bool link = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        std::string file; // the file the content lands in
+    };
+
+    TWriteTarget WriteTargetOf(const std::string& path)
+    {
+        TWriteTarget target;
+        target.file = path;
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        target.link = true;
+        struct stat file
+        {
+        };
+        if (!OwnLinkChain(path, file, target.file)) {
+            target.allowed = false;
+            g_refusedLinks.push_back(path);
+            return target;
+        }
+        target.device = uint64_t(file.st_dev);
+        target.inode = uint64_t(file.st_ino);
+        return target;
+    }
+
+    // The owner's execute bit, set on the descriptor of the file itself: a link in its place, or a
+    // second name that a hard link gave it meanwhile, leaves every mode as it is.
+    void AddOwnerExecute(const std::string& path)
+    {
+        const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat info
+        {
+        };
+        if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
+            || info.st_uid != ::geteuid())
+            return;
+        [[maybe_unused]] const int ignored = ::fchmod(fd.Get(), (info.st_mode & 07777) | S_IXUSR);
+    }
+
+    bool WriteText(const std::string& path, const std::string& content, bool executable = false)
+    {
+        const TWriteTarget target = WriteTargetOf(path);
+        if (!target.allowed)
+            return false;
         std::error_code error;
         fs::create_directories(fs::path(path).parent_path(), error);
-        return bool(WriteFileAtomically(path, content));
+        // Within the scope only a link to the file looked at above is followed; a link that appeared
+        // or changed since then takes the new file's place instead of passing it on.
+        const TLinkTargetScope scope(target.device, target.inode);
+        if (!WriteFileAtomically(path, content))
+            return false;
+        if (executable)
+            AddOwnerExecute(target.file);
+        return true;
     }
 
     bool RemoveFile(const std::string& path)
@@ -79,6 +175,73 @@ namespace {
         fs::remove(path, error);
         return !fs::exists(fs::symlink_status(path, error));
     }
+
+    // The files of one registration, put back as they were when a later step fails: a file that was
+    // there gets its old content (a link its old target), one that was not is removed again.
+    class TFileChanges
+    {
+    public:
+        // False when the file is there but cannot be read, so that it could not be put back.
+        bool Remember(const std::string& path)
+        {
+            for (const TBefore& before : m_before)
+                if (before.path == path)
+                    return true;
+            TBefore before { path, false, false, {} };
+            struct stat info
+            {
+            };
+            if (::lstat(path.c_str(), &info) == 0) {
+                before.existed = true;
+                struct stat file
+                {
+                };
+                std::string end;
+                if (S_ISLNK(info.st_mode) && !OwnLinkChain(path, file, end)) {
+                    // Never written through, only removed: it comes back as the same link.
+                    std::error_code error;
+                    before.link = true;
+                    before.content = fs::read_symlink(path, error).string();
+                    if (error)
+                        return false;
+                } else if (!ReadSmallFile(path, before.content)) {
+                    return false;
+                }
+            }
+            m_before.push_back(std::move(before));
+            return true;
+        }
+        bool Write(const std::string& path, const std::string& content, bool executable = false)
+        {
+            return Remember(path) && WriteText(path, content, executable);
+        }
+        bool Remove(const std::string& path) { return Remember(path) && RemoveFile(path); }
+        void Undo()
+        {
+            for (auto it = m_before.rbegin(); it != m_before.rend(); ++it) {
+                if (!it->existed) {
+                    RemoveFile(it->path);
+                } else if (it->link) {
+                    std::error_code error;
+                    if (RemoveFile(it->path))
+                        fs::create_symlink(it->content, it->path, error);
+                } else {
+                    [[maybe_unused]] const bool restored = WriteText(it->path, it->content);
+                }
+            }
+            m_before.clear();
+        }
+
+    private:
+        struct TBefore
+        {
+            std::string path;
+            bool existed;
+            bool link; // a link that is not followed, whose text is content
+            std::string content;
+        };
+        std::vector<TBefore> m_before;
+    };
 
     bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -137,14 +300,13 @@ namespace {
         return escaped;
     }
 
-    std::string MimeTypeOf(const std::string& description, const std::string& ext)
+    // The type this program gives its own extension. It is one fixed name, whatever language the
+    // interface speaks, so that associating again finds and replaces its own default line; only the
+    // type's description follows the language.
+    std::string OwnMimeType(const std::string& stem, const std::string& ext)
     {
-        std::string typeName;
-        for (const char c : description)
-            if (c != ' ')
-                typeName += c;
-        const std::string name = NamePart(typeName);
-        return "application/x-" + (name.empty() ? ext : name);
+        const std::string name = NamePart(ext);
+        return "application/x-" + stem + "-" + (name.empty() ? std::string("file") : name);
     }
 
     std::string PackagePath(const std::string& stem, const std::string& ext)
@@ -238,53 +400,227 @@ namespace {
         return text;
     }
 
-    std::string FirstListItem(const std::string& value)
+    // The items of a list value ("a;b;"), without empty ones.
+    TStrArray ListItems(const std::string& value)
     {
-        return value.substr(0, std::min(value.find(';'), value.size()));
+        TStrArray items;
+        for (const std::string& item : SplitPaths(value, ';')) {
+            const std::string trimmed = Stripped(item);
+            if (!trimmed.empty())
+                items.push_back(trimmed);
+        }
+        return items;
     }
 
-    // The MIME type whose glob is "*.ext": this user's packages first, then the globs2 databases.
-    std::string MimeTypeOfExtension(const std::string& ext)
+    std::string JoinedList(const TStrArray& items)
     {
-        const std::string glob = "*." + ext;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(DataHome() + "/mime/packages", error)) {
-            std::string content;
-            if (entry.path().extension() != ".xml" || !ReadSmallFile(entry.path().string(), content))
-                continue;
-            const size_t at = content.find("pattern=\"" + glob + "\"");
-            if (at == std::string::npos)
-                continue;
-            const size_t typeAt = content.rfind("<mime-type type=\"", at);
-            if (typeAt == std::string::npos)
-                continue;
-            const size_t start = typeAt + 17;
-            const size_t end = content.find('"', start);
-            if (end != std::string::npos)
-                return content.substr(start, end - start);
+        std::string value;
+        for (const std::string& item : items)
+            value += item + ";";
+        return value;
+    }
+
+    // A name that a mimeapps.list key or list item holds as it is: no blank, control character, line
+    // break, "=", ";", "#" or bracket.
+    bool IsListName(const std::string& name)
+    {
+        if (name.empty())
+            return false;
+        for (const unsigned char c : name)
+            if (c <= 0x20 || c == 0x7F || c == '=' || c == ';' || c == '#' || c == '[' || c == ']')
+                return false;
+        return true;
+    }
+
+    // "literal" names without wildcards come first, then "*.suffix" patterns, then any other pattern.
+    enum TGlobKind { gkFull = 1, gkSuffix = 2, gkLiteral = 3 };
+
+    TGlobKind GlobKindOf(const std::string& pattern)
+    {
+        const size_t wildcard = pattern.find_first_of("*?[\\");
+        if (wildcard == std::string::npos)
+            return gkLiteral;
+        if (wildcard == 0 && pattern.size() > 1 && pattern.find_first_of("*?[\\", 1) == std::string::npos)
+            return gkSuffix;
+        return gkFull;
+    }
+
+    // A glob without regard to case holds lower-case letters (the database is written so) and meets
+    // the name in lower case; the database also writes each case-sensitive glob a second time
+    // without its flag, and compared so that line matches only where the case fits.
+    bool GlobMatches(const TMimeGlob& glob, TGlobKind kind, const std::string& name, const std::string& lowerName)
+    {
+        const std::string& subject = glob.CaseSensitive ? name : lowerName;
+        const std::string& pattern = glob.Pattern;
+        switch (kind) {
+        case gkLiteral:
+            return subject == pattern;
+        case gkSuffix:
+            return subject.size() >= pattern.size() - 1 && subject.ends_with(std::string_view(pattern).substr(1));
+        case gkFull:
+            return ::fnmatch(pattern.c_str(), subject.c_str(), 0) == 0;
         }
-        TStrArray folders { DataHome() };
-        for (const std::string& folder : DataDirs())
-            folders.push_back(folder);
-        for (const std::string& folder : folders) {
-            std::string content;
-            if (!ReadSmallFile(folder + "/mime/globs2", content))
-                continue;
-            for (const std::string& line : SplitKeepingBreaks(content)) {
-                // weight:type:glob[:flags]
-                const std::string text = Stripped(line);
-                const size_t first = text.find(':');
-                const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
-                if (second == std::string::npos)
-                    continue;
-                const std::string pattern = text.substr(second + 1, text.find(':', second + 1) - second - 1);
-                if (AsciiLowerCase(pattern) == glob)
-                    return text.substr(first + 1, second - first - 1);
-            }
+        return false;
+    }
+
+    std::string XmlUnescaped(const std::string& text)
+    {
+        std::string plain;
+        for (size_t i = 0; i < text.size(); ++i) {
+            static constexpr std::pair<std::string_view, char> kEntities[]
+                = { { "&lt;", '<' }, { "&gt;", '>' }, { "&amp;", '&' }, { "&quot;", '"' }, { "&apos;", '\'' } };
+            bool replaced = false;
+            for (const auto& [entity, c] : kEntities)
+                if (std::string_view(text).substr(i).starts_with(entity)) {
+                    plain += c;
+                    i += entity.size() - 1;
+                    replaced = true;
+                    break;
+                }
+            if (!replaced)
+                plain += text[i];
         }
+        return plain;
+    }
+
+    // The value of an attribute in the text of one XML start tag; has tells whether it is there.
+    std::string TagAttribute(std::string_view tag, std::string_view name, bool* has = nullptr)
+    {
+        for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            const bool startsWord
+                = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' || tag[at - 1] == '\r');
+            size_t i = at + name.size();
+            while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
+                ++i;
+            if (!startsWord || i >= tag.size() || tag[i] != '=')
+                continue;
+            ++i;
+            while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
+                ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+                continue;
+            const size_t close = tag.find(tag[i], i + 1);
+            if (close == std::string_view::npos)
+                break;
+            if (has)
+                *has = true;
+            return XmlUnescaped(std::string(tag.substr(i + 1, close - i - 1)));
+        }
+        if (has)
+            *has = false;
         return {};
     }
 
+    int32_t GlobWeight(const std::string& text)
+    {
+        if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+            return 50;
+        return std::min(std::stoi(text), 100);
+    }
+
+    // Whether the MIME packages in a folder are newer than the database built from them, so that the
+    // desktop takes them in as soon as the database is updated.
+    bool PackagesAheadOfDatabase(const std::string& mimeFolder, TStrArray& packages)
+    {
+        std::error_code error;
+        const auto built = fs::last_write_time(mimeFolder + "/globs2", error);
+        const bool hasDatabase = !error;
+        bool ahead = false;
+        for (const auto& entry : fs::directory_iterator(mimeFolder + "/packages", error)) {
+            std::error_code entryError;
+            if (entry.path().extension() != ".xml" || !entry.is_regular_file(entryError))
+                continue;
+            packages.push_back(entry.path().string());
+            if (!hasDatabase || entry.last_write_time(entryError) > built)
+                ahead = true;
+        }
+        std::sort(packages.begin(), packages.end());
+        return ahead;
+    }
+
+    // Every glob the desktop matches file names against, the user's folder first, then the data
+    // folders in their order; on a tie the earlier glob wins.
+    std::vector<TMimeGlob> DesktopGlobs()
+    {
+        TStrArray folders { DataHome() };
+        for (const std::string& folder : DataDirs())
+            folders.push_back(folder);
+        std::vector<TMimeGlob> globs;
+        for (const std::string& folder : folders) {
+            const std::string mime = folder + "/mime";
+            std::string content;
+            if (ReadSmallFile(mime + "/globs2", content))
+                for (TMimeGlob& glob : ReadMimeGlobs(content, false))
+                    globs.push_back(std::move(glob));
+            if (TStrArray packages; PackagesAheadOfDatabase(mime, packages))
+                for (const std::string& package : packages)
+                    if (ReadSmallFile(package, content))
+                        for (TMimeGlob& glob : ReadMimeGlobs(content, true))
+                            globs.push_back(std::move(glob));
+        }
+        return globs;
+    }
+
+    // The type the desktop gives a file name, leaving out the given types.
+    std::string DesktopMimeTypeLeavingOut(const std::string& fileName, const TStrArray& leftOut)
+    {
+        const std::string lowerName = AsciiLowerCase(fileName);
+        const TMimeGlob* best = nullptr;
+        TGlobKind bestKind = gkFull;
+        const std::vector<TMimeGlob> globs = DesktopGlobs();
+        for (const TMimeGlob& glob : globs) {
+            if (std::find(leftOut.begin(), leftOut.end(), glob.MimeType) != leftOut.end())
+                continue;
+            const TGlobKind kind = GlobKindOf(glob.Pattern);
+            if (!GlobMatches(glob, kind, fileName, lowerName))
+                continue;
+            // A longer suffix is the more exact description of a name, whatever the weights say;
+            // among full patterns the weight decides first. On a tie the earlier glob stays.
+            bool better = !best || kind > bestKind;
+            if (best && kind == bestKind) {
+                const size_t length = glob.Pattern.size();
+                const size_t bestLength = best->Pattern.size();
+                better = kind == gkSuffix
+                    ? length > bestLength || (length == bestLength && glob.Weight > best->Weight)
+                    : glob.Weight > best->Weight || (glob.Weight == best->Weight && length > bestLength);
+            }
+            if (better) {
+                best = &glob;
+                bestKind = kind;
+            }
+        }
+        return best ? best->MimeType : std::string();
+    }
+
+    std::string ExampleFileName(const std::string& ext) { return "x." + ext; }
+
+    // The type named in a MIME package of ours (its first one).
+    std::string PackageMimeType(const std::string& path)
+    {
+        std::string content;
+        if (!ReadSmallFile(path, content))
+            return {};
+        const std::vector<TMimeGlob> globs = ReadMimeGlobs(content, true);
+        return globs.empty() ? std::string() : globs.front().MimeType;
+    }
+
+    // The desktop entry file of a desktop file id.
+    std::string FindDesktopFile(const std::string& id)
+    {
+        if (id.find('/') != std::string::npos || id.empty())
+            return {};
+        TStrArray folders { DataHome() };
+        for (const std::string& folder : DataDirs())
+            folders.push_back(folder);
+        std::error_code error;
+        for (const std::string& folder : folders)
+            if (const std::string path = folder + "/applications/" + id; fs::is_regular_file(path, error))
+                return path;
+        return {};
+    }
+
+    // The program that the desktop opens a type with: the first installed entry of the type's
+    // default line in the first mimeapps.list that has one.
     std::string DefaultDesktopId(const std::string& mimeType)
     {
         TStrArray lists { MimeAppsPath() };
@@ -297,24 +633,10 @@ namespace {
             std::string content;
             if (!ReadSmallFile(list, content))
                 continue;
-            const std::string id = FirstListItem(ReadDesktopEntryValue(content, "Default Applications", mimeType));
-            if (!id.empty())
-                return id;
+            for (const std::string& id : ListItems(ReadDesktopEntryValue(content, "Default Applications", mimeType)))
+                if (!FindDesktopFile(id).empty())
+                    return id;
         }
-        return {};
-    }
-
-    std::string FindDesktopFile(const std::string& id)
-    {
-        if (id.find('/') != std::string::npos || id.empty())
-            return {};
-        TStrArray folders { DataHome() };
-        for (const std::string& folder : DataDirs())
-            folders.push_back(folder);
-        std::error_code error;
-        for (const std::string& folder : folders)
-            if (const std::string path = folder + "/applications/" + id; fs::is_regular_file(path, error))
-                return path;
         return {};
     }
 
@@ -429,9 +751,81 @@ std::string ReadDesktopEntryValue(const std::string& content, const std::string&
     return {};
 }
 
+std::vector<TMimeGlob> ReadMimeGlobs(const std::string& content, bool package)
+{
+    std::vector<TMimeGlob> globs;
+    if (!package) {
+        for (const std::string& line : SplitKeepingBreaks(content)) {
+            const std::string text = Stripped(line);
+            if (text.empty() || text.front() == '#')
+                continue;
+            // weight:type:pattern[:flags[:...]]
+            const size_t first = text.find(':');
+            const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+            if (second == std::string::npos)
+                continue;
+            const size_t third = text.find(':', second + 1);
+            TMimeGlob glob;
+            glob.Weight = GlobWeight(text.substr(0, first));
+            glob.MimeType = text.substr(first + 1, second - first - 1);
+            glob.Pattern = text.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
+            if (third != std::string::npos)
+                for (const std::string& flag : SplitPaths(text.substr(third + 1), ','))
+                    glob.CaseSensitive = glob.CaseSensitive || flag == "cs";
+            // "__NOGLOBS__" marks a type whose globs the folder's packages dropped; the database
+            // holds what is left, and the desktop lets no folder drop another folder's globs.
+            if (!glob.MimeType.empty() && !glob.Pattern.empty() && glob.Pattern != "__NOGLOBS__")
+                globs.push_back(std::move(glob));
+        }
+        return globs;
+    }
+    const std::string_view xml(content);
+    std::string type;
+    for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        const size_t close = xml.find('>', at);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view tag = xml.substr(at, close - at);
+        const auto named = [&tag](std::string_view name) {
+            return tag.size() > name.size() && tag.substr(1, name.size()) == name
+                && (tag.size() == name.size() + 1
+                    || std::string_view(" \t\r\n/").find(tag[name.size() + 1]) != std::string_view::npos);
+        };
+        if (tag.starts_with("<!--")) {
+            const size_t end = xml.find("-->", at + 4);
+            if (end == std::string_view::npos)
+                break;
+            at = end + 2;
+        } else if (named("mime-type")) {
+            type = TagAttribute(tag, "type");
+        } else if (tag.starts_with("</mime-type")) {
+            type.clear();
+        } else if (named("glob") && !type.empty()) {
+            TMimeGlob glob;
+            glob.MimeType = type;
+            glob.Pattern = TagAttribute(tag, "pattern");
+            glob.Weight = GlobWeight(TagAttribute(tag, "weight"));
+            glob.CaseSensitive = TagAttribute(tag, "case-sensitive") == "true";
+            // As the database holds it.
+            if (!glob.CaseSensitive)
+                glob.Pattern = AsciiLowerCase(glob.Pattern);
+            if (!glob.Pattern.empty())
+                globs.push_back(std::move(glob));
+        }
+        at = std::max(at, close - 1);
+    }
+    return globs;
+}
+
+std::string DesktopMimeTypeOf(const std::string& fileName) { return DesktopMimeTypeLeavingOut(fileName, {}); }
+
+TStrArray RefusedLinkPaths() { return g_refusedLinks; }
+
 std::string EditMimeAppsDefault(
     const std::string& content, const std::string& mimeType, const std::string& desktopId, const std::string& removeId)
 {
+    if (!IsListName(mimeType) || !IsListName(desktopId.empty() ? removeId : desktopId))
+        return content;
     const std::string group = "[Default Applications]";
     TStrArray lines = SplitKeepingBreaks(content);
     // New lines follow the file's own line breaks.
@@ -454,12 +848,17 @@ std::string EditMimeAppsDefault(
         const std::string ending = lines[i].size() >= 2 && lines[i].ends_with("\r\n") ? "\r\n"
             : lines[i].ends_with("\n")                                                ? "\n"
                                                                                       : lineBreak;
+        TStrArray items = ListItems(value);
         if (desktopId.empty()) {
-            // Another program's default is not ours to remove.
-            if (FirstListItem(value) == removeId)
-                lines[i].clear();
+            // The other programs of the line are not ours to remove.
+            if (std::find(items.begin(), items.end(), removeId) == items.end())
+                continue;
+            std::erase(items, removeId);
+            lines[i] = items.empty() ? std::string() : mimeType + "=" + JoinedList(items) + ending;
         } else {
-            lines[i] = mimeType + "=" + desktopId + ";" + ending;
+            std::erase(items, desktopId);
+            items.insert(items.begin(), desktopId);
+            lines[i] = mimeType + "=" + JoinedList(items) + ending;
             written = true;
         }
     }
@@ -486,16 +885,59 @@ std::string EditMimeAppsDefault(
     return result;
 }
 
+namespace {
+
+    std::string AutostartPath(const std::string& entryName, bool allUsers)
+    {
+        return AutostartFolder(allUsers) + "/" + NamePart(entryName) + ".desktop";
+    }
+
+    // The program and the rest of the command of the desktop entry at path; False when there is none.
+    bool EntryCommand(const std::string& path, std::string& program, std::string& parameters)
+    {
+        program.clear();
+        parameters.clear();
+        std::string content;
+        if (!ReadSmallFile(path, content))
+            return false;
+        const TStrArray arguments = SplitDesktopExec(ReadDesktopEntryValue(content, "Desktop Entry", "Exec"));
+        if (arguments.empty())
+            return false;
+        program = arguments.front();
+        for (size_t i = 1; i < arguments.size(); ++i)
+            parameters += (i > 1 ? " " : "") + arguments[i];
+        return true;
+    }
+
+    // True when something is at path that is not an entry starting this program: another program's
+    // entry of the same name, or anything that cannot be read as an entry.
+    bool SomeoneElsesEntryAt(const std::string& path, const std::string& programPath)
+    {
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) != 0)
+            return false;
+        std::string program;
+        std::string parameters;
+        return !EntryCommand(path, program, parameters) || program != programPath;
+    }
+
+} // namespace
+
 bool SetAutostart(const std::string& entryName, const std::string& programPath, const std::string& parameters,
     bool allUsers, bool remove)
 {
+    g_refusedLinks.clear();
     if (entryName.empty() || programPath.empty() || NamePart(entryName).empty())
         return false;
-    const std::string path = AutostartFolder(allUsers) + "/" + NamePart(entryName) + ".desktop";
+    const std::string path = AutostartPath(entryName, allUsers);
+    // An entry of the same name that starts another program is not ours to remove or replace.
     if (remove)
-        return RemoveFile(path);
+        return SomeoneElsesEntryAt(path, programPath) || RemoveFile(path);
     const std::string exec = ExecOf(programPath, parameters);
-    if (exec.empty() || HasLineBreak(entryName))
+    if (exec.empty() || HasLineBreak(entryName) || !WriteTargetOf(path).allowed
+        || SomeoneElsesEntryAt(path, programPath))
         return false;
     return WriteText(path, LauncherText(entryName, exec, {}));
 }
@@ -505,14 +947,11 @@ bool GetAutostart(const std::string& entryName, const std::string& programPath, 
     parameters.clear();
     if (entryName.empty() || programPath.empty() || NamePart(entryName).empty())
         return false;
-    std::string content;
-    if (!ReadSmallFile(AutostartFolder(allUsers) + "/" + NamePart(entryName) + ".desktop", content))
+    std::string program;
+    if (!EntryCommand(AutostartPath(entryName, allUsers), program, parameters) || program != programPath) {
+        parameters.clear();
         return false;
-    const TStrArray arguments = SplitDesktopExec(ReadDesktopEntryValue(content, "Desktop Entry", "Exec"));
-    if (arguments.empty() || arguments.front() != programPath)
-        return false;
-    for (size_t i = 1; i < arguments.size(); ++i)
-        parameters += (i > 1 ? " " : "") + arguments[i];
+    }
     return true;
 }
 
@@ -548,22 +987,17 @@ std::string ShortcutPath(const std::string& entryName, int32_t location, const s
 bool CreateShortcut(const std::string& targetPath, const std::string& arguments, const std::string& entryName,
     int32_t location, const std::string& folder)
 {
+    g_refusedLinks.clear();
     const std::string path = ShortcutPath(entryName, location, folder);
     const std::string exec = ExecOf(targetPath, arguments);
     if (path.empty() || exec.empty() || HasLineBreak(entryName))
         return false;
-    const std::string workingFolder = fs::path(targetPath).parent_path().string();
-    if (!WriteText(path, LauncherText(entryName, exec, workingFolder)))
+    // A launcher of the same name that starts another program stays as it is.
+    if (!WriteTargetOf(path).allowed || SomeoneElsesEntryAt(path, targetPath))
         return false;
+    const std::string workingFolder = fs::path(targetPath).parent_path().string();
     // A launcher on the desktop runs only when its owner may execute it.
-    if (location == 0) {
-        struct stat info
-        {
-        };
-        if (::stat(path.c_str(), &info) == 0)
-            ::chmod(path.c_str(), info.st_mode | S_IXUSR);
-    }
-    return true;
+    return WriteText(path, LauncherText(entryName, exec, workingFolder), location == 0);
 }
 
 bool ShortcutExists(const std::string& entryName, int32_t location, const std::string& folder)
@@ -579,10 +1013,47 @@ bool DeleteShortcut(const std::string& entryName, int32_t location, const std::s
     return !path.empty() && RemoveFile(path);
 }
 
+namespace {
+
+    // Every type that this program's association of the extension may have put a default line
+    // under: its own fixed type, the types named by its MIME package and desktop entry (an older
+    // association named its type after the description), and the type the desktop gives the
+    // extension now.
+    TStrArray OwnAssociationTypes(const std::string& stem, const std::string& ext, const std::string& id)
+    {
+        TStrArray types { OwnMimeType(stem, ext) };
+        const auto add = [&types](const std::string& type) {
+            if (!type.empty() && std::find(types.begin(), types.end(), type) == types.end())
+                types.push_back(type);
+        };
+        add(PackageMimeType(PackagePath(stem, ext)));
+        std::string entry;
+        if (ReadSmallFile(DesktopPath(id), entry))
+            for (const std::string& type : ListItems(ReadDesktopEntryValue(entry, "Desktop Entry", "MimeType")))
+                add(type);
+        add(DesktopMimeTypeOf(ExampleFileName(ext)));
+        return types;
+    }
+
+    // The user's mimeapps.list ("" when there is none); False when it cannot be read or written.
+    bool ReadMimeApps(std::string& list)
+    {
+        list.clear();
+        if (!WriteTargetOf(MimeAppsPath()).allowed)
+            return false;
+        struct stat info
+        {
+        };
+        return ::lstat(MimeAppsPath().c_str(), &info) != 0 || ReadSmallFile(MimeAppsPath(), list);
+    }
+
+} // namespace
+
 bool AssociateFileType(const std::string& extension, const std::string& description, const std::string& programPath,
     const std::string& argument, const std::string& iconText, bool notify)
 {
     (void)argument; // The desktop hands the file over as %f.
+    g_refusedLinks.clear();
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty() || HasLineBreak(description) || HasLineBreak(iconText))
         return false;
@@ -590,51 +1061,67 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
     if (exec.empty())
         return false;
     const std::string stem = ProgramStem(programPath);
-    const std::string mimeType = MimeTypeOf(description, ext);
     const std::string id = DesktopId(stem, ext);
+    const std::string packagePath = PackagePath(stem, ext);
+    const TStrArray ownTypes = OwnAssociationTypes(stem, ext, id);
+    // The type the desktop gives the extension without our package decides: a second glob of a type
+    // of our own would leave the desktop's choice as it was.
+    const std::string otherType
+        = DesktopMimeTypeLeavingOut(ExampleFileName(ext), { OwnMimeType(stem, ext), PackageMimeType(packagePath) });
+    const std::string mimeType = otherType.empty() ? OwnMimeType(stem, ext) : otherType;
+
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + description + "\nExec=" + exec
+        + " %f\nMimeType=" + mimeType + ";\nNoDisplay=true\n";
+    if (!iconText.empty())
+        entry += "Icon=" + iconText + "\n";
+    // A link that is not the user's own stops the whole change before anything is written.
+    bool allowed = WriteTargetOf(DesktopPath(id)).allowed;
+    if (otherType.empty())
+        allowed = WriteTargetOf(packagePath).allowed && allowed;
+    std::string list;
+    if (!ReadMimeApps(list) || !allowed)
+        return false;
+    std::string edited = list;
+    for (const std::string& type : ownTypes)
+        if (type != mimeType)
+            edited = EditMimeAppsDefault(edited, type, {}, id);
+    edited = EditMimeAppsDefault(edited, mimeType, id, {});
+
     const std::string package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                 "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                                 "  <mime-type type=\""
         + mimeType + "\">\n    <comment>" + XmlEscaped(description) + "</comment>\n    <glob pattern=\"*." + ext
         + "\"/>\n  </mime-type>\n</mime-info>\n";
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + description + "\nExec=" + exec
-        + " %f\nMimeType=" + mimeType + ";\nNoDisplay=true\n";
-    if (!iconText.empty())
-        entry += "Icon=" + iconText + "\n";
-    std::string list;
-    if (std::error_code error; fs::exists(MimeAppsPath(), error) && !ReadSmallFile(MimeAppsPath(), list))
+    TFileChanges changes;
+    bool ok = otherType.empty() ? changes.Write(packagePath, package) : changes.Remove(packagePath);
+    ok = ok && changes.Write(DesktopPath(id), entry) && (edited == list || changes.Write(MimeAppsPath(), edited));
+    if (!ok) {
+        changes.Undo();
         return false;
-    const bool ok = WriteText(PackagePath(stem, ext), package) && WriteText(DesktopPath(id), entry)
-        && WriteText(MimeAppsPath(), EditMimeAppsDefault(list, mimeType, id, {}));
-    if (ok && notify)
+    }
+    if (notify)
         NotifyDesktop();
-    return ok;
+    return true;
 }
 
 bool RemoveFileAssociation(const std::string& extension, const std::string& programPath, bool notify)
 {
+    g_refusedLinks.clear();
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty())
         return false;
     const std::string stem = ProgramStem(programPath);
     const std::string id = DesktopId(stem, ext);
-    bool ok = true;
     std::string list;
-    if (ReadSmallFile(MimeAppsPath(), list)) {
-        // Our default line under whichever type our package or desktop entry names.
-        std::string entry;
-        std::string mimeType;
-        if (ReadSmallFile(DesktopPath(id), entry))
-            mimeType = FirstListItem(ReadDesktopEntryValue(entry, "Desktop Entry", "MimeType"));
-        if (mimeType.empty())
-            mimeType = MimeTypeOfExtension(ext);
-        if (!mimeType.empty()) {
-            const std::string edited = EditMimeAppsDefault(list, mimeType, {}, id);
-            if (edited != list)
-                ok = WriteText(MimeAppsPath(), edited);
-        }
-    }
-    ok = RemoveFile(DesktopPath(id)) && ok;
+    if (!ReadMimeApps(list))
+        return false;
+    std::string edited = list;
+    for (const std::string& type : OwnAssociationTypes(stem, ext, id))
+        edited = EditMimeAppsDefault(edited, type, {}, id);
+    // The default line goes first: while it stays, the entry it names stays too.
+    if (edited != list && !WriteText(MimeAppsPath(), edited))
+        return false;
+    bool ok = RemoveFile(DesktopPath(id));
     ok = RemoveFile(PackagePath(stem, ext)) && ok;
     if (ok && notify)
         NotifyDesktop();
@@ -646,7 +1133,7 @@ std::string GetAssociatedApplication(const std::string& extension)
     const std::string ext = NormalExtension(extension);
     if (ext.empty())
         return kNoAssociation;
-    const std::string mimeType = MimeTypeOfExtension(ext);
+    const std::string mimeType = DesktopMimeTypeOf(ExampleFileName(ext));
     if (mimeType.empty())
         return kNoAssociation;
     const std::string path = FindDesktopFile(DefaultDesktopId(mimeType));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rs {
 
@@ -16,7 +17,15 @@ namespace rs {
 // is a default whose command is empty.
 inline const std::string kNoAssociation(1, '\0');
 
-// Writes or removes the autostart entry; both texts must be non-empty.
+// None of the functions below writes through a symbolic link unless the link, every link after it
+// and the file it leads to belong to the user running the program (a user's own linked dotfiles
+// keep their links); no mode is ever changed through a link. A call that meets such a link writes
+// nothing, fails, and leaves the link's path here until the next call on this thread.
+[[nodiscard]] TStrArray RefusedLinkPaths();
+
+// Writes or removes the autostart entry; both texts must be non-empty. Only an entry that starts
+// this program (as GetAutostart decides) is removed or replaced: removing leaves another program's
+// entry of the same name and succeeds, writing over one fails.
 bool SetAutostart(const std::string& entryName, const std::string& programPath, const std::string& parameters,
     bool allUsers, bool remove);
 // True when the entry starts exactly this program; parameters gets the rest of its command.
@@ -31,16 +40,43 @@ bool CreateShortcut(const std::string& targetPath, const std::string& arguments,
 // True when no launcher is there afterwards.
 bool DeleteShortcut(const std::string& entryName, int32_t location, const std::string& folder);
 
-// True only when the MIME type, the desktop entry and the default line are all written. An
-// extension ("rsx", "RSX" and ".rsx" alike) that is empty or holds "/", "*", "?", "[", a blank or a
-// control character, or a description or path with a line break, writes nothing.
+// Makes the desktop open files of the extension with this program. When the desktop already gives
+// the extension a type of another program's, that type is the one: the program's desktop entry goes
+// first in its default line, the others stay after it. Otherwise the program's own type (one fixed
+// name; the description is its comment) is written as a MIME package. True only when every file is
+// written; a failing step puts back every file written before it. An extension ("rsx", "RSX" and
+// ".rsx" alike) that is empty or holds "/", "*", "?", "[", a blank or a control character, or a
+// description or path with a line break, writes nothing.
 bool AssociateFileType(const std::string& extension, const std::string& description, const std::string& programPath,
     const std::string& argument, const std::string& iconText, bool notify);
-// Removes every piece of this program's association (a missing piece counts as removed) and never
-// another program's default.
+// Removes every piece of this program's association (a missing piece counts as removed): its entry
+// leaves the default lines, where the other programs stay (a line goes only when nothing else is
+// left in it).
 bool RemoveFileAssociation(const std::string& extension, const std::string& programPath, bool notify);
-// The program file of the extension's default, kNoAssociation when it has none.
+// The program file of the extension's default, kNoAssociation when it has none: the type is the one
+// the desktop itself gives the extension (DesktopMimeTypeOf), its default the first installed entry
+// of the type's default line.
 [[nodiscard]] std::string GetAssociatedApplication(const std::string& extension);
+
+// One file-name pattern of a MIME type in the desktop's MIME data.
+struct TMimeGlob
+{
+    int32_t Weight = 50;
+    std::string MimeType;
+    std::string Pattern;
+    bool CaseSensitive = false;
+};
+// The globs of a globs2 database ("weight:type:pattern[:flags]" lines) or, when package is set, of a
+// MIME package (mime-info XML).
+[[nodiscard]] std::vector<TMimeGlob> ReadMimeGlobs(const std::string& content, bool package);
+// The MIME type the desktop gives a file of this name by its glob data, "" when no glob matches: the
+// globs2 databases of the XDG data folders (and the packages newer than their folder's database,
+// which the desktop takes in once the database is updated). A literal name wins over a "*.suffix"
+// pattern, which wins over any other pattern; among suffixes the longest wins, then the highest
+// weight; among other patterns the highest weight, then the longest pattern; then the user's folder,
+// then the data folders in their order. Letters compare without regard to case unless the glob says
+// otherwise.
+[[nodiscard]] std::string DesktopMimeTypeOf(const std::string& fileName);
 
 // Whether the program runs as the administrator (effective user 0).
 [[nodiscard]] bool IsUserAdministrator();
@@ -57,8 +93,11 @@ bool RunAsAdministrator(const std::string& parameters);
 // one counts.
 [[nodiscard]] std::string ReadDesktopEntryValue(
     const std::string& content, const std::string& group, const std::string& key);
-// The mimeapps.list text with the default of mimeType set to desktopId, or removed when desktopId is
-// "" and the default is removeId. Every other line, line break and comment stays.
+// The mimeapps.list text with desktopId put first in the default line of mimeType, the programs
+// already there kept after it; or, when desktopId is "", with removeId taken out of that line, which
+// goes only when nothing else is left in it. Every other line, line break and comment stays. A type
+// or id that a line cannot hold as it is (empty, or with a blank, control character, "=", ";", "#"
+// or bracket) changes nothing.
 [[nodiscard]] std::string EditMimeAppsDefault(
     const std::string& content, const std::string& mimeType, const std::string& desktopId, const std::string& removeId);
 

@@ -1,14 +1,20 @@
 // Tests of the desktop registration: associating the settings extension writes the MIME package, the
-// desktop entry and the default line and reads back as this program; another program's default stays
-// untouched; removing twice succeeds; odd paths survive the Exec quoting; the autostart entry and the
-// mimeapps.list editor keep what they do not change. HOME and the XDG folders are temporary.
+// desktop entry and the default line and reads back as this program, also as the desktop's own tools
+// see it; another program's type is taken over by going first in its default line, and removing
+// gives it back; a failing step puts back what was written; the type keeps one name in every
+// language; links that are not the user's own are never written through; odd paths survive the Exec
+// quoting; the autostart entry leaves another program's entry of the same name alone; the
+// mimeapps.list editor keeps what it does not change. HOME and the XDG folders are temporary.
 #include "app/SystemIntegration.h"
 #include "app/tests/XdgTestFolders.h"
 #include "testsupport/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rs {
 namespace {
@@ -16,14 +22,43 @@ namespace {
     using namespace rs::testing;
     namespace fs = std::filesystem;
 
+    // Only the local file system, so that gio asks no session service; the UTF-8 locale for the
+    // typographic quotes of its lines.
+    const std::string kGio = "GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix LC_ALL=C.UTF-8 gio ";
+
     class SystemIntegration : public ::testing::Test
     {
     protected:
         void SetUp() override { PointXdgFoldersAt(home.path().string()); }
         std::string Path(const std::string& relative) const { return home.path().string() + "/" + relative; }
+        // A program that exists: the desktop ignores entries whose program is missing.
+        std::string ExistingProgram() const
+        {
+            const std::string program = Path("bin/runeshift");
+            fs::create_directories(Path("bin"));
+            fs::copy_file("/bin/true", program, fs::copy_options::overwrite_existing);
+            return program;
+        }
+        // What gio says of the content type of a file of this name, "" without gio.
+        std::string GioContentType(const std::string& name) const
+        {
+            const auto info = RunOnBytes(home,
+                "cp in '" + name + "' && " + kGio + "info -a standard::content-type '" + name + "' > out",
+                "[settings]\nx=1\n");
+            const std::string key = "standard::content-type: ";
+            if (!info || info->find(key) == std::string::npos)
+                return {};
+            const size_t at = info->find(key) + key.size();
+            return info->substr(at, info->find('\n', at) - at);
+        }
 
         TTempFolder home { "rs-systemintegration" };
     };
+
+    const std::string kOtherPackage
+        = "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+          "<mime-type type=\"application/x-other-rsx\"><comment>Other</comment><glob pattern=\"*.rsx\"/>"
+          "</mime-type>\n</mime-info>\n";
 
     TEST_F(SystemIntegration, AssociatingWritesThreeFilesAndReadsBackAsThisProgram)
     {
@@ -31,14 +66,14 @@ namespace {
         EXPECT_EQ(GetAssociatedApplication("rsx"), kNoAssociation);
         ASSERT_TRUE(AssociateFileType("RSX", "Runeshift <Settings> & \"more\"", program, "%1", "", false));
         const std::string package = ReadBytes(Path("data/mime/packages/runeshift-rsx.xml"));
-        EXPECT_NE(package.find("type=\"application/x-runeshiftsettingsmore\""), std::string::npos);
+        EXPECT_NE(package.find("type=\"application/x-runeshift-rsx\""), std::string::npos);
         EXPECT_NE(package.find("&lt;Settings&gt; &amp; &quot;more&quot;"), std::string::npos);
         EXPECT_NE(package.find("<glob pattern=\"*.rsx\"/>"), std::string::npos);
         const std::string entry = ReadBytes(Path("data/applications/runeshift-rsx.desktop"));
         EXPECT_NE(entry.find("NoDisplay=true\n"), std::string::npos);
         EXPECT_EQ(entry.find("Icon="), std::string::npos);
         EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")),
-            "[Default Applications]\napplication/x-runeshiftsettingsmore=runeshift-rsx.desktop;\n");
+            "[Default Applications]\napplication/x-runeshift-rsx=runeshift-rsx.desktop;\n");
         EXPECT_EQ(GetAssociatedApplication(".rsx"), program);
         EXPECT_EQ(GetAssociatedApplication("RSX"), program);
     }
@@ -47,22 +82,11 @@ namespace {
     {
         if (!ToolAvailable("gio") || !ToolAvailable("update-mime-database"))
             GTEST_SKIP() << "gio or update-mime-database is not installed";
-        // An existing program: the desktop ignores entries whose program is missing.
-        const std::string program = Path("bin/runeshift");
-        fs::create_directories(Path("bin"));
-        fs::copy_file("/bin/true", program);
-        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", program, "", "", true));
-        // Only the local file system, so that gio asks no session service.
-        const std::string gio = "GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix LC_ALL=C.UTF-8 gio ";
-        const auto info = RunOnBytes(
-            home, "cp in x.rsx && " + gio + "info -a standard::content-type x.rsx > out", "[settings]\nx=1\n");
-        ASSERT_TRUE(info);
-        EXPECT_NE(info->find("standard::content-type: application/x-runeshiftsettings\n"), std::string::npos) << *info;
-        // The line quotes the type in typographic quotes, hence the UTF-8 locale.
-        const auto mime = RunOnBytes(home, gio + "mime application/x-runeshiftsettings > out", "");
+        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", ExistingProgram(), "", "", true));
+        EXPECT_EQ(GioContentType("x.rsx"), "application/x-runeshift-rsx");
+        const auto mime = RunOnBytes(home, kGio + "mime application/x-runeshift-rsx > out", "");
         ASSERT_TRUE(mime);
-        EXPECT_NE(
-            mime->find("Default application for \u201capplication/x-runeshiftsettings\u201d: runeshift-rsx.desktop"),
+        EXPECT_NE(mime->find("Default application for \u201capplication/x-runeshift-rsx\u201d: runeshift-rsx.desktop"),
             std::string::npos)
             << *mime;
     }
@@ -77,32 +101,239 @@ namespace {
         EXPECT_FALSE(fs::exists(Path("config")));
     }
 
-    TEST_F(SystemIntegration, AnotherProgramsDefaultIsReportedAndNeverRemoved)
+    // Another package gives *.rsx its own type with its own default. Taking the extension over puts
+    // our entry first in that type's default line, as the desktop then opens such files with us;
+    // removing takes only ours out again.
+    TEST_F(SystemIntegration, TakingOverAnotherProgramsTypePutsUsFirstInItsLineAndRemovingGivesItBack)
     {
-        const std::string list
-            = "# mine\r\n[Default Applications]\r\napplication/x-runeshiftsettings=other.desktop;\r\n"
-              "text/plain=editor.desktop;";
+        WriteBytes(Path("sysdata/mime/packages/other.xml"), kOtherPackage);
+        if (ToolAvailable("update-mime-database")) {
+            ASSERT_EQ(std::system(("update-mime-database '" + Path("sysdata/mime") + "' >/dev/null 2>&1").c_str()), 0);
+        }
+        WriteBytes(Path("sysdata/applications/other.desktop"), "[Desktop Entry]\nExec=\"/usr/bin/other app\" %f\n");
+        const std::string list = "# mine\r\n[Default Applications]\r\napplication/x-other-rsx=other.desktop;\r\n"
+                                 "text/plain=editor.desktop;";
         WriteBytes(Path("config/mimeapps.list"), list);
-        WriteBytes(Path("data/applications/other.desktop"), "[Desktop Entry]\nExec=\"/usr/bin/other app\" %f\n");
-        WriteBytes(Path("data/mime/packages/other.xml"),
-            "<mime-info><mime-type type=\"application/x-runeshiftsettings\"><glob pattern=\"*.rsx\"/></mime-type>"
-            "</mime-info>");
+        EXPECT_EQ(DesktopMimeTypeOf("x.rsx"), "application/x-other-rsx");
         EXPECT_EQ(GetAssociatedApplication("rsx"), "/usr/bin/other app");
-        // Nothing of ours is there: removing succeeds and leaves the other program's line.
+        // Nothing of ours is there: removing succeeds and changes nothing.
         EXPECT_TRUE(RemoveFileAssociation("rsx", "/x/runeshift", false));
         EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")), list);
 
-        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", "/x/runeshift", "", "rs-icon", false));
-        EXPECT_EQ(GetAssociatedApplication("rsx"), "/x/runeshift");
-        EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")),
-            "# mine\r\n[Default Applications]\r\napplication/x-runeshiftsettings=runeshift-rsx.desktop;\r\n"
-            "text/plain=editor.desktop;");
-        EXPECT_TRUE(RemoveFileAssociation("rsx", "/x/runeshift", false));
-        EXPECT_TRUE(RemoveFileAssociation("rsx", "/x/runeshift", false));
-        EXPECT_EQ(
-            ReadBytes(Path("config/mimeapps.list")), "# mine\r\n[Default Applications]\r\ntext/plain=editor.desktop;");
-        EXPECT_FALSE(fs::exists(Path("data/applications/runeshift-rsx.desktop")));
+        const std::string program = ExistingProgram();
+        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", program, "", "rs-icon", true));
         EXPECT_FALSE(fs::exists(Path("data/mime/packages/runeshift-rsx.xml")));
+        EXPECT_NE(
+            ReadBytes(Path("data/applications/runeshift-rsx.desktop")).find("MimeType=application/x-other-rsx;\n"),
+            std::string::npos);
+        EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")),
+            "# mine\r\n[Default Applications]\r\napplication/x-other-rsx=runeshift-rsx.desktop;other.desktop;\r\n"
+            "text/plain=editor.desktop;");
+        EXPECT_EQ(DesktopMimeTypeOf("x.rsx"), "application/x-other-rsx");
+        EXPECT_EQ(GetAssociatedApplication("rsx"), program);
+        if (ToolAvailable("gio")) {
+            EXPECT_EQ(GioContentType("x.rsx"), "application/x-other-rsx");
+            const auto mime = RunOnBytes(home, kGio + "mime application/x-other-rsx > out", "");
+            ASSERT_TRUE(mime);
+            EXPECT_NE(mime->find("Default application for \u201capplication/x-other-rsx\u201d: runeshift-rsx.desktop"),
+                std::string::npos)
+                << *mime;
+        }
+
+        EXPECT_TRUE(RemoveFileAssociation("rsx", program, false));
+        EXPECT_TRUE(RemoveFileAssociation("rsx", program, false));
+        EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")), list);
+        EXPECT_FALSE(fs::exists(Path("data/applications/runeshift-rsx.desktop")));
+        EXPECT_EQ(GetAssociatedApplication("rsx"), "/usr/bin/other app");
+    }
+
+    // The lookup of a file's type follows the desktop's own: literal names first, the longest
+    // suffix before the weight, the weight before the folder, case only where a glob asks for it.
+    TEST_F(SystemIntegration, TheTypeOfAFileNameIsTheOneTheDesktopGives)
+    {
+        const auto package = [](const std::string& types) {
+            return "<?xml version=\"1.0\"?>\n<mime-info "
+                   "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                + types + "</mime-info>\n";
+        };
+        WriteBytes(Path("sysdata/mime/packages/a.xml"),
+            package(
+                "<mime-type type=\"t/a\"><glob pattern=\"*.rsx\"/></mime-type>\n"
+                "<mime-type type=\"t/b\"><glob pattern=\"*.rsx\" weight=\"60\"/></mime-type>\n"
+                "<mime-type type=\"t/c\"><glob pattern=\"*.rsz\" weight=\"80\"/></mime-type>\n"
+                "<mime-type type=\"t/d\"><glob pattern=\"*.tar.rsz\"/></mime-type>\n"
+                "<mime-type type=\"t/e\"><glob pattern=\"Rsfile\"/></mime-type>\n"
+                "<mime-type type=\"t/f\"><glob pattern=\"Rs*\" weight=\"90\"/></mime-type>\n"
+                "<mime-type type=\"t/g\"><glob pattern=\"*.RSC\" case-sensitive=\"true\" weight=\"60\"/></mime-type>\n"
+                "<mime-type type=\"t/h\"><glob pattern=\"*.rsc\"/></mime-type>\n"
+                "<mime-type type=\"t/i\"><!-- <glob pattern=\"*.rsq\"/> --><glob pattern=\"*.rs[wv]\"/></mime-type>\n"
+                "<mime-type type=\"t/q\"><glob pattern=\"*.rsp\"/></mime-type>\n"
+                "<mime-type type=\"t/zsys\"><glob pattern=\"*.rsv\"/></mime-type>\n"));
+        WriteBytes(Path("data/mime/packages/b.xml"),
+            package("<mime-type type=\"t/r\"><glob pattern=\"*.rsp\" weight=\"45\"/></mime-type>\n"
+                    "<mime-type type=\"t/user\"><glob pattern=\"*.rsv\"/></mime-type>\n"));
+        const bool compiled = ToolAvailable("update-mime-database");
+        for (const char* folder : { "sysdata/mime", "data/mime" }) {
+            if (compiled) {
+                ASSERT_EQ(std::system(("update-mime-database '" + Path(folder) + "' >/dev/null 2>&1").c_str()), 0);
+            }
+        }
+        const std::pair<const char*, const char*> cases[] = {
+            { "x.rsx", "t/b" }, // the higher weight
+            { "X.RSX", "t/b" }, // without regard to case
+            { "x.tar.rsz", "t/d" }, // the longer suffix, whatever the weight
+            { "Rsfile", "t/e" }, // a literal name before any pattern
+            { "Rsother", "t/f" }, { "a.RSC", "t/g" }, // a case-sensitive glob where the case fits
+            { "a.Rsc", "t/h" }, { "q.rsw", "t/i" }, { "x.rsp", "t/q" }, // the weight before the folder
+            { "x.rsv", "t/user" }, // the user's folder on a tie
+        };
+        const bool withGio = compiled && ToolAvailable("gio");
+        for (const auto& [name, type] : cases) {
+            EXPECT_EQ(DesktopMimeTypeOf(name), type) << name;
+            if (withGio) {
+                EXPECT_EQ(GioContentType(name), type) << name << " (gio)";
+            }
+        }
+        EXPECT_EQ(DesktopMimeTypeOf("x.rsq"), "");
+    }
+
+    // The type's name is the same in every language, so associating again after a switch of the
+    // interface language (and over an older association whose type followed the description) leaves
+    // one default line.
+    TEST_F(SystemIntegration, ALanguageSwitchBetweenAssociationsLeavesOneCleanLine)
+    {
+        WriteBytes(Path("data/mime/packages/runeshift-rsx.xml"),
+            "<mime-info><mime-type type=\"application/x-runeshiftsettings\"><glob pattern=\"*.rsx\"/></mime-type>"
+            "</mime-info>");
+        WriteBytes(Path("data/applications/runeshift-rsx.desktop"),
+            "[Desktop Entry]\nExec=\"/x/runeshift\" %f\nMimeType=application/x-runeshiftsettings;\n");
+        WriteBytes(Path("config/mimeapps.list"),
+            "[Default Applications]\napplication/x-runeshiftsettings=runeshift-rsx.desktop;\n");
+        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", "/x/runeshift", "", "", false));
+        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Einstellungen", "/x/runeshift", "", "", false));
+        EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")),
+            "[Default Applications]\napplication/x-runeshift-rsx=runeshift-rsx.desktop;\n");
+        const std::string package = ReadBytes(Path("data/mime/packages/runeshift-rsx.xml"));
+        EXPECT_NE(package.find("type=\"application/x-runeshift-rsx\""), std::string::npos);
+        EXPECT_NE(package.find("<comment>Runeshift Einstellungen</comment>"), std::string::npos);
+        EXPECT_EQ(GetAssociatedApplication("rsx"), "/x/runeshift");
+    }
+
+    // mimeapps.list cannot be written: the association fails and leaves every file as it found it,
+    // and removing keeps the entry that the line still names.
+    TEST_F(SystemIntegration, AFailedAssociationPutsBackWhatItWrote)
+    {
+        const std::string list = "[Default Applications]\ntext/plain=editor.desktop;\n";
+        const std::string package = "<mime-info><mime-type type=\"application/x-runeshift-rsx\">"
+                                    "<glob pattern=\"*.rsx\"/></mime-type></mime-info>";
+        const std::string entry = "[Desktop Entry]\nExec=\"/x/runeshift\" %f\n";
+        for (const bool before : { false, true }) {
+            fs::remove_all(Path("data"));
+            WriteBytes(Path("config/mimeapps.list"), list);
+            ::chmod(Path("config/mimeapps.list").c_str(), 0444);
+            if (before) {
+                WriteBytes(Path("data/mime/packages/runeshift-rsx.xml"), package);
+                WriteBytes(Path("data/applications/runeshift-rsx.desktop"), entry);
+            }
+            EXPECT_FALSE(AssociateFileType("rsx", "Runeshift Settings", "/x/runeshift", "", "", false)) << before;
+            EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")), list);
+            EXPECT_EQ(fs::exists(Path("data/mime/packages/runeshift-rsx.xml")), before);
+            EXPECT_EQ(fs::exists(Path("data/applications/runeshift-rsx.desktop")), before);
+            if (before) {
+                EXPECT_EQ(ReadBytes(Path("data/mime/packages/runeshift-rsx.xml")), package);
+                EXPECT_EQ(ReadBytes(Path("data/applications/runeshift-rsx.desktop")), entry);
+            }
+        }
+        WriteBytes(Path("config/mimeapps.list"), list + "application/x-runeshift-rsx=runeshift-rsx.desktop;\n");
+        EXPECT_FALSE(RemoveFileAssociation("rsx", "/x/runeshift", false));
+        EXPECT_EQ(ReadBytes(Path("data/applications/runeshift-rsx.desktop")), entry);
+    }
+
+    // Run as root with another user's HOME, every file of the registration meets a link that this
+    // user planted to a file of root's: nothing is written through it, no mode changes, the call
+    // fails and names the link. A link of the user running the program to a file of theirs is
+    // followed and stays a link; one of theirs to someone else's file is refused too.
+    TEST_F(SystemIntegration, LinksThatAreNotTheUsersOwnAreNeverWrittenThrough)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "planting another user's link needs root";
+        const std::string program = "/x/runeshift";
+        const std::string ourEntry = "[Desktop Entry]\nExec=\"/x/runeshift\"\n";
+        struct TCase
+        {
+            const char* name;
+            std::string path;
+            std::function<bool()> call;
+        };
+        const TCase cases[] = {
+            { "package", Path("data/mime/packages/runeshift-rsx.xml"),
+                [&] { return AssociateFileType("rsx", "Runeshift Settings", program, "", "", false); } },
+            { "desktop entry", Path("data/applications/runeshift-rsx.desktop"),
+                [&] { return AssociateFileType("rsx", "Runeshift Settings", program, "", "", false); } },
+            { "mimeapps.list", Path("config/mimeapps.list"),
+                [&] { return AssociateFileType("rsx", "Runeshift Settings", program, "", "", false); } },
+            { "launcher", ShortcutPath("Runeshift", 0, ""),
+                [&] { return CreateShortcut(program, "", "Runeshift", 0, ""); } },
+            { "autostart", Path("config/autostart/runeshift.desktop"),
+                [&] { return SetAutostart("Runeshift", program, "", false, false); } },
+        };
+        ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+        const std::string kept = "[Default Applications]\ntext/plain=editor.desktop;\n" + ourEntry;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const char* folder : { "data", "config", "Desktop", "files" })
+                fs::remove_all(Path(folder));
+            fs::create_directories(fs::path(c.path).parent_path());
+            ASSERT_EQ(::chmod(fs::path(c.path).parent_path().c_str(), 0777), 0);
+            fs::create_directories(Path("files"));
+            ASSERT_EQ(::chmod(Path("files").c_str(), 0755), 0);
+            const std::string victim = Path("files/root");
+            WriteBytes(victim, kept);
+            ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+
+            // Another user's link to root's file.
+            if (!PlantLinkAs(65534, victim, c.path))
+                GTEST_SKIP() << "cannot give up root here";
+            EXPECT_FALSE(c.call());
+            EXPECT_EQ(RefusedLinkPaths(), TStrArray { c.path });
+            EXPECT_EQ(ReadBytes(victim), kept);
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0644u);
+            EXPECT_TRUE(fs::is_symlink(c.path));
+            for (const char* written : { "data/mime/packages/runeshift-rsx.xml",
+                     "data/applications/runeshift-rsx.desktop", "config/mimeapps.list" })
+                EXPECT_TRUE(Path(written) == c.path || !fs::exists(fs::symlink_status(Path(written)))) << written;
+
+            // Root's link to a file of the other user's.
+            fs::remove(c.path);
+            const std::string theirs = Path("files/theirs");
+            WriteBytes(theirs, kept);
+            ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+            fs::create_symlink(theirs, c.path);
+            EXPECT_FALSE(c.call());
+            EXPECT_EQ(RefusedLinkPaths(), TStrArray { c.path });
+            EXPECT_EQ(ReadBytes(theirs), kept);
+
+            // Root's own link to root's own file: followed, and it stays a link.
+            fs::remove(c.path);
+            fs::create_symlink(victim, c.path);
+            EXPECT_TRUE(c.call());
+            EXPECT_TRUE(RefusedLinkPaths().empty());
+            EXPECT_TRUE(fs::is_symlink(c.path));
+            EXPECT_NE(ReadBytes(victim), kept);
+            if (std::string(c.name) == "mimeapps.list") {
+                EXPECT_NE(ReadBytes(victim).find(
+                              "text/plain=editor.desktop;\napplication/x-runeshift-rsx=runeshift-rsx.desktop;\n"),
+                    std::string::npos);
+            }
+            if (std::string(c.name) == "launcher") {
+                ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+                EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+            }
+        }
     }
 
     TEST_F(SystemIntegration, OddProgramPathsSurviveTheExecQuoting)
@@ -141,13 +372,25 @@ namespace {
         EXPECT_TRUE(GetAutostart("Runeshift", "/x/rs", false, parameters));
         EXPECT_EQ(parameters, "");
         EXPECT_FALSE(GetAutostart("Runeshift", "/x/r", false, parameters));
-        ASSERT_TRUE(SetAutostart("Runeshift", "/x/rs2", "", false, false));
-        EXPECT_FALSE(GetAutostart("Runeshift", "/x/rs", false, parameters));
         EXPECT_TRUE(SetAutostart("Runeshift", "/x/rs", "", false, true));
         EXPECT_FALSE(fs::exists(Path("config/autostart/runeshift.desktop")));
         // All users: the first system configuration folder.
         ASSERT_TRUE(SetAutostart("Runeshift", "/x/rs", "", true, false));
         EXPECT_TRUE(fs::exists(Path("sysconfig/autostart/runeshift.desktop")));
+    }
+
+    // An entry of the same name that starts another program is not ours: removing leaves it and
+    // succeeds, writing over it fails.
+    TEST_F(SystemIntegration, AnotherProgramsAutostartEntryOfTheSameNameStays)
+    {
+        const std::string other = "[Desktop Entry]\nType=Application\nName=Runeshift\nExec=/usr/bin/other-tool\n";
+        WriteBytes(Path("config/autostart/runeshift.desktop"), other);
+        std::string parameters;
+        EXPECT_FALSE(GetAutostart("Runeshift", "/x/rs", false, parameters));
+        EXPECT_TRUE(SetAutostart("Runeshift", "/x/rs", "", false, true));
+        EXPECT_FALSE(SetAutostart("Runeshift", "/x/rs", "", false, false));
+        EXPECT_FALSE(CreateShortcut("/x/rs", "", "Runeshift", 1, ""));
+        EXPECT_EQ(ReadBytes(Path("config/autostart/runeshift.desktop")), other);
     }
 
     TEST_F(SystemIntegration, ShortcutsExistOnlyWhereTheDesktopHasThem)
@@ -177,10 +420,32 @@ namespace {
                 "[Added Associations]\na/b=c;\n[Default Applications]\nt/x=ours.desktop;\n" },
             { "[Default Applications]\r\na/b=c;", "[Default Applications]\r\na/b=c;\r\nt/x=ours.desktop;\r\n" },
             { "[Default Applications]\nt/x=old;\n[Default Applications]\nt/x=old2;\n",
-                "[Default Applications]\nt/x=ours.desktop;\n[Default Applications]\nt/x=ours.desktop;\n" },
+                "[Default Applications]\nt/x=ours.desktop;old;\n[Default Applications]\nt/x=ours.desktop;old2;\n" },
+            // Ours goes first, the others stay after it.
+            { "[Default Applications]\nt/x=other.desktop;ours.desktop;\n",
+                "[Default Applications]\nt/x=ours.desktop;other.desktop;\n" },
         };
         for (const TCase& c : cases)
             EXPECT_EQ(EditMimeAppsDefault(c.before, "t/x", "ours.desktop", ""), c.after) << c.before;
+
+        // Removing takes only ours out; the line goes when nothing else is left.
+        const TCase removals[] = {
+            { "[Default Applications]\nt/x=ours.desktop;other.desktop;\n",
+                "[Default Applications]\nt/x=other.desktop;\n" },
+            { "[Default Applications]\nt/x=a;ours.desktop;b\r\n", "[Default Applications]\nt/x=a;b;\r\n" },
+            { "[Default Applications]\nt/x=ours.desktop;\nu/y=c;\n", "[Default Applications]\nu/y=c;\n" },
+            { "[Default Applications]\nt/x=other.desktop;\n", "[Default Applications]\nt/x=other.desktop;\n" },
+            { "[Added Associations]\nt/x=ours.desktop;\n", "[Added Associations]\nt/x=ours.desktop;\n" },
+        };
+        for (const TCase& c : removals)
+            EXPECT_EQ(EditMimeAppsDefault(c.before, "t/x", "", "ours.desktop"), c.after) << c.before;
+
+        // Names a line cannot hold as they are change nothing.
+        for (const auto& [type, id] : { std::pair { "t/x", "a;b" }, std::pair { "t x", "a" }, std::pair { "t=x", "a" },
+                 std::pair { "", "a" }, std::pair { "t/x", "a\nb" } })
+            EXPECT_EQ(EditMimeAppsDefault("[Default Applications]\nt/x=c;\n", type, id, ""),
+                "[Default Applications]\nt/x=c;\n")
+                << type << " " << id;
     }
 
 } // namespace

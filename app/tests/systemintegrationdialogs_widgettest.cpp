@@ -1,17 +1,22 @@
 // Tests of the file-association and autostart dialogs: the three states of an association row and
-// its buttons, the question before taking over another program's association, the autostart choices,
-// and the administrator check for all-users work, with screenshots. HOME and the XDG folders are
-// temporary.
+// its buttons, the question before taking over another program's association, Close holding the
+// focus, the link named in a failure, the autostart choices, another program's autostart entry of
+// the same name, and the administrator check for all-users work, with screenshots. HOME and the XDG
+// folders are temporary.
 #include "app/KVLSystemIntegrationDialogsSpr.h"
 #include "app/SystemIntegration.h"
 #include "app/tests/XdgTestFolders.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace rs {
 namespace {
@@ -75,6 +80,43 @@ namespace {
         EXPECT_EQ(GetAssociatedApplication("rsx"), program);
     }
 
+    // Each time the dialog is shown, also when another button held the focus before.
+    TEST_F(SystemIntegrationDialogs, CloseTakesTheFocusWhenTheDialogOpens)
+    {
+        entries.Add("rsy", "More");
+        TSystemIntegrationFileAssociationsDialog dialog("Runeshift", program, entries);
+        auto* close = dialog.findChild<QPushButton*>("bt_close");
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isDefault());
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), close);
+        SaveScreenshot(dialog, "fileassociations_two_en");
+        dialog.findChild<QPushButton*>("bt_associate1")->setFocus();
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), close);
+    }
+
+    // Run as root with another user's HOME, a link that this user planted at mimeapps.list is left
+    // alone, and the failure names it.
+    TEST_F(SystemIntegrationDialogs, AFailureNamesTheLinkItLeftAlone)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "planting another user's link needs root";
+        const std::string config = home.path().string() + "/config";
+        std::filesystem::create_directories(config);
+        ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(config.c_str(), 0777), 0);
+        if (!PlantLinkAs(65534, "/etc/hostname", config + "/mimeapps.list"))
+            GTEST_SKIP() << "cannot give up root here";
+        TSystemIntegrationFileAssociationsDialog dialog("Runeshift", program, entries);
+        dialog.findChild<QPushButton*>("bt_associate0")->click();
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            FillSprPlaceholders(SprText(645), { { "<EXT>", "RSX" } }) + "\r\n\r\n" + config + "/mimeapps.list");
+        EXPECT_EQ(GetAssociatedApplication("rsx"), kNoAssociation);
+    }
+
     TEST_F(SystemIntegrationDialogs, AutostartDialogOffersTheMaskedChoicesAndShowsTheCurrentOne)
     {
         ASSERT_TRUE(SetAutostart("Runeshift", program, "-tray", false, false));
@@ -87,6 +129,31 @@ namespace {
         TSystemIntegrationAutostartDialog withoutTray("Runeshift", program, 3, 0);
         EXPECT_EQ(withoutTray.findChildren<QRadioButton*>().size(), 4);
         EXPECT_NE(withoutTray.SelectedAutoStartOption(), siAutoStartTray);
+    }
+
+    // Another program's entry of the same name in the autostart folder: switching autostart on
+    // removes nothing and fails, in both modes.
+    TEST_F(SystemIntegrationDialogs, SwitchingAutostartOnLeavesAnotherProgramsEntryOfTheSameName)
+    {
+        const std::string path = home.path().string() + "/config/autostart/runeshift.desktop";
+        const std::string other = "[Desktop Entry]\nType=Application\nName=Runeshift\nExec=/usr/bin/other-tool\n";
+        for (const int32_t mode : { 0, 1 }) {
+            WriteBytes(path, other);
+            dialogs.Requests.clear();
+            QTimer::singleShot(0, [] {
+                auto* dialog = dynamic_cast<TSystemIntegrationAutostartDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
+                    if (button->text() == QString::fromStdString(SprText(658)))
+                        button->setChecked(true);
+                EXPECT_EQ(dialog->SelectedAutoStartOption(), siAutoStartNormal);
+                dialog->accept();
+            });
+            ExecuteAutostartDialog("Runeshift", program, 3, mode);
+            EXPECT_EQ(ReadBytes(path), other) << mode;
+            ASSERT_EQ(dialogs.Requests.size(), 1u);
+            EXPECT_EQ(dialogs.Requests[0].Message, SprText(661)) << mode;
+        }
     }
 
     TEST_F(SystemIntegrationDialogs, AllUsersWorkWithoutTheAdministratorSaysSoAndTheProgramRunsOn)
