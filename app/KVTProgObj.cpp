@@ -547,6 +547,15 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
             sorted.KeyValues.SetValue("save-folder", AbsoluteCommandLinePath(folder));
     }
 
+    // A relative folder in the target path is taken from the working folder too; a target of a
+    // name alone keeps the source's folder.
+    if (sorted.WasGiven("save")) {
+        const std::string save = TrimControlAndSpace(value("save"));
+        if (save.find('/') != std::string::npos && !save.starts_with('/') && !save.starts_with('%')
+            && !save.starts_with('<'))
+            sorted.KeyValues.SetValue("save", AbsoluteCommandLinePath(save));
+    }
+
     // A word that is neither a file, a folder, a keyword nor a switch most likely names a path that
     // is not there: it is reported and the run counts as failed.
     for (const std::string& word : sorted.OtherWords)
@@ -554,6 +563,18 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
             ReportBatchMessage(word + ": no such file or folder");
             BatchExitCode = std::max(BatchExitCode, 1);
         }
+    // Only regular files are converted: a pipe, a device or a socket named on the command line is
+    // named and fails the run, as a missing file does.
+    std::erase_if(sorted.Files, [this](const std::string& file) {
+        struct stat info
+        {
+        };
+        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return false;
+        ReportBatchMessage(file + ": no regular file");
+        BatchExitCode = std::max(BatchExitCode, 1);
+        return true;
+    });
 
     // 3.1
     if (m_fileListView) {
@@ -577,6 +598,27 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
         list.SetReadOutAttributes(false);
         list.SetReadOutFolderInfo(false);
         list.ReadOutDates = false;
+        // What a list file names and is not added fails the run, as the same name on the command
+        // line would.
+        list.OnListLineSkip = [this](const std::string& listFile, int64_t lineNumber, const std::string& line,
+                                  TListLineSkip why) {
+            const std::string where = " (line " + std::to_string(lineNumber) + " of " + listFile + ")";
+            switch (why) {
+            case llsNoSuchFile:
+                ReportBatchMessage(line + ": no such file" + where);
+                break;
+            case llsNoRegularFile:
+                ReportBatchMessage(line + ": no regular file" + where);
+                break;
+            case llsNotAbsolute:
+                ReportBatchMessage(line + ": no absolute path" + where);
+                break;
+            case llsTooLong:
+                ReportBatchMessage(listFile + ": line " + std::to_string(lineNumber) + " is longer than any path");
+                break;
+            }
+            BatchExitCode = std::max(BatchExitCode, 1);
+        };
         for (const std::string& file : sorted.Files)
             list.AddFileOrFolder(file, false);
         if (!sorted.Folders.empty()) {

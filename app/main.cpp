@@ -26,6 +26,32 @@ bool HasBatchSwitch(int argc, char** argv)
     return false;
 }
 
+// Whether the window can reach a display: the platform the user named (QT_QPA_PLATFORM, a list
+// separated by ";" whose entries may carry options after ":") or, without one, X11 or Wayland. X11
+// needs DISPLAY and Wayland WAYLAND_DISPLAY; any other platform is left to the toolkit to judge.
+// Without this test the toolkit aborts in its platform plugin and leaves a core dump.
+bool DisplayReachable()
+{
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    if (platforms.isEmpty())
+        return x11 || wayland;
+    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (x11)
+                return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (wayland)
+                return true;
+        } else if (!name.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // In a batch run stderr belongs to the failed items alone: one line each, for scripts to read.
 // The toolkit's own notes (a missing runtime folder, a font it did not find) are left out; its
 // critical and fatal messages still go through.
@@ -113,6 +139,12 @@ int main(int argc, char** argv)
         qInstallMessageHandler(nullptr);
     }
 
+    if (!DisplayReachable()) {
+        std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
+                   "it can use is set; batch mode (\"-batch\") needs none\n",
+            stderr);
+        return 2;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
 

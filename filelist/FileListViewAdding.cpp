@@ -8,6 +8,7 @@
 // files past the search's hidden, text-only and name filters.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewBackground.h"
 
 #include "controls/core/KVLFileAndDirFuncs.h"
@@ -21,11 +22,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <optional>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace rs {
 
@@ -298,7 +302,7 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     try {
         complete = HandleOnMainThread(
             handOver, [&](const std::pair<size_t, bool>& answer) { return take(toRead[answer.first], answer.second); },
-            [] { }, canceled);
+            [] {}, canceled);
     } catch (...) {
         handOver.RequestStop();
         worker.join();
@@ -514,16 +518,14 @@ void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs
     if (OnSearchSkip)
         finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
                             const std::string& detail) { OnSearchSkip(skipped, why, detail); };
-    finder.OnFoundWithSearchRec = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec,
-                                      int32_t, int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched,
-                                      bool isFolder) {
-        FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec);
-    };
+    finder.OnFoundWithSearchRec
+        = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
+              int32_t filesSearched, int32_t, int32_t foldersSearched,
+              bool isFolder) { FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec); };
     if (progress)
-        finder.OnFolderEnter = [this](TFileFinderObj* sender, const std::string& folder, int32_t,
-                                   int32_t filesSearched, int32_t, int32_t foldersSearched) {
-            FinderProgress(sender, folder, filesSearched, foldersSearched);
-        };
+        finder.OnFolderEnter
+            = [this](TFileFinderObj* sender, const std::string& folder, int32_t, int32_t filesSearched, int32_t,
+                  int32_t foldersSearched) { FinderProgress(sender, folder, filesSearched, foldersSearched); };
     (void)finder.FindFiles();
 }
 
@@ -549,8 +551,7 @@ namespace {
 // this thread; its events come back here in the walk's order and meet the same handlers, so the
 // items, their order and the progress shown are those of a search run here. Only the time differs:
 // between slices of events the window repaints, shows the rows found so far and hears Cancel.
-void TFileListViewCore::SearchInBackgroundThread(
-    const std::string& path, bool subDirs, TFileSearchProgress* progress)
+void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool subDirs, TFileSearchProgress* progress)
 {
     auto finder = std::make_unique<TFileFinderObj>(path, subDirs);
     ConfigureFinder(*finder);
@@ -571,19 +572,19 @@ void TFileListViewCore::SearchInBackgroundThread(
             handOver.Push(std::move(event));
             stopAsked(sender);
         };
-    finder->OnFoundWithSearchRec = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath,
-                                       const TSearchRec& rec, int32_t, int32_t, int32_t filesSearched, int32_t,
-                                       int32_t foldersSearched, bool isFolder) {
-        TFoundEvent event;
-        event.Kind = TFoundEvent::feFound;
-        event.IsFolder = isFolder;
-        event.FilesSearched = filesSearched;
-        event.FoldersSearched = foldersSearched;
-        event.Path = foundPath;
-        event.Rec = rec;
-        handOver.Push(std::move(event));
-        stopAsked(sender);
-    };
+    finder->OnFoundWithSearchRec
+        = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t,
+              int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
+              TFoundEvent event;
+              event.Kind = TFoundEvent::feFound;
+              event.IsFolder = isFolder;
+              event.FilesSearched = filesSearched;
+              event.FoldersSearched = foldersSearched;
+              event.Path = foundPath;
+              event.Rec = rec;
+              handOver.Push(std::move(event));
+              stopAsked(sender);
+          };
     if (progress)
         finder->OnFolderEnter = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& folder, int32_t,
                                     int32_t filesSearched, int32_t, int32_t foldersSearched) {
@@ -617,8 +618,8 @@ void TFileListViewCore::SearchInBackgroundThread(
             [&](TFoundEvent& event) {
                 switch (event.Kind) {
                 case TFoundEvent::feFound:
-                    FinderFoundEntry(nullptr, event.Path, event.IsFolder, event.FilesSearched,
-                        event.FoldersSearched, event.Rec);
+                    FinderFoundEntry(
+                        nullptr, event.Path, event.IsFolder, event.FilesSearched, event.FoldersSearched, event.Rec);
                     break;
                 case TFoundEvent::feFolder:
                     FinderProgress(nullptr, event.Path, event.FilesSearched, event.FoldersSearched);
@@ -763,27 +764,49 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     // A list file that names itself, directly or through other list files, is read once.
     if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;
-    // 2.
-    std::string text;
-    try {
-        text = ReadTextFile(fileName);
-    } catch (const EFileError&) {
+    // 2. The file is read line by line: one line of a list file may be far larger than memory.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    }
-    TStrArray lines;
-    SplitAtDetectedLineBreak(lines, text);
+    struct TClose
+    {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closer { fd };
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return false;
+    const auto skip = [&](const TListFileLine& line, const std::string& text, TListLineSkip why) {
+        if (OnListLineSkip)
+            OnListLineSkip(fileName, line.Number, text, why);
+    };
     // 3. Only full paths count: a relative line would name whatever lies in the program's working
     // folder. What names no regular file is passed over before anything opens it.
-    for (const std::string& rawLine : lines) {
-        const std::string line = TrimControlAndSpace(rawLine);
-        if (line.empty() || line[0] != '/')
-            continue;
+    return ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
+        if (rawLine.TooLong) {
+            skip(rawLine, std::string(), llsTooLong);
+            return;
+        }
+        const std::string line = TrimControlAndSpace(rawLine.Text);
+        if (line.empty())
+            return;
+        if (line[0] != '/') {
+            skip(rawLine, line, llsNotAbsolute);
+            return;
+        }
         TSearchRec lineRec;
-        if (!GetSearchRec(line, lineRec) || lineRec.Kind != srFile)
-            continue;
+        if (!GetSearchRec(line, lineRec)) {
+            skip(rawLine, line, llsNoSuchFile);
+            return;
+        }
+        if (lineRec.Kind != srFile) {
+            skip(rawLine, line, llsNoRegularFile);
+            return;
+        }
         AddPath(line);
-    }
-    return true;
+    });
 }
 
 } // namespace rs
