@@ -22,13 +22,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
-#include <optional>
+#include <thread>
 #include <string_view>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace rs {
@@ -302,7 +302,7 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     try {
         complete = HandleOnMainThread(
             handOver, [&](const std::pair<size_t, bool>& answer) { return take(toRead[answer.first], answer.second); },
-            [] {}, canceled);
+            [] { }, canceled);
     } catch (...) {
         handOver.RequestStop();
         worker.join();
@@ -518,14 +518,16 @@ void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs
     if (OnSearchSkip)
         finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
                             const std::string& detail) { OnSearchSkip(skipped, why, detail); };
-    finder.OnFoundWithSearchRec
-        = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
-              int32_t filesSearched, int32_t, int32_t foldersSearched,
-              bool isFolder) { FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec); };
+    finder.OnFoundWithSearchRec = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec,
+                                      int32_t, int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched,
+                                      bool isFolder) {
+        FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec);
+    };
     if (progress)
-        finder.OnFolderEnter
-            = [this](TFileFinderObj* sender, const std::string& folder, int32_t, int32_t filesSearched, int32_t,
-                  int32_t foldersSearched) { FinderProgress(sender, folder, filesSearched, foldersSearched); };
+        finder.OnFolderEnter = [this](TFileFinderObj* sender, const std::string& folder, int32_t,
+                                   int32_t filesSearched, int32_t, int32_t foldersSearched) {
+            FinderProgress(sender, folder, filesSearched, foldersSearched);
+        };
     (void)finder.FindFiles();
 }
 
@@ -551,7 +553,8 @@ namespace {
 // this thread; its events come back here in the walk's order and meet the same handlers, so the
 // items, their order and the progress shown are those of a search run here. Only the time differs:
 // between slices of events the window repaints, shows the rows found so far and hears Cancel.
-void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool subDirs, TFileSearchProgress* progress)
+void TFileListViewCore::SearchInBackgroundThread(
+    const std::string& path, bool subDirs, TFileSearchProgress* progress)
 {
     auto finder = std::make_unique<TFileFinderObj>(path, subDirs);
     ConfigureFinder(*finder);
@@ -572,19 +575,19 @@ void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool s
             handOver.Push(std::move(event));
             stopAsked(sender);
         };
-    finder->OnFoundWithSearchRec
-        = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t,
-              int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
-              TFoundEvent event;
-              event.Kind = TFoundEvent::feFound;
-              event.IsFolder = isFolder;
-              event.FilesSearched = filesSearched;
-              event.FoldersSearched = foldersSearched;
-              event.Path = foundPath;
-              event.Rec = rec;
-              handOver.Push(std::move(event));
-              stopAsked(sender);
-          };
+    finder->OnFoundWithSearchRec = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath,
+                                       const TSearchRec& rec, int32_t, int32_t, int32_t filesSearched, int32_t,
+                                       int32_t foldersSearched, bool isFolder) {
+        TFoundEvent event;
+        event.Kind = TFoundEvent::feFound;
+        event.IsFolder = isFolder;
+        event.FilesSearched = filesSearched;
+        event.FoldersSearched = foldersSearched;
+        event.Path = foundPath;
+        event.Rec = rec;
+        handOver.Push(std::move(event));
+        stopAsked(sender);
+    };
     if (progress)
         finder->OnFolderEnter = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& folder, int32_t,
                                     int32_t filesSearched, int32_t, int32_t foldersSearched) {
@@ -618,8 +621,8 @@ void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool s
             [&](TFoundEvent& event) {
                 switch (event.Kind) {
                 case TFoundEvent::feFound:
-                    FinderFoundEntry(
-                        nullptr, event.Path, event.IsFolder, event.FilesSearched, event.FoldersSearched, event.Rec);
+                    FinderFoundEntry(nullptr, event.Path, event.IsFolder, event.FilesSearched,
+                        event.FoldersSearched, event.Rec);
                     break;
                 case TFoundEvent::feFolder:
                     FinderProgress(nullptr, event.Path, event.FilesSearched, event.FoldersSearched);
