@@ -3,6 +3,7 @@
 // window's batch counterpart, builds no widget, needs no display and ends with its exit code without
 // entering the event loop.
 #include "app/BatchProgram.h"
+#include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 bool HasBatchSwitch(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-batch") == 0 || std::strcmp(argv[i], "-cl") == 0)
+        if (rs::IsBatchSwitch(argv[i]))
             return true;
     return false;
 }
