@@ -103,7 +103,7 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         return true;
     });
 
-    // 3.1
+    // The list: the named files, then the searched folders under the filter keywords.
     if (program.FileListView()) {
         TFileListViewCore& list = *program.FileListView();
         list.ShowFileSearchProgressDialog = false;
@@ -198,7 +198,7 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         list.FinishAdding();
     }
 
-    // 3.2
+    // The storage model: target folder, name, format and the two options.
     if (program.SaveSettingsContainer()) {
         TSaveSettingsContainerModel& panel = *program.SaveSettingsContainer();
         const std::string folder = KeepWord(value("save-folder"));
@@ -226,8 +226,8 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         }
     }
 
-    // 3.3 A handler that fails must not take the program down with it; the items it did not
-    // reach count as failed.
+    // The batch handler converts. A handler that fails must not take the program down with it; the
+    // items it did not reach count as failed.
     if (program.OnBatchProcess) {
         try {
             program.OnBatchProcess(sorted.Files, sorted.Folders, sorted.OtherWords, sorted.KeyValues);
