@@ -1,10 +1,10 @@
 // The batch run without a window.
 #include "app/BatchProgram.h"
 
+#include "app/KVLBatchParams.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ShellInfo.h"
 
-#include <algorithm>
 #include <string>
 
 namespace rs {
@@ -32,9 +32,7 @@ bool TBatchProgram::Start()
 bool TBatchProgram::Start(const TStrArray& parameters)
 {
     // Start-up decides batch mode by the same words; a run it would not take as one needs the window.
-    const bool batchWord = std::any_of(parameters.begin(), parameters.end(),
-        [](const std::string& parameter) { return parameter == "-batch" || parameter == "-cl"; });
-    if (!m_program->EnableBatchProcessor || !batchWord)
+    if (!m_program->EnableBatchProcessor || !HasBatchSwitch(parameters))
         return false;
     (void)m_program->StartProgram(parameters);
     return m_program->BatchMode;

@@ -72,6 +72,13 @@ namespace {
 
 } // namespace
 
+bool IsBatchSwitch(std::string_view parameter) { return parameter == "-batch" || parameter == "-cl"; }
+
+bool HasBatchSwitch(const TStrArray& parameters)
+{
+    return std::any_of(parameters.begin(), parameters.end(), [](const std::string& p) { return IsBatchSwitch(p); });
+}
+
 TParamPathKind PathKindOnDisk(const std::string& path)
 {
     struct stat info
@@ -122,7 +129,7 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
             continue;
         }
         // 4.
-        if (parameter == "-batch" || parameter == "-cl")
+        if (IsBatchSwitch(parameter))
             continue;
         // 5. and 6.
         const size_t equals = parameter.find('=');

@@ -10,8 +10,15 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace rs {
+
+// Whether the parameter is a batch switch ("-batch" or "-cl", compared exactly): the process's
+// start, the window-free batch program, the program object's start-up, the single-instance guard
+// and the parameter sorting decide batch mode by this one test.
+[[nodiscard]] bool IsBatchSwitch(std::string_view parameter);
+[[nodiscard]] bool HasBatchSwitch(const TStrArray& parameters);
 
 enum TParamPathKind : int32_t { ppkNone, ppkFile, ppkFolder };
 using TParamPathKindFunc = std::function<TParamPathKind(const std::string& path)>;

@@ -1,6 +1,7 @@
 // The single-instance guard on a lock file and a local socket in the user's runtime folder.
 #include "app/KVLInstanceManager.h"
 
+#include "app/KVLBatchParams.h"
 #include "platform/ProgramInfo.h"
 
 #include <QElapsedTimer>

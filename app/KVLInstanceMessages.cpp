@@ -82,12 +82,4 @@ std::optional<TInstanceMessage> ParseInstanceMessage(std::string_view body)
     return message;
 }
 
-bool HasBatchSwitch(const TStrArray& items)
-{
-    for (const std::string& item : items)
-        if (item == "-cl" || item == "-batch")
-            return true;
-    return false;
-}
-
 } // namespace rs

@@ -54,7 +54,4 @@ struct TInstanceMessage
 // with its type and items left empty.
 [[nodiscard]] std::optional<TInstanceMessage> ParseInstanceMessage(std::string_view body);
 
-// Whether one of the items is exactly "-cl" or "-batch" (case-sensitive).
-[[nodiscard]] bool HasBatchSwitch(const TStrArray& items);
-
 } // namespace rs

@@ -2,6 +2,7 @@
 // the title, the link query and the information dialog's help texts.
 #include "app/KVTProgObj.h"
 
+#include "app/BatchKeywords.h"
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
 #include "config/KVLConfig.h"
@@ -422,28 +423,6 @@ void TKVTProgObj::SetFileListView(TFileListViewCore* list)
 
 void TKVTProgObj::SetSaveSettingsContainer(TSaveSettingsContainerModel* panel) { m_saveSettingsContainer = panel; }
 
-std::string EscapeControlCharacters(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            result += "\\n";
-        } else if (c == '\t') {
-            result += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            result += "\\x";
-            result += kHex[byte >> 4];
-            result += kHex[byte & 15];
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 void TKVTProgObj::ReportBatchMessage(const std::string& rawLine) const
 {
     // One line per failure: a control character in a file name must not start another line, nor
@@ -479,12 +458,6 @@ namespace {
         return regular;
     }
 
-    std::string KeepWord(const std::string& value)
-    {
-        const std::string trimmed = TrimControlAndSpace(value);
-        return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
-    }
-
 } // namespace
 
 void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
@@ -499,12 +472,10 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
             path = AbsoluteCommandLinePath(path);
     // Start-up already read the settings files of its own command line; parameters that come later
     // (from another copy of the program) are read here. Reading one twice applies the same values.
-    bool settingsReadable = true;
     TStrArray unreadable;
     for (const std::string& settingsFile : sorted.SettingsFiles) {
         const std::string path = AbsoluteCommandLinePath(settingsFile);
         if (batchProcess && !IsReadableSettingsFile(path)) {
-            settingsReadable = false;
             unreadable.push_back(settingsFile);
             continue;
         }
@@ -518,154 +489,7 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
         return;
     }
 
-    // Unusable parameters stop the run before anything is added or written: a misspelt value
-    // would otherwise become some other choice, and an unreadable settings file would leave the
-    // defaults, which convert in place.
-    TStrArray keywordErrors = CheckBatchWords(sorted, m_batchKeyValues);
-    for (std::string& error : CheckBatchKeywords(sorted))
-        keywordErrors.push_back(std::move(error));
-    if (!settingsReadable || !keywordErrors.empty()) {
-        for (const std::string& file : unreadable)
-            ReportBatchMessage(file + ": the settings file cannot be read");
-        for (const std::string& error : keywordErrors)
-            ReportBatchMessage(error);
-        BatchExitCode = 2;
-        return;
-    }
-    BatchSettingsFileGiven = !sorted.SettingsFiles.empty();
-    BatchGivenKeys = sorted.GivenKeys;
-    // Without a settings file every keyword applies with its default; with one, only the keywords
-    // given override what the file set.
-    const auto applies = [&](const char* key) { return !BatchSettingsFileGiven || sorted.WasGiven(key); };
-    const auto value = [&](const char* key) { return sorted.KeyValues.GetValue(key, ""); };
-    // A relative target folder is taken from the folder the program was started in, as relative
-    // file arguments are; a pattern with placeholders or the keep marker stays as it is.
-    if (sorted.WasGiven("save-folder")) {
-        const std::string folder = TrimControlAndSpace(value("save-folder"));
-        if (!folder.empty() && folder != "keep" && !folder.starts_with('/') && !folder.starts_with('%')
-            && !folder.starts_with('<'))
-            sorted.KeyValues.SetValue("save-folder", AbsoluteCommandLinePath(folder));
-    }
-
-    // A word that is neither a file, a folder, a keyword nor a switch most likely names a path that
-    // is not there: it is reported and the run counts as failed.
-    for (const std::string& word : sorted.OtherWords)
-        if (!word.starts_with('-')) {
-            ReportBatchMessage(word + ": no such file or folder");
-            BatchExitCode = std::max(BatchExitCode, 1);
-        }
-
-    // 3.1
-    if (m_fileListView) {
-        TFileListViewCore& list = *m_fileListView;
-        list.ShowFileSearchProgressDialog = false;
-        // Without a window to keep responsive the search runs here, with the same results.
-        list.SearchInBackground = false;
-        list.SetShowFileIcons(false);
-        // The list of a batch run is never shown, so its items need no icons: looking them up would
-        // read the desktop's file type database for nothing.
-        if (BatchMode)
-            list.SysIconList = nullptr;
-        // Nothing in a batch run shows the information columns, so no reader is started.
-        list.SetReadOutTextInfo(false);
-        list.SetReadOutImageInfo(false);
-        list.SetReadOutVolumeInfo(false);
-        list.SetReadOutAudioInfo(false);
-        list.SetReadOutVideoInfo(false);
-        list.SetReadOutDocumentInfo(false);
-        list.SetReadOutCheckSums(false);
-        list.SetReadOutAttributes(false);
-        list.SetReadOutFolderInfo(false);
-        list.ReadOutDates = false;
-        for (const std::string& file : sorted.Files)
-            list.AddFileOrFolder(file, false);
-        if (!sorted.Folders.empty()) {
-            TFileNameFilterObj& names = list.FileNameFilter();
-            std::string filterStr = names.FilterStr;
-            bool isRegex = names.FilterStrIsRegex;
-            bool matchCase = names.FilterStrMatchCase;
-            if (applies("filter-name") && !TrimControlAndSpace(value("filter-name")).empty())
-                filterStr = TrimControlAndSpace(value("filter-name"));
-            if (applies("filter-name-regex"))
-                isRegex = value("filter-name-regex") == "1";
-            if (applies("filter-name-matchcase"))
-                matchCase = value("filter-name-matchcase") == "1";
-            names.SetFilter(filterStr, isRegex, matchCase);
-            const std::string extensions = TrimControlAndSpace(value("filter-ext"));
-            if (applies("filter-ext") && !extensions.empty()) {
-                std::string list_ = extensions;
-                std::replace(list_.begin(), list_.end(), '-', ';');
-                list.FileExtensionFilter().AllowAllExtensions = false;
-                list.FileExtensionFilter().SetCurrentExtensions(list_);
-            }
-            if (applies("search-subdirs"))
-                list.SearchSubDirectories = value("search-subdirs") == "1";
-            if (applies("filter-hiddenfiles"))
-                list.AddHiddenFiles = value("filter-hiddenfiles") == "1";
-            if (applies("filter-onlytextfiles"))
-                list.AddOnlyTextFiles = value("filter-onlytextfiles") == "1";
-            // What the search passed over is named; what it could not look at fails the run.
-            list.OnSearchSkip = [this](const std::string& path, TFinderSkip why, const std::string& detail) {
-                switch (why) {
-                case fsOutsideTree:
-                    ReportBatchMessage(path + ": not in the searched folder");
-                    return;
-                case fsFolderNotListed:
-                    ReportBatchMessage(path + ": the folder cannot be listed (" + detail + ")");
-                    break;
-                case fsFileNotReadable:
-                    ReportBatchMessage(path + ": the file cannot be read (" + detail + ")");
-                    break;
-                case fsNameUndecided:
-                    ReportBatchMessage(path + ": left out, the name filter ran out of steps");
-                    break;
-                }
-                BatchExitCode = std::max(BatchExitCode, 1);
-            };
-            for (const std::string& folder : sorted.Folders)
-                list.SearchFolder(folder, list.SearchSubDirectories, false);
-        }
-        list.FinishAdding();
-    }
-
-    // 3.2
-    if (m_saveSettingsContainer) {
-        TSaveSettingsContainerModel& panel = *m_saveSettingsContainer;
-        const std::string folder = KeepWord(value("save-folder"));
-        const std::string name = KeepWord(value("save-name"));
-        const std::string ext = KeepWord(value("save-ext"));
-        std::string format = KeepWord(value("save-format"));
-        const bool formatGiven = applies("save-format") || applies("save-ext");
-        if (format == "<keep>")
-            format = ext;
-        if (applies("save-folder"))
-            panel.SetValFolder(folder);
-        if (applies("save-name"))
-            panel.SetValName(name);
-        if (formatGiven)
-            panel.SetValFormat(format);
-        if (applies("openfile"))
-            panel.SetOptOpenFileAfterCreating(value("openfile") == "1");
-        if (applies("delfile"))
-            panel.SetOptDeleteOriginalFile(value("delfile") == "1");
-        const std::string save = TrimControlAndSpace(value("save"));
-        if (!save.empty() && !panel.SetValuesFromFileName(save)) {
-            ReportBatchMessage("save=" + save + ": no target path with a file extension");
-            BatchExitCode = 2;
-            return;
-        }
-    }
-
-    // 3.3 A handler that fails must not take the program down with it; the items it did not
-    // reach count as failed.
-    if (OnBatchProcess) {
-        try {
-            OnBatchProcess(sorted.Files, sorted.Folders, sorted.OtherWords, sorted.KeyValues);
-        } catch (...) {
-            ReportBatchMessage("the batch run broke off");
-            BatchExitCode = std::max(BatchExitCode, 1);
-        }
-    }
+    ProcessBatchKeywords(*this, sorted, unreadable);
 }
 
 // ---- Window size ----
@@ -737,7 +561,7 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     };
 
     // 1.
-    BatchMode = EnableBatchProcessor && (hasParameter("-cl") || hasParameter("-batch"));
+    BatchMode = EnableBatchProcessor && HasBatchSwitch(parameters);
     m_settings->BatchMode = BatchMode;
     m_settings->BatchLoadStartSettingsInBatchMode = BatchLoadStartSettingsInBatchMode;
 

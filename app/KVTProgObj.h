@@ -59,10 +59,6 @@ inline constexpr const char* kProgCompilationDate = "2021/05/03";
 // A value handed to SetInfoHelpTexts: nothing, a whole number, a fraction or a text.
 using TVariantValue = std::variant<std::monostate, int64_t, double, std::string>;
 
-// The text with each control character written out: line feed as "\n", tab as "\t", every other
-// byte below 0x20 and 0x7F as "\xHH".
-[[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
-
 class TKVTProgObj : public QObject
 {
 public:
@@ -180,11 +176,13 @@ public:
     // The components a batch run fills; not owned.
     void SetFileListView(TFileListViewCore* list);
     void SetSaveSettingsContainer(TSaveSettingsContainerModel* panel);
-    // Sorts the parameters into settings files, files, folders, other words and keywords. In batch
-    // mode it first checks the keyword values and the named settings files: any that is unusable is
-    // named on stderr, BatchExitCode becomes 2 and nothing is added or converted. Otherwise it fills
-    // the list and the storage panel and fires OnBatchProcess; outside batch mode it fires
-    // OnOpenFiles with the files and folders.
+    [[nodiscard]] TFileListViewCore* FileListView() const { return m_fileListView; }
+    [[nodiscard]] TSaveSettingsContainerModel* SaveSettingsContainer() const { return m_saveSettingsContainer; }
+    // Sorts the parameters into settings files, files, folders, other words and keywords and loads
+    // the settings files. In batch mode the batch unit (ProcessBatchKeywords) checks the keyword
+    // values and the named settings files: any that is unusable is named on stderr, BatchExitCode
+    // becomes 2 and nothing is added or converted. Otherwise it fills the list and the storage
+    // panel and fires OnBatchProcess; outside batch mode OnOpenFiles gets the files and folders.
     void ProcessParameters(bool batchProcess, const TStrArray& params);
     // What a batch run ends with: 0 every item converted, 1 an item or a parameter failed, 2 the
     // parameters were unusable. The batch handler raises it, never lowers it.

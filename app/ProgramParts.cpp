@@ -9,6 +9,7 @@
 #include "controls/SettingsContainerTabs.h"
 #include "filelist/FileListViewCore.h"
 #include "textengine/KVLRewriterObjects.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
 
@@ -176,6 +177,12 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
     set("enc-read", kSCEncodingRead, "auto", false);
     set("enc", kSCEncodingWrite, "keep", false);
     set("bom", kSCByteOrderMark, "keep", true);
+    // "UTF-8 BOM" names the signature with the encoding: it is written unless the command line says
+    // bom=no, whatever the source had.
+    const bool encApplies = !fromFile || given("enc");
+    if (encApplies && NameToCodePage(keyValues.GetValue("enc", "keep")) == cpUTF8Bom
+        && !(given("bom") && BatchBomWord(keyValues.GetValue("bom", "keep")) == "no"))
+        (void)options.SetControlValueByText(kSCByteOrderMark, "yes", false);
     // 3.
     const TConversionRunResult result = convert();
     for (const TFailedItem& failed : result.Failed)

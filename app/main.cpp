@@ -3,6 +3,7 @@
 // window's batch counterpart, builds no widget, needs no display and ends with its exit code without
 // entering the event loop.
 #include "app/BatchProgram.h"
+#include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -21,8 +21,34 @@ namespace {
 bool HasBatchSwitch(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-batch") == 0 || std::strcmp(argv[i], "-cl") == 0)
+        if (rs::IsBatchSwitch(argv[i]))
             return true;
+    return false;
+}
+
+// Whether the window can reach a display: the platform the user named (QT_QPA_PLATFORM, a list
+// separated by ";" whose entries may carry options after ":") or, without one, X11 or Wayland. X11
+// needs DISPLAY and Wayland WAYLAND_DISPLAY; any other platform is left to the toolkit to judge.
+// Without this test the toolkit aborts in its platform plugin and leaves a core dump.
+bool DisplayReachable()
+{
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    if (platforms.isEmpty())
+        return x11 || wayland;
+    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (x11)
+                return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (wayland)
+                return true;
+        } else if (!name.isEmpty()) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -113,6 +139,12 @@ int main(int argc, char** argv)
         qInstallMessageHandler(nullptr);
     }
 
+    if (!DisplayReachable()) {
+        std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
+                   "it can use is set; batch mode (\"-batch\") needs none\n",
+            stderr);
+        return 2;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
 

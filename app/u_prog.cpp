@@ -529,13 +529,6 @@ void Tprog::SPOpenFiles(const TStrArray& files, const TStrArray& folders)
     lv_files->AddFoldersAndFiles(files, folders, true);
 }
 
-// ---- Batch ----
-
-void Tprog::SPBatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues)
-{
-    RunBatchProcess(Parts(), keyValues, [] { return ConvertFileList(false, false, true); });
-}
-
 // ---- Window size and splitter ----
 
 int32_t Tprog::SplitterLeft() const

@@ -95,8 +95,6 @@ public:
     void m_importfilelistClick();
     void FormDropFiles(const TStrArray& paths);
     void SPOpenFiles(const TStrArray& files, const TStrArray& folders);
-    void SPBatchProcess(
-        const TStrArray& files, const TStrArray& folders, const TStrArray& parameters, TKeyValueArrayObj& keyValues);
     void SPWindowSizeSave(const std::string& preferredSection, TConfigSaver& settings);
     void SPWindowSizeLoad(const std::string& preferredSection, TConfigSaver& settings);
 

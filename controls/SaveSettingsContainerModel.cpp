@@ -41,7 +41,12 @@ TDateTime CurrentLocalDateTime()
 
 TSaveSettingsContainerModel::TSaveSettingsContainerModel()
     : Clock(CurrentLocalDateTime)
-{ }
+{
+    // A kept extension stays exactly as the source writes it and a given one as the user typed it:
+    // on a file system that tells letter case apart, "NOTES.TXT" lower-cased would name another
+    // file, so an in-place run would leave the source and make a copy beside it.
+    m_creator.ExtensionAlwaysLowerCase = false;
+}
 
 TSaveSettingsContainerModel::~TSaveSettingsContainerModel() = default;
 

@@ -83,7 +83,8 @@ public:
     std::function<TDateTime()> Clock;
 
     // The target path of one source. With the overwrite choice offered and chosen the target is the
-    // source itself; otherwise the creator forms it from the patterns. False, changing nothing on
+    // source itself; otherwise the creator forms it from the patterns, the extension in the letter
+    // case of the source (kept) or of the pattern (given). False, changing nothing on
     // disk, when no target can be formed, when it is not an absolute path, or when createFolder is
     // set and its folder is missing and cannot be created. Without createFolder (a preview) nothing
     // is created: a new target is accepted as formed, an overwrite target when its folder exists.

@@ -544,6 +544,17 @@ void TSettingsContainerModel::ReadRecord(
         case kSCKindLineBreak:
             record.Value = NameToLineBreak(text);
             break;
+        case kSCKindIDComboBox:
+        case kSCKindIDComboBoxWithLabel:
+            // A stored item key ("no" of the byte-order mark) names its item's id, as the combo box
+            // of the window reads it; a model without the window must come to the same choice.
+            record.Value = 0;
+            for (size_t i = 0; i < record.ItemKeys.size() && i < record.ListA.size(); ++i)
+                if (record.ItemKeys[i] == trimmed) {
+                    record.Value = record.ListA[i];
+                    break;
+                }
+            break;
         case 33:
         case 34:
             break;

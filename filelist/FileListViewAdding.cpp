@@ -8,6 +8,7 @@
 // files past the search's hidden, text-only and name filters.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewBackground.h"
 
 #include "controls/core/KVLFileAndDirFuncs.h"
@@ -23,9 +24,12 @@
 #include <chrono>
 #include <optional>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
 #include <thread>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rs {
 
@@ -763,27 +767,49 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     // A list file that names itself, directly or through other list files, is read once.
     if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;
-    // 2.
-    std::string text;
-    try {
-        text = ReadTextFile(fileName);
-    } catch (const EFileError&) {
+    // 2. The file is read line by line: one line of a list file may be far larger than memory.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    }
-    TStrArray lines;
-    SplitAtDetectedLineBreak(lines, text);
+    struct TClose
+    {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closer { fd };
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return false;
+    const auto skip = [&](const TListFileLine& line, const std::string& text, TListLineSkip why) {
+        if (OnListLineSkip)
+            OnListLineSkip(fileName, line.Number, text, why);
+    };
     // 3. Only full paths count: a relative line would name whatever lies in the program's working
     // folder. What names no regular file is passed over before anything opens it.
-    for (const std::string& rawLine : lines) {
-        const std::string line = TrimControlAndSpace(rawLine);
-        if (line.empty() || line[0] != '/')
-            continue;
+    return ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
+        if (rawLine.TooLong) {
+            skip(rawLine, std::string(), llsTooLong);
+            return;
+        }
+        const std::string line = TrimControlAndSpace(rawLine.Text);
+        if (line.empty())
+            return;
+        if (line[0] != '/') {
+            skip(rawLine, line, llsNotAbsolute);
+            return;
+        }
         TSearchRec lineRec;
-        if (!GetSearchRec(line, lineRec) || lineRec.Kind != srFile)
-            continue;
+        if (!GetSearchRec(line, lineRec)) {
+            skip(rawLine, line, llsNoSuchFile);
+            return;
+        }
+        if (lineRec.Kind != srFile) {
+            skip(rawLine, line, llsNoRegularFile);
+            return;
+        }
         AddPath(line);
-    }
-    return true;
+    });
 }
 
 } // namespace rs

@@ -54,6 +54,14 @@ bool KeyToColumnType(std::string_view key, TFileListViewColumnType& columnType, 
 // Appends the kind and returns its position in the array.
 int32_t AppendColumnType(TIntArray& types, TFileListViewColumnType columnType);
 
+// Why a line of an imported list file added nothing.
+enum TListLineSkip : int32_t {
+    llsNoSuchFile, // nothing by that path
+    llsNoRegularFile, // a folder, a pipe, a device or a socket
+    llsNotAbsolute, // a relative path would name whatever lies in the working folder
+    llsTooLong, // longer than any path the system accepts
+};
+
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
 // icon list. Without one every item gets -1.
 class TFileListIconSource
@@ -207,6 +215,10 @@ public:
     TFileListViewAddingDoneProc OnAddingDone;
     // What a folder search passed over that the user may have meant (see TFinderSkip).
     std::function<void(const std::string& path, TFinderSkip why, const std::string& detail)> OnSearchSkip;
+    // What an imported list file named that was not added: its line number, the line's text (empty
+    // for a line too long to be a path) and why. Empty lines are not told.
+    std::function<void(const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why)>
+        OnListLineSkip;
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;
     TFileListViewNotifyEvent OnReadingOutDone;
@@ -335,8 +347,9 @@ public:
         int32_t foldersSearched, const TSearchRec& searchRec);
     void FinderProgress(
         TFileFinderObj* finder, const std::string& folder, int32_t filesSearched, int32_t foldersSearched);
-    // A list file is outside data: one absolute path per line. Lines that name no regular file, or are
-    // not absolute, are passed over; a list file that is being imported already is not imported again.
+    // A list file is outside data: one absolute path per line. It is read line by line, never whole;
+    // lines that name no regular file, are not absolute, or are too long for a path are passed over
+    // (and told to OnListLineSkip); a list file that is being imported already is not imported again.
     bool ImportFileList(const std::string& fileName, bool finish);
     bool ImportFileLists(const TStrArray& fileNames, bool finish);
     // Writes every item's path, in the items' order, as one line ended by CR LF into a UTF-8 file

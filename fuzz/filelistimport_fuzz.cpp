@@ -2,6 +2,8 @@
 // read without a crash, and only lines that are full paths of regular files may become items. The
 // input is written as a list file into a private folder that holds two files, a subfolder and a
 // nested list file; "@" in the input stands for that folder, so that lines can name what is there.
+// The list is also read line by line in reads of a few bytes, which must give the same lines as the
+// reads of the import, and every line too long to be a path must come without its text.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewCore.h"
+
+#include <fcntl.h>
+#include <vector>
 
 namespace {
 
@@ -63,6 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     if (list.GetRowCount() != list.GetItemCount())
+        std::abort();
+
+    const auto lines = [&](size_t blockSize) {
+        std::vector<std::string> read;
+        const int fd = ::open(listFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0
+            || !rs::ReadListFileLines(
+                fd,
+                [&](const rs::TListFileLine& line) {
+                    if (line.TooLong && !line.Text.empty())
+                        std::abort();
+                    read.push_back(line.TooLong ? std::string("\n") : line.Text);
+                },
+                blockSize))
+            std::abort();
+        ::close(fd);
+        return read;
+    };
+    if (lines(rs::kListFileBlockSize) != lines(1 + size % 7))
         std::abort();
     return 0;
 }

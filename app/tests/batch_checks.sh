@@ -218,6 +218,106 @@ got=$(printf 'o\n' >$d/o.txt; $r -batch $d/o.txt save-folder=$d/op save-ext=desk
 expect "opener only for text" "op/o.desktop: not opened (no text file extension)
 o.desktop" "$got"
 
+# ---- Target names, settings files, odd items and list files ----
+
+# A kept extension keeps its letter case: in place the source itself is converted, a second run too;
+# into a folder and with delfile=1 the target carries the source's name as written.
+got=$(mkdir $d/xc $d/xc/t; cd $d/xc && printf 'caf\xe9\r\n' >NOTES.TXT; printf 'a\r\n' >t/Data.Csv; printf 'b\r\n' >t/Readme.MD; printf 'c\r\n' >t/README
+    $r -batch NOTES.TXT enc=utf-8 lb=lf; echo rc=$?; $r -batch NOTES.TXT lb=crlf; echo rc=$?; $r -batch t lb=lf; echo rc=$?
+    ls; ls t; od -An -tx1 NOTES.TXT; cat t/Data.Csv t/Readme.MD t/README | od -An -c
+    $r -batch t/Data.Csv t/README save-folder=o delfile=1; echo rc=$?; ls o t
+    $r -batch t/Readme.MD save-ext=Md; echo rc=$?; ls t)
+expect "kept extension keeps its case" "rc=0
+rc=0
+rc=0
+NOTES.TXT
+t
+Data.Csv
+README
+Readme.MD
+ 63 61 66 c3 a9 0d 0a
+   a  \n   b  \n   c  \n
+rc=0
+o:
+Data.Csv
+README
+
+t:
+Readme.MD
+rc=0
+Readme.MD
+Readme.Md" "$got"
+
+# A settings file's byte-order choice holds unless bom= is given on the command line.
+got=$(for b in no yes keep; do for c in "" bom=yes bom=no bom=keep; do
+        printf 'g\n' >$d/g.txt; printf '[encoding]\r\nactive=1\r\nexport=UTF-16LE\r\nbom=%s\r\n[storage]\r\noverwrite_file=1\r\n' $b >$d/bp.rsx
+        $r -batch $d/g.txt $d/bp.rsx $c; printf '%s %s %s:%s\n' "$b" "${c:--}" $? "$(od -An -tx1 $d/g.txt)"
+    done; done
+    printf 'g\n' >$d/g.txt; printf '[encoding]\r\nactive=1\r\nexport=UTF-8\r\nbom=no\r\n[storage]\r\noverwrite_file=1\r\n' >$d/bp.rsx
+    $r -batch $d/g.txt $d/bp.rsx; od -An -tx1 $d/g.txt)
+expect "settings file's byte-order mark" "no - 0: 67 00 0a 00
+no bom=yes 0: ff fe 67 00 0a 00
+no bom=no 0: 67 00 0a 00
+no bom=keep 0: 67 00 0a 00
+yes - 0: ff fe 67 00 0a 00
+yes bom=yes 0: ff fe 67 00 0a 00
+yes bom=no 0: 67 00 0a 00
+yes bom=keep 0: 67 00 0a 00
+keep - 0: 67 00 0a 00
+keep bom=yes 0: ff fe 67 00 0a 00
+keep bom=no 0: 67 00 0a 00
+keep bom=keep 0: 67 00 0a 00
+ 67 0a" "$got"
+
+# A relative target path is taken from the working folder; a name alone stays beside the source.
+got=$(mkdir -p $d/rs/w; cd $d/rs/w && printf 'q\r\n' >q.txt
+    for s in o/y.txt ./o2/y.txt ../o3/y.txt o4/%name%-n.txt %name%-p.txt; do $r -batch q.txt save=$s; echo rc=$?; done
+    cd $d/rs && find . -type f | sort)
+expect "relative target path" "rc=0
+rc=0
+rc=0
+rc=0
+rc=0
+./o3/y.txt
+./w/o/y.txt
+./w/o2/y.txt
+./w/o4/q-n.txt
+./w/q-p.txt
+./w/q.txt" "$got"
+
+# "UTF-8 BOM" writes the signature whatever the source had, unless bom=no is given.
+got=$(for c in "" bom=keep bom=yes bom=no bom=0; do printf 'u\n' >$d/u8.txt; $r -batch $d/u8.txt enc=utf-8bom $c
+        printf '%s %s:%s\n' "${c:--}" $? "$(od -An -tx1 $d/u8.txt)"; done)
+expect "utf-8 bom" "- 0: ef bb bf 75 0a
+bom=keep 0: ef bb bf 75 0a
+bom=yes 0: ef bb bf 75 0a
+bom=no 0: 75 0a
+bom=0 0: 75 0a" "$got"
+
+# What is named and not converted is named with why and fails the run: a pipe, a device, a socket,
+# and a list file's lines that name nothing, no regular file, no absolute path or no path at all.
+err=$( (mkdir $d/od; cd $d/od && printf 'k\r\n' >k.txt && mkfifo ff && python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("so")' 2>/dev/null
+    { echo $d/od/k.txt; echo $d/od/missing.txt; echo $d/od/ff; echo; echo rel.txt; head -c 5000 /dev/zero | tr '\0' a; echo; } >l.filelist
+    timeout 20 $r -batch ff /dev/null so l.filelist lb=lf; echo rc=$? >&3) 3>$d/rco 2>&1 >/dev/null)
+got=$(cat $d/rco; printf '%s\n' "$err" | sed "s|$d/||g"; od -An -c $d/od/k.txt)
+expect "items not converted are named" "rc=1
+runeshift: od/ff: no regular file
+runeshift: /dev/null: no regular file
+runeshift: od/so: no regular file
+runeshift: od/missing.txt: no such file (line 2 of od/l.filelist)
+runeshift: od/ff: no regular file (line 3 of od/l.filelist)
+runeshift: rel.txt: no absolute path (line 5 of od/l.filelist)
+runeshift: od/l.filelist: line 6 is longer than any path
+   k  \n" "$got"
+
+# Without a display the window names what it needs and ends with 2; nothing aborts.
+got=$(for p in "" xcb wayland "xcb;wayland"; do env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c ${p:+QT_QPA_PLATFORM=$p} \
+        WAYLAND_DISPLAY=$([ "$p" = xcb ] && echo w) DISPLAY=$([ "$p" = wayland ] && echo :97) $r --help 2>&1; echo rc=$?; done | sort | uniq -c | sed 's/^ *//')
+expect "no display" "4 rc=2
+4 runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none" "$got"
+
+# ---- End of target names, settings files, odd items and list files ----
+
 # No result replaces a file still to be converted (known by what the search found) or an earlier
 # result, whether that one still waits to be made durable or already was: more files than one group
 # holds are converted in place, and the items around them aim at the same files.

@@ -25,6 +25,16 @@ namespace {
         return store;
     }
 
+    TEST(BatchParams, OnlyTheExactSwitchesCount)
+    {
+        EXPECT_TRUE(HasBatchSwitch({ "a.txt", "-cl" }));
+        EXPECT_TRUE(HasBatchSwitch({ "-batch" }));
+        EXPECT_FALSE(HasBatchSwitch({ "-CL", "-Batch", "--batch", "x-cl" }));
+        EXPECT_FALSE(HasBatchSwitch({}));
+        EXPECT_TRUE(IsBatchSwitch("-cl"));
+        EXPECT_FALSE(IsBatchSwitch("-cl "));
+    }
+
     TEST(BatchParams, EachParameterMeetsTheFirstRuleThatFits)
     {
         TSortedParameters sorted;

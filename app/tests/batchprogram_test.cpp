@@ -75,6 +75,8 @@ namespace {
             "[storage]\r\nfolder=" + File("out")
                 + "\r\nname=%name%-k\r\n[encoding]\r\nactive=1\r\nexport=UTF-16LE\r\n"
                   "bom=yes\r\n");
+        WriteBytes(
+            File("nobom.rsx"), "[encoding]\r\nactive=1\r\nexport=UTF-8\r\nbom=no\r\n[storage]\r\noverwrite_file=1\r\n");
         struct
         {
             const char* name;
@@ -94,6 +96,8 @@ namespace {
                 std::string("\xff\xfe"
                             "a\0\r\0\n\0b\0\r\0\n\0",
                     14) },
+            { "settings file without a byte-order mark", "C", { "-batch", File("nobom.rsx"), "@" }, 0, {}, "",
+                "a\r\nb\r\n" },
             { "unusable value", "C", { "-batch", "@", "enc=cp1252" }, 2, {}, "", "a\r\nb\r\n" },
             { "uncreatable folder", "C", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
                 { "Error - Invalid Filename" }, "", "a\r\nb\r\n" },

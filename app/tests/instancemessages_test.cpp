@@ -59,13 +59,5 @@ namespace {
             EXPECT_FALSE(ParseInstanceMessage(c.body)) << c.name << ": " << testing::Hex(c.body.substr(0, 40));
     }
 
-    TEST(HasBatchSwitch, OnlyTheExactSwitchesCount)
-    {
-        EXPECT_TRUE(HasBatchSwitch({ "a.txt", "-cl" }));
-        EXPECT_TRUE(HasBatchSwitch({ "-batch" }));
-        EXPECT_FALSE(HasBatchSwitch({ "-CL", "-Batch", "--batch", "x-cl" }));
-        EXPECT_FALSE(HasBatchSwitch({}));
-    }
-
 } // namespace
 } // namespace rs

@@ -2,8 +2,9 @@
 // that fails in every way (also by throwing), the refusals and the all-or-selected question of the
 // convert command, cancelling and refusing to overwrite, deleting the source only after a write,
 // the options panel's tabs reaching the converter, the splitter's bounds, the captions after a
-// language switch, batch runs through the command line checked byte for byte, and what a batch run
-// leaves unbuilt.
+// language switch, and batch command lines run by the window-free batch program beside the window's
+// parts, checked byte for byte, with what such a run leaves undecoded.
+#include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
 #include "app/u_prog.h"
 #include "config/KVLConfig.h"
@@ -124,6 +125,19 @@ namespace {
             window->SP->OnBatchMessage = [this](const std::string& line) { messages.push_back(line); };
             started = window->FormCreate(parameters);
             return window;
+        }
+
+        // A batch command line as the program runs it, by the batch program without a window: its
+        // exit code, with the reported lines collected and the list's item count in itemCount.
+        int32_t Batch(const TStrArray& parameters, int32_t* itemCount = nullptr)
+        {
+            TBatchProgram program;
+            program.Program().SetProgramDir(config.path().string());
+            program.Program().OnBatchMessage = [this](const std::string& line) { messages.push_back(line); };
+            EXPECT_TRUE(program.Start(parameters));
+            if (itemCount)
+                *itemCount = program.List().GetItemCount();
+            return program.Program().BatchExitCode;
         }
 
         std::string Add(Tprog& window, const std::string& name, const std::string& bytes)
@@ -478,19 +492,12 @@ namespace {
     {
         const std::string crlf = files / "crlf.txt";
         WriteBytes(crlf, "a\r\nb\r\n");
-        {
-            auto window = Window({ "-batch", crlf, "lb=LF" });
-            EXPECT_FALSE(started);
-            EXPECT_EQ(window->SP->BatchExitCode, 0);
-        }
+        EXPECT_EQ(Batch({ "-batch", crlf, "lb=LF" }), 0);
         EXPECT_EQ(ReadBytes(crlf), "a\nb\n");
 
         const std::string utf8 = files / "u.txt";
         WriteBytes(utf8, "caf\xc3\xa9\n");
-        {
-            auto window = Window({ "-cl", utf8, "enc=UTF-16LE", "bom=1" });
-            EXPECT_EQ(window->SP->BatchExitCode, 0);
-        }
+        EXPECT_EQ(Batch({ "-cl", utf8, "enc=UTF-16LE", "bom=1" }), 0);
         EXPECT_EQ(Hex(ReadBytes(utf8)),
             Hex(std::string("\xff\xfe"
                             "c\0a\0f\0\xe9\0\n\0",
@@ -499,25 +506,25 @@ namespace {
         for (const char* bad : { "enc=1252", "enc=cp1252", "enc=utf16", "lb=unix", "bom=false", "enc-read=keep" }) {
             messages.clear();
             WriteBytes(crlf, "a\r\nb\r\n");
-            auto window = Window({ "-batch", crlf, "lb=lf", bad });
-            EXPECT_EQ(window->SP->BatchExitCode, 2) << bad;
+            int32_t items = -1;
+            EXPECT_EQ(Batch({ "-batch", crlf, "lb=lf", bad }, &items), 2) << bad;
             EXPECT_EQ(messages.size(), 1u) << bad;
-            EXPECT_EQ(window->lv_files->GetItemCount(), 0) << bad;
+            EXPECT_EQ(items, 0) << bad;
             EXPECT_EQ(ReadBytes(crlf), "a\r\nb\r\n") << bad;
         }
     }
 
-    TEST_F(Prog, ABatchRunBuildsNoMenuBarNoOptionControlsAndDecodesNoPictureWhileTheWindowGetsThem)
+    TEST_F(Prog, ABatchRunDecodesNoPictureWhileTheWindowBuildsItsMenusAndOptionControlsAndGetsThem)
     {
         const std::string crlf = files / "crlf.txt";
         WriteBytes(crlf, "a\r\n");
         {
-            auto window = Window({ "-batch", crlf, "lb=LF" });
-            EXPECT_FALSE(started);
-            EXPECT_EQ(window->menuWidget(), nullptr);
-            EXPECT_FALSE(window->SC->Built());
-            EXPECT_TRUE(window->SP->ImgSplashScreenEN.isNull());
-            EXPECT_TRUE(window->SP->ImgHeaderEN.isNull());
+            TBatchProgram batch;
+            batch.Program().SetProgramDir(config.path().string());
+            EXPECT_TRUE(batch.Start({ "-batch", crlf, "lb=LF" }));
+            EXPECT_EQ(batch.Program().BatchExitCode, 0);
+            EXPECT_TRUE(batch.Program().ImgSplashScreenEN.isNull());
+            EXPECT_TRUE(batch.Program().ImgHeaderEN.isNull());
         }
         EXPECT_EQ(ReadBytes(crlf), "a\n");
 
@@ -537,8 +544,7 @@ namespace {
         const std::string file = files / "x.txt";
         WriteBytes(file, "x\r\n");
         WriteBytes(files / "blocker", "q");
-        auto window = Window({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" });
-        EXPECT_EQ(window->SP->BatchExitCode, 1);
+        EXPECT_EQ(Batch({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" }), 1);
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
         EXPECT_EQ(messages[1], file + ": Error - Invalid Filename");
@@ -559,16 +565,14 @@ namespace {
         std::filesystem::create_directories(files / "shared");
         std::filesystem::create_symlink(files / "victim/keep", files / "shared/a.txt");
         {
-            auto window = Window({ "-batch", png, "lb=lf" });
-            EXPECT_EQ(window->SP->BatchExitCode, 1);
+            EXPECT_EQ(Batch({ "-batch", png, "lb=lf" }), 1);
             EXPECT_EQ(messages, TStrArray { png + ": Error - Processing Failed (binary file)" });
         }
         EXPECT_EQ(ReadBytes(png), binary);
 
         messages.clear();
         {
-            auto window = Window({ "-batch", cafe, "enc=ascii" });
-            EXPECT_EQ(window->SP->BatchExitCode, 1);
+            EXPECT_EQ(Batch({ "-batch", cafe, "enc=ascii" }), 1);
             EXPECT_EQ(messages,
                 TStrArray {
                     cafe + ": Error - Processing Failed (a character cannot be written in the target encoding)" });
@@ -578,37 +582,27 @@ namespace {
         WriteBytes(signature, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDRx\r\n", 17));
         messages.clear();
         {
-            auto window = Window({ "-batch", signature, "lb=lf" });
-            EXPECT_EQ(window->SP->BatchExitCode, 1);
+            EXPECT_EQ(Batch({ "-batch", signature, "lb=lf" }), 1);
             EXPECT_EQ(messages,
                 TStrArray { signature + ": Error - Processing Failed (the file cannot be decoded without loss)" });
         }
 
         // The link's place takes the result; the file it pointed at keeps its bytes.
         messages.clear();
-        {
-            auto window = Window({ "-batch", crlf, "save-folder=" + files / "shared", "lb=lf" });
-            EXPECT_EQ(window->SP->BatchExitCode, 0);
-        }
+        EXPECT_EQ(Batch({ "-batch", crlf, "save-folder=" + files / "shared", "lb=lf" }), 0);
         EXPECT_EQ(ReadBytes(files / "victim/keep"), "k\n");
         EXPECT_FALSE(std::filesystem::is_symlink(files / "shared/a.txt"));
         EXPECT_EQ(ReadBytes(files / "shared/a.txt"), "a\n");
 
         // A source converted in place through its link keeps the link.
         std::filesystem::create_symlink(crlf, files / "link.txt");
-        {
-            auto window = Window({ "-batch", files / "link.txt", "lb=lf" });
-            EXPECT_EQ(window->SP->BatchExitCode, 0);
-        }
+        EXPECT_EQ(Batch({ "-batch", files / "link.txt", "lb=lf" }), 0);
         EXPECT_TRUE(std::filesystem::is_symlink(files / "link.txt"));
         EXPECT_EQ(ReadBytes(crlf), "a\n");
 
         // A crafted name cannot forge a second failure line.
         messages.clear();
-        {
-            auto window = Window({ "-batch", files / "x\nfake.txt: Error\t\x1b" });
-            EXPECT_EQ(window->SP->BatchExitCode, 1);
-        }
+        EXPECT_EQ(Batch({ "-batch", files / "x\nfake.txt: Error\t\x1b" }), 1);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], files / "x\\nfake.txt: Error\\t\\x1b: no such file or folder");
     }

@@ -67,7 +67,8 @@ TEST_F(StoragePanel, PreviewsCreateNothingAndTheFlagCreatesNestedFolders)
     panel.SetValFormat("TXT - Text");
     panel.RunDateTime = At(2024, 3, 5, 14, 5, 9);
     const std::string source = Temp() + "/in/a.dat";
-    const std::string expected = Temp() + "/out/2024/" + m_temp.path().filename().string() + "/a.txt";
+    // A given extension is used as typed.
+    const std::string expected = Temp() + "/out/2024/" + m_temp.path().filename().string() + "/a.TXT";
     std::string target;
     EXPECT_TRUE(panel.GetOutputFileName(source, target, false));
     EXPECT_EQ(target, expected);
@@ -141,10 +142,15 @@ TEST_F(StoragePanel, FormatReachesTheCreatorAsItsFirstWord)
     std::string target;
     panel.SetValFormat("PNG - Portable Network Graphics");
     EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
-    EXPECT_EQ(target, "/out/007.png");
+    EXPECT_EQ(target, "/out/007.PNG");
     panel.SetValFormat("  TXT \t");
     EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
-    EXPECT_EQ(target, "/out/007.txt");
+    EXPECT_EQ(target, "/out/007.TXT");
+    // A kept extension keeps the source's letter case: lower-cased it would name another file.
+    panel.SetValFormat("<keep>");
+    panel.SetValName("<keep>");
+    EXPECT_TRUE(panel.GetOutputFileName("/t/Notes.TxT", target, false));
+    EXPECT_EQ(target, "/out/Notes.TxT");
 }
 
 TEST_F(StoragePanel, ClockPassingMidnightMidRunStillYieldsOneDateFolder)

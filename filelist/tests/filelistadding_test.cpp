@@ -234,10 +234,20 @@ namespace {
             "  " + tree.root + "/a.txt\t\r\n" + tree.root + "/sub\r\n" + fifo + "\r\nroot/a.txt\r\n\r\n" + tree.root
                 + "/gone.txt\r\n" + tree.root + "/sub/b.txt\r\n");
         TFileListViewCore list;
+        TStrArray skipped;
+        list.OnListLineSkip = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why) {
+            EXPECT_EQ(from, listFile);
+            skipped.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
+        };
         list.AddPaths({ listFile }, true);
         // The named files, never the list file itself (converting it would rewrite the list); the
-        // folder, the pipe, the relative line and the missing file are passed over.
+        // folder, the pipe, the relative line and the missing file are passed over and told, the
+        // empty line is not.
         EXPECT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt"));
+        EXPECT_THAT(skipped,
+            ElementsAre("2 " + tree.root + "/sub " + std::to_string(llsNoRegularFile),
+                "3 " + fifo + " " + std::to_string(llsNoRegularFile), "4 root/a.txt " + std::to_string(llsNotAbsolute),
+                "6 " + tree.root + "/gone.txt " + std::to_string(llsNoSuchFile)));
 
         // The same list in UTF-16 with BOM and LF line breaks adds the same files.
         std::string utf16 = "\xFF\xFE";

@@ -1,0 +1,241 @@
+// The batch keywords applied to the list and the storage model; see BatchKeywords.h.
+#include "app/BatchKeywords.h"
+
+#include "app/KVLSettingsObject.h"
+#include "app/KVTProgObj.h"
+#include "controls/SaveSettingsContainerModel.h"
+#include "filelist/FileListViewCore.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace rs {
+
+namespace {
+
+    std::string KeepWord(const std::string& value)
+    {
+        const std::string trimmed = TrimControlAndSpace(value);
+        return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
+    }
+
+} // namespace
+
+std::string EscapeControlCharacters(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            result += "\\n";
+        } else if (c == '\t') {
+            result += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            result += "\\x";
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const TStrArray& unreadable)
+{
+    // Unusable parameters stop the run before anything is added or written: a misspelt value
+    // would otherwise become some other choice, and an unreadable settings file would leave the
+    // defaults, which convert in place.
+    TStrArray keywordErrors = CheckBatchWords(sorted, program.BatchKeyValues());
+    for (std::string& error : CheckBatchKeywords(sorted))
+        keywordErrors.push_back(std::move(error));
+    if (!unreadable.empty() || !keywordErrors.empty()) {
+        for (const std::string& file : unreadable)
+            program.ReportBatchMessage(file + ": the settings file cannot be read");
+        for (const std::string& error : keywordErrors)
+            program.ReportBatchMessage(error);
+        program.BatchExitCode = 2;
+        return;
+    }
+    program.BatchSettingsFileGiven = !sorted.SettingsFiles.empty();
+    program.BatchGivenKeys = sorted.GivenKeys;
+    // Without a settings file every keyword applies with its default; with one, only the keywords
+    // given override what the file set.
+    const auto applies = [&](const char* key) { return !program.BatchSettingsFileGiven || sorted.WasGiven(key); };
+    const auto value = [&](const char* key) { return sorted.KeyValues.GetValue(key, ""); };
+    // A relative target folder is taken from the folder the program was started in, as relative
+    // file arguments are; a pattern with placeholders or the keep marker stays as it is.
+    if (sorted.WasGiven("save-folder")) {
+        const std::string folder = TrimControlAndSpace(value("save-folder"));
+        if (!folder.empty() && folder != "keep" && !folder.starts_with('/') && !folder.starts_with('%')
+            && !folder.starts_with('<'))
+            sorted.KeyValues.SetValue("save-folder", AbsoluteCommandLinePath(folder));
+    }
+
+    // A relative folder in the target path is taken from the working folder too; a target of a
+    // name alone keeps the source's folder.
+    if (sorted.WasGiven("save")) {
+        const std::string save = TrimControlAndSpace(value("save"));
+        if (save.find('/') != std::string::npos && !save.starts_with('/') && !save.starts_with('%')
+            && !save.starts_with('<'))
+            sorted.KeyValues.SetValue("save", AbsoluteCommandLinePath(save));
+    }
+
+    // A word that is neither a file, a folder, a keyword nor a switch most likely names a path that
+    // is not there: it is reported and the run counts as failed.
+    for (const std::string& word : sorted.OtherWords)
+        if (!word.starts_with('-')) {
+            program.ReportBatchMessage(word + ": no such file or folder");
+            program.BatchExitCode = std::max(program.BatchExitCode, 1);
+        }
+    // Only regular files are converted: a pipe, a device or a socket named on the command line is
+    // named and fails the run, as a missing file does.
+    std::erase_if(sorted.Files, [&program](const std::string& file) {
+        struct stat info
+        {
+        };
+        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return false;
+        program.ReportBatchMessage(file + ": no regular file");
+        program.BatchExitCode = std::max(program.BatchExitCode, 1);
+        return true;
+    });
+
+    // The list: the named files, then the searched folders under the filter keywords.
+    if (program.FileListView()) {
+        TFileListViewCore& list = *program.FileListView();
+        list.ShowFileSearchProgressDialog = false;
+        // Without a window to keep responsive the search runs here, with the same results.
+        list.SearchInBackground = false;
+        list.SetShowFileIcons(false);
+        // The list of a batch run is never shown, so its items need no icons: looking them up would
+        // read the desktop's file type database for nothing.
+        if (program.BatchMode)
+            list.SysIconList = nullptr;
+        // Nothing in a batch run shows the information columns, so no reader is started.
+        list.SetReadOutTextInfo(false);
+        list.SetReadOutImageInfo(false);
+        list.SetReadOutVolumeInfo(false);
+        list.SetReadOutAudioInfo(false);
+        list.SetReadOutVideoInfo(false);
+        list.SetReadOutDocumentInfo(false);
+        list.SetReadOutCheckSums(false);
+        list.SetReadOutAttributes(false);
+        list.SetReadOutFolderInfo(false);
+        list.ReadOutDates = false;
+        // What a list file names and is not added fails the run, as the same name on the command
+        // line would.
+        list.OnListLineSkip
+            = [&program](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why) {
+                  const std::string where = " (line " + std::to_string(lineNumber) + " of " + listFile + ")";
+                  switch (why) {
+                  case llsNoSuchFile:
+                      program.ReportBatchMessage(line + ": no such file" + where);
+                      break;
+                  case llsNoRegularFile:
+                      program.ReportBatchMessage(line + ": no regular file" + where);
+                      break;
+                  case llsNotAbsolute:
+                      program.ReportBatchMessage(line + ": no absolute path" + where);
+                      break;
+                  case llsTooLong:
+                      program.ReportBatchMessage(
+                          listFile + ": line " + std::to_string(lineNumber) + " is longer than any path");
+                      break;
+                  }
+                  program.BatchExitCode = std::max(program.BatchExitCode, 1);
+              };
+        for (const std::string& file : sorted.Files)
+            list.AddFileOrFolder(file, false);
+        if (!sorted.Folders.empty()) {
+            TFileNameFilterObj& names = list.FileNameFilter();
+            std::string filterStr = names.FilterStr;
+            bool isRegex = names.FilterStrIsRegex;
+            bool matchCase = names.FilterStrMatchCase;
+            if (applies("filter-name") && !TrimControlAndSpace(value("filter-name")).empty())
+                filterStr = TrimControlAndSpace(value("filter-name"));
+            if (applies("filter-name-regex"))
+                isRegex = value("filter-name-regex") == "1";
+            if (applies("filter-name-matchcase"))
+                matchCase = value("filter-name-matchcase") == "1";
+            names.SetFilter(filterStr, isRegex, matchCase);
+            const std::string extensions = TrimControlAndSpace(value("filter-ext"));
+            if (applies("filter-ext") && !extensions.empty()) {
+                std::string list_ = extensions;
+                std::replace(list_.begin(), list_.end(), '-', ';');
+                list.FileExtensionFilter().AllowAllExtensions = false;
+                list.FileExtensionFilter().SetCurrentExtensions(list_);
+            }
+            if (applies("search-subdirs"))
+                list.SearchSubDirectories = value("search-subdirs") == "1";
+            if (applies("filter-hiddenfiles"))
+                list.AddHiddenFiles = value("filter-hiddenfiles") == "1";
+            if (applies("filter-onlytextfiles"))
+                list.AddOnlyTextFiles = value("filter-onlytextfiles") == "1";
+            // What the search passed over is named; what it could not look at fails the run.
+            list.OnSearchSkip = [&program](const std::string& path, TFinderSkip why, const std::string& detail) {
+                switch (why) {
+                case fsOutsideTree:
+                    program.ReportBatchMessage(path + ": not in the searched folder");
+                    return;
+                case fsFolderNotListed:
+                    program.ReportBatchMessage(path + ": the folder cannot be listed (" + detail + ")");
+                    break;
+                case fsFileNotReadable:
+                    program.ReportBatchMessage(path + ": the file cannot be read (" + detail + ")");
+                    break;
+                case fsNameUndecided:
+                    program.ReportBatchMessage(path + ": left out, the name filter ran out of steps");
+                    break;
+                }
+                program.BatchExitCode = std::max(program.BatchExitCode, 1);
+            };
+            for (const std::string& folder : sorted.Folders)
+                list.SearchFolder(folder, list.SearchSubDirectories, false);
+        }
+        list.FinishAdding();
+    }
+
+    // The storage model: target folder, name, format and the two options.
+    if (program.SaveSettingsContainer()) {
+        TSaveSettingsContainerModel& panel = *program.SaveSettingsContainer();
+        const std::string folder = KeepWord(value("save-folder"));
+        const std::string name = KeepWord(value("save-name"));
+        const std::string ext = KeepWord(value("save-ext"));
+        std::string format = KeepWord(value("save-format"));
+        const bool formatGiven = applies("save-format") || applies("save-ext");
+        if (format == "<keep>")
+            format = ext;
+        if (applies("save-folder"))
+            panel.SetValFolder(folder);
+        if (applies("save-name"))
+            panel.SetValName(name);
+        if (formatGiven)
+            panel.SetValFormat(format);
+        if (applies("openfile"))
+            panel.SetOptOpenFileAfterCreating(value("openfile") == "1");
+        if (applies("delfile"))
+            panel.SetOptDeleteOriginalFile(value("delfile") == "1");
+        const std::string save = TrimControlAndSpace(value("save"));
+        if (!save.empty() && !panel.SetValuesFromFileName(save)) {
+            program.ReportBatchMessage("save=" + save + ": no target path with a file extension");
+            program.BatchExitCode = 2;
+            return;
+        }
+    }
+
+    // The batch handler converts. A handler that fails must not take the program down with it; the
+    // items it did not reach count as failed.
+    if (program.OnBatchProcess) {
+        try {
+            program.OnBatchProcess(sorted.Files, sorted.Folders, sorted.OtherWords, sorted.KeyValues);
+        } catch (...) {
+            program.ReportBatchMessage("the batch run broke off");
+            program.BatchExitCode = std::max(program.BatchExitCode, 1);
+        }
+    }
+}
+
+} // namespace rs
