@@ -383,7 +383,8 @@ TEST_F(OptionsPanel, TheWheelOverAnUnfocusedListScrollsThePanelAndLeavesTheValue
         QWheelEvent down(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&down);
         const int scrolled = bar->value();
-        QApplication::sendEvent(combo, &down);
+        // Straight to the application, as sendEvent() would mark the event as the program's own.
+        qApp->notify(combo, &down);
         EXPECT_EQ(bar->value(), std::min(scrolled + 12, bar->maximum())) << notch;
     }
     EXPECT_FALSE(combo->hasFocus());
