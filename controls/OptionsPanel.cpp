@@ -128,6 +128,12 @@ void TOptionsPanel::ShareWidthAmongColumns()
     for (TOptionsPanelOption& option : m_options)
         if (option.CheckBox)
             option.CheckBox->setMinimumWidth(share);
+    // The rows take the new widths now: the panel has its size already, and a row keeps its own,
+    // so nothing else would lay them out again before the panel is painted.
+    if (m_content)
+        for (QWidget* row : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (row->layout())
+                row->layout()->activate();
 }
 
 void TOptionsPanel::resizeEvent(QResizeEvent* event)
