@@ -5,6 +5,7 @@
 #include "app/BatchKeywords.h"
 #include "app/KVLBatchParams.h"
 #include "app/KVLSplashScreen.h"
+#include "app/MainWindowPlacement.h"
 #include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
@@ -499,11 +500,14 @@ void TKVTProgObj::SaveWindowSize(TConfigSaver& settings)
     if (m_owner) {
         const char* section = "windowsize";
         settings.WriteBool(section, "maximized", m_owner->isMaximized());
-        const QRect frame = m_owner->geometry();
-        settings.WriteInteger(section, "top", frame.top());
-        settings.WriteInteger(section, "left", frame.left());
-        settings.WriteInteger(section, "width", frame.width());
-        settings.WriteInteger(section, "height", frame.height());
+        // The position of the frame and the size inside it: what LoadWindowSize gives back to
+        // move() and resize(), so that a window manager's frame does not shift the window at every
+        // start.
+        const QPoint position = m_owner->pos();
+        settings.WriteInteger(section, "top", position.y());
+        settings.WriteInteger(section, "left", position.x());
+        settings.WriteInteger(section, "width", m_owner->width());
+        settings.WriteInteger(section, "height", m_owner->height());
     }
     (void)m_settings->SaveSplitterPositions(settings);
     if (OnWindowSizeSave)
@@ -522,11 +526,14 @@ void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
             int32_t value = 0;
             QPoint position = m_owner->pos();
             // In 64 bits, so that a stored value near the integer limit cannot wrap below the screen.
-            if (settings.TryReadInteger(section, "top", value) && int64_t(value) + 50 < available.height())
+            if (settings.TryReadInteger(section, "top", value) && int64_t(value) + 50 < available.height()) {
                 position.setY(value);
-            if (settings.TryReadInteger(section, "left", value) && int64_t(value) + 50 < available.width())
+                m_restoredPosition |= Qt::Vertical;
+            }
+            if (settings.TryReadInteger(section, "left", value) && int64_t(value) + 50 < available.width()) {
                 position.setX(value);
-            m_owner->move(position);
+                m_restoredPosition |= Qt::Horizontal;
+            }
             // A window has at least one pixel and at most what a window system takes.
             QSize size = m_owner->size();
             if (settings.TryReadInteger(section, "width", value))
@@ -534,6 +541,10 @@ void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
             if (settings.TryReadInteger(section, "height", value))
                 size.setHeight(std::clamp(value, 1, 32767));
             m_owner->resize(size);
+            m_owner->move(position);
+            // A stored position far left or above every screen, or beyond them, would open the
+            // window where nobody can reach it.
+            KeepWindowOnScreen(*m_owner);
         }
     }
     (void)m_settings->LoadSplitterPositions(settings);

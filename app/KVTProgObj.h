@@ -199,6 +199,9 @@ public:
     // ---- Window size ----
     void SaveWindowSize(TConfigSaver& settings);
     void LoadWindowSize(TConfigSaver& settings);
+    // The axes along which a loaded settings file placed the window: Qt::Horizontal for its left,
+    // Qt::Vertical for its top. Where none did, the window opens in the middle of the screen.
+    [[nodiscard]] Qt::Orientations RestoredWindowPosition() const { return m_restoredPosition; }
     // The guard, when start-up created one.
     [[nodiscard]] TInstanceManager* InstanceManager() const { return m_instanceManager.get(); }
     // Where the guard keeps its lock and socket; the user's runtime folder when empty.
@@ -292,6 +295,7 @@ private:
     bool m_reallyClose = false;
     bool m_showMainForm = true;
     bool m_closeQueryInstalled = false;
+    Qt::Orientations m_restoredPosition;
     std::vector<QPointer<QLabel>> m_donateLabels;
 
     std::string m_progName = "ProgName";

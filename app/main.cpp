@@ -4,13 +4,12 @@
 // entering the event loop.
 #include "app/BatchProgram.h"
 #include "app/KVLBatchParams.h"
-#include "app/KVLSplashScreen.h"
+#include "app/MainWindowPlacement.h"
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QScreen>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -151,14 +150,8 @@ int main(int argc, char** argv)
     rs::Tprog window;
     if (!window.FormCreate())
         return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
-    if (window.SP->ShowMainForm()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            window.move(screen->availableGeometry().center() - window.rect().center());
-        window.show();
-        // The splash stays above the window that appears after it, also where no window manager
-        // keeps it on top.
-        if (rs::TSplashScreen* splash = rs::CurrentSplashScreen())
-            splash->raise();
-    }
+    // The window opens where the start profile put it, or in the middle of the screen.
+    if (window.SP->ShowMainForm())
+        rs::ShowMainWindow(window);
     return application.exec();
 }

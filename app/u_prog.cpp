@@ -355,10 +355,11 @@ void Tprog::UpdateFormTexts()
     la_changes->setText(text(56));
     pa_storage->SetCaption(SprText(185));
 
-    // The list took its texts from the language already; the two file-name columns are the
-    // program's own.
+    // The list took its texts from the language already; the two file-name columns and the export's
+    // note on left-out files are the program's own.
     lv_files->SetColumnCaption(flvColPath, SprText(799));
     lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(800));
+    lv_files->StrExportLeftOut = SprText(810);
     FitStatusColumn();
     lv_files->viewport()->update();
 }

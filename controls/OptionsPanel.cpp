@@ -1,9 +1,10 @@
 #include "controls/OptionsPanel.h"
 
 #include "controls/CheckBoxML.h"
+#include "controls/RawPanel.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,6 +18,27 @@ TOptionsPanel::TOptionsPanel(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    // The boxes' shares follow the panel's width; were they its minimum, the panel could grow but
+    // never shrink again. Its least width is what the captions themselves need (minimumSizeHint).
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+QSize TOptionsPanel::minimumSizeHint() const
+{
+    QSize hint = QWidget::minimumSizeHint();
+    if (m_fixedControlWidth != 0 || m_columns <= 1 || !m_content)
+        return hint;
+    int widest = 0;
+    for (const QObject* child : m_content->children())
+        if (const auto* row = qobject_cast<const QWidget*>(child)) {
+            int width = 0;
+            for (const QObject* item : row->children())
+                if (const auto* box = qobject_cast<const QWidget*>(item))
+                    width += box->minimumSizeHint().width();
+            widest = std::max(widest, width);
+        }
+    hint.setWidth(widest);
+    return hint;
 }
 
 void TOptionsPanel::SetOptionsText(std::string_view checkedItems, std::string_view items)
@@ -47,23 +69,29 @@ void TOptionsPanel::BuildCheckBoxes()
     delete m_content;
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
-    QLayout* boxes = nullptr;
-    QGridLayout* grid = nullptr;
-    if (m_columns > 1) {
-        grid = new QGridLayout(m_content);
-        for (int32_t c = 0; c < m_columns; ++c)
-            grid->setColumnStretch(c, 1);
-        boxes = grid;
-    } else if (m_columns == 1)
-        boxes = new QVBoxLayout(m_content);
-    else
-        boxes = new QHBoxLayout(m_content);
-    boxes->setContentsMargins(0, 0, 0, 0);
-    boxes->setSpacing(0);
+    // One column stacks the boxes; a grid stacks rows of Columns options, each row laying its boxes
+    // out from the leading side; no columns put every box in one line.
+    QBoxLayout* stack = m_columns == 0 ? static_cast<QBoxLayout*>(new QHBoxLayout(m_content))
+                                       : static_cast<QBoxLayout*>(new QVBoxLayout(m_content));
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
 
-    int32_t shown = 0;
+    QHBoxLayout* row = nullptr;
+    int32_t rowNumber = -1;
     for (size_t i = 0; i < m_options.size(); ++i) {
         TOptionsPanelOption& option = m_options[i];
+        // The grid place comes from the option's position, whether or not every option shows a box.
+        if (m_columns > 1 && int32_t(i) / m_columns != rowNumber) {
+            if (row)
+                row->addStretch(1);
+            rowNumber = int32_t(i) / m_columns;
+            auto* rowPanel = new TRawPanel(m_content);
+            rowPanel->setObjectName(QStringLiteral("row%1").arg(rowNumber));
+            row = new QHBoxLayout(rowPanel);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            stack->addWidget(rowPanel);
+        }
         if (option.Kind != 0)
             continue;
         auto* box = new TCheckBoxML(m_content);
@@ -77,15 +105,41 @@ void TOptionsPanel::BuildCheckBoxes()
                 OnChange(this);
         });
         option.CheckBox = box;
-        if (grid)
-            grid->addWidget(box, shown / m_columns, shown % m_columns);
+        if (row)
+            row->addWidget(box);
         else
-            boxes->addWidget(box);
-        ++shown;
+            stack->addWidget(box);
     }
-    if (auto* line = qobject_cast<QHBoxLayout*>(boxes))
-        line->addStretch(1);
+    if (row)
+        row->addStretch(1);
+    if (m_columns == 0)
+        stack->addStretch(1);
+    ShareWidthAmongColumns();
     updateGeometry();
+}
+
+void TOptionsPanel::ShareWidthAmongColumns()
+{
+    // A grid without a fixed box width gives every box its share of the panel's width, less one
+    // pixel per column, so that a long caption widens its own box and leaves the others theirs.
+    if (m_fixedControlWidth != 0 || m_columns <= 1)
+        return;
+    const int share = std::max(0, width() / m_columns - m_columns);
+    for (TOptionsPanelOption& option : m_options)
+        if (option.CheckBox)
+            option.CheckBox->setMinimumWidth(share);
+    // The rows take the new widths now: the panel has its size already, and a row keeps its own,
+    // so nothing else would lay them out again before the panel is painted.
+    if (m_content)
+        for (QWidget* row : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (row->layout())
+                row->layout()->activate();
+}
+
+void TOptionsPanel::resizeEvent(QResizeEvent* event)
+{
+    ShareWidthAmongColumns();
+    QWidget::resizeEvent(event);
 }
 
 TStrArray TOptionsPanel::GetCheckedOptions() const

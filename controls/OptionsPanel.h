@@ -33,8 +33,9 @@ class TOptionsPanel : public QWidget
 public:
     explicit TOptionsPanel(QWidget* parent = nullptr);
 
-    // 1: one column; more: a grid with this many equally wide columns; 0: all in one line. Takes
-    // effect when the options are set next.
+    // 1: one column; more: rows of this many options, each box at least the panel's width divided
+    // by the columns, less one pixel per column; 0: all in one line. Takes effect when the options are
+    // set next.
     [[nodiscard]] int32_t Columns() const { return m_columns; }
     void SetColumns(int32_t value) { m_columns = value; }
     // The minimum width of every check box; 0 lets the grid share the width.
@@ -55,8 +56,14 @@ public:
     // Any check box changed; the panel is the sender.
     TNotifyEvent OnChange;
 
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildCheckBoxes();
+    void ShareWidthAmongColumns();
 
     int32_t m_columns = 1;
     int32_t m_fixedControlWidth = 0;

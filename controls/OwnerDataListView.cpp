@@ -338,10 +338,8 @@ int32_t TOwnerDataListView::HorizontalScrollPosition() const { return horizontal
 
 void TOwnerDataListView::keyPressEvent(QKeyEvent* event)
 {
-    if (KeyDown(event)) {
-        event->accept();
+    if (KeyDown(event))
         return;
-    }
     QTableView::keyPressEvent(event);
 }
 

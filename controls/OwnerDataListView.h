@@ -108,7 +108,8 @@ public:
 
 protected:
     // ---- Hooks ----
-    // Before Qt's key handling; True consumes the key.
+    // Before Qt's key handling; True skips Qt's own handling of the key. The event stays accepted,
+    // so the key ends here, unless the hook ignores it, which passes the key on to the parent.
     virtual bool KeyDown(QKeyEvent* event)
     {
         (void)event;

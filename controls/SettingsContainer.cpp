@@ -340,10 +340,8 @@ void TSettingsContainer::PlaceInContent(TSettingsContainerTab& tab, QWidget* con
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(8);
-        combo->installEventFilter(this);
     }
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
-        spin->installEventFilter(this);
+    LeaveWheelToPanelUnlessFocused(control);
     auto* layout = static_cast<QVBoxLayout*>(tab.ContentPanel->layout());
     auto* row = new QHBoxLayout;
     // The indent stands on the side the text starts from; the box layout mirrors it right to left.
@@ -786,7 +784,7 @@ QWidget* TSettingsContainer::CreateActionListRow(int32_t id, QWidget* parent)
     combo->setMaxVisibleItems(15);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);
-    combo->installEventFilter(this);
+    LeaveWheelToPanelUnlessFocused(combo);
     combo->setProperty(kRecordIdProperty, id);
     layout->addWidget(combo);
     connect(combo, &QComboBox::activated, this, [this, combo] { ControlValueChanged(combo); });
@@ -1166,6 +1164,22 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         return;
     }
     ReportValueChange(id, value, text, valueDouble);
+}
+
+void TSettingsContainer::LeaveWheelToPanelUnlessFocused(QWidget* control)
+{
+    // A list, number or date field that the pointer passes over while the user scrolls the panel
+    // would change its value silently. Such a field takes the focus by click or Tab only, never by
+    // the wheel itself, and its wheel events go to the panel while it has no focus (eventFilter).
+    QList<QWidget*> fields = control->findChildren<QWidget*>();
+    fields.prepend(control);
+    for (QWidget* field : fields) {
+        if (!qobject_cast<QComboBox*>(field) && !qobject_cast<QAbstractSpinBox*>(field))
+            continue;
+        if (field->focusPolicy() == Qt::WheelFocus)
+            field->setFocusPolicy(Qt::StrongFocus);
+        field->installEventFilter(this);
+    }
 }
 
 bool TSettingsContainer::eventFilter(QObject* watched, QEvent* event)

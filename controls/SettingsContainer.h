@@ -81,6 +81,7 @@ private:
     void ListOrderChanged(int32_t id);
     void ToggleTabOpen(int32_t tabIndex);
     void PlaceInContent(TSettingsContainerTab& tab, QWidget* control, int32_t top, int32_t bottom);
+    void LeaveWheelToPanelUnlessFocused(QWidget* control);
 
     TRawPanel* m_box = nullptr;
     QVBoxLayout* m_boxLayout = nullptr;

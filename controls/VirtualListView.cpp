@@ -340,24 +340,30 @@ bool TVirtualListView::eventFilter(QObject* watched, QEvent* event)
 
 bool TVirtualListView::KeyDown(QKeyEvent* event)
 {
+    // Select all, copy, paste and delete are done here, and the key still goes on to the parent, so
+    // that the window's own handlers see it as well. Qt's item view does not get these keys: its copy
+    // of the current cell would replace what the owner put on the clipboard.
     const Qt::KeyboardModifiers modifiers
         = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto passOn = [event] {
+        event->ignore();
+        return true;
+    };
     if (modifiers == Qt::ControlModifier) {
         switch (event->key()) {
         case Qt::Key_A:
             // One selection of every row: one notice for the whole range.
             if (MultiSelect())
                 selectAll();
-            return true;
+            return passOn();
         case Qt::Key_C:
-            // The owner does the clipboard work; Qt's own copy of the current cell stays off.
             if (OnCopy)
                 OnCopy(this);
-            return true;
+            return passOn();
         case Qt::Key_V:
             if (OnPaste)
                 OnPaste(this);
-            return true;
+            return passOn();
         default:
             break;
         }
@@ -365,7 +371,7 @@ bool TVirtualListView::KeyDown(QKeyEvent* event)
     if (event->key() == Qt::Key_Delete) {
         if (AllowDelKey)
             DeleteSelected();
-        return true;
+        return passOn();
     }
     if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier && Checkboxes() && currentIndex().isValid()) {
         // Space ticks the current row as a click on its box does.

@@ -357,6 +357,9 @@ public:
     // read back as another file (a line break in it, a blank or control character at either end, bytes
     // that are not UTF-8) is left out, and so is the result: False then, as for a failed write.
     bool ExportFileList(const std::string& fileName);
+    // The same, telling the two apart: the result says whether the file was written, and leftOut
+    // receives the paths left out of it, in list order.
+    bool ExportFileList(const std::string& fileName, TStrArray& leftOut);
 
     // ---- List settings ----
     // The filters, the adding switches, the last folder and, with AllowColumnCustomization, the column

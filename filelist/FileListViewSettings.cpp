@@ -148,15 +148,21 @@ int32_t AppendColumnType(TIntArray& types, TFileListViewColumnType columnType)
 
 bool TFileListViewCore::ExportFileList(const std::string& fileName)
 {
+    TStrArray leftOut;
+    return ExportFileList(fileName, leftOut) && leftOut.empty();
+}
+
+bool TFileListViewCore::ExportFileList(const std::string& fileName, TStrArray& leftOut)
+{
+    leftOut.clear();
     std::string text;
     size_t total = 0;
     for (const TFileListViewItem& item : FileItems)
         total += item.FilePath.size() + 2;
     text.reserve(total);
-    bool allWritten = true;
     for (const TFileListViewItem& item : FileItems) {
         if (!SurvivesListFile(item.FilePath)) {
-            allWritten = false;
+            leftOut.push_back(item.FilePath);
             continue;
         }
         text += item.FilePath;
@@ -165,12 +171,10 @@ bool TFileListViewCore::ExportFileList(const std::string& fileName)
     if (fileName.empty() || !TargetIsWritable(fileName))
         return false;
     try {
-        if (!WriteTextFile(text, fileName, cpUTF8, kWithoutBom, kReplaceFile))
-            return false;
+        return WriteTextFile(text, fileName, cpUTF8, kWithoutBom, kReplaceFile);
     } catch (const EFileError&) {
         return false;
     }
-    return allWritten;
 }
 
 void TFileListViewCore::SaveFileListSettings(TDocINI& settings, bool withColumnWidths, const std::string& section)

@@ -29,13 +29,14 @@ namespace {
     constexpr SprId kSprNew = 192;
     constexpr SprId kSprMoreInformationOn = 708;
 
-    // Ids base + 4 to base + 9 as they are, and base + 10 as the words around the link to the
-    // program's page.
+    // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
+    // page, and base + 11 as it is.
     struct TProgramTexts
     {
         std::array<std::string_view, 6> texts;
         std::string_view beforeLink;
         std::string_view afterLink;
+        std::string_view listSavedWithout;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -78,6 +79,7 @@ namespace {
             SprTextTable[baseId + 4 + i] = texts.texts[i];
         SprTextTable[baseId + 10]
             = std::string(texts.beforeLink) + ProgramPageLink(edition) + std::string(texts.afterLink);
+        SprTextTable[baseId + 11] = texts.listSavedWithout;
     }
 
     // clang-format off
@@ -92,6 +94,7 @@ namespace {
         } },
         "For a detailed explanation of all functions in detail, go to ",
         ".",
+        "The file list was saved without these <X> files, because their names cannot be stored in a file list:",
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -106,6 +109,7 @@ namespace {
         } },
         "Eine ausführliche Erklärung aller Funktionen finden Sie unter ",
         ".",
+        "Die Dateiliste wurde ohne diese <X> Dateien gespeichert, weil ihre Namen in einer Dateiliste nicht gespeichert werden können:",
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -119,6 +123,7 @@ namespace {
         } },
         "Encontrará una explicación detallada de todas las funciones en ",
         ".",
+        "La lista de archivos se guardó sin estos <X> archivos, porque sus nombres no se pueden guardar en una lista de archivos:",
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -132,6 +137,7 @@ namespace {
         } },
         "Vous trouverez une explication détaillée de toutes les fonctions sur ",
         ".",
+        "La liste de fichiers a été enregistrée sans ces <X> fichiers, car leurs noms ne peuvent pas être enregistrés dans une liste de fichiers :",
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -145,6 +151,7 @@ namespace {
         } },
         "Подробное описание всех функций см. на странице ",
         ".",
+        "Список файлов сохранён без этих файлов (<X>), так как их имена нельзя сохранить в списке файлов:",
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -158,6 +165,7 @@ namespace {
         } },
         "有关所有功能的详细说明，请访问 ",
         "。",
+        "文件列表已保存，但不包含以下 <X> 个文件，因为它们的名称无法保存在文件列表中：",
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -171,6 +179,7 @@ namespace {
         } },
         "Szczegółowy opis wszystkich funkcji znajdziesz na stronie ",
         ".",
+        "Lista plików została zapisana bez tych plików (<X>), ponieważ ich nazw nie można zapisać w liście plików:",
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -186,6 +195,7 @@ namespace {
         } },
         "للحصول على شرح مفصل لجميع الوظائف، انتقل إلى ",
         ".",
+        "تم حفظ قائمة الملفات بدون هذه الملفات (<X>)، لأنه لا يمكن حفظ أسمائها في قائمة الملفات:",
     };
     // clang-format on
 

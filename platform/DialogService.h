@@ -51,6 +51,8 @@ struct TDialogAnswer
     std::vector<std::string> Texts;
     // Whether the dialog's check box was ticked.
     bool Checked = false;
+    // The file-type filter chosen in a file dialog, counted from 0 in the order offered.
+    int32_t FilterIndex = 0;
 };
 
 class TDialogService

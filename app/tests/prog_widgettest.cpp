@@ -6,6 +6,7 @@
 // parts, checked byte for byte, with what such a run leaves undecoded.
 #include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
+#include "app/MainWindowPlacement.h"
 #include "app/u_prog.h"
 #include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerSpr.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -711,6 +713,95 @@ namespace {
                         << shot.Suffix << ": " << status;
             }
             SaveScreenshot(w, std::string("main_") + shot.Suffix);
+        }
+    }
+
+    // A window started as the program starts it, from a start profile with a window section
+    // (absent keys are left out), and shown where the program shows it. The test screen is
+    // narrower than the window's least width, so maximising a window too big for the screen is
+    // switched off: it would hide the position.
+    class WindowPlacement : public Prog
+    {
+    protected:
+        std::unique_ptr<Tprog> StartWith(const std::string& windowSection)
+        {
+            WriteBytes(config / "start.rsx",
+                "[settings]\r\nautosave=1\r\nlocation=1\r\nwindowsize=1\r\n[windowsize]\r\nmaximized=0\r\n"
+                    + windowSection);
+            auto window = std::make_unique<Tprog>();
+            window->SP->SplashScreenAutoShow = false;
+            window->SP->EnableAutoMaximizeIfProgIsTooBigForScreen = false;
+            window->SP->SetProgramDir(config.path().string());
+            started = window->FormCreate(TStrArray {});
+            ShowMainWindow(*window);
+            QApplication::processEvents();
+            return window;
+        }
+        static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    };
+
+    TEST_F(WindowPlacement, TheStoredPositionIsWhereTheWindowOpensAndStaysThereAfterARestart)
+    {
+        auto window = StartWith("top=40\r\nleft=30\r\nwidth=1000\r\nheight=500\r\n");
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(window->pos(), QPoint(30, 40));
+        EXPECT_EQ(window->size(), QSize(1000, 500));
+        // The user moves the window and closes it; the profile saved on closing opens it there
+        // again, frame and all, however often the program restarts.
+        window->move(60, 70);
+        QApplication::processEvents();
+        ASSERT_TRUE(window->close());
+        window.reset();
+        for (int start = 0; start < 2; ++start) {
+            auto again = std::make_unique<Tprog>();
+            again->SP->SplashScreenAutoShow = false;
+            again->SP->EnableAutoMaximizeIfProgIsTooBigForScreen = false;
+            again->SP->SetProgramDir(config.path().string());
+            ASSERT_TRUE(again->FormCreate(TStrArray {}));
+            ShowMainWindow(*again);
+            QApplication::processEvents();
+            EXPECT_EQ(again->pos(), QPoint(60, 70)) << start;
+            EXPECT_EQ(again->size(), QSize(1000, 500)) << start;
+            ASSERT_TRUE(again->close());
+        }
+    }
+
+    TEST_F(WindowPlacement, AStoredPositionNoScreenShowsOpensTheWindowOnTheScreen)
+    {
+        const QRect available = Available();
+        struct TCase
+        {
+            const char* name;
+            const char* position;
+            // The expected frame position; -1 for the middle of the screen.
+            int left;
+            int top;
+        };
+        const TCase cases[] = {
+            { "missing", "", 0, -1 },
+            { "negative", "top=-5000\r\nleft=-3000\r\n", 0, 0 },
+            { "beyond 32767", "top=40000\r\nleft=70000\r\n", 0, -1 },
+            { "near the far edges", "top=540\r\nleft=700\r\n", 700, -2 },
+        };
+        for (const TCase& c : cases) {
+            auto window = StartWith(std::string(c.position) + "width=1000\r\nheight=500\r\n");
+            ASSERT_TRUE(started) << c.name;
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(window->isVisible()) << c.name;
+            EXPECT_EQ(frame.left(), c.left) << c.name;
+            // The window is wider than the test screen, so its left edge stays on it; it is not
+            // as high, so all of it does.
+            if (c.top == -1)
+                EXPECT_EQ(window->y(), available.center().y() - window->rect().center().y()) << c.name;
+            else if (c.top == -2)
+                EXPECT_EQ(frame.bottom(), available.bottom()) << c.name;
+            else
+                EXPECT_EQ(frame.top(), c.top) << c.name;
+            EXPECT_TRUE(available.contains(frame.topLeft())) << c.name;
+            EXPECT_LE(frame.bottom(), available.bottom()) << c.name;
+            EXPECT_GE(available.right() - frame.left(), 49) << c.name;
         }
     }
 

@@ -17,11 +17,14 @@
 #include "testsupport/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace rs;
 using namespace rs::testing;
@@ -357,6 +360,41 @@ TEST_F(OptionsPanel, AWheelNotchMovesTheContentTwelvePixels)
     QWheelEvent up(inViewport, label->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(panel.viewport(), &up);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(OptionsPanel, TheWheelOverAnUnfocusedListScrollsThePanelAndLeavesTheValue)
+{
+    panel.resize(220, 160);
+    panel.SetTabActive(kSCTabLineBreaks, true);
+    panel.SetTabActive(kSCTabEncoding, true);
+    panel.show();
+    panel.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(panel.isActiveWindow());
+    valueEvents.clear();
+    QScrollBar* bar = panel.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 24);
+    auto* combo = ControlOf<TCodePageComboBox>(kSCEncodingRead);
+    const int32_t before = combo->CodePage();
+    // A real turn of the wheel over the list, as the window system delivers it: Qt would hand a
+    // list the focus on the way, had the list asked for it by wheel.
+    for (int notch = 0; notch < 2; ++notch) {
+        const QPoint at = combo->rect().center();
+        QWheelEvent down(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&down);
+        const int scrolled = bar->value();
+        // Straight to the application, as sendEvent() would mark the event as the program's own.
+        qApp->notify(combo, &down);
+        EXPECT_EQ(bar->value(), std::min(scrolled + 12, bar->maximum())) << notch;
+    }
+    EXPECT_FALSE(combo->hasFocus());
+    EXPECT_EQ(combo->CodePage(), before);
+    EXPECT_TRUE(valueEvents.empty());
+    // Every list, number or date field of the panel takes the focus by click or Tab only.
+    for (QWidget* field : panel.widget()->findChildren<QWidget*>())
+        if (qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractSpinBox*>(field)) {
+            EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus) << field->metaObject()->className();
+        }
 }
 
 TEST_F(OptionsPanel, RightToLeftTheHeaderIsMirrored)

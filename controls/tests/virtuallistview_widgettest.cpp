@@ -221,6 +221,54 @@ namespace {
         EXPECT_EQ(list.Rows[2].ID, 3);
     }
 
+    // A window part that notes every key other than a modifier key that reaches it.
+    class TKeyRecorder : public QWidget
+    {
+    public:
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> Keys;
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            if (event->key() != Qt::Key_Control)
+                Keys.emplace_back(event->key(), event->modifiers());
+        }
+    };
+
+    TEST(VirtualListView, TheListsKeysGoOnToThePartsAroundIt)
+    {
+        for (const bool allowDelete : { false, true }) {
+            TKeyRecorder window;
+            auto* list = new TVirtualListView(&window);
+            list->SetMultiSelect(true);
+            list->AllowDelKey = allowDelete;
+            Fill(*list, 4);
+            int copies = 0;
+            int pastes = 0;
+            list->OnCopy = [&](TVirtualListViewCore*) { ++copies; };
+            list->OnPaste = [&](TVirtualListViewCore*) { ++pastes; };
+            window.resize(400, 200);
+            list->resize(400, 200);
+            window.show();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(list->SelectedRowCount(), 4);
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(list, Qt::Key_Delete);
+            // Each key did its work in the list and still reached the window.
+            EXPECT_EQ(copies, 1);
+            EXPECT_EQ(pastes, 1);
+            EXPECT_EQ(list->GetRowCount(), allowDelete ? 0 : 4);
+            const std::vector<std::pair<int, Qt::KeyboardModifiers>> expected = {
+                { Qt::Key_A, Qt::ControlModifier },
+                { Qt::Key_C, Qt::ControlModifier },
+                { Qt::Key_V, Qt::ControlModifier },
+                { Qt::Key_Delete, Qt::NoModifier },
+            };
+            EXPECT_EQ(window.Keys, expected) << allowDelete;
+        }
+    }
+
     TEST(VirtualListView, HeaderClicksAlternateAcrossColumns)
     {
         TVirtualListView list;

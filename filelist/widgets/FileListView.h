@@ -76,6 +76,10 @@ public:
     void AddFilesWithDialog();
     void ImportFileListWithDialog();
     void ExportFileListWithDialog();
+    // What the export says after it left paths out of the list file, above their list; <X> stands
+    // for their number. The program sets it in its language.
+    std::string StrExportLeftOut
+        = "The file list was saved without these <X> files, because their names cannot be stored in a file list:";
     void ShowFilterOptionsDialog();
     void ShowColumnsDialog();
     void AskAndRemoveFilteredItems();

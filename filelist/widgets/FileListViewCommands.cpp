@@ -8,8 +8,10 @@
 #include "fileinfo/KVLAttributeInfo.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/SafeFile.h"
+#include "platform/Utf8.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -86,6 +88,31 @@ namespace {
     }
 
     // A file dialog through the dialog service; several files may be chosen.
+    // The extension that a filter entry's first pattern names ("*.txt" gives "txt"); empty for an
+    // entry without one, such as "*.*", and for an entry the filter does not have.
+    std::string FilterExtension(std::string_view filter, int32_t index)
+    {
+        for (int32_t entry = 0; !filter.empty(); ++entry) {
+            (void)Split(filter);
+            const std::string patterns = Split(filter);
+            if (entry != index)
+                continue;
+            const std::string pattern = patterns.substr(0, patterns.find(';'));
+            if (pattern.size() < 3 || !pattern.starts_with("*.") || pattern.find_first_of("*?", 2) != std::string::npos)
+                return {};
+            return pattern.substr(2);
+        }
+        return {};
+    }
+
+    // Whether the last part of a path has an extension: a dot after its first character.
+    bool HasExtension(std::string_view path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        return name.size() > 1 && name.find('.', 1) != std::string_view::npos;
+    }
+
     TDialogAnswer AskForFiles(QWidget* parent, TDialogKind kind, const std::string& caption, const std::string& filter,
         const std::string& folder, const std::string& fileName)
     {
@@ -101,6 +128,14 @@ namespace {
             if (kind == dkSaveFile) {
                 dialog.setAcceptMode(QFileDialog::AcceptSave);
                 dialog.selectFile(FromPath(fileName));
+                // A name typed without an extension gets the chosen type's, before the dialog asks
+                // whether to replace a file of that name.
+                const auto takeSuffix = [&dialog, &filter](const QString& chosen) {
+                    const int32_t index = int32_t(dialog.nameFilters().indexOf(chosen));
+                    dialog.setDefaultSuffix(QString::fromStdString(FilterExtension(filter, index)));
+                };
+                takeSuffix(dialog.selectedNameFilter());
+                QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
             } else {
                 dialog.setFileMode(QFileDialog::ExistingFiles);
             }
@@ -111,9 +146,46 @@ namespace {
                 for (const QString& file : dialog.selectedFiles())
                     answer.Texts.push_back(ToPath(file));
                 answer.Text = answer.Texts.front();
+                answer.FilterIndex = std::max(0, int32_t(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
             }
             return answer;
         });
+    }
+
+    // A path as a message shows it: line breaks, tabs and other control characters, and bytes that
+    // are not UTF-8, written as escapes (\n, \t, \xNN for each byte), a backslash doubled, and the
+    // whole in quotation marks, so that blanks at either end can be seen.
+    std::string VisiblePath(std::string_view path)
+    {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string result = "\"";
+        const auto escapeByte = [&result](unsigned char byte) {
+            result += "\\x";
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        };
+        for (size_t pos = 0; pos < path.size();) {
+            const TCodePoint point = DecodeCodePoint(path, pos);
+            const auto byte = static_cast<unsigned char>(path[pos]);
+            if (!point.valid)
+                escapeByte(byte);
+            else if (point.value == '\n')
+                result += "\\n";
+            else if (point.value == '\r')
+                result += "\\r";
+            else if (point.value == '\t')
+                result += "\\t";
+            else if (point.value == '\\')
+                result += "\\\\";
+            else if (point.value < 0x20 || (point.value >= 0x7F && point.value <= 0x9F) || point.value == 0x2028
+                || point.value == 0x2029)
+                for (size_t k = 0; k < point.length; ++k)
+                    escapeByte(static_cast<unsigned char>(path[pos + k]));
+            else
+                result.append(path.substr(pos, point.length));
+            pos += point.valid ? point.length : 1;
+        }
+        return result + "\"";
     }
 
 } // namespace
@@ -410,15 +482,32 @@ void TFileListView::ImportFileListWithDialog()
 
 void TFileListView::ExportFileListWithDialog()
 {
-    const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" + StrRes.StrAllFiles + "|*.*";
+    const std::string filter = StrRes.StrFileList + "|*." + FileListExportExt + "|" + StrRes.StrTextFile + "|*.txt";
     const std::string folder = LastFolder.empty() ? ToPath(QDir::currentPath()) : LastFolder;
-    const TDialogAnswer answer = AskForFiles(this, dkSaveFile, StrRes.StrExportFileList, filter, folder, {});
+    const std::string proposed = folder + (folder.ends_with('/') ? "" : "/") + StrRes.StrFileList;
+    const TDialogAnswer answer = AskForFiles(this, dkSaveFile, StrRes.StrExportFileList, filter, folder, proposed);
     if (answer.ModalResult != mrOK || answer.Texts.empty() || answer.Texts.front().empty())
         return;
+    // A name without an extension gets the chosen type's, so that the import, which offers list
+    // files by their extension, shows the file again.
+    std::string target = answer.Texts.front();
+    if (const std::string extension = FilterExtension(filter, answer.FilterIndex);
+        !extension.empty() && !HasExtension(target))
+        target += "." + extension;
+    TStrArray leftOut;
     // A failed export must not look done: the user is told which file was not written.
-    if (!ExportFileList(answer.Texts.front())) {
+    if (!ExportFileList(target, leftOut)) {
         const std::string status = StatusTexts.size() > 10 ? StatusTexts[10] : std::string();
-        ShowMessageDialog(StrRes.StrError, answer.Texts.front() + "\n" + status, StrRes.StrOk);
+        ShowMessageDialog(StrRes.StrError, target + "\n" + status, StrRes.StrOk);
+        return;
+    }
+    // Paths a list file cannot hold were left out of it; the user learns which ones.
+    if (!leftOut.empty()) {
+        std::string message
+            = target + "\n\n" + FillSprPlaceholders(StrExportLeftOut, { { "<X>", std::to_string(leftOut.size()) } });
+        for (const std::string& path : leftOut)
+            message += "\n" + VisiblePath(path);
+        ShowMessageDialog(StrRes.StrNote, message, StrRes.StrOk);
     }
 }
 
@@ -535,13 +624,16 @@ void TFileListView::EndCellEdit() { m_cellEditActive = false; }
 
 bool TFileListView::KeyDown(QKeyEvent* event)
 {
+    // Select all and delete are done here, and the key still goes on to the parent, so that the
+    // window's own handlers see it as well; the item view itself has nothing more to do with them.
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
+    const bool selectAllKey = event->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier);
+    if (selectAllKey)
         selectAll();
-        return true;
-    }
-    if (event->key() == Qt::Key_Delete && AllowDelKey) {
+    if (event->key() == Qt::Key_Delete && AllowDelKey)
         DeleteKeyPressed(mods == Qt::ShiftModifier, mods == Qt::ControlModifier);
+    if (selectAllKey || event->key() == Qt::Key_Delete) {
+        event->ignore();
         return true;
     }
     return false;

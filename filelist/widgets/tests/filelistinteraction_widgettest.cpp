@@ -15,9 +15,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace rs {
@@ -126,6 +128,35 @@ namespace {
         Fill(list, { 0, 0, 0 });
         Press(list, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(list.GetSelectedRowCount(), 3);
+    }
+
+    TEST(FileListViewKeys, SelectAllAndDeleteGoOnToTheWindow)
+    {
+        // A window part that notes every key other than a modifier key that reaches it.
+        class TKeyRecorder : public QWidget
+        {
+        public:
+            std::vector<int> Keys;
+
+        protected:
+            void keyPressEvent(QKeyEvent* event) override
+            {
+                if (event->key() != Qt::Key_Control)
+                    Keys.push_back(event->key());
+            }
+        };
+        for (const bool allowDelete : { false, true }) {
+            TKeyRecorder window;
+            auto* list = new TFileListViewSpr(&window);
+            list->AllowDelKey = allowDelete;
+            Fill(*list, { 0, 0, 0 });
+            window.show();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(list->GetSelectedRowCount(), 3);
+            QTest::keyClick(list, Qt::Key_Delete);
+            EXPECT_EQ(list->FileItems.size(), allowDelete ? 0U : 3U);
+            EXPECT_EQ(window.Keys, (std::vector<int> { Qt::Key_A, Qt::Key_Delete })) << allowDelete;
+        }
     }
 
     TEST(FileListViewMouse, CheckZoneTogglesOnLeftButtonOnlyAndMirrors)
@@ -263,6 +294,91 @@ namespace {
         ASSERT_EQ(dialogs.Requests.size(), 3U);
         EXPECT_NE(dialogs.Requests[2].Message.find(missing), std::string::npos);
         EXPECT_NE(dialogs.Requests[2].Message.find(list.StatusTexts[10]), std::string::npos);
+    }
+
+    TEST(FileListViewDialogs, ExportProposesAFileListAndGivesANameTheChosenTypesExtension)
+    {
+        testing::TTempFolder folder;
+        const std::string a = folder.path().string() + "/a.txt";
+        testing::WriteBytes(a, "x");
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.AddStrings({ a }, true);
+        list.LastFolder = folder.path().string();
+        struct TCase
+        {
+            const char* typed;
+            int32_t filter;
+            const char* written;
+        };
+        for (const TCase& c : { TCase { "mine", 0, "mine.filelist" }, TCase { "notes", 1, "notes.txt" },
+                 TCase { "kept.lst", 0, "kept.lst" }, TCase { "kept.lst", 1, "kept.lst" } }) {
+            dialogs.Requests.clear();
+            dialogs.Answer.ModalResult = mrOK;
+            dialogs.Answer.Texts = { folder.path().string() + "/" + c.typed };
+            dialogs.Answer.FilterIndex = c.filter;
+            list.ExportFileListWithDialog();
+            ASSERT_EQ(dialogs.Requests.size(), 1U) << c.typed;
+            const TDialogRequest& asked = dialogs.Requests[0];
+            EXPECT_EQ(asked.Kind, dkSaveFile);
+            EXPECT_EQ(asked.Caption, "Export File List");
+            EXPECT_EQ(asked.DefaultText, folder.path().string() + "/File List");
+            EXPECT_EQ(asked.Items, (TStrArray { "File List|*.filelist|Text File|*.txt" }));
+            EXPECT_EQ(testing::ReadBytes(folder.path().string() + "/" + c.written), a + "\r\n") << c.typed;
+            if (std::string(c.typed) != c.written) {
+                EXPECT_FALSE(std::filesystem::exists(folder.path().string() + "/" + c.typed)) << c.typed;
+            }
+        }
+        // The list saved as a list file is one the import dialog offers and reads back.
+        list.RemoveAll();
+        dialogs.Requests.clear();
+        dialogs.Answer.Texts = { folder.path().string() + "/mine.filelist" };
+        list.ImportFileListWithDialog();
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_NE(dialogs.Requests[0].Items[0].find("|*.filelist|"), std::string::npos);
+        EXPECT_EQ(Paths(list), (TStrArray { a }));
+    }
+
+    TEST(FileListViewDialogs, AnExportThatLeftPathsOutNamesEachOneVisibly)
+    {
+        testing::TTempFolder folder;
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        const std::vector<std::string> paths = { "/d/1.txt", "/d/line\nbreak.txt", "/d/2.txt", "/d/3.txt",
+            "/d/\xFF\xFEname.txt", "/d/4.txt", "/d/5.txt", "/d/trailing.txt ", "/d/6.txt" };
+        for (size_t k = 0; k < paths.size(); ++k) {
+            TFileListViewItem item;
+            item.FilePath = paths[k];
+            item.FileName = paths[k].substr(3);
+            item.ID = int32_t(k);
+            list.AppendItem(std::move(item));
+        }
+        list.RefreshItemCount();
+        const std::string target = folder.path().string() + "/out.filelist";
+        dialogs.Answer.ModalResult = mrOK;
+        dialogs.Answer.Texts = { target };
+        list.ExportFileListWithDialog();
+        EXPECT_EQ(
+            testing::ReadBytes(target), "/d/1.txt\r\n/d/2.txt\r\n/d/3.txt\r\n/d/4.txt\r\n/d/5.txt\r\n/d/6.txt\r\n");
+        ASSERT_EQ(dialogs.Requests.size(), 2U);
+        const std::string& message = dialogs.Requests[1].Message;
+        EXPECT_EQ(dialogs.Requests[1].Caption, list.StrRes.StrNote);
+        EXPECT_EQ(message,
+            target
+                + "\n\nThe file list was saved without these 3 files, because their names cannot be stored in a file "
+                  "list:\n\"/d/line\\nbreak.txt\"\n\"/d/\\xFF\\xFEname.txt\"\n\"/d/trailing.txt \"");
+        EXPECT_EQ(message.find(list.StatusTexts[10]), std::string::npos);
+
+        // A list that could not be written at all still says so.
+        dialogs.Requests.clear();
+        dialogs.Answer.Texts = { folder.path().string() + "/missing/out.filelist" };
+        list.ExportFileListWithDialog();
+        ASSERT_EQ(dialogs.Requests.size(), 2U);
+        EXPECT_NE(dialogs.Requests[1].Message.find(list.StatusTexts[10]), std::string::npos);
     }
 
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
