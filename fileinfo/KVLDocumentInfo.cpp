@@ -155,7 +155,17 @@ std::string ReadTextHead(const std::string& fileName, uint64_t limit, std::stop_
         const size_t lastBreak = bytes.find_last_of("\r\n");
         bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
     }
-    return DecodeTextBytes(bytes, CodePageId(DetectTextEncodingOfBytes(bytes, false)));
+    const auto id = CodePageId(DetectTextEncodingOfBytes(bytes, false));
+    // Bytes that are their own text go on as read instead of as a copy: UTF-8 without its signature,
+    // and ASCII, whose every byte stands for the character of its value.
+    if (id == cpUTF8 || id == cpUTF8Bom) {
+        if (std::string_view(bytes).starts_with(kBomUTF8))
+            bytes.erase(0, kBomUTF8.size());
+        return bytes;
+    }
+    if (id == cpASCII && std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
+        return bytes;
+    return DecodeTextBytes(bytes, id);
 }
 
 TDocumentInfo::TDocumentInfo(const std::string& fileName)

@@ -111,19 +111,29 @@ void TMarkupValueReader::Read(const std::string& text)
     // whether an element matters.
     std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> ids;
     std::vector<const std::string*> names;
-    std::vector<int32_t> openCount;
+    std::vector<int64_t> openCount;
+    // A document names few elements, and mostly the one it named last.
+    int32_t lastId = -1;
     const auto intern = [&](std::string_view name) {
+        if (lastId >= 0 && *names[size_t(lastId)] == name)
+            return lastId;
         const auto found = ids.find(name);
         if (found != ids.end())
             return found->second;
         const auto [it, added] = ids.emplace(std::string(name), int32_t(names.size()));
         names.push_back(&it->first);
         openCount.push_back(0);
+        lastId = it->second;
         return it->second;
     };
     const auto lookup = [&](std::string_view name) {
+        if (lastId >= 0 && *names[size_t(lastId)] == name)
+            return lastId;
         const auto found = ids.find(name);
-        return found == ids.end() ? -1 : found->second;
+        if (found == ids.end())
+            return -1;
+        lastId = found->second;
+        return found->second;
     };
     std::vector<std::vector<int32_t>> slotsOf;
     std::vector<std::vector<size_t>> everyOf;
@@ -141,8 +151,24 @@ void TMarkupValueReader::Read(const std::string& text)
     slotsOf.resize(askedNames);
     everyOf.resize(askedNames);
 
-    // The open elements from the outermost; an empty path stands for the root.
-    std::vector<int32_t> path;
+    // The open elements from the outermost, each run of elements of one name (the usual shape of
+    // markup nested deep on purpose) held as one entry with its length; an empty path stands for the
+    // root.
+    struct TRun
+    {
+        int32_t id;
+        uint32_t count;
+    };
+    std::vector<TRun> path;
+    size_t depth = 0;
+    const auto push = [&](int32_t id) {
+        if (!path.empty() && path.back().id == id && path.back().count < UINT32_MAX)
+            ++path.back().count;
+        else
+            path.push_back({ id, 1 });
+        ++depth;
+        ++openCount[size_t(id)];
+    };
     size_t openSlots = 0;
     size_t openMarkupSlots = 0;
 
@@ -181,10 +207,8 @@ void TMarkupValueReader::Read(const std::string& text)
             emitMarkup(tag);
         }
         const int32_t id = selfClosing ? lookup(name) : intern(name);
-        if (!selfClosing) {
-            path.push_back(id);
-            ++openCount[size_t(id)];
-        }
+        if (!selfClosing)
+            push(id);
         if (id < 0 || size_t(id) >= askedNames)
             return;
         for (const size_t every : everyOf[size_t(id)])
@@ -197,7 +221,7 @@ void TMarkupValueReader::Read(const std::string& text)
             slot.attributeText = attributeText;
             if (!selfClosing) {
                 slot.open = true;
-                slot.depth = path.size();
+                slot.depth = depth;
                 ++openSlots;
                 openMarkupSlots += slot.kind == mvkInnerMarkup ? 1 : 0;
             }
@@ -206,10 +230,10 @@ void TMarkupValueReader::Read(const std::string& text)
     // The current element leaves the path; its end tag is written unless an ancestor's end tag
     // closes it.
     const auto leave = [&](bool withEndTag) {
-        const int32_t id = path.back();
+        const int32_t id = path.back().id;
         if (openSlots > 0) {
             for (TSlot& slot : m_slots) {
-                if (slot.open && slot.depth == path.size()) {
+                if (slot.open && slot.depth == depth) {
                     slot.open = false;
                     --openSlots;
                     openMarkupSlots -= slot.kind == mvkInnerMarkup ? 1 : 0;
@@ -219,20 +243,34 @@ void TMarkupValueReader::Read(const std::string& text)
         if (withEndTag && openMarkupSlots > 0)
             emitMarkup("</" + *names[size_t(id)] + ">");
         --openCount[size_t(id)];
+        if (--path.back().count == 0)
+            path.pop_back();
+        --depth;
+    };
+    // An ancestor's end tag closes the current element, and with no value growing the whole run of
+    // elements of its name at once.
+    const auto leaveImplicitly = [&]() {
+        if (openSlots > 0) {
+            leave(false);
+            return;
+        }
+        const TRun run = path.back();
+        openCount[size_t(run.id)] -= run.count;
+        depth -= run.count;
         path.pop_back();
     };
     const auto endTag = [&](std::string_view name) {
         if (path.empty())
             return;
-        if (*names[size_t(path.back())] == name) {
+        if (*names[size_t(path.back().id)] == name) {
             leave(true);
             return;
         }
         const int32_t id = lookup(name);
         if (id < 0 || openCount[size_t(id)] == 0)
             return;
-        while (path.back() != id)
-            leave(false);
+        while (path.back().id != id)
+            leaveImplicitly();
         leave(true);
     };
 
@@ -242,7 +280,15 @@ void TMarkupValueReader::Read(const std::string& text)
     // A "<!" or "<?" anywhere makes everything before the first other tag a prolog, which holds no
     // elements; a section with a '<' inside counts as a whole. Without another tag there is nothing.
     size_t start = 0;
-    if (text.find("<!") != std::string::npos || text.find("<?") != std::string::npos) {
+    // The marks are searched by their second byte, which markup holds far more rarely than '<'.
+    const auto holds = [&](char second) {
+        for (size_t p = text.find(second, 1); p != std::string::npos; p = text.find(second, p + 1)) {
+            if (text[p - 1] == '<')
+                return true;
+        }
+        return false;
+    };
+    if (holds('!') || holds('?')) {
         size_t first = std::string::npos;
         for (size_t p = text.find('<'); p != std::string::npos && p + 1 < size; p = text.find('<', p + 1)) {
             if (text[p + 1] != '!' && text[p + 1] != '?') {
@@ -358,8 +404,12 @@ void TMarkupValueReader::Read(const std::string& text)
     if (inTag)
         keepTagAsText();
     addRun(ptrdiff_t(size));
-    while (!path.empty())
-        leave(true);
+    while (!path.empty()) {
+        if (openSlots > 0)
+            leave(true);
+        else
+            leaveImplicitly();
+    }
 }
 
 } // namespace rs

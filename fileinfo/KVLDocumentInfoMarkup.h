@@ -1,7 +1,8 @@
 // The few values the document readers take from a markup text (an HTML file, an office file's XML
 // part, a PDF file's XMP packet), read in one pass without building the document's tree: the
 // markup document's tokenizer is followed byte for byte, but of the elements it would build only
-// the names on the path from the root to the current one are kept (each as a small number), and
+// the names on the path from the root to the current one are kept (each as a small number, a run
+// of one name as one number and its length), and
 // of the elements asked for the markup or text they hold is written out as it goes by. So a text
 // of millions of elements, wide or deep, takes memory for its path and the values alone, and the
 // values are exactly those the tree's lookups give.

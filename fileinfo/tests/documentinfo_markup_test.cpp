@@ -135,7 +135,7 @@ namespace {
         std::mt19937 random(2024);
         for (int round = 0; round < 3000; ++round) {
             std::string markup;
-            const size_t count = random() % 24;
+            const size_t count = random() % 40;
             for (size_t i = 0; i < count; ++i)
                 markup += pieces[random() % std::size(pieces)];
             ExpectSameLookups(markup);
