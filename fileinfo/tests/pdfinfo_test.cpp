@@ -31,6 +31,17 @@ namespace {
         EXPECT_EQ(pdf.MetaModified(), "0000-00-00 00:00:00");
     }
 
+    TEST(PDFInfo, XmpFillsWhatTheInformationDictionaryLeavesEmptyThroughDeepMarkup)
+    {
+        // The packet nests its title 300 elements deep and has 300 more beside it.
+        TDocumentInfoPDF pdf(Document("deep_xmp.pdf"));
+        EXPECT_EQ(pdf.PageCount(), 1);
+        EXPECT_EQ(pdf.MetaTitle(), "Deep XMP");
+        EXPECT_EQ(pdf.MetaAuthor(), "Ana \xC3\xA9"); // UTF-8 with its mark
+        EXPECT_EQ(pdf.MetaCreatedWith(), "p");
+        EXPECT_EQ(pdf.MetaModified(), "2021-02-03 04:05:06");
+    }
+
     TEST(PDFInfo, IncrementalUpdateKeepsTheOlderInfoAndTheNewestObject)
     {
         TDocumentInfoPDF pdf(Document("updated.pdf"));
