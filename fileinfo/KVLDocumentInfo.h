@@ -52,7 +52,9 @@ public:
     // The readers on text at hand, decoded to UTF-8; both always succeed.
     void ReadRTFText(const std::string& text);
     void ReadHTMLText(const std::string& text);
-    // The XML parts of an office file; empty parts leave their properties as they are.
+    // The XML parts of an office file; empty parts leave their properties as they are. Text values
+    // come with CDATA sections unwrapped and character and entity references decoded; the HTML
+    // title keeps its markup as written.
     void ReadDOCXParts(const std::string& coreXml, const std::string& appXml);
     void ReadODTMeta(const std::string& metaXml);
 

@@ -24,7 +24,7 @@ bash "$(dirname "$0")/../../scripts/setup.sh" time >&2
 rs_bench_data converter "$data_file" "$data_file"
 
 bench=$build_dir/bench/converter_bench
-info_json=$("$bench" --benchmark_filter='^BM_TextInfo$' --benchmark_format=json \
+info_json=$("$bench" --benchmark_filter='^BM_TextInfo/' --benchmark_format=json \
     --benchmark_repetitions=3 --benchmark_min_time=0.01 2>/dev/null)
 
 # The same prose as one line of 300 MiB without a break, for the statistics' memory on a file that has
@@ -44,7 +44,7 @@ with open(target + ".part", "wb") as f:
 os.replace(target + ".part", target)
 PY
 fi
-one_line_json=$("$bench" --benchmark_filter='^BM_TextInfoOneLine$' --benchmark_format=json \
+one_line_json=$("$bench" --benchmark_filter='^BM_TextInfoOneLine/' --benchmark_format=json \
     --benchmark_min_time=0.01 2>/dev/null)
 
 python3 - "$data_file" "$build_dir/runeshift" "$info_json" <<'PY'
