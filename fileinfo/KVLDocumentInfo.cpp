@@ -128,8 +128,7 @@ namespace {
         // The element's content as a number; 0 when it is none or there is no such element.
         [[nodiscard]] int32_t Integer(int32_t slot) const
         {
-            return ReadInteger32(m_reader.Found(slot) ? TrimControlAndSpace(m_reader.Value(slot)) : std::string(" "))
-                .value_or(0);
+            return m_reader.Found(slot) ? ReadInteger32(TrimControlAndSpace(m_reader.Value(slot))).value_or(0) : 0;
         }
         // The element with its attributes (and no children); none when there is no such element.
         [[nodiscard]] std::unique_ptr<TDOMNode> Element(int32_t slot) const
