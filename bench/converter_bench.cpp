@@ -1,7 +1,9 @@
 // Speed and memory of converting one large file end to end and of taking its text statistics:
 //   BM_ConvertCp1252CrLfToUtf8Lf  TRewriterObj::LoadFromFile and SaveToFile of a Windows-1252 file with
 //                                 CR LF breaks, written as UTF-8 with LF (encoding detected on loading);
-//   BM_TextInfo                   TTextInfo of the same file.
+//   BM_TextInfo                   TTextInfo of the same file;
+//   BM_TextInfoOneLine            TTextInfo of a 300 MiB file of a single line of the same prose
+//                                 ($RS_BENCH_DATA_DIR/textinfo_one_line.txt), read in pieces.
 // bench/cases/converter.sh makes the file ($RS_BENCH_DATA_DIR/converter_cp1252_crlf.txt) and runs each
 // benchmark in a process of its own, so that the peak_rss_MiB counter (the process's peak resident
 // memory) belongs to that benchmark alone. Without the file the benchmarks report an error.
@@ -95,7 +97,30 @@ void BM_TextInfo(benchmark::State& state)
     state.counters["words"] = words;
 }
 
+void BM_TextInfoOneLine(benchmark::State& state)
+{
+    ::setenv("RUNESHIFT_ANSI_CODEPAGE", "1252", 0);
+    const std::string path = dataDir() + "/textinfo_one_line.txt";
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0) {
+        state.SkipWithError("no data file; run bench/cases/converter.sh");
+        return;
+    }
+    int32_t lines = 0;
+    for (auto _ : state) {
+        const rs::TTextInfo info(path);
+        lines = info.Lines();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+    state.counters["file_MiB"] = static_cast<double>(size) / (1024.0 * 1024.0);
+    state.counters["lines"] = lines;
+}
+
 } // namespace
 
 BENCHMARK(BM_ConvertCp1252CrLfToUtf8Lf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextInfoOneLine)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // The document information readers; see KVLDocumentInfo.h.
 #include "fileinfo/KVLDocumentInfo.h"
 
+#include "fileinfo/KVLDocumentInfoMarkup.h"
 #include "fileinfo/KVLDocumentInfoPDF.h"
 #include "fileinfo/KVLInfoStreams.h"
 #include "fileinfo/KVLZIPObjects.h"
@@ -9,11 +10,14 @@
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
+#include "platform/Utf8.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 
 namespace rs {
 
@@ -33,13 +37,110 @@ namespace {
         return set;
     }
 
-    // The markup document for XML parts and HTML: names compare exactly as written, prefixes included.
-    void LoadMarkup(TDocDOM& dom, const std::string& text)
+    // Character and entity references an XML value may hold, as the characters they stand for: the
+    // five names XML defines and decimal or hexadecimal numbers of characters XML allows. Anything
+    // else (a name defined by a document type, a number of no character) stays as written.
+    bool AppendReference(std::string& out, std::string_view reference)
     {
-        dom.SetCaseSensitive(true);
-        dom.LoadFromText(text);
-        dom.SetCaseSensitive(true);
+        static constexpr std::pair<std::string_view, char> kNamed[]
+            = { { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
+        for (const auto& [name, character] : kNamed) {
+            if (reference == name) {
+                out += character;
+                return true;
+            }
+        }
+        if (reference.size() < 2 || reference.front() != '#')
+            return false;
+        const bool hex = reference[1] == 'x';
+        const std::string_view digits = reference.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8)
+            return false;
+        uint32_t value = 0;
+        for (const char c : digits) {
+            uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = uint32_t(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = uint32_t(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = uint32_t(c - 'A' + 10);
+            else
+                return false;
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        AppendCodePoint(out, char32_t(value));
+        return true;
     }
+
+    // An XML element's content as the text it stands for: CDATA sections give their content as
+    // written, and references outside them are decoded.
+    std::string DecodeXmlText(const std::string& markup)
+    {
+        static constexpr std::string_view kCDATAOpen = "<![CDATA[";
+        static constexpr std::string_view kCDATAClose = "]]>";
+        if (markup.find('&') == std::string::npos && markup.find(kCDATAOpen) == std::string::npos)
+            return markup;
+        const std::string_view text = markup;
+        std::string out;
+        out.reserve(text.size());
+        size_t at = 0;
+        while (at < text.size()) {
+            if (text.substr(at).starts_with(kCDATAOpen)) {
+                const size_t close = text.find(kCDATAClose, at + kCDATAOpen.size());
+                const size_t end = close == std::string_view::npos ? text.size() : close;
+                out += text.substr(at + kCDATAOpen.size(), end - at - kCDATAOpen.size());
+                at = close == std::string_view::npos ? text.size() : close + kCDATAClose.size();
+                continue;
+            }
+            if (text[at] == '&') {
+                const size_t semicolon = text.find(';', at + 1);
+                if (semicolon != std::string_view::npos && semicolon - at <= 12
+                    && AppendReference(out, text.substr(at + 1, semicolon - at - 1))) {
+                    at = semicolon + 1;
+                    continue;
+                }
+            }
+            out += text[at++];
+        }
+        return out;
+    }
+
+    // The values of an office file's XML part: the first element of each name, read in one pass.
+    class TXmlPartValues
+    {
+    public:
+        TXmlPartValues(const std::string& xml, std::initializer_list<const char*> names)
+        {
+            m_reader.SetCDATAWhole(true);
+            for (const char* name : names)
+                m_reader.Want(name, TMarkupValueReader::mvkInnerMarkup);
+            m_reader.Read(xml);
+        }
+
+        // The element's content, trimmed and decoded; empty when there is no such element.
+        [[nodiscard]] std::string Text(int32_t slot) const
+        {
+            return m_reader.Found(slot) ? DecodeXmlText(TrimControlAndSpace(m_reader.Value(slot))) : std::string();
+        }
+        // The element's content as a number; 0 when it is none or there is no such element.
+        [[nodiscard]] int32_t Integer(int32_t slot) const
+        {
+            return m_reader.Found(slot) ? ReadInteger32(TrimControlAndSpace(m_reader.Value(slot))).value_or(0) : 0;
+        }
+        // The element with its attributes (and no children); none when there is no such element.
+        [[nodiscard]] std::unique_ptr<TDOMNode> Element(int32_t slot) const
+        {
+            if (!m_reader.Found(slot))
+                return nullptr;
+            return std::make_unique<TDOMNode>(nullptr, std::string(), dntNode, m_reader.AttributeText(slot));
+        }
+
+    private:
+        TMarkupValueReader m_reader;
+    };
 
 } // namespace
 
@@ -53,7 +154,17 @@ std::string ReadTextHead(const std::string& fileName, uint64_t limit, std::stop_
         const size_t lastBreak = bytes.find_last_of("\r\n");
         bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
     }
-    return DecodeTextBytes(bytes, CodePageId(DetectTextEncodingOfBytes(bytes, false)));
+    const auto id = CodePageId(DetectTextEncodingOfBytes(bytes, false));
+    // Bytes that are their own text go on as read instead of as a copy: UTF-8 without its signature,
+    // and ASCII, whose every byte stands for the character of its value.
+    if (id == cpUTF8 || id == cpUTF8Bom) {
+        if (std::string_view(bytes).starts_with(kBomUTF8))
+            bytes.erase(0, kBomUTF8.size());
+        return bytes;
+    }
+    if (id == cpASCII && std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
+        return bytes;
+    return DecodeTextBytes(bytes, id);
 }
 
 TDocumentInfo::TDocumentInfo(const std::string& fileName)
@@ -65,12 +176,12 @@ TDocumentInfo::TDocumentInfo(const std::string& fileName)
 
 void TDocumentInfo::Clear()
 {
+    ClearMetadata();
     m_fileName.clear();
     m_format = difUnknow;
-    for (std::string* text : { &m_metaApplication, &m_metaAuthor, &m_metaCreated, &m_metaCreatedWith, &m_metaKeywords,
-             &m_metaModified, &m_metaPrinted, &m_metaTitle, &m_metaSubject, &m_metaDescription, &m_pdfVersion })
-        text->clear();
-    m_pageCount = m_paragraphCount = m_wordCount = m_charCountWithSpaces = m_charCountWithoutSpaces = 0;
+    m_metaPrinted.clear();
+    m_metaDescription.clear();
+    m_paragraphCount = m_wordCount = m_charCountWithSpaces = m_charCountWithoutSpaces = 0;
     m_editingTime = m_revision = 0;
 }
 
@@ -110,16 +221,7 @@ bool TDocumentInfo::ReadPDF(const std::string& fileName, std::stop_token stop)
     pdf.ReadOutMetaInfo = true;
     if (!pdf.ReadFile(fileName, std::move(stop)))
         return false;
-    m_pageCount = pdf.PageCount();
-    m_metaApplication = pdf.MetaApplication();
-    m_metaAuthor = pdf.MetaAuthor();
-    m_metaCreated = pdf.MetaCreated();
-    m_metaKeywords = pdf.MetaKeywords();
-    m_metaModified = pdf.MetaModified();
-    m_metaTitle = pdf.MetaTitle();
-    m_metaSubject = pdf.MetaSubject();
-    m_metaCreatedWith = pdf.MetaCreatedWith();
-    m_pdfVersion = pdf.PDFVersion();
+    AssignMetadata(pdf);
     return true;
 }
 
@@ -206,17 +308,15 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
 
 void TDocumentInfo::ReadHTMLText(const std::string& text)
 {
-    TDocDOM dom;
-    LoadMarkup(dom, text);
-    m_pageCount = 1;
-    m_metaTitle = dom.GetInnerMarkupByTagName("title", true, "");
-    TDOMNodeArray metas;
-    dom.GetElementsByTagName("meta", true, metas);
-    for (const TDOMNode* meta : metas) {
-        const std::string name = meta->GetAttribute("name");
-        const std::string content = meta->GetAttribute("content");
+    TMarkupValueReader reader;
+    const int32_t title = reader.Want("title", TMarkupValueReader::mvkInnerMarkup);
+    reader.WantEvery("meta", [this](const std::string& attributeText) {
+        // Attribute names of the markup are compared in any letter case.
+        const TDOMNode meta(nullptr, "meta", dntNode, attributeText);
+        const std::string name = meta.GetAttribute("name");
+        const std::string content = meta.GetAttribute("content");
         if (name.empty() || content.empty())
-            continue;
+            return;
         if (name == "last-modified")
             m_metaModified = content;
         else if (name == "keywords")
@@ -230,34 +330,38 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
             m_metaAuthor = content;
         else if (name == "application-name")
             m_metaApplication = content;
-    }
+    });
+    reader.Read(text);
+    m_pageCount = 1;
+    m_metaTitle = reader.Found(title) ? TrimControlAndSpace(reader.Value(title)) : std::string();
 }
 
 void TDocumentInfo::ReadDOCXParts(const std::string& coreXml, const std::string& appXml)
 {
     if (!coreXml.empty()) {
-        TDocDOM dom;
-        LoadMarkup(dom, coreXml);
-        m_metaTitle = dom.GetInnerMarkupByTagName("dc:title", true, "");
-        m_metaAuthor = dom.GetInnerMarkupByTagName("dc:creator", true, "");
-        m_metaSubject = dom.GetInnerMarkupByTagName("dc:subject", true, "");
-        m_metaDescription = dom.GetInnerMarkupByTagName("dc:description", true, "");
-        m_metaCreated = dom.GetInnerMarkupByTagName("dcterms:created", true, "");
-        m_metaModified = dom.GetInnerMarkupByTagName("dcterms:modified", true, "");
-        m_metaPrinted = dom.GetInnerMarkupByTagName("cp:lastPrinted", true, "");
-        m_metaKeywords = dom.GetInnerMarkupByTagName("cp:keywords", true, "");
-        m_revision = dom.GetIntegerByTagName("cp:revision", 0);
+        TXmlPartValues part(coreXml,
+            { "dc:title", "dc:creator", "dc:subject", "dc:description", "dcterms:created", "dcterms:modified",
+                "cp:lastPrinted", "cp:keywords", "cp:revision" });
+        m_metaTitle = part.Text(0);
+        m_metaAuthor = part.Text(1);
+        m_metaSubject = part.Text(2);
+        m_metaDescription = part.Text(3);
+        m_metaCreated = part.Text(4);
+        m_metaModified = part.Text(5);
+        m_metaPrinted = part.Text(6);
+        m_metaKeywords = part.Text(7);
+        m_revision = part.Integer(8);
     }
     if (!appXml.empty()) {
-        TDocDOM dom;
-        LoadMarkup(dom, appXml);
-        m_metaCreatedWith = m_metaApplication = dom.GetInnerMarkupByTagName("Application", true, "");
-        m_pageCount = dom.GetIntegerByTagName("Pages", 0);
-        m_paragraphCount = dom.GetIntegerByTagName("Paragraphs", 0);
-        m_wordCount = dom.GetIntegerByTagName("Words", 0);
-        m_charCountWithSpaces = dom.GetIntegerByTagName("CharactersWithSpaces", 0);
-        m_charCountWithoutSpaces = dom.GetIntegerByTagName("Characters", 0);
-        m_editingTime = TimesSixty(dom.GetIntegerByTagName("TotalTime", 0));
+        TXmlPartValues part(appXml,
+            { "Application", "Pages", "Paragraphs", "Words", "CharactersWithSpaces", "Characters", "TotalTime" });
+        m_metaCreatedWith = m_metaApplication = part.Text(0);
+        m_pageCount = part.Integer(1);
+        m_paragraphCount = part.Integer(2);
+        m_wordCount = part.Integer(3);
+        m_charCountWithSpaces = part.Integer(4);
+        m_charCountWithoutSpaces = part.Integer(5);
+        m_editingTime = TimesSixty(part.Integer(6));
     }
 }
 
@@ -265,19 +369,20 @@ void TDocumentInfo::ReadODTMeta(const std::string& metaXml)
 {
     if (metaXml.empty())
         return;
-    TDocDOM dom;
-    LoadMarkup(dom, metaXml);
-    m_metaTitle = dom.GetInnerMarkupByTagName("dc:title", true, "");
-    m_metaKeywords = dom.GetInnerMarkupByTagName("meta:keyword", true, "");
-    m_metaCreated = dom.GetInnerMarkupByTagName("meta:creation-date", true, "");
-    m_metaModified = dom.GetInnerMarkupByTagName("dc:date", true, "");
-    m_metaPrinted = dom.GetInnerMarkupByTagName("meta:print-date", true, "");
-    m_metaSubject = dom.GetInnerMarkupByTagName("dc:subject", true, "");
-    m_metaDescription = dom.GetInnerMarkupByTagName("dc:description", true, "");
-    m_metaAuthor = dom.GetInnerMarkupByTagName("dc:creator", true, "");
-    m_metaCreatedWith = m_metaApplication = dom.GetInnerMarkupByTagName("meta:generator", true, "");
-    m_revision = dom.GetIntegerByTagName("meta:editing-cycles", 0);
-    if (const TDOMNode* statistic = dom.GetElementByTagName("meta:document-statistic")) {
+    TXmlPartValues part(metaXml,
+        { "dc:title", "meta:keyword", "meta:creation-date", "dc:date", "meta:print-date", "dc:subject",
+            "dc:description", "dc:creator", "meta:generator", "meta:editing-cycles", "meta:document-statistic" });
+    m_metaTitle = part.Text(0);
+    m_metaKeywords = part.Text(1);
+    m_metaCreated = part.Text(2);
+    m_metaModified = part.Text(3);
+    m_metaPrinted = part.Text(4);
+    m_metaSubject = part.Text(5);
+    m_metaDescription = part.Text(6);
+    m_metaAuthor = part.Text(7);
+    m_metaCreatedWith = m_metaApplication = part.Text(8);
+    m_revision = part.Integer(9);
+    if (const std::unique_ptr<TDOMNode> statistic = part.Element(10)) {
         m_pageCount = statistic->GetAttributeAsInteger("meta:page-count", 0);
         m_paragraphCount = statistic->GetAttributeAsInteger("meta:paragraph-count", 0);
         m_wordCount = statistic->GetAttributeAsInteger("meta:word-count", 0);

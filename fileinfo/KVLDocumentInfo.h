@@ -4,6 +4,8 @@
 // nothing but success. Files are only read.
 #pragma once
 
+#include "fileinfo/KVLDocumentInfoMeta.h"
+
 #include <cstdint>
 #include <stop_token>
 #include <string>
@@ -23,7 +25,7 @@ enum TDocumentInfoFormat : int32_t {
 // The most of an RTF or HTML file that is read, cut back to its last line break.
 inline constexpr uint64_t kMaxDocumentTextBytes = 64ull * 1024 * 1024;
 
-class TDocumentInfo
+class TDocumentInfo : public TDocumentMetadata
 {
 public:
     explicit TDocumentInfo(const std::string& fileName = {});
@@ -31,24 +33,14 @@ public:
 
     [[nodiscard]] const std::string& FileName() const { return m_fileName; }
     [[nodiscard]] TDocumentInfoFormat Format() const { return m_format; }
-    [[nodiscard]] const std::string& MetaApplication() const { return m_metaApplication; }
-    [[nodiscard]] const std::string& MetaAuthor() const { return m_metaAuthor; }
-    [[nodiscard]] const std::string& MetaCreated() const { return m_metaCreated; }
-    [[nodiscard]] const std::string& MetaCreatedWith() const { return m_metaCreatedWith; }
-    [[nodiscard]] const std::string& MetaKeywords() const { return m_metaKeywords; }
-    [[nodiscard]] const std::string& MetaModified() const { return m_metaModified; }
     [[nodiscard]] const std::string& MetaPrinted() const { return m_metaPrinted; }
-    [[nodiscard]] const std::string& MetaTitle() const { return m_metaTitle; }
-    [[nodiscard]] const std::string& MetaSubject() const { return m_metaSubject; }
     [[nodiscard]] const std::string& MetaDescription() const { return m_metaDescription; }
-    [[nodiscard]] int32_t PageCount() const { return m_pageCount; }
     [[nodiscard]] int32_t ParagraphCount() const { return m_paragraphCount; }
     [[nodiscard]] int32_t WordCount() const { return m_wordCount; }
     [[nodiscard]] int32_t CharCountWithSpaces() const { return m_charCountWithSpaces; }
     [[nodiscard]] int32_t CharCountWithoutSpaces() const { return m_charCountWithoutSpaces; }
     [[nodiscard]] int32_t EditingTime() const { return m_editingTime; } // seconds
     [[nodiscard]] int32_t Revision() const { return m_revision; }
-    [[nodiscard]] const std::string& PDFVersion() const { return m_pdfVersion; }
     int32_t Tag = 0;
 
     void Clear();
@@ -60,7 +52,9 @@ public:
     // The readers on text at hand, decoded to UTF-8; both always succeed.
     void ReadRTFText(const std::string& text);
     void ReadHTMLText(const std::string& text);
-    // The XML parts of an office file; empty parts leave their properties as they are.
+    // The XML parts of an office file; empty parts leave their properties as they are. Text values
+    // come with CDATA sections unwrapped and character and entity references decoded; the HTML
+    // title keeps its markup as written.
     void ReadDOCXParts(const std::string& coreXml, const std::string& appXml);
     void ReadODTMeta(const std::string& metaXml);
 
@@ -70,16 +64,13 @@ private:
 
     std::string m_fileName;
     TDocumentInfoFormat m_format = difUnknow;
-    std::string m_metaApplication, m_metaAuthor, m_metaCreated, m_metaCreatedWith, m_metaKeywords;
-    std::string m_metaModified, m_metaPrinted, m_metaTitle, m_metaSubject, m_metaDescription;
-    int32_t m_pageCount = 0;
+    std::string m_metaPrinted, m_metaDescription;
     int32_t m_paragraphCount = 0;
     int32_t m_wordCount = 0;
     int32_t m_charCountWithSpaces = 0;
     int32_t m_charCountWithoutSpaces = 0;
     int32_t m_editingTime = 0;
     int32_t m_revision = 0;
-    std::string m_pdfVersion;
 };
 
 // The first bytes of a text file, at most limit, cut after the last line break when the file goes on

@@ -1,6 +1,7 @@
 // The PDF information reader; see KVLDocumentInfoPDF.h.
 #include "fileinfo/KVLDocumentInfoPDF.h"
 
+#include "fileinfo/KVLDocumentInfoMarkup.h"
 #include "fileinfo/KVLInfoStreams.h"
 #include "fileinfo/KVLMediaFields.h"
 #include "foundation/KVLBasic.h"
@@ -9,7 +10,6 @@
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
-#include "textengine/KVLDocDOM.h"
 
 #include <zlib.h>
 
@@ -97,6 +97,8 @@ namespace {
     }
 
     constexpr std::string_view kNoDate = "0000-00-00 00:00:00";
+    // U+FEFF in UTF-8.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -156,7 +158,12 @@ std::string DecodePDFString(const std::string& value)
         std::string digits = value.substr(1, value.size() - 2);
         if (digits.size() % 2 != 0)
             digits += '0';
-        return BytesToUtf8Text(HexToBytes(digits, ""));
+        // A text string in UTF-16 or UTF-8 starts with a byte-order mark, which says how the bytes
+        // are read and is no part of the text.
+        std::string text = BytesToUtf8Text(HexToBytes(digits, ""));
+        if (std::string_view(text).starts_with(kUtf8Mark))
+            text.erase(0, kUtf8Mark.size());
+        return text;
     }
     if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
         std::string text = value.substr(1, value.size() - 2);
@@ -186,12 +193,9 @@ TDocumentInfoPDF::TDocumentInfoPDF(const std::string& fileName, bool readOutMeta
 
 void TDocumentInfoPDF::Clear()
 {
+    ClearMetadata();
     m_table.Clear();
-    m_pageCount = 0;
     m_infoObject = m_rootObject = m_metadataObject = 0;
-    for (std::string* text : { &m_metaApplication, &m_metaAuthor, &m_metaCreated, &m_metaCreatedWith, &m_metaKeywords,
-             &m_metaModified, &m_metaTitle, &m_metaSubject, &m_pdfVersion })
-        text->clear();
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
@@ -564,14 +568,19 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     if (start == std::string::npos)
         return;
     const size_t end = object.find("endstream", start + 6);
-    TDocDOM dom;
-    dom.SetCaseSensitive(true);
-    dom.LoadFromText(Trimmed(
+    static const char* const kNames[] = { "dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool",
+        "pdf:Producer", "xmp:CreateDate", "xmp:ModifyDate" };
+    TMarkupValueReader reader;
+    for (const char* name : kNames)
+        reader.Want(name, TMarkupValueReader::mvkText);
+    reader.Read(Trimmed(
         std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6)));
-    dom.SetCaseSensitive(true);
     const auto text = [&](const std::string& name) {
-        const TDOMNode* node = dom.GetElementByTagName(name);
-        return node ? Trimmed(node->GetText(" ")) : std::string();
+        for (int32_t slot = 0; slot < int32_t(std::size(kNames)); ++slot) {
+            if (kNames[slot] == name)
+                return reader.Found(slot) ? Trimmed(reader.Value(slot)) : std::string();
+        }
+        return std::string();
     };
     const auto fill = [&](std::string& target, const std::string& name) {
         if (target.empty())

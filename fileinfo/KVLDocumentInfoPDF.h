@@ -7,6 +7,7 @@
 #pragma once
 
 #include "checksums/ByteStreams.h"
+#include "fileinfo/KVLDocumentInfoMeta.h"
 #include "foundation/KVLBasicTypes.h"
 #include "platform/DateTime.h"
 
@@ -56,11 +57,12 @@ struct TXRefTrailer
 // A dictionary text's trailer keys; the number after a key is its first run of decimal digits, 0 when
 // there is none or it is out of range.
 [[nodiscard]] TXRefTrailer ParseTrailerDictionary(const std::string& text);
-// A PDF string as UTF-8: hexadecimal (UTF-16 with a byte-order mark, else the bytes), literal (only
-// escaped parentheses decoded, ISO 8859-1); anything else unchanged.
+// A PDF string as UTF-8: hexadecimal (UTF-16 with a byte-order mark, else the bytes; a leading mark,
+// UTF-16 or UTF-8, is dropped), literal (only escaped parentheses decoded, ISO 8859-1); anything else
+// unchanged.
 [[nodiscard]] std::string DecodePDFString(const std::string& value);
 
-class TDocumentInfoPDF
+class TDocumentInfoPDF : public TDocumentMetadata
 {
 public:
     // The most that one section or object text, or one inflated stream, may take.
@@ -71,16 +73,6 @@ public:
     virtual ~TDocumentInfoPDF() = default;
 
     [[nodiscard]] const std::string& FileName() const { return m_fileName; }
-    [[nodiscard]] int32_t PageCount() const { return m_pageCount; }
-    [[nodiscard]] const std::string& MetaApplication() const { return m_metaApplication; }
-    [[nodiscard]] const std::string& MetaAuthor() const { return m_metaAuthor; }
-    [[nodiscard]] const std::string& MetaCreated() const { return m_metaCreated; }
-    [[nodiscard]] const std::string& MetaCreatedWith() const { return m_metaCreatedWith; }
-    [[nodiscard]] const std::string& MetaKeywords() const { return m_metaKeywords; }
-    [[nodiscard]] const std::string& MetaModified() const { return m_metaModified; }
-    [[nodiscard]] const std::string& MetaTitle() const { return m_metaTitle; }
-    [[nodiscard]] const std::string& MetaSubject() const { return m_metaSubject; }
-    [[nodiscard]] const std::string& PDFVersion() const { return m_pdfVersion; }
     [[nodiscard]] TDateTime MetaCreatedAsDateTime() const;
     [[nodiscard]] TDateTime MetaModifiedAsDateTime() const;
     int32_t Tag = 0;
@@ -111,9 +103,6 @@ private:
     void ReadXMP(TByteStream& stream);
 
     std::string m_fileName;
-    int32_t m_pageCount = 0;
-    std::string m_metaApplication, m_metaAuthor, m_metaCreated, m_metaCreatedWith, m_metaKeywords;
-    std::string m_metaModified, m_metaTitle, m_metaSubject, m_pdfVersion;
     TXRefTable m_table;
     int32_t m_infoObject = 0;
     int32_t m_rootObject = 0;

@@ -1,11 +1,60 @@
 // Fuzz target for the RTF and HTML information readers and the office XML parts: any text is read
 // without harm, and every value found stays within a small multiple of the text (nothing is expanded;
-// inner markup is written back with the end tags the text left out).
+// inner markup is written back with the end tags the text left out). The one-pass markup reader gives
+// what the markup document's tree gives for the same text.
 #include "fileinfo/KVLDocumentInfo.h"
+#include "fileinfo/KVLDocumentInfoMarkup.h"
+#include "textengine/KVLDocDOM.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// The first element of each name through the tree and through the reader: found or not, its inner
+// markup, its text and its attribute "name"; and the attribute "name" of every element of the name.
+void CompareWithTheTree(const std::string& text)
+{
+    static const char* const kNames[] = { "title", "meta", "dc:title", "a" };
+    rs::TDocDOM dom;
+    dom.SetCaseSensitive(true);
+    dom.LoadFromText(text);
+    dom.SetCaseSensitive(true);
+    rs::TMarkupValueReader inner;
+    rs::TMarkupValueReader plain;
+    std::string every[std::size(kNames)];
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        inner.Want(kNames[i], rs::TMarkupValueReader::mvkInnerMarkup);
+        plain.Want(kNames[i], rs::TMarkupValueReader::mvkText);
+        inner.WantEvery(kNames[i], [&every, i](const std::string& attributeText) {
+            every[i] += rs::TDOMNode(nullptr, "", rs::dntNode, attributeText).GetAttribute("name") + '\n';
+        });
+    }
+    inner.Read(text);
+    plain.Read(text);
+    for (int32_t i = 0; i < int32_t(std::size(kNames)); ++i) {
+        const rs::TDOMNode* node = dom.GetElementByTagName(kNames[i]);
+        if (inner.Found(i) != (node != nullptr))
+            std::abort();
+        if (node == nullptr)
+            continue;
+        if (inner.Value(i) != node->GetInnerMarkup() || plain.Value(i) != node->GetText(" "))
+            std::abort();
+        if (rs::TDOMNode(nullptr, "", rs::dntNode, inner.AttributeText(i)).GetAttribute("name")
+            != node->GetAttribute("name"))
+            std::abort();
+        rs::TDOMNodeArray all;
+        dom.GetElementsByTagName(kNames[i], true, all);
+        std::string expected;
+        for (const rs::TDOMNode* element : all)
+            expected += element->GetAttribute("name") + '\n';
+        if (expected != every[i])
+            std::abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,5 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     info.ReadDOCXParts(text, text);
     info.ReadODTMeta(text);
     check(info);
+    // The tree of a large input takes far more memory than the reader; the comparison keeps to
+    // inputs the tree reads quickly.
+    if (size <= 64 * 1024)
+        CompareWithTheTree(text);
     return 0;
 }

@@ -38,7 +38,9 @@ public:
     void Clear();
     // True when the file was counted; False for a missing file (the values stay) and for binary
     // content (Encoding and LineBreak 5, no counts). A file that exists but cannot be opened raises
-    // EFileError.
+    // EFileError. The file is read twice in pieces, once to detect its encoding and once to decode
+    // and count it, so that a file of any size (also one of a single line) takes the memory of a
+    // few pieces.
     bool LoadFromFile(const std::string& fileName);
     // Counts characters, words, the line-break style and the lines of a UTF-8 text; always True.
     bool AnalyseText(std::string_view text);
@@ -53,6 +55,12 @@ protected:
         int64_t Lines = 0;
         uint32_t LineBreak = 0;
     };
+    // The size of the pieces a file is read in.
+    static constexpr size_t kReadPiece = size_t { 1 } << 18;
+    // LoadFromFile with pieces of pieceSize bytes (at least 16), so that tests can put piece borders
+    // inside characters, line breaks and words.
+    bool LoadFromFileInPieces(const std::string& fileName, size_t pieceSize);
+
     // Words are counted in pieces of this many bytes, each of which the shared word counter's 32-bit
     // result holds with room to spare.
     static constexpr size_t kWordPiece = size_t { 1 } << 30;

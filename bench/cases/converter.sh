@@ -24,8 +24,28 @@ bash "$(dirname "$0")/../../scripts/setup.sh" time >&2
 rs_bench_data converter "$data_file" "$data_file"
 
 bench=$build_dir/bench/converter_bench
-info_json=$("$bench" --benchmark_filter=BM_TextInfo --benchmark_format=json \
+info_json=$("$bench" --benchmark_filter='^BM_TextInfo/' --benchmark_format=json \
     --benchmark_repetitions=3 --benchmark_min_time=0.01 2>/dev/null)
+
+# The same prose as one line of 300 MiB without a break, for the statistics' memory on a file that has
+# no line to cut it at (goal: a few MiB, whatever the file's size).
+one_line=$data_dir/textinfo_one_line.txt
+if [ ! -e "$one_line" ]; then
+    python3 - "$data_file" "$one_line" <<'PY'
+import os, sys
+source, target = sys.argv[1:3]
+block = open(source, "rb").read(64 << 20).replace(b"\r\n", b"  ")
+with open(target + ".part", "wb") as f:
+    written = 0
+    while written < 300 << 20:
+        piece = block[: (300 << 20) - written]
+        f.write(piece)
+        written += len(piece)
+os.replace(target + ".part", target)
+PY
+fi
+one_line_json=$("$bench" --benchmark_filter='^BM_TextInfoOneLine/' --benchmark_format=json \
+    --benchmark_min_time=0.01 2>/dev/null)
 
 python3 - "$data_file" "$build_dir/runeshift" "$info_json" <<'PY'
 import json, os, subprocess, sys, time
@@ -66,4 +86,15 @@ wc_lines = int(counts.split()[0])
 note = "" if int(best["lines"]) == wc_lines + 1 else f"  (MISMATCH: {int(best['lines'])} lines, wc {wc_lines} breaks)"
 print(f"TTextInfo, 100 MiB: runeshift {our_speed:.0f} MB/s, wc -lmw {their_speed:.0f} MB/s, "
       f"ratio {our_speed / their_speed:.2f}; peak memory {best['peak_rss_MiB']:.0f} MiB" + note)
+PY
+
+python3 - "$one_line_json" <<'PY'
+import json, sys
+runs = [b for b in json.loads(sys.argv[1])["benchmarks"] if b.get("run_type") == "iteration"]
+if not runs or any(b.get("error_occurred") for b in runs):
+    sys.exit("BM_TextInfoOneLine failed: " + "; ".join(b.get("error_message", "") for b in runs))
+b = runs[0]
+note = "" if int(b["lines"]) == 1 else f"  (MISMATCH: {int(b['lines'])} lines)"
+print(f"TTextInfo, one line of {b['file_MiB']:.0f} MiB: {b['bytes_per_second'] / 1e6:.0f} MB/s, "
+      f"peak memory {b['peak_rss_MiB']:.0f} MiB (goal: a few MiB)" + note)
 PY

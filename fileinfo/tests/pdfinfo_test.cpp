@@ -24,11 +24,22 @@ namespace {
         EXPECT_EQ(pdf.PageCount(), 2);
         EXPECT_EQ(pdf.PDFVersion(), "1.4");
         EXPECT_EQ(pdf.MetaTitle(), "Annual (draft) report");
-        EXPECT_EQ(pdf.MetaAuthor(), "\xEF\xBB\xBFJ\xC3\xBCrgen \xC3\x96lz");
+        EXPECT_EQ(pdf.MetaAuthor(), "J\xC3\xBCrgen \xC3\x96lz"); // UTF-16 with its mark
         EXPECT_EQ(pdf.MetaSubject(), "Plans");
         EXPECT_EQ(pdf.MetaCreatedWith(), "our writer");
         EXPECT_EQ(pdf.MetaCreated(), "2020-05-04 10:11:12");
         EXPECT_EQ(pdf.MetaModified(), "0000-00-00 00:00:00");
+    }
+
+    TEST(PDFInfo, XmpFillsWhatTheInformationDictionaryLeavesEmptyThroughDeepMarkup)
+    {
+        // The packet nests its title 300 elements deep and has 300 more beside it.
+        TDocumentInfoPDF pdf(Document("deep_xmp.pdf"));
+        EXPECT_EQ(pdf.PageCount(), 1);
+        EXPECT_EQ(pdf.MetaTitle(), "Deep XMP");
+        EXPECT_EQ(pdf.MetaAuthor(), "Ana \xC3\xA9"); // UTF-8 with its mark
+        EXPECT_EQ(pdf.MetaCreatedWith(), "p");
+        EXPECT_EQ(pdf.MetaModified(), "2021-02-03 04:05:06");
     }
 
     TEST(PDFInfo, IncrementalUpdateKeepsTheOlderInfoAndTheNewestObject)
@@ -146,9 +157,7 @@ namespace {
     TEST(PDFInfo, StringsAndDictionaryNumbers)
     {
         EXPECT_EQ(DecodePDFString("(caf\xE9 \\351)"), "caf\xC3\xA9 \\351");
-        EXPECT_EQ(DecodePDFString("<FEFF0041004>"),
-            "\xEF\xBB\xBF"
-            "A@");
+        EXPECT_EQ(DecodePDFString("<FEFF0041004>"), "A@");
         EXPECT_EQ(DecodePDFString("/Name"), "/Name");
         const TXRefTrailer trailer
             = ParseTrailerDictionary("/Info 12 0 R /Prev 99999999999 /Length 15 0 R /W [1 2 1] /Index[0 10]");
@@ -157,6 +166,41 @@ namespace {
         EXPECT_EQ(trailer.Length, 15);
         EXPECT_EQ(trailer.W, (TIntArray { 1, 2, 1 }));
         EXPECT_EQ(trailer.Index, (TIntArray { 0, 10 }));
+    }
+
+    TEST(PDFInfo, TextStringsLoseTheByteOrderMarkThatSaysHowTheyAreRead)
+    {
+        // A title that begins with the mark would sort apart from the others and miss every
+        // starts-with filter.
+        struct TCase
+        {
+            const char* name;
+            const char* string;
+            const char* text;
+        };
+        const TCase cases[] = {
+            { "PDFDocEncoding, literal", "(Caf\xE9 report)", "Caf\xC3\xA9 report" },
+            { "PDFDocEncoding, hexadecimal", "<436166E9>", "Caf\xE9" },
+            { "UTF-16BE with mark", "<FEFF0043006100660065>", "Cafe" },
+            { "UTF-16BE with mark, no text after it", "<FEFF>", "" },
+            { "UTF-16LE with mark", "<FFFE43006100>", "Ca" },
+            { "UTF-8 with mark", "<EFBBBF436166C3A9>", "Caf\xC3\xA9" },
+            { "a second mark is text", "<FEFFFEFF0041>",
+                "\xEF\xBB\xBF"
+                "A" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(DecodePDFString(c.string), c.text);
+        }
+        const std::string info = std::string("1 0 obj\n<< /Title <FEFF00540069> /Author <EFBBBF416E61> >>\nendobj\n");
+        const std::string text = "%PDF-1.4\n" + info + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n"
+            + "trailer\n<< /Size 2 /Info 1 0 R >>\nstartxref\n" + std::to_string(9 + info.size()) + "\n%%EOF\n";
+        TMemoryByteStream memory(AsBytes(text));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "Ti");
+        EXPECT_EQ(pdf.MetaAuthor(), "Ana");
     }
 
 } // namespace

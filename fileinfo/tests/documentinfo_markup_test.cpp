@@ -1,0 +1,263 @@
+// The document readers' one-pass markup reader against the markup document's tree on random
+// markup, the office values with references and CDATA decoded, and markup of millions of elements,
+// wide and deep, read in memory bounded by the text.
+#include "fileinfo/KVLDocumentInfo.h"
+#include "fileinfo/KVLDocumentInfoMarkup.h"
+#include "testsupport/TestSupport.h"
+#include "textengine/KVLDocDOM.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace rs {
+namespace {
+
+    const char* const kNames[] = { "a", "b", "dc:title", "meta", "title", "x/" };
+
+    // What the tree gives for each name: the first element's inner markup, text and attribute x,
+    // and attribute x of every element of the name.
+    struct TLookups
+    {
+        std::vector<bool> found;
+        std::vector<std::string> inner, text, attribute;
+        std::vector<std::vector<std::string>> every;
+    };
+
+    TLookups ThroughTheTree(const std::string& markup)
+    {
+        TDocDOM dom;
+        dom.SetCaseSensitive(true);
+        dom.LoadFromText(markup);
+        dom.SetCaseSensitive(true);
+        TLookups lookups;
+        for (const char* name : kNames) {
+            const TDOMNode* node = dom.GetElementByTagName(name);
+            lookups.found.push_back(node != nullptr);
+            lookups.inner.push_back(node ? node->GetInnerMarkup() : "");
+            lookups.text.push_back(node ? node->GetText(" ") : "");
+            lookups.attribute.push_back(node ? node->GetAttribute("x") : "");
+            TDOMNodeArray all;
+            dom.GetElementsByTagName(name, true, all);
+            lookups.every.emplace_back();
+            for (const TDOMNode* element : all)
+                lookups.every.back().push_back(element->GetAttribute("x"));
+        }
+        return lookups;
+    }
+
+    TLookups ThroughTheReader(const std::string& markup)
+    {
+        TMarkupValueReader inner;
+        TMarkupValueReader text;
+        TLookups lookups;
+        lookups.every.resize(std::size(kNames));
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            inner.Want(kNames[i], TMarkupValueReader::mvkInnerMarkup);
+            text.Want(kNames[i], TMarkupValueReader::mvkText);
+            inner.WantEvery(kNames[i], [&lookups, i](const std::string& attributeText) {
+                lookups.every[i].push_back(TDOMNode(nullptr, "", dntNode, attributeText).GetAttribute("x"));
+            });
+        }
+        inner.Read(markup);
+        text.Read(markup);
+        for (int32_t i = 0; i < int32_t(std::size(kNames)); ++i) {
+            lookups.found.push_back(inner.Found(i));
+            lookups.inner.push_back(inner.Value(i));
+            lookups.text.push_back(text.Value(i));
+            lookups.attribute.push_back(
+                inner.Found(i) ? TDOMNode(nullptr, "", dntNode, inner.AttributeText(i)).GetAttribute("x") : "");
+        }
+        return lookups;
+    }
+
+    void ExpectSameLookups(const std::string& markup)
+    {
+        SCOPED_TRACE(::testing::PrintToString(markup));
+        const TLookups tree = ThroughTheTree(markup);
+        const TLookups reader = ThroughTheReader(markup);
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            SCOPED_TRACE(kNames[i]);
+            ASSERT_EQ(reader.found[i], tree.found[i]);
+            ASSERT_EQ(reader.inner[i], tree.inner[i]);
+            ASSERT_EQ(reader.text[i], tree.text[i]);
+            ASSERT_EQ(reader.attribute[i], tree.attribute[i]);
+            ASSERT_EQ(reader.every[i], tree.every[i]);
+        }
+    }
+
+    TEST(MarkupValueReader, GivesWhatTheTreeGivesForEachQuirkOfTheTokenizer)
+    {
+        const char* const cases[] = {
+            "",
+            "plain text",
+            "<a x=\"1\"> lead <b>bold</b> tail</a>",
+            "<a><b><a x='2'>inner</a></b></a>",
+            "<a><b><c>unclosed</a>after",
+            "<a></b>stray end</a>",
+            "<a>open to the end<b>",
+            "<!DOCTYPE html><title>T</title>",
+            "text before<?xml?><a>x</a>",
+            "<!-- <a>commented</a> --><a x=\"3\">real</a>",
+            "<a><!-- c --> after comment</a>",
+            "<a><![CDATA[ <b> ]]></a><a>second</a>",
+            "<dc:title><![CDATA[A & B]]></dc:title>",
+            "<a>1 < 2 > 0</a>",
+            "<a x=\"a>b\">quoted bracket</a>",
+            "<a/><a x='self'/><a>t</a>",
+            "<x/>one</x/>",
+            "< a>not a tag</a>",
+            "<>empty</>",
+            "<a\tx='tab'>t</a>",
+            "<meta name=\"Author\" CONTENT=\"c\"><meta x=\"second\">",
+            "<a><<b>>",
+            "<a>unterminated <b",
+            "<!-- never closed <a>x</a>",
+            "<title>one</title><title>two</title>",
+        };
+        for (const char* markup : cases)
+            ExpectSameLookups(markup);
+    }
+
+    TEST(MarkupValueReader, GivesWhatTheTreeGivesOnRandomMarkup)
+    {
+        const char* const pieces[] = { "<a>", "</a>", "<b x=\"1\">", "</b>", "<dc:title>", "</dc:title>",
+            "<meta x='m'>", "<title>", "</title>", "<a/>", "<x/>", "</x/>", "<!-- c -->", "<!-- <a> -->",
+            "<![CDATA[d]]>", "<![CDATA[<a>]]>", "<?p?>", "<!D>", " ", "  t ", "word", "<", ">", "</", "/>", "&amp;",
+            "\n", "<a b>", "</>", "<a x=\"q>r\">" };
+        std::mt19937 random(2024);
+        for (int round = 0; round < 3000; ++round) {
+            std::string markup;
+            const size_t count = random() % 40;
+            for (size_t i = 0; i < count; ++i)
+                markup += pieces[random() % std::size(pieces)];
+            ExpectSameLookups(markup);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+
+    TEST(DocumentInfo, OfficeValuesDecodeReferencesAndCDATA)
+    {
+        struct TCase
+        {
+            const char* name;
+            const char* content;
+            const char* value;
+        };
+        const TCase cases[] = {
+            { "named references", "A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;", "A & B <C> \"D\" 'E'" },
+            { "decimal and hexadecimal references", "caf&#233; &#x20AC;&#X1F600;",
+                "caf\xC3\xA9 \xE2\x82\xAC&#X1F600;" },
+            { "a reference to an astral character", "&#x1F600;", "\xF0\x9F\x98\x80" },
+            { "CDATA is taken as written", "<![CDATA[A &amp; B]]>", "A &amp; B" },
+            { "CDATA with markup inside", "<![CDATA[<b>x</b>]]> &amp; y", "<b>x</b> & y" },
+            { "unknown and broken references stay", "&j; &#0; &#xD800; &#xZZ; & alone &amp",
+                "&j; &#0; &#xD800; &#xZZ; & alone &amp" },
+            { "references are decoded once", "&amp;amp;", "&amp;" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string element = std::string(">") + c.content + "</";
+            TDocumentInfo docx;
+            docx.ReadDOCXParts("<cp:coreProperties><dc:title" + element + "dc:title><dc:creator" + element
+                    + "dc:creator></cp:coreProperties>",
+                "<Properties><Application" + element + "Application><Pages>3</Pages></Properties>");
+            EXPECT_EQ(docx.MetaTitle(), c.value);
+            EXPECT_EQ(docx.MetaAuthor(), c.value);
+            EXPECT_EQ(docx.MetaApplication(), c.value);
+            EXPECT_EQ(docx.PageCount(), 3);
+            TDocumentInfo odt;
+            odt.ReadODTMeta("<office:meta><dc:title" + element + "dc:title><dc:creator" + element
+                + "dc:creator><meta:document-statistic meta:page-count=\"2\"/></office:meta>");
+            EXPECT_EQ(odt.MetaTitle(), c.value);
+            EXPECT_EQ(odt.MetaAuthor(), c.value);
+            EXPECT_EQ(odt.PageCount(), 2);
+        }
+    }
+
+    // Runs read in a child process whose address space may grow by no more than extra bytes; the
+    // exit code 0 when read passes, 1 when it does not, 2 when memory ran out, 3 when no limit can
+    // be set here.
+    int RunWithinAddressSpace(size_t extra, const std::function<bool()>& read)
+    {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return 3;
+        if (child == 0) {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            if (pages <= 0)
+                ::_exit(3);
+            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
+            const struct rlimit bound
+            {
+                limit, limit
+            };
+            if (::setrlimit(RLIMIT_AS, &bound) != 0)
+                ::_exit(3);
+            try {
+                ::_exit(read() ? 0 : 1);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return 2;
+        return WEXITSTATUS(status);
+    }
+
+    TEST(DocumentInfo, ReadsMillionsOfElementsWideOrDeepInMemoryBoundedByTheText)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#else
+        // Three million elements side by side and two million nested: the tree of either takes
+        // about a gigabyte, the path and the values a few dozen megabytes.
+        std::string wide;
+        wide.reserve(22u << 20);
+        for (int i = 0; i < 3000000; ++i)
+            wide += "<a></a>";
+        std::string deep;
+        deep.reserve(11u << 20);
+        for (int i = 0; i < 2000000; ++i)
+            deep += "<div>";
+        const std::string html = "<html><head><meta name=\"author\" content=\"Ana\"></head><body>" + wide + deep
+            + "</body><title> A &amp; B </title></html>";
+        const std::string meta = "<office:meta><dc:title>A &amp; B</dc:title>" + wide + deep
+            + "<dc:creator>Ana</dc:creator><meta:document-statistic meta:page-count=\"7\"/></office:meta>";
+        const std::string core = "<cp:coreProperties>" + deep + "<dc:title>A &amp; B</dc:title>" + wide
+            + "<cp:revision>4</cp:revision></cp:coreProperties>";
+        const int result = RunWithinAddressSpace(size_t(160) << 20, [&] {
+            TDocumentInfo info;
+            info.ReadHTMLText(html);
+            if (info.MetaTitle() != "A &amp; B" || info.MetaAuthor() != "Ana")
+                return false;
+            info.Clear();
+            info.ReadODTMeta(meta);
+            if (info.MetaTitle() != "A & B" || info.MetaAuthor() != "Ana" || info.PageCount() != 7)
+                return false;
+            info.Clear();
+            info.ReadDOCXParts(core, "");
+            return info.MetaTitle() == "A & B" && info.Revision() == 4;
+        });
+        if (result == 3)
+            GTEST_SKIP() << "cannot limit the address space here";
+        EXPECT_EQ(result, 0) << "1: wrong values, 2: ran out of memory";
+#endif
+    }
+
+} // namespace
+} // namespace rs
