@@ -126,8 +126,16 @@ bool TFileWriteGroup::LacksRoomFor(const std::string& target, uint64_t sourceByt
     if (m_pending.empty())
         return false;
     constexpr uint64_t kMargin = uint64_t(1) << 20;
-    const uint64_t needed = (sourceBytes > (UINT64_MAX - kMargin) / 2) ? UINT64_MAX : 2 * sourceBytes + kMargin;
-    const std::optional<uint64_t> free = m_freeSpace(FolderOf(target));
+    const uint64_t needed = (sourceBytes > (UINT64_MAX - kMargin) / 4) ? UINT64_MAX / 2 : 2 * sourceBytes + kMargin;
+    // The last answer for the same folder, less what the group took since, serves while it leaves
+    // twice the room needed, so that a file system with room to spare is asked once per group and
+    // folder, not once per file.
+    std::string folder = FolderOf(target);
+    const uint64_t taken = m_pendingBytes - m_room.pendingWhenAsked;
+    if (m_room.known && folder == m_room.folder && m_room.free >= taken && m_room.free - taken >= 2 * needed)
+        return false;
+    const std::optional<uint64_t> free = m_freeSpace(folder);
+    m_room = { free.has_value(), std::move(folder), free.value_or(0), m_pendingBytes };
     return free && *free < needed;
 }
 
@@ -153,6 +161,7 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     std::vector<TEntry> pending = std::exchange(m_pending, {});
     m_heldOpen = 0;
     m_pendingBytes = 0;
+    m_room = {};
     std::vector<TCommitted> results;
     results.reserve(pending.size());
 

@@ -83,6 +83,15 @@ private:
     uint64_t m_pendingBytes = 0;
     TFreeSpaceQuery m_freeSpace;
     uint64_t m_pendingBytesLimit;
+    // The last answer of m_freeSpace since the last commit.
+    struct TRoom
+    {
+        bool known = false;
+        std::string folder;
+        uint64_t free = 0;
+        uint64_t pendingWhenAsked = 0;
+    };
+    mutable TRoom m_room;
 
     static void FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };

@@ -112,15 +112,18 @@ namespace {
     }
 
     // The next file needs room for twice its source and a megabyte; a group that holds nothing, or
-    // a file system that cannot tell its room, never asks for a commit.
+    // a file system that cannot tell its room, never asks for a commit. Where the last answer leaves
+    // room to spare, the file system is not asked again for the next file.
     TEST(FileWriteGroup, AsksForACommitWhenTheTargetsFileSystemLacksRoomForTheNextFile)
     {
         constexpr uint64_t kMiB = uint64_t(1) << 20;
         TTempFolder folder("rs-group");
         std::optional<uint64_t> free = 10 * kMiB;
         std::string askedFor;
+        int asked = 0;
         TFileWriteGroup group([&](const std::string& at) {
             askedFor = at;
+            ++asked;
             return free;
         });
         EXPECT_FALSE(group.LacksRoomFor(folder / "next", 100 * kMiB));
@@ -130,6 +133,12 @@ namespace {
         EXPECT_TRUE(group.LacksRoomFor(folder / "next", 5 * kMiB));
         free.reset();
         EXPECT_FALSE(group.LacksRoomFor(folder / "next", 100 * kMiB));
+        free = 1000 * kMiB;
+        asked = 0;
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", kMiB));
+        AddFile(group, folder / "b", "b", 1);
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", kMiB));
+        EXPECT_EQ(asked, 1);
         (void)group.Commit();
     }
 
