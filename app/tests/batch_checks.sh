@@ -256,12 +256,13 @@ fi
 signal_run() { # signal, folder the temporary files show in, arguments...
     local signal=$1 at=$2 pid
     shift 2
-    (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>/dev/null) &
+    (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
     pid=$!
     until compgen -G "$at/.rs-*.tmp" >/dev/null; do kill -0 $pid 2>/dev/null || break; done
     kill -"$signal" $pid
     wait $pid
     echo rc=$?
+    cat $d/sg.err
 }
 mkdir -p $d/sg/small $d/sg/big $d/sg/out
 for i in $(seq -w 1 30); do printf 's%s\r\n' $i >$d/sg/small/s$i.txt; done
@@ -285,12 +286,12 @@ unchanged" "$got"
 # A killed run cannot clean up: where the file system makes unnamed files it leaves nothing, since a
 # file gets a name only as it replaces its target. The kill comes once a result is being written.
 got=$(mkdir -p $d/kl/in; for i in 1 2 3; do head -c 8M /dev/zero | tr '\0' 'k' >$d/kl/in/k$i.txt; done
-    "$r" -batch $d/kl/in save-folder=$d/kl/out enc=utf-16le &
+    "$r" -batch $d/kl/in save-folder=$d/kl/out enc=utf-16le 2>$d/kl.err &
     pid=$!
     until ls -l /proc/$pid/fd 2>/dev/null | grep -q "$d/kl/out/#" || compgen -G "$d/kl/out/.rs-*.tmp" >/dev/null; do
         kill -0 $pid 2>/dev/null || break
     done
-    kill -KILL $pid; wait $pid; echo rc=$?; find $d/kl -name '.rs-*' | wc -l)
+    kill -KILL $pid; wait $pid; echo rc=$?; cat $d/kl.err; find $d/kl -name '.rs-*' | wc -l)
 expect "a killed run leaves no hidden file" "rc=137
 0" "$got"
 
