@@ -29,7 +29,7 @@ namespace {
 
     using TFileId = std::pair<dev_t, ino_t>;
 
-    bool FileIdOf(const std::string& path, TFileId& id)
+    bool FileIdOf(const std::string& path, TFileId& id, uint64_t* size = nullptr)
     {
         struct stat info
         {
@@ -37,6 +37,8 @@ namespace {
         if (path.empty() || ::stat(path.c_str(), &info) != 0)
             return false;
         id = { info.st_dev, info.st_ino };
+        if (size)
+            *size = static_cast<uint64_t>(info.st_size);
         return true;
     }
 
@@ -330,7 +332,8 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         const bool mustTest = !(batch && item.textTested);
         // The source is looked at once; a target named as the source is the same look.
         TFileId sourceId;
-        const bool sourceExists = ok && FileIdOf(source, sourceId);
+        uint64_t sourceSize = 0;
+        const bool sourceExists = ok && FileIdOf(source, sourceId, &sourceSize);
         TFileId targetId;
         bool targetExists = false;
         if (ok && target == source) {
@@ -360,6 +363,10 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             status = kStatusProcessingFailed;
             reason = kReasonBinaryFile;
         } else {
+            // What a group holds is committed first where the target's file system might not hold
+            // this result beside it.
+            if (group && group->LacksRoomFor(target, sourceSize))
+                commit();
             converter.RefuseBinary = mustTest && converter.TestsBinaryContent();
             // A link at the target is followed only to the source itself.
             const TLinkTargetScope links(
@@ -387,7 +394,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         }
         if (inGroup) {
             waiting.push_back({ k, target, status });
-            if (group->Count() >= kGroupSize)
+            if (group->Count() >= kGroupSize || group->Full())
                 commit();
         } else {
             finish(item, target, status, reason);

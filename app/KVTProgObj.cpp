@@ -439,8 +439,9 @@ void TKVTProgObj::ReportBatchMessage(const std::string& rawLine) const
 
 namespace {
 
-    // A settings file that can be opened for reading as a regular file. The type is looked at before
-    // anything is opened: opening a pipe waits for a writer, and a device has no end.
+    // A settings file that can be opened for reading as a regular file of no more than the size a
+    // settings file is read up to. The type is looked at before anything is opened: opening a pipe
+    // waits for a writer, and a device has no end.
     bool IsReadableSettingsFile(const std::string& path)
     {
         struct stat info
@@ -454,7 +455,8 @@ namespace {
         struct stat opened
         {
         };
-        const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+        const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && static_cast<uint64_t>(opened.st_size) <= kSettingsFileSizeLimit;
         ::close(fd);
         return regular;
     }

@@ -5,6 +5,7 @@
 // reading a table) looks names up in maps, and its work grows with the file, not with its square.
 #include "config/KVLDocINI.h"
 
+#include "platform/FileErrors.h"
 #include "platform/Integers.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLTextFiles.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -190,9 +192,16 @@ bool TDocINI::LoadFromFile(const std::string& fileName)
 {
     if (!RegularFileExists(fileName))
         return false;
-    std::string text;
-    ReadTextFile(fileName, cpUTF8, text);
-    return ParseIniText(text);
+    std::optional<TFileReader> file = TFileReader::Open(fileName);
+    if (!file)
+        return false;
+    // Decided on the opened file, so that what is read is what was measured; a file that grows
+    // meanwhile is read only up to the size it had.
+    if (file->Size() > kSettingsFileSizeLimit)
+        throw EFileError("Settings file too large \"" + fileName + "\"");
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return ParseIniText(DecodeTextBytes(bytes, cpUTF8));
 }
 
 bool TDocINI::SaveToFile(const std::string& fileName) const

@@ -27,6 +27,10 @@ struct TDocINISectionGroup
     TIntArray SectionIndexes;
 };
 
+// The largest settings file read. Real ones hold a few kilobytes; one beyond this is damaged or
+// no settings file, and reading it whole would cost memory and time out of all proportion.
+inline constexpr uint64_t kSettingsFileSizeLimit = uint64_t(16) << 20;
+
 class TDocINI
 {
 public:
@@ -53,7 +57,8 @@ public:
     char CommentChar = '#';
 
     // Parses the file into the document (merging with what it holds). False for a missing or empty
-    // file. A file that exists but cannot be opened raises rs::EFileError.
+    // file. A file that exists but cannot be opened, or is larger than kSettingsFileSizeLimit,
+    // raises rs::EFileError.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
     // Creates the folder when missing, then replaces the file through a safe write. True only when
     // every byte reached the file; on failure the old file stays as it was.

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -23,16 +24,47 @@ namespace {
     // group still holds it. Its write-back was started when its writing ended, so by now this mostly
     // waits for what is already under way; other programs' unwritten data, which a barrier over the
     // whole file system would flush too, is left to them.
+    // An unnamed file keeps its descriptor, without which it would be gone, until it is named.
     TFileWriteResult FlushFile(TAtomicFileWriter::TPending& file, int closeError)
     {
         if (closeError != 0)
             return { TFileWriteStatus::WriteFailed, closeError };
+        if (file.temporary.empty()) {
+            if (!file.descriptor.IsOpen() || ::fsync(file.descriptor.Get()) != 0)
+                return { TFileWriteStatus::WriteFailed, file.descriptor.IsOpen() ? errno : EBADF };
+            return {};
+        }
         TFileDescriptor fd = std::move(file.descriptor);
         if (!fd.IsOpen())
             fd.Reset(::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC));
         if (!fd.IsOpen() || ::fsync(fd.Get()) != 0 || fd.Close() != 0)
             return { TFileWriteStatus::WriteFailed, errno };
         return {};
+    }
+
+    std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+
+    // The room statvfs reports for an unprivileged user, which leaves the blocks the file system
+    // keeps for its administrator alone. A folder still to be made is on its nearest existing parent's.
+    std::optional<uint64_t> SystemFreeSpace(const std::string& folder)
+    {
+        std::string at = folder;
+        for (;;) {
+            struct statvfs info
+            {
+            };
+            if (::statvfs(at.c_str(), &info) == 0)
+                return uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
+            if ((errno != ENOENT && errno != ENOTDIR) || at == "/" || at == ".")
+                return std::nullopt;
+            at = FolderOf(at);
+        }
     }
 
     // How many descriptors a group keeps open at most: half of what the process may have, so that
@@ -78,21 +110,49 @@ void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWr
         flusher.join();
 }
 
+TFileWriteGroup::TFileWriteGroup(TFreeSpaceQuery freeSpace, uint64_t pendingBytesLimit)
+    : m_freeSpace(freeSpace ? std::move(freeSpace) : TFreeSpaceQuery(SystemFreeSpace))
+    , m_pendingBytesLimit(pendingBytesLimit)
+{ }
+
 TFileWriteGroup::~TFileWriteGroup()
 {
-    for (const TEntry& entry : m_pending)
-        ::unlink(entry.file.temporary.c_str());
+    for (TEntry& entry : m_pending)
+        entry.file.Remove();
+}
+
+bool TFileWriteGroup::LacksRoomFor(const std::string& target, uint64_t sourceBytes) const
+{
+    if (m_pending.empty())
+        return false;
+    constexpr uint64_t kMargin = uint64_t(1) << 20;
+    const uint64_t needed = (sourceBytes > (UINT64_MAX - kMargin) / 4) ? UINT64_MAX / 2 : 2 * sourceBytes + kMargin;
+    // The last answer for the same folder, less what the group took since, serves while it leaves
+    // twice the room needed, so that a file system with room to spare is asked once per group and
+    // folder, not once per file.
+    std::string folder = FolderOf(target);
+    const uint64_t taken = m_pendingBytes - m_room.pendingWhenAsked;
+    if (m_room.known && folder == m_room.folder && m_room.free >= taken && m_room.free - taken >= 2 * needed)
+        return false;
+    const std::optional<uint64_t> free = m_freeSpace(folder);
+    m_room = { free.has_value(), std::move(folder), free.value_or(0), m_pendingBytes };
+    return free && *free < needed;
 }
 
 void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag)
 {
     TEntry entry { writer.Release(), tag };
     if (entry.file.descriptor.IsOpen()) {
-        if (m_heldOpen < HeldOpenLimit())
+        if (m_heldOpen < HeldOpenLimit()) {
             ++m_heldOpen;
-        else if (entry.file.descriptor.Close() != 0)
+        } else if (const int error = entry.file.GiveName(); error != 0) {
+            entry.closeError = error;
+            entry.file.descriptor.Reset();
+        } else if (entry.file.descriptor.Close() != 0) {
             entry.closeError = errno;
+        }
     }
+    m_pendingBytes += entry.file.size;
     m_pending.push_back(std::move(entry));
 }
 
@@ -100,6 +160,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
 {
     std::vector<TEntry> pending = std::exchange(m_pending, {});
     m_heldOpen = 0;
+    m_pendingBytes = 0;
+    m_room = {};
     std::vector<TCommitted> results;
     results.reserve(pending.size());
 
@@ -108,19 +170,24 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     std::vector<TFileWriteResult> flushed(pending.size());
     FlushAll(pending, flushed);
 
+    // An unnamed file is named just before it is renamed, so a process killed meanwhile leaves
+    // at most the one file it was renaming.
     std::set<std::string> renamedFolders;
     for (size_t i = 0; i < pending.size(); ++i) {
-        const TEntry& entry = pending[i];
+        TEntry& entry = pending[i];
         TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode };
         // The temporary file and its target share their folder, so a rename that finds no file means
         // the temporary file vanished after it was flushed: what was written is lost, not the name.
-        if (committed.result && ::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0)
-            committed.result
-                = { errno == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate, errno };
+        if (committed.result) {
+            if (const int error = entry.file.TakeTargetName(); error != 0)
+                committed.result
+                    = { error == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate, error };
+        }
         if (!committed.result)
-            ::unlink(entry.file.temporary.c_str());
+            entry.file.Remove();
         else
             renamedFolders.insert(entry.file.folder);
+        entry.file.descriptor.Reset();
         results.push_back(std::move(committed));
     }
     // The renames themselves reach the disk with their folders; a failure here loses nothing, since

@@ -5,11 +5,16 @@
 // on the disk, a file that cannot be flushed leaves its target as it was, and a renamed file is always
 // complete; what is saved is a wait for the disk per file, the cost that dominates when thousands of
 // small files are written to a disk, without flushing other programs' data with them.
+// What a group holds waits as temporary files beside the targets, next to the files they replace; so
+// that a run needs little more room than its largest file, a group is committed once it holds
+// kPendingBytesLimit bytes, and before a file its target's file system might not hold beside them.
 #pragma once
 
 #include "platform/SafeFile.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +23,15 @@ namespace rs {
 class TFileWriteGroup
 {
 public:
-    TFileWriteGroup() = default;
+    // The bytes a group holds before Full says it wants committing: enough to share the wait for
+    // the disk among many files, little beside the room any one large file needs.
+    static constexpr uint64_t kPendingBytesLimit = uint64_t(32) << 20;
+
+    // The bytes free for this process on the file system of a folder; nothing when that cannot be
+    // told. The default asks the system (statvfs).
+    using TFreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& folder)>;
+
+    explicit TFileWriteGroup(TFreeSpaceQuery freeSpace = {}, uint64_t pendingBytesLimit = kPendingBytesLimit);
     TFileWriteGroup(const TFileWriteGroup&) = delete;
     TFileWriteGroup& operator=(const TFileWriteGroup&) = delete;
     // Removes the temporary files of a group that was never committed: their targets stay as they were.
@@ -27,9 +40,20 @@ public:
     // Takes a writer whose content is complete (CloseUnflushed); tag is the caller's, given back with
     // the result of the file at Commit. The group keeps the file's descriptor to flush through, as
     // long as it holds fewer than half the descriptors the process may have open; beyond that a
-    // file is closed now and opened again by its name to be flushed.
+    // file is given a temporary name if it has none, closed now, and opened again by its name to
+    // be flushed. An unnamed file the group holds open gets its name only when it is committed.
     void Add(TAtomicFileWriter&& writer, uint64_t tag);
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
+    // The bytes of the files the group holds.
+    [[nodiscard]] uint64_t PendingBytes() const { return m_pendingBytes; }
+    // True once the group holds its limit of bytes: the caller commits it before it adds more.
+    [[nodiscard]] bool Full() const { return m_pendingBytes >= m_pendingBytesLimit; }
+    // True when the group holds files and the file system of target's folder (or of its nearest
+    // existing parent) has less room than a result made from sourceBytes may take: twice as many,
+    // as a UTF-16 text made from a one-byte one, and a margin for the file system's own records.
+    // The caller commits the group first, which frees the room of the files it replaces. A file
+    // system that cannot tell its free room never asks for a commit.
+    [[nodiscard]] bool LacksRoomFor(const std::string& target, uint64_t sourceBytes) const;
 
     struct TCommitted
     {
@@ -56,6 +80,18 @@ private:
     };
     std::vector<TEntry> m_pending;
     size_t m_heldOpen = 0;
+    uint64_t m_pendingBytes = 0;
+    TFreeSpaceQuery m_freeSpace;
+    uint64_t m_pendingBytesLimit;
+    // The last answer of m_freeSpace since the last commit.
+    struct TRoom
+    {
+        bool known = false;
+        std::string folder;
+        uint64_t free = 0;
+        uint64_t pendingWhenAsked = 0;
+    };
+    mutable TRoom m_room;
 
     static void FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };

@@ -3,11 +3,13 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
+#include "platform/TemporaryFiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +28,7 @@ namespace {
     thread_local int g_lastFileError = 0;
     thread_local const TLinkTargetScope* g_linkTargetScope = nullptr;
     thread_local const TCommitCheckScope* g_commitCheckScope = nullptr;
+    std::atomic<bool> g_unnamedTemporaries { true };
 
     std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -77,6 +80,94 @@ namespace {
         for (int i = 0; i < 16; ++i, value >>= 4)
             name.push_back(kHex[value & 15]);
         return name + ".tmp";
+    }
+
+    // Creates a temporary file with a fresh name in folder, listed for removal by a signal from
+    // before it exists. A descriptor that is not open leaves errno set.
+    TFileDescriptor CreateNamedTemporary(const std::string& folder, std::string& name)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = TemporaryNameIn(folder);
+            const TTemporaryFilesLock lock;
+            ListTemporaryFile(candidate);
+            // Mode 0666 lets the process's umask apply to a new target exactly as it would to a
+            // file created directly.
+            TFileDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+            if (fd.IsOpen()) {
+                name = std::move(candidate);
+                return fd;
+            }
+            const int error = errno;
+            UnlistTemporaryFile(candidate);
+            if (error != EEXIST) {
+                errno = error;
+                return fd;
+            }
+        }
+        errno = EEXIST;
+        return TFileDescriptor();
+    }
+
+    // A file without a name in folder, which no killed process can leave behind: it gets a name
+    // only when it is committed. Not open (errno set) where the file system has no such files.
+    TFileDescriptor CreateUnnamedTemporary(const std::string& folder)
+    {
+#if defined(O_TMPFILE)
+        if (g_unnamedTemporaries.load())
+            return TFileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+#endif
+        errno = EOPNOTSUPP;
+        return TFileDescriptor();
+    }
+
+    // The errors by which a file system (or an older system) says it makes no unnamed files.
+    bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+    // Gives the unnamed file open as fd a fresh temporary name in folder: 0, or the errno.
+    int NameUnnamedTemporary(int fd, const std::string& folder, std::string& name)
+    {
+        char opened[64];
+        std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = TemporaryNameIn(folder);
+            const TTemporaryFilesLock lock;
+            ListTemporaryFile(candidate);
+            // Linking through /proc needs no privilege; without /proc a privileged process links
+            // the descriptor itself.
+            int linked = ::linkat(AT_FDCWD, opened, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+                linked = ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+            if (linked == 0) {
+                name = std::move(candidate);
+                return 0;
+            }
+            const int error = errno;
+            UnlistTemporaryFile(candidate);
+            if (error != EEXIST)
+                return error;
+        }
+        return EEXIST;
+    }
+
+    // Renames the temporary file over target and takes it off the list: 0, or the errno.
+    int RenameTemporary(std::string& temporary, const std::string& target)
+    {
+        const TTemporaryFilesLock lock;
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            return errno;
+        UnlistTemporaryFile(temporary);
+        temporary.clear();
+        return 0;
+    }
+
+    void RemoveTemporary(std::string& temporary)
+    {
+        if (temporary.empty())
+            return;
+        ::unlink(temporary.c_str());
+        const TTemporaryFilesLock lock;
+        UnlistTemporaryFile(temporary);
+        temporary.clear();
     }
 
     // Writes a file front to back and asks the system, every few megabytes, to start putting what
@@ -316,7 +407,8 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     }
 #endif
     const TIdentity identity { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-        static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec) };
+        static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),
+        static_cast<int64_t>(info.st_ctim.tv_sec), static_cast<int64_t>(info.st_ctim.tv_nsec) };
     return TFileReader(std::move(fd), static_cast<uint64_t>(info.st_size), path, identity);
 }
 
@@ -356,7 +448,9 @@ bool TFileReader::Unchanged() const
         && static_cast<uint64_t>(named.st_ino) == m_identity.inode
         && static_cast<uint64_t>(opened.st_ino) == m_identity.inode
         && static_cast<int64_t>(opened.st_mtim.tv_sec) == m_identity.changedSeconds
-        && static_cast<int64_t>(opened.st_mtim.tv_nsec) == m_identity.changedNanoseconds;
+        && static_cast<int64_t>(opened.st_mtim.tv_nsec) == m_identity.changedNanoseconds
+        && static_cast<int64_t>(opened.st_ctim.tv_sec) == m_identity.statusChangedSeconds
+        && static_cast<int64_t>(opened.st_ctim.tv_nsec) == m_identity.statusChangedNanoseconds;
 }
 
 size_t TFileReader::Read(void* buffer, size_t size)
@@ -466,9 +560,7 @@ TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 void TAtomicFileWriter::Discard()
 {
     m_fd.Reset();
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
-    m_temporary.clear();
+    RemoveTemporary(m_temporary);
 }
 
 TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
@@ -512,19 +604,14 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
             return Failure(TFileWriteStatus::CannotCreate, EACCES);
     }
 
-    // The temporary file is created with mode 0666 so that the process's umask applies to a new
-    // target exactly as it would to a file created directly.
+    // The new content goes to an unnamed file where the file system makes them, else to one with
+    // a hidden temporary name.
     const std::string folder = FolderOf(target);
-    for (int attempt = 0; attempt < 100 && !m_fd.IsOpen(); ++attempt) {
-        const std::string name = TemporaryNameIn(folder);
-        m_fd.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-        if (m_fd.IsOpen())
-            m_temporary = name;
-        else if (errno != EEXIST)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-    }
+    m_fd = CreateUnnamedTemporary(folder);
+    if (!m_fd.IsOpen() && NoUnnamedFiles(errno))
+        m_fd = CreateNamedTemporary(folder, m_temporary);
     if (!m_fd.IsOpen())
-        return Failure(TFileWriteStatus::CannotCreate, EEXIST);
+        return Failure(TFileWriteStatus::CannotCreate, errno);
     m_target = target;
     m_folder = folder;
 
@@ -601,7 +688,7 @@ TFileWriteResult TAtomicFileWriter::Commit()
 {
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::WriteFailed, EBADF);
-    if (::fsync(m_fd.Get()) != 0 || m_fd.Close() != 0) {
+    if (::fsync(m_fd.Get()) != 0) {
         const int error = errno;
         Discard();
         return Failure(TFileWriteStatus::WriteFailed, error);
@@ -614,12 +701,21 @@ TFileWriteResult TAtomicFileWriter::Commit()
     // Every byte is on the disk; what fails now is giving the file its name (a name longer than the
     // file system allows, a target that turned into a folder), so the target could not be created.
     // The temporary file goes, and the old target stays.
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (m_temporary.empty()) {
+        if (const int error = NameUnnamedTemporary(m_fd.Get(), m_folder, m_temporary); error != 0) {
+            Discard();
+            return Failure(TFileWriteStatus::CannotCreate, error);
+        }
+    }
+    if (m_fd.Close() != 0) {
         const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
+    if (const int error = RenameTemporary(m_temporary, m_target); error != 0) {
         Discard();
         return Failure(TFileWriteStatus::CannotCreate, error);
     }
-    m_temporary.clear();
     FlushFolder(m_folder);
     return {};
 }
@@ -627,9 +723,33 @@ TFileWriteResult TAtomicFileWriter::Commit()
 TAtomicFileWriter::TPending TAtomicFileWriter::Release()
 {
     TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_folder, {}),
-        std::move(m_fd), m_device, m_inode };
+        std::move(m_fd), m_device, m_inode, m_written };
     return pending;
 }
+
+int TAtomicFileWriter::TPending::GiveName()
+{
+    if (!temporary.empty())
+        return 0;
+    if (!descriptor.IsOpen())
+        return EBADF;
+    return NameUnnamedTemporary(descriptor.Get(), folder, temporary);
+}
+
+int TAtomicFileWriter::TPending::TakeTargetName()
+{
+    if (const int error = GiveName(); error != 0)
+        return error;
+    return RenameTemporary(temporary, target);
+}
+
+void TAtomicFileWriter::TPending::Remove()
+{
+    descriptor.Reset();
+    RemoveTemporary(temporary);
+}
+
+void SetUnnamedTemporariesForTesting(bool allowed) { g_unnamedTemporaries.store(allowed); }
 
 bool CreateParentFolders(const std::string& path)
 {

@@ -3,7 +3,10 @@
 // ever blocks on a pipe. A path that cannot be looked at (a folder on the way may not be searched)
 // is not missing: the file may well be there. Writing never damages the file it replaces: the new
 // content goes to a temporary file in the target's folder, reaches the disk, and only then is renamed
-// over the target; an append that fails is cut back to the file's old length.
+// over the target; an append that fails is cut back to the file's old length. Where the file system
+// makes files without a name, the temporary file has none until it is committed, so a process that
+// is killed leaves nothing behind; elsewhere it has a hidden name (".rs-" ... ".tmp"), which a
+// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h).
 #pragma once
 
 #include "platform/FileDescriptor.h"
@@ -66,9 +69,11 @@ public:
     // the file. Throws rs::EFileError on a read error.
     [[nodiscard]] size_t ReadAt(void* buffer, size_t size, uint64_t offset);
     // True while the file is the one that was opened, as it was: its path still leads to it, and
-    // its size and time of last change are those it had when it was opened. A reader that streams
-    // the file asks before it hands its result on, so that a file that grew, shrank or was replaced
-    // meanwhile is not taken for what was read.
+    // its size, time of last change and time of last status change are those it had when it was
+    // opened. A reader that streams the file asks before it hands its result on, so that a file
+    // that grew, shrank or was replaced meanwhile is not taken for what was read. The status change
+    // time catches a change whose writer set the time of last change back, which no user can do
+    // to the status change time.
     [[nodiscard]] bool Unchanged() const;
 
 private:
@@ -78,6 +83,8 @@ private:
         uint64_t inode = 0;
         int64_t changedSeconds = 0;
         int64_t changedNanoseconds = 0;
+        int64_t statusChangedSeconds = 0;
+        int64_t statusChangedNanoseconds = 0;
     };
 
     TFileReader(TFileDescriptor fd, uint64_t size, std::string path, TIdentity identity);
@@ -194,7 +201,8 @@ public:
     // The finished temporary file and the file it is to replace, given up by the writer (which
     // then removes nothing): for TFileWriteGroup. The descriptor is still open after
     // CloseUnflushed; device and inode name the temporary file, which is the target's file once
-    // it has taken the target's name.
+    // it has taken the target's name. An unnamed file has an empty temporary name and lives only
+    // as long as its descriptor, until it is given a name.
     struct TPending
     {
         std::string temporary;
@@ -203,6 +211,15 @@ public:
         TFileDescriptor descriptor;
         uint64_t device = 0;
         uint64_t inode = 0;
+        uint64_t size = 0; // the bytes written
+        // Gives an unnamed file a hidden temporary name beside its target (through its open
+        // descriptor); a named one keeps its name. 0, or the errno.
+        [[nodiscard]] int GiveName();
+        // Gives the file a name if it has none and renames it over its target. 0, or the errno;
+        // on failure a name it was given stays, for Remove.
+        [[nodiscard]] int TakeTargetName();
+        // Closes the file and removes its temporary name: the target stays as it was.
+        void Remove();
     };
     [[nodiscard]] TPending Release();
 
@@ -216,6 +233,10 @@ private:
     uint64_t m_device = 0;
     uint64_t m_inode = 0;
 };
+
+// For tests: False makes every atomic write take the named form, as on a file system that makes
+// no unnamed files.
+void SetUnnamedTemporariesForTesting(bool allowed);
 
 // Adds bytes at the end of the file in place: no other file is created, so it works in a folder
 // where no file may be created, and the cost does not grow with what the file holds already. When

@@ -346,4 +346,76 @@ rc=1
     chmod 700 $d/u/locked
 fi
 
+# ---- Interrupted and killed runs, room on the disk, oversized settings files ----------------------
+# A run ended by SIGTERM, SIGINT or SIGHUP removes every temporary file it made, leaves every source
+# and target as it was and ends with 128 + the signal. New contents wait in unnamed files where the
+# file system allows; the ones with a hidden name are those a group cannot hold open, so the runs
+# here may have few descriptors: 30 small files then wait under names while a large file after them
+# keeps the run going. The signal goes once such a name shows. The signals' default handling is
+# restored for the run, since a shell starts background programs with SIGINT ignored.
+signal_run() { # signal, folder the temporary files show in, arguments...
+    local signal=$1 at=$2 pid
+    shift 2
+    (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
+    pid=$!
+    until compgen -G "$at/.rs-*.tmp" >/dev/null; do kill -0 $pid 2>/dev/null || break; done
+    kill -"$signal" $pid
+    wait $pid
+    echo rc=$?
+    cat $d/sg.err
+}
+mkdir -p $d/sg/small $d/sg/big $d/sg/out
+for i in $(seq -w 1 30); do printf 's%s\r\n' $i >$d/sg/small/s$i.txt; done
+head -c 16M /dev/zero | tr '\0' 'a' >$d/sg/big/zz.txt
+printf 'old\n' >$d/sg/out/s01.txt
+(cd $d/sg && cksum small/* big/* out/*) >$d/sg.sum
+got=$(for s in TERM INT HUP; do
+        signal_run $s $d/sg/small $d/sg/small $d/sg/big enc=utf-16le
+        signal_run $s $d/sg/out $d/sg/small $d/sg/big save-folder=$d/sg/out enc=utf-16le
+    done
+    find $d/sg -name '.rs-*' | wc -l; (cd $d/sg && cksum small/* big/* out/*) | cmp - $d/sg.sum && echo unchanged)
+expect "signals remove the temporary files" "rc=143
+rc=143
+rc=130
+rc=130
+rc=129
+rc=129
+0
+unchanged" "$got"
+
+# A killed run cannot clean up: where the file system makes unnamed files it leaves nothing, since a
+# file gets a name only as it replaces its target. The kill comes once a result is being written.
+got=$(mkdir -p $d/kl/in; for i in 1 2 3; do head -c 8M /dev/zero | tr '\0' 'k' >$d/kl/in/k$i.txt; done
+    "$r" -batch $d/kl/in save-folder=$d/kl/out enc=utf-16le 2>$d/kl.err &
+    pid=$!
+    until ls -l /proc/$pid/fd 2>/dev/null | grep -q "$d/kl/out/#" || compgen -G "$d/kl/out/.rs-*.tmp" >/dev/null; do
+        kill -0 $pid 2>/dev/null || break
+    done
+    kill -KILL $pid; wait $pid; echo rc=$?; cat $d/kl.err; find $d/kl -name '.rs-*' | wc -l)
+expect "a killed run leaves no hidden file" "rc=137
+0" "$got"
+
+# A settings file larger than any real one is refused unread, as an unreadable one is.
+err=$( (truncate -s 17M $d/huge.rsx; printf 'h\r\n' >$d/h.txt; $r -batch $d/huge.rsx $d/h.txt lb=lf; echo rc=$? >&3) 3>$d/rch 2>&1 >/dev/null)
+got=$(cat $d/rch; printf '%s\n' "$err" | sed "s|^[^:]*: $d/||"; od -An -c $d/h.txt)
+expect "oversized settings file" "rc=2
+huge.rsx: the settings file cannot be read
+   h  \r  \n" "$got"
+
+# On a small file system whose free room holds one file beside the one it replaces, but not all of
+# them at once, every file is converted: what waits is committed before the room runs out.
+mkdir -p $d/fs
+if mount -t tmpfs -o size=12m tmpfs $d/fs 2>/dev/null; then
+    trap 'umount $d/fs 2>/dev/null; rm -rf "$d"' EXIT
+    got=$(for i in 1 2 3 4; do head -c 2M /dev/zero | tr '\0' 'f' >$d/fs/f$i.txt; done
+        $r -batch $d/fs enc=utf-8 bom=1 2>&1; echo rc=$?; for i in 1 2 3 4; do head -c 3 $d/fs/f$i.txt | od -An -tx1; done; ls -A $d/fs | wc -l)
+    umount $d/fs
+    expect "files that fit one by one" "rc=0
+ ef bb bf
+ ef bb bf
+ ef bb bf
+ ef bb bf
+4" "$got"
+fi
+
 exit $((failures > 0))

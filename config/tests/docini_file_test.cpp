@@ -78,6 +78,28 @@ namespace {
         EXPECT_EQ(TDocINI::CreateFromFile(folder / "one.rsx").ReadString("s", "k", ""), "v");
     }
 
+    // A file beyond the limit is refused as an unreadable one is, before a byte of it is read; one
+    // at the limit is read. The files are sparse, so they cost no disk.
+    TEST(DocINIFiles, AFileLargerThanTheLimitIsRefusedUnread)
+    {
+        TTempFolder folder;
+        const std::string header = "[s]\nk=v\n";
+        for (const uint64_t size : { kSettingsFileSizeLimit, kSettingsFileSizeLimit + 1 }) {
+            SCOPED_TRACE(size);
+            const std::string path = folder / "big.rsx";
+            WriteBytes(path, header);
+            std::filesystem::resize_file(path, size);
+            TDocINI document;
+            if (size > kSettingsFileSizeLimit) {
+                EXPECT_THROW((void)document.LoadFromFile(path), EFileError);
+                EXPECT_TRUE(document.Sections.empty());
+            } else {
+                ASSERT_TRUE(document.LoadFromFile(path));
+                EXPECT_EQ(document.ReadString("s", "k", ""), "v");
+            }
+        }
+    }
+
     TEST(DocINISaving, CreatesMissingFoldersAndWritesUtf8WithCrLfAndNoBom)
     {
         TTempFolder folder;

@@ -1,7 +1,9 @@
 // Tests of replacing many files with one wait for the disk: each file reaches its target only after
-// it was flushed, the group names the file now at each target, a file that vanished before the
-// commit keeps its target, and an abandoned group leaves nothing behind. The process runs with few
-// descriptors allowed, so that a group holds some of its files open and has to reopen the others.
+// it was flushed, the group names the file now at each target, an unnamed file gets a name only at
+// the commit, a file that vanished before the commit keeps its target, an abandoned group leaves
+// nothing behind, and a group asks to be committed once it holds its limit of bytes or its target's
+// file system lacks room for the next file. The process runs with few descriptors allowed, so that
+// a group holds some of its files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
 #include "testsupport/TestSupport.h"
@@ -9,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -46,18 +50,122 @@ namespace {
         return names;
     }
 
+    // Adds bytes as the new content of target to the group.
+    void AddFile(TFileWriteGroup& group, const std::string& target, const std::string& bytes, uint64_t tag)
+    {
+        TAtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(target));
+        ASSERT_TRUE(writer.Write(bytes.data(), bytes.size()));
+        ASSERT_TRUE(writer.CloseUnflushed());
+        group.Add(std::move(writer), tag);
+    }
+
     // Writes "new i" for each file into the group, over targets that hold "old i".
     void FillGroup(const TTempFolder& folder, TFileWriteGroup& group)
     {
         for (int i = 0; i < kFiles; ++i) {
             WriteBytes(folder / Name(i), "old " + std::to_string(i));
-            TAtomicFileWriter writer;
-            ASSERT_TRUE(writer.Open(folder / Name(i)));
-            const std::string bytes = "new " + std::to_string(i);
-            ASSERT_TRUE(writer.Write(bytes.data(), bytes.size()));
-            ASSERT_TRUE(writer.CloseUnflushed());
-            group.Add(std::move(writer), uint64_t(i));
+            AddFile(group, folder / Name(i), "new " + std::to_string(i), uint64_t(i));
         }
+    }
+
+    // Temporary files take the named form while one lives, as on a file system that makes no
+    // unnamed files.
+    struct TNamedTemporaries
+    {
+        TNamedTemporaries() { SetUnnamedTemporariesForTesting(false); }
+        ~TNamedTemporaries() { SetUnnamedTemporariesForTesting(true); }
+    };
+
+    // Unnamed files are named only when committed, except those the group cannot hold open, which
+    // need a name to be found again; in the named form every pending file shows.
+    TEST(FileWriteGroup, APendingFileHasANameOnlyWhereItNeedsOne)
+    {
+        const size_t heldOpen = kDescriptorsAllowed / 2;
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed);
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-group");
+            TFileWriteGroup group;
+            FillGroup(folder, group);
+            EXPECT_EQ(NamesIn(folder).size(), size_t(kFiles) + (unnamed ? kFiles - heldOpen : kFiles));
+            for (const TFileWriteGroup::TCommitted& committed : group.Commit())
+                EXPECT_TRUE(committed.result);
+            EXPECT_EQ(NamesIn(folder).size(), size_t(kFiles));
+            EXPECT_EQ(ReadBytes(folder / Name(0)), "new 0");
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
+    TEST(FileWriteGroup, IsFullOnceItHoldsItsLimitOfBytes)
+    {
+        TTempFolder folder("rs-group");
+        TFileWriteGroup group({}, 100);
+        AddFile(group, folder / "a", std::string(60, 'a'), 0);
+        EXPECT_EQ(group.PendingBytes(), 60u);
+        EXPECT_FALSE(group.Full());
+        AddFile(group, folder / "b", std::string(40, 'b'), 1);
+        EXPECT_TRUE(group.Full());
+        EXPECT_EQ(group.Commit().size(), 2u);
+        EXPECT_EQ(group.PendingBytes(), 0u);
+        EXPECT_FALSE(group.Full());
+    }
+
+    // The next file needs room for twice its source and a megabyte; a group that holds nothing, or
+    // a file system that cannot tell its room, never asks for a commit. Where the last answer leaves
+    // room to spare, the file system is not asked again for the next file.
+    TEST(FileWriteGroup, AsksForACommitWhenTheTargetsFileSystemLacksRoomForTheNextFile)
+    {
+        constexpr uint64_t kMiB = uint64_t(1) << 20;
+        TTempFolder folder("rs-group");
+        std::optional<uint64_t> free = 10 * kMiB;
+        std::string askedFor;
+        int asked = 0;
+        TFileWriteGroup group([&](const std::string& at) {
+            askedFor = at;
+            ++asked;
+            return free;
+        });
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", 100 * kMiB));
+        AddFile(group, folder / "a", "a", 0);
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", 4 * kMiB + kMiB / 2));
+        EXPECT_EQ(askedFor, folder.path().string());
+        EXPECT_TRUE(group.LacksRoomFor(folder / "next", 5 * kMiB));
+        free.reset();
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", 100 * kMiB));
+        free = 1000 * kMiB;
+        asked = 0;
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", kMiB));
+        AddFile(group, folder / "b", "b", 1);
+        EXPECT_FALSE(group.LacksRoomFor(folder / "next", kMiB));
+        EXPECT_EQ(asked, 1);
+        (void)group.Commit();
+    }
+
+    // The room is asked of the file system the target is on, through a folder still to be made too:
+    // a small memory file system holds one file of 2 MiB beside the one it replaces, not two.
+    TEST(FileWriteGroup, TheRoomIsThatOfTheTargetsFileSystem)
+    {
+        TTempFolder folder("rs-group");
+        const std::string mounted = folder.path().string();
+        if (::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=8m") != 0)
+            GTEST_SKIP() << "no file system may be mounted here";
+        struct TUnmount
+        {
+            const std::string& at;
+            ~TUnmount() { ::umount2(at.c_str(), MNT_DETACH); }
+        } unmount { mounted };
+        constexpr size_t kMiB = size_t(1) << 20;
+        WriteBytes(folder / "a", std::string(2 * kMiB, 'o'));
+        TFileWriteGroup group;
+        AddFile(group, folder / "a", std::string(2 * kMiB, 'n'), 0);
+        // About 4 MiB are left: enough for a source of 1 MiB, not for one of 2 MiB.
+        EXPECT_FALSE(group.LacksRoomFor(folder / "new/b", kMiB));
+        EXPECT_TRUE(group.LacksRoomFor(folder / "new/b", 2 * kMiB));
+        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].result);
+        EXPECT_EQ(ReadBytes(folder / "a"), std::string(2 * kMiB, 'n'));
     }
 
     TEST(FileWriteGroup, CommitReplacesEveryTargetAndNamesTheFileNowThere)
@@ -87,6 +195,8 @@ namespace {
     // cannot be made durable: its target stays, and every other file is replaced.
     TEST(FileWriteGroup, AVanishedFileKeepsItsTargetWhetherHeldOpenOrNot)
     {
+        // Only a named file can vanish.
+        const TNamedTemporaries named;
         TTempFolder folder("rs-group");
         const std::set<std::string> targets = [&] {
             std::set<std::string> names;
@@ -124,10 +234,12 @@ namespace {
     TEST(FileWriteGroup, AGroupNeverCommittedLeavesEveryTargetAsItWas)
     {
         TTempFolder folder("rs-group");
-        {
+        for (const bool unnamed : { true, false }) {
+            SetUnnamedTemporariesForTesting(unnamed);
             TFileWriteGroup group;
             FillGroup(folder, group);
         }
+        SetUnnamedTemporariesForTesting(true);
         EXPECT_EQ(NamesIn(folder).size(), size_t(kFiles));
         for (int i = 0; i < kFiles; ++i)
             EXPECT_EQ(ReadBytes(folder / Name(i)), "old " + std::to_string(i));

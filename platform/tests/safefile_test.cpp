@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,6 +188,55 @@ namespace {
         // Back at the start, everything there is now comes again.
         reader->Rewind();
         EXPECT_EQ(reader->ReadToEnd(), "0123456789abc");
+    }
+
+    // A writer that changes bytes in the middle and sets the time of last change back leaves size,
+    // file and that time as they were; the status change time, which no user can set, still moved.
+    TEST_F(SafeFileTest, AChangeWhoseTimeWasSetBackIsSeen)
+    {
+        write(path("file"), std::string(64, 'a'));
+        std::optional<TFileReader> reader = TFileReader::Open(path("file"));
+        ASSERT_TRUE(reader.has_value());
+        struct stat before;
+        ASSERT_EQ(::stat(path("file").c_str(), &before), 0);
+        {
+            const int fd = ::open(path("file").c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "bbbbbbbb", 8, 28), 8);
+            ::close(fd);
+        }
+        const struct timespec times[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("file").c_str(), times, 0), 0);
+        struct stat after;
+        ASSERT_EQ(::stat(path("file").c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_FALSE(reader->Unchanged());
+    }
+
+    // Where the file system makes files without a name, the new content has none until the write
+    // is committed, so nothing could be left behind; the named form, for the other file systems,
+    // shows a hidden temporary file until then. Either way only the target is left.
+    TEST_F(SafeFileTest, ANewContentIsNamedOnlyWhenCommittedWhereTheFileSystemAllows)
+    {
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed);
+            SetUnnamedTemporariesForTesting(unnamed);
+            write(path("target"), "old");
+            TAtomicFileWriter writer;
+            ASSERT_TRUE(writer.Open(path("target")));
+            ASSERT_TRUE(writer.Write("new", 3));
+            const std::vector<std::string> pending = names();
+            ASSERT_EQ(pending.size(), unnamed ? 1u : 2u);
+            if (!unnamed) {
+                EXPECT_TRUE(pending[0].starts_with(".rs-") && pending[0].ends_with(".tmp")) << pending[0];
+            }
+            EXPECT_TRUE(writer.Commit());
+            EXPECT_EQ(read(path("target")), "new");
+            EXPECT_EQ(names(), (std::vector<std::string> { "target" }));
+        }
+        SetUnnamedTemporariesForTesting(true);
     }
 
     // A replaced file keeps its owner and its whole mode, also bits a new file would never get.

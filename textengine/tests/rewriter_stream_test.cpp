@@ -646,7 +646,13 @@ namespace {
     TEST(TFileWriteGroup, AFileThatCannotBeFlushedKeepsItsTargetAndTheOthersAreRenamed)
     {
         // The temporary file of out1 vanishes before the commit, as if its write had failed late: it
-        // cannot be made durable, so its target stays; the files around it are still replaced.
+        // cannot be made durable, so its target stays; the files around it are still replaced. Only
+        // a named temporary file can vanish, so the writes take the named form.
+        SetUnnamedTemporariesForTesting(false);
+        struct TRestore
+        {
+            ~TRestore() { SetUnnamedTemporariesForTesting(true); }
+        } restore;
         TTempFolder folder("rs-stream");
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i);

@@ -1,0 +1,132 @@
+// The list of waiting temporary files and the signal handling that removes them; see TemporaryFiles.h.
+//
+// A signal handler may only make async-signal-safe calls, and it interrupts whatever the thread was
+// doing, the list's own changes included. So the handler only writes the signal's number into a
+// pipe; a thread of its own waits on the other end and does the clean-up as ordinary code: it takes
+// the list's lock (so no file is being made or renamed meanwhile, and none will be afterwards),
+// removes every listed file and ends the process.
+#include "platform/TemporaryFiles.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace rs {
+
+namespace {
+
+    struct TListState
+    {
+        std::mutex mutex;
+        std::unordered_set<std::string> paths;
+    };
+
+    // Never destroyed: a signal may arrive while the process's static objects are being torn down.
+    TListState& ListState()
+    {
+        static TListState* const state = new TListState;
+        return *state;
+    }
+
+    std::atomic<int> g_signalPipe { -1 };
+    // The process that set the handling up. A child made by fork keeps the handler until it starts
+    // another program, but not the thread that cleans up, and its signal is no reason for the
+    // parent to end.
+    std::atomic<pid_t> g_owner { 0 };
+
+    constexpr int kHandledSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
+    void OnSignal(int signal)
+    {
+        const int savedErrno = errno;
+        if (::getpid() != g_owner.load()) {
+            // The child ends as the signal would have ended it without us.
+            ::signal(signal, SIG_DFL);
+            ::raise(signal);
+        } else {
+            const unsigned char number = static_cast<unsigned char>(signal);
+            [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe.load(), &number, 1);
+        }
+        errno = savedErrno;
+    }
+
+    void CleanUpOnSignal(int readEnd)
+    {
+        unsigned char number = 0;
+        for (;;) {
+            const ssize_t got = ::read(readEnd, &number, 1);
+            if (got == 1)
+                break;
+            if (got < 0 && errno == EINTR)
+                continue;
+            return; // The pipe failed: the signals keep ending the process, only without clean-up.
+        }
+        TListState& state = ListState();
+        // Kept locked until the end: nothing is made or renamed any more.
+        state.mutex.lock();
+        for (const std::string& path : state.paths)
+            ::unlink(path.c_str());
+        ::_exit(128 + number);
+    }
+
+    void SetUpSignalHandling()
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        TFileDescriptor readEnd(ends[0]);
+        TFileDescriptor writeEnd(ends[1]);
+        // A full pipe already holds a signal the clean-up will see; the handler never waits.
+        if (::fcntl(writeEnd.Get(), F_SETFL, O_NONBLOCK) != 0)
+            return;
+        try {
+            std::thread(CleanUpOnSignal, readEnd.Get()).detach();
+        } catch (const std::system_error&) {
+            return;
+        }
+        (void)readEnd.Release();
+        g_owner.store(::getpid());
+        g_signalPipe.store(writeEnd.Release());
+        for (const int signal : kHandledSignals) {
+            struct sigaction current
+            {
+            };
+            if (::sigaction(signal, nullptr, &current) != 0)
+                continue;
+            // Only the default (ending the process) is replaced; a signal ignored on purpose, or
+            // handled by someone else, stays so.
+            if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction action
+            {
+            };
+            action.sa_handler = OnSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            (void)::sigaction(signal, &action, nullptr);
+        }
+    }
+
+} // namespace
+
+TTemporaryFilesLock::TTemporaryFilesLock()
+    : m_lock(ListState().mutex)
+{ }
+
+void ListTemporaryFile(const std::string& path)
+{
+    static std::once_flag setUp;
+    std::call_once(setUp, SetUpSignalHandling);
+    ListState().paths.insert(path);
+}
+
+void UnlistTemporaryFile(const std::string& path) { ListState().paths.erase(path); }
+
+} // namespace rs
