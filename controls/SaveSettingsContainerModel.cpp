@@ -3,6 +3,7 @@
 
 #include "config/KVLDocINI.h"
 #include "foundation/KVLBasic.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <filesystem>
@@ -141,9 +142,14 @@ bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, s
     m_creator.Clear();
     m_creator.SetFolderNew(m_valFolder);
     m_creator.SetNameNew(m_valName);
-    // The extension is the format's text before its first blank ("TXT - Text" gives TXT).
+    // The extension is the format's text before its first blank. An entry of the format list
+    // ("TXT - Text") names its extension in capitals to be read, and gives it in lower case as
+    // files are usually named; an extension the user typed is used exactly as typed.
     const std::string format = TrimControlAndSpace(m_valFormat);
-    m_creator.SetExtensionNew(format.substr(0, format.find(' ')));
+    const size_t blank = format.find(' ');
+    const bool listEntry = blank != std::string::npos && format.compare(blank, 3, " - ") == 0;
+    const std::string extension = format.substr(0, blank);
+    m_creator.SetExtensionNew(listEntry ? UTF8LowerCase(extension) : extension);
     m_creator.FileCount = FileInfoFileCount;
     m_creator.FileNumber = FileInfoFileNumber;
     const TDateTime moment = RunDateTime ? *RunDateTime : (Clock ? Clock() : CurrentLocalDateTime());

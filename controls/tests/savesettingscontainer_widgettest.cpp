@@ -67,8 +67,8 @@ TEST_F(StoragePanel, PreviewsCreateNothingAndTheFlagCreatesNestedFolders)
     panel.SetValFormat("TXT - Text");
     panel.RunDateTime = At(2024, 3, 5, 14, 5, 9);
     const std::string source = Temp() + "/in/a.dat";
-    // A given extension is used as typed.
-    const std::string expected = Temp() + "/out/2024/" + m_temp.path().filename().string() + "/a.TXT";
+    // An entry of the format list gives its extension in lower case.
+    const std::string expected = Temp() + "/out/2024/" + m_temp.path().filename().string() + "/a.txt";
     std::string target;
     EXPECT_TRUE(panel.GetOutputFileName(source, target, false));
     EXPECT_EQ(target, expected);
@@ -142,7 +142,8 @@ TEST_F(StoragePanel, FormatReachesTheCreatorAsItsFirstWord)
     std::string target;
     panel.SetValFormat("PNG - Portable Network Graphics");
     EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
-    EXPECT_EQ(target, "/out/007.PNG");
+    EXPECT_EQ(target, "/out/007.png");
+    // A typed extension is used exactly as typed.
     panel.SetValFormat("  TXT \t");
     EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
     EXPECT_EQ(target, "/out/007.TXT");
