@@ -11,6 +11,7 @@
 #include "platform/Integers.h"
 #include "textengine/HtmlTextFunctions.h"
 #include "textengine/KVLCharUtils.h"
+#include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLRegExprHelpers.h"
 #include "textengine/KVLRewriterObjectsText.h"
 #include "textengine/TransliterationTables.h"
@@ -367,8 +368,10 @@ bool TRewriterObj::FileSplitPiecesMayBeWritten(const std::vector<std::pair<std::
 
 bool TRewriterObj::SaveToFileSplit(const std::string& fileName, CodePageId codePage, bool writeBom)
 {
+    // A split whose search was given up found no separator, so its one piece would be the whole text.
+    const uint64_t givenUpBefore = RegExprSearchesGivenUp();
     const auto pieces = FileSplitPieces(fileName);
-    if (!FileSplitPiecesMayBeWritten(pieces))
+    if (RegExprSearchesGivenUp() != givenUpBefore || !FileSplitPiecesMayBeWritten(pieces))
         return false;
     bool result = true;
     for (const auto& [name, piece] : pieces) {

@@ -221,6 +221,10 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     // pieces are new files, so writing any of them is a change.
     if (ActionFileSplit && !FileSplitText.empty()) {
         const auto pieces = FileSplitPieces(fileName);
+        if (RegExprSearchesGivenUp() != givenUpBefore) {
+            FailureReason = kReasonSearchGaveUp;
+            return 9;
+        }
         if (!utf8Target) {
             for (const auto& piece : pieces) {
                 uint64_t lost = 0;
