@@ -6,10 +6,14 @@
 // leaving it gives back Text, which the tree was read from. A table that the document refuses (past
 // its size bound) leaves the text in the model it was in: the document it came from was only read,
 // and the lines are not touched by joining them, so nothing is lost. Leaving a tree that no step
-// changed keeps the text it was read from as it is.
+// changed keeps the text it was read from as it is; a tree that a step changed is written back into
+// that text, so that everything outside what the step removed or changed stays byte for byte.
 #include "textengine/KVLDocCSV.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLRewriterObjects.h"
+
+#include <functional>
+#include <string>
 
 namespace rs {
 
@@ -22,7 +26,8 @@ bool TRewriterObj::SwitchWithDocuments(uint8_t model)
     else if (from == kTextModelCSV)
         Text = m_docCSV->SaveToText();
     else if (from == kTextModelDOM && m_docDOMChanged)
-        Text = m_docDOM->SaveToText();
+        Text = std::hash<std::string>()(Text) == m_docDOMSourceHash ? m_docDOM->SaveKeepingSource(Text)
+                                                                    : m_docDOM->SaveToText();
     TextModel = kTextModelPlain;
     if (model == kTextModelPlain)
         return true;
@@ -55,6 +60,7 @@ bool TRewriterObj::SwitchWithDocuments(uint8_t model)
         m_docDOM->Clear();
         m_docDOM->LoadFromText(Text);
         m_docDOMChanged = false;
+        m_docDOMSourceHash = std::hash<std::string>()(Text);
         TextModel = kTextModelDOM;
         return !m_docDOM->Document()->IsEmpty();
     }

@@ -466,6 +466,40 @@ namespace {
         });
     }
 
+    // A quoted attribute value is read whole, whatever it holds, and a removal writes back every
+    // byte outside what it removed or changed: blanks, quoting and spacing inside other tags alike.
+    TEST(TRewriterObjXML, QuotedValuesAndTheTextAroundAChangeStayAsWritten)
+    {
+        const auto removeB = [](TRewriterObj& r) {
+            r.ActionXMLRemoveNodes = true;
+            r.XMLRemoveNodesMatchingSelector = "b";
+        };
+        RunCases({
+            { "'>' in a double-quoted value", "<a title=\"x>y\"><b>1</b>z</a>", removeB, "<a title=\"x>y\">z</a>" },
+            { "'>' in a single-quoted value", "<a title='x>y'><b>1</b>z</a>", removeB, "<a title='x>y'>z</a>" },
+            { "'<' in a value", "<a t=\"<b>\" u='a<b'><b>1</b></a>", removeB, "<a t=\"<b>\" u='a<b'></a>" },
+            { "'/>' in a value", "<a t=\"/>\"><b>1</b>z</a>", removeB, "<a t=\"/>\">z</a>" },
+            { "each kind of quote inside the other", "<a t='say \"hi\"' u = \"it's\"><b/>z</a>", removeB,
+                "<a t='say \"hi\"' u = \"it's\">z</a>" },
+            { "no quotes: '>' ends the tag", "<a t=x>y<b>1</b></a>", removeB, "<a t=x>y</a>" },
+            { "quotes in text are text", "<p>it's <b>1</b> \"ok\" a=\"</p>", removeB, "<p>it's  \"ok\" a=\"</p>" },
+            { "a quote never closed is no value", "<a t=\"x><b>1</b></a>", removeB, "<a t=\"x></a>" },
+            { "blanks around the other text runs", "<c> x </c> <b>1</b>\n<d  k = 'v' />", removeB,
+                "<c> x </c> \n<d  k = 'v' />" },
+            { "end tags that closed nothing and open elements", "</x><p>1<b>2</b></q>  <i>", removeB,
+                "</x><p>1</q>  <i>" },
+            { "the attribute removed, the rest as written", "<p  id='1' class='c'> x <i  a='2'>y</i></p>",
+                [](TRewriterObj& r) {
+                    r.ActionXMLRemoveAttributes = true;
+                    r.XMLRemoveAttributesWithName = "id";
+                },
+                "<p class=\"c\"> x <i  a='2'>y</i></p>" },
+            { "empty elements removed, blanks between kept", "<r>\n  <p></p>\n  <q> t </q>\n</r>",
+                [](TRewriterObj& r) { r.ActionXMLRemoveNodes = r.XMLRemoveNodesEmpty = true; },
+                "<r>\n  \n  <q> t </q>\n</r>" },
+        });
+    }
+
     // Markup that forms no tag stays text: a removal elsewhere takes only the removed node.
     TEST(TRewriterObjXML, ARemovalKeepsBytesThatFormNoTag)
     {
