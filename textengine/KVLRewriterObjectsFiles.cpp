@@ -178,7 +178,8 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         return 9;
     }
 
-    // 5.-6.
+    // The text is compared in plain form: when neither it nor its encoding changed, saving only
+    // changes writes nothing.
     SetTextModel(kTextModelPlain);
     const bool textChanged = Text != LoadedText;
     if (SaveOnlyIfChanged && !encodingChanged && !textChanged)
@@ -252,7 +253,6 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     if (!written)
         return 10;
 
-    // 8.
     return sameBytesAsSource ? 2 : 1;
 }
 
