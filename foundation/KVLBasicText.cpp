@@ -2,6 +2,7 @@
 // searching and replacing (FastReplaceAll is the replace-all of nearly every subsystem, so it works on
 // whole buffers), word counting, digit and letter picking, undoing the line-break escapes of settings
 // values, word wrapping, and the test that tells text from binary content.
+#include "foundation/KVLBasicText.h"
 #include "foundation/KVLBasic.h"
 
 #include "platform/Ascii.h"
@@ -15,10 +16,10 @@ namespace rs {
 
 namespace {
 
-    bool isBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+    bool IsBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
     // Offset of the first occurrence of a non-empty needle at or after pos, or npos.
-    size_t findBytes(std::string_view text, size_t pos, std::string_view needle)
+    size_t FindBytes(std::string_view text, size_t pos, std::string_view needle)
     {
         const size_t at = textblocks::FindBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), pos,
             reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
@@ -50,9 +51,9 @@ std::string TrimControlAndSpace(std::string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && isBlankOrControl(text[begin]))
+    while (begin < end && IsBlankOrControl(text[begin]))
         ++begin;
-    while (end > begin && isBlankOrControl(text[end - 1]))
+    while (end > begin && IsBlankOrControl(text[end - 1]))
         --end;
     return std::string(text.substr(begin, end - begin));
 }
@@ -122,6 +123,22 @@ bool HasSubstring(std::string_view text, std::string_view part, bool ignoreCase)
     return text.find(part) != std::string_view::npos;
 }
 
+bool UpperCaseKeepsLengths(std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const TCodePoint cp = DecodeCodePoint(text, pos);
+        if (cp.valid && CodePointToUTF8(UpperCaseCodePoint(cp.value)).size() != cp.length)
+            return false;
+        pos += cp.length;
+    }
+    return true;
+}
+
 namespace {
 
     // The upper-case working copy of ReplaceTextUTF8. Upper-casing may change a character's byte
@@ -129,60 +146,44 @@ namespace {
     // text through a map instead of being applied as they are, so an occurrence always cuts out
     // exactly the characters that matched. When no length changes, which is nearly always, the
     // positions line up and the map stays empty.
-    struct CaseFoldedCopy
+    struct TCaseFoldedCopy
     {
-        std::string upper;
-        // For each byte of upper: the text offset of the character it belongs to; one more entry
+        std::string Upper;
+        // For each byte of Upper: the text offset of the character it belongs to; one more entry
         // for the end. Empty when every offset is its own.
-        std::vector<size_t> textOffset;
+        std::vector<size_t> TextOffset;
 
-        explicit CaseFoldedCopy(std::string_view text)
+        explicit TCaseFoldedCopy(std::string_view text)
         {
-            upper = UTF8UpperCase(text);
-            if (upper.size() == text.size() && sameLengths(text))
+            Upper = UTF8UpperCase(text);
+            if (Upper.size() == text.size() && UpperCaseKeepsLengths(text))
                 return;
-            textOffset.reserve(upper.size() + 1);
+            TextOffset.reserve(Upper.size() + 1);
             size_t pos = 0;
             while (pos < text.size()) {
                 const TCodePoint cp = DecodeCodePoint(text, pos);
                 const size_t mapped = cp.valid ? CodePointToUTF8(UpperCaseCodePoint(cp.value)).size() : cp.length;
-                textOffset.insert(textOffset.end(), mapped, pos);
+                TextOffset.insert(TextOffset.end(), mapped, pos);
                 pos += cp.length;
             }
-            textOffset.push_back(text.size());
+            TextOffset.push_back(text.size());
         }
 
-        static bool sameLengths(std::string_view text)
-        {
-            size_t pos = 0;
-            while (pos < text.size()) {
-                if (static_cast<unsigned char>(text[pos]) < 0x80) {
-                    ++pos;
-                    continue;
-                }
-                const TCodePoint cp = DecodeCodePoint(text, pos);
-                if (cp.valid && CodePointToUTF8(UpperCaseCodePoint(cp.value)).size() != cp.length)
-                    return false;
-                pos += cp.length;
-            }
-            return true;
-        }
+        // Text offset where an occurrence starting at Upper offset pos begins.
+        [[nodiscard]] size_t StartInText(size_t pos) const { return TextOffset.empty() ? pos : TextOffset[pos]; }
 
-        // Text offset where an occurrence starting at upper offset pos begins.
-        [[nodiscard]] size_t startInText(size_t pos) const { return textOffset.empty() ? pos : textOffset[pos]; }
-
-        // Text offset where an occurrence ending before upper offset pos ends: a cut inside a
+        // Text offset where an occurrence ending before Upper offset pos ends: a cut inside a
         // character's upper-case form takes the whole character.
-        [[nodiscard]] size_t endInText(size_t pos) const
+        [[nodiscard]] size_t EndInText(size_t pos) const
         {
-            if (textOffset.empty())
+            if (TextOffset.empty())
                 return pos;
-            if (pos == 0 || pos >= upper.size() || textOffset[pos] != textOffset[pos - 1])
-                return textOffset[std::min(pos, upper.size())];
-            const size_t owner = textOffset[pos];
-            while (pos < upper.size() && textOffset[pos] == owner)
+            if (pos == 0 || pos >= Upper.size() || TextOffset[pos] != TextOffset[pos - 1])
+                return TextOffset[std::min(pos, Upper.size())];
+            const size_t owner = TextOffset[pos];
+            while (pos < Upper.size() && TextOffset[pos] == owner)
                 ++pos;
-            return textOffset[pos];
+            return TextOffset[pos];
         }
     };
 
@@ -206,18 +207,18 @@ std::string ReplaceTextUTF8(std::string_view text, std::string_view oldText, std
         return out;
     }
 
-    const CaseFoldedCopy copy(text);
+    const TCaseFoldedCopy copy(text);
     const std::string oldUpper = UTF8UpperCase(oldText);
     std::string out;
     out.reserve(text.size());
     size_t searchFrom = 0; // in the working copy
     size_t copiedTo = 0; // in the text
     for (;;) {
-        const size_t at = copy.upper.find(oldUpper, searchFrom);
+        const size_t at = copy.Upper.find(oldUpper, searchFrom);
         if (at == std::string::npos)
             break;
-        const size_t start = std::max(copy.startInText(at), copiedTo);
-        const size_t end = std::max(copy.endInText(at + oldUpper.size()), start);
+        const size_t start = std::max(copy.StartInText(at), copiedTo);
+        const size_t end = std::max(copy.EndInText(at + oldUpper.size()), start);
         out.append(text.substr(copiedTo, start - copiedTo));
         out.append(newText);
         copiedTo = end;
@@ -238,8 +239,8 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     // 1. Equal lengths: one copy, occurrences overwritten in place.
     if (newText.size() == oldSize) {
         std::string out(text);
-        for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
-             at = findBytes(text, at + oldSize, oldText))
+        for (size_t at = FindBytes(text, 0, oldText); at != std::string_view::npos;
+             at = FindBytes(text, at + oldSize, oldText))
             std::memcpy(out.data() + at, newText.data(), oldSize);
         return out;
     }
@@ -247,8 +248,8 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     // 2 and 3. Other lengths: the occurrences are counted first, so the result is allocated once at
     // its final size and filled with block copies between them.
     size_t count = 0;
-    for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
-         at = findBytes(text, at + oldSize, oldText))
+    for (size_t at = FindBytes(text, 0, oldText); at != std::string_view::npos;
+         at = FindBytes(text, at + oldSize, oldText))
         ++count;
     if (count == 0)
         return std::string(text);
@@ -256,8 +257,8 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     out.resize(text.size() - count * oldSize + count * newText.size());
     char* write = out.data();
     size_t copiedTo = 0;
-    for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
-         at = findBytes(text, at + oldSize, oldText)) {
+    for (size_t at = FindBytes(text, 0, oldText); at != std::string_view::npos;
+         at = FindBytes(text, at + oldSize, oldText)) {
         std::memcpy(write, text.data() + copiedTo, at - copiedTo);
         write += at - copiedTo;
         if (!newText.empty())
@@ -274,7 +275,7 @@ void FastReplaceAllInPlace(std::string& text, std::string_view oldText, std::str
     const size_t oldSize = oldText.size();
     if (oldSize == 0)
         return;
-    size_t at = findBytes(text, 0, oldText);
+    size_t at = FindBytes(text, 0, oldText);
     if (at == std::string_view::npos)
         return;
     if (newText.size() > oldSize) {
@@ -292,7 +293,7 @@ void FastReplaceAllInPlace(std::string& text, std::string_view oldText, std::str
             std::memcpy(data + write, newText.data(), newText.size());
         write += newText.size();
         read = at + oldSize;
-        at = findBytes(text, read, oldText);
+        at = FindBytes(text, read, oldText);
     }
     std::memmove(data + write, data + read, text.size() - read);
     text.resize(write + text.size() - read);
@@ -341,7 +342,7 @@ namespace {
 
     // One escape letter of UnescapeLineBreaks: backslash+letter becomes the control byte, and a
     // doubled backslash in front of the letter keeps the two characters backslash+letter.
-    std::string unescapeOne(std::string_view text, bool hasDoubled, char letter, char control)
+    std::string UnescapeOne(std::string_view text, bool hasDoubled, char letter, char control)
     {
         const std::string escape { '\\', letter };
         const std::string controlText(1, control);
@@ -369,8 +370,8 @@ std::string UnescapeLineBreaks(std::string_view text)
     // 2 and 3. Both doubled-backslash tests look at the text as it was passed in.
     const bool doubledR = text.find("\\\\r") != std::string_view::npos;
     const bool doubledN = text.find("\\\\n") != std::string_view::npos;
-    const std::string afterR = unescapeOne(text, doubledR, 'r', '\r');
-    return unescapeOne(afterR, doubledN, 'n', '\n');
+    const std::string afterR = UnescapeOne(text, doubledR, 'r', '\r');
+    return UnescapeOne(afterR, doubledN, 'n', '\n');
 }
 
 std::string WordWrap(std::string_view text, int32_t width, const TByteSet& breakSet, std::string_view lineBreak)

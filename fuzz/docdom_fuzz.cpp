@@ -1,6 +1,7 @@
 // Fuzz target for the markup document, which parses HTML and XML from outside files. Any bytes must
 // load into a consistent tree that holds nothing the text did not hold (no reference is expanded)
-// and saves to a bounded text; a selector read from the input must match consistently and drive
+// and saves to a bounded text; written back into its own text, the tree gives that text, and after
+// the removals no more than it. A selector read from the input must match consistently and drive
 // the removal walks without harm. Separately, the input drives a writer of markup that avoids every
 // change saving makes, and that markup must save back unchanged.
 #include <cstdint>
@@ -107,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(bytes.substr(0, doc.Prolog.size()) == doc.Prolog);
     const std::string saved = doc.SaveToText();
     Require(saved.size() <= 4 * size + 16);
+    // Written back into its own text, an unchanged tree gives that text byte for byte.
+    const std::string input(bytes);
+    Require(doc.SaveKeepingSource(input) == input);
     std::vector<rs::TDOMNode*> nodes = CheckTree(doc, bytes);
 
     // A selector from the input's last line, tested on the first nodes: a comma list matches
@@ -129,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     doc.Document()->RemoveBySelector(selector);
     CheckTree(doc, bytes);
     (void)doc.SaveToText();
+    // What the removals left is written into the text without adding to it: a start tag written
+    // anew has lost its attributes.
+    Require(doc.SaveKeepingSource(input).size() <= size);
 
     // Markup without any of the changes saving makes comes back unchanged.
     const std::string canonical = CanonicalMarkup(bytes);

@@ -168,7 +168,7 @@ void TDocCSV::Clear() { Cells.clear(); }
 
 bool TDocCSV::AppendRows(TStrArray2D rows)
 {
-    // 1-2. The table widens once, to the widest row.
+    // The table widens once, to the widest row.
     size_t width = Cells.empty() ? 0 : Cells.front().size();
     size_t newWidth = 0;
     int64_t rowsSize = 0;
@@ -196,13 +196,13 @@ bool TDocCSV::AppendRows(TStrArray2D rows)
         SetColumnCount(static_cast<int32_t>(newWidth));
         width = newWidth;
     }
-    // 3. One line per row, with exactly width cells.
+    // One line per row, with exactly width cells.
     Cells.reserve(Cells.size() + rows.size());
     for (TStrArray& row : rows) {
         row.resize(width);
         Cells.push_back(std::move(row));
     }
-    // 4.
+    // A table read in shortened form gets the values its rows left out from the rows above.
     if (ShortenedDataSetRead)
         FillDown(true);
     return true;

@@ -164,6 +164,7 @@ void TDOMNode::ClearChildren()
     // Each node taken from the pending list gives its children to the list before it is freed.
     TNodeList pending = std::move(m_children);
     m_children.clear();
+    m_removedSpans.clear();
     while (!pending.empty()) {
         std::unique_ptr<TDOMNode> node = std::move(pending.back());
         pending.pop_back();
@@ -239,6 +240,7 @@ std::unique_ptr<TDOMNode> TDOMNode::DeleteChild(int32_t index, bool freeIt)
         return nullptr;
     std::unique_ptr<TDOMNode> child = std::move(m_children[static_cast<size_t>(index)]);
     m_children.erase(m_children.begin() + index);
+    NoteRemoved(*child);
     for (size_t i = static_cast<size_t>(index); i < m_children.size(); ++i)
         m_children[i]->m_index = i;
     // A node out of the tree keeps no reference to its former parent, which may be freed before it.
@@ -269,6 +271,7 @@ void TDOMNode::RemoveChildrenAt(const std::vector<size_t>& indexes)
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (next < indexes.size() && indexes[next] == i) {
             ++next;
+            NoteRemoved(*m_children[i]);
             m_children[i]->Parent = nullptr;
             removed.push_back(std::move(m_children[i]));
         } else {
@@ -278,6 +281,14 @@ void TDOMNode::RemoveChildrenAt(const std::vector<size_t>& indexes)
     }
     m_children = std::move(kept);
     FreeNodes(removed);
+}
+
+void TDOMNode::NoteRemoved(const TDOMNode& child)
+{
+    if (child.m_source.Begin == TSourceSpan::kUnset)
+        return;
+    const std::pair<size_t, size_t> span(child.m_source.Begin, child.m_source.End);
+    m_removedSpans.insert(std::lower_bound(m_removedSpans.begin(), m_removedSpans.end(), span), span);
 }
 
 std::string TDOMNode::GetAttribute(const std::string& name) const
@@ -506,7 +517,8 @@ namespace {
 } // namespace
 
 // Design note: one pass over the bytes with the state of an open tag (where it and its name start,
-// where its name ends) and of a pending text run. A tag becomes a node only at its '>', and only
+// where its name ends) and of a pending text run; a quoted attribute value is passed over whole.
+// Every node notes where it stood in the text, for SaveKeepingSource. A tag becomes a node only at its '>', and only
 // then is the text before it added; bytes that turn out to form no tag (a '<' followed by a blank
 // or by '>', a tag cut off by another '<' or by the end of the text) simply stay in the text run,
 // so that they are saved again as they were. The names of the elements open on the current path
@@ -515,10 +527,12 @@ namespace {
 // path.
 bool TDocDOM::LoadFromText(const std::string& text)
 {
-    // 1. The old tree goes; the prolog is replaced only when the new text has one.
+    // The old tree goes; the prolog is replaced only when the new text has one.
     m_root->ClearChildren();
+    m_sourceSize = text.size();
+    m_root->m_source = TDOMNode::TSourceSpan();
 
-    // 2. A "<!" or "<?" anywhere makes everything before the first other tag the prolog; a comment
+    // A "<!" or "<?" anywhere makes everything before the first other tag the prolog; a comment
     // or section with a '<' inside counts as a whole. Without such a tag the whole text is prolog
     // and the tree stays empty, so saving gives it back.
     const size_t size = text.size();
@@ -536,13 +550,19 @@ bool TDocDOM::LoadFromText(const std::string& text)
         }
         if (first == std::string::npos) {
             Prolog = text;
-            return true;
+            start = size;
+        } else {
+            Prolog = text.substr(0, first);
+            start = first;
         }
-        Prolog = text.substr(0, first);
-        start = first;
     }
+    // The root's content is everything the scan reads.
+    TDOMNode::TSourceSpan& rootSource = m_root->m_source;
+    rootSource.Begin = rootSource.NameEnd = rootSource.AttributesBegin = rootSource.AttributesEnd = start;
+    rootSource.TagEnd = start;
+    rootSource.ContentEnd = rootSource.End = size;
 
-    // 3. The scan. Positions are byte offsets; kUnset marks a position not yet seen.
+    // The scan. Positions are byte offsets; kUnset marks a position not yet seen.
     constexpr ptrdiff_t kUnset = -1;
     TDOMNode* current = m_root.get();
     std::unordered_map<std::string, int32_t> openNames;
@@ -556,19 +576,27 @@ bool TDocDOM::LoadFromText(const std::string& text)
         ++openNames[node->TagName];
         current = node;
     };
-    const auto leave = [&]() {
+    // The current element ends: its content at contentEnd, its end tag (if any) at end.
+    const auto leave = [&](size_t contentEnd, size_t end) {
         auto found = openNames.find(current->TagName);
         if (found != openNames.end() && --found->second == 0)
             openNames.erase(found);
+        current->m_source.ContentEnd = contentEnd;
+        current->m_source.End = end;
+        current->m_source.Closing = current->ClosingType;
         current = current->Parent;
     };
     // The pending run up to (not including) position end becomes a text node.
     const auto addRun = [&](ptrdiff_t end) {
         if (runStart == kUnset)
             return;
-        if (end > runStart)
-            current->AddChild(text.substr(static_cast<size_t>(runStart), static_cast<size_t>(end - runStart)), dntText,
-                std::string());
+        if (end > runStart) {
+            TDOMNode* run
+                = current->AddChild(text.substr(static_cast<size_t>(runStart), static_cast<size_t>(end - runStart)),
+                    dntText, std::string());
+            run->m_source.Begin = static_cast<size_t>(runStart);
+            run->m_source.ContentEnd = run->m_source.End = static_cast<size_t>(end);
+        }
         runStart = kUnset;
     };
     // The bytes of the open tag form none, so they belong to the text run.
@@ -578,26 +606,26 @@ bool TDocDOM::LoadFromText(const std::string& text)
         inTag = false;
     };
 
-    // 5. An end tag closes the current element, or an open ancestor and every element inside it;
-    // those are then written without an end tag.
-    const auto endTag = [&](const std::string& name) {
+    // An end tag, from tagBegin to one past its '>' at tagEnd, closes the current element, or an
+    // open ancestor and every element inside it; those are then written without an end tag.
+    const auto endTag = [&](const std::string& name, size_t tagBegin, size_t tagEnd) {
         if (current->TagName == name) {
             if (current == m_root.get())
                 return;
-            leave();
+            leave(tagBegin, tagEnd);
             return;
         }
         if (openNames.find(name) == openNames.end())
             return;
         while (current->TagName != name) {
             current->ClosingType = dncNone;
-            leave();
+            leave(tagBegin, tagBegin);
         }
-        leave();
+        leave(tagBegin, tagEnd);
     };
 
-    // 4. A tag ending with the '>' at position i; False when its name comes out empty, so that it
-    // is no tag.
+    // A tag ending with the '>' at position i; False when its name comes out empty, so that it is
+    // no tag.
     const auto handleTag = [&](ptrdiff_t i) {
         if (nameEnd == kUnset)
             nameEnd = i - 1;
@@ -608,9 +636,10 @@ bool TDocDOM::LoadFromText(const std::string& text)
             return false;
         addRun(tagStart);
         std::string attributeText;
+        size_t from = static_cast<size_t>(nameEnd + 1);
+        size_t to = from; // one past the attribute text
         if (nameEnd < i - 1) {
-            size_t from = static_cast<size_t>(nameEnd + 1);
-            size_t to = static_cast<size_t>(i); // one past the attribute text
+            to = static_cast<size_t>(i);
             while (to > from && text[to - 1] == '/')
                 --to;
             while (from < to && IsBlankOrControl(text[from]))
@@ -620,17 +649,47 @@ bool TDocDOM::LoadFromText(const std::string& text)
             attributeText = text.substr(from, to - from);
         }
         if (name.front() == '/') {
-            endTag(name.substr(1));
+            endTag(name.substr(1), static_cast<size_t>(tagStart), static_cast<size_t>(i + 1));
             return true;
         }
+        const auto placed = [&](TDOMNode* element) {
+            TDOMNode::TSourceSpan& source = element->m_source;
+            source.Begin = static_cast<size_t>(tagStart);
+            source.NameEnd = static_cast<size_t>(nameEnd + 1);
+            source.AttributesBegin = from;
+            source.AttributesEnd = to;
+            source.TagEnd = source.ContentEnd = source.End = static_cast<size_t>(i + 1);
+            source.Closing = element->ClosingType;
+            return element;
+        };
         if (i >= 2 && text[static_cast<size_t>(i - 1)] == '/') {
             name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
             TDOMNode* element = current->AddChild(name, dntNode, attributeText);
             element->ClosingType = dncSelfClosing;
+            placed(element);
             return true;
         }
-        enter(current->AddChild(name, dntNode, attributeText));
+        enter(placed(current->AddChild(name, dntNode, attributeText)));
         return true;
+    };
+
+    // A quote that stands after the '=' of an attribute opens a value that runs to the next quote
+    // of its kind; '<', '>' and '/' inside it are part of the value. A quote that is never closed
+    // is an ordinary byte, and once one kind was found unclosed it is not looked for again.
+    bool unclosed[2] = { false, false };
+    const auto quotedValueEnd = [&](size_t at) {
+        const bool single = text[at] == '\'';
+        if (unclosed[single] || !inTag || nameEnd == kUnset)
+            return std::string::npos;
+        size_t before = at;
+        while (before > static_cast<size_t>(nameStart) && IsBlankOrControl(text[before - 1]))
+            --before;
+        if (before == 0 || text[before - 1] != '=')
+            return std::string::npos;
+        const size_t close = text.find(text[at], at + 1);
+        if (close == std::string::npos)
+            unclosed[single] = true;
+        return close;
     };
 
     for (size_t u = start; u < size; ++u) {
@@ -657,6 +716,15 @@ bool TDocDOM::LoadFromText(const std::string& text)
             if (inTag && nameEnd == kUnset)
                 nameEnd = i - 1;
             break;
+        case '"':
+        case '\'': {
+            const size_t close = quotedValueEnd(u);
+            if (close != std::string::npos)
+                u = close;
+            else if (!inTag && runStart == kUnset)
+                runStart = i;
+            break;
+        }
         case '>':
             if (inTag) {
                 if (handleTag(i))
@@ -675,11 +743,15 @@ bool TDocDOM::LoadFromText(const std::string& text)
             break;
         }
     }
-    // 6. An unfinished tag and the text after the last tag stay text; open elements keep their end
-    // tags.
+    // An unfinished tag and the text after the last tag stay text; open elements are written with
+    // their end tags, which the text did not have.
     if (inTag)
         keepTagAsText();
     addRun(static_cast<ptrdiff_t>(size));
+    for (TDOMNode* open = current; open != m_root.get(); open = open->Parent) {
+        open->m_source.ContentEnd = open->m_source.End = size;
+        open->m_source.Closing = open->ClosingType;
+    }
     return true;
 }
 
@@ -687,6 +759,97 @@ std::string TDocDOM::SaveToText() const
 {
     std::string out = Prolog;
     AppendOuterMarkup(out, *m_root);
+    return out;
+}
+
+// Design note: the walk goes over the tree as it is now and over the text it was read from at
+// once. Between two children it copies the text's bytes that belong to no child (blanks, end tags
+// that closed nothing), leaving out the spans of children that were removed; a child is written
+// from its own bytes again, or anew where it has none or where its name, attributes or closing
+// changed. A text node writes its text, which is its bytes unless it was changed.
+std::string TDocDOM::SaveKeepingSource(const std::string& source) const
+{
+    if (source.size() != m_sourceSize || m_root->m_source.Begin == TDOMNode::TSourceSpan::kUnset)
+        return SaveToText();
+    using TSpan = TDOMNode::TSourceSpan;
+    std::string out = Prolog;
+    out.reserve(source.size());
+    const auto appendSource = [&](size_t from, size_t to) { out.append(source, from, to - from); };
+    // The bytes from..to of the node's content that belong to no child still there.
+    const auto appendGap = [&](const TDOMNode& node, size_t from, size_t to) {
+        for (const auto& [begin, end] : node.m_removedSpans) {
+            if (end <= from || begin >= to)
+                continue;
+            if (begin > from)
+                appendSource(from, begin);
+            from = std::max(from, end);
+        }
+        if (to > from)
+            appendSource(from, to);
+    };
+    // Whether an element's start tag is still the one it was read from.
+    const auto sameStartTag = [&](const TDOMNode& node) {
+        const TSpan& span = node.m_source;
+        std::string written = source.substr(span.Begin + 1, span.NameEnd - span.Begin - 1);
+        if (span.Closing == dncSelfClosing)
+            written.erase(std::remove(written.begin(), written.end(), '/'), written.end());
+        if (written != node.TagName)
+            return false;
+        TKeyValueArrayObj attributes;
+        if (span.AttributesEnd > span.AttributesBegin)
+            attributes.ParseAttributes(source.substr(span.AttributesBegin, span.AttributesEnd - span.AttributesBegin));
+        const auto& now = node.Attributes.Items;
+        const auto& then = attributes.Items;
+        return now.size() == then.size()
+            && std::equal(now.begin(), now.end(), then.begin(),
+                [](const auto& a, const auto& b) { return a.Key == b.Key && a.Value == b.Value; });
+    };
+
+    struct TFrame
+    {
+        const TDOMNode* node;
+        size_t next; // the next child to write
+        size_t cursor; // the first byte of the node's content not yet written
+    };
+    std::vector<TFrame> stack;
+    stack.push_back({ m_root.get(), 0, m_root->m_source.TagEnd });
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        const TDOMNode& node = *frame.node;
+        const TSpan& span = node.m_source;
+        if (frame.next == node.m_children.size()) {
+            appendGap(node, frame.cursor, span.ContentEnd);
+            appendSource(span.ContentEnd, span.End);
+            stack.pop_back();
+            continue;
+        }
+        const TDOMNode& child = *node.m_children[frame.next++];
+        const TSpan& childSpan = child.m_source;
+        // A child that was made anew, or that stands elsewhere than the text says, is written as
+        // the tree has it.
+        if (childSpan.Begin == TSpan::kUnset || childSpan.Begin < frame.cursor || childSpan.End > span.ContentEnd) {
+            AppendOuterMarkup(out, child);
+            continue;
+        }
+        appendGap(node, frame.cursor, childSpan.Begin);
+        frame.cursor = childSpan.End;
+        if (child.NodeType == dntText) {
+            out += child.Text;
+            continue;
+        }
+        // An element whose closing changed, or one written as a single tag that now has content,
+        // is written as the tree has it.
+        if (child.ClosingType != childSpan.Closing || (childSpan.Closing == dncSelfClosing && !child.IsEmpty())) {
+            AppendOuterMarkup(out, child);
+            continue;
+        }
+        if (sameStartTag(child))
+            appendSource(childSpan.Begin, childSpan.TagEnd);
+        else
+            AppendStartTag(out, child);
+        if (childSpan.Closing != dncSelfClosing)
+            stack.push_back({ &child, 0, childSpan.TagEnd });
+    }
     return out;
 }
 

@@ -102,7 +102,27 @@ public:
 private:
     friend class TDocDOM;
 
+    // Where a node read by the tokenizer stood in its text, as byte offsets; Begin is unset for a
+    // node made otherwise. Saving with the source (TDocDOM::SaveKeepingSource) copies the bytes of
+    // what was not changed from here.
+    struct TSourceSpan
+    {
+        static constexpr size_t kUnset = static_cast<size_t>(-1);
+        size_t Begin = kUnset; // the '<' of the start tag, or the first byte of a text
+        size_t NameEnd = 0; // one past the name as written
+        size_t AttributesBegin = 0; // the attribute text the element was made with
+        size_t AttributesEnd = 0;
+        size_t TagEnd = 0; // one past the start tag's '>'
+        size_t ContentEnd = 0; // where the end tag begins, or where the content ends without one
+        size_t End = 0; // one past the end tag, or ContentEnd without one
+        TDOMNodeClosingType Closing = dncDefault;
+    };
+
     std::vector<std::unique_ptr<TDOMNode>> m_children;
+    TSourceSpan m_source;
+    // The source spans of the children removed from this node, in text order: saving with the
+    // source leaves out their bytes and keeps everything around them.
+    std::vector<std::pair<size_t, size_t>> m_removedSpans;
     std::string m_id;
     // The index in the parent's children as last stored; Position checks it before trusting it.
     size_t m_index = 0;
@@ -110,6 +130,8 @@ private:
 
     // Drops the children at the marked indexes (sorted ascending) in one pass and renumbers the rest.
     void RemoveChildrenAt(const std::vector<size_t>& indexes);
+    // Notes the source span of a child that leaves this node.
+    void NoteRemoved(const TDOMNode& child);
 };
 
 class TDocDOM
@@ -134,9 +156,17 @@ public:
     bool LoadFromFile(const std::string& fileName);
     // Replaces the tree; True in every case. Bytes that form no tag (a '<' that opens none, a tag
     // cut off by another '<' or by the end of the text, a comment, CDATA section or processing
-    // instruction with a '<' inside) are kept as text, so that saving loses none of them.
+    // instruction with a '<' inside) are kept as text, so that saving loses none of them. A quoted
+    // attribute value (a quote after the '=') runs to the next quote of its kind, and a '<' or '>'
+    // inside it is part of the value.
     bool LoadFromText(const std::string& text);
     [[nodiscard]] std::string SaveToText() const;
+    // The text that was loaded, with only what was changed since written anew: removed nodes leave
+    // their bytes out, an element whose name or attributes changed gets its start tag written as
+    // SaveToText writes it, and every other byte (blanks between tags, end tags that closed
+    // nothing, attributes as they were quoted) stays as it was. source must be the text given to
+    // the last LoadFromText; for any other text this is SaveToText.
+    [[nodiscard]] std::string SaveKeepingSource(const std::string& source) const;
     void Clear();
 
     // The first node in pre-order from the root itself whose tag name equals the name exactly; the
@@ -152,6 +182,8 @@ public:
 private:
     std::unique_ptr<TDOMNode> m_root;
     bool m_caseSensitive = false;
+    // The length of the text last loaded, for SaveKeepingSource.
+    size_t m_sourceSize = TDOMNode::TSourceSpan::kUnset;
 };
 
 } // namespace rs

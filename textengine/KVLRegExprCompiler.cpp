@@ -238,7 +238,7 @@ template <typename Traits> void TRegExprEngine<Traits>::Compile()
 
 template <typename Traits> bool TRegExprEngine<Traits>::CompileProgram(const TUnit* expression)
 {
-    // 1. Free any previous program.
+    // Any previous program goes first.
     m_program.clear();
     m_compiled = false;
     m_prefixHitsValid = false;
@@ -253,7 +253,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::CompileProgram(const TUn
     bool ok = true;
     int64_t counted = 0;
 
-    // 2. Sizing pass, 3. emitting pass.
+    // One pass counts the program's units, the second writes them.
     for (const bool sizing : { true, false }) {
         m_sizing = sizing;
         m_pos = 0;
@@ -279,7 +279,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::CompileProgram(const TUn
     m_sizing = false;
     m_compiling = false;
 
-    // 4. Search optimisations.
+    // Then the search optimisations of the finished program.
     if (ok) {
         NumberSlots();
         ok = ComputeOptimisations(flags);

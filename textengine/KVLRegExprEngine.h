@@ -270,6 +270,24 @@ private:
     // Matcher.
     [[nodiscard]] int32_t ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const;
     [[nodiscard]] bool TryMatchAt(int32_t start);
+    // What one node of the program did, for the matcher's loop: the match goes on with the node's
+    // successor, goes on at the node the helper moved to, fails back to the most recent open
+    // choice, or the search ends.
+    enum TMatchStep : uint8_t { msNext, msJumped, msFail, msAbort };
+    // The helpers of TryMatchAt, one per family of opcodes; node and p are the matcher's node and
+    // position, which a helper moves where its family says.
+    [[nodiscard]] bool AssertionHolds(uint32_t op, int32_t p) const;
+    [[nodiscard]] TMatchStep MatchUnits(uint32_t op, const TUnit* node, int32_t& p);
+    [[nodiscard]] TMatchStep MatchRepeat(uint32_t op, const TUnit*& node, int32_t& p);
+    [[nodiscard]] TMatchStep MatchLoop(uint32_t op, const TUnit*& node, int32_t p);
+    [[nodiscard]] TMatchStep MatchStructure(uint32_t op, const TUnit*& node, int32_t p);
+    [[nodiscard]] TMatchStep Backtrack(const TUnit*& node, int32_t& p);
+    [[nodiscard]] TMatchStep ResumeRepeat(const TBacktrackEntry& entry, const TUnit*& node, int32_t& p);
+    void RepeatBounds(const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
+    [[nodiscard]] bool LiteralFits(const TUnit* next, int32_t at) const;
+    [[nodiscard]] bool EnterLoopBody(const TUnit*& node, const TUnit* loop, int32_t slot, int32_t count, int32_t p);
+    [[nodiscard]] bool LeaveLoop();
+    bool AbortSearch();
     [[nodiscard]] int32_t CountRepeats(const TUnit* operand, int32_t pos, int32_t max);
     [[nodiscard]] int32_t RepeatStep(const TUnit* operand) const;
     [[nodiscard]] bool Push(uint32_t kind, int32_t node, int32_t pos, int32_t count);

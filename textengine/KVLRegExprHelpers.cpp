@@ -64,7 +64,7 @@ namespace {
         explicit TWideSubject(const std::string& text)
             : m_text(text)
         {
-            convert();
+            Convert();
         }
 
         [[nodiscard]] const std::u16string& Units() const { return m_units; }
@@ -89,7 +89,7 @@ namespace {
     private:
         static constexpr size_t kInsidePair = static_cast<size_t>(-1);
 
-        void addUnit(char16_t unit, size_t offset)
+        void AddUnit(char16_t unit, size_t offset)
         {
             m_units.push_back(unit);
             m_offsets.push_back(offset);
@@ -98,7 +98,7 @@ namespace {
         // The platform's conversion, unit for unit (a malformed sequence, its lead byte with the
         // continuation bytes that follow up to the count the lead announces, is one "?"), recording
         // where each unit's bytes begin.
-        void convert()
+        void Convert()
         {
             const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
             const size_t size = m_text.size();
@@ -108,13 +108,13 @@ namespace {
             while (pos < size) {
                 const TUTF8Sequence seq = ReadUTF8Sequence(bytes + pos, bytes + size);
                 if (!seq.valid) {
-                    addUnit(u'?', pos);
+                    AddUnit(u'?', pos);
                 } else if (seq.value < 0x10000) {
-                    addUnit(static_cast<char16_t>(seq.value), pos);
+                    AddUnit(static_cast<char16_t>(seq.value), pos);
                 } else {
                     const char32_t v = seq.value - 0x10000;
-                    addUnit(static_cast<char16_t>(0xD800 + (v >> 10)), pos);
-                    addUnit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)), kInsidePair);
+                    AddUnit(static_cast<char16_t>(0xD800 + (v >> 10)), pos);
+                    AddUnit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)), kInsidePair);
                 }
                 pos += seq.length;
             }
@@ -144,7 +144,7 @@ namespace {
     // Replaces matches of a prepared engine in the text: each match takes the template that next()
     // gives for it, and the first nullptr ends the replacing; the rest of the text stays as it is.
     template <class TSubject, class TNext>
-    std::string replaceWithEngine(typename TSubject::TEngine& engine, const std::string& text, TNext next)
+    std::string ReplaceWithEngine(typename TSubject::TEngine& engine, const std::string& text, TNext next)
     {
         using TEngine = typename TSubject::TEngine;
         const TSubject subject(text);
@@ -168,7 +168,7 @@ namespace {
     }
 
     template <class TSubject>
-    std::string replaceMatches(const std::string& text, const std::string& pattern, const std::string& replacement,
+    std::string ReplaceMatches(const std::string& text, const std::string& pattern, const std::string& replacement,
         bool setCase, bool caseSensitive, bool replaceAll)
     {
         // A pattern ending in "[" leaves the text as it is, even when that "[" is escaped.
@@ -180,7 +180,7 @@ namespace {
         engine.SetExpression(TSubject::Widen(pattern));
         const typename TSubject::TString templ = TSubject::Widen(replacement);
         bool first = true;
-        return replaceWithEngine<TSubject>(engine, text, [&]() -> const typename TSubject::TString* {
+        return ReplaceWithEngine<TSubject>(engine, text, [&]() -> const typename TSubject::TString* {
             if (!first && !replaceAll)
                 return nullptr;
             first = false;
@@ -189,7 +189,7 @@ namespace {
     }
 
     template <class TSubject>
-    int32_t splitAtMatches(
+    int32_t SplitAtMatches(
         TStrArray& parts, const std::string& pattern, const std::string& text, bool keepAtBegin, bool keepAtEnd)
     {
         using TEngine = typename TSubject::TEngine;
@@ -210,7 +210,7 @@ namespace {
     }
 
     template <class TSubject>
-    int32_t firstMatchPosWithEngine(typename TSubject::TEngine& engine, const std::string& text)
+    int32_t FirstMatchPosWithEngine(typename TSubject::TEngine& engine, const std::string& text)
     {
         const TSubject subject(text);
         if (!engine.Exec(subject.Units()))
@@ -219,14 +219,14 @@ namespace {
         return pos < 0 ? 0 : pos;
     }
 
-    template <class TSubject> bool hasMatchWithEngine(typename TSubject::TEngine& engine, const std::string& text)
+    template <class TSubject> bool HasMatchWithEngine(typename TSubject::TEngine& engine, const std::string& text)
     {
         const TSubject subject(text);
         return engine.Exec(subject.Units());
     }
 
     template <class TSubject>
-    bool firstMatchIsWholeWithEngine(typename TSubject::TEngine& engine, const std::string& text)
+    bool FirstMatchIsWholeWithEngine(typename TSubject::TEngine& engine, const std::string& text)
     {
         using TEngine = typename TSubject::TEngine;
         const TSubject subject(text);
@@ -236,25 +236,25 @@ namespace {
         return match.start == 0 && match.end == subject.Size();
     }
 
-    template <class TSubject> int32_t firstMatchPos(const std::string& text, const std::string& pattern)
+    template <class TSubject> int32_t FirstMatchPos(const std::string& text, const std::string& pattern)
     {
         typename TSubject::TEngine engine;
         engine.SetExpression(TSubject::Widen(pattern));
-        return firstMatchPosWithEngine<TSubject>(engine, text);
+        return FirstMatchPosWithEngine<TSubject>(engine, text);
     }
 
-    template <class TSubject> bool hasMatch(const std::string& text, const std::string& pattern)
+    template <class TSubject> bool HasMatch(const std::string& text, const std::string& pattern)
     {
         typename TSubject::TEngine engine;
         engine.SetExpression(TSubject::Widen(pattern));
-        return hasMatchWithEngine<TSubject>(engine, text);
+        return HasMatchWithEngine<TSubject>(engine, text);
     }
 
-    template <class TSubject> bool firstMatchIsWhole(const std::string& text, const std::string& pattern)
+    template <class TSubject> bool FirstMatchIsWhole(const std::string& text, const std::string& pattern)
     {
         typename TSubject::TEngine engine;
         engine.SetExpression(TSubject::Widen(pattern));
-        return firstMatchIsWholeWithEngine<TSubject>(engine, text);
+        return FirstMatchIsWholeWithEngine<TSubject>(engine, text);
     }
 
 } // namespace
@@ -277,12 +277,12 @@ std::string RegExprReplaceAll(const std::string& text, const std::string& patter
 
 std::string RegExprReplaceAllA(const std::string& text, const std::string& pattern, const std::string& replacement)
 {
-    return replaceMatches<TByteSubject>(text, pattern, replacement, false, true, true);
+    return ReplaceMatches<TByteSubject>(text, pattern, replacement, false, true, true);
 }
 
 std::string RegExprReplaceAllW(const std::string& text, const std::string& pattern, const std::string& replacement)
 {
-    return replaceMatches<TWideSubject>(text, pattern, replacement, false, true, true);
+    return ReplaceMatches<TWideSubject>(text, pattern, replacement, false, true, true);
 }
 
 std::string RegExprReplace(const std::string& text, const std::string& pattern, const std::string& replacement,
@@ -296,13 +296,13 @@ std::string RegExprReplace(const std::string& text, const std::string& pattern, 
 std::string RegExprReplaceA(const std::string& text, const std::string& pattern, const std::string& replacement,
     bool caseSensitive, bool replaceAll)
 {
-    return replaceMatches<TByteSubject>(text, pattern, replacement, true, caseSensitive, replaceAll);
+    return ReplaceMatches<TByteSubject>(text, pattern, replacement, true, caseSensitive, replaceAll);
 }
 
 std::string RegExprReplaceW(const std::string& text, const std::string& pattern, const std::string& replacement,
     bool caseSensitive, bool replaceAll)
 {
-    return replaceMatches<TWideSubject>(text, pattern, replacement, true, caseSensitive, replaceAll);
+    return ReplaceMatches<TWideSubject>(text, pattern, replacement, true, caseSensitive, replaceAll);
 }
 
 int32_t RegExprSplit(
@@ -315,13 +315,13 @@ int32_t RegExprSplit(
 int32_t RegExprSplitA(
     TStrArray& parts, const std::string& pattern, const std::string& text, bool keepAtBegin, bool keepAtEnd)
 {
-    return splitAtMatches<TByteSubject>(parts, pattern, text, keepAtBegin, keepAtEnd);
+    return SplitAtMatches<TByteSubject>(parts, pattern, text, keepAtBegin, keepAtEnd);
 }
 
 int32_t RegExprSplitW(
     TStrArray& parts, const std::string& pattern, const std::string& text, bool keepAtBegin, bool keepAtEnd)
 {
-    return splitAtMatches<TWideSubject>(parts, pattern, text, keepAtBegin, keepAtEnd);
+    return SplitAtMatches<TWideSubject>(parts, pattern, text, keepAtBegin, keepAtEnd);
 }
 
 int32_t RegExprMatchPos(const std::string& text, const std::string& pattern)
@@ -331,12 +331,12 @@ int32_t RegExprMatchPos(const std::string& text, const std::string& pattern)
 
 int32_t RegExprMatchPosA(const std::string& text, const std::string& pattern)
 {
-    return firstMatchPos<TByteSubject>(text, pattern);
+    return FirstMatchPos<TByteSubject>(text, pattern);
 }
 
 int32_t RegExprMatchPosW(const std::string& text, const std::string& pattern)
 {
-    return firstMatchPos<TWideSubject>(text, pattern);
+    return FirstMatchPos<TWideSubject>(text, pattern);
 }
 
 bool RegExprIsMatch(const std::string& text, const std::string& pattern)
@@ -346,12 +346,12 @@ bool RegExprIsMatch(const std::string& text, const std::string& pattern)
 
 bool RegExprIsMatchA(const std::string& text, const std::string& pattern)
 {
-    return hasMatch<TByteSubject>(text, pattern);
+    return HasMatch<TByteSubject>(text, pattern);
 }
 
 bool RegExprIsMatchW(const std::string& text, const std::string& pattern)
 {
-    return hasMatch<TWideSubject>(text, pattern);
+    return HasMatch<TWideSubject>(text, pattern);
 }
 
 bool RegExprContains(const std::string& text, const std::string& pattern)
@@ -361,12 +361,12 @@ bool RegExprContains(const std::string& text, const std::string& pattern)
 
 bool RegExprContainsA(const std::string& text, const std::string& pattern)
 {
-    return hasMatch<TByteSubject>(text, pattern);
+    return HasMatch<TByteSubject>(text, pattern);
 }
 
 bool RegExprContainsW(const std::string& text, const std::string& pattern)
 {
-    return hasMatch<TWideSubject>(text, pattern);
+    return HasMatch<TWideSubject>(text, pattern);
 }
 
 bool RegExprIsWholeMatch(const std::string& text, const std::string& pattern)
@@ -376,12 +376,12 @@ bool RegExprIsWholeMatch(const std::string& text, const std::string& pattern)
 
 bool RegExprIsWholeMatchA(const std::string& text, const std::string& pattern)
 {
-    return firstMatchIsWhole<TByteSubject>(text, pattern);
+    return FirstMatchIsWhole<TByteSubject>(text, pattern);
 }
 
 bool RegExprIsWholeMatchW(const std::string& text, const std::string& pattern)
 {
-    return firstMatchIsWhole<TWideSubject>(text, pattern);
+    return FirstMatchIsWhole<TWideSubject>(text, pattern);
 }
 
 bool RegExprFullMatch(const std::string& text, const std::string& pattern)
@@ -391,12 +391,12 @@ bool RegExprFullMatch(const std::string& text, const std::string& pattern)
 
 bool RegExprFullMatchA(const std::string& text, const std::string& pattern)
 {
-    return firstMatchIsWhole<TByteSubject>(text, pattern);
+    return FirstMatchIsWhole<TByteSubject>(text, pattern);
 }
 
 bool RegExprFullMatchW(const std::string& text, const std::string& pattern)
 {
-    return firstMatchIsWhole<TWideSubject>(text, pattern);
+    return FirstMatchIsWhole<TWideSubject>(text, pattern);
 }
 
 // ---- A pattern compiled once ----
@@ -419,19 +419,19 @@ TRegExprMatcher::~TRegExprMatcher() = default;
 
 bool TRegExprMatcher::IsMatch(const std::string& text)
 {
-    return m_wide ? hasMatchWithEngine<TWideSubject>(*m_wide, text) : hasMatchWithEngine<TByteSubject>(*m_narrow, text);
+    return m_wide ? HasMatchWithEngine<TWideSubject>(*m_wide, text) : HasMatchWithEngine<TByteSubject>(*m_narrow, text);
 }
 
 bool TRegExprMatcher::IsWholeMatch(const std::string& text)
 {
-    return m_wide ? firstMatchIsWholeWithEngine<TWideSubject>(*m_wide, text)
-                  : firstMatchIsWholeWithEngine<TByteSubject>(*m_narrow, text);
+    return m_wide ? FirstMatchIsWholeWithEngine<TWideSubject>(*m_wide, text)
+                  : FirstMatchIsWholeWithEngine<TByteSubject>(*m_narrow, text);
 }
 
 int32_t TRegExprMatcher::MatchPos(const std::string& text)
 {
-    return m_wide ? firstMatchPosWithEngine<TWideSubject>(*m_wide, text)
-                  : firstMatchPosWithEngine<TByteSubject>(*m_narrow, text);
+    return m_wide ? FirstMatchPosWithEngine<TWideSubject>(*m_wide, text)
+                  : FirstMatchPosWithEngine<TByteSubject>(*m_narrow, text);
 }
 
 std::string TRegExprMatcher::Replace(const std::string& text, const std::string& templ, bool replaceAll)
@@ -441,14 +441,14 @@ std::string TRegExprMatcher::Replace(const std::string& text, const std::string&
     bool first = true;
     if (m_wide) {
         const std::u16string wideTemplate = TWideSubject::Widen(templ);
-        return replaceWithEngine<TWideSubject>(*m_wide, text, [&]() -> const std::u16string* {
+        return ReplaceWithEngine<TWideSubject>(*m_wide, text, [&]() -> const std::u16string* {
             if (!first && !replaceAll)
                 return nullptr;
             first = false;
             return &wideTemplate;
         });
     }
-    return replaceWithEngine<TByteSubject>(*m_narrow, text, [&]() -> const std::string* {
+    return ReplaceWithEngine<TByteSubject>(*m_narrow, text, [&]() -> const std::string* {
         if (!first && !replaceAll)
             return nullptr;
         first = false;
@@ -466,10 +466,10 @@ std::string TRegExprMatcher::ReplaceInTurn(const std::string& text, const TStrAr
         wideTemplates.reserve(templates.size());
         for (const std::string& templ : templates)
             wideTemplates.push_back(TWideSubject::Widen(templ));
-        return replaceWithEngine<TWideSubject>(*m_wide, text,
+        return ReplaceWithEngine<TWideSubject>(*m_wide, text,
             [&]() -> const std::u16string* { return next < wideTemplates.size() ? &wideTemplates[next++] : nullptr; });
     }
-    return replaceWithEngine<TByteSubject>(*m_narrow, text,
+    return ReplaceWithEngine<TByteSubject>(*m_narrow, text,
         [&]() -> const std::string* { return next < templates.size() ? &templates[next++] : nullptr; });
 }
 

@@ -243,11 +243,11 @@ int32_t TRegExprEngine<Traits>::ScanFirstChar(const TUnit* in, int32_t pos, int3
 template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
 {
     using namespace regexpr_detail;
-    // 1. Clear all groups. 2. Prepare the program.
+    // Every group starts unset, and the program must be ready.
     ClearMatches();
     if (!PrepareProgram())
         return false;
-    // 3. - 5. Input and offset.
+    // There must be input, and the offset (from 1) must lie inside it or just past its end.
     if (!m_hasInput) {
         Error(reeNoInput);
         return false;
@@ -259,7 +259,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     }
     if (offset > int64_t(length) + 1)
         return false;
-    // 6. First candidate.
+    // The first position a match may begin at.
     int32_t pos = int32_t(offset - 1);
     const TUnit* in = m_text;
     const auto find = [&](int32_t from, const TUnit* needle, int32_t needleLength) -> int32_t {
@@ -284,10 +284,10 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
             return hit == TStringView::npos ? -1 : int32_t(hit);
         }
     };
-    // 7. A literal that every match contains.
+    // A literal that every match contains must stand in the text.
     if (m_mustText >= 0 && find(pos, m_program.data() + m_mustText, m_mustLength) < 0)
         return false;
-    // 8. Match state.
+    // The match state, and the search's budget of steps.
     m_loopCount.assign(size_t(m_loopSlots), 0);
     m_loopIterStart.assign(size_t(m_loopSlots), -1);
     m_backPos.assign(size_t(m_backSlots), -1);
@@ -299,10 +299,10 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
 
     bool found = false;
     if (m_anchored) {
-        // 9. One attempt.
+        // An anchored pattern has one attempt.
         found = TryMatchAt(pos);
     } else if (m_startChar != 0) {
-        // 10. Every match begins with a literal: find it whole, not just its first character.
+        // Every match begins with a literal: find it whole, not just its first character.
         const TUnit* prefix = m_program.data() + 1 + kHeader<TUnit> + kHeader<TUnit>;
         auto hit
             = m_prefixHitsValid ? std::lower_bound(m_prefixHits.begin(), m_prefixHits.end(), pos) : m_prefixHits.end();
@@ -325,7 +325,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
             ++pos;
         }
     } else if constexpr (Traits::kHasFirstCharSet) {
-        // 11. Only where the character can begin a match; the end (NUL) only when it can too.
+        // Only where the character can begin a match; the end (NUL) only when it can too.
         for (;;) {
             pos = ScanFirstChar(in, pos, length);
             if (pos >= length && !m_firstTable[0])
@@ -508,56 +508,473 @@ template <typename Traits> int32_t TRegExprEngine<Traits>::CountRepeats(const TU
     return 0;
 }
 
+// The limits of a counting repeat and the node it repeats.
+template <typename Traits>
+inline void TRegExprEngine<Traits>::RepeatBounds(
+    const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const
+{
+    using namespace regexpr_detail;
+    const uint32_t op = OpOf(repeat);
+    operand = repeat + kHeader<TUnit>;
+    if (op == opBraces || op == opBracesLazy) {
+        min = ReadInt(operand);
+        max = ReadInt(operand + kIntUnits<TUnit>);
+        operand += 2 * kIntUnits<TUnit>;
+    } else {
+        min = (op == opPlus || op == opPlusLazy) ? 1 : 0;
+        max = std::numeric_limits<int32_t>::max();
+    }
+}
+
+// Whether a counting repeat may stop at, given the literal that must follow it.
+template <typename Traits> inline bool TRegExprEngine<Traits>::LiteralFits(const TUnit* next, int32_t at) const
+{
+    using namespace regexpr_detail;
+    return OpOf(next) != opLiteral || m_text[at] == next[kHeader<TUnit>];
+}
+
+// Ends the search for good: the error is recorded, no choice is left to take.
+template <typename Traits> inline bool TRegExprEngine<Traits>::AbortSearch()
+{
+    m_abortSearch = true;
+    m_top = 0;
+    return false;
+}
+
+// One more iteration of the loop at loop, which then holds count iterations, starting at p.
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::EnterLoopBody(
+    const TUnit*& node, const TUnit* loop, int32_t slot, int32_t count, int32_t p)
+{
+    using namespace regexpr_detail;
+    if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
+        || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
+        return false;
+    m_loopCount[size_t(slot)] = count;
+    m_loopIterStart[size_t(slot)] = p;
+    node = loop + ReadInt(loop + kHeader<TUnit> + 2 * kIntUnits<TUnit>);
+    return true;
+}
+
+template <typename Traits> inline bool TRegExprEngine<Traits>::LeaveLoop()
+{
+    if (!Push(regexpr_detail::kUndoLoopDepth, 0, 0, m_loopDepth))
+        return false;
+    --m_loopDepth;
+    return true;
+}
+
+// The nodes that test where the match stands without consuming anything: text and line starts and
+// ends, word boundaries.
+template <typename Traits> inline bool TRegExprEngine<Traits>::AssertionHolds(uint32_t op, int32_t p) const
+{
+    const TUnit* const in = m_text;
+    const int32_t length = m_inputLength;
+    switch (op) {
+    case opTextStart:
+        return p == 0;
+    case opTextEnd:
+        return p == length;
+    case opLineStart: {
+        if (p == 0)
+            return true;
+        const TUnit previous = in[p - 1];
+        if (m_pairSet && p >= 2 && in[p - 2] == m_pairHead && previous == m_pairTail)
+            return true;
+        // Never between the two characters of the pair.
+        return InLineSeparators(previous) && !(m_pairSet && previous == m_pairHead && in[p] == m_pairTail);
+    }
+    case opLineEnd: {
+        if (p >= length)
+            return true;
+        const TUnit c = in[p];
+        if (m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail)
+            return true;
+        return InLineSeparators(c) && !(m_pairSet && c == m_pairTail && p > 0 && in[p - 1] == m_pairHead);
+    }
+    default: {
+        const bool before = p > 0 && IsWordUnit(in[p - 1]);
+        const bool after = p < length && IsWordUnit(in[p]);
+        return (before != after) == (op == opWordBoundary);
+    }
+    }
+}
+
+// The nodes that consume input at p: any character, literals, classes and sets, back references.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchUnits(
+    uint32_t op, const TUnit* node, int32_t& p)
+{
+    using namespace regexpr_detail;
+    const TUnit* const in = m_text;
+    const int32_t length = m_inputLength;
+    const TUnit* const operand = node + kHeader<TUnit>;
+    switch (op) {
+    case opAnyChar:
+        break;
+    case opAnyInLine: {
+        if (p >= length)
+            return msFail;
+        const TUnit c = in[p];
+        if (InLineSeparators(c) || (m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail))
+            return msFail;
+        break;
+    }
+    case opLiteral: {
+        int32_t q = p;
+        for (const TUnit* text = operand; *text != 0; ++text, ++q) {
+            if (in[q] != *text)
+                return msFail;
+        }
+        p = q;
+        return msNext;
+    }
+    case opLiteralCI: {
+        int32_t q = p;
+        for (const TUnit* text = operand; *text != 0; ++text, ++q) {
+            if (q >= length || !EqualCI(in[q], *text))
+                return msFail;
+        }
+        p = q;
+        return msNext;
+    }
+    case opDigit:
+        if (p >= length || !IsDigit(in[p]))
+            return msFail;
+        break;
+    case opNonDigit:
+        if (p >= length || IsDigit(in[p]))
+            return msFail;
+        break;
+    case opInTinySet:
+        if (p >= length || (in[p] != operand[0] && in[p] != operand[1] && in[p] != operand[2]))
+            return msFail;
+        break;
+    case opNotInTinySet:
+        if (p >= length || in[p] == operand[0] || in[p] == operand[1] || in[p] == operand[2])
+            return msFail;
+        break;
+    case opInFullSet:
+        if constexpr (Traits::kHasFullSet) {
+            if (p >= length || !FullSetHas(operand, Code(in[p])))
+                return msFail;
+            break;
+        } else {
+            Error(reeUnknownOpcode);
+            return msAbort;
+        }
+    case opBackRef:
+    case opBackRefCI: {
+        const uint32_t group = Code(operand[0]);
+        if (group >= uint32_t(kGroupCount)) {
+            Error(reeUnknownOpcode);
+            return msAbort;
+        }
+        const int32_t groupStart = m_groupStart[group];
+        const int32_t groupEnd = m_groupEnd[group];
+        if (groupStart < 0 || groupEnd < 0)
+            return msFail;
+        const int32_t textLength = std::max(0, groupEnd - groupStart);
+        if (textLength > length - p)
+            return msFail;
+        for (int32_t i = 0; i < textLength; ++i) {
+            const TUnit a = in[p + i];
+            const TUnit b = in[groupStart + i];
+            if (a != b && !(op == opBackRefCI && EqualCI(a, b)))
+                return msFail;
+        }
+        p += textLength;
+        return msNext;
+    }
+    default:
+        // The member-list sets and the word and space classes.
+        if (p >= length || !InUnitClass(op, operand, in[p]))
+            return msFail;
+        break;
+    }
+    // One unit consumed; the any-character node still needs one to be there.
+    if (p >= length)
+        return msFail;
+    ++p;
+    return msNext;
+}
+
+// A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
+// follows it fits, and leaves the other counts as an open choice.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(
+    uint32_t op, const TUnit*& node, int32_t& p)
+{
+    using namespace regexpr_detail;
+    const TUnit* operand = nullptr;
+    int32_t min = 0;
+    int32_t max = 0;
+    RepeatBounds(node, operand, min, max);
+    const TUnit* next = NextOf(node);
+    if (next == nullptr) {
+        Error(reeChainWithoutEnd);
+        return msAbort;
+    }
+    const int32_t step = RepeatStep(operand);
+    if (step == 0)
+        max = std::min(max, min);
+    const int32_t at = int32_t(node - m_program.data());
+    if (op == opStar || op == opPlus || op == opBraces) {
+        int32_t k = CountRepeats(operand, p, max);
+        while (k >= min && !LiteralFits(next, p + k * step))
+            --k;
+        if (k < min)
+            return msFail;
+        if (k > min && !Push(kGreedyRepeat, at, p, k))
+            return msAbort;
+        p += k * step;
+    } else {
+        if (CountRepeats(operand, p, min) < min)
+            return msFail;
+        int32_t k = min;
+        while (!LiteralFits(next, p + k * step)) {
+            if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+                return msFail;
+            ++k;
+        }
+        if (k < max && !Push(kLazyRepeat, at, p, k))
+            return msAbort;
+        p += k * step;
+    }
+    node = next;
+    return msJumped;
+}
+
+// The loops built with a counter: entering one, and the loop node that decides whether another
+// iteration runs.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchLoop(
+    uint32_t op, const TUnit*& node, int32_t p)
+{
+    using namespace regexpr_detail;
+    const TUnit* const prog = m_program.data();
+    if (op == opLoopEntry) {
+        const TUnit* loop = NextOf(node);
+        if (loop == nullptr) {
+            Error(reeChainWithoutEnd);
+            return msAbort;
+        }
+        if (!Push(kUndoLoopDepth, 0, 0, m_loopDepth))
+            return msAbort;
+        if (++m_loopDepth > kMaxOpenLoops) {
+            Error(reeLoopsTooDeep);
+            return msFail;
+        }
+        const int32_t slot = m_slotOf[size_t(loop - prog)];
+        if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
+            || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
+            return msAbort;
+        m_loopCount[size_t(slot)] = 0;
+        m_loopIterStart[size_t(slot)] = -1;
+        node = loop;
+        return msJumped;
+    }
+    if (m_loopDepth <= 0) {
+        Error(reeLoopWithoutEntry);
+        return msFail;
+    }
+    const int32_t slot = m_slotOf[size_t(node - prog)];
+    const int32_t min = ReadInt(node + kHeader<TUnit>);
+    const int32_t max = ReadInt(node + kHeader<TUnit> + kIntUnits<TUnit>);
+    const int32_t k = m_loopCount[size_t(slot)];
+    // An optional iteration that consumed nothing would only come round again: the loop ends here
+    // and the rest of the pattern is tried with what the iteration captured. It offers no further
+    // iteration, and backtracking into the iteration still finds its other ways.
+    if (k > min && m_loopIterStart[size_t(slot)] == p)
+        return LeaveLoop() ? msNext : msAbort;
+    if (k < min)
+        return EnterLoopBody(node, node, slot, k + 1, p) ? msJumped : msAbort;
+    if (op == opLoop && k < max) {
+        const int32_t at = int32_t(node - prog);
+        return Push(kLoopExit, at, p, 0) && EnterLoopBody(node, node, slot, k + 1, p) ? msJumped : msAbort;
+    }
+    if (op == opLoopLazy && k < max && !Push(kLazyLoopBody, int32_t(node - prog), p, 0))
+        return msAbort;
+    return LeaveLoop() ? msNext : msAbort;
+}
+
+// The nodes of alternations and of loops built from them, and the group marks.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchStructure(
+    uint32_t op, const TUnit*& node, int32_t p)
+{
+    using namespace regexpr_detail;
+    const TUnit* const prog = m_program.data();
+    switch (op) {
+    case opEmpty:
+    case opComment:
+        return msNext;
+    case opBranch: {
+        const TUnit* next = NextOf(node);
+        if (next != nullptr && OpOf(next) == opBranch && !Push(kAlternative, int32_t(next - prog), p, 0))
+            return msAbort;
+        node += kHeader<TUnit>;
+        return msJumped;
+    }
+    case opBack: {
+        // An iteration of a branch-built loop that consumed nothing would only come round again: it
+        // ends here, and the alternative that leaves the loop is taken instead.
+        const int32_t slot = m_slotOf[size_t(node - prog)];
+        if (m_backPos[size_t(slot)] == p)
+            return msFail;
+        if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
+            return msAbort;
+        m_backPos[size_t(slot)] = p;
+        return msNext;
+    }
+    default:
+        break;
+    }
+    if (op > opOpen && op <= uint32_t(opOpen + kGroupCount - 1)) {
+        const uint32_t group = op - opOpen;
+        if (!Push(kUndoGroupStart, int32_t(group), 0, m_groupStart[group]))
+            return msAbort;
+        m_groupStart[group] = p;
+        return msNext;
+    }
+    if (op > opClose && op <= uint32_t(opClose + kGroupCount - 1)) {
+        const uint32_t group = op - opClose;
+        if (!Push(kUndoGroupEnd, int32_t(group), 0, m_groupEnd[group]))
+            return msAbort;
+        m_groupEnd[group] = p;
+        return msNext;
+    }
+    Error(reeUnknownOpcode);
+    return msAbort;
+}
+
+// A counting repeat's next count after the one that failed: one fewer (greedy) or one more (lazy)
+// where the literal that follows fits. False when no count is left.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::ResumeRepeat(
+    const TBacktrackEntry& entry, const TUnit*& node, int32_t& p)
+{
+    using namespace regexpr_detail;
+    const TUnit* repeat = m_program.data() + entry.node;
+    const TUnit* operand = nullptr;
+    int32_t min = 0;
+    int32_t max = 0;
+    RepeatBounds(repeat, operand, min, max);
+    const TUnit* next = NextOf(repeat);
+    const int32_t step = RepeatStep(operand);
+    int32_t k = entry.count;
+    if (entry.kind == kGreedyRepeat) {
+        --k;
+        while (k >= min && !LiteralFits(next, entry.pos + k * step))
+            --k;
+        if (k < min)
+            return msFail;
+        if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
+            return msAbort;
+    } else {
+        if (step == 0)
+            return msFail;
+        bool taken = false;
+        while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
+            ++k;
+            if (LiteralFits(next, entry.pos + k * step)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            return msFail;
+        if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
+            return msAbort;
+    }
+    p = entry.pos + k * step;
+    node = next;
+    return msJumped;
+}
+
+// Undoes the changes down to the most recent open choice and takes it: msJumped with the node and
+// position to go on from, msFail when no choice is left.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(const TUnit*& node, int32_t& p)
+{
+    using namespace regexpr_detail;
+    const TUnit* const prog = m_program.data();
+    for (;;) {
+        if (m_abortSearch)
+            return msAbort;
+        if (m_top == 0)
+            return msFail;
+        const TBacktrackEntry entry = m_stack[--m_top];
+        // Taking an open choice is one step of the search's budget; undoing a change is not.
+        if (entry.kind < kUndoGroupStart && --m_stepsLeft < 0) {
+            ++g_searchesGivenUp;
+            Error(reeStepBudgetExceeded);
+            return msAbort;
+        }
+        switch (entry.kind) {
+        case kUndoGroupStart:
+            m_groupStart[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoGroupEnd:
+            m_groupEnd[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoLoopCount:
+            m_loopCount[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoLoopIterStart:
+            m_loopIterStart[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoBackPos:
+            m_backPos[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoLoopDepth:
+            m_loopDepth = entry.count;
+            continue;
+        case kAlternative:
+            node = prog + entry.node;
+            p = entry.pos;
+            return msJumped;
+        case kGreedyRepeat:
+        case kLazyRepeat: {
+            const TMatchStep step = ResumeRepeat(entry, node, p);
+            if (step == msFail)
+                continue;
+            return step;
+        }
+        case kLoopExit:
+            p = entry.pos;
+            if (!LeaveLoop())
+                return msAbort;
+            node = NextOf(prog + entry.node);
+            if (node == nullptr) {
+                Error(reeChainWithoutEnd);
+                return msAbort;
+            }
+            return msJumped;
+        case kLazyLoopBody: {
+            p = entry.pos;
+            const TUnit* loop = prog + entry.node;
+            const int32_t slot = m_slotOf[size_t(entry.node)];
+            return EnterLoopBody(node, loop, slot, m_loopCount[size_t(slot)] + 1, p) ? msJumped : msAbort;
+        }
+        default:
+            return msAbort;
+        }
+    }
+}
+
+// The matcher: each node is handled by the helper of its family, which says whether the match goes
+// on with the node's successor, goes on at a node it chose, fails (then the most recent open choice
+// is taken) or ends the search.
 template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
 {
     using namespace regexpr_detail;
-    constexpr int64_t header = kHeader<TUnit>;
-    constexpr int64_t intUnits = kIntUnits<TUnit>;
-    const TUnit* const prog = m_program.data();
-    const TUnit* const in = m_text;
-    const int32_t length = m_inputLength;
-    const TUnit* node = prog + 1;
+    const TUnit* node = m_program.data() + 1;
     int32_t p = start;
     m_top = 0;
-
-    // Where a counting repeat may stand after k repeats, given the literal that must follow it.
-    const auto literalFits
-        = [&](const TUnit* next, int32_t at) { return OpOf(next) != opLiteral || in[at] == next[header]; };
-    const auto repeatBounds = [&](const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) {
-        const uint32_t op = OpOf(repeat);
-        operand = repeat + header;
-        if (op == opBraces || op == opBracesLazy) {
-            min = ReadInt(operand);
-            max = ReadInt(operand + intUnits);
-            operand += 2 * intUnits;
-        } else {
-            min = (op == opPlus || op == opPlusLazy) ? 1 : 0;
-            max = std::numeric_limits<int32_t>::max();
-        }
-    };
-    const auto abort = [&]() {
-        m_abortSearch = true;
-        m_top = 0;
-        return false;
-    };
-    const auto enterLoopBody = [&](const TUnit* loop, int32_t slot, int32_t count) {
-        if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
-            || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
-            return false;
-        m_loopCount[size_t(slot)] = count;
-        m_loopIterStart[size_t(slot)] = p;
-        node = loop + ReadInt(loop + header + 2 * intUnits);
-        return true;
-    };
-    const auto leaveLoop = [&]() {
-        if (!Push(kUndoLoopDepth, 0, 0, m_loopDepth))
-            return false;
-        --m_loopDepth;
-        return true;
-    };
-
     for (;;) {
         const uint32_t op = OpOf(node);
+        TMatchStep step;
         switch (op) {
         case opEnd:
             m_groupStart[0] = start;
@@ -565,52 +982,19 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
             m_top = 0;
             return true;
         case opTextStart:
-            if (p != 0)
-                goto fail;
-            break;
         case opTextEnd:
-            if (p != length)
-                goto fail;
+        case opLineStart:
+        case opLineEnd:
+        case opWordBoundary:
+        case opNotWordBoundary:
+            step = AssertionHolds(op, p) ? msNext : msFail;
             break;
         case opAnyChar:
-            if (p >= length)
-                goto fail;
-            ++p;
-            break;
-        case opAnyInLine: {
-            if (p >= length)
-                goto fail;
-            const TUnit c = in[p];
-            if (InLineSeparators(c) || (m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail))
-                goto fail;
-            ++p;
-            break;
-        }
-        case opLiteral: {
-            const TUnit* text = node + header;
-            int32_t q = p;
-            for (; *text != 0; ++text, ++q) {
-                if (in[q] != *text)
-                    goto fail;
-            }
-            p = q;
-            break;
-        }
-        case opLiteralCI: {
-            const TUnit* text = node + header;
-            int32_t q = p;
-            for (; *text != 0; ++text, ++q) {
-                if (q >= length || !EqualCI(in[q], *text))
-                    goto fail;
-            }
-            p = q;
-            break;
-        }
+        case opAnyInLine:
+        case opLiteral:
+        case opLiteralCI:
         case opDigit:
-            if (p >= length || !IsDigit(in[p]))
-                goto fail;
-            ++p;
-            break;
+        case opNonDigit:
         case opInSet:
         case opNotInSet:
         case opInSetCI:
@@ -619,348 +1003,43 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
         case opNonWordChar:
         case opSpaceChar:
         case opNonSpaceChar:
-            if (p >= length || !InUnitClass(op, node + header, in[p]))
-                goto fail;
-            ++p;
-            break;
-        case opNonDigit:
-            if (p >= length || IsDigit(in[p]))
-                goto fail;
-            ++p;
-            break;
-        case opInTinySet: {
-            const TUnit* set = node + header;
-            if (p >= length || (in[p] != set[0] && in[p] != set[1] && in[p] != set[2]))
-                goto fail;
-            ++p;
-            break;
-        }
-        case opNotInTinySet: {
-            const TUnit* set = node + header;
-            if (p >= length || in[p] == set[0] || in[p] == set[1] || in[p] == set[2])
-                goto fail;
-            ++p;
-            break;
-        }
+        case opInTinySet:
+        case opNotInTinySet:
         case opInFullSet:
-            if constexpr (Traits::kHasFullSet) {
-                if (p >= length || !FullSetHas(node + header, Code(in[p])))
-                    goto fail;
-                ++p;
-                break;
-            } else {
-                Error(reeUnknownOpcode);
-                return abort();
-            }
         case opBackRef:
-        case opBackRefCI: {
-            const uint32_t group = Code(node[header]);
-            if (group >= uint32_t(kGroupCount)) {
-                Error(reeUnknownOpcode);
-                return abort();
-            }
-            const int32_t groupStart = m_groupStart[group];
-            const int32_t groupEnd = m_groupEnd[group];
-            if (groupStart < 0 || groupEnd < 0)
-                goto fail;
-            const int32_t textLength = std::max(0, groupEnd - groupStart);
-            if (textLength > length - p)
-                goto fail;
-            for (int32_t i = 0; i < textLength; ++i) {
-                const TUnit a = in[p + i];
-                const TUnit b = in[groupStart + i];
-                if (a != b && !(op == opBackRefCI && EqualCI(a, b)))
-                    goto fail;
-            }
-            p += textLength;
+        case opBackRefCI:
+            step = MatchUnits(op, node, p);
             break;
-        }
-        case opLineStart:
-            if (p > 0) {
-                const TUnit previous = in[p - 1];
-                const bool afterPair = m_pairSet && p >= 2 && in[p - 2] == m_pairHead && previous == m_pairTail;
-                if (!afterPair) {
-                    if (!InLineSeparators(previous))
-                        goto fail;
-                    if (m_pairSet && previous == m_pairHead && in[p] == m_pairTail)
-                        goto fail; // never between the two characters of the pair
-                }
-            }
-            break;
-        case opLineEnd:
-            if (p < length) {
-                const TUnit c = in[p];
-                const bool beforePair = m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail;
-                if (!beforePair) {
-                    if (!InLineSeparators(c))
-                        goto fail;
-                    if (m_pairSet && c == m_pairTail && p > 0 && in[p - 1] == m_pairHead)
-                        goto fail;
-                }
-            }
-            break;
-        case opWordBoundary:
-        case opNotWordBoundary: {
-            const bool before = p > 0 && IsWordUnit(in[p - 1]);
-            const bool after = p < length && IsWordUnit(in[p]);
-            if ((before != after) != (op == opWordBoundary))
-                goto fail;
-            break;
-        }
-        case opEmpty:
-        case opComment:
-            break;
-        case opBack: {
-            // An iteration of a branch-built loop that consumed nothing would only come round again:
-            // it ends here, and the alternative that leaves the loop is taken instead.
-            const int32_t slot = m_slotOf[size_t(node - prog)];
-            if (m_backPos[size_t(slot)] == p)
-                goto fail;
-            if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
-                return abort();
-            m_backPos[size_t(slot)] = p;
-            break;
-        }
-        case opBranch: {
-            const TUnit* next = NextOf(node);
-            if (next != nullptr && OpOf(next) == opBranch) {
-                if (!Push(kAlternative, int32_t(next - prog), p, 0))
-                    return abort();
-            }
-            node += header;
-            continue;
-        }
         case opStar:
         case opPlus:
         case opBraces:
         case opStarLazy:
         case opPlusLazy:
-        case opBracesLazy: {
-            const TUnit* operand = nullptr;
-            int32_t min = 0;
-            int32_t max = 0;
-            repeatBounds(node, operand, min, max);
-            const TUnit* next = NextOf(node);
-            if (next == nullptr) {
-                Error(reeChainWithoutEnd);
-                return abort();
-            }
-            const int32_t step = RepeatStep(operand);
-            if (step == 0)
-                max = std::min(max, min);
-            if (op == opStar || op == opPlus || op == opBraces) {
-                int32_t k = CountRepeats(operand, p, max);
-                while (k >= min && !literalFits(next, p + k * step))
-                    --k;
-                if (k < min)
-                    goto fail;
-                if (k > min && !Push(kGreedyRepeat, int32_t(node - prog), p, k))
-                    return abort();
-                p += k * step;
-            } else {
-                if (CountRepeats(operand, p, min) < min)
-                    goto fail;
-                int32_t k = min;
-                while (!literalFits(next, p + k * step)) {
-                    if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
-                        goto fail;
-                    ++k;
-                }
-                if (k < max && !Push(kLazyRepeat, int32_t(node - prog), p, k))
-                    return abort();
-                p += k * step;
-            }
-            node = next;
-            continue;
-        }
-        case opLoopEntry: {
-            const TUnit* loop = NextOf(node);
-            if (loop == nullptr) {
-                Error(reeChainWithoutEnd);
-                return abort();
-            }
-            if (!Push(kUndoLoopDepth, 0, 0, m_loopDepth))
-                return abort();
-            if (++m_loopDepth > kMaxOpenLoops) {
-                Error(reeLoopsTooDeep);
-                goto fail;
-            }
-            const int32_t slot = m_slotOf[size_t(loop - prog)];
-            if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
-                || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
-                return abort();
-            m_loopCount[size_t(slot)] = 0;
-            m_loopIterStart[size_t(slot)] = -1;
-            node = loop;
-            continue;
-        }
+        case opBracesLazy:
+            step = MatchRepeat(op, node, p);
+            break;
+        case opLoopEntry:
         case opLoop:
-        case opLoopLazy: {
-            if (m_loopDepth <= 0) {
-                Error(reeLoopWithoutEntry);
-                goto fail;
-            }
-            const int32_t slot = m_slotOf[size_t(node - prog)];
-            const int32_t min = ReadInt(node + header);
-            const int32_t max = ReadInt(node + header + intUnits);
-            const int32_t k = m_loopCount[size_t(slot)];
-            // An optional iteration that consumed nothing would only come round again: the loop ends
-            // here and the rest of the pattern is tried with what the iteration captured. It offers no
-            // further iteration, and backtracking into the iteration still finds its other ways.
-            if (k > min && m_loopIterStart[size_t(slot)] == p) {
-                if (!leaveLoop())
-                    return abort();
-                break;
-            }
-            if (k < min) {
-                if (!enterLoopBody(node, slot, k + 1))
-                    return abort();
-                continue;
-            }
-            if (op == opLoop && k < max) {
-                if (!Push(kLoopExit, int32_t(node - prog), p, 0) || !enterLoopBody(node, slot, k + 1))
-                    return abort();
-                continue;
-            }
-            if (op == opLoopLazy && k < max && !Push(kLazyLoopBody, int32_t(node - prog), p, 0))
-                return abort();
-            if (!leaveLoop())
-                return abort();
+        case opLoopLazy:
+            step = MatchLoop(op, node, p);
             break;
-        }
         default:
-            if (op > opOpen && op <= uint32_t(opOpen + kGroupCount - 1)) {
-                const uint32_t group = op - opOpen;
-                if (!Push(kUndoGroupStart, int32_t(group), 0, m_groupStart[group]))
-                    return abort();
-                m_groupStart[group] = p;
-                break;
-            }
-            if (op > opClose && op <= uint32_t(opClose + kGroupCount - 1)) {
-                const uint32_t group = op - opClose;
-                if (!Push(kUndoGroupEnd, int32_t(group), 0, m_groupEnd[group]))
-                    return abort();
-                m_groupEnd[group] = p;
-                break;
-            }
-            Error(reeUnknownOpcode);
-            return abort();
-        }
-        // The node succeeded: on to its successor.
-        node = NextOf(node);
-        if (node == nullptr) {
-            Error(reeChainWithoutEnd);
-            return abort();
-        }
-        continue;
-
-    fail:
-        // Undo changes down to the most recent open choice and take it.
-        for (;;) {
-            if (m_abortSearch)
-                return abort();
-            if (m_top == 0)
-                return false;
-            const TBacktrackEntry entry = m_stack[--m_top];
-            // Taking an open choice is one step of the search's budget; undoing a change is not.
-            if (entry.kind < kUndoGroupStart && --m_stepsLeft < 0) {
-                ++g_searchesGivenUp;
-                Error(reeStepBudgetExceeded);
-                return abort();
-            }
-            switch (entry.kind) {
-            case kUndoGroupStart:
-                m_groupStart[size_t(entry.node)] = entry.count;
-                continue;
-            case kUndoGroupEnd:
-                m_groupEnd[size_t(entry.node)] = entry.count;
-                continue;
-            case kUndoLoopCount:
-                m_loopCount[size_t(entry.node)] = entry.count;
-                continue;
-            case kUndoLoopIterStart:
-                m_loopIterStart[size_t(entry.node)] = entry.count;
-                continue;
-            case kUndoBackPos:
-                m_backPos[size_t(entry.node)] = entry.count;
-                continue;
-            case kUndoLoopDepth:
-                m_loopDepth = entry.count;
-                continue;
-            case kAlternative:
-                node = prog + entry.node;
-                p = entry.pos;
-                break;
-            case kGreedyRepeat: {
-                const TUnit* repeat = prog + entry.node;
-                const TUnit* operand = nullptr;
-                int32_t min = 0;
-                int32_t max = 0;
-                repeatBounds(repeat, operand, min, max);
-                const TUnit* next = NextOf(repeat);
-                const int32_t step = RepeatStep(operand);
-                int32_t k = entry.count - 1;
-                while (k >= min && !literalFits(next, entry.pos + k * step))
-                    --k;
-                if (k < min)
-                    continue;
-                if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
-                    return abort();
-                p = entry.pos + k * step;
-                node = next;
-                break;
-            }
-            case kLazyRepeat: {
-                const TUnit* repeat = prog + entry.node;
-                const TUnit* operand = nullptr;
-                int32_t min = 0;
-                int32_t max = 0;
-                repeatBounds(repeat, operand, min, max);
-                const TUnit* next = NextOf(repeat);
-                const int32_t step = RepeatStep(operand);
-                if (step == 0)
-                    continue;
-                int32_t k = entry.count;
-                bool taken = false;
-                while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
-                    ++k;
-                    if (literalFits(next, entry.pos + k * step)) {
-                        taken = true;
-                        break;
-                    }
-                }
-                if (!taken)
-                    continue;
-                if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
-                    return abort();
-                p = entry.pos + k * step;
-                node = next;
-                break;
-            }
-            case kLoopExit:
-                p = entry.pos;
-                node = prog + entry.node;
-                if (!leaveLoop())
-                    return abort();
-                node = NextOf(node);
-                if (node == nullptr) {
-                    Error(reeChainWithoutEnd);
-                    return abort();
-                }
-                break;
-            case kLazyLoopBody: {
-                p = entry.pos;
-                const TUnit* loop = prog + entry.node;
-                const int32_t slot = m_slotOf[size_t(entry.node)];
-                if (!enterLoopBody(loop, slot, m_loopCount[size_t(slot)] + 1))
-                    return abort();
-                break;
-            }
-            default:
-                return abort();
-            }
+            step = MatchStructure(op, node, p);
             break;
         }
+        if (step == msNext) {
+            node = NextOf(node);
+            if (node != nullptr)
+                continue;
+            Error(reeChainWithoutEnd);
+            step = msAbort;
+        }
+        if (step == msFail)
+            step = Backtrack(node, p);
+        if (step == msFail)
+            return false;
+        if (step == msAbort)
+            return AbortSearch();
     }
 }
 
@@ -985,6 +1064,18 @@ template bool TEngineA::Push(uint32_t, int32_t, int32_t, int32_t);
 template int32_t TEngineA::RepeatStep(const TUnit*) const;
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineA::TryMatchAt(int32_t);
+template bool TEngineA::AssertionHolds(uint32_t, int32_t) const;
+template TEngineA::TMatchStep TEngineA::MatchUnits(uint32_t, const TUnit*, int32_t&);
+template TEngineA::TMatchStep TEngineA::MatchRepeat(uint32_t, const TUnit*&, int32_t&);
+template TEngineA::TMatchStep TEngineA::MatchLoop(uint32_t, const TUnit*&, int32_t);
+template TEngineA::TMatchStep TEngineA::MatchStructure(uint32_t, const TUnit*&, int32_t);
+template TEngineA::TMatchStep TEngineA::Backtrack(const TUnit*&, int32_t&);
+template TEngineA::TMatchStep TEngineA::ResumeRepeat(const TBacktrackEntry&, const TUnit*&, int32_t&);
+template void TEngineA::RepeatBounds(const TUnit*, const TUnit*&, int32_t&, int32_t&) const;
+template bool TEngineA::LiteralFits(const TUnit*, int32_t) const;
+template bool TEngineA::EnterLoopBody(const TUnit*&, const TUnit*, int32_t, int32_t, int32_t);
+template bool TEngineA::LeaveLoop();
+template bool TEngineA::AbortSearch();
 
 template void TEngineW::ClearMatches();
 template void TEngineW::RefreshCharTables();
@@ -1003,5 +1094,17 @@ template bool TEngineW::Push(uint32_t, int32_t, int32_t, int32_t);
 template int32_t TEngineW::RepeatStep(const TUnit*) const;
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineW::TryMatchAt(int32_t);
+template bool TEngineW::AssertionHolds(uint32_t, int32_t) const;
+template TEngineW::TMatchStep TEngineW::MatchUnits(uint32_t, const TUnit*, int32_t&);
+template TEngineW::TMatchStep TEngineW::MatchRepeat(uint32_t, const TUnit*&, int32_t&);
+template TEngineW::TMatchStep TEngineW::MatchLoop(uint32_t, const TUnit*&, int32_t);
+template TEngineW::TMatchStep TEngineW::MatchStructure(uint32_t, const TUnit*&, int32_t);
+template TEngineW::TMatchStep TEngineW::Backtrack(const TUnit*&, int32_t&);
+template TEngineW::TMatchStep TEngineW::ResumeRepeat(const TBacktrackEntry&, const TUnit*&, int32_t&);
+template void TEngineW::RepeatBounds(const TUnit*, const TUnit*&, int32_t&, int32_t&) const;
+template bool TEngineW::LiteralFits(const TUnit*, int32_t) const;
+template bool TEngineW::EnterLoopBody(const TUnit*&, const TUnit*, int32_t, int32_t, int32_t);
+template bool TEngineW::LeaveLoop();
+template bool TEngineW::AbortSearch();
 
 } // namespace rs

@@ -797,7 +797,7 @@ private:
     }
     // SetTextModel for a switch into or out of the table or the tree.
     bool SwitchWithDocuments(uint8_t model);
-    // Step 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
+    // The part of DoLinesDeleteLines that deletes the lines the terms of the search text hit.
     void DeleteLinesByTerms();
 
     friend struct TRewriterStream;
@@ -813,6 +813,9 @@ private:
     // Whether the tree differs from Text, which it was read from: a tree nothing was removed from
     // is not written back, since saving it would normalise markup that no step touched.
     bool m_docDOMChanged = false;
+    // The hash of the Text the tree was read from. While Text still holds it, a changed tree is
+    // written back into that text, so that only what the steps changed is new.
+    size_t m_docDOMSourceHash = 0;
     std::unique_ptr<TDocCSV> m_docCSV;
     // Set when a switch into the table was refused for the table's size; Process then fails.
     bool m_csvLoadRefused = false;

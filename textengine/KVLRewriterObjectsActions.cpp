@@ -7,9 +7,11 @@
 // once more. Each step builds its result in one pass over the text.
 #include "textengine/KVLRewriterObjects.h"
 
+#include "platform/Ascii.h"
 #include "platform/Integers.h"
 #include "textengine/HtmlTextFunctions.h"
 #include "textengine/KVLCharUtils.h"
+#include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLRegExprHelpers.h"
 #include "textengine/KVLRewriterObjectsText.h"
 #include "textengine/TransliterationTables.h"
@@ -248,17 +250,43 @@ std::string TRewriterObj::ResolvePlaceholders(const std::string& text) const
 {
     if (text.find('%') == std::string::npos)
         return text;
-    std::string result = ReplaceDatePlaceholders(text, PlaceholderClock ? PlaceholderClock() : LocalNow());
-    result = ReplaceFileNamePlaceholders(result, FileName);
-    if (result.find('%') != std::string::npos) {
-        if (result.find("num%") != std::string::npos)
-            result = ReplaceNumberPlaceholders(result, FileNumber);
-        // The test is exact while the replacement ignores case, so a text that holds the
-        // placeholder only in capitals stays as it is.
-        if (result.find("%abs%") != std::string::npos)
-            ReplaceAllIgnoringCase(result, "%abs%", Decimal(FileCount));
-    }
-    return result;
+    // Every placeholder is filled in one pass over the text as written, so a value put in (a file
+    // name holding "%num%", say) is never read as a placeholder. Each placeholder runs from a "%" to
+    // the next one; the kinds are tried on that piece alone, dates first, then the file path, the
+    // number and the file count. Which number and count placeholders take part is decided on the
+    // whole text: only those written in lower case somewhere in it, though every letter case of
+    // them is then filled.
+    const TDateTime now = PlaceholderClock ? PlaceholderClock() : LocalNow();
+    const bool numbers = text.find("num%") != std::string::npos;
+    const bool count = text.find("%abs%") != std::string::npos;
+    const std::string countValue = Decimal(FileCount);
+    const auto matchAt = [&](std::string_view pattern, size_t pos) -> std::optional<TPlaceholderMatch> {
+        const size_t close = pattern.find('%', pos + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view piece = pattern.substr(pos, close + 1 - pos);
+        const auto filled = [&](std::string value) { return std::optional(TPlaceholderMatch { piece.size(), value }); };
+        // A piece is a placeholder of a kind when that kind fills it; a value that happens to equal
+        // the placeholder gives the same text either way.
+        if (std::string value = ReplaceDatePlaceholders(piece, now); value != piece)
+            return filled(std::move(value));
+        if (std::string value = ReplaceFileNamePlaceholders(piece, FileName); value != piece)
+            return filled(std::move(value));
+        if (numbers) {
+            const std::string lower = AsciiLowerCase(piece);
+            if (text.find(lower) != std::string::npos)
+                if (std::string value = ReplaceNumberPlaceholders(lower, FileNumber); value != lower)
+                    return filled(std::move(value));
+        }
+        if (count) {
+            std::string value(piece);
+            ReplaceAllIgnoringCase(value, "%abs%", countValue);
+            if (value == countValue)
+                return filled(std::move(value));
+        }
+        return std::nullopt;
+    };
+    return *FillPlaceholdersInOnePass(text, matchAt);
 }
 
 // ---- File join ----
@@ -340,8 +368,10 @@ bool TRewriterObj::FileSplitPiecesMayBeWritten(const std::vector<std::pair<std::
 
 bool TRewriterObj::SaveToFileSplit(const std::string& fileName, CodePageId codePage, bool writeBom)
 {
+    // A split whose search was given up found no separator, so its one piece would be the whole text.
+    const uint64_t givenUpBefore = RegExprSearchesGivenUp();
     const auto pieces = FileSplitPieces(fileName);
-    if (!FileSplitPiecesMayBeWritten(pieces))
+    if (RegExprSearchesGivenUp() != givenUpBefore || !FileSplitPiecesMayBeWritten(pieces))
         return false;
     bool result = true;
     for (const auto& [name, piece] : pieces) {

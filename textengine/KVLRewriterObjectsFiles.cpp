@@ -178,7 +178,8 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         return 9;
     }
 
-    // 5.-6.
+    // The text is compared in plain form: when neither it nor its encoding changed, saving only
+    // changes writes nothing.
     SetTextModel(kTextModelPlain);
     const bool textChanged = Text != LoadedText;
     if (SaveOnlyIfChanged && !encodingChanged && !textChanged)
@@ -221,6 +222,10 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     // pieces are new files, so writing any of them is a change.
     if (ActionFileSplit && !FileSplitText.empty()) {
         const auto pieces = FileSplitPieces(fileName);
+        if (RegExprSearchesGivenUp() != givenUpBefore) {
+            FailureReason = kReasonSearchGaveUp;
+            return 9;
+        }
         if (!utf8Target) {
             for (const auto& piece : pieces) {
                 uint64_t lost = 0;
@@ -248,7 +253,6 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     if (!written)
         return 10;
 
-    // 8.
     return sameBytesAsSource ? 2 : 1;
 }
 

@@ -206,14 +206,14 @@ void TRewriterObj::DoLinesDeleteInLines()
         return;
     TInLineReplacer deleter(
         LinesDeleteInLinesText, std::string(), LinesDeleteInLinesTextCaseSensitive, LinesDeleteInLinesTextRegEx);
-    // 1. By number or all lines.
+    // By number or all lines.
     if (LinesDeleteInLinesLinesOn && LinesDeleteInLinesLinesAll) {
         for (std::string& line : Lines)
             deleter.Apply(line);
     } else if (LinesDeleteInLinesLinesOn) {
         ForEachListedLine(numbers, Lines.size(), [&](size_t index) { deleter.Apply(Lines[index]); });
     }
-    // 2. Independently, by the line test; a line chosen both ways is processed twice.
+    // Independently, by the line test; a line chosen both ways is processed twice.
     if (LinesDeleteInLinesContainingTextOn && !search.empty()) {
         TLineTest test(search, LinesDeleteInLinesContainingTextCaseSensitive, LinesDeleteInLinesContainingTextRegEx,
             LinesDeleteInLinesContainingTextMatchWholeLine);
@@ -232,7 +232,7 @@ void TRewriterObj::DoLinesReplaceLines()
         return;
     if (!SetTextModel(kTextModelLines))
         return;
-    // 1. By the line test.
+    // By the line test.
     if (LinesReplaceLinesContainingTextOn && !search.empty()) {
         TLineTest test(search, LinesReplaceLinesContainingTextCaseSensitive, LinesReplaceLinesContainingTextRegEx,
             LinesReplaceLinesContainingTextMatchWholeLine);
@@ -241,7 +241,7 @@ void TRewriterObj::DoLinesReplaceLines()
                 line = LinesReplaceLinesContainingTextReplaceWith;
         }
     }
-    // 2. By number, last, so that it wins for a line chosen both ways.
+    // By number, last, so that it wins for a line chosen both ways.
     if (LinesReplaceLinesLineNumbersOn && !numbers.empty()) {
         if (LinesReplaceLinesLineNumbersAll) {
             for (std::string& line : Lines)
@@ -363,7 +363,7 @@ void TRewriterObj::DoLinesPrependAppend()
         }
         return chosen;
     };
-    // 1. Prepend part.
+    // Prepend part.
     std::vector<bool> prependTo;
     if (ActionLinesPrepend && !LinesPrependText.empty()) {
         if (LinesPrependLinesOn && LinesPrependLinesAll) {
@@ -376,7 +376,7 @@ void TRewriterObj::DoLinesPrependAppend()
                     LinesPrependLinesContainingTextRegEx, LinesPrependLinesContainingTextMatchWholeLine);
         }
     }
-    // 2. Append part, chosen on the lines as the prepend-all left them.
+    // Append part, chosen on the lines as the prepend-all left them.
     std::vector<bool> appendTo;
     if (ActionLinesAppend && !LinesAppendText.empty()) {
         if (LinesAppendLinesOn && LinesAppendLinesAll) {
@@ -389,7 +389,7 @@ void TRewriterObj::DoLinesPrependAppend()
                     LinesAppendLinesContainingTextRegEx, LinesAppendLinesContainingTextMatchWholeLine);
         }
     }
-    // 3. The chosen lines.
+    // The chosen lines.
     for (size_t i = 0; i < prependTo.size(); ++i) {
         if (prependTo[i])
             Lines[i].insert(0, LinesPrependText);
@@ -404,7 +404,7 @@ void TRewriterObj::DoLinesDeleteLines()
 {
     if (!SetTextModel(kTextModelLines))
         return;
-    // 1. By number: begin numbers count from the first line (1 is the first), end numbers from the
+    // By number: begin numbers count from the first line (1 is the first), end numbers from the
     // last (1 is the last), both against the count before anything is deleted.
     const TIntRanges& begin = m_linesDeleteLinesLineNumbersBegin.Ranges;
     const TIntRanges& end = m_linesDeleteLinesLineNumbersEnd.Ranges;
@@ -428,7 +428,7 @@ void TRewriterObj::DoLinesDeleteLines()
         }
         DeleteMarkedLines(Lines, deleted);
     }
-    // 2. By content: everything before the first line holding the before-text, then everything after
+    // By content: everything before the first line holding the before-text, then everything after
     // the first line holding the after-text.
     if (LinesDeleteLinesContentOn) {
         if (!LinesDeleteLinesContentBefore.empty()) {
@@ -442,13 +442,13 @@ void TRewriterObj::DoLinesDeleteLines()
                 Lines.resize(static_cast<size_t>(found) + 1);
         }
     }
-    // 3. Empty and blank lines.
+    // Empty and blank lines.
     if (LinesDeleteLinesEmpty || LinesDeleteLinesWhitespace) {
         DeleteLinesWhere(Lines, [this](const std::string& line) {
             return line.empty() ? LinesDeleteLinesEmpty : LinesDeleteLinesWhitespace && IsBlankLine(line);
         });
     }
-    // 4. By length in code points; -1 switches a limit off.
+    // By length in code points; -1 switches a limit off.
     const int32_t more = LinesDeleteLinesLengthMoreCharsThan;
     const int32_t less = LinesDeleteLinesLengthLessCharsThan;
     if (LinesDeleteLinesLengthOn && (more >= 0 || less >= 0)) {
@@ -457,10 +457,10 @@ void TRewriterObj::DoLinesDeleteLines()
             return (more >= 0 && length > more) || (less >= 0 && length < less);
         });
     }
-    // 5. By the terms of the search text.
+    // By the terms of the search text.
     if (LinesDeleteLinesContainingTextOn && !LinesDeleteLinesContainingTextSearchText.empty())
         DeleteLinesByTerms();
-    // 6. Repeats: in place below 75 lines, sorted from 75 on.
+    // Repeats: in place below 75 lines, sorted from 75 on.
     if (LinesDeleteLinesDouble) {
         if (Lines.size() < 75)
             DropLaterRepeats(Lines);

@@ -1,28 +1,33 @@
 // The converter's switches into and out of the table (model 3) and the markup tree (model 4).
 //
 // A switch goes through plain text: the current form is written out as Text, and the target form is
-// read from it. A switch that the target document refuses (a text that yields no element of the tree, a
-// table past the document's size bound) leaves the text in the model it was in: the document it
-// came from was only read, and the lines are not touched by joining them, so nothing is lost. The
-// tree keeps Text as it was read from; leaving a tree that no step changed keeps that text as it is.
+// read from it. A switch into the tree always lands there, and reports whether the text gave the tree
+// anything at all (an element or a text run); the markup steps do nothing with an empty tree, and
+// leaving it gives back Text, which the tree was read from. A table that the document refuses (past
+// its size bound) leaves the text in the model it was in: the document it came from was only read,
+// and the lines are not touched by joining them, so nothing is lost. Leaving a tree that no step
+// changed keeps the text it was read from as it is; a tree that a step changed is written back into
+// that text, so that everything outside what the step removed or changed stays byte for byte.
 #include "textengine/KVLDocCSV.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLRewriterObjects.h"
 
-#include <algorithm>
+#include <functional>
+#include <string>
 
 namespace rs {
 
 bool TRewriterObj::SwitchWithDocuments(uint8_t model)
 {
     const uint8_t from = TextModel;
-    // 1. The current form as plain text.
+    // The current form as plain text first.
     if (from == kTextModelLines)
         SetTextModel(kTextModelPlain);
     else if (from == kTextModelCSV)
         Text = m_docCSV->SaveToText();
     else if (from == kTextModelDOM && m_docDOMChanged)
-        Text = m_docDOM->SaveToText();
+        Text = std::hash<std::string>()(Text) == m_docDOMSourceHash ? m_docDOM->SaveKeepingSource(Text)
+                                                                    : m_docDOM->SaveToText();
     TextModel = kTextModelPlain;
     if (model == kTextModelPlain)
         return true;
@@ -38,7 +43,7 @@ bool TRewriterObj::SwitchWithDocuments(uint8_t model)
         return true;
     }
 
-    // 2. The target document, emptied and read from the text.
+    // Then the target document, emptied and read from the text.
     bool loaded = true;
     if (model == kTextModelCSV) {
         TDocCSV& csv = *m_docCSV;
@@ -55,11 +60,9 @@ bool TRewriterObj::SwitchWithDocuments(uint8_t model)
         m_docDOM->Clear();
         m_docDOM->LoadFromText(Text);
         m_docDOMChanged = false;
-        // Text that forms no element stays text: the reader keeps it as text nodes, and a tree of
-        // nothing but text gives the markup steps nothing to work on.
-        const auto& children = m_docDOM->Document()->Children();
-        loaded = std::any_of(
-            children.begin(), children.end(), [](const auto& child) { return child->NodeType == dntNode; });
+        m_docDOMSourceHash = std::hash<std::string>()(Text);
+        TextModel = kTextModelDOM;
+        return !m_docDOM->Document()->IsEmpty();
     }
     TextModel = loaded ? model : from;
     return loaded;

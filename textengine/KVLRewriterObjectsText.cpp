@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "foundation/KVLBasicText.h"
 #include "platform/Utf8.h"
 
 namespace rs {
@@ -21,7 +22,7 @@ namespace {
             : m_size(text.size())
         {
             Upper = UTF8UpperCase(text);
-            if (Upper.size() == text.size() && SameLengths(text))
+            if (Upper.size() == text.size() && UpperCaseKeepsLengths(text))
                 return;
             m_start.reserve(Upper.size() + 1);
             m_first.reserve(Upper.size() + 1);
@@ -53,24 +54,6 @@ namespace {
         }
 
     private:
-        static bool SameLengths(std::string_view text)
-        {
-            size_t pos = 0;
-            while (pos < text.size()) {
-                if (static_cast<unsigned char>(text[pos]) < 0x80) {
-                    ++pos;
-                    continue;
-                }
-                const TCodePoint cp = DecodeCodePoint(text, pos);
-                if (!cp.valid)
-                    return false;
-                if (CodePointToUTF8(UpperCaseCodePoint(cp.value)).size() != cp.length)
-                    return false;
-                pos += cp.length;
-            }
-            return true;
-        }
-
         size_t m_size;
         std::vector<size_t> m_start;
         std::vector<bool> m_first;

@@ -1,6 +1,6 @@
 // The converter's markup steps: each takes the text into the tree and removes nodes or attributes.
-// A text that yields no element of the tree stays as it was, in the model it was in; a step that
-// removes nothing leaves the tree unchanged, so the text it was read from is kept byte for byte.
+// A text that gives the tree nothing leaves the step nothing to do; a step that removes nothing
+// leaves the tree unchanged, so the text it was read from is kept byte for byte.
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLRewriterObjects.h"
 

@@ -194,6 +194,62 @@ namespace {
         EXPECT_EQ(doc.SaveToText(), "");
     }
 
+    // A quote after an attribute's '=' opens a value that runs to the next quote of its kind, and
+    // '<', '>' and "/>" inside it belong to the value; anywhere else a quote is an ordinary byte.
+    TEST(TDocDOM, QuotedAttributeValuesAreReadWhole)
+    {
+        struct TQuoteCase
+        {
+            const char* text;
+            const char* value; // of the attribute t of the first element
+            const char* saved;
+        };
+        const TQuoteCase cases[] = {
+            { "<a t=\"x>y\">z</a>", "x>y", "<a t=\"x>y\">z</a>" },
+            { "<a t='x>y'>z</a>", "x>y", "<a t=\"x>y\">z</a>" },
+            { "<a t = \"<b>\">z</a>", "<b>", "<a t=\"<b>\">z</a>" },
+            { "<a t=\"/>\">z</a>", "/>", "<a t=\"/>\">z</a>" },
+            { "<a t='/>'/>", "/>", "<a t=\"/>\"/>" },
+            { "<a t='say \"hi\"'>z</a>", "say \"hi\"", "<a t=\"say \"hi\"\">z</a>" },
+            { "<a t=\"it's\">z</a>", "it's", "<a t=\"it's\">z</a>" },
+            // Without quotes the first '>' ends the tag; a quote never closed is an ordinary byte.
+            { "<a t=x>y</a>", "", "<a>y</a>" },
+            { "<a t=\"x>y</a>", "x", "<a t=\"x\">y</a>" },
+            // A quote that follows no '=' opens nothing.
+            { "<a x\"y>z\" t='1'>w</a>", "", "<a =\"y\">z\" t='1'>w</a>" },
+        };
+        for (const TQuoteCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            TDocDOM doc;
+            doc.LoadFromText(c.text);
+            const TDOMNode* a = doc.GetElementByTagName("a");
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->GetAttribute("t"), c.value);
+            EXPECT_EQ(doc.SaveToText(), c.saved);
+            EXPECT_EQ(doc.SaveKeepingSource(c.text), c.text);
+        }
+    }
+
+    // Written back into the text it was read from, a tree keeps every byte outside what changed.
+    TEST(TDocDOM, SavingIntoTheSourceWritesOnlyWhatChanged)
+    {
+        const std::string text = "<?xml version='1.0'?>\n<r  a='1'>\n  <p>x</p> </q>\n  <b k='v'>y</b>  <i>";
+        TDocDOM doc;
+        doc.LoadFromText(text);
+        EXPECT_EQ(doc.SaveKeepingSource(text), text);
+        EXPECT_TRUE(doc.Document()->RemoveBySelector("p"));
+        EXPECT_EQ(doc.SaveKeepingSource(text), "<?xml version='1.0'?>\n<r  a='1'>\n   </q>\n  <b k='v'>y</b>  <i>");
+        // A changed start tag is written anew; its content and end tag stay.
+        doc.GetElementByTagName("b")->Attributes.Items.clear();
+        EXPECT_EQ(doc.SaveKeepingSource(text), "<?xml version='1.0'?>\n<r  a='1'>\n   </q>\n  <b>y</b>  <i>");
+        // A node made anew is written where it stands in the tree.
+        doc.GetElementByTagName("b")->AddChild("n", dntNode, "m=\"1\"");
+        EXPECT_EQ(
+            doc.SaveKeepingSource(text), "<?xml version='1.0'?>\n<r  a='1'>\n   </q>\n  <b>y<n m=\"1\"></n></b>  <i>");
+        // Any other text than the one loaded gets the tree as SaveToText writes it.
+        EXPECT_EQ(doc.SaveKeepingSource(text + " "), doc.SaveToText());
+    }
+
     TEST(TDocDOM, LoadsFromAFileAndTreatsAMissingFileAsEmpty)
     {
         testing::TTempFolder folder;

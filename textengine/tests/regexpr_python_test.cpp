@@ -9,6 +9,7 @@
 //
 // Then the two engines against each other, where Python cannot follow: inline modifiers anywhere,
 // switched on and off, and texts with CR, LF and CR LF.
+#include "testsupport/TestSupport.h"
 #include "textengine/KVLRegExprA.h"
 #include "textengine/KVLRegExprW.h"
 
@@ -23,8 +24,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace rs {
 namespace {
@@ -318,12 +317,10 @@ with open(sys.argv[2], 'w') as results:
             cases.push_back(std::move(c));
         }
 
-        const std::filesystem::path folder
-            = std::filesystem::temp_directory_path() / ("regexpr_python_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        const auto casesFile = folder / "cases.txt";
-        const auto resultsFile = folder / "results.txt";
-        const auto scriptFile = folder / "match.py";
+        const testing::TTempFolder folder("regexpr-python");
+        const auto casesFile = folder.path() / "cases.txt";
+        const auto resultsFile = folder.path() / "results.txt";
+        const auto scriptFile = folder.path() / "match.py";
         {
             std::ofstream script(scriptFile);
             script << kPythonScript;
@@ -352,7 +349,6 @@ with open(sys.argv[2], 'w') as results:
             EXPECT_EQ(units, expected) << "UTF-16 engine: pattern /" << c.pattern.ours << "/ (python /"
                                        << c.pattern.python << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
         }
-        std::filesystem::remove_all(folder);
         // Guards against a generator that no longer produces comparable cases.
         EXPECT_GT(compared, cases.size() * 9 / 10);
     }

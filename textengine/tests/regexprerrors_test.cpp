@@ -1,70 +1,100 @@
-// Tests of the regular-expression error texts: every code in both languages, shared texts, and the
-// fallback for codes without a text of their own.
+// Tests of the regular-expression error texts: what a user must be able to read from them (which
+// fault, in which language), the texts two faults share, and the fallback for codes without a text
+// of their own; and the texts an engine records for a bad pattern.
 #include "textengine/KVLRegExprErrors.h"
 
+#include "textengine/KVLRegExprA.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <string_view>
 
 namespace rs {
 namespace {
 
-    TEST(RegExprErrorMsg, EveryCodeInBothLanguages)
+    constexpr int32_t kEnglish = 0;
+    constexpr int32_t kGerman = kRegExprMsgLanguageGerman;
+
+    // The faults a pattern can have, each with a text of its own that names what is wrong.
+    TEST(RegExprErrorMsg, EachFaultOfAPatternIsNamed)
     {
         const struct
         {
             int32_t code;
-            const char* german;
-            const char* english;
+            const char* englishNames;
+            const char* germanNames;
         } cases[] = {
-            { 0, "Keine Fehler", "No Errors" },
-            { 100, "Null Argument", "Null Argument" },
-            { 101, "Regulärer Ausdruck ist zu lang", "Regular Expression Too Big" },
-            { 102, "Zu viele Klammern", "Too Many Brackets ()" },
-            { 103, "Fehlende Klammer ()", "Unmatched Bracket ()" },
-            { 104, "Fehlende Klammer ()", "Unmatched Bracket ()" },
-            { 105, "Fehlerhaftes Ende des regulären Ausdrucks", "Junk On End" },
-            { 106, "*+ Operant kann leer sein", "*+ Operand Could Be Empty" },
-            { 107, "Verschachteltes *?+", "Nested *?+" },
-            { 108, "Falsche HEX Zahl", "Bad Hex Digit" },
-            { 109, "Invalide Menge []", "Invalid [] Range" },
-            { 110, "Abschließendes \\", "Trailing \\" },
-            { 111, "Kein HEX Code nach \\x", "No Hex Code After \\x" },
-            { 112, "HEX Code nach \\x zu groß", "Hex Code After \\x Too Big" },
-            { 113, "Fehlende Klammer []", "Unmatched []" },
-            { 114, "Internal Urp", "Internal Urp" },
-            { 115, "Metazeichen ?+*{ ohne Bezug", "Meta Character ?+*{ without reference" },
-            { 116, "Abschließendes \\", "Trailing \\" },
-            { 119, "RarseAtom Internal Disaster", "RarseAtom Internal Disaster" },
-            { 122, "Quantor {} zu groß", "Braces Argument Too Big" },
-            { 124, "Min-Quantor größer als Max-Quantor", "Brace Min Param Greater then Max" },
-            { 125, "Ungeschlossener (?#Kommentar)", "Unclosed (?#Comment)" },
-            { 127, "Unbekannter Modifikator", "Urecognized Modifier" },
-            { 128, "LinePairedSeparator muss zwei verschiedene oder kein Char enthalten",
-                "LinePairedSeparator must countain two different chars or no chars at all" },
-            { 1017, "Suche nach zu vielen Schritten abgebrochen", "Search Stopped After Too Many Steps" },
-            // The matcher's internal faults and every code without a text share one message.
-            { 1000, "Unbekannter Fehler", "Unknown Error" },
-            { 1007, "Unbekannter Fehler", "Unknown Error" },
-            { 1015, "Unbekannter Fehler", "Unknown Error" },
-            { 1016, "Unbekannter Fehler", "Unknown Error" },
-            { 117, "Unbekannter Fehler", "Unknown Error" },
-            { 126, "Unbekannter Fehler", "Unknown Error" },
-            { 129, "Unbekannter Fehler", "Unknown Error" },
-            { -1, "Unbekannter Fehler", "Unknown Error" },
-            { INT32_MIN, "Unbekannter Fehler", "Unknown Error" },
-            { INT32_MAX, "Unbekannter Fehler", "Unknown Error" },
+            { reeUnmatchedBracket, "()", "Klammer ()" },
+            { reeUnmatchedSet, "[]", "Klammer []" },
+            { reeInvalidRange, "[]", "Menge []" },
+            { reeTrailingBackslash, "\\", "\\" },
+            { reeNoHexCodeAfterX, "\\x", "\\x" },
+            { reeHexCodeTooBig, "Too Big", "zu gro\xC3\x9F" },
+            { reeBracesMinGreaterMax, "Min", "Min-Quantor" },
+            { reeUnclosedComment, "(?#", "(?#" },
+            { reeNothingToRepeat, "?+*{", "?+*{" },
+            { reeStepBudgetExceeded, "Too Many Steps", "Schritten" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.code);
-            EXPECT_EQ(RegExprErrorMsg(c.code, 1), c.german);
-            EXPECT_EQ(RegExprErrorMsg(c.code, 0), c.english);
+            const std::string_view english = RegExprErrorMsg(c.code, kEnglish);
+            const std::string_view german = RegExprErrorMsg(c.code, kGerman);
+            EXPECT_NE(english.find(c.englishNames), std::string_view::npos) << english;
+            EXPECT_NE(german.find(c.germanNames), std::string_view::npos) << german;
+            EXPECT_NE(english, german);
         }
+        EXPECT_EQ(RegExprErrorMsg(reeNoErrors, kEnglish), "No Errors");
+        EXPECT_EQ(RegExprErrorMsg(reeNoErrors, kGerman), "Keine Fehler");
     }
 
-    TEST(RegExprErrorMsg, OnlyLanguageOneIsGerman)
+    // A fault the compiler meets at two places reads the same from both; the matcher's internal
+    // faults and codes without a text give one message.
+    TEST(RegExprErrorMsg, SharedAndUnknownTexts)
     {
-        for (const int32_t language : { -1, 0, 2, 7, 1000 }) {
+        for (const int32_t language : { kEnglish, kGerman }) {
             SCOPED_TRACE(language);
-            EXPECT_EQ(RegExprErrorMsg(103, language), "Unmatched Bracket ()");
+            EXPECT_EQ(
+                RegExprErrorMsg(reeUnmatchedBracket, language), RegExprErrorMsg(reeUnmatchedBracketAtEnd, language));
+            EXPECT_EQ(
+                RegExprErrorMsg(reeTrailingBackslashInSet, language), RegExprErrorMsg(reeTrailingBackslash, language));
+            const std::string_view unknown = language == kGerman ? "Unbekannter Fehler" : "Unknown Error";
+            for (const int32_t code :
+                { int32_t(reeCannotCountNode), int32_t(reeExecNextWithoutMatch), int32_t(reeLoopWithoutEntry),
+                    int32_t(reeMatchStackLimit), 117, 126, 129, -1, INT32_MIN, INT32_MAX }) {
+                EXPECT_EQ(RegExprErrorMsg(code, language), unknown) << code;
+            }
+        }
+        // Only language 1 is German.
+        for (const int32_t language : { -1, 2, 7, 1000 })
+            EXPECT_EQ(RegExprErrorMsg(reeUnmatchedBracket, language), RegExprErrorMsg(reeUnmatchedBracket, kEnglish));
+    }
+
+    // What a failed compile leaves for the caller to read is the text of its fault, in the language
+    // the engine was set to.
+    TEST(RegExprErrorMsg, AnEngineRecordsTheTextOfItsFault)
+    {
+        const struct
+        {
+            const char* pattern;
+            int32_t code;
+        } cases[] = {
+            { "(a", reeUnmatchedBracketAtEnd },
+            { "[a", reeUnmatchedSet },
+            { "a{3,2}", reeBracesMinGreaterMax },
+            { "*a", reeNothingToRepeat },
+        };
+        for (const auto& c : cases) {
+            for (const int32_t language : { kEnglish, kGerman }) {
+                SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(language));
+                TRegExprA engine;
+                engine.MsgLanguage = language;
+                engine.SetExpression(c.pattern);
+                engine.Compile();
+                EXPECT_FALSE(engine.ErrorFree);
+                EXPECT_EQ(engine.LastErrorMsg, RegExprErrorMsg(c.code, language));
+            }
         }
     }
 

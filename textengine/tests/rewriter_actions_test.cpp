@@ -266,6 +266,27 @@ namespace {
         EXPECT_EQ(r.Text, "2024 report");
     }
 
+    // A value put in is never read again: a file name that holds placeholders of every kind comes out
+    // as it is, whichever placeholders stand around it.
+    TEST(TRewriterObjText, PlaceholdersInFilledValuesStayAsTheyAre)
+    {
+        TRewriterObj r;
+        r.FileNumber = 3;
+        r.FileCount = 7;
+        r.PlaceholderClock = [] { return ComposeDateTime(*TryEncodeDate(2024, 3, 9), *TryEncodeTime(8, 5, 0, 0)); };
+        r.FileName = "/data/a%num%b/f%abs%.txt";
+        EXPECT_EQ(r.ResolvePlaceholders("%filename% %path%"), "f%abs%.txt /data/a%num%b/");
+        EXPECT_EQ(r.ResolvePlaceholders("%num% %filename% %abs%"), "3 f%abs%.txt 7");
+
+        r.FileName = "/in/%YYYY%-%name%-%0num%-%ABS%-%folder1%/%DATE%%abs%%num%.%ext%";
+        EXPECT_EQ(r.ResolvePlaceholders("%filepath%"), r.FileName);
+        EXPECT_EQ(r.ResolvePlaceholders("[%num%|%0num%|%abs%] %filename% %folder-1% %YY%"),
+            "[3|03|7] %DATE%%abs%%num%.%ext% %YYYY%-%name%-%0num%-%ABS%-%folder1% 24");
+        // Number placeholders in other letter cases are still filled when the text itself holds the
+        // lower-case form, and only then.
+        EXPECT_EQ(r.ResolvePlaceholders("%NUM% %num% %0NUM%"), "3 3 %0NUM%");
+    }
+
     // Each pair's result flips when the two steps run the other way round.
     TEST(TRewriterObjText, ProcessRunsTheStepsInTheirFixedOrder)
     {

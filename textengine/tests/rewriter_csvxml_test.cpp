@@ -84,43 +84,56 @@ namespace {
         }
     }
 
+    // A switch into the tree lands there whatever the text holds, and tells whether the tree got
+    // anything; the text comes back unchanged when the tree is left again.
+    TEST(TRewriterObjModels, TextsWithoutElementsStillTakeTheTreeModel)
+    {
+        struct TTreeCase
+        {
+            const char* name;
+            uint8_t from;
+            std::string text;
+            bool hasNodes;
+            std::string back; // the plain text after leaving the tree
+        };
+        const TTreeCase cases[] = {
+            { "empty plain text", kTextModelPlain, "", false, "" },
+            { "plain text without markup", kTextModelPlain, "hello", true, "hello" },
+            { "blanks only", kTextModelPlain, "  ", false, "  " },
+            { "empty lines", kTextModelLines, "", false, "" },
+            { "lines without markup", kTextModelLines, "a\r\nb", true, "a\r\nb" },
+            { "a table without markup", kTextModelCSV, "a;b", true, "a;b\r\n" },
+            { "an empty table", kTextModelCSV, "", false, "" },
+        };
+        for (const TTreeCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TRewriterObj r;
+            WithText(r, c.text);
+            ASSERT_TRUE(r.SetTextModel(c.from));
+            EXPECT_EQ(r.SetTextModel(kTextModelDOM), c.hasNodes);
+            EXPECT_EQ(r.TextModel, kTextModelDOM);
+            // The markup steps find nothing to change and the text leaves the tree as it came in.
+            r.ActionXMLRemoveNodes = r.XMLRemoveNodesEmpty = true;
+            r.ActionXMLRemoveAttributes = r.XMLRemoveAttributesAll = true;
+            ASSERT_TRUE(r.Process());
+            ASSERT_TRUE(r.SetTextModel(kTextModelPlain));
+            EXPECT_EQ(r.Text, c.back);
+            for (const uint8_t to : { kTextModelLines, kTextModelCSV }) {
+                EXPECT_EQ(r.SetTextModel(kTextModelDOM), c.hasNodes);
+                EXPECT_TRUE(r.SetTextModel(to));
+                EXPECT_EQ(r.TextModel, to);
+            }
+        }
+    }
+
     TEST(TRewriterObjModels, ARefusedSwitchLeavesTheTextInTheModelItWasIn)
     {
-        {
-            SCOPED_TRACE("empty plain text into the tree");
-            TRewriterObj r;
-            WithText(r, "");
-            EXPECT_FALSE(r.SetTextModel(kTextModelDOM));
-            EXPECT_EQ(r.TextModel, kTextModelPlain);
-        }
-        {
-            SCOPED_TRACE("lines without markup into the tree");
-            TRewriterObj r;
-            WithText(r, "");
-            r.TextModel = kTextModelLines;
-            r.Lines = { "a", "b" };
-            EXPECT_FALSE(r.SetTextModel(kTextModelDOM));
-            EXPECT_EQ(r.TextModel, kTextModelLines);
-            EXPECT_EQ(r.Lines, TStrArray({ "a", "b" }));
-        }
-        {
-            SCOPED_TRACE("a table without markup into the tree");
-            TRewriterObj r;
-            WithText(r, "a;b");
-            ASSERT_TRUE(r.SetTextModel(kTextModelCSV));
-            EXPECT_FALSE(r.SetTextModel(kTextModelDOM));
-            EXPECT_EQ(r.TextModel, kTextModelCSV);
-            EXPECT_EQ(r.DocCSV().Cells, TStrArray2D({ { "a", "b" } }));
-        }
-        {
-            SCOPED_TRACE("models without a form");
-            TRewriterObj r;
-            WithText(r, "x");
-            EXPECT_FALSE(r.SetTextModel(0));
-            EXPECT_FALSE(r.SetTextModel(5));
-            EXPECT_EQ(r.TextModel, kTextModelPlain);
-            EXPECT_EQ(r.Text, "x");
-        }
+        TRewriterObj r;
+        WithText(r, "x");
+        EXPECT_FALSE(r.SetTextModel(0));
+        EXPECT_FALSE(r.SetTextModel(5));
+        EXPECT_EQ(r.TextModel, kTextModelPlain);
+        EXPECT_EQ(r.Text, "x");
     }
 
     TEST(TRewriterObjModels, ATableTooLargeForItsTextIsRefusedAndProcessFails)
@@ -450,6 +463,40 @@ namespace {
                     r.XMLRemoveAttributesWithName = "b";
                 },
                 "<p  a='1'>  x</p> tail <br />" },
+        });
+    }
+
+    // A quoted attribute value is read whole, whatever it holds, and a removal writes back every
+    // byte outside what it removed or changed: blanks, quoting and spacing inside other tags alike.
+    TEST(TRewriterObjXML, QuotedValuesAndTheTextAroundAChangeStayAsWritten)
+    {
+        const auto removeB = [](TRewriterObj& r) {
+            r.ActionXMLRemoveNodes = true;
+            r.XMLRemoveNodesMatchingSelector = "b";
+        };
+        RunCases({
+            { "'>' in a double-quoted value", "<a title=\"x>y\"><b>1</b>z</a>", removeB, "<a title=\"x>y\">z</a>" },
+            { "'>' in a single-quoted value", "<a title='x>y'><b>1</b>z</a>", removeB, "<a title='x>y'>z</a>" },
+            { "'<' in a value", "<a t=\"<b>\" u='a<b'><b>1</b></a>", removeB, "<a t=\"<b>\" u='a<b'></a>" },
+            { "'/>' in a value", "<a t=\"/>\"><b>1</b>z</a>", removeB, "<a t=\"/>\">z</a>" },
+            { "each kind of quote inside the other", "<a t='say \"hi\"' u = \"it's\"><b/>z</a>", removeB,
+                "<a t='say \"hi\"' u = \"it's\">z</a>" },
+            { "no quotes: '>' ends the tag", "<a t=x>y<b>1</b></a>", removeB, "<a t=x>y</a>" },
+            { "quotes in text are text", "<p>it's <b>1</b> \"ok\" a=\"</p>", removeB, "<p>it's  \"ok\" a=\"</p>" },
+            { "a quote never closed is no value", "<a t=\"x><b>1</b></a>", removeB, "<a t=\"x></a>" },
+            { "blanks around the other text runs", "<c> x </c> <b>1</b>\n<d  k = 'v' />", removeB,
+                "<c> x </c> \n<d  k = 'v' />" },
+            { "end tags that closed nothing and open elements", "</x><p>1<b>2</b></q>  <i>", removeB,
+                "</x><p>1</q>  <i>" },
+            { "the attribute removed, the rest as written", "<p  id='1' class='c'> x <i  a='2'>y</i></p>",
+                [](TRewriterObj& r) {
+                    r.ActionXMLRemoveAttributes = true;
+                    r.XMLRemoveAttributesWithName = "id";
+                },
+                "<p class=\"c\"> x <i  a='2'>y</i></p>" },
+            { "empty elements removed, blanks between kept", "<r>\n  <p></p>\n  <q> t </q>\n</r>",
+                [](TRewriterObj& r) { r.ActionXMLRemoveNodes = r.XMLRemoveNodesEmpty = true; },
+                "<r>\n  \n  <q> t </q>\n</r>" },
         });
     }
 

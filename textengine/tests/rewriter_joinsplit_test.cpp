@@ -239,6 +239,30 @@ namespace {
         EXPECT_EQ(r.SaveToFile(folder / "in.txt/sub/out.txt"), 10);
     }
 
+    // A split whose search ran out of steps found no separator: writing its one piece would pass the
+    // whole text off as the first piece. The file fails instead and no piece is written.
+    TEST(TRewriterObjFiles, ARegularExpressionSplitThatRanOutOfStepsWritesNoPiece)
+    {
+        TTempFolder folder("rs-split");
+        const std::string text = std::string(60, 'a') + "\nx\n";
+        WriteBytes(folder / "in.txt", text);
+        TRewriterObj r;
+        r.CodePageRead = cpUTF8;
+        r.ActionFileSplit = true;
+        r.FileSplitRegex = true;
+        r.FileSplitText = "(a|aa)*[bc]";
+        ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
+        EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
+        EXPECT_EQ(r.FailureReason, kReasonSearchGaveUp);
+        EXPECT_FALSE(r.SaveToFileSplit(folder / "out.txt", cpUTF8, false));
+        EXPECT_TRUE(FilesIn(folder).empty());
+        // A pattern whose search ends within its budget splits as asked.
+        r.FileSplitText = "\n";
+        EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 1);
+        EXPECT_EQ(ReadBytes(folder / "out1.txt"), std::string(60, 'a'));
+        EXPECT_EQ(ReadBytes(folder / "out2.txt"), "x");
+    }
+
     // Python's splitting, with the keep flags done as RegExprSplit does them, then trimmed and
     // filtered as the file split does, on generated texts and patterns that cannot match empty.
     TEST(TRewriterObjFiles, SplitPiecesMatchPythonsSplit)
