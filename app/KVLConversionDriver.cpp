@@ -98,24 +98,24 @@ namespace {
 
 } // namespace
 
-int32_t TItemConverter::Convert(const std::string& source, const std::string& target)
+TConversionStatus TItemConverter::Convert(const std::string& source, const std::string& target)
 {
     try {
         if (!Load(source))
-            return kStatusLoadingFailed;
+            return convStatusLoadingFailed;
     } catch (...) {
-        return kStatusLoadingFailed;
+        return convStatusLoadingFailed;
     }
     try {
         return Save(target);
     } catch (...) {
-        return kStatusSavingFailed;
+        return convStatusSavingFailed;
     }
 }
 
 bool TRewriterItemConverter::Load(const std::string& source) { return m_rewriter.LoadFromFile(source); }
 
-int32_t TRewriterItemConverter::Save(const std::string& target)
+TConversionStatus TRewriterItemConverter::Save(const std::string& target)
 {
     m_rewriter.OnAskOverwrite = AskOverwrite;
     return m_rewriter.SaveToFile(target);
@@ -123,27 +123,29 @@ int32_t TRewriterItemConverter::Save(const std::string& target)
 
 // The reason of a failed conversion: what the engine said, else the system's text for the last
 // failed read or write.
-int32_t TRewriterItemConverter::Noted(int32_t status)
+TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status)
 {
     m_reason.clear();
-    if (status == kStatusChanged || status == kStatusNotChanged)
+    if (ConversionSucceeded(status))
         return status;
     if (m_rewriter.FoundBinary) {
         m_reason = kReasonBinaryFile;
         return status;
     }
     m_reason = m_rewriter.FailureReason;
-    if (m_reason.empty() && (status == kStatusLoadingFailed || status == kStatusSavingFailed) && LastFileError() != 0)
+    if (m_reason.empty() && (status == convStatusLoadingFailed || status == convStatusSavingFailed)
+        && LastFileError() != 0)
         m_reason = std::strerror(LastFileError());
     return status;
 }
 
-int32_t TItemConverter::ConvertInGroup(const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
+TConversionStatus TItemConverter::ConvertInGroup(
+    const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
 {
     return Convert(source, target);
 }
 
-int32_t TRewriterItemConverter::ConvertInGroup(
+TConversionStatus TRewriterItemConverter::ConvertInGroup(
     const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag)
 {
     ClearLastFileError();
@@ -152,11 +154,11 @@ int32_t TRewriterItemConverter::ConvertInGroup(
     try {
         return Noted(m_rewriter.ConvertFile(source, target, &group, tag));
     } catch (...) {
-        return Noted(kStatusSavingFailed);
+        return Noted(convStatusSavingFailed);
     }
 }
 
-int32_t TRewriterItemConverter::Convert(const std::string& source, const std::string& target)
+TConversionStatus TRewriterItemConverter::Convert(const std::string& source, const std::string& target)
 {
     // The streaming entry reports its own load and write failures; anything that still escapes it
     // (memory running out) happened while the result was being produced or written.
@@ -166,7 +168,7 @@ int32_t TRewriterItemConverter::Convert(const std::string& source, const std::st
     try {
         return Noted(m_rewriter.ConvertFile(source, target));
     } catch (...) {
-        return Noted(kStatusSavingFailed);
+        return Noted(convStatusSavingFailed);
     }
 }
 
@@ -237,10 +239,10 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
 
     // What follows a completed write, and the status into the item.
     // written: the identity of the file now at target, where the group that wrote it knows it.
-    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status, std::string_view why,
-                            const TFileId* written = nullptr) {
+    const auto finish = [&](const TRunItem& item, const std::string& target, TConversionStatus status,
+                            std::string_view why, const TFileId* written = nullptr) {
         const std::string& source = item.path;
-        if (status == kStatusChanged || status == kStatusNotChanged) {
+        if (ConversionSucceeded(status)) {
             TFileId targetId;
             const bool targetKnown = written != nullptr || FileIdOf(target, targetId);
             if (written)
@@ -269,7 +271,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         }
         list.SetItemStatus(item.index, status);
         ++result.Handled;
-        if (status > 3)
+        if (status >= convStatusFileNotFound)
             result.Failed.push_back({ source, status, std::string(why) });
     };
 
@@ -281,7 +283,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     {
         size_t item;
         std::string target;
-        int32_t status;
+        TConversionStatus status;
     };
     std::vector<TWaiting> waiting;
     const auto commit = [&] {
@@ -296,7 +298,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
             const TFileId written = found == committed.end()
                 ? TFileId {}
                 : TFileId { static_cast<dev_t>(found->second.device), static_cast<ino_t>(found->second.inode) };
-            finish(items[entry.item], entry.target, ok ? entry.status : kStatusSavingFailed,
+            finish(items[entry.item], entry.target, ok ? entry.status : convStatusSavingFailed,
                 ok ? std::string() : found->second.result.Message(), found == committed.end() ? nullptr : &written);
         }
         waiting.clear();
@@ -323,7 +325,7 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         if (progress)
             progress->SetCurrentAndTargetFile(source, target);
 
-        int32_t status = 0;
+        TConversionStatus status = convStatusNone;
         std::string reason;
         bool inGroup = false;
         // A batch run's search tested each file moments ago; the window's list may be old.
@@ -344,20 +346,20 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
         if (ok && (!targetExists || !claimedNames.empty()))
             targetName = TargetNameOf(target, lastFolder);
         if (!ok) {
-            status = kStatusInvalidFileName;
+            status = convStatusInvalidFileName;
         } else if (!sourceExists) {
-            status = kStatusFileNotFound;
+            status = convStatusFileNotFound;
         } else if ((targetName && claimedNames.count(*targetName) != 0)
             || (targetExists
                 && (claimedIds.count(targetId) != 0 || writtenTargets.count(targetId) != 0
                     || pendingSources.count(targetId) != 0))) {
             // Another result of this run is already there, or a file still to be converted would be
             // overwritten before it is read.
-            status = kStatusFileExists;
+            status = convStatusFileExists;
         } else if (targetExists && progress && !progress->AskOverwrite()) {
-            status = kStatusFileExists;
+            status = convStatusFileExists;
         } else if (mustTest && !converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
-            status = kStatusProcessingFailed;
+            status = convStatusProcessingFailed;
             reason = kReasonBinaryFile;
         } else {
             converter.RefuseBinary = mustTest && converter.TestsBinaryContent();
@@ -373,13 +375,13 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
                     status = converter.Convert(source, target);
                 }
             } catch (...) {
-                status = kStatusProcessingFailed;
+                status = convStatusProcessingFailed;
             }
-            if (status != kStatusChanged && status != kStatusNotChanged)
+            if (!ConversionSucceeded(status))
                 reason = converter.FailureReason();
         }
 
-        if (inGroup && (status == kStatusChanged || status == kStatusNotChanged)) {
+        if (inGroup && ConversionSucceeded(status)) {
             if (targetExists)
                 claimedIds.insert(targetId);
             if (targetName)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/KVLBasic.h"
+#include "textengine/KVLRewriterObjectsStatus.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,30 +20,21 @@ class TFileWriteGroup;
 class TSaveSettingsContainerModel;
 class TRewriterObj;
 
-// The statuses the driver writes into the list's items.
-inline constexpr int32_t kStatusChanged = 1;
-inline constexpr int32_t kStatusNotChanged = 2;
-inline constexpr int32_t kStatusFileNotFound = 5;
-inline constexpr int32_t kStatusInvalidFileName = 6;
-inline constexpr int32_t kStatusFileExists = 7;
-inline constexpr int32_t kStatusLoadingFailed = 8;
-inline constexpr int32_t kStatusProcessingFailed = 9;
-inline constexpr int32_t kStatusSavingFailed = 10;
-
-// Converts one file. The default Convert loads and then saves; an exception while loading gives 8
-// and one while saving 10, so one unreadable or unwritable file never ends the run.
+// Converts one file. The default Convert loads and then saves; an exception while loading gives
+// convStatusLoadingFailed and one while saving convStatusSavingFailed, so one unreadable or
+// unwritable file never ends the run.
 class TItemConverter
 {
 public:
     virtual ~TItemConverter() = default;
     // False when the source cannot be loaded.
     virtual bool Load(const std::string& source) = 0;
-    // 1 changed, 2 not changed, 9 processing failed, 10 the target could not be written.
-    virtual int32_t Save(const std::string& target) = 0;
-    virtual int32_t Convert(const std::string& source, const std::string& target);
+    // Changed, not changed, processing failed, or saving failed (the target could not be written).
+    virtual TConversionStatus Save(const std::string& target) = 0;
+    virtual TConversionStatus Convert(const std::string& source, const std::string& target);
     // The same, but a converter may leave the new content waiting in group (tagged with tag) until
     // the group's Commit; the status is then what the file gets if the commit succeeds.
-    virtual int32_t ConvertInGroup(
+    virtual TConversionStatus ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag);
     // Asked when a conversion would replace existing files besides its target (the pieces of a file
     // split); the run answers as it does for an existing target.
@@ -50,17 +42,17 @@ public:
     // Why the last Convert or ConvertInGroup failed, where it is known ("" otherwise).
     [[nodiscard]] virtual std::string FailureReason() const { return {}; }
     // Whether Convert and ConvertInGroup, with RefuseBinary set, refuse a source with binary content
-    // themselves: 9 with the reason kReasonBinaryFile before any other failure, and nothing written.
-    // The run then needs no read of its own to test the file; it tests it first for any other
-    // converter.
+    // themselves: convStatusProcessingFailed with the reason kReasonBinaryFile before any other
+    // failure, and nothing written. The run then needs no read of its own to test the file; it tests
+    // it first for any other converter.
     [[nodiscard]] virtual bool TestsBinaryContent() const { return false; }
     // Set by the run before each file: whether a source with binary content must be refused.
     bool RefuseBinary = false;
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the
-// whole-text path itself, reports load and write failures as 8 and 10, and refuses binary content
-// while it converts.
+// whole-text path itself, reports load and write failures as convStatusLoadingFailed and
+// convStatusSavingFailed, and refuses binary content while it converts.
 class TRewriterItemConverter : public TItemConverter
 {
 public:
@@ -68,15 +60,15 @@ public:
         : m_rewriter(rewriter)
     { }
     bool Load(const std::string& source) override;
-    int32_t Save(const std::string& target) override;
-    int32_t Convert(const std::string& source, const std::string& target) override;
-    int32_t ConvertInGroup(
+    TConversionStatus Save(const std::string& target) override;
+    TConversionStatus Convert(const std::string& source, const std::string& target) override;
+    TConversionStatus ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override;
     [[nodiscard]] std::string FailureReason() const override { return m_reason; }
     [[nodiscard]] bool TestsBinaryContent() const override { return true; }
 
 private:
-    [[nodiscard]] int32_t Noted(int32_t status);
+    [[nodiscard]] TConversionStatus Noted(TConversionStatus status);
 
     TRewriterObj& m_rewriter;
     std::string m_reason;
@@ -107,7 +99,7 @@ inline constexpr const char* kReasonBinaryFile = "binary file";
 struct TFailedItem
 {
     std::string Path;
-    int32_t Status = 0;
+    TConversionStatus Status = convStatusNone;
     std::string Reason; // "" where none is known
 };
 
@@ -124,13 +116,13 @@ struct TConversionRunResult
 };
 
 // One run over the list: all items, or only those whose rows are selected. A source that the
-// engine's binary test marks binary is refused with 9 and nothing is written. A link at a target
-// that does not lead to the item's own source is replaced by the result, never followed. A written
-// file is handed to the opener only when its extension is a text file's. With a progress dialog
-// an existing target is asked about and Cancel stops after the current item; without one an
-// existing target is overwritten. An item whose target was written earlier in this run, or is the
-// source of an item still to come, gets 7 and nothing is written, so that no result overwrites
-// another and no source is destroyed before it is read. The source is deleted (when the storage
+// engine's binary test marks binary is refused (processing failed) and nothing is written. A link
+// at a target that does not lead to the item's own source is replaced by the result, never
+// followed. A written file is handed to the opener only when its extension is a text file's. With
+// a progress dialog an existing target is asked about and Cancel stops after the current item;
+// without one an existing target is overwritten. An item whose target was written earlier in this
+// run, or is the source of an item still to come, gets convStatusFileExists and nothing is
+// written, so that no result overwrites another and no source is destroyed before it is read. The source is deleted (when the storage
 // panel asks it) only after a completed write, and only when the target is another file. A run
 // without a dialog makes its files durable in groups (one wait for the disk per group instead of
 // one per file); everything that follows a write happens only after its group was committed.
@@ -138,7 +130,8 @@ TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContain
     TItemConverter& converter, TConversionProgress* progress, bool selectedOnly, bool batch,
     const TConversionHooks& hooks = {});
 
-// The exit code of a batch run: 0 when every item ended 1 or 2 (or there was none), else 1.
+// The exit code of a batch run: 0 when every item ended changed or not changed (or there was none),
+// else 1.
 [[nodiscard]] int32_t ExitCodeOfRun(const TConversionRunResult& result);
 
 } // namespace rs

@@ -509,35 +509,35 @@ namespace {
     // The whole text is read first and written much later: the source is held open from before the
     // reading, and the result replaces nothing unless the source is then still the file, of the
     // size and time, that was read. Text added meanwhile would otherwise be lost without a word.
-    int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName,
-        const TStreamSeams& seams)
+    TConversionStatus ConvertWhole(TRewriterObj& converter, const std::string& sourceName,
+        const std::string& targetName, const TStreamSeams& seams)
     {
         std::optional<TFileReader> held;
         try {
             held = TFileReader::Open(sourceName);
             if (!held || !converter.LoadFromFile(sourceName))
-                return 8;
+                return convStatusLoadingFailed;
         } catch (const EFileError&) {
-            return 8;
+            return convStatusLoadingFailed;
         }
         if (seams.onPiece)
             seams.onPiece(held->Size());
         const std::function<bool()> unchanged = [&held] { return held->Unchanged(); };
         const auto changed = [&] {
             converter.FailureReason = kReasonSourceChanged;
-            return 8;
+            return convStatusLoadingFailed;
         };
         if (!unchanged())
             return changed();
         const TCommitCheckScope guard(unchanged);
-        int32_t status = 10;
+        TConversionStatus status = convStatusSavingFailed;
         try {
             status = converter.SaveToFile(targetName);
         } catch (const EFileError&) {
-            status = 10;
+            status = convStatusSavingFailed;
         }
         // A write the check stopped fails as a write; it is the source that failed.
-        if (status == 10 && !unchanged())
+        if (status == convStatusSavingFailed && !unchanged())
             return changed();
         return status;
     }
@@ -568,17 +568,17 @@ bool TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& r
 
 namespace {
 
-    int32_t RefusedAsBinary(TRewriterObj& r)
+    TConversionStatus RefusedAsBinary(TRewriterObj& r)
     {
         r.FoundBinary = true;
         r.FailureReason.clear();
-        return 9;
+        return convStatusProcessingFailed;
     }
 
 } // namespace
 
-int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
-    TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
+TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName,
+    const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
 {
     r.FailureReason.clear();
     r.FoundBinary = false;
@@ -591,7 +591,7 @@ int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceN
             return RefusedAsBinary(r);
         tested = true;
     }
-    int32_t status = 0;
+    TConversionStatus status = convStatusNone;
     try {
         status = whole ? ConvertWhole(r, sourceName, targetName, seams)
                        : Stream(r, sourceName, targetName, group, tag, seams, !tested);
@@ -604,7 +604,7 @@ int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceN
         return RefusedAsBinary(r);
     // A streamed file answers for all of its text only where it was converted to its end. Binary
     // content outranks every other failure, also one met before the content was reached.
-    if (tested || status == 1 || status == 2)
+    if (tested || ConversionSucceeded(status))
         return status;
     return IsReadableBinaryFile(sourceName) ? RefusedAsBinary(r) : status;
 }
@@ -672,7 +672,7 @@ namespace {
 // a target encoding that cannot be written) and a failure met while writing under a plan that may
 // still change are settled the other way: the detection pass runs first, until nothing more can
 // change its answers, and the file is then written once under the final plan.
-int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
+TConversionStatus TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
     TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams, bool testBinary)
 {
     if (!r.m_streamBuffers)
@@ -680,12 +680,12 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
     TRewriterStreamBuffers& buffers = *r.m_streamBuffers;
     const size_t chunk = std::max<size_t>(seams.chunkSize, 1);
 
-    int32_t status = 8;
+    TConversionStatus status = convStatusLoadingFailed;
     try {
         // Folders, pipes and devices count as missing and are never opened.
         std::optional<TFileReader> file = TFileReader::Open(sourceName);
         if (!file)
-            return 8;
+            return convStatusLoadingFailed;
         TPieceReader reader(*file, buffers.read, chunk, seams.endReadAfter);
         std::string& decoded = buffers.decoded;
         decoded.reserve(chunk * 3 + kKeptBack + kConversionSlack);
@@ -757,7 +757,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
 
         // What LoadFromFile notes, for the plan the file is written under.
         TPlan plan;
-        const auto noted = [&](int32_t result) {
+        const auto noted = [&](TConversionStatus result) {
             r.FileName = sourceName;
             r.DetectedCodePage = plan.detected;
             r.DetectedBOM = plan.bom;
@@ -773,7 +773,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
         // text is searched for every line-break style (a style counts when present anywhere). It
         // stops early once nothing later can change what it found. Gives 0, or the status that
         // ends the conversion before anything is written.
-        const auto settle = [&]() -> int32_t {
+        const auto settle = [&]() -> TConversionStatus {
             bool provisional = detecting && !ended && !scanner.Decided();
             CodePageId decodeWith = stripIdOffset(provisional ? cpUTF8 : scanner.Result(true));
             if (!detecting)
@@ -827,21 +827,22 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             ended = ended || complete || scanner.Decided();
             if (complete && reader.Total() != file->Size()) {
                 r.FailureReason = kReasonSourceChanged;
-                return 8; // the file grew or shrank while it was read
+                return convStatusLoadingFailed; // the file grew or shrank while it was read
             }
             plan = planFor(scanner.Result(true));
             // Without the whole file decoded yet, a loss is found while writing.
             r.m_decodeLost = complete && breaksFirst ? decoder.Lost() : 0;
             if (r.m_decodeLost > 0) {
                 r.FailureReason = kReasonUndecodable;
-                return noted(9);
+                return noted(convStatusProcessingFailed);
             }
-            return plan.refused ? noted(9) : 0;
+            return plan.refused ? noted(convStatusProcessingFailed) : convStatusNone;
         };
 
         // ---- Writing ----
         // A target that cannot be created still lets the conversion run without writing: a text the
-        // target encoding cannot hold is refused (9) before a target that cannot be made (10).
+        // target encoding cannot hold is refused (processing failed) before a target that cannot be
+        // made (saving failed).
         TAtomicFileWriter writer;
         std::optional<TPieceSink> sink;
         plan = planFor(verdict());
@@ -869,7 +870,8 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
             passTested = true;
             bool binarySeen = false; // a control character in the text of this pass
             bool again = false;
-            int32_t failed = 0; // 9: a character could not be decoded or encoded under plan
+            // convStatusProcessingFailed: a character could not be decoded or encoded under plan.
+            TConversionStatus failed = convStatusNone;
             while (!again && reader.Next()) {
                 const bool sevenBit = scanner.SevenBit();
                 if (!settled)
@@ -901,7 +903,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
                 decoderFed = true;
                 if (decoder.Lost() > 0) {
-                    failed = 9;
+                    failed = convStatusProcessingFailed;
                     r.FailureReason = kReasonUndecodable;
                     break;
                 }
@@ -919,7 +921,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                     // seen makes the file binary; until then writing goes on as it would.
                     if (binarySeen && (settled || ended || scanner.Decided())) {
                         r.FoundBinary = true;
-                        return noted(9);
+                        return noted(convStatusProcessingFailed);
                     }
                 }
                 decodedTotal += fresh.size();
@@ -932,7 +934,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                         continue;
                     TPlan next = planFor(found);
                     if (next.refused || IsSignatureOnlyEncoding(next.decodeWith)) {
-                        if (const int32_t refusal = settle())
+                        if (const TConversionStatus refusal = settle())
                             return refusal;
                         again = true;
                         break;
@@ -945,12 +947,13 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                     plan = std::move(next);
                 }
                 if (!sink) {
-                    const bool opened = !targetName.empty() && static_cast<bool>(writer.OpenCreatingFolders(targetName));
+                    const bool opened
+                        = !targetName.empty() && static_cast<bool>(writer.OpenCreatingFolders(targetName));
                     sink.emplace(opened ? &writer : nullptr, encodingChanged ? nullptr : &*file, buffers.compare,
                         seams.failWriteAfter);
                     utf7 = TUtf7PieceEncoder(plan.writeCodePage == cpUTF7 && plan.writeBom);
                     if (!sink->Put(plan.signature))
-                        return noted(10);
+                        return noted(convStatusSavingFailed);
                 }
 
                 // The text up to limit is taken now; the rest waits for the next piece. A CR waits
@@ -984,7 +987,7 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                         encoded = EncodeTextBytes(text, plan.writeCodePage, false, &lost);
                     }
                     if (lost > 0) {
-                        failed = 9;
+                        failed = convStatusProcessingFailed;
                         r.FailureReason = kReasonUnmappable;
                         break;
                     }
@@ -993,17 +996,17 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                     putOk = sink->Put(text);
                 }
                 if (!putOk)
-                    return noted(10);
+                    return noted(convStatusSavingFailed);
                 decoded.erase(0, limit);
                 written += limit;
                 if (seams.onPiece)
                     seams.onPiece(reader.Total());
             }
-            if (failed != 0) {
+            if (failed != convStatusNone) {
                 if (settled)
                     return noted(failed);
                 // The plan the failure was met under may still change: settle it first.
-                if (const int32_t refusal = settle())
+                if (const TConversionStatus refusal = settle())
                     return refusal;
                 again = true;
             }
@@ -1016,38 +1019,39 @@ int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, 
                 encoded.clear();
                 utf7.Encode({}, true, encoded, lost);
                 if (!sink->Put(encoded))
-                    return noted(10);
+                    return noted(convStatusSavingFailed);
             }
             break;
         }
         if (testBinary && !passTested && IsReadableBinaryFile(sourceName)) {
             r.FoundBinary = true;
-            return noted(9);
+            return noted(convStatusProcessingFailed);
         }
 
-        noted(0);
+        noted(convStatusNone);
         // ---- The target takes the new content ----
         if (reader.Total() != file->Size() || !file->Unchanged()) {
             r.FailureReason = kReasonSourceChanged;
-            return 8; // the file grew, shrank or was replaced while it was read
+            return convStatusLoadingFailed; // the file grew, shrank or was replaced while it was read
         }
         if (!writer.IsOpen())
-            return 10;
+            return convStatusSavingFailed;
         if (group) {
             if (!writer.CloseUnflushed())
-                return 10;
+                return convStatusSavingFailed;
             group->Add(std::move(writer), tag);
         } else if (!writer.Commit()) {
-            return 10;
+            return convStatusSavingFailed;
         }
-        status = !encodingChanged && !plan.textChanged && sink->SameAsSource() ? 2 : 1;
+        status
+            = !encodingChanged && !plan.textChanged && sink->SameAsSource() ? convStatusNotChanged : convStatusChanged;
     } catch (const EFileError&) {
-        return 8; // reading failed
+        return convStatusLoadingFailed; // reading failed
     }
     return status;
 }
 
-int32_t TRewriterObj::ConvertFile(
+TConversionStatus TRewriterObj::ConvertFile(
     const std::string& sourceName, const std::string& targetName, TFileWriteGroup* group, uint64_t tag)
 {
     return TRewriterStream::ConvertFile(*this, sourceName, targetName, group, tag, TStreamSeams());

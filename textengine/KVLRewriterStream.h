@@ -51,7 +51,7 @@ struct TRewriterStream
     // True when no setting of the converter switches on a step other than reading, the line-break
     // conversion and writing (the steps a file can be streamed through).
     [[nodiscard]] static bool OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& converter);
-    [[nodiscard]] static int32_t ConvertFile(TRewriterObj& converter, const std::string& sourceName,
+    [[nodiscard]] static TConversionStatus ConvertFile(TRewriterObj& converter, const std::string& sourceName,
         const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams);
     // The converter's buffers; nullptr before its first streamed file.
     [[nodiscard]] static const TRewriterStreamBuffers* Buffers(const TRewriterObj& converter)
@@ -60,9 +60,10 @@ struct TRewriterStream
     }
 
 private:
-    // The streaming path itself. testBinary: a source with binary content is refused (9 and
-    // FoundBinary) where its text tells it; a failure met before that leaves it untold.
-    [[nodiscard]] static int32_t Stream(TRewriterObj& converter, const std::string& sourceName,
+    // The streaming path itself. testBinary: a source with binary content is refused
+    // (convStatusProcessingFailed and FoundBinary) where its text tells it; a failure met before
+    // that leaves it untold.
+    [[nodiscard]] static TConversionStatus Stream(TRewriterObj& converter, const std::string& sourceName,
         const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams,
         bool testBinary);
 };
