@@ -7,8 +7,12 @@
 #include "foundation/KVLBasic.h"
 #include "textengine/KVLRewriterObjectsStatus.h"
 
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +119,87 @@ struct TConversionRunResult
     std::vector<std::string> OpenFailed;
 };
 
+// A file's identity: the device and inode that every spelling of its path and every link to it
+// share.
+struct TFileIdentity
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    auto operator<=>(const TFileIdentity&) const = default;
+};
+
+// The identity of the file at path; nullopt when there is none (or it cannot be looked at).
+[[nodiscard]] std::optional<TFileIdentity> FileIdentityOf(const std::string& path);
+
+// The target claim of a run: which targets an item may not write because another result of the
+// run is there already or waits for it in a group, or because a source still to be converted is
+// there and would be overwritten before it is read. A target that exists is known by its
+// identity; one that does not exist yet by its folder's identity and its name, so that every
+// spelling of the folder (another route, a link to it) gives the same claim.
+class TTargetClaims
+{
+public:
+    // A target as the claim looks at it, taken once before its item is converted.
+    struct TTarget
+    {
+        std::optional<TFileIdentity> identity; // where the target exists
+        // The folder's identity and the name (the text itself where the folder cannot be looked
+        // at); only taken where a claim by name could match it.
+        struct TName
+        {
+            TFileIdentity folder;
+            std::string name;
+            auto operator<=>(const TName&) const = default;
+        };
+        std::optional<TName> name;
+    };
+
+    // A source of the run, once for each item that converts it.
+    void AddSource(const TFileIdentity& source);
+    // Its item is being converted: one source fewer to protect.
+    void SourceReached(const TFileIdentity& source);
+    // Looks at target, whose identity is given where it exists.
+    [[nodiscard]] TTarget Look(const std::string& target, const std::optional<TFileIdentity>& identity);
+    // Whether another result of the run, or a source still to come, is at the target.
+    [[nodiscard]] bool Taken(const TTarget& target) const;
+    // The item's result waits in a group for the target.
+    void Claim(const TTarget& target);
+    // A result of the run is at the file with this identity.
+    void Written(const TFileIdentity& target);
+    // The group was committed: its results are written targets now, and the identities they
+    // replaced may be given to new files, so the claims by identity end.
+    void GroupCommitted();
+
+private:
+    std::map<TFileIdentity, int32_t> m_pendingSources;
+    std::set<TFileIdentity> m_written;
+    std::set<TFileIdentity> m_claimedIds;
+    std::set<TTarget::TName> m_claimedNames;
+    // The folder a run named a new target in last, with its identity, so that the new targets of
+    // one folder cost one look at it.
+    std::string m_lastFolder;
+    std::optional<TFileIdentity> m_lastFolderIdentity;
+};
+
+// What a completed write left at its source and target.
+struct TWrittenFiles
+{
+    std::optional<TFileIdentity> target; // the file now at the target, where known
+    std::optional<TFileIdentity> source; // the file now at the source path, when it is another path
+    bool sameFile = false; // the target is the source itself (the same path, another spelling, a link)
+};
+
+// Looks at source and target after a completed write; written: the identity of the file now at
+// the target, where the group that wrote it knows it.
+[[nodiscard]] TWrittenFiles LookAfterWrite(
+    const std::string& source, const std::string& target, const std::optional<TFileIdentity>& written);
+
+// The delete-source rule: after a completed write the source may be deleted only when the target
+// is another file and exists, and only while the source's path still names the file that was read
+// (read: its identity then), so that a result of this run written over it since is kept.
+[[nodiscard]] bool MayDeleteSource(
+    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read);
+
 // One run over the list: all items, or only those whose rows are selected. A source that the
 // engine's binary test marks binary is refused (processing failed) and nothing is written. A link
 // at a target that does not lead to the item's own source is replaced by the result, never
@@ -122,8 +207,8 @@ struct TConversionRunResult
 // a progress dialog an existing target is asked about and Cancel stops after the current item;
 // without one an existing target is overwritten. An item whose target was written earlier in this
 // run, or is the source of an item still to come, gets convStatusFileExists and nothing is
-// written, so that no result overwrites another and no source is destroyed before it is read. The source is deleted (when the storage
-// panel asks it) only after a completed write, and only when the target is another file. A run
+// written, so that no result overwrites another and no source is destroyed before it is read. The source is deleted
+// (when the storage panel asks it) only after a completed write, and only when the target is another file. A run
 // without a dialog makes its files durable in groups (one wait for the disk per group instead of
 // one per file); everything that follows a write happens only after its group was committed.
 TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainerModel& storage,

@@ -60,6 +60,8 @@ struct TRewriterStream
     }
 
 private:
+    class TStreamConversion;
+
     // The streaming path itself. testBinary: a source with binary content is refused
     // (convStatusProcessingFailed and FoundBinary) where its text tells it; a failure met before
     // that leaves it untold.
