@@ -18,6 +18,7 @@
 #include "platform/LargeBuffers.h"
 #include "platform/TextBlocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -261,6 +262,43 @@ namespace {
         return out;
     }
 
+    // Makes room hold at least size bytes, keeping what it holds; only the growth is cleared.
+    void GrowRoom(std::string& room, size_t size)
+    {
+        if (room.size() < size)
+            room.resize(std::max(size, room.size() * 2));
+    }
+
+    // Encodes text into room from its start, piece by piece as utf8ToUnitsInto does; gives the length.
+    template <bool BigEndian>
+    size_t Utf8ToUnitBytesInRoom(std::string& room, const unsigned char* in, size_t size, uint64_t& bad)
+    {
+        size_t length = 0;
+        for (size_t start = 0; start < size;) {
+            const size_t end = size - start > kPieceBytes ? utf8PieceEnd(in, start + kPieceBytes) : size;
+            const unsigned char* piece = in + start;
+            const size_t pieceSize = end - start;
+            uint64_t continuations = 0;
+            uint64_t fourByteLeads = 0;
+            CountUtf8Classes(piece, pieceSize, continuations, fourByteLeads);
+            const size_t units = pieceSize - continuations + fourByteLeads;
+            GrowRoom(room, length + units * 2 + kSlackBytes);
+            UnitStore<BigEndian> store { reinterpret_cast<unsigned char*>(room.data()) + length };
+            if (wellFormedUtf8ToUnits(piece, piece + pieceSize, store)) {
+                length += units * 2;
+            } else {
+                UnitCounter counter;
+                anyUtf8ToUnits(piece, piece + pieceSize, counter);
+                GrowRoom(room, length + counter.count * 2 + kSlackBytes);
+                UnitStore<BigEndian> exact { reinterpret_cast<unsigned char*>(room.data()) + length };
+                bad += anyUtf8ToUnits(piece, piece + pieceSize, exact);
+                length += counter.count * 2;
+            }
+            start = end;
+        }
+        return length;
+    }
+
     template <bool BigEndian> char32_t unitAt(const unsigned char* p, size_t i)
     {
         return BigEndian ? (char32_t(p[2 * i]) << 8) | p[2 * i + 1] : p[2 * i] | (char32_t(p[2 * i + 1]) << 8);
@@ -468,6 +506,18 @@ std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* re
 {
     return bigEndian ? utf8ToUnitsInto<true, std::string>(text, replaced)
                      : utf8ToUnitsInto<false, std::string>(text, replaced);
+}
+
+std::string_view EncodeUTF8AsUTF16BytesInto(
+    std::string& room, std::string_view text, bool bigEndian, uint64_t* replaced)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    uint64_t bad = 0;
+    const size_t length = bigEndian ? Utf8ToUnitBytesInRoom<true>(room, in, text.size(), bad)
+                                    : Utf8ToUnitBytesInRoom<false>(room, in, text.size(), bad);
+    if (replaced)
+        *replaced = bad;
+    return std::string_view(room.data(), length);
 }
 
 std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian, uint64_t* lost)

@@ -961,17 +961,20 @@ private:
         bool putOk = true;
         if (!BytesAreText(m_plan.writeCodePage)) {
             uint64_t lost = 0;
+            std::string& room = m_buffers.encoded;
+            std::string_view encoded;
             if (IsUtf7(m_plan.writeCodePage)) {
-                m_encoded.clear();
-                m_pass.utf7.Encode(text, m_reader.AtEnd(), m_encoded, lost);
+                room.clear();
+                m_pass.utf7.Encode(text, m_reader.AtEnd(), room, lost);
+                encoded = room;
             } else {
-                m_encoded = EncodeTextBytes(text, m_plan.writeCodePage, false, &lost);
+                encoded = EncodeBodyInto(room, text, m_plan.writeCodePage, &lost);
             }
             if (lost > 0) {
                 m_r.FailureReason = kReasonUnmappable;
                 return convStatusProcessingFailed;
             }
-            putOk = m_sink->Put(m_encoded);
+            putOk = m_sink->Put(encoded);
         } else {
             putOk = m_sink->Put(text);
         }
@@ -1064,9 +1067,9 @@ private:
         // An empty text still writes the UTF-7 mark, and a run still open is completed.
         if (IsUtf7(m_plan.writeCodePage) && !m_pass.utf7.Finished()) {
             uint64_t lost = 0;
-            m_encoded.clear();
-            m_pass.utf7.Encode({}, true, m_encoded, lost);
-            if (!m_sink->Put(m_encoded))
+            m_buffers.encoded.clear();
+            m_pass.utf7.Encode({}, true, m_buffers.encoded, lost);
+            if (!m_sink->Put(m_buffers.encoded))
                 return Stopped(Noted(convStatusSavingFailed));
         }
         return passEndWritten;
@@ -1134,7 +1137,6 @@ private:
     TPlan m_plan;
     TAtomicFileWriter m_writer;
     std::optional<TPieceSink> m_sink;
-    std::string m_encoded;
     TPass m_pass;
     // Every piece of the pass was decoded as the binary test decodes it, and tested.
     bool m_passTested = true;

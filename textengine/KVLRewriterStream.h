@@ -38,11 +38,13 @@ struct TRewriterStreamBuffers
     std::vector<char> read;
     std::string decoded;
     std::string converted;
+    // The encoded piece; the UTF-16 encoders write into its memory, kept from piece to piece.
+    std::string encoded;
     std::vector<char> compare;
     // The bytes the buffers hold room for.
     [[nodiscard]] size_t Capacity() const
     {
-        return read.capacity() + decoded.capacity() + converted.capacity() + compare.capacity();
+        return read.capacity() + decoded.capacity() + converted.capacity() + encoded.capacity() + compare.capacity();
     }
 };
 

@@ -647,6 +647,14 @@ TEncodedText EncodeTextContent(std::string_view text, CodePageId id, bool writeB
     return content;
 }
 
+std::string_view EncodeBodyInto(std::string& room, std::string_view text, CodePageId id, uint64_t* lost)
+{
+    if (id == cpUTF16LE || id == cpUTF16BE)
+        return EncodeUTF8AsUTF16BytesInto(room, text, id == cpUTF16BE, lost);
+    room = EncodeBody(text, id, false, lost);
+    return room;
+}
+
 std::string EncodeTextBytes(std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable)
 {
     TEncodedText content = EncodeTextContent(text, id, writeBom, unmappable);

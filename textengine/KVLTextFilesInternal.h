@@ -7,6 +7,8 @@
 #include "platform/TextIds.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace rs {
 
@@ -76,5 +78,11 @@ namespace rs {
 {
     return id == cpUTF1 || id == cpSCSU || id == cpBOCU1 || id == cpUTFEBCDIC || id == cpGB18030;
 }
+
+// The body EncodeTextContent gives for text without a signature (UTF-7 aside, which a piece
+// encoder of its own writes), encoded into room for a writer that encodes piece after piece: the
+// UTF-16 encoders write into room's kept memory (see EncodeUTF8AsUTF16BytesInto), the others
+// replace it. Gives the encoded bytes; lost as EncodeTextContent's unmappable.
+[[nodiscard]] std::string_view EncodeBodyInto(std::string& room, std::string_view text, CodePageId id, uint64_t* lost);
 
 } // namespace rs
