@@ -146,9 +146,11 @@ namespace {
         uint64_t m_firstAt[kBreakStyles] = {};
     };
 
-    enum TDecoderKind { dkBytes, dkSingleByte, dkUtf16, dkUtf32, dkUtf7 };
-
-    bool IsUtf7(CodePageId id) { return id == cpUTF7 || id == cpUTF7Ansi; }
+    bool IsUtf7(CodePageId id)
+    {
+        const TEncodingDescriptor* encoding = FindEncoding(id);
+        return encoding && encoding->decoder == decoderUtf7;
+    }
     // The byte-order mark as a UTF-16 unit.
     constexpr char16_t kUnitMark = 0xFEFF;
     bool IsFirstSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -161,23 +163,25 @@ namespace {
         // stripUtf8Bom: whether a file whose bytes are its text loses a UTF-8 signature.
         TPieceDecoder(CodePageId id, bool stripUtf8Bom)
         {
-            if (BytesAreText(id)) {
-                m_kind = dkBytes;
+            const TEncodingDescriptor* encoding = FindEncoding(id);
+            m_kind = encoding ? encoding->decoder : decoderNone;
+            m_bigEndian = encoding && encoding->bigEndian;
+            switch (m_kind) {
+            case decoderNone:
                 m_signature = stripUtf8Bom ? kBomUTF8 : std::string_view();
-            } else if (IsSingleBytePageId(id)) {
-                m_kind = dkSingleByte;
+                break;
+            case decoderSingleByte:
                 m_page = SingleBytePage(id);
-            } else if (IsUtf7(id)) {
-                m_kind = dkUtf7;
+                break;
+            case decoderUtf7:
                 m_signature = kBomUTF7;
-            } else if (id == cpUTF16LE || id == cpUTF16BE) {
-                m_kind = dkUtf16;
-                m_bigEndian = id == cpUTF16BE;
+                break;
+            case decoderUtf16:
                 m_signature = m_bigEndian ? kBomUTF16BE : kBomUTF16LE;
-            } else {
-                m_kind = dkUtf32;
-                m_bigEndian = id == cpUTF32BE;
+                break;
+            case decoderUtf32:
                 m_signature = m_bigEndian ? kBomUTF32BE : kBomUTF32LE;
+                break;
             }
             m_headDone = m_signature.empty();
         }
@@ -198,19 +202,19 @@ namespace {
             data += skipped;
             size -= skipped;
             switch (m_kind) {
-            case dkBytes:
+            case decoderNone:
                 out.append(data, size);
                 return skipped + size;
-            case dkSingleByte:
+            case decoderSingleByte:
                 // The decoder writes a little past the end of what it appends.
                 out.reserve(out.size() + size * 3 + kConversionSlack);
                 AppendDecodedSingleByte(out, std::string_view(data, size), m_page);
                 return skipped + size;
-            case dkUtf16:
+            case decoderUtf16:
                 return skipped + DecodeUtf16(data, size, atEnd, out);
-            case dkUtf32:
+            case decoderUtf32:
                 return skipped + DecodeUtf32(data, size, atEnd, out);
-            case dkUtf7:
+            case decoderUtf7:
                 return skipped + DecodeUtf7(data, size, atEnd, out);
             }
             return skipped + size;
@@ -284,7 +288,7 @@ namespace {
             return size;
         }
 
-        TDecoderKind m_kind = dkBytes;
+        TEncodingDecoder m_kind = decoderNone;
         uint32_t m_page = 0;
         bool m_bigEndian = false;
         std::string_view m_signature;

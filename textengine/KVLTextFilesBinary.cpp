@@ -43,19 +43,19 @@ namespace {
 
         size_t Cut(std::string_view window)
         {
-            switch (id) {
-            case cpUTF16LE:
-            case cpUTF16BE:
+            const TEncodingDescriptor* encoding = FindEncoding(id);
+            switch (encoding ? encoding->decoder : decoderNone) {
+            case decoderUtf16:
                 return cutUtf16(window);
-            case cpUTF32LE:
-            case cpUTF32BE:
+            case decoderUtf32:
                 return window.size() - window.size() % 4;
-            case cpUTF7:
-            case cpUTF7Ansi:
+            case decoderUtf7:
                 return cutUtf7(window);
-            default:
-                return window.size();
+            case decoderNone:
+            case decoderSingleByte:
+                break;
             }
+            return window.size();
         }
 
         size_t cutUtf16(std::string_view window) const
@@ -102,32 +102,9 @@ namespace {
         }
     };
 
-    bool isRawId(CodePageId id)
-    {
-        switch (id) {
-        case cpUTF16LE:
-        case cpUTF16BE:
-        case cpUTF32LE:
-        case cpUTF32BE:
-        case cpUTF7:
-        case cpUTF7Ansi:
-        case cpASCII:
-        case cpISO88591:
-        case cpISO88592:
-        case cpWindowsAnsi:
-        case cpWindows1250:
-        case cpWindows1251:
-        case cpWindows1252:
-        case cpWindows1253:
-            return false;
-        default:
-            return true;
-        }
-    }
-
     bool pieceHasBinary(std::string_view piece, CodePageId id, bool openRun)
     {
-        if (isRawId(id))
+        if (BytesAreText(id))
             return HasBinaryChars(piece);
         if (openRun) {
             std::string reopened;
@@ -142,7 +119,7 @@ namespace {
     CodePageId withoutOffset(uint32_t detected) { return static_cast<CodePageId>(detected); }
 
     // The encodings whose every byte below 0x80 decodes to the character of that value.
-    bool readsAsciiAsItself(CodePageId id) { return isRawId(id) || IsSingleBytePageId(id); }
+    bool readsAsciiAsItself(CodePageId id) { return BytesAreText(id) || IsSingleBytePageId(id); }
 
 } // namespace
 
