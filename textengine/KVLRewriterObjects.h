@@ -799,7 +799,7 @@ private:
     }
     // SetTextModel for a switch into or out of the table or the tree.
     bool SwitchWithDocuments(uint8_t model);
-    // Step 5 of DoLinesDeleteLines: the lines that the terms of the search text hit.
+    // The lines DoLinesDeleteLines deletes for the terms of the search text: those the terms hit.
     void DeleteLinesByTerms();
 
     friend struct TRewriterStream;

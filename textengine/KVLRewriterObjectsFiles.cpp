@@ -148,7 +148,7 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
 
 TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
 {
-    // 1. A joined text runs the steps as a whole only when they are asked for after the join. A
+    // A joined text runs the steps as a whole only when they are asked for after the join. A
     // search that was given up found nothing, so its step would leave text unchanged that it was
     // meant to change: the file fails instead.
     const uint64_t givenUpBefore = RegExprSearchesGivenUp();
@@ -161,7 +161,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
     if (m_joinStepsFailed)
         return convStatusProcessingFailed;
 
-    // 2.-4. The encoding, the BOM flag, and whether the encoding counts as changed.
+    // The encoding and BOM flag to write with, and whether the encoding counts as changed.
     const CodePageId writeCodePage
         = CodePageWrite == kRewriterCodePageKeep ? DetectedCodePage : static_cast<CodePageId>(CodePageWrite);
     bool writeBom = true;
@@ -178,7 +178,8 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
         return convStatusProcessingFailed;
     }
 
-    // 5.-6.
+    // The text is written as plain text; asked to save only what changed, an unchanged text in an
+    // unchanged encoding is left as it is.
     SetTextModel(kTextModelPlain);
     const bool textChanged = Text != LoadedText;
     if (SaveOnlyIfChanged && !encodingChanged && !textChanged)
@@ -215,7 +216,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
     const bool sameBytesAsSource
         = !encodingChanged && !textChanged && !FileName.empty() && FileHoldsExactly(FileName, prefix, body);
 
-    // 7. The file split writes pieces of the text, each of which must reach its file whole, as the
+    // The file split writes pieces of the text, each of which must reach its file whole, as the
     // text would; without a separator it writes the text as a whole, as below. A piece's name that is
     // taken counts as an existing target: unless replacing it was allowed, no piece is written. The
     // pieces are new files, so writing any of them is a change.
@@ -248,7 +249,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
     if (!written)
         return convStatusSavingFailed;
 
-    // 8.
+    // "Not changed" only where the bytes written are the source's own.
     return sameBytesAsSource ? convStatusNotChanged : convStatusChanged;
 }
 

@@ -29,7 +29,7 @@ namespace rs {
 namespace {
 
     // The letters of UTF-7's base64 alphabet: a run of them continues a shifted sequence.
-    bool isBase64Letter(unsigned char c)
+    bool IsBase64Letter(unsigned char c)
     {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
     }
@@ -46,11 +46,11 @@ namespace {
             const TEncodingDescriptor* encoding = FindEncoding(id);
             switch (encoding ? encoding->decoder : decoderNone) {
             case decoderUtf16:
-                return cutUtf16(window);
+                return CutUtf16(window);
             case decoderUtf32:
                 return window.size() - window.size() % 4;
             case decoderUtf7:
-                return cutUtf7(window);
+                return CutUtf7(window);
             case decoderNone:
             case decoderSingleByte:
                 break;
@@ -58,7 +58,7 @@ namespace {
             return window.size();
         }
 
-        size_t cutUtf16(std::string_view window) const
+        size_t CutUtf16(std::string_view window) const
         {
             size_t cut = window.size() - window.size() % 2;
             if (cut >= 2) {
@@ -70,7 +70,7 @@ namespace {
             return cut;
         }
 
-        size_t cutUtf7(std::string_view window)
+        size_t CutUtf7(std::string_view window)
         {
             bool inRun = runOpen;
             uint32_t letters = 0;
@@ -86,7 +86,7 @@ namespace {
                         cut = i + 1;
                         cutInRun = false;
                     }
-                } else if (isBase64Letter(c)) {
+                } else if (IsBase64Letter(c)) {
                     if (++letters % 8 == 0) {
                         cut = i + 1;
                         cutInRun = true;
@@ -102,7 +102,7 @@ namespace {
         }
     };
 
-    bool pieceHasBinary(std::string_view piece, CodePageId id, bool openRun)
+    bool PieceHasBinary(std::string_view piece, CodePageId id, bool openRun)
     {
         if (BytesAreText(id))
             return HasBinaryChars(piece);
@@ -119,7 +119,7 @@ namespace {
     CodePageId withoutOffset(uint32_t detected) { return static_cast<CodePageId>(detected); }
 
     // The encodings whose every byte below 0x80 decodes to the character of that value.
-    bool readsAsciiAsItself(CodePageId id) { return BytesAreText(id) || IsSingleBytePageId(id); }
+    bool ReadsAsciiAsItself(CodePageId id) { return BytesAreText(id) || IsSingleBytePageId(id); }
 
 } // namespace
 
@@ -183,7 +183,7 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
             feed(buffer.data() + kept, read, total);
             ended = ended || atEnd;
             if (const CodePageId next = verdict(); next != id) {
-                if (tested && !(sevenBit && readsAsciiAsItself(id) && readsAsciiAsItself(next))) {
+                if (tested && !(sevenBit && ReadsAsciiAsItself(id) && ReadsAsciiAsItself(next))) {
                     id = next;
                     again = true;
                     break;
@@ -195,7 +195,7 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
             const bool openRun = cutter.runOpen;
             const size_t cut = atEnd ? window.size() : cutter.Cut(window);
             tested = true;
-            if (pieceHasBinary(window.substr(0, cut), cutter.id, openRun)) {
+            if (PieceHasBinary(window.substr(0, cut), cutter.id, openRun)) {
                 if (ended || scanner.Decided())
                     return true;
                 // The verdict may still change: the rest of the file decides it first.
@@ -209,7 +209,7 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
                 }
                 ended = true;
                 const CodePageId final = verdict();
-                if (final == id || (sevenBitHere && readsAsciiAsItself(id) && readsAsciiAsItself(final)))
+                if (final == id || (sevenBitHere && ReadsAsciiAsItself(id) && ReadsAsciiAsItself(final)))
                     return true;
                 id = final;
                 again = true;
