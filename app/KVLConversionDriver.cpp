@@ -27,21 +27,6 @@ namespace rs {
 
 namespace {
 
-    using TFileId = std::pair<dev_t, ino_t>;
-
-    bool FileIdOf(const std::string& path, TFileId& id, uint64_t* size = nullptr)
-    {
-        struct stat info
-        {
-        };
-        if (path.empty() || ::stat(path.c_str(), &info) != 0)
-            return false;
-        id = { info.st_dev, info.st_ino };
-        if (size)
-            *size = static_cast<uint64_t>(info.st_size);
-        return true;
-    }
-
     bool IsExistingPath(const std::string& path)
     {
         struct stat info
@@ -50,74 +35,26 @@ namespace {
         return !path.empty() && ::stat(path.c_str(), &info) == 0;
     }
 
-    // A target that does not exist yet, known by its folder's identity and its name, so that every
-    // spelling of the folder (another route, a link to it) gives the same key. A folder that cannot
-    // be looked at leaves the target's text as its key.
-    struct TTargetName
-    {
-        dev_t folderDevice = 0;
-        ino_t folderInode = 0;
-        std::string name;
-        auto operator<=>(const TTargetName&) const = default;
-    };
-
-    // The folder a run named a new target in last, with its identity, so that the new targets of
-    // one folder cost one look at it.
-    struct TLastFolder
-    {
-        std::string path;
-        bool found = false;
-        struct stat info
-        {
-        };
-    };
-
-    TTargetName TargetNameOf(const std::string& target, TLastFolder& last)
-    {
-        const size_t slash = target.rfind('/');
-        std::string folder = ".";
-        if (slash == 0)
-            folder = "/";
-        else if (slash != std::string::npos)
-            folder = target.substr(0, slash);
-        if (folder != last.path || !last.found) {
-            last.path = folder;
-            last.found = ::stat(folder.c_str(), &last.info) == 0;
-        }
-        if (!last.found)
-            return { 0, 0, target };
-        return { last.info.st_dev, last.info.st_ino, target.substr(slash == std::string::npos ? 0 : slash + 1) };
-    }
-
-    struct TRunItem
-    {
-        int32_t index;
-        std::string path;
-        bool hasId;
-        TFileId id;
-        bool textTested;
-    };
-
 } // namespace
 
-int32_t TItemConverter::Convert(const std::string& source, const std::string& target)
+TConversionStatus TItemConverter::Convert(const std::string& source, const std::string& target)
 {
     try {
         if (!Load(source))
-            return kStatusLoadingFailed;
+            return convStatusLoadingFailed;
     } catch (...) {
-        return kStatusLoadingFailed;
+        return convStatusLoadingFailed;
     }
     try {
         return Save(target);
     } catch (...) {
-        return kStatusSavingFailed;
+        return convStatusSavingFailed;
     }
 }
 
 bool TRewriterItemConverter::Load(const std::string& source) { return m_rewriter.LoadFromFile(source); }
 
-int32_t TRewriterItemConverter::Save(const std::string& target)
+TConversionStatus TRewriterItemConverter::Save(const std::string& target)
 {
     m_rewriter.OnAskOverwrite = AskOverwrite;
     return m_rewriter.SaveToFile(target);
@@ -125,27 +62,29 @@ int32_t TRewriterItemConverter::Save(const std::string& target)
 
 // The reason of a failed conversion: what the engine said, else the system's text for the last
 // failed read or write.
-int32_t TRewriterItemConverter::Noted(int32_t status)
+TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status)
 {
     m_reason.clear();
-    if (status == kStatusChanged || status == kStatusNotChanged)
+    if (ConversionSucceeded(status))
         return status;
     if (m_rewriter.FoundBinary) {
         m_reason = kReasonBinaryFile;
         return status;
     }
     m_reason = m_rewriter.FailureReason;
-    if (m_reason.empty() && (status == kStatusLoadingFailed || status == kStatusSavingFailed) && LastFileError() != 0)
+    if (m_reason.empty() && (status == convStatusLoadingFailed || status == convStatusSavingFailed)
+        && LastFileError() != 0)
         m_reason = std::strerror(LastFileError());
     return status;
 }
 
-int32_t TItemConverter::ConvertInGroup(const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
+TConversionStatus TItemConverter::ConvertInGroup(
+    const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
 {
     return Convert(source, target);
 }
 
-int32_t TRewriterItemConverter::ConvertInGroup(
+TConversionStatus TRewriterItemConverter::ConvertInGroup(
     const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag)
 {
     ClearLastFileError();
@@ -154,11 +93,11 @@ int32_t TRewriterItemConverter::ConvertInGroup(
     try {
         return Noted(m_rewriter.ConvertFile(source, target, &group, tag));
     } catch (...) {
-        return Noted(kStatusSavingFailed);
+        return Noted(convStatusSavingFailed);
     }
 }
 
-int32_t TRewriterItemConverter::Convert(const std::string& source, const std::string& target)
+TConversionStatus TRewriterItemConverter::Convert(const std::string& source, const std::string& target)
 {
     // The streaming entry reports its own load and write failures; anything that still escapes it
     // (memory running out) happened while the result was being produced or written.
@@ -168,8 +107,91 @@ int32_t TRewriterItemConverter::Convert(const std::string& source, const std::st
     try {
         return Noted(m_rewriter.ConvertFile(source, target));
     } catch (...) {
-        return Noted(kStatusSavingFailed);
+        return Noted(convStatusSavingFailed);
     }
+}
+
+std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* size)
+{
+    struct stat info
+    {
+    };
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    if (size)
+        *size = uint64_t(info.st_size);
+    return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
+}
+
+void TTargetClaims::AddSource(const TFileIdentity& source) { ++m_pendingSources[source]; }
+
+void TTargetClaims::SourceReached(const TFileIdentity& source)
+{
+    auto pending = m_pendingSources.find(source);
+    if (pending != m_pendingSources.end() && --pending->second <= 0)
+        m_pendingSources.erase(pending);
+}
+
+TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std::optional<TFileIdentity>& identity)
+{
+    TTarget looked { identity, std::nullopt };
+    // The name is only needed where a claim by name could match it.
+    if (identity && m_claimedNames.empty())
+        return looked;
+    const size_t slash = target.rfind('/');
+    std::string folder = ".";
+    if (slash == 0)
+        folder = "/";
+    else if (slash != std::string::npos)
+        folder = target.substr(0, slash);
+    if (folder != m_lastFolder || !m_lastFolderIdentity) {
+        m_lastFolder = folder;
+        m_lastFolderIdentity = FileIdentityOf(folder);
+    }
+    if (!m_lastFolderIdentity)
+        looked.name = TTarget::TName { {}, target };
+    else
+        looked.name
+            = TTarget::TName { *m_lastFolderIdentity, target.substr(slash == std::string::npos ? 0 : slash + 1) };
+    return looked;
+}
+
+bool TTargetClaims::Taken(const TTarget& target) const
+{
+    if (target.name && m_claimedNames.count(*target.name) != 0)
+        return true;
+    const std::optional<TFileIdentity>& id = target.identity;
+    return id && (m_claimedIds.count(*id) != 0 || m_written.count(*id) != 0 || m_pendingSources.count(*id) != 0);
+}
+
+void TTargetClaims::Claim(const TTarget& target)
+{
+    if (target.identity)
+        m_claimedIds.insert(*target.identity);
+    if (target.name)
+        m_claimedNames.insert(*target.name);
+}
+
+void TTargetClaims::Written(const TFileIdentity& target) { m_written.insert(target); }
+
+void TTargetClaims::GroupCommitted() { m_claimedIds.clear(); }
+
+TWrittenFiles LookAfterWrite(
+    const std::string& source, const std::string& target, const std::optional<TFileIdentity>& written)
+{
+    TWrittenFiles files;
+    files.target = written ? written : FileIdentityOf(target);
+    // Compared as files, not as path texts: another spelling of the source's own path, or a link
+    // to it, is the same file.
+    if (source != target)
+        files.source = FileIdentityOf(source);
+    files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
+    return files;
+}
+
+bool MayDeleteSource(const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
+{
+    return !files.sameFile && IsExistingPath(target) && read && files.source && *files.source == *read;
 }
 
 namespace {
@@ -189,228 +211,253 @@ namespace {
     // that a failure of the group loses little and the temporary files stay few.
     constexpr size_t kGroupSize = 512;
 
+    // One run over the list. Its steps: the snapshot of the items (at construction), Begin, for each
+    // item ConvertItem (which asks the target claim whether the target is free) and Finish (which
+    // applies the delete-source rule) or a wait in the group until CommitGroup, and End.
+    class TConversionRun
+    {
+    public:
+        TConversionRun(TFileListViewCore& list, TSaveSettingsContainerModel& storage, TItemConverter& converter,
+            TConversionProgress* progress, bool selectedOnly, bool batch, const TConversionHooks& hooks)
+            : m_list(list)
+            , m_storage(storage)
+            , m_converter(converter)
+            , m_progress(progress)
+            , m_batch(batch)
+            , m_hooks(hooks)
+        {
+            Snapshot(selectedOnly);
+        }
+
+        TConversionRunResult Run()
+        {
+            Begin();
+            for (size_t k = 0; k < m_items.size(); ++k) {
+                ConvertItem(k);
+                if (m_progress && m_progress->Canceled()) {
+                    m_result.BrokeOff = k + 1 < m_items.size();
+                    break;
+                }
+            }
+            CommitGroup();
+            End();
+            return std::move(m_result);
+        }
+
+    private:
+        struct TRunItem
+        {
+            int32_t index;
+            std::string path;
+            std::optional<TFileIdentity> id;
+            bool textTested;
+        };
+
+        // A result that waits in the group for its commit.
+        struct TWaiting
+        {
+            size_t item;
+            std::string target;
+            TConversionStatus status;
+        };
+
+        // The run walks a snapshot of (item, path), taken before the first file is touched, so that
+        // nothing done during the run changes which files it converts.
+        void Snapshot(bool selectedOnly)
+        {
+            const int32_t count = m_list.GetItemCount();
+            for (int32_t i = 0; i < count; ++i) {
+                if (selectedOnly && !m_list.IsItemSelected(i))
+                    continue;
+                const TFileListViewItem& listed = m_list.FileItems[size_t(i)];
+                TRunItem item { i, m_list.GetItemPath(i), std::nullopt, listed.TextTested };
+                // A batch run's search looked at each file moments ago; the window's list may be old.
+                if (m_batch && listed.FoundInode != 0)
+                    item.id = TFileIdentity { listed.FoundDevice, listed.FoundInode };
+                else
+                    item.id = FileIdentityOf(item.path);
+                m_items.push_back(std::move(item));
+            }
+            for (const TRunItem& item : m_items)
+                if (item.id)
+                    m_claims.AddSource(*item.id);
+        }
+
+        void Begin()
+        {
+            m_storage.FileInfoFileCount = m_list.GetItemCount();
+            // Further files a conversion would replace (the pieces of a file split) are asked about
+            // as an existing target is: with the dialog the user decides, without one they are
+            // replaced.
+            m_converter.AskOverwrite
+                = [progress = m_progress] { return progress == nullptr || progress->AskOverwrite(); };
+            // Every file of one run gets the same date and time in its name.
+            if (m_storage.Clock)
+                m_storage.RunDateTime = m_storage.Clock();
+            m_storage.RunKnownFolder.emplace();
+            // Without a dialog nothing waits on a single file, so the writes are made durable in
+            // groups.
+            if (!m_progress)
+                m_group = std::make_unique<TFileWriteGroup>();
+        }
+
+        void End()
+        {
+            m_storage.RunDateTime.reset();
+            m_storage.RunKnownFolder.reset();
+            m_converter.AskOverwrite = nullptr;
+            m_converter.RefuseBinary = false;
+        }
+
+        // Converts item k, or gives it the status that keeps it from being converted.
+        void ConvertItem(size_t k)
+        {
+            const TRunItem& item = m_items[k];
+            if (item.id)
+                m_claims.SourceReached(*item.id);
+
+            const std::string& source = item.path;
+            m_storage.FileInfoFileNumber = item.index + 1;
+            std::string target;
+            bool ok = false;
+            try {
+                ok = m_storage.GetOutputFileName(source, target, true);
+            } catch (...) {
+                ok = false;
+            }
+            if (m_progress)
+                m_progress->SetCurrentAndTargetFile(source, target);
+
+            TConversionStatus status = convStatusNone;
+            std::string reason;
+            bool inGroup = false;
+            // A batch run's search tested each file moments ago; the window's list may be old.
+            const bool mustTest = !(m_batch && item.textTested);
+            // The source is looked at once; a target named as the source is the same look.
+            uint64_t sourceSize = 0;
+            const std::optional<TFileIdentity> sourceId = ok ? FileIdentityOf(source, &sourceSize) : std::nullopt;
+            std::optional<TFileIdentity> targetId;
+            if (ok)
+                targetId = target == source ? sourceId : FileIdentityOf(target);
+            TTargetClaims::TTarget claimed;
+            if (ok)
+                claimed = m_claims.Look(target, targetId);
+            if (!ok) {
+                status = convStatusInvalidFileName;
+            } else if (!sourceId) {
+                status = convStatusFileNotFound;
+            } else if (m_claims.Taken(claimed)) {
+                // Another result of this run is already there, or a file still to be converted
+                // would be overwritten before it is read.
+                status = convStatusFileExists;
+            } else if (targetId && m_progress && !m_progress->AskOverwrite()) {
+                status = convStatusFileExists;
+            } else if (mustTest && !m_converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
+                status = convStatusProcessingFailed;
+                reason = kReasonBinaryFile;
+            } else {
+                // What a group holds is committed first where the target's file system might not
+                // hold this result beside it.
+                if (m_group && m_group->LacksRoomFor(target, sourceSize))
+                    CommitGroup();
+                m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
+                // A link at the target is followed only to the source itself.
+                const TLinkTargetScope links(item.id ? item.id->device : 0, item.id ? item.id->inode : 0);
+                try {
+                    if (m_group) {
+                        const size_t before = m_group->Count();
+                        status = m_converter.ConvertInGroup(source, target, *m_group, k);
+                        inGroup = m_group->Count() > before;
+                    } else {
+                        status = m_converter.Convert(source, target);
+                    }
+                } catch (...) {
+                    status = convStatusProcessingFailed;
+                }
+                if (!ConversionSucceeded(status))
+                    reason = m_converter.FailureReason();
+            }
+
+            if (inGroup && ConversionSucceeded(status))
+                m_claims.Claim(claimed);
+            if (inGroup) {
+                m_waiting.push_back({ k, target, status });
+                if (m_group->Count() >= kGroupSize || m_group->Full())
+                    CommitGroup();
+            } else {
+                Finish(item, target, status, reason);
+            }
+        }
+
+        // What follows a completed write, and the status into the item. written: the identity of
+        // the file now at target, where the group that wrote it knows it.
+        void Finish(const TRunItem& item, const std::string& target, TConversionStatus status, std::string_view why,
+            const std::optional<TFileIdentity>& written = std::nullopt)
+        {
+            const std::string& source = item.path;
+            if (ConversionSucceeded(status)) {
+                const TWrittenFiles files = LookAfterWrite(source, target, written);
+                if (files.target)
+                    m_claims.Written(*files.target);
+                if (files.sameFile && !m_batch && m_hooks.RereadItem)
+                    m_hooks.RereadItem(item.index);
+                if (m_storage.OptDeleteOriginalFile() && MayDeleteSource(files, target, item.id))
+                    (void)::unlink(source.c_str());
+                if (m_storage.OptOpenFileAfterCreating() && m_hooks.OpenFile) {
+                    if (MayBeOpened(target)) {
+                        if (!m_hooks.OpenFile(target))
+                            m_result.OpenFailed.push_back(target);
+                    } else
+                        m_result.NotOpened.push_back(target);
+                }
+            }
+            m_list.SetItemStatus(item.index, status);
+            ++m_result.Handled;
+            if (status >= convStatusFileNotFound)
+                m_result.Failed.push_back({ source, status, std::string(why) });
+        }
+
+        // Makes the group's results durable and finishes their items.
+        void CommitGroup()
+        {
+            if (!m_group)
+                return;
+            std::map<uint64_t, TFileWriteGroup::TCommitted> committed;
+            for (TFileWriteGroup::TCommitted& file : m_group->Commit())
+                committed[file.tag] = std::move(file);
+            for (const TWaiting& entry : m_waiting) {
+                const auto found = committed.find(entry.item);
+                const bool ok = found == committed.end() || bool(found->second.result);
+                std::optional<TFileIdentity> written;
+                if (found != committed.end())
+                    written = TFileIdentity { uint64_t(found->second.device), uint64_t(found->second.inode) };
+                Finish(m_items[entry.item], entry.target, ok ? entry.status : convStatusSavingFailed,
+                    ok ? std::string() : found->second.result.Message(), written);
+            }
+            m_waiting.clear();
+            m_claims.GroupCommitted();
+        }
+
+        TFileListViewCore& m_list;
+        TSaveSettingsContainerModel& m_storage;
+        TItemConverter& m_converter;
+        TConversionProgress* m_progress;
+        bool m_batch;
+        const TConversionHooks& m_hooks;
+        std::vector<TRunItem> m_items;
+        TTargetClaims m_claims;
+        std::unique_ptr<TFileWriteGroup> m_group;
+        std::vector<TWaiting> m_waiting;
+        TConversionRunResult m_result;
+    };
+
 } // namespace
 
 TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainerModel& storage,
     TItemConverter& converter, TConversionProgress* progress, bool selectedOnly, bool batch,
     const TConversionHooks& hooks)
 {
-    TConversionRunResult result;
-    const int32_t count = list.GetItemCount();
-
-    // The run walks a snapshot of (item, path), taken before the first file is touched, so that
-    // nothing done during the run changes which files it converts.
-    std::vector<TRunItem> items;
-    for (int32_t i = 0; i < count; ++i) {
-        if (selectedOnly && !list.IsItemSelected(i))
-            continue;
-        const TFileListViewItem& listed = list.FileItems[size_t(i)];
-        TRunItem item { i, list.GetItemPath(i), false, {}, listed.TextTested };
-        // A batch run's search looked at each file moments ago; the window's list may be old.
-        if (batch && listed.FoundInode != 0) {
-            item.hasId = true;
-            item.id = { static_cast<dev_t>(listed.FoundDevice), static_cast<ino_t>(listed.FoundInode) };
-        } else {
-            item.hasId = FileIdOf(item.path, item.id);
-        }
-        items.push_back(std::move(item));
-    }
-    // The sources still to be converted, by file identity.
-    std::map<TFileId, int32_t> pendingSources;
-    for (const TRunItem& item : items)
-        if (item.hasId)
-            ++pendingSources[item.id];
-    std::set<TFileId> writtenTargets;
-    // The targets of results still waiting in a group: by identity where the target existed when
-    // it was claimed, else by folder and name. Once a group is committed its results are written
-    // targets, and the identities they replaced may be given to new files, so those claims end.
-    std::set<TFileId> claimedIds;
-    std::set<TTargetName> claimedNames;
-    TLastFolder lastFolder;
-
-    storage.FileInfoFileCount = count;
-    // Further files a conversion would replace (the pieces of a file split) are asked about as an
-    // existing target is: with the dialog the user decides, without one they are replaced.
-    converter.AskOverwrite = [progress] { return progress == nullptr || progress->AskOverwrite(); };
-    // Every file of one run gets the same date and time in its name.
-    if (storage.Clock)
-        storage.RunDateTime = storage.Clock();
-    storage.RunKnownFolder.emplace();
-
-    // What follows a completed write, and the status into the item.
-    // written: the identity of the file now at target, where the group that wrote it knows it.
-    const auto finish = [&](const TRunItem& item, const std::string& target, int32_t status, std::string_view why,
-                            const TFileId* written = nullptr) {
-        const std::string& source = item.path;
-        if (status == kStatusChanged || status == kStatusNotChanged) {
-            TFileId targetId;
-            const bool targetKnown = written != nullptr || FileIdOf(target, targetId);
-            if (written)
-                targetId = *written;
-            if (targetKnown)
-                writtenTargets.insert(targetId);
-            // Compared as files, not as path texts: another spelling of the source's own path, or a
-            // link to it, is the same file and must not be deleted.
-            TFileId sourceNow;
-            const bool sourceThere = source != target && FileIdOf(source, sourceNow);
-            const bool sameFile = source == target || (sourceThere && targetKnown && sourceNow == targetId);
-            if (sameFile && !batch && hooks.RereadItem)
-                hooks.RereadItem(item.index);
-            // The source is deleted only while its path still names the file that was read: a
-            // result of this run written over it since is kept.
-            if (storage.OptDeleteOriginalFile() && !sameFile && IsExistingPath(target) && item.hasId && sourceThere
-                && sourceNow == item.id)
-                (void)::unlink(source.c_str());
-            if (storage.OptOpenFileAfterCreating() && hooks.OpenFile) {
-                if (MayBeOpened(target)) {
-                    if (!hooks.OpenFile(target))
-                        result.OpenFailed.push_back(target);
-                } else
-                    result.NotOpened.push_back(target);
-            }
-        }
-        list.SetItemStatus(item.index, status);
-        ++result.Handled;
-        if (status > 3)
-            result.Failed.push_back({ source, status, std::string(why) });
-    };
-
-    // Without a dialog nothing waits on a single file, so the writes are made durable in groups.
-    std::unique_ptr<TFileWriteGroup> group;
-    if (!progress)
-        group = std::make_unique<TFileWriteGroup>();
-    struct TWaiting
-    {
-        size_t item;
-        std::string target;
-        int32_t status;
-    };
-    std::vector<TWaiting> waiting;
-    const auto commit = [&] {
-        if (!group)
-            return;
-        std::map<uint64_t, TFileWriteGroup::TCommitted> committed;
-        for (TFileWriteGroup::TCommitted& file : group->Commit())
-            committed[file.tag] = std::move(file);
-        for (const TWaiting& entry : waiting) {
-            const auto found = committed.find(entry.item);
-            const bool ok = found == committed.end() || bool(found->second.result);
-            const TFileId written = found == committed.end()
-                ? TFileId {}
-                : TFileId { static_cast<dev_t>(found->second.device), static_cast<ino_t>(found->second.inode) };
-            finish(items[entry.item], entry.target, ok ? entry.status : kStatusSavingFailed,
-                ok ? std::string() : found->second.result.Message(), found == committed.end() ? nullptr : &written);
-        }
-        waiting.clear();
-        claimedIds.clear();
-    };
-
-    for (size_t k = 0; k < items.size(); ++k) {
-        const TRunItem& item = items[k];
-        if (item.hasId) {
-            auto pending = pendingSources.find(item.id);
-            if (pending != pendingSources.end() && --pending->second <= 0)
-                pendingSources.erase(pending);
-        }
-
-        const std::string& source = item.path;
-        storage.FileInfoFileNumber = item.index + 1;
-        std::string target;
-        bool ok = false;
-        try {
-            ok = storage.GetOutputFileName(source, target, true);
-        } catch (...) {
-            ok = false;
-        }
-        if (progress)
-            progress->SetCurrentAndTargetFile(source, target);
-
-        int32_t status = 0;
-        std::string reason;
-        bool inGroup = false;
-        // A batch run's search tested each file moments ago; the window's list may be old.
-        const bool mustTest = !(batch && item.textTested);
-        // The source is looked at once; a target named as the source is the same look.
-        TFileId sourceId;
-        uint64_t sourceSize = 0;
-        const bool sourceExists = ok && FileIdOf(source, sourceId, &sourceSize);
-        TFileId targetId;
-        bool targetExists = false;
-        if (ok && target == source) {
-            targetExists = sourceExists;
-            targetId = sourceId;
-        } else if (ok) {
-            targetExists = FileIdOf(target, targetId);
-        }
-        // The name is only needed where a claim by name could match it.
-        std::optional<TTargetName> targetName;
-        if (ok && (!targetExists || !claimedNames.empty()))
-            targetName = TargetNameOf(target, lastFolder);
-        if (!ok) {
-            status = kStatusInvalidFileName;
-        } else if (!sourceExists) {
-            status = kStatusFileNotFound;
-        } else if ((targetName && claimedNames.count(*targetName) != 0)
-            || (targetExists
-                && (claimedIds.count(targetId) != 0 || writtenTargets.count(targetId) != 0
-                    || pendingSources.count(targetId) != 0))) {
-            // Another result of this run is already there, or a file still to be converted would be
-            // overwritten before it is read.
-            status = kStatusFileExists;
-        } else if (targetExists && progress && !progress->AskOverwrite()) {
-            status = kStatusFileExists;
-        } else if (mustTest && !converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
-            status = kStatusProcessingFailed;
-            reason = kReasonBinaryFile;
-        } else {
-            // What a group holds is committed first where the target's file system might not hold
-            // this result beside it.
-            if (group && group->LacksRoomFor(target, sourceSize))
-                commit();
-            converter.RefuseBinary = mustTest && converter.TestsBinaryContent();
-            // A link at the target is followed only to the source itself.
-            const TLinkTargetScope links(
-                item.hasId ? uint64_t(item.id.first) : 0, item.hasId ? uint64_t(item.id.second) : 0);
-            try {
-                if (group) {
-                    const size_t before = group->Count();
-                    status = converter.ConvertInGroup(source, target, *group, k);
-                    inGroup = group->Count() > before;
-                } else {
-                    status = converter.Convert(source, target);
-                }
-            } catch (...) {
-                status = kStatusProcessingFailed;
-            }
-            if (status != kStatusChanged && status != kStatusNotChanged)
-                reason = converter.FailureReason();
-        }
-
-        if (inGroup && (status == kStatusChanged || status == kStatusNotChanged)) {
-            if (targetExists)
-                claimedIds.insert(targetId);
-            if (targetName)
-                claimedNames.insert(*targetName);
-        }
-        if (inGroup) {
-            waiting.push_back({ k, target, status });
-            if (group->Count() >= kGroupSize || group->Full())
-                commit();
-        } else {
-            finish(item, target, status, reason);
-        }
-
-        if (progress && progress->Canceled()) {
-            result.BrokeOff = k + 1 < items.size();
-            break;
-        }
-    }
-    commit();
-    storage.RunDateTime.reset();
-    storage.RunKnownFolder.reset();
-    converter.AskOverwrite = nullptr;
-    converter.RefuseBinary = false;
-    return result;
+    return TConversionRun(list, storage, converter, progress, selectedOnly, batch, hooks).Run();
 }
 
 int32_t ExitCodeOfRun(const TConversionRunResult& result) { return result.Failed.empty() && !result.BrokeOff ? 0 : 1; }

@@ -5,9 +5,14 @@
 #pragma once
 
 #include "foundation/KVLBasic.h"
+#include "textengine/KVLRewriterObjectsStatus.h"
 
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,30 +24,21 @@ class TFileWriteGroup;
 class TSaveSettingsContainerModel;
 class TRewriterObj;
 
-// The statuses the driver writes into the list's items.
-inline constexpr int32_t kStatusChanged = 1;
-inline constexpr int32_t kStatusNotChanged = 2;
-inline constexpr int32_t kStatusFileNotFound = 5;
-inline constexpr int32_t kStatusInvalidFileName = 6;
-inline constexpr int32_t kStatusFileExists = 7;
-inline constexpr int32_t kStatusLoadingFailed = 8;
-inline constexpr int32_t kStatusProcessingFailed = 9;
-inline constexpr int32_t kStatusSavingFailed = 10;
-
-// Converts one file. The default Convert loads and then saves; an exception while loading gives 8
-// and one while saving 10, so one unreadable or unwritable file never ends the run.
+// Converts one file. The default Convert loads and then saves; an exception while loading gives
+// convStatusLoadingFailed and one while saving convStatusSavingFailed, so one unreadable or
+// unwritable file never ends the run.
 class TItemConverter
 {
 public:
     virtual ~TItemConverter() = default;
     // False when the source cannot be loaded.
     virtual bool Load(const std::string& source) = 0;
-    // 1 changed, 2 not changed, 9 processing failed, 10 the target could not be written.
-    virtual int32_t Save(const std::string& target) = 0;
-    virtual int32_t Convert(const std::string& source, const std::string& target);
+    // Changed, not changed, processing failed, or saving failed (the target could not be written).
+    virtual TConversionStatus Save(const std::string& target) = 0;
+    virtual TConversionStatus Convert(const std::string& source, const std::string& target);
     // The same, but a converter may leave the new content waiting in group (tagged with tag) until
     // the group's Commit; the status is then what the file gets if the commit succeeds.
-    virtual int32_t ConvertInGroup(
+    virtual TConversionStatus ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag);
     // Asked when a conversion would replace existing files besides its target (the pieces of a file
     // split); the run answers as it does for an existing target.
@@ -50,17 +46,17 @@ public:
     // Why the last Convert or ConvertInGroup failed, where it is known ("" otherwise).
     [[nodiscard]] virtual std::string FailureReason() const { return {}; }
     // Whether Convert and ConvertInGroup, with RefuseBinary set, refuse a source with binary content
-    // themselves: 9 with the reason kReasonBinaryFile before any other failure, and nothing written.
-    // The run then needs no read of its own to test the file; it tests it first for any other
-    // converter.
+    // themselves: convStatusProcessingFailed with the reason kReasonBinaryFile before any other
+    // failure, and nothing written. The run then needs no read of its own to test the file; it tests
+    // it first for any other converter.
     [[nodiscard]] virtual bool TestsBinaryContent() const { return false; }
     // Set by the run before each file: whether a source with binary content must be refused.
     bool RefuseBinary = false;
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the
-// whole-text path itself, reports load and write failures as 8 and 10, and refuses binary content
-// while it converts.
+// whole-text path itself, reports load and write failures as convStatusLoadingFailed and
+// convStatusSavingFailed, and refuses binary content while it converts.
 class TRewriterItemConverter : public TItemConverter
 {
 public:
@@ -68,15 +64,15 @@ public:
         : m_rewriter(rewriter)
     { }
     bool Load(const std::string& source) override;
-    int32_t Save(const std::string& target) override;
-    int32_t Convert(const std::string& source, const std::string& target) override;
-    int32_t ConvertInGroup(
+    TConversionStatus Save(const std::string& target) override;
+    TConversionStatus Convert(const std::string& source, const std::string& target) override;
+    TConversionStatus ConvertInGroup(
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override;
     [[nodiscard]] std::string FailureReason() const override { return m_reason; }
     [[nodiscard]] bool TestsBinaryContent() const override { return true; }
 
 private:
-    [[nodiscard]] int32_t Noted(int32_t status);
+    [[nodiscard]] TConversionStatus Noted(TConversionStatus status);
 
     TRewriterObj& m_rewriter;
     std::string m_reason;
@@ -107,7 +103,7 @@ inline constexpr const char* kReasonBinaryFile = "binary file";
 struct TFailedItem
 {
     std::string Path;
-    int32_t Status = 0;
+    TConversionStatus Status = convStatusNone;
     std::string Reason; // "" where none is known
 };
 
@@ -123,22 +119,105 @@ struct TConversionRunResult
     std::vector<std::string> OpenFailed;
 };
 
+// A file's identity: the device and inode that every spelling of its path and every link to it
+// share.
+struct TFileIdentity
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    auto operator<=>(const TFileIdentity&) const = default;
+};
+
+// The identity of the file at path; nullopt when there is none (or it cannot be looked at). With
+// size given, the file's size in bytes goes there from the same look.
+[[nodiscard]] std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* size = nullptr);
+
+// The target claim of a run: which targets an item may not write because another result of the
+// run is there already or waits for it in a group, or because a source still to be converted is
+// there and would be overwritten before it is read. A target that exists is known by its
+// identity; one that does not exist yet by its folder's identity and its name, so that every
+// spelling of the folder (another route, a link to it) gives the same claim.
+class TTargetClaims
+{
+public:
+    // A target as the claim looks at it, taken once before its item is converted.
+    struct TTarget
+    {
+        std::optional<TFileIdentity> identity; // where the target exists
+        // The folder's identity and the name (the text itself where the folder cannot be looked
+        // at); only taken where a claim by name could match it.
+        struct TName
+        {
+            TFileIdentity folder;
+            std::string name;
+            auto operator<=>(const TName&) const = default;
+        };
+        std::optional<TName> name;
+    };
+
+    // A source of the run, once for each item that converts it.
+    void AddSource(const TFileIdentity& source);
+    // Its item is being converted: one source fewer to protect.
+    void SourceReached(const TFileIdentity& source);
+    // Looks at target, whose identity is given where it exists.
+    [[nodiscard]] TTarget Look(const std::string& target, const std::optional<TFileIdentity>& identity);
+    // Whether another result of the run, or a source still to come, is at the target.
+    [[nodiscard]] bool Taken(const TTarget& target) const;
+    // The item's result waits in a group for the target.
+    void Claim(const TTarget& target);
+    // A result of the run is at the file with this identity.
+    void Written(const TFileIdentity& target);
+    // The group was committed: its results are written targets now, and the identities they
+    // replaced may be given to new files, so the claims by identity end.
+    void GroupCommitted();
+
+private:
+    std::map<TFileIdentity, int32_t> m_pendingSources;
+    std::set<TFileIdentity> m_written;
+    std::set<TFileIdentity> m_claimedIds;
+    std::set<TTarget::TName> m_claimedNames;
+    // The folder a run named a new target in last, with its identity, so that the new targets of
+    // one folder cost one look at it.
+    std::string m_lastFolder;
+    std::optional<TFileIdentity> m_lastFolderIdentity;
+};
+
+// What a completed write left at its source and target.
+struct TWrittenFiles
+{
+    std::optional<TFileIdentity> target; // the file now at the target, where known
+    std::optional<TFileIdentity> source; // the file now at the source path, when it is another path
+    bool sameFile = false; // the target is the source itself (the same path, another spelling, a link)
+};
+
+// Looks at source and target after a completed write; written: the identity of the file now at
+// the target, where the group that wrote it knows it.
+[[nodiscard]] TWrittenFiles LookAfterWrite(
+    const std::string& source, const std::string& target, const std::optional<TFileIdentity>& written);
+
+// The delete-source rule: after a completed write the source may be deleted only when the target
+// is another file and exists, and only while the source's path still names the file that was read
+// (read: its identity then), so that a result of this run written over it since is kept.
+[[nodiscard]] bool MayDeleteSource(
+    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read);
+
 // One run over the list: all items, or only those whose rows are selected. A source that the
-// engine's binary test marks binary is refused with 9 and nothing is written. A link at a target
-// that does not lead to the item's own source is replaced by the result, never followed. A written
-// file is handed to the opener only when its extension is a text file's. With a progress dialog
-// an existing target is asked about and Cancel stops after the current item; without one an
-// existing target is overwritten. An item whose target was written earlier in this run, or is the
-// source of an item still to come, gets 7 and nothing is written, so that no result overwrites
-// another and no source is destroyed before it is read. The source is deleted (when the storage
-// panel asks it) only after a completed write, and only when the target is another file. A run
+// engine's binary test marks binary is refused (processing failed) and nothing is written. A link
+// at a target that does not lead to the item's own source is replaced by the result, never
+// followed. A written file is handed to the opener only when its extension is a text file's. With
+// a progress dialog an existing target is asked about and Cancel stops after the current item;
+// without one an existing target is overwritten. An item whose target was written earlier in this
+// run, or is the source of an item still to come, gets convStatusFileExists and nothing is
+// written, so that no result overwrites another and no source is destroyed before it is read. The source is deleted
+// (when the storage panel asks it) only after a completed write, and only when the target is another file. A run
 // without a dialog makes its files durable in groups (one wait for the disk per group instead of
 // one per file); everything that follows a write happens only after its group was committed.
 TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainerModel& storage,
     TItemConverter& converter, TConversionProgress* progress, bool selectedOnly, bool batch,
     const TConversionHooks& hooks = {});
 
-// The exit code of a batch run: 0 when every item ended 1 or 2 (or there was none), else 1.
+// The exit code of a batch run: 0 when every item ended changed or not changed (or there was none),
+// else 1.
 [[nodiscard]] int32_t ExitCodeOfRun(const TConversionRunResult& result);
 
 } // namespace rs

@@ -6,6 +6,9 @@
 // right), plain loops stand in, which compilers vectorise. No other text code writes intrinsics (the
 // hash hardware paths live with the hashes, in checksums/HashHardware.cpp).
 // Stores write whole blocks, so their targets need room for a full block past the part that counts.
+// Every kernel with a plain loop of its own keeps that loop as XxxPlain, compiled in every build:
+// it is what the kernel gives, the kernel's own form where SIMD is off, and what tests hold the
+// SIMD form to.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +32,15 @@
 
 namespace rs::textblocks {
 
+inline unsigned AsciiPrefix16Plain(const unsigned char* p)
+{
+    for (unsigned i = 0; i < 16; ++i) {
+        if (p[i] >= 0x80)
+            return i;
+    }
+    return 16;
+}
+
 // The number of leading bytes below 0x80 among the 16 at p (16 when all are).
 inline unsigned AsciiPrefix16(const unsigned char* p)
 {
@@ -36,12 +48,16 @@ inline unsigned AsciiPrefix16(const unsigned char* p)
     const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     return mask == 0 ? 16u : static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(mask)));
 #else
-    for (unsigned i = 0; i < 16; ++i) {
-        if (p[i] >= 0x80)
-            return i;
-    }
-    return 16;
+    return AsciiPrefix16Plain(p);
 #endif
+}
+
+inline unsigned HighBitMask16Plain(const unsigned char* p)
+{
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        mask |= static_cast<unsigned>(p[i] >> 7) << i;
+    return mask;
 }
 
 // A bit for every byte of 0x80 and above among the 16 at p, the first byte in bit 0.
@@ -50,10 +66,7 @@ inline unsigned HighBitMask16(const unsigned char* p)
 #if RS_TEXTBLOCKS_SSE2
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 #else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i)
-        mask |= static_cast<unsigned>(p[i] >> 7) << i;
-    return mask;
+    return HighBitMask16Plain(p);
 #endif
 }
 
@@ -89,6 +102,14 @@ inline void CountMarkedBlocks(const unsigned char* p, size_t& i, size_t end, uin
 inline __m128i LoadBlock(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
 
+inline uint64_t CountHighBytesPlain(const unsigned char* p, size_t size)
+{
+    uint64_t count = 0;
+    for (size_t i = 0; i < size; ++i)
+        count += p[i] >> 7;
+    return count;
+}
+
 // The number of bytes of 0x80 and above.
 inline uint64_t CountHighBytes(const unsigned char* p, size_t size)
 {
@@ -99,9 +120,15 @@ inline uint64_t CountHighBytes(const unsigned char* p, size_t size)
         counters[0] = _mm_sub_epi8(counters[0], _mm_cmplt_epi8(LoadBlock(block), _mm_setzero_si128()));
     });
 #endif
-    for (; i < size; ++i)
-        counts[0] += p[i] >> 7;
-    return counts[0];
+    return counts[0] + CountHighBytesPlain(p + i, size - i);
+}
+
+inline uint64_t CountBytePlain(const unsigned char* p, size_t size, unsigned char byte)
+{
+    uint64_t count = 0;
+    for (size_t i = 0; i < size; ++i)
+        count += p[i] == byte ? 1 : 0;
+    return count;
 }
 
 // How often byte occurs.
@@ -115,9 +142,18 @@ inline uint64_t CountByte(const unsigned char* p, size_t size, unsigned char byt
         counters[0] = _mm_sub_epi8(counters[0], _mm_cmpeq_epi8(LoadBlock(block), needle));
     });
 #endif
-    for (; i < size; ++i)
-        counts[0] += p[i] == byte ? 1 : 0;
-    return counts[0];
+    return counts[0] + CountBytePlain(p + i, size - i, byte);
+}
+
+inline uint64_t CountRunStartsOfPlain(const unsigned char* p, size_t size, std::string_view members)
+{
+    std::array<uint8_t, 256> isMember {};
+    for (const char member : members)
+        isMember[static_cast<unsigned char>(member)] = 1;
+    uint64_t count = 0;
+    for (size_t i = 1; i < size; ++i)
+        count += isMember[p[i]] & (isMember[p[i - 1]] ^ 1u);
+    return count;
 }
 
 // The positions from 1 where a byte of members follows a byte that is none of them: where runs of
@@ -125,9 +161,6 @@ inline uint64_t CountByte(const unsigned char* p, size_t size, unsigned char byt
 // separator follows a word byte.
 inline uint64_t CountRunStartsOf(const unsigned char* p, size_t size, std::string_view members)
 {
-    std::array<uint8_t, 256> isMember {};
-    for (const char member : members)
-        isMember[static_cast<unsigned char>(member)] = 1;
     uint64_t counts[1] = { 0 };
     size_t i = 1;
     if (size < 1)
@@ -144,16 +177,24 @@ inline uint64_t CountRunStartsOf(const unsigned char* p, size_t size, std::strin
         counters[0] = _mm_sub_epi8(counters[0], _mm_andnot_si128(memberMarks(block - 1), memberMarks(block)));
     });
 #endif
-    for (; i < size; ++i)
-        counts[0] += isMember[p[i]] & (isMember[p[i - 1]] ^ 1u);
-    return counts[0];
+    // The plain loop goes on from i, looking back at the byte before it.
+    return counts[0] + CountRunStartsOfPlain(p + i - 1, size - i + 1, members);
+}
+
+inline bool HasControlBytesOutsideTextPlain(const unsigned char* p, size_t size)
+{
+    static constexpr uint32_t kOutsideText = ~((0x1Fu << 9) | (1u << 21) | (1u << 26));
+    for (size_t i = 0; i < size; ++i) {
+        if (p[i] < 32 && ((kOutsideText >> p[i]) & 1u) != 0)
+            return true;
+    }
+    return false;
 }
 
 // Whether some byte below 0x20 is none of 0x09 to 0x0D, 0x15 and 0x1A: the control bytes that
 // occur in real text files (0x15 and the old end-of-file mark 0x1A among them).
 inline bool HasControlBytesOutsideText(const unsigned char* p, size_t size)
 {
-    static constexpr uint32_t kOutsideText = ~((0x1Fu << 9) | (1u << 21) | (1u << 26));
     size_t i = 0;
 #if RS_TEXTBLOCKS_SSE2
     const __m128i below32Limit = _mm_set1_epi8(31);
@@ -169,11 +210,19 @@ inline bool HasControlBytesOutsideText(const unsigned char* p, size_t size)
             return true;
     }
 #endif
-    for (; i < size; ++i) {
-        if (p[i] < 32 && ((kOutsideText >> p[i]) & 1u) != 0)
-            return true;
-    }
-    return false;
+    return HasControlBytesOutsideTextPlain(p + i, size - i);
+}
+
+inline bool IsPlainAsciiBlock16Plain(const unsigned char* p)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+    uint64_t a;
+    uint64_t b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 8, sizeof b);
+    const auto hasZeroByte = [](uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; };
+    return ((a | b) & kHighBits) == 0 && !hasZeroByte(a) && !hasZeroByte(b);
 }
 
 // True when none of the 16 bytes at p is zero or 0x80 and above.
@@ -183,15 +232,19 @@ inline bool IsPlainAsciiBlock16(const unsigned char* p)
     const __m128i v = LoadBlock(p);
     return (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) == 0;
 #else
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    constexpr uint64_t kLowBits = 0x0101010101010101ULL;
-    uint64_t a;
-    uint64_t b;
-    std::memcpy(&a, p, sizeof a);
-    std::memcpy(&b, p + 8, sizeof b);
-    const auto hasZeroByte = [](uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; };
-    return ((a | b) & kHighBits) == 0 && !hasZeroByte(a) && !hasZeroByte(b);
+    return IsPlainAsciiBlock16Plain(p);
 #endif
+}
+
+inline bool KeepsUtf8Structure16Plain(const unsigned char* p)
+{
+    for (int k = 0; k < 16; ++k) {
+        const bool asked = p[k - 1] >= 0xC0 || p[k - 2] >= 0xE0 || p[k - 3] >= 0xF0;
+        const bool continuation = (p[k] & 0xC0) == 0x80;
+        if (continuation != asked || p[k] >= 0xF8)
+            return false;
+    }
+    return true;
 }
 
 // Whether the 16 bytes at p keep the structure of UTF-8, looking back at the three bytes before p
@@ -215,13 +268,7 @@ inline bool KeepsUtf8Structure16(const unsigned char* p)
     const __m128i bad = _mm_or_si128(wrong, _mm_cmpeq_epi8(_mm_cmpeq_epi8(tooHigh, zero), zero));
     return _mm_movemask_epi8(bad) == 0;
 #else
-    for (int k = 0; k < 16; ++k) {
-        const bool asked = p[k - 1] >= 0xC0 || p[k - 2] >= 0xE0 || p[k - 3] >= 0xF0;
-        const bool continuation = (p[k] & 0xC0) == 0x80;
-        if (continuation != asked || p[k] >= 0xF8)
-            return false;
-    }
-    return true;
+    return KeepsUtf8Structure16Plain(p);
 #endif
 }
 
@@ -397,6 +444,25 @@ inline size_t SkipBlocksOutsideRanges(
     return pos;
 }
 
+inline size_t FindBytesPlain(
+    const unsigned char* p, size_t size, size_t pos, const unsigned char* needle, size_t length)
+{
+    if (length == 0)
+        return pos <= size ? pos : size;
+    if (pos > size)
+        return size;
+    while (size - pos >= length) {
+        const void* hit = std::memchr(p + pos, needle[0], size - pos - length + 1);
+        if (hit == nullptr)
+            return size;
+        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - p);
+        if (std::memcmp(p + at + 1, needle + 1, length - 1) == 0)
+            return at;
+        pos = at + 1;
+    }
+    return size;
+}
+
 // The first position from pos where the needle stands in the size bytes at p, or size when it
 // stands nowhere; an empty needle stands at pos. Candidates are where the needle's first and last
 // bytes both stand, 16 positions at a time: the first byte alone is a poor filter where texts share
@@ -431,16 +497,15 @@ inline size_t FindBytes(const unsigned char* p, size_t size, size_t pos, const u
         }
     }
 #endif
-    while (size - pos >= length) {
-        const void* hit = std::memchr(p + pos, needle[0], size - pos - length + 1);
-        if (hit == nullptr)
-            return size;
-        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - p);
-        if (std::memcmp(p + at + 1, needle + 1, length - 1) == 0)
-            return at;
-        pos = at + 1;
+    return FindBytesPlain(p, size, pos, needle, length);
+}
+
+template <bool BigEndian> inline void WidenStore16Plain(const unsigned char* p, unsigned char* out)
+{
+    for (unsigned i = 0; i < 16; ++i) {
+        out[2 * i + (BigEndian ? 1 : 0)] = p[i];
+        out[2 * i + (BigEndian ? 0 : 1)] = 0;
     }
-    return size;
 }
 
 // Stores the 16 bytes at p as 16 UTF-16 units (32 bytes at out), little- or big-endian.
@@ -458,11 +523,18 @@ template <bool BigEndian> inline void WidenStore16(const unsigned char* p, unsig
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
 #else
-    for (unsigned i = 0; i < 16; ++i) {
-        out[2 * i + (BigEndian ? 1 : 0)] = p[i];
-        out[2 * i + (BigEndian ? 0 : 1)] = 0;
-    }
+    WidenStore16Plain<BigEndian>(p, out);
 #endif
+}
+
+template <bool BigEndian> inline unsigned AsciiUnitPrefix8Plain(const unsigned char* p)
+{
+    for (unsigned i = 0; i < 8; ++i) {
+        const unsigned unit = BigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
+        if (unit >= 0x80)
+            return i;
+    }
+    return 8;
 }
 
 // The number of leading units below 0x80 among the 8 UTF-16 units (16 bytes) at p (8 when all are).
@@ -475,13 +547,14 @@ template <bool BigEndian> inline unsigned AsciiUnitPrefix8(const unsigned char* 
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ascii));
     return mask == 0xFFFF ? 8u : static_cast<unsigned>(std::countr_one(mask)) / 2;
 #else
-    for (unsigned i = 0; i < 8; ++i) {
-        const unsigned unit = BigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
-        if (unit >= 0x80)
-            return i;
-    }
-    return 8;
+    return AsciiUnitPrefix8Plain<BigEndian>(p);
 #endif
+}
+
+template <bool BigEndian> inline void NarrowStore8Plain(const unsigned char* p, unsigned char* out)
+{
+    for (unsigned i = 0; i < 8; ++i)
+        out[i] = p[2 * i + (BigEndian ? 1 : 0)];
 }
 
 // Stores the low bytes of the 8 UTF-16 units at p as 8 bytes at out (meaningful for ASCII units).
@@ -495,9 +568,18 @@ template <bool BigEndian> inline void NarrowStore8(const unsigned char* p, unsig
         units = _mm_and_si128(units, _mm_set1_epi16(0x00FF));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
 #else
-    for (unsigned i = 0; i < 8; ++i)
-        out[i] = p[2 * i + (BigEndian ? 1 : 0)];
+    NarrowStore8Plain<BigEndian>(p, out);
 #endif
+}
+
+inline void CountUtf8ClassesPlain(const unsigned char* p, size_t size, uint64_t& continuations, uint64_t& fourByteLeads)
+{
+    continuations = 0;
+    fourByteLeads = 0;
+    for (size_t i = 0; i < size; ++i) {
+        continuations += (p[i] & 0xC0) == 0x80;
+        fourByteLeads += p[i] >= 0xF0;
+    }
 }
 
 // Counts, over the bytes, the continuation bytes (0x80 to 0xBF) and the bytes 0xF0 and above: for valid
@@ -516,12 +598,19 @@ inline void CountUtf8Classes(const unsigned char* p, size_t size, uint64_t& cont
             = _mm_sub_epi8(counters[1], _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, zero)));
     });
 #endif
-    for (; i < size; ++i) {
-        counts[0] += (p[i] & 0xC0) == 0x80;
-        counts[1] += p[i] >= 0xF0;
+    CountUtf8ClassesPlain(p + i, size - i, continuations, fourByteLeads);
+    continuations += counts[0];
+    fourByteLeads += counts[1];
+}
+
+template <bool BigEndian> inline uint64_t Utf8LengthOfUnitsPlain(const unsigned char* p, size_t count)
+{
+    uint64_t total = count;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned unit = BigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
+        total += (unit >= 0x80) + (unit >= 0x800) - ((unit & 0xF800) == 0xD800);
     }
-    continuations = counts[0];
-    fourByteLeads = counts[1];
+    return total;
 }
 
 // The UTF-8 length of well-formed UTF-16 (every surrogate in a pair): one byte per unit, one more
@@ -529,7 +618,7 @@ inline void CountUtf8Classes(const unsigned char* p, size_t size, uint64_t& cont
 template <bool BigEndian> inline uint64_t Utf8LengthOfUnits(const unsigned char* p, size_t count)
 {
     size_t i = 0;
-    uint64_t total = count;
+    uint64_t total = 0;
 #if RS_TEXTBLOCKS_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i mask80 = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -558,11 +647,8 @@ template <bool BigEndian> inline uint64_t Utf8LengthOfUnits(const unsigned char*
         total += static_cast<uint64_t>(static_cast<int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3]);
     }
 #endif
-    for (; i < count; ++i) {
-        const unsigned unit = BigEndian ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
-        total += (unit >= 0x80) + (unit >= 0x800) - ((unit & 0xF800) == 0xD800);
-    }
-    return total;
+    // The blocks added their units' extra bytes only; the units themselves count one each.
+    return total + i + Utf8LengthOfUnitsPlain<BigEndian>(p + 2 * i, count - i);
 }
 
 #if RS_TEXTBLOCKS_SSSE3

@@ -18,6 +18,7 @@
 #include "platform/LargeBuffers.h"
 #include "platform/TextBlocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -36,23 +37,23 @@ namespace {
     // memory is the little-endian form.
     static_assert(std::endian::native == std::endian::little, "UTF-16 memory is written as little-endian bytes");
 
-    template <bool BigEndian> struct UnitStore
+    template <bool BigEndian> struct TUnitStore
     {
         unsigned char* p;
-        void ascii16(const unsigned char* bytes, unsigned count)
+        void Ascii16(const unsigned char* bytes, unsigned count)
         {
             WidenStore16<BigEndian>(bytes, p);
             p += 2 * count;
         }
 #if RS_TEXTBLOCKS_SSSE3
         // Stores 16 bytes of which the first count units count.
-        void units8(TUnitBlock units, unsigned count)
+        void Units8(TUnitBlock units, unsigned count)
         {
             StoreUnitBlock<BigEndian>(p, units);
             p += 2 * count;
         }
 #endif
-        void unit(char32_t u)
+        void Unit(char32_t u)
         {
             if constexpr (BigEndian) {
                 p[0] = static_cast<unsigned char>(u >> 8);
@@ -65,43 +66,43 @@ namespace {
         }
     };
 
-    bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+    bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
     // Decodes characters from in one by one with branches on the lead byte (a branchless decoder
     // would make every step wait for the length of the one before): while they are outside ASCII
     // (they come in runs, the words of a script) or fewer than 16 bytes are left, or only one when
     // the block step can take over. False at a malformed sequence.
     template <bool oneOnly, class Store>
-    [[gnu::always_inline]] inline bool scalarUtf8Run(const unsigned char*& in, const unsigned char* end, Store& out)
+    [[gnu::always_inline]] inline bool ScalarUtf8Run(const unsigned char*& in, const unsigned char* end, Store& out)
     {
         do {
             const unsigned char b0 = in[0];
             if (b0 < 0x80) {
-                out.unit(b0);
+                out.Unit(b0);
                 in += 1;
             } else if (b0 < 0xE0) {
-                if (b0 < 0xC2 || end - in < 2 || !isContinuation(in[1]))
+                if (b0 < 0xC2 || end - in < 2 || !IsContinuation(in[1]))
                     return false;
-                out.unit((char32_t(b0 & 0x1F) << 6) | (in[1] & 0x3F));
+                out.Unit((char32_t(b0 & 0x1F) << 6) | (in[1] & 0x3F));
                 in += 2;
             } else if (b0 < 0xF0) {
-                if (end - in < 3 || !isContinuation(in[1]) || !isContinuation(in[2]))
+                if (end - in < 3 || !IsContinuation(in[1]) || !IsContinuation(in[2]))
                     return false;
                 const char32_t cp = (char32_t(b0 & 0x0F) << 12) | (char32_t(in[1] & 0x3F) << 6) | (in[2] & 0x3F);
                 if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
                     return false;
-                out.unit(cp);
+                out.Unit(cp);
                 in += 3;
             } else {
-                if (b0 > 0xF4 || end - in < 4 || !isContinuation(in[1]) || !isContinuation(in[2])
-                    || !isContinuation(in[3]))
+                if (b0 > 0xF4 || end - in < 4 || !IsContinuation(in[1]) || !IsContinuation(in[2])
+                    || !IsContinuation(in[3]))
                     return false;
                 const char32_t cp = (char32_t(b0 & 0x07) << 18) | (char32_t(in[1] & 0x3F) << 12)
                     | (char32_t(in[2] & 0x3F) << 6) | (in[3] & 0x3F);
                 if (cp < 0x10000 || cp > 0x10FFFF)
                     return false;
-                out.unit(0xD800 + ((cp - 0x10000) >> 10));
-                out.unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                out.Unit(0xD800 + ((cp - 0x10000) >> 10));
+                out.Unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
                 in += 4;
             }
         } while (in < end && (in[0] >= 0x80 || end - in < 16) && !(oneOnly && end - in >= 16));
@@ -109,35 +110,35 @@ namespace {
     }
 
     // Converts well-formed UTF-8; false at the first malformed sequence, with the output incomplete.
-    // Runs of ASCII go 16 bytes at a time, the rest through scalarUtf8Run.
-    template <class Store> bool utf8ToUnitsPlain(const unsigned char* in, const unsigned char* end, Store& out)
+    // Runs of ASCII go 16 bytes at a time, the rest through ScalarUtf8Run.
+    template <class Store> bool Utf8ToUnitsPlain(const unsigned char* in, const unsigned char* end, Store& out)
     {
         while (in < end) {
             if (end - in >= 16) {
                 const unsigned ascii = AsciiPrefix16(in);
-                out.ascii16(in, ascii);
+                out.Ascii16(in, ascii);
                 in += ascii;
                 if (ascii == 16)
                     continue;
             }
-            if (!scalarUtf8Run<false>(in, end, out))
+            if (!ScalarUtf8Run<false>(in, end, out))
                 return false;
         }
         return true;
     }
 
 #if RS_TEXTBLOCKS_SSSE3
-    // The same with the characters between ASCII runs taken eight bytes at a time by utf8Block,
+    // The same with the characters between ASCII runs taken eight bytes at a time by Utf8Block8,
     // compiled for SSSE3 so that the block step is inlined; what it refuses goes one character at
     // a time.
     template <class Store>
-    __attribute__((target("ssse3"))) bool utf8ToUnitsWithBlocks(
+    __attribute__((target("ssse3"))) bool Utf8ToUnitsWithBlocks(
         const unsigned char* in, const unsigned char* end, Store& out)
     {
         while (in < end) {
             if (end - in >= 16) {
                 const unsigned ascii = AsciiPrefix16(in);
-                out.ascii16(in, ascii);
+                out.Ascii16(in, ascii);
                 in += ascii;
                 if (ascii == 16)
                     continue;
@@ -145,55 +146,55 @@ namespace {
                     TUnitBlock units {};
                     unsigned count = 0;
                     if (const unsigned used = Utf8Block8(in, units, count)) {
-                        out.units8(units, count);
+                        out.Units8(units, count);
                         in += used;
                         continue;
                     }
                 }
             }
-            if (!scalarUtf8Run<true>(in, end, out))
+            if (!ScalarUtf8Run<true>(in, end, out))
                 return false;
         }
         return true;
     }
 #endif
 
-    template <class Store> bool wellFormedUtf8ToUnits(const unsigned char* in, const unsigned char* end, Store& out)
+    template <class Store> bool WellFormedUtf8ToUnits(const unsigned char* in, const unsigned char* end, Store& out)
     {
 #if RS_TEXTBLOCKS_SSSE3
         if (HaveSsse3())
-            return utf8ToUnitsWithBlocks(in, end, out);
+            return Utf8ToUnitsWithBlocks(in, end, out);
 #endif
-        return utf8ToUnitsPlain(in, end, out);
+        return Utf8ToUnitsPlain(in, end, out);
     }
 
-    struct UnitCounter
+    struct TUnitCounter
     {
         size_t count = 0;
-        void unit(char32_t) { ++count; }
+        void Unit(char32_t) { ++count; }
     };
 
     // The exact walk, for input with malformed sequences; gives the number it replaced.
-    template <class Sink> uint64_t anyUtf8ToUnits(const unsigned char* in, const unsigned char* end, Sink& sink)
+    template <class Sink> uint64_t AnyUtf8ToUnits(const unsigned char* in, const unsigned char* end, Sink& sink)
     {
         uint64_t replaced = 0;
         while (in < end) {
             const TUTF8Sequence seq = ReadUTF8Sequence(in, end);
             in += seq.length;
             if (!seq.valid) {
-                sink.unit(u'?');
+                sink.Unit(u'?');
                 ++replaced;
             } else if (seq.value < 0x10000) {
-                sink.unit(seq.value);
+                sink.Unit(seq.value);
             } else {
-                sink.unit(0xD800 + ((seq.value - 0x10000) >> 10));
-                sink.unit(0xDC00 + ((seq.value - 0x10000) & 0x3FF));
+                sink.Unit(0xD800 + ((seq.value - 0x10000) >> 10));
+                sink.Unit(0xDC00 + ((seq.value - 0x10000) & 0x3FF));
             }
         }
         return replaced;
     }
 
-    // The length of a piece: the first pieceBytes (or units) of what is left.
+    // The length of a piece: the first kPieceBytes bytes (or half as many units) of what is left.
     constexpr size_t kPieceBytes = size_t(1) << 16;
 
     // The number of elements of Result (bytes of std::string, units of std::u16string) per unit.
@@ -203,17 +204,17 @@ namespace {
     // Where a piece of UTF-8 that should end before end (< size) may end: before the last byte
     // among end - 3 to end that is no continuation byte, since no sequence reaches past such a byte;
     // when all four are continuation bytes, none of them belongs to a sequence that began before.
-    size_t utf8PieceEnd(const unsigned char* in, size_t end)
+    size_t Utf8PieceEnd(const unsigned char* in, size_t end)
     {
         for (size_t back = 0; back <= 3; ++back) {
-            if (!isContinuation(in[end - back]))
+            if (!IsContinuation(in[end - back]))
                 return end - back;
         }
         return end;
     }
 
     // Appends one piece; gives the number of malformed sequences it replaced.
-    template <bool BigEndian, class Result> uint64_t appendUtf8Piece(Result& out, const unsigned char* in, size_t size)
+    template <bool BigEndian, class Result> uint64_t AppendUtf8Piece(Result& out, const unsigned char* in, size_t size)
     {
         constexpr size_t perUnit = kElementsPerUnit<Result>;
         uint64_t continuations = 0;
@@ -221,26 +222,26 @@ namespace {
         CountUtf8Classes(in, size, continuations, fourByteLeads);
         const size_t units = size - continuations + fourByteLeads;
         const size_t old = out.size();
-        UnitStore<BigEndian> store { reinterpret_cast<unsigned char*>(
+        TUnitStore<BigEndian> store { reinterpret_cast<unsigned char*>(
             ExtendText(out, units * perUnit + kSlackElements<Result>)) };
-        if (wellFormedUtf8ToUnits(in, in + size, store)) {
+        if (WellFormedUtf8ToUnits(in, in + size, store)) {
             assert(store.p == reinterpret_cast<unsigned char*>(out.data() + old) + units * 2);
             out.resize(old + units * perUnit);
             return 0;
         }
 
-        UnitCounter counter;
-        anyUtf8ToUnits(in, in + size, counter);
+        TUnitCounter counter;
+        AnyUtf8ToUnits(in, in + size, counter);
         out.resize(old);
-        UnitStore<BigEndian> exact { reinterpret_cast<unsigned char*>(
+        TUnitStore<BigEndian> exact { reinterpret_cast<unsigned char*>(
             ExtendText(out, counter.count * perUnit + kSlackElements<Result>)) };
-        const uint64_t bad = anyUtf8ToUnits(in, in + size, exact);
+        const uint64_t bad = AnyUtf8ToUnits(in, in + size, exact);
         out.resize(old + counter.count * perUnit);
         return bad;
     }
 
     // Converts into a string of bytes (Result = std::string) or of units (std::u16string).
-    template <bool BigEndian, class Result> Result utf8ToUnitsInto(std::string_view text, uint64_t* replaced)
+    template <bool BigEndian, class Result> Result Utf8ToUnitsInto(std::string_view text, uint64_t* replaced)
     {
         const auto* in = reinterpret_cast<const unsigned char*>(text.data());
         const size_t size = text.size();
@@ -252,8 +253,8 @@ namespace {
             out, (size - continuations + fourByteLeads) * kElementsPerUnit<Result> + kSlackElements<Result>);
         uint64_t bad = 0;
         for (size_t start = 0; start < size;) {
-            const size_t end = size - start > kPieceBytes ? utf8PieceEnd(in, start + kPieceBytes) : size;
-            bad += appendUtf8Piece<BigEndian>(out, in + start, end - start);
+            const size_t end = size - start > kPieceBytes ? Utf8PieceEnd(in, start + kPieceBytes) : size;
+            bad += AppendUtf8Piece<BigEndian>(out, in + start, end - start);
             start = end;
         }
         if (replaced)
@@ -261,12 +262,49 @@ namespace {
         return out;
     }
 
-    template <bool BigEndian> char32_t unitAt(const unsigned char* p, size_t i)
+    // Makes room hold at least size bytes, keeping what it holds; only the growth is cleared.
+    void GrowRoom(std::string& room, size_t size)
+    {
+        if (room.size() < size)
+            room.resize(std::max(size, room.size() * 2));
+    }
+
+    // Encodes text into room from its start, piece by piece as Utf8ToUnitsInto does; gives the length.
+    template <bool BigEndian>
+    size_t Utf8ToUnitBytesInRoom(std::string& room, const unsigned char* in, size_t size, uint64_t& bad)
+    {
+        size_t length = 0;
+        for (size_t start = 0; start < size;) {
+            const size_t end = size - start > kPieceBytes ? Utf8PieceEnd(in, start + kPieceBytes) : size;
+            const unsigned char* piece = in + start;
+            const size_t pieceSize = end - start;
+            uint64_t continuations = 0;
+            uint64_t fourByteLeads = 0;
+            CountUtf8Classes(piece, pieceSize, continuations, fourByteLeads);
+            const size_t units = pieceSize - continuations + fourByteLeads;
+            GrowRoom(room, length + units * 2 + kSlackBytes);
+            TUnitStore<BigEndian> store { reinterpret_cast<unsigned char*>(room.data()) + length };
+            if (WellFormedUtf8ToUnits(piece, piece + pieceSize, store)) {
+                length += units * 2;
+            } else {
+                TUnitCounter counter;
+                AnyUtf8ToUnits(piece, piece + pieceSize, counter);
+                GrowRoom(room, length + counter.count * 2 + kSlackBytes);
+                TUnitStore<BigEndian> exact { reinterpret_cast<unsigned char*>(room.data()) + length };
+                bad += AnyUtf8ToUnits(piece, piece + pieceSize, exact);
+                length += counter.count * 2;
+            }
+            start = end;
+        }
+        return length;
+    }
+
+    template <bool BigEndian> char32_t UnitAt(const unsigned char* p, size_t i)
     {
         return BigEndian ? (char32_t(p[2 * i]) << 8) | p[2 * i + 1] : p[2 * i] | (char32_t(p[2 * i + 1]) << 8);
     }
 
-    unsigned char* putUtf8(unsigned char* dst, char32_t cp)
+    unsigned char* PutUtf8(unsigned char* dst, char32_t cp)
     {
         if (cp < 0x80) {
             *dst++ = static_cast<unsigned char>(cp);
@@ -291,16 +329,16 @@ namespace {
     // all forms are computed, one is chosen and stored as four bytes, of which only its length
     // counts.
     template <bool BigEndian>
-    [[gnu::always_inline]] inline bool scalarUnits(
+    [[gnu::always_inline]] inline bool ScalarUnits(
         const unsigned char* p, size_t count, size_t& i, size_t blockEnd, unsigned char*& dst)
     {
         while (i < blockEnd) {
-            const char32_t u = unitAt<BigEndian>(p, i);
+            const char32_t u = UnitAt<BigEndian>(p, i);
             if ((u & 0xF800) == 0xD800) {
-                const char32_t low = i + 1 < count ? unitAt<BigEndian>(p, i + 1) : 0;
+                const char32_t low = i + 1 < count ? UnitAt<BigEndian>(p, i + 1) : 0;
                 if (u > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
                     return false;
-                dst = putUtf8(dst, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                dst = PutUtf8(dst, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
                 continue;
             }
@@ -315,8 +353,8 @@ namespace {
     }
 
     // Converts well-formed UTF-16 (every surrogate paired); false at an unpaired surrogate. Blocks
-    // of eight ASCII units are narrowed at once, the rest goes through scalarUnits.
-    template <bool BigEndian> bool unitsToUtf8Plain(const unsigned char* p, size_t count, unsigned char*& dst)
+    // of eight ASCII units are narrowed at once, the rest goes through ScalarUnits.
+    template <bool BigEndian> bool UnitsToUtf8Plain(const unsigned char* p, size_t count, unsigned char*& dst)
     {
         size_t i = 0;
         while (i < count) {
@@ -330,7 +368,7 @@ namespace {
                 }
                 blockEnd = i + 8;
             }
-            if (!scalarUnits<BigEndian>(p, count, i, blockEnd, dst))
+            if (!ScalarUnits<BigEndian>(p, count, i, blockEnd, dst))
                 return false;
         }
         return true;
@@ -340,7 +378,7 @@ namespace {
     // The same with the SSSE3 block steps for blocks below U+0800 and blocks without surrogates,
     // compiled for SSSE3 so that they are inlined.
     template <bool BigEndian>
-    __attribute__((target("ssse3"))) bool unitsToUtf8WithBlocks(
+    __attribute__((target("ssse3"))) bool UnitsToUtf8WithBlocks(
         const unsigned char* p, size_t count, unsigned char*& dst)
     {
         size_t i = 0;
@@ -366,33 +404,33 @@ namespace {
                 }
                 blockEnd = i + 8;
             }
-            if (!scalarUnits<BigEndian>(p, count, i, blockEnd, dst))
+            if (!ScalarUnits<BigEndian>(p, count, i, blockEnd, dst))
                 return false;
         }
         return true;
     }
 #endif
 
-    template <bool BigEndian> bool wellFormedUnitsToUtf8(const unsigned char* p, size_t count, unsigned char*& dst)
+    template <bool BigEndian> bool WellFormedUnitsToUtf8(const unsigned char* p, size_t count, unsigned char*& dst)
     {
 #if RS_TEXTBLOCKS_SSSE3
         if (HaveSsse3())
-            return unitsToUtf8WithBlocks<BigEndian>(p, count, dst);
+            return UnitsToUtf8WithBlocks<BigEndian>(p, count, dst);
 #endif
-        return unitsToUtf8Plain<BigEndian>(p, count, dst);
+        return UnitsToUtf8Plain<BigEndian>(p, count, dst);
     }
 
     // The exact walk: an unpaired surrogate becomes "?" and is counted in replaced. Writes when dst
     // is given; gives the length.
     template <bool BigEndian>
-    size_t anyUnitsToUtf8(const unsigned char* p, size_t count, unsigned char* dst, uint64_t& replaced)
+    size_t AnyUnitsToUtf8(const unsigned char* p, size_t count, unsigned char* dst, uint64_t& replaced)
     {
         size_t length = 0;
         unsigned char scratch[4];
         for (size_t i = 0; i < count;) {
-            char32_t cp = unitAt<BigEndian>(p, i++);
+            char32_t cp = UnitAt<BigEndian>(p, i++);
             if (cp >= 0xD800 && cp <= 0xDFFF) {
-                const char32_t low = i < count ? unitAt<BigEndian>(p, i) : 0;
+                const char32_t low = i < count ? UnitAt<BigEndian>(p, i) : 0;
                 if (cp <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     ++i;
@@ -402,7 +440,7 @@ namespace {
                 }
             }
             unsigned char* target = dst ? dst + length : scratch;
-            length += static_cast<size_t>(putUtf8(target, cp) - target);
+            length += static_cast<size_t>(PutUtf8(target, cp) - target);
         }
         return length;
     }
@@ -411,42 +449,42 @@ namespace {
     // unit is at least its exact length (a lone surrogate counts two bytes and becomes one), so the
     // exact path fits in the room of the fast one. Only a piece on which the fast path gave up is
     // walked again, so counting costs well-formed input nothing.
-    template <bool BigEndian> uint64_t appendUnitsPiece(std::string& out, const unsigned char* p, size_t count)
+    template <bool BigEndian> uint64_t AppendUnitsPiece(std::string& out, const unsigned char* p, size_t count)
     {
         const size_t size = Utf8LengthOfUnits<BigEndian>(p, count);
         const size_t old = out.size();
         auto* start = reinterpret_cast<unsigned char*>(ExtendText(out, size + kSlackBytes));
         unsigned char* dst = start;
-        if (wellFormedUnitsToUtf8<BigEndian>(p, count, dst)) {
+        if (WellFormedUnitsToUtf8<BigEndian>(p, count, dst)) {
             assert(dst == start + size);
             out.resize(old + size);
             return 0;
         }
         uint64_t replaced = 0;
-        out.resize(old + anyUnitsToUtf8<BigEndian>(p, count, start, replaced));
+        out.resize(old + AnyUnitsToUtf8<BigEndian>(p, count, start, replaced));
         return replaced;
     }
 
-    template <bool BigEndian> uint64_t appendUnitsToUtf8(std::string& out, const unsigned char* p, size_t count)
+    template <bool BigEndian> uint64_t AppendUnitsToUtf8(std::string& out, const unsigned char* p, size_t count)
     {
         constexpr size_t pieceUnits = kPieceBytes / 2;
         uint64_t replaced = 0;
         for (size_t start = 0; start < count;) {
             size_t end = count - start > pieceUnits ? start + pieceUnits : count;
             // A pair stays in one piece.
-            if (end < count && (unitAt<BigEndian>(p, end - 1) & 0xFC00) == 0xD800)
+            if (end < count && (UnitAt<BigEndian>(p, end - 1) & 0xFC00) == 0xD800)
                 --end;
-            replaced += appendUnitsPiece<BigEndian>(out, p + 2 * start, end - start);
+            replaced += AppendUnitsPiece<BigEndian>(out, p + 2 * start, end - start);
             start = end;
         }
         return replaced;
     }
 
-    template <bool BigEndian> std::string unitsToUtf8(const unsigned char* p, size_t count, uint64_t* replaced)
+    template <bool BigEndian> std::string UnitsToUtf8(const unsigned char* p, size_t count, uint64_t* replaced)
     {
         std::string out;
         ReserveLargeText(out, Utf8LengthOfUnits<BigEndian>(p, count) + kSlackBytes);
-        const uint64_t lost = appendUnitsToUtf8<BigEndian>(out, p, count);
+        const uint64_t lost = AppendUnitsToUtf8<BigEndian>(out, p, count);
         if (replaced)
             *replaced = lost;
         return out;
@@ -456,25 +494,37 @@ namespace {
 
 std::u16string UTF8ToUTF16(std::string_view text, uint64_t* replaced)
 {
-    return utf8ToUnitsInto<false, std::u16string>(text, replaced);
+    return Utf8ToUnitsInto<false, std::u16string>(text, replaced);
 }
 
 std::string UTF16ToUTF8(std::u16string_view units, uint64_t* replaced)
 {
-    return unitsToUtf8<false>(reinterpret_cast<const unsigned char*>(units.data()), units.size(), replaced);
+    return UnitsToUtf8<false>(reinterpret_cast<const unsigned char*>(units.data()), units.size(), replaced);
 }
 
 std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* replaced)
 {
-    return bigEndian ? utf8ToUnitsInto<true, std::string>(text, replaced)
-                     : utf8ToUnitsInto<false, std::string>(text, replaced);
+    return bigEndian ? Utf8ToUnitsInto<true, std::string>(text, replaced)
+                     : Utf8ToUnitsInto<false, std::string>(text, replaced);
+}
+
+std::string_view EncodeUTF8AsUTF16BytesInto(
+    std::string& room, std::string_view text, bool bigEndian, uint64_t* replaced)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    uint64_t bad = 0;
+    const size_t length = bigEndian ? Utf8ToUnitBytesInRoom<true>(room, in, text.size(), bad)
+                                    : Utf8ToUnitBytesInRoom<false>(room, in, text.size(), bad);
+    if (replaced)
+        *replaced = bad;
+    return std::string_view(room.data(), length);
 }
 
 std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian, uint64_t* lost)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t count = bytes.size() / 2;
-    std::string text = bigEndian ? unitsToUtf8<true>(data, count, lost) : unitsToUtf8<false>(data, count, lost);
+    std::string text = bigEndian ? UnitsToUtf8<true>(data, count, lost) : UnitsToUtf8<false>(data, count, lost);
     if (lost)
         *lost += bytes.size() % 2;
     return text;
@@ -484,7 +534,7 @@ uint64_t AppendUTF16BytesAsUTF8(std::string& text, std::string_view bytes, bool 
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t count = bytes.size() / 2;
-    return bigEndian ? appendUnitsToUtf8<true>(text, data, count) : appendUnitsToUtf8<false>(text, data, count);
+    return bigEndian ? AppendUnitsToUtf8<true>(text, data, count) : AppendUnitsToUtf8<false>(text, data, count);
 }
 
 std::string UTF8ToAsciiWithQuestionMarks(std::string_view text, uint64_t* replaced)

@@ -52,6 +52,14 @@ struct TUTF8Sequence
 [[nodiscard]] std::string UTF8ToUTF16Bytes(std::string_view text, bool bigEndian, uint64_t* replaced = nullptr);
 [[nodiscard]] std::string UTF16BytesToUTF8(std::string_view bytes, bool bigEndian, uint64_t* lost = nullptr);
 
+// The bytes UTF8ToUTF16Bytes gives, encoded into room, for a writer that encodes piece after piece:
+// room keeps its memory from call to call and only grows (clearing only the growth, once), so that
+// no byte is cleared or given fresh memory just before it is written. Gives the encoded bytes, which
+// begin at room's start; whatever room holds beyond them means nothing. replaced as for
+// UTF8ToUTF16Bytes.
+[[nodiscard]] std::string_view EncodeUTF8AsUTF16BytesInto(
+    std::string& room, std::string_view text, bool bigEndian, uint64_t* replaced = nullptr);
+
 // For converting a file piece by piece into one text: appends the UTF-8 of one piece to text (room
 // reserved for three bytes per unit, and kConversionSlack of LargeBuffers.h more, keeps the text
 // from moving). Every piece holds whole units, and a high surrogate at its end counts as unpaired:

@@ -17,6 +17,7 @@
 
 #include "foundation/KVLBasic.h"
 #include "textengine/KVLActionListObjetcs.h"
+#include "textengine/KVLRewriterObjectsStatus.h"
 #include "textengine/KVLTextFiles.h"
 #include "textengine/KVLTypes.h"
 
@@ -86,12 +87,13 @@ public:
     // not exist (nothing changes then); a file that exists but cannot be read, or whose path may not
     // be searched, raises EFileError.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
-    // Runs Process and writes Text to the file: 1 changed, 2 not changed, 9 processing failed (also
-    // when the target encoding cannot hold the text, when the source could not be decoded without
-    // replacing or dropping part of it, and when the target encoding has no encoder), 10 the target
-    // could not be created, 7 a piece of the file split would replace a file it may not. An error
-    // while writing raises EFileError.
-    [[nodiscard]] int32_t SaveToFile(const std::string& fileName);
+    // Runs Process and writes Text to the file: convStatusChanged, convStatusNotChanged,
+    // convStatusProcessingFailed (also when the target encoding cannot hold the text, when the source
+    // could not be decoded without replacing or dropping part of it, and when the target encoding has
+    // no encoder), convStatusSavingFailed when the target could not be created, convStatusFileExists
+    // when a piece of the file split would replace a file it may not. An error while writing raises
+    // EFileError.
+    [[nodiscard]] TConversionStatus SaveToFile(const std::string& fileName);
     // Moves the working text between plain text (1), lines (2), the CSV table (3) and the markup tree
     // (4). False, with the text left in the model it was in, for a model outside 1-4, for a text that
     // yields no element of the tree, and for a CSV text whose padded table would pass the document's
@@ -107,19 +109,19 @@ public:
     // such a list may hold.
     [[nodiscard]] bool Process();
     // Converts one file the way the conversion driver and batch mode do: loads sourceName and saves
-    // to targetName with the results of LoadFromFile and SaveToFile (8 when the source is missing or
-    // cannot be read, also when it changes while it is read or before its result replaces anything;
-    // 10 when an error stops the writing).
+    // to targetName with the results of LoadFromFile and SaveToFile (convStatusLoadingFailed when the
+    // source is missing or cannot be read, also when it changes while it is read or before its
+    // result replaces anything; convStatusSavingFailed when an error stops the writing).
     // When no step but the line-break conversion is on, the file is streamed through in pieces of
     // bounded size instead of being held whole: same bytes, same result, LoadedText and Text are left
     // empty. With a group a streamed file's new content waits in its temporary file and the group
     // renames it at its Commit (tag comes back with the file's result there); without one, and on the
     // whole-text path, it is in place on return.
-    // With RefuseBinary a source with binary content (what IsBinaryFileBounded finds) gives 9 and
-    // FoundBinary, whatever else would fail on it, and nothing is written. The streamed file is
-    // tested on the text it is converted from, so that it is read once; where that text cannot
-    // answer for the whole file, the file is tested apart as well.
-    [[nodiscard]] int32_t ConvertFile(const std::string& sourceName, const std::string& targetName,
+    // With RefuseBinary a source with binary content (what IsBinaryFileBounded finds) gives
+    // convStatusProcessingFailed and FoundBinary, whatever else would fail on it, and nothing is
+    // written. The streamed file is tested on the text it is converted from, so that it is read
+    // once; where that text cannot answer for the whole file, the file is tested apart as well.
+    [[nodiscard]] TConversionStatus ConvertFile(const std::string& sourceName, const std::string& targetName,
         TFileWriteGroup* group = nullptr, uint64_t tag = 0);
 
     // ---- Whole-text steps (plain-text model) ----
@@ -797,7 +799,7 @@ private:
     }
     // SetTextModel for a switch into or out of the table or the tree.
     bool SwitchWithDocuments(uint8_t model);
-    // The part of DoLinesDeleteLines that deletes the lines the terms of the search text hit.
+    // The lines DoLinesDeleteLines deletes for the terms of the search text: those the terms hit.
     void DeleteLinesByTerms();
 
     friend struct TRewriterStream;

@@ -146,22 +146,22 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     return true;
 }
 
-int32_t TRewriterObj::SaveToFile(const std::string& fileName)
+TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
 {
-    // 1. A joined text runs the steps as a whole only when they are asked for after the join. A
+    // A joined text runs the steps as a whole only when they are asked for after the join. A
     // search that was given up found nothing, so its step would leave text unchanged that it was
     // meant to change: the file fails instead.
     const uint64_t givenUpBefore = RegExprSearchesGivenUp();
     if ((!ActionFilesJoin || FileJoinActionsAfter) && !Process())
-        return 9;
+        return convStatusProcessingFailed;
     if (RegExprSearchesGivenUp() != givenUpBefore) {
         FailureReason = kReasonSearchGaveUp;
-        return 9;
+        return convStatusProcessingFailed;
     }
     if (m_joinStepsFailed)
-        return 9;
+        return convStatusProcessingFailed;
 
-    // 2.-4. The encoding, the BOM flag, and whether the encoding counts as changed.
+    // The encoding and BOM flag to write with, and whether the encoding counts as changed.
     const CodePageId writeCodePage
         = CodePageWrite == kRewriterCodePageKeep ? DetectedCodePage : static_cast<CodePageId>(CodePageWrite);
     bool writeBom = true;
@@ -175,26 +175,26 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     // whole unit) would carry that loss into the target, and in place the original would be gone.
     if (m_decodeLost > 0) {
         FailureReason = kReasonUndecodable;
-        return 9;
+        return convStatusProcessingFailed;
     }
 
-    // The text is compared in plain form: when neither it nor its encoding changed, saving only
-    // changes writes nothing.
+    // The text is written as plain text; asked to save only what changed, an unchanged text in an
+    // unchanged encoding is left as it is.
     SetTextModel(kTextModelPlain);
     const bool textChanged = Text != LoadedText;
     if (SaveOnlyIfChanged && !encodingChanged && !textChanged)
-        return 2;
+        return convStatusNotChanged;
 
     // A file in an encoding that can only be recognised, not decoded, is held as its raw bytes: it can
     // be written back as it was (KEEP), but any conversion of those bytes would be a guess.
     if (IsSignatureOnlyEncoding(m_decodedWith) && (writeCodePage != m_decodedWith || textChanged))
-        return 9;
+        return convStatusProcessingFailed;
     // An id without an encoder would only put its label on the text's UTF-8 bytes. The one write it
     // allows is the file kept as it was read, above.
     const bool keptAsRead = CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(writeCodePage)
         && writeCodePage == m_decodedWith && !textChanged;
     if (!IsWritableCodePage(writeCodePage) && !keptAsRead)
-        return 9;
+        return convStatusProcessingFailed;
 
     // Every target but UTF-8 is encoded here once, so that a text the target cannot hold is refused
     // before the old file is touched; UTF-8 holds every text and is written straight from Text.
@@ -205,7 +205,7 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
         encoded = EncodeTextContent(Text, writeCodePage, writeBom, &lost);
         if (lost > 0) {
             FailureReason = kReasonUnmappable;
-            return 9;
+            return convStatusProcessingFailed;
         }
     }
     const std::string_view prefix = utf8Target ? (writeBom ? kBomUTF8 : std::string_view()) : encoded.signature;
@@ -216,7 +216,7 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
     const bool sameBytesAsSource
         = !encodingChanged && !textChanged && !FileName.empty() && FileHoldsExactly(FileName, prefix, body);
 
-    // 7. The file split writes pieces of the text, each of which must reach its file whole, as the
+    // The file split writes pieces of the text, each of which must reach its file whole, as the
     // text would; without a separator it writes the text as a whole, as below. A piece's name that is
     // taken counts as an existing target: unless replacing it was allowed, no piece is written. The
     // pieces are new files, so writing any of them is a change.
@@ -232,28 +232,29 @@ int32_t TRewriterObj::SaveToFile(const std::string& fileName)
                 (void)EncodeTextContent(piece.second, writeCodePage, writeBom, &lost);
                 if (lost > 0) {
                     FailureReason = kReasonUnmappable;
-                    return 9;
+                    return convStatusProcessingFailed;
                 }
             }
         }
         if (!FileSplitPiecesMayBeWritten(pieces))
-            return 7;
+            return convStatusFileExists;
         bool allWritten = true;
         for (const auto& [name, piece] : pieces) {
             if (allWritten)
                 allWritten = WriteTextFile(piece, name, writeCodePage, writeBom, kReplaceFile);
         }
         if (!allWritten)
-            return 10;
-        return pieces.empty() ? 2 : 1;
+            return convStatusSavingFailed;
+        return pieces.empty() ? convStatusNotChanged : convStatusChanged;
     }
     // The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
     const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, kReplaceFile)
                                     : WriteEncodedTextFile(encoded, fileName);
     if (!written)
-        return 10;
+        return convStatusSavingFailed;
 
-    return sameBytesAsSource ? 2 : 1;
+    // "Not changed" only where the bytes written are the source's own.
+    return sameBytesAsSource ? convStatusNotChanged : convStatusChanged;
 }
 
 bool TRewriterObj::SetTextModel(uint8_t model)

@@ -146,9 +146,11 @@ namespace {
         uint64_t m_firstAt[kBreakStyles] = {};
     };
 
-    enum TDecoderKind { dkBytes, dkSingleByte, dkUtf16, dkUtf32, dkUtf7 };
-
-    bool IsUtf7(CodePageId id) { return id == cpUTF7 || id == cpUTF7Ansi; }
+    bool IsUtf7(CodePageId id)
+    {
+        const TEncodingDescriptor* encoding = FindEncoding(id);
+        return encoding && encoding->decoder == decoderUtf7;
+    }
     // The byte-order mark as a UTF-16 unit.
     constexpr char16_t kUnitMark = 0xFEFF;
     bool IsFirstSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -161,23 +163,25 @@ namespace {
         // stripUtf8Bom: whether a file whose bytes are its text loses a UTF-8 signature.
         TPieceDecoder(CodePageId id, bool stripUtf8Bom)
         {
-            if (BytesAreText(id)) {
-                m_kind = dkBytes;
+            const TEncodingDescriptor* encoding = FindEncoding(id);
+            m_kind = encoding ? encoding->decoder : decoderNone;
+            m_bigEndian = encoding && encoding->bigEndian;
+            switch (m_kind) {
+            case decoderNone:
                 m_signature = stripUtf8Bom ? kBomUTF8 : std::string_view();
-            } else if (IsSingleBytePageId(id)) {
-                m_kind = dkSingleByte;
+                break;
+            case decoderSingleByte:
                 m_page = SingleBytePage(id);
-            } else if (IsUtf7(id)) {
-                m_kind = dkUtf7;
+                break;
+            case decoderUtf7:
                 m_signature = kBomUTF7;
-            } else if (id == cpUTF16LE || id == cpUTF16BE) {
-                m_kind = dkUtf16;
-                m_bigEndian = id == cpUTF16BE;
+                break;
+            case decoderUtf16:
                 m_signature = m_bigEndian ? kBomUTF16BE : kBomUTF16LE;
-            } else {
-                m_kind = dkUtf32;
-                m_bigEndian = id == cpUTF32BE;
+                break;
+            case decoderUtf32:
                 m_signature = m_bigEndian ? kBomUTF32BE : kBomUTF32LE;
+                break;
             }
             m_headDone = m_signature.empty();
         }
@@ -198,19 +202,19 @@ namespace {
             data += skipped;
             size -= skipped;
             switch (m_kind) {
-            case dkBytes:
+            case decoderNone:
                 out.append(data, size);
                 return skipped + size;
-            case dkSingleByte:
+            case decoderSingleByte:
                 // The decoder writes a little past the end of what it appends.
                 out.reserve(out.size() + size * 3 + kConversionSlack);
                 AppendDecodedSingleByte(out, std::string_view(data, size), m_page);
                 return skipped + size;
-            case dkUtf16:
+            case decoderUtf16:
                 return skipped + DecodeUtf16(data, size, atEnd, out);
-            case dkUtf32:
+            case decoderUtf32:
                 return skipped + DecodeUtf32(data, size, atEnd, out);
-            case dkUtf7:
+            case decoderUtf7:
                 return skipped + DecodeUtf7(data, size, atEnd, out);
             }
             return skipped + size;
@@ -284,7 +288,7 @@ namespace {
             return size;
         }
 
-        TDecoderKind m_kind = dkBytes;
+        TEncodingDecoder m_kind = decoderNone;
         uint32_t m_page = 0;
         bool m_bigEndian = false;
         std::string_view m_signature;
@@ -509,35 +513,35 @@ namespace {
     // The whole text is read first and written much later: the source is held open from before the
     // reading, and the result replaces nothing unless the source is then still the file, of the
     // size and time, that was read. Text added meanwhile would otherwise be lost without a word.
-    int32_t ConvertWhole(TRewriterObj& converter, const std::string& sourceName, const std::string& targetName,
-        const TStreamSeams& seams)
+    TConversionStatus ConvertWhole(TRewriterObj& converter, const std::string& sourceName,
+        const std::string& targetName, const TStreamSeams& seams)
     {
         std::optional<TFileReader> held;
         try {
             held = TFileReader::Open(sourceName);
             if (!held || !converter.LoadFromFile(sourceName))
-                return 8;
+                return convStatusLoadingFailed;
         } catch (const EFileError&) {
-            return 8;
+            return convStatusLoadingFailed;
         }
         if (seams.onPiece)
             seams.onPiece(held->Size());
         const std::function<bool()> unchanged = [&held] { return held->Unchanged(); };
         const auto changed = [&] {
             converter.FailureReason = kReasonSourceChanged;
-            return 8;
+            return convStatusLoadingFailed;
         };
         if (!unchanged())
             return changed();
         const TCommitCheckScope guard(unchanged);
-        int32_t status = 10;
+        TConversionStatus status = convStatusSavingFailed;
         try {
             status = converter.SaveToFile(targetName);
         } catch (const EFileError&) {
-            status = 10;
+            status = convStatusSavingFailed;
         }
         // A write the check stopped fails as a write; it is the source that failed.
-        if (status == 10 && !unchanged())
+        if (status == convStatusSavingFailed && !unchanged())
             return changed();
         return status;
     }
@@ -568,17 +572,17 @@ bool TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& r
 
 namespace {
 
-    int32_t RefusedAsBinary(TRewriterObj& r)
+    TConversionStatus RefusedAsBinary(TRewriterObj& r)
     {
         r.FoundBinary = true;
         r.FailureReason.clear();
-        return 9;
+        return convStatusProcessingFailed;
     }
 
 } // namespace
 
-int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
-    TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
+TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceName,
+    const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams)
 {
     r.FailureReason.clear();
     r.FoundBinary = false;
@@ -591,7 +595,7 @@ int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceN
             return RefusedAsBinary(r);
         tested = true;
     }
-    int32_t status = 0;
+    TConversionStatus status = convStatusNone;
     try {
         status = whole ? ConvertWhole(r, sourceName, targetName, seams)
                        : Stream(r, sourceName, targetName, group, tag, seams, !tested);
@@ -604,7 +608,7 @@ int32_t TRewriterStream::ConvertFile(TRewriterObj& r, const std::string& sourceN
         return RefusedAsBinary(r);
     // A streamed file answers for all of its text only where it was converted to its end. Binary
     // content outranks every other failure, also one met before the content was reached.
-    if (tested || status == 1 || status == 2)
+    if (tested || ConversionSucceeded(status))
         return status;
     return IsReadableBinaryFile(sourceName) ? RefusedAsBinary(r) : status;
 }
@@ -672,382 +676,495 @@ namespace {
 // a target encoding that cannot be written) and a failure met while writing under a plan that may
 // still change are settled the other way: the detection pass runs first, until nothing more can
 // change its answers, and the file is then written once under the final plan.
-int32_t TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
+//
+// One streamed conversion of an opened source. Its steps: Plan makes what writing follows from
+// what is known so far, Detect runs the detection pass, Restart begins a writing pass from the
+// start of the file, Write runs one writing pass, and Commit lets the target take the new content.
+class TRewriterStream::TStreamConversion
+{
+public:
+    TStreamConversion(TRewriterObj& converter, TFileReader& file, const std::string& sourceName,
+        const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams, bool testBinary)
+        : m_r(converter)
+        , m_file(file)
+        , m_sourceName(sourceName)
+        , m_targetName(targetName)
+        , m_group(group)
+        , m_tag(tag)
+        , m_seams(seams)
+        , m_testBinary(testBinary)
+        , m_buffers(*converter.m_streamBuffers)
+        , m_reader(file, m_buffers.read, std::max<size_t>(seams.chunkSize, 1), seams.endReadAfter)
+        , m_decoded(m_buffers.decoded)
+        , m_detecting(converter.CodePageRead == kRewriterCodePageAuto)
+        , m_readBreak(converter.LineBreakRead == kRewriterLineBreakAuto ? std::string()
+                                                                        : LineBreakToChars(converter.LineBreakRead))
+        , m_breaksFirst(converter.LineBreakWrite != kRewriterLineBreakKeep)
+        , m_encodingChanged(
+              converter.CodePageWrite != kRewriterCodePageKeep || converter.CodePageWriteBOM != kBomOptionKeep)
+        , m_breaks(m_readBreak)
+    {
+        m_decoded.reserve(std::max<size_t>(seams.chunkSize, 1) * 3 + kKeptBack + kConversionSlack);
+    }
+
+    TConversionStatus Run()
+    {
+        // A target that cannot be created still lets the conversion run without writing: a text the
+        // target encoding cannot hold is refused (processing failed) before a target that cannot be
+        // made (saving failed).
+        m_plan = Plan(Verdict());
+        m_r.m_decodeLost = 0;
+        for (bool firstPass = true;; firstPass = false) {
+            Restart(firstPass);
+            const TPassEnd end = Write();
+            if (end == passEndStopped)
+                return m_stopped;
+            if (end == passEndWritten)
+                break;
+        }
+        if (m_testBinary && !m_passTested && IsReadableBinaryFile(m_sourceName)) {
+            m_r.FoundBinary = true;
+            return Noted(convStatusProcessingFailed);
+        }
+        return Commit();
+    }
+
+private:
+    // How a writing pass ended: the whole text written, to be written again from the start, or the
+    // conversion ended with m_stopped.
+    enum TPassEnd { passEndWritten, passEndAgain, passEndStopped };
+
+    // The text is the file's bytes after a UTF-8 signature when detection decides (for a file
+    // detection reads as its bytes) or when a UTF-8 id is given.
+    [[nodiscard]] bool StripsUtf8Bom(CodePageId id) const { return m_detecting || id == cpUTF8 || id == cpUTF8Bom; }
+
+    [[nodiscard]] static CodePageId WithoutBomOffset(uint32_t found)
+    {
+        return static_cast<CodePageId>(found >= kBomOffset ? found - kBomOffset : found);
+    }
+
+    // The scanner sees each byte once, also when reading starts again.
+    void FeedScanner()
+    {
+        if (m_scanner.Decided() || m_reader.Total() <= m_scanned)
+            return;
+        const std::string_view fresh = m_reader.Fresh();
+        const size_t skip = static_cast<size_t>(m_scanned - (m_reader.Total() - fresh.size()));
+        m_scanner.Feed(reinterpret_cast<const unsigned char*>(fresh.data()) + skip, fresh.size() - skip);
+        m_scanned = m_reader.Total();
+    }
+
+    [[nodiscard]] uint32_t Verdict() const
+    {
+        return m_ended || m_scanner.Decided() ? m_scanner.Result(true) : m_scanner.ResultSoFar(true);
+    }
+
+    // What SaveToFile decides before writing, for the detection verdict and the breaks found.
+    TPlan Plan(uint32_t detectedResult)
+    {
+        TRewriterObj& r = m_r;
+        TPlan made;
+        made.bom = detectedResult > kBomOffset;
+        made.detected = WithoutBomOffset(detectedResult);
+        made.decodeWith = m_detecting ? made.detected : static_cast<CodePageId>(r.CodePageRead);
+        made.detectedBreak = m_breaks.Detected();
+        r.DetectedLineBreak = made.detectedBreak;
+        made.from = r.GetLineBreakCharsRead();
+        made.to = r.GetLineBreakCharsWrite();
+        made.convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
+            && static_cast<LineBreakId>(r.LineBreakWrite) != made.detectedBreak && made.from != made.to;
+        made.textChanged = made.convertBreaks && m_breaks.Holds(made.from);
+        made.writeCodePage
+            = r.CodePageWrite == kRewriterCodePageKeep ? made.detected : static_cast<CodePageId>(r.CodePageWrite);
+        made.writeBom = true;
+        if (r.CodePageWriteBOM == kBomOptionOmit)
+            made.writeBom = false;
+        else if (r.CodePageWriteBOM == kBomOptionKeep)
+            made.writeBom = made.bom;
+        const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(made.writeCodePage)
+            && made.writeCodePage == made.decodeWith && !made.textChanged;
+        made.refused
+            = (IsSignatureOnlyEncoding(made.decodeWith) && (made.writeCodePage != made.decodeWith || made.textChanged))
+            || (!IsWritableCodePage(made.writeCodePage) && !keptAsRead);
+        const bool utf8Target = made.writeCodePage == cpUTF8 || made.writeCodePage == cpUTF8Bom;
+        made.signature = utf8Target ? (made.writeBom ? kBomUTF8 : std::string_view())
+                                    : EncodeTextContent({}, made.writeCodePage, made.writeBom).signature;
+        return made;
+    }
+
+    // What LoadFromFile notes, for the plan the file is written under.
+    TConversionStatus Noted(TConversionStatus result)
+    {
+        m_r.FileName = m_sourceName;
+        m_r.DetectedCodePage = m_plan.detected;
+        m_r.DetectedBOM = m_plan.bom;
+        m_r.m_decodedWith = m_plan.decodeWith;
+        m_r.DetectedLineBreak = m_breaks.Detected();
+        m_r.TextModel = kTextModelPlain;
+        m_r.Text.clear();
+        m_r.LoadedText.clear();
+        return result;
+    }
+
+    TPassEnd Stopped(TConversionStatus status)
+    {
+        m_stopped = status;
+        return passEndStopped;
+    }
+
+    // The detection pass: the scanner sees the bytes until it has decided, and the decoded text is
+    // searched for every line-break style (a style counts when present anywhere). It stops early
+    // once nothing later can change what it found. Gives convStatusNone, or the status that ends
+    // the conversion before anything is written.
+    TConversionStatus Detect()
+    {
+        bool provisional = m_detecting && !m_ended && !m_scanner.Decided();
+        CodePageId decodeWith = WithoutBomOffset(provisional ? cpUTF8 : m_scanner.Result(true));
+        if (!m_detecting)
+            decodeWith = static_cast<CodePageId>(m_r.CodePageRead);
+        TPieceDecoder decoder(decodeWith, StripsUtf8Bom(decodeWith));
+        bool complete = false; // the whole file was read
+        for (bool again = true; again;) {
+            again = false;
+            complete = false;
+            m_reader.Restart();
+            m_breaks = TBreakFinder(m_readBreak);
+            decoder = TPieceDecoder(decodeWith, StripsUtf8Bom(decodeWith));
+            while (m_reader.Next()) {
+                FeedScanner();
+                if (provisional && m_scanner.Decided()) {
+                    provisional = false;
+                    const CodePageId found = WithoutBomOffset(m_scanner.Result(false));
+                    const bool restart = m_breaksFirst && !BytesAreText(found);
+                    decodeWith = found;
+                    if (restart) {
+                        again = true;
+                        break;
+                    }
+                }
+                if (m_breaksFirst) {
+                    m_decoded.clear();
+                    m_reader.KeepFrom(decoder.Decode(m_reader.Data(), m_reader.Size(), m_reader.AtEnd(), m_decoded));
+                    m_breaks.Scan(m_decoded);
+                } else {
+                    m_reader.KeepFrom(m_reader.Size());
+                }
+                complete = m_reader.AtEnd();
+                // Nothing later changes what this pass finds.
+                if (!provisional && m_scanner.Decided() && (!m_breaksFirst || m_breaks.Done()))
+                    break;
+            }
+            if (!again && complete && provisional) {
+                // The file ended before the scanner decided: its verdict on the whole file counts.
+                provisional = false;
+                const CodePageId found = WithoutBomOffset(m_scanner.Result(true));
+                // An ASCII verdict on two bytes or more means that no byte above 0x7F was seen, and
+                // such bytes read the same in every single-byte page.
+                if (m_breaksFirst && !BytesAreText(found) && !(found == cpASCII && m_scanner.Size() >= 2)) {
+                    again = true;
+                    complete = false;
+                }
+                decodeWith = found;
+            }
+        }
+        m_settled = true;
+        m_ended = m_ended || complete || m_scanner.Decided();
+        if (complete && m_reader.Total() != m_file.Size()) {
+            m_r.FailureReason = kReasonSourceChanged;
+            return convStatusLoadingFailed; // the file grew or shrank while it was read
+        }
+        m_plan = Plan(m_scanner.Result(true));
+        // Without the whole file decoded yet, a loss is found while writing.
+        m_r.m_decodeLost = complete && m_breaksFirst ? decoder.Lost() : 0;
+        if (m_r.m_decodeLost > 0) {
+            m_r.FailureReason = kReasonUndecodable;
+            return Noted(convStatusProcessingFailed);
+        }
+        return m_plan.refused ? Noted(convStatusProcessingFailed) : convStatusNone;
+    }
+
+    // Begins a writing pass under the plan, from the start of the file, with nothing written.
+    void Restart(bool firstPass)
+    {
+        if (!firstPass)
+            m_reader.Restart();
+        if (m_writer.IsOpen())
+            m_writer.Discard();
+        m_sink.reset();
+        m_decoded.clear();
+        if (!m_breaksFirst)
+            m_breaks = TBreakFinder(m_readBreak);
+        m_pass = TPass();
+        m_pass.decodeWith = m_plan.decodeWith;
+        m_pass.decoder = TPieceDecoder(m_pass.decodeWith, StripsUtf8Bom(m_pass.decodeWith));
+        m_passTested = true;
+    }
+
+    // Follows a verdict that names another decoder while the plan is not final. False when the
+    // text read so far reads otherwise and the pass must start again.
+    bool FollowVerdict(uint32_t found, bool sevenBit)
+    {
+        const CodePageId nextDecode = m_detecting ? WithoutBomOffset(found) : static_cast<CodePageId>(m_r.CodePageRead);
+        if (nextDecode == m_pass.decodeWith)
+            return true;
+        if (!m_pass.decoderFed) {
+            // Nothing was decoded in this pass yet: the new decoder simply starts.
+            m_pass.decodeWith = nextDecode;
+            m_pass.decoder = TPieceDecoder(nextDecode, StripsUtf8Bom(nextDecode));
+            m_breaks = TBreakFinder(m_readBreak);
+            return true;
+        }
+        if (!m_sink || !(sevenBit && KeepsAscii(m_pass.decodeWith) && KeepsAscii(nextDecode))) {
+            // The text read so far reads otherwise: all of it again.
+            m_breaks = TBreakFinder(m_readBreak);
+            m_plan = Plan(found);
+            return false;
+        }
+        m_pass.decodeWith = nextDecode;
+        m_pass.decoder = TPieceDecoder(nextDecode, StripsUtf8Bom(nextDecode));
+        m_pass.decoder.ContinueAfterHead();
+        return true;
+    }
+
+    // Opens the temporary file and writes the plan's signature; false when writing failed.
+    bool OpenSink()
+    {
+        const bool opened = !m_targetName.empty() && static_cast<bool>(m_writer.OpenCreatingFolders(m_targetName));
+        m_sink.emplace(opened ? &m_writer : nullptr, m_encodingChanged ? nullptr : &m_file, m_buffers.compare,
+            m_seams.failWriteAfter);
+        m_pass.utf7 = TUtf7PieceEncoder(m_plan.writeCodePage == cpUTF7 && m_plan.writeBom);
+        return m_sink->Put(m_plan.signature);
+    }
+
+    // Takes the decoded text that may be written now, converts its breaks, encodes it and puts it
+    // in the sink. Gives convStatusNone, convStatusProcessingFailed for a character the target
+    // encoding cannot hold (with the reason set), or convStatusSavingFailed when writing failed.
+    TConversionStatus TakePiece()
+    {
+        // The text up to limit is taken now; the rest waits for the next piece. A CR waits too
+        // while the breaks may still change: it may begin a CR LF.
+        size_t limit = m_decoded.size();
+        if (!m_reader.AtEnd()) {
+            limit = Utf8CutPoint(m_decoded);
+            if (m_plan.convertBreaks)
+                limit = std::min(limit, m_decoded.size() - OpenBreakAtEnd(m_decoded, m_plan.from));
+            if (m_breaksFirst && !m_settled && limit > 0 && m_decoded[limit - 1] == '\r')
+                --limit;
+        }
+        std::string_view text(m_decoded.data(), limit);
+        if (m_plan.convertBreaks) {
+            if (m_plan.to.size() > m_plan.from.size()) {
+                m_buffers.converted.reserve(limit * 3);
+                ReplaceInto(text, m_plan.from, m_plan.to, m_buffers.converted);
+                text = m_buffers.converted;
+            } else {
+                text = std::string_view(
+                    m_decoded.data(), ReplaceInPlace(m_decoded.data(), limit, m_plan.from, m_plan.to));
+            }
+        }
+        bool putOk = true;
+        if (!BytesAreText(m_plan.writeCodePage)) {
+            uint64_t lost = 0;
+            std::string& room = m_buffers.encoded;
+            std::string_view encoded;
+            if (IsUtf7(m_plan.writeCodePage)) {
+                room.clear();
+                m_pass.utf7.Encode(text, m_reader.AtEnd(), room, lost);
+                encoded = room;
+            } else {
+                encoded = EncodeBodyInto(room, text, m_plan.writeCodePage, &lost);
+            }
+            if (lost > 0) {
+                m_r.FailureReason = kReasonUnmappable;
+                return convStatusProcessingFailed;
+            }
+            putOk = m_sink->Put(encoded);
+        } else {
+            putOk = m_sink->Put(text);
+        }
+        if (!putOk)
+            return convStatusSavingFailed;
+        m_decoded.erase(0, limit);
+        m_pass.written += limit;
+        return convStatusNone;
+    }
+
+    // One writing pass under the plan, which it follows as detection and the line-break search go
+    // along with it.
+    TPassEnd Write()
+    {
+        TConversionStatus failed = convStatusNone;
+        while (m_reader.Next()) {
+            const bool sevenBit = m_scanner.SevenBit();
+            if (!m_settled)
+                FeedScanner();
+            m_ended = m_ended || m_reader.AtEnd();
+            const uint32_t found = m_settled ? 0 : Verdict();
+            if (!m_settled && !FollowVerdict(found, sevenBit))
+                return passEndAgain;
+            const size_t before = m_decoded.size();
+            m_reader.KeepFrom(m_pass.decoder.Decode(m_reader.Data(), m_reader.Size(), m_reader.AtEnd(), m_decoded));
+            m_pass.decoderFed = true;
+            if (m_pass.decoder.Lost() > 0) {
+                failed = convStatusProcessingFailed;
+                m_r.FailureReason = kReasonUndecodable;
+                break;
+            }
+            // The line-break search sees each decoded byte once, also when writing starts again.
+            const std::string_view fresh(m_decoded.data() + before, m_decoded.size() - before);
+            if (m_testBinary) {
+                // UTF-7 pieces end elsewhere than the test's own, which decodes them apart; such a
+                // file is tested apart before anything is written.
+                if (IsUtf7(m_pass.decodeWith))
+                    m_passTested = false;
+                else
+                    m_pass.binarySeen = m_pass.binarySeen || HasBinaryChars(fresh);
+                // Everything this pass decoded reads as it would under the verdict now, or the pass
+                // starts again. Once that verdict is final, a control character seen makes the file
+                // binary; until then writing goes on as it would.
+                if (m_pass.binarySeen && (m_settled || m_ended || m_scanner.Decided())) {
+                    m_r.FoundBinary = true;
+                    return Stopped(Noted(convStatusProcessingFailed));
+                }
+            }
+            m_pass.decodedTotal += fresh.size();
+            if (!(m_settled && m_breaksFirst) && m_pass.decodedTotal > m_breaks.Consumed())
+                m_breaks.Scan(
+                    fresh.substr(fresh.size() - static_cast<size_t>(m_pass.decodedTotal - m_breaks.Consumed())));
+            if (!m_settled) {
+                // Nothing is written before the signature is known, so that an encoding that has
+                // no codec is refused before its target is touched.
+                if (!m_reader.AtEnd() && m_scanner.Size() < 4)
+                    continue;
+                TPlan next = Plan(found);
+                if (next.refused || IsSignatureOnlyEncoding(next.decodeWith)) {
+                    if (const TConversionStatus refusal = Detect())
+                        return Stopped(refusal);
+                    return passEndAgain;
+                }
+                if (m_sink && !SameOnWritten(m_plan, next, m_breaks, m_pass.written, sevenBit)) {
+                    m_plan = std::move(next);
+                    return passEndAgain;
+                }
+                m_plan = std::move(next);
+            }
+            if (!m_sink && !OpenSink())
+                return Stopped(Noted(convStatusSavingFailed));
+            const TConversionStatus taken = TakePiece();
+            if (taken == convStatusSavingFailed)
+                return Stopped(Noted(taken));
+            if (taken != convStatusNone) {
+                failed = taken;
+                break;
+            }
+            if (m_seams.onPiece)
+                m_seams.onPiece(m_reader.Total());
+        }
+        if (failed != convStatusNone) {
+            if (m_settled)
+                return Stopped(Noted(failed));
+            // The plan the failure was met under may still change: settle it first.
+            if (const TConversionStatus refusal = Detect())
+                return Stopped(refusal);
+            return passEndAgain;
+        }
+        // An empty text still writes the UTF-7 mark, and a run still open is completed.
+        if (IsUtf7(m_plan.writeCodePage) && !m_pass.utf7.Finished()) {
+            uint64_t lost = 0;
+            m_buffers.encoded.clear();
+            m_pass.utf7.Encode({}, true, m_buffers.encoded, lost);
+            if (!m_sink->Put(m_buffers.encoded))
+                return Stopped(Noted(convStatusSavingFailed));
+        }
+        return passEndWritten;
+    }
+
+    // The target takes the new content, unless the source changed while it was read.
+    TConversionStatus Commit()
+    {
+        Noted(convStatusNone);
+        if (m_reader.Total() != m_file.Size() || !m_file.Unchanged()) {
+            m_r.FailureReason = kReasonSourceChanged;
+            return convStatusLoadingFailed; // the file grew, shrank or was replaced while it was read
+        }
+        if (!m_writer.IsOpen())
+            return convStatusSavingFailed;
+        if (m_group) {
+            if (!m_writer.CloseUnflushed())
+                return convStatusSavingFailed;
+            m_group->Add(std::move(m_writer), m_tag);
+        } else if (!m_writer.Commit()) {
+            return convStatusSavingFailed;
+        }
+        return !m_encodingChanged && !m_plan.textChanged && m_sink->SameAsSource() ? convStatusNotChanged
+                                                                                   : convStatusChanged;
+    }
+
+    // What one writing pass carries from piece to piece.
+    struct TPass
+    {
+        CodePageId decodeWith = cpUTF8;
+        TPieceDecoder decoder { cpUTF8, false };
+        bool decoderFed = false;
+        TUtf7PieceEncoder utf7 { false };
+        uint64_t decodedTotal = 0; // the decoded text of this pass so far
+        uint64_t written = 0; // the part of it that was taken
+        bool binarySeen = false; // a control character in the text of this pass
+    };
+
+    TRewriterObj& m_r;
+    TFileReader& m_file;
+    const std::string& m_sourceName;
+    const std::string& m_targetName;
+    TFileWriteGroup* m_group;
+    uint64_t m_tag;
+    const TStreamSeams& m_seams;
+    bool m_testBinary;
+    TRewriterStreamBuffers& m_buffers;
+    TPieceReader m_reader;
+    std::string& m_decoded;
+    // A given read encoding only decides how the bytes are decoded; what detection finds is kept
+    // for KEEP on the writing side all the same.
+    bool m_detecting;
+    std::string m_readBreak;
+    // Whether a break is converted depends on the style found; with the breaks kept, the style
+    // found is only noted.
+    bool m_breaksFirst;
+    bool m_encodingChanged;
+    TEncodingScanner m_scanner;
+    uint64_t m_scanned = 0;
+    TBreakFinder m_breaks;
+    // The file was read to its end once: the verdict is final.
+    bool m_ended = false;
+    // The plan is final; nothing is looked for any more while writing.
+    bool m_settled = false;
+    TPlan m_plan;
+    TAtomicFileWriter m_writer;
+    std::optional<TPieceSink> m_sink;
+    TPass m_pass;
+    // Every piece of the pass was decoded as the binary test decodes it, and tested.
+    bool m_passTested = true;
+    TConversionStatus m_stopped = convStatusNone;
+};
+
+TConversionStatus TRewriterStream::Stream(TRewriterObj& r, const std::string& sourceName, const std::string& targetName,
     TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams, bool testBinary)
 {
     if (!r.m_streamBuffers)
         r.m_streamBuffers = std::make_shared<TRewriterStreamBuffers>();
-    TRewriterStreamBuffers& buffers = *r.m_streamBuffers;
-    const size_t chunk = std::max<size_t>(seams.chunkSize, 1);
-
-    int32_t status = 8;
     try {
         // Folders, pipes and devices count as missing and are never opened.
         std::optional<TFileReader> file = TFileReader::Open(sourceName);
         if (!file)
-            return 8;
-        TPieceReader reader(*file, buffers.read, chunk, seams.endReadAfter);
-        std::string& decoded = buffers.decoded;
-        decoded.reserve(chunk * 3 + kKeptBack + kConversionSlack);
-
-        // A given read encoding only decides how the bytes are decoded; what detection finds is kept
-        // for KEEP on the writing side all the same.
-        const bool detecting = r.CodePageRead == kRewriterCodePageAuto;
-        // The text is the file's bytes after a UTF-8 signature when detection decides (for a file
-        // detection reads as its bytes) or when a UTF-8 id is given.
-        const auto stripsUtf8Bom = [&](CodePageId id) { return detecting || id == cpUTF8 || id == cpUTF8Bom; };
-        const auto stripIdOffset
-            = [](uint32_t found) { return static_cast<CodePageId>(found >= kBomOffset ? found - kBomOffset : found); };
-        const std::string readBreak
-            = r.LineBreakRead == kRewriterLineBreakAuto ? std::string() : LineBreakToChars(r.LineBreakRead);
-        // Whether a break is converted depends on the style found; with the breaks kept, the style
-        // found is only noted.
-        const bool breaksFirst = r.LineBreakWrite != kRewriterLineBreakKeep;
-        const bool encodingChanged = r.CodePageWrite != kRewriterCodePageKeep || r.CodePageWriteBOM != kBomOptionKeep;
-        TEncodingScanner scanner;
-        uint64_t scanned = 0;
-        TBreakFinder breaks(readBreak);
-        // The file was read to its end once: the verdict is final.
-        bool ended = false;
-        // The plan is final; nothing is looked for any more while writing.
-        bool settled = false;
-
-        // The scanner sees each byte once, also when reading starts again.
-        const auto feedScanner = [&] {
-            if (scanner.Decided() || reader.Total() <= scanned)
-                return;
-            const std::string_view fresh = reader.Fresh();
-            const size_t skip = static_cast<size_t>(scanned - (reader.Total() - fresh.size()));
-            scanner.Feed(reinterpret_cast<const unsigned char*>(fresh.data()) + skip, fresh.size() - skip);
-            scanned = reader.Total();
-        };
-        const auto verdict
-            = [&] { return ended || scanner.Decided() ? scanner.Result(true) : scanner.ResultSoFar(true); };
-        // What SaveToFile decides before writing, for the detection verdict and the breaks found.
-        const auto planFor = [&](uint32_t detectedResult) {
-            TPlan made;
-            made.bom = detectedResult > kBomOffset;
-            made.detected = stripIdOffset(detectedResult);
-            made.decodeWith = detecting ? made.detected : static_cast<CodePageId>(r.CodePageRead);
-            made.detectedBreak = breaks.Detected();
-            r.DetectedLineBreak = made.detectedBreak;
-            made.from = r.GetLineBreakCharsRead();
-            made.to = r.GetLineBreakCharsWrite();
-            made.convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
-                && static_cast<LineBreakId>(r.LineBreakWrite) != made.detectedBreak && made.from != made.to;
-            made.textChanged = made.convertBreaks && breaks.Holds(made.from);
-            made.writeCodePage
-                = r.CodePageWrite == kRewriterCodePageKeep ? made.detected : static_cast<CodePageId>(r.CodePageWrite);
-            made.writeBom = true;
-            if (r.CodePageWriteBOM == kBomOptionOmit)
-                made.writeBom = false;
-            else if (r.CodePageWriteBOM == kBomOptionKeep)
-                made.writeBom = made.bom;
-            const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep
-                && IsSignatureOnlyEncoding(made.writeCodePage) && made.writeCodePage == made.decodeWith
-                && !made.textChanged;
-            made.refused = (IsSignatureOnlyEncoding(made.decodeWith)
-                               && (made.writeCodePage != made.decodeWith || made.textChanged))
-                || (!IsWritableCodePage(made.writeCodePage) && !keptAsRead);
-            const bool utf8Target = made.writeCodePage == cpUTF8 || made.writeCodePage == cpUTF8Bom;
-            made.signature = utf8Target ? (made.writeBom ? kBomUTF8 : std::string_view())
-                                        : EncodeTextContent({}, made.writeCodePage, made.writeBom).signature;
-            return made;
-        };
-
-        // What LoadFromFile notes, for the plan the file is written under.
-        TPlan plan;
-        const auto noted = [&](int32_t result) {
-            r.FileName = sourceName;
-            r.DetectedCodePage = plan.detected;
-            r.DetectedBOM = plan.bom;
-            r.m_decodedWith = plan.decodeWith;
-            r.DetectedLineBreak = breaks.Detected();
-            r.TextModel = kTextModelPlain;
-            r.Text.clear();
-            r.LoadedText.clear();
-            return result;
-        };
-
-        // The detection pass: the scanner sees the bytes until it has decided, and the decoded
-        // text is searched for every line-break style (a style counts when present anywhere). It
-        // stops early once nothing later can change what it found. Gives 0, or the status that
-        // ends the conversion before anything is written.
-        const auto settle = [&]() -> int32_t {
-            bool provisional = detecting && !ended && !scanner.Decided();
-            CodePageId decodeWith = stripIdOffset(provisional ? cpUTF8 : scanner.Result(true));
-            if (!detecting)
-                decodeWith = static_cast<CodePageId>(r.CodePageRead);
-            TPieceDecoder decoder(decodeWith, stripsUtf8Bom(decodeWith));
-            bool complete = false; // the whole file was read
-            for (bool again = true; again;) {
-                again = false;
-                complete = false;
-                reader.Restart();
-                breaks = TBreakFinder(readBreak);
-                decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
-                while (reader.Next()) {
-                    feedScanner();
-                    if (provisional && scanner.Decided()) {
-                        provisional = false;
-                        const CodePageId found = stripIdOffset(scanner.Result(false));
-                        const bool restart = breaksFirst && !BytesAreText(found);
-                        decodeWith = found;
-                        if (restart) {
-                            again = true;
-                            break;
-                        }
-                    }
-                    if (breaksFirst) {
-                        decoded.clear();
-                        reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
-                        breaks.Scan(decoded);
-                    } else {
-                        reader.KeepFrom(reader.Size());
-                    }
-                    complete = reader.AtEnd();
-                    // Nothing later changes what this pass finds.
-                    if (!provisional && scanner.Decided() && (!breaksFirst || breaks.Done()))
-                        break;
-                }
-                if (!again && complete && provisional) {
-                    // The file ended before the scanner decided: its verdict on the whole file counts.
-                    provisional = false;
-                    const CodePageId found = stripIdOffset(scanner.Result(true));
-                    // An ASCII verdict on two bytes or more means that no byte above 0x7F was seen, and
-                    // such bytes read the same in every single-byte page.
-                    if (breaksFirst && !BytesAreText(found) && !(found == cpASCII && scanner.Size() >= 2)) {
-                        again = true;
-                        complete = false;
-                    }
-                    decodeWith = found;
-                }
-            }
-            settled = true;
-            ended = ended || complete || scanner.Decided();
-            if (complete && reader.Total() != file->Size()) {
-                r.FailureReason = kReasonSourceChanged;
-                return 8; // the file grew or shrank while it was read
-            }
-            plan = planFor(scanner.Result(true));
-            // Without the whole file decoded yet, a loss is found while writing.
-            r.m_decodeLost = complete && breaksFirst ? decoder.Lost() : 0;
-            if (r.m_decodeLost > 0) {
-                r.FailureReason = kReasonUndecodable;
-                return noted(9);
-            }
-            return plan.refused ? noted(9) : 0;
-        };
-
-        // ---- Writing ----
-        // A target that cannot be created still lets the conversion run without writing: a text the
-        // target encoding cannot hold is refused (9) before a target that cannot be made (10).
-        TAtomicFileWriter writer;
-        std::optional<TPieceSink> sink;
-        plan = planFor(verdict());
-        r.m_decodeLost = 0;
-        std::string& converted = buffers.converted;
-        std::string encoded;
-        // Every piece of the pass was decoded as the binary test decodes it, and tested.
-        bool passTested = true;
-        for (bool firstPass = true;; firstPass = false) {
-            // ---- One writing pass, under plan ----
-            if (!firstPass)
-                reader.Restart();
-            if (writer.IsOpen())
-                writer.Discard();
-            sink.reset();
-            decoded.clear();
-            if (!breaksFirst)
-                breaks = TBreakFinder(readBreak);
-            CodePageId decodeWith = plan.decodeWith;
-            TPieceDecoder decoder(decodeWith, stripsUtf8Bom(decodeWith));
-            bool decoderFed = false;
-            TUtf7PieceEncoder utf7(false);
-            uint64_t decodedTotal = 0; // the decoded text of this pass so far
-            uint64_t written = 0; // the part of it that was taken
-            passTested = true;
-            bool binarySeen = false; // a control character in the text of this pass
-            bool again = false;
-            int32_t failed = 0; // 9: a character could not be decoded or encoded under plan
-            while (!again && reader.Next()) {
-                const bool sevenBit = scanner.SevenBit();
-                if (!settled)
-                    feedScanner();
-                ended = ended || reader.AtEnd();
-                const uint32_t found = settled ? 0 : verdict();
-                if (!settled) {
-                    const CodePageId nextDecode
-                        = detecting ? stripIdOffset(found) : static_cast<CodePageId>(r.CodePageRead);
-                    if (nextDecode != decodeWith && !decoderFed) {
-                        // Nothing was decoded in this pass yet: the new decoder simply starts.
-                        decodeWith = nextDecode;
-                        decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
-                        breaks = TBreakFinder(readBreak);
-                    } else if (nextDecode != decodeWith) {
-                        if (!sink || !(sevenBit && KeepsAscii(decodeWith) && KeepsAscii(nextDecode))) {
-                            // The text read so far reads otherwise: all of it again.
-                            breaks = TBreakFinder(readBreak);
-                            plan = planFor(found);
-                            again = true;
-                            break;
-                        }
-                        decodeWith = nextDecode;
-                        decoder = TPieceDecoder(decodeWith, stripsUtf8Bom(decodeWith));
-                        decoder.ContinueAfterHead();
-                    }
-                }
-                const size_t before = decoded.size();
-                reader.KeepFrom(decoder.Decode(reader.Data(), reader.Size(), reader.AtEnd(), decoded));
-                decoderFed = true;
-                if (decoder.Lost() > 0) {
-                    failed = 9;
-                    r.FailureReason = kReasonUndecodable;
-                    break;
-                }
-                // The line-break search sees each decoded byte once, also when writing starts again.
-                const std::string_view fresh(decoded.data() + before, decoded.size() - before);
-                if (testBinary) {
-                    // UTF-7 pieces end elsewhere than the test's own, which decodes them apart;
-                    // such a file is tested apart before anything is written.
-                    if (IsUtf7(decodeWith))
-                        passTested = false;
-                    else
-                        binarySeen = binarySeen || HasBinaryChars(fresh);
-                    // Everything this pass decoded reads as it would under the verdict now, or
-                    // the pass starts again. Once that verdict is final, a control character
-                    // seen makes the file binary; until then writing goes on as it would.
-                    if (binarySeen && (settled || ended || scanner.Decided())) {
-                        r.FoundBinary = true;
-                        return noted(9);
-                    }
-                }
-                decodedTotal += fresh.size();
-                if (!(settled && breaksFirst) && decodedTotal > breaks.Consumed())
-                    breaks.Scan(fresh.substr(fresh.size() - static_cast<size_t>(decodedTotal - breaks.Consumed())));
-                if (!settled) {
-                    // Nothing is written before the signature is known, so that an encoding that
-                    // has no codec is refused before its target is touched.
-                    if (!reader.AtEnd() && scanner.Size() < 4)
-                        continue;
-                    TPlan next = planFor(found);
-                    if (next.refused || IsSignatureOnlyEncoding(next.decodeWith)) {
-                        if (const int32_t refusal = settle())
-                            return refusal;
-                        again = true;
-                        break;
-                    }
-                    if (sink && !SameOnWritten(plan, next, breaks, written, sevenBit)) {
-                        plan = std::move(next);
-                        again = true;
-                        break;
-                    }
-                    plan = std::move(next);
-                }
-                if (!sink) {
-                    const bool opened = !targetName.empty() && static_cast<bool>(writer.OpenCreatingFolders(targetName));
-                    sink.emplace(opened ? &writer : nullptr, encodingChanged ? nullptr : &*file, buffers.compare,
-                        seams.failWriteAfter);
-                    utf7 = TUtf7PieceEncoder(plan.writeCodePage == cpUTF7 && plan.writeBom);
-                    if (!sink->Put(plan.signature))
-                        return noted(10);
-                }
-
-                // The text up to limit is taken now; the rest waits for the next piece. A CR waits
-                // too while the breaks may still change: it may begin a CR LF.
-                size_t limit = decoded.size();
-                if (!reader.AtEnd()) {
-                    limit = Utf8CutPoint(decoded);
-                    if (plan.convertBreaks)
-                        limit = std::min(limit, decoded.size() - OpenBreakAtEnd(decoded, plan.from));
-                    if (breaksFirst && !settled && limit > 0 && decoded[limit - 1] == '\r')
-                        --limit;
-                }
-                std::string_view text(decoded.data(), limit);
-                if (plan.convertBreaks) {
-                    if (plan.to.size() > plan.from.size()) {
-                        converted.reserve(limit * 3);
-                        ReplaceInto(text, plan.from, plan.to, converted);
-                        text = converted;
-                    } else {
-                        text = std::string_view(
-                            decoded.data(), ReplaceInPlace(decoded.data(), limit, plan.from, plan.to));
-                    }
-                }
-                bool putOk = true;
-                if (!BytesAreText(plan.writeCodePage)) {
-                    uint64_t lost = 0;
-                    if (IsUtf7(plan.writeCodePage)) {
-                        encoded.clear();
-                        utf7.Encode(text, reader.AtEnd(), encoded, lost);
-                    } else {
-                        encoded = EncodeTextBytes(text, plan.writeCodePage, false, &lost);
-                    }
-                    if (lost > 0) {
-                        failed = 9;
-                        r.FailureReason = kReasonUnmappable;
-                        break;
-                    }
-                    putOk = sink->Put(encoded);
-                } else {
-                    putOk = sink->Put(text);
-                }
-                if (!putOk)
-                    return noted(10);
-                decoded.erase(0, limit);
-                written += limit;
-                if (seams.onPiece)
-                    seams.onPiece(reader.Total());
-            }
-            if (failed != 0) {
-                if (settled)
-                    return noted(failed);
-                // The plan the failure was met under may still change: settle it first.
-                if (const int32_t refusal = settle())
-                    return refusal;
-                again = true;
-            }
-            if (again)
-                continue;
-
-            // An empty text still writes the UTF-7 mark, and a run still open is completed.
-            if (IsUtf7(plan.writeCodePage) && !utf7.Finished()) {
-                uint64_t lost = 0;
-                encoded.clear();
-                utf7.Encode({}, true, encoded, lost);
-                if (!sink->Put(encoded))
-                    return noted(10);
-            }
-            break;
-        }
-        if (testBinary && !passTested && IsReadableBinaryFile(sourceName)) {
-            r.FoundBinary = true;
-            return noted(9);
-        }
-
-        noted(0);
-        // ---- The target takes the new content ----
-        if (reader.Total() != file->Size() || !file->Unchanged()) {
-            r.FailureReason = kReasonSourceChanged;
-            return 8; // the file grew, shrank or was replaced while it was read
-        }
-        if (!writer.IsOpen())
-            return 10;
-        if (group) {
-            if (!writer.CloseUnflushed())
-                return 10;
-            group->Add(std::move(writer), tag);
-        } else if (!writer.Commit()) {
-            return 10;
-        }
-        status = !encodingChanged && !plan.textChanged && sink->SameAsSource() ? 2 : 1;
+            return convStatusLoadingFailed;
+        TStreamConversion conversion(r, *file, sourceName, targetName, group, tag, seams, testBinary);
+        return conversion.Run();
     } catch (const EFileError&) {
-        return 8; // reading failed
+        return convStatusLoadingFailed; // reading failed
     }
-    return status;
 }
 
-int32_t TRewriterObj::ConvertFile(
+TConversionStatus TRewriterObj::ConvertFile(
     const std::string& sourceName, const std::string& targetName, TFileWriteGroup* group, uint64_t tag)
 {
     return TRewriterStream::ConvertFile(*this, sourceName, targetName, group, tag, TStreamSeams());

@@ -38,11 +38,13 @@ struct TRewriterStreamBuffers
     std::vector<char> read;
     std::string decoded;
     std::string converted;
+    // The encoded piece; the UTF-16 encoders write into its memory, kept from piece to piece.
+    std::string encoded;
     std::vector<char> compare;
     // The bytes the buffers hold room for.
     [[nodiscard]] size_t Capacity() const
     {
-        return read.capacity() + decoded.capacity() + converted.capacity() + compare.capacity();
+        return read.capacity() + decoded.capacity() + converted.capacity() + encoded.capacity() + compare.capacity();
     }
 };
 
@@ -51,7 +53,7 @@ struct TRewriterStream
     // True when no setting of the converter switches on a step other than reading, the line-break
     // conversion and writing (the steps a file can be streamed through).
     [[nodiscard]] static bool OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& converter);
-    [[nodiscard]] static int32_t ConvertFile(TRewriterObj& converter, const std::string& sourceName,
+    [[nodiscard]] static TConversionStatus ConvertFile(TRewriterObj& converter, const std::string& sourceName,
         const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams);
     // The converter's buffers; nullptr before its first streamed file.
     [[nodiscard]] static const TRewriterStreamBuffers* Buffers(const TRewriterObj& converter)
@@ -60,9 +62,12 @@ struct TRewriterStream
     }
 
 private:
-    // The streaming path itself. testBinary: a source with binary content is refused (9 and
-    // FoundBinary) where its text tells it; a failure met before that leaves it untold.
-    [[nodiscard]] static int32_t Stream(TRewriterObj& converter, const std::string& sourceName,
+    class TStreamConversion;
+
+    // The streaming path itself. testBinary: a source with binary content is refused
+    // (convStatusProcessingFailed and FoundBinary) where its text tells it; a failure met before
+    // that leaves it untold.
+    [[nodiscard]] static TConversionStatus Stream(TRewriterObj& converter, const std::string& sourceName,
         const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams,
         bool testBinary);
 };

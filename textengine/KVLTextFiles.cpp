@@ -169,21 +169,23 @@ namespace {
     // The body of the file content: everything but a signature written outside the encoding.
     std::string EncodeBody(std::string_view text, CodePageId id, bool writeBom, uint64_t* lost)
     {
-        switch (id) {
-        case cpASCII:
+        const TEncodingDescriptor* encoding = FindEncoding(id);
+        switch (encoding ? encoding->encoder : encoderNone) {
+        case encoderAscii:
             return UTF8ToAsciiWithQuestionMarks(text, lost);
-        case cpWindowsAnsi:
-            if (IsAscii(text))
-                return std::string(text);
-            return EncodeSingleByte(text, SystemAnsiCodePage(), TUnmappable::QuestionMark, lost);
-        case cpUTF16LE:
-        case cpUTF16BE:
-            return UTF8ToUTF16Bytes(text, id == cpUTF16BE, lost);
-        case cpUTF32LE:
-        case cpUTF32BE:
-            return Utf8ToUtf32(text, id == cpUTF32BE, lost);
-        case cpUTF7Ansi:
-        case cpUTF7: {
+        case encoderSingleByte:
+            if (encoding->page == kSystemAnsiPage) {
+                if (IsAscii(text))
+                    return std::string(text);
+                return EncodeSingleByte(text, SystemAnsiCodePage(), TUnmappable::QuestionMark, lost);
+            }
+            return EncodeSingleByte(
+                text, encoding->page, encoding->dropsUnmappable ? TUnmappable::Drop : TUnmappable::QuestionMark, lost);
+        case encoderUtf16:
+            return UTF8ToUTF16Bytes(text, encoding->bigEndian, lost);
+        case encoderUtf32:
+            return Utf8ToUtf32(text, encoding->bigEndian, lost);
+        case encoderUtf7: {
             std::u16string units;
             // The mark shares the first encoded run with the text that follows it.
             if (id == cpUTF7 && writeBom)
@@ -191,17 +193,10 @@ namespace {
             units += UTF8ToUTF16(text, lost);
             return EncodeUTF7(units);
         }
-        case cpWindows1250:
-        case cpWindows1251:
-        case cpWindows1252:
-        case cpWindows1253:
-            return EncodeSingleByte(text, static_cast<uint32_t>(id), TUnmappable::Drop, lost);
-        case cpISO88591:
-        case cpISO88592:
-            return EncodeSingleByte(text, SingleBytePage(id), TUnmappable::QuestionMark, lost);
-        default:
-            return std::string(text);
+        case encoderNone:
+            break;
         }
+        return std::string(text);
     }
 
     // WriteTextFile's result for the atomic write's: False when the target could not be created,
@@ -477,10 +472,12 @@ namespace {
     // Reads the file (from its start) into the text decoded with id, an id that needs decoding.
     void ReadDecodedFrom(TSourceBytes& file, CodePageId id, TTextTarget& target)
     {
-        if (IsSingleBytePageId(id))
+        const TEncodingDescriptor* encoding = FindEncoding(id);
+        const TEncodingDecoder decoder = encoding ? encoding->decoder : decoderNone;
+        if (decoder == decoderSingleByte)
             return ReadSingleByte(file, SingleBytePage(id), target);
-        if (id == cpUTF16LE || id == cpUTF16BE)
-            return ReadUtf16(file, id == cpUTF16BE, target);
+        if (decoder == decoderUtf16)
+            return ReadUtf16(file, encoding->bigEndian, target);
         uint64_t lost = 0;
         target.Assign(DecodeTextBytes(file.ReadToEnd(), id, &lost));
         target.AddLost(lost);
@@ -579,60 +576,32 @@ namespace {
 
 bool IsWritableCodePage(CodePageId id)
 {
-    switch (id) {
-    case cpASCII:
-    case cpWindowsAnsi:
-    case cpUTF16LE:
-    case cpUTF16BE:
-    case cpWindows1250:
-    case cpWindows1251:
-    case cpWindows1252:
-    case cpWindows1253:
-    case cpUTF32LE:
-    case cpUTF32BE:
-    case cpUTF7Ansi:
-    case cpUTF7:
-    case cpUTF8:
-    case cpUTF8Bom:
-    case cpISO88591:
-    case cpISO88592:
-        return true;
-    default:
-        return false;
-    }
+    const TEncodingDescriptor* encoding = FindEncoding(id);
+    return encoding && encoding->writable;
 }
 
 std::string DecodeTextBytes(std::string_view bytes, CodePageId id, uint64_t* lost)
 {
     if (lost)
         *lost = 0;
-    switch (id) {
-    case cpUTF16LE:
-        return UTF16BytesToUTF8(WithoutPrefix(bytes, kBomUTF16LE), false, lost);
-    case cpUTF16BE:
-        return UTF16BytesToUTF8(WithoutPrefix(bytes, kBomUTF16BE), true, lost);
-    case cpUTF32LE:
-        return Utf32ToUtf8(WithoutPrefix(bytes, kBomUTF32LE), false, lost);
-    case cpUTF32BE:
-        return Utf32ToUtf8(WithoutPrefix(bytes, kBomUTF32BE), true, lost);
-    case cpUTF7Ansi:
-    case cpUTF7:
+    const TEncodingDescriptor* encoding = FindEncoding(id);
+    switch (encoding ? encoding->decoder : decoderNone) {
+    case decoderUtf16:
+        return UTF16BytesToUTF8(
+            WithoutPrefix(bytes, encoding->bigEndian ? kBomUTF16BE : kBomUTF16LE), encoding->bigEndian, lost);
+    case decoderUtf32:
+        return Utf32ToUtf8(
+            WithoutPrefix(bytes, encoding->bigEndian ? kBomUTF32BE : kBomUTF32LE), encoding->bigEndian, lost);
+    case decoderUtf7:
         return DecodeUtf7(bytes, lost);
-    case cpUTF8:
-    case cpUTF8Bom:
-        return std::string(WithoutPrefix(bytes, kBomUTF8));
-    case cpASCII:
-    case cpISO88591:
-    case cpWindowsAnsi:
-    case cpWindows1250:
-    case cpWindows1251:
-    case cpWindows1252:
-    case cpWindows1253:
-    case cpISO88592:
+    case decoderSingleByte:
         return DecodeSingleByte(bytes, SingleBytePage(id));
-    default:
-        return std::string(bytes);
+    case decoderNone:
+        break;
     }
+    if (StripsUtf8Bom(id))
+        return std::string(WithoutPrefix(bytes, kBomUTF8));
+    return std::string(bytes);
 }
 
 TEncodedText EncodeTextContent(std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable)
@@ -645,6 +614,14 @@ TEncodedText EncodeTextContent(std::string_view text, CodePageId id, bool writeB
     if (writeBom)
         content.signature = WrittenSignature(id);
     return content;
+}
+
+std::string_view EncodeBodyInto(std::string& room, std::string_view text, CodePageId id, uint64_t* lost)
+{
+    if (id == cpUTF16LE || id == cpUTF16BE)
+        return EncodeUTF8AsUTF16BytesInto(room, text, id == cpUTF16BE, lost);
+    room = EncodeBody(text, id, false, lost);
+    return room;
 }
 
 std::string EncodeTextBytes(std::string_view text, CodePageId id, bool writeBom, uint64_t* unmappable)

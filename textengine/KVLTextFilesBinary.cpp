@@ -29,7 +29,7 @@ namespace rs {
 namespace {
 
     // The letters of UTF-7's base64 alphabet: a run of them continues a shifted sequence.
-    bool isBase64Letter(unsigned char c)
+    bool IsBase64Letter(unsigned char c)
     {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
     }
@@ -43,22 +43,22 @@ namespace {
 
         size_t Cut(std::string_view window)
         {
-            switch (id) {
-            case cpUTF16LE:
-            case cpUTF16BE:
-                return cutUtf16(window);
-            case cpUTF32LE:
-            case cpUTF32BE:
+            const TEncodingDescriptor* encoding = FindEncoding(id);
+            switch (encoding ? encoding->decoder : decoderNone) {
+            case decoderUtf16:
+                return CutUtf16(window);
+            case decoderUtf32:
                 return window.size() - window.size() % 4;
-            case cpUTF7:
-            case cpUTF7Ansi:
-                return cutUtf7(window);
-            default:
-                return window.size();
+            case decoderUtf7:
+                return CutUtf7(window);
+            case decoderNone:
+            case decoderSingleByte:
+                break;
             }
+            return window.size();
         }
 
-        size_t cutUtf16(std::string_view window) const
+        size_t CutUtf16(std::string_view window) const
         {
             size_t cut = window.size() - window.size() % 2;
             if (cut >= 2) {
@@ -70,7 +70,7 @@ namespace {
             return cut;
         }
 
-        size_t cutUtf7(std::string_view window)
+        size_t CutUtf7(std::string_view window)
         {
             bool inRun = runOpen;
             uint32_t letters = 0;
@@ -86,7 +86,7 @@ namespace {
                         cut = i + 1;
                         cutInRun = false;
                     }
-                } else if (isBase64Letter(c)) {
+                } else if (IsBase64Letter(c)) {
                     if (++letters % 8 == 0) {
                         cut = i + 1;
                         cutInRun = true;
@@ -102,32 +102,9 @@ namespace {
         }
     };
 
-    bool isRawId(CodePageId id)
+    bool PieceHasBinary(std::string_view piece, CodePageId id, bool openRun)
     {
-        switch (id) {
-        case cpUTF16LE:
-        case cpUTF16BE:
-        case cpUTF32LE:
-        case cpUTF32BE:
-        case cpUTF7:
-        case cpUTF7Ansi:
-        case cpASCII:
-        case cpISO88591:
-        case cpISO88592:
-        case cpWindowsAnsi:
-        case cpWindows1250:
-        case cpWindows1251:
-        case cpWindows1252:
-        case cpWindows1253:
-            return false;
-        default:
-            return true;
-        }
-    }
-
-    bool pieceHasBinary(std::string_view piece, CodePageId id, bool openRun)
-    {
-        if (isRawId(id))
+        if (BytesAreText(id))
             return HasBinaryChars(piece);
         if (openRun) {
             std::string reopened;
@@ -142,7 +119,7 @@ namespace {
     CodePageId withoutOffset(uint32_t detected) { return static_cast<CodePageId>(detected); }
 
     // The encodings whose every byte below 0x80 decodes to the character of that value.
-    bool readsAsciiAsItself(CodePageId id) { return isRawId(id) || IsSingleBytePageId(id); }
+    bool ReadsAsciiAsItself(CodePageId id) { return BytesAreText(id) || IsSingleBytePageId(id); }
 
 } // namespace
 
@@ -206,7 +183,7 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
             feed(buffer.data() + kept, read, total);
             ended = ended || atEnd;
             if (const CodePageId next = verdict(); next != id) {
-                if (tested && !(sevenBit && readsAsciiAsItself(id) && readsAsciiAsItself(next))) {
+                if (tested && !(sevenBit && ReadsAsciiAsItself(id) && ReadsAsciiAsItself(next))) {
                     id = next;
                     again = true;
                     break;
@@ -218,7 +195,7 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
             const bool openRun = cutter.runOpen;
             const size_t cut = atEnd ? window.size() : cutter.Cut(window);
             tested = true;
-            if (pieceHasBinary(window.substr(0, cut), cutter.id, openRun)) {
+            if (PieceHasBinary(window.substr(0, cut), cutter.id, openRun)) {
                 if (ended || scanner.Decided())
                     return true;
                 // The verdict may still change: the rest of the file decides it first.
@@ -232,7 +209,7 @@ bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
                 }
                 ended = true;
                 const CodePageId final = verdict();
-                if (final == id || (sevenBitHere && readsAsciiAsItself(id) && readsAsciiAsItself(final)))
+                if (final == id || (sevenBitHere && ReadsAsciiAsItself(id) && ReadsAsciiAsItself(final)))
                     return true;
                 id = final;
                 again = true;

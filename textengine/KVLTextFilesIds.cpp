@@ -4,6 +4,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/Ascii.h"
+#include "textengine/KVLTextFilesInternal.h"
 
 #include <algorithm>
 
@@ -11,49 +12,14 @@ namespace rs {
 
 namespace {
 
-    struct TCodePageNames
-    {
-        CodePageId id;
-        const char* longName;
-        const char* shortName;
-        const char* isoName;
-    };
+    // What an id the program does not know is called.
+    constexpr TEncodingDescriptor kUnknownCodePage
+        = { -1, decoderNone, encoderNone, 0, false, false, false, false, "Unknown", "UNKOWN", "UNKOWN" };
 
-    constexpr TCodePageNames kCodePageNames[] = {
-        { cpASCII, "ASCII (7 BIT)", "ASCII", "US-ASCII" },
-        { cpWindowsAnsi, "WINDOWS CODEPAGE (ANSI)", "WINDOWS ANSI", "WIN-ANSI" },
-        { cpAuto, "Auto Detect", "AUTO", "AUTO" },
-        { cpKeep, "Keep", "KEEP", "KEEP" },
-        { cpBinary, "BINARY", "BINARY", "BINARY" },
-        { cpUTF1, "UTF-1", "UTF-1", "UTF-1" },
-        { cpSCSU, "SCSU", "SCSU", "SCSU" },
-        { cpBOCU1, "BOCU-1", "BOCU-1", "BOCU-1" },
-        { cpUTFEBCDIC, "UTF-EBCDIC", "UTF-EBCDIC", "UTF-EBCDIC" },
-        { cpUTF16LE, "UTF-16 Little Endian", "UTF-16 LE", "UTF-16LE" },
-        { cpUTF16BE, "UTF-16 Big Endian", "UTF-16 BE", "UTF-16BE" },
-        { cpWindows1250, "WINDOWS-1250 (Central European)", "WINDOWS-1250", "WIN-1250" },
-        { cpWindows1251, "WINDOWS-1251 (Cyrillic)", "WINDOWS-1251", "WIN-1251" },
-        { cpWindows1252, "WINDOWS-1252 (Western European)", "WINDOWS-1252", "WIN-1252" },
-        { cpWindows1253, "WINDOWS-1253 (Greek)", "WINDOWS-1253", "WIN-1253" },
-        { cpUTF32LE, "UTF-32 Little Endian", "UTF-32 LE", "UTF-32LE" },
-        { cpUTF32BE, "UTF-32 Big Endian", "UTF-32 BE", "UTF-32BE" },
-        { cpGB18030, "GB-18030", "GB-18030", "GB-18030" },
-        { cpUTF7Ansi, "UTF-7 ANSI", "UTF-7 ANSI", "UTF-7" },
-        { cpUTF7, "UTF-7", "UTF-7", "UTF-7" },
-        { cpUTF8, "UTF-8", "UTF-8", "UTF-8" },
-        { cpUTF8Bom, "UTF-8 BOM", "UTF-8 BOM", "UTF-8" },
-        { cpISO88591, "LATIN-1 (ISO 8859-1)", "LATIN-1", "ISO-8859-1" },
-        { cpISO88592, "LATIN-2 (ISO 8859-2)", "LATIN-2", "ISO-8859-2" },
-    };
-    constexpr TCodePageNames kUnknownCodePage = { -1, "Unknown", "UNKOWN", "UNKOWN" };
-
-    const TCodePageNames& CodePageNames(CodePageId id)
+    const TEncodingDescriptor& CodePageNames(CodePageId id)
     {
-        for (const TCodePageNames& names : kCodePageNames) {
-            if (names.id == id)
-                return names;
-        }
-        return kUnknownCodePage;
+        const TEncodingDescriptor* encoding = FindEncoding(id);
+        return encoding ? *encoding : kUnknownCodePage;
     }
 
     struct TCodePageKeyword
@@ -173,7 +139,7 @@ namespace {
 
 std::string CodePageToName(CodePageId id, bool longName)
 {
-    const TCodePageNames& names = CodePageNames(id);
+    const TEncodingDescriptor& names = CodePageNames(id);
     return longName ? names.longName : names.shortName;
 }
 

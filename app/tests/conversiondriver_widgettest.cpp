@@ -159,9 +159,9 @@ namespace {
         } progress;
         progress.folder = out;
         (void)RunConversion(list, storage, converter, &progress, false, false);
-        EXPECT_EQ(list.FileItems[0].Status, kStatusChanged);
-        EXPECT_EQ(list.FileItems[1].Status, kStatusChanged);
-        EXPECT_EQ(list.FileItems[2].Status, kStatusSavingFailed);
+        EXPECT_EQ(list.FileItems[0].Status, convStatusChanged);
+        EXPECT_EQ(list.FileItems[1].Status, convStatusChanged);
+        EXPECT_EQ(list.FileItems[2].Status, convStatusSavingFailed);
         EXPECT_EQ(ReadBytes(out), "a file");
         EXPECT_EQ(ReadBytes(folder / "c.txt"), "x\r\n");
     }

@@ -74,16 +74,16 @@ namespace {
                 throw std::runtime_error("cannot read");
             return true;
         }
-        int32_t Save(const std::string& target) override
+        TConversionStatus Save(const std::string& target) override
         {
             const std::string name = std::filesystem::path(m_source).filename().string();
             if (name.starts_with("save-throws"))
                 throw std::runtime_error("disk full");
             if (name.starts_with("process-fails"))
-                return 9;
+                return convStatusProcessingFailed;
             Converted.push_back(m_source);
             WriteBytes(target, ReadBytes(m_source) + "!");
-            return name.starts_with("same") ? 2 : 1;
+            return name.starts_with("same") ? convStatusNotChanged : convStatusChanged;
         }
 
     private:

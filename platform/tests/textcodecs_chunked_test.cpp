@@ -71,6 +71,33 @@ namespace {
         }
     }
 
+    // A writer's room keeps what it held before; the encoding over it is still exactly the whole
+    // conversion's, and a room large enough is not moved.
+    TEST(ConversionInPieces, Utf16BytesEncodedIntoAKeptRoomAreTheWholeConversions)
+    {
+        std::mt19937 random(22);
+        std::string room;
+        for (const bool malformed : { false, true }) {
+            const std::string text = LongUtf8(random, malformed);
+            for (const std::string_view part : { std::string_view(text), std::string_view(text).substr(0, 1000),
+                     std::string_view(), std::string_view("\xF0\x9F\x98", 3) }) {
+                SCOPED_TRACE(std::string(malformed ? "malformed, " : "valid, ") + std::to_string(part.size()));
+                for (const bool bigEndian : { false, true }) {
+                    const char* before = room.data();
+                    const bool fits = room.size() >= part.size() * 2 + 64;
+                    uint64_t expectedReplaced = 0;
+                    const std::string expected = UTF8ToUTF16Bytes(part, bigEndian, &expectedReplaced);
+                    uint64_t replaced = 0;
+                    EXPECT_EQ(EncodeUTF8AsUTF16BytesInto(room, part, bigEndian, &replaced), expected);
+                    EXPECT_EQ(replaced, expectedReplaced);
+                    if (fits) {
+                        EXPECT_EQ(room.data(), before);
+                    }
+                }
+            }
+        }
+    }
+
     TEST(ConversionInPieces, Utf16ToUtf8GivesWhatShortPartsGive)
     {
         std::mt19937 random(22);

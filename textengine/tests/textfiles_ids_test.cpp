@@ -2,7 +2,11 @@
 // read them back, the choice lists, and the line-break toolkit (detect, characters, split, count).
 #include "textengine/KVLTextFiles.h"
 
+#include "textengine/KVLTextFilesInternal.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace rs {
 namespace {
@@ -71,6 +75,32 @@ namespace {
         EXPECT_EQ(list, (TIntArray { 1310, 10, 13 }));
         GetLineBreakList(true, list);
         EXPECT_EQ(list, (TIntArray { 1310, 10, 13, 21, 10000, 10085, 12028, 12029, 11 }));
+    }
+
+    // The one description of each encoding agrees with itself: one descriptor per id, the choosers
+    // offer exactly the ids that are written, a decoder and an encoder come together (the bytes of
+    // the others are the text), and only such ids are recognised by their signature alone.
+    TEST(EncodingDescriptors, DescribeEachIdOnceAndConsistently)
+    {
+        TIntArray offered;
+        GetSelectableCodePages(offered);
+        std::set<CodePageId> ids;
+        for (const TEncodingDescriptor& encoding : kEncodings) {
+            SCOPED_TRACE(encoding.id);
+            EXPECT_TRUE(ids.insert(encoding.id).second);
+            EXPECT_EQ(FindEncoding(encoding.id), &encoding);
+            EXPECT_EQ(encoding.writable, std::count(offered.begin(), offered.end(), encoding.id) == 1);
+            EXPECT_EQ(encoding.decoder == decoderNone, encoding.encoder == encoderNone);
+            EXPECT_EQ(BytesAreText(encoding.id), encoding.decoder == decoderNone);
+            EXPECT_TRUE(!encoding.signatureOnly || (BytesAreText(encoding.id) && !encoding.writable));
+            EXPECT_EQ(IsWritableCodePage(encoding.id), encoding.writable);
+        }
+        EXPECT_EQ(FindEncoding(4), nullptr);
+        EXPECT_TRUE(BytesAreText(4));
+        EXPECT_FALSE(IsWritableCodePage(4));
+        EXPECT_EQ(SingleBytePage(cpWindows1251), 1251u);
+        EXPECT_EQ(SingleBytePage(cpASCII), kCodePageLatin1);
+        EXPECT_EQ(SingleBytePage(cpWindowsAnsi), SystemAnsiCodePage());
     }
 
     TEST(DetectLineBreak, FindsTheFirstStylePresentInTestOrder)

@@ -1,0 +1,101 @@
+// The two rules of the conversion run that decide over files besides the one converted: the target
+// claim (no result overwrites another result of the run, or a source still to be read) and the
+// delete-source rule (the source goes only when it is another file than the result and is still
+// the file that was read).
+#include "app/KVLConversionDriver.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    TEST(TTargetClaims, ANewTargetIsClaimedUnderEverySpellingOfItsFolderAndSourcesUntilTheyAreRead)
+    {
+        TTempFolder folder("rs-claims");
+        std::filesystem::create_directory(folder / "out");
+        std::filesystem::create_directory_symlink(folder / "out", folder / "link");
+        WriteBytes(folder / "a.txt", "a");
+        const TFileIdentity source = *FileIdentityOf(folder / "a.txt");
+        TTargetClaims claims;
+        claims.AddSource(source);
+        claims.AddSource(source); // two items convert the same file
+
+        // A new file's name in the folder, claimed while its result waits in a group.
+        const TTargetClaims::TTarget fresh = claims.Look(folder / "out/new.txt", std::nullopt);
+        EXPECT_FALSE(claims.Taken(fresh));
+        claims.Claim(fresh);
+        EXPECT_TRUE(claims.Taken(claims.Look(folder / "link/new.txt", std::nullopt)));
+        EXPECT_FALSE(claims.Taken(claims.Look(folder / "link/other.txt", std::nullopt)));
+
+        // A source is protected until the last item that reads it is reached.
+        const auto asTarget = [&] { return claims.Look(folder / "a.txt", source); };
+        EXPECT_TRUE(claims.Taken(asTarget()));
+        claims.SourceReached(source);
+        EXPECT_TRUE(claims.Taken(asTarget()));
+        claims.SourceReached(source);
+        EXPECT_FALSE(claims.Taken(asTarget()));
+
+        // A claim by name stays for the run; a claim by identity ends with its group's commit (the
+        // identity may then be given to a new file), while a written target stays taken.
+        claims.GroupCommitted();
+        EXPECT_TRUE(claims.Taken(fresh));
+        TTargetClaims byIdentity;
+        const TTargetClaims::TTarget existing = byIdentity.Look(folder / "a.txt", source);
+        byIdentity.Claim(existing);
+        EXPECT_TRUE(byIdentity.Taken(existing));
+        byIdentity.GroupCommitted();
+        EXPECT_FALSE(byIdentity.Taken(existing));
+        byIdentity.Written(source);
+        EXPECT_TRUE(byIdentity.Taken(existing));
+    }
+
+    TEST(MayDeleteSource, OnlyAnotherFileThanTheResultThatIsStillTheFileRead)
+    {
+        TTempFolder folder("rs-delete-rule");
+        const std::string source = folder / "in.txt";
+        const std::string target = folder / "out.txt";
+        const struct
+        {
+            const char* what;
+            std::string target; // the path the result was written to
+            bool replaceSource; // another file took the source's path after it was read
+            bool removeTarget; // the result is gone again
+            bool deleted;
+        } cases[] = {
+            { "a result in another file", target, false, false, true },
+            { "the source's own path", source, false, false, false },
+            { "another spelling of the source's path", folder / "./in.txt", false, false, false },
+            { "a link to the source", folder / "link.txt", false, false, false },
+            { "a source replaced since it was read", target, true, false, false },
+            { "a result that is gone", target, false, true, false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::filesystem::remove(source);
+            std::filesystem::remove(target);
+            std::filesystem::remove(folder / "link.txt");
+            WriteBytes(source, "text");
+            std::filesystem::create_symlink(source, folder / "link.txt");
+            const std::optional<TFileIdentity> read = FileIdentityOf(source);
+            if (c.replaceSource) {
+                // The new file is made before the old one goes, so that it cannot get its inode.
+                WriteBytes(folder / "new.txt", "new");
+                std::filesystem::rename(folder / "new.txt", source);
+            }
+            if (c.target == target)
+                WriteBytes(target, "result");
+            const TWrittenFiles files = LookAfterWrite(source, c.target, std::nullopt);
+            if (c.removeTarget)
+                std::filesystem::remove(target);
+            EXPECT_EQ(MayDeleteSource(files, c.target, read), c.deleted);
+        }
+    }
+
+} // namespace
+} // namespace rs
