@@ -224,7 +224,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
         const auto pieces = FileSplitPieces(fileName);
         if (RegExprSearchesGivenUp() != givenUpBefore) {
             FailureReason = kReasonSearchGaveUp;
-            return 9;
+            return convStatusProcessingFailed;
         }
         if (!utf8Target) {
             for (const auto& piece : pieces) {
