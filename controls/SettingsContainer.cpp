@@ -196,7 +196,7 @@ QWidget* TSettingsContainer::ScrollBox() const { return m_box; }
 void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGroupHead, bool boldCaption, bool gapAbove)
 {
     const int32_t index = tab.TabIndex();
-    // Step 2: the outer panel, in the scroll box or in the content of the current group head.
+    // The outer panel, in the scroll box or in the content of the current group head.
     auto* outer = new TRawPanel;
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(0, gapAbove ? 10 : 0, 0, 0);
@@ -207,7 +207,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
         m_boxLayout->insertWidget(m_boxLayout->count() - 1, outer);
     }
     tab.OuterPanel = outer;
-    // Step 4: the header row.
+    // The header row.
     auto* header = new TRawPanel(outer);
     header->setProperty(kTabIndexProperty, index);
     auto* headerLayout = new QHBoxLayout(header);
@@ -215,7 +215,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
     headerLayout->setSpacing(4);
     outerLayout->addWidget(header);
     tab.HeaderRow = header;
-    // Step 5: the content panel; a group head keeps the panel's own colour.
+    // The content panel; a group head keeps the panel's own colour.
     auto* content = new TRawPanel(outer);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 5, 0, 5);
@@ -224,7 +224,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
         content->SetColor(ColorTabContentBackground);
     outerLayout->addWidget(content);
     tab.ContentPanel = content;
-    // Step 6: the head control.
+    // The head control.
     if (tab.TabType() == scTabTypeCheckBox) {
         auto* check = new QCheckBox(QString::fromStdString(tab.Caption()), header);
         check->setObjectName(QStringLiteral("cb_tab%1").arg(index));
@@ -249,7 +249,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
         tab.HeadControl = label;
     }
     headerLayout->addStretch(1);
-    // Step 7: the option button.
+    // The option button.
     if (ShowOptionButtons && tab.TabType() != scTabTypeHeader) {
         if (tab.GroupMode() == 1) {
             auto* arrow = new TImageCheckBox(header);

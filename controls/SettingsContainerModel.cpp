@@ -146,7 +146,7 @@ int32_t TSettingsContainerModel::AddTab(const std::string& caption, const std::s
     bool defaultActive, bool defaultOpen, int32_t tabType, int32_t groupMode, int32_t openMode, bool boldCaption,
     bool gapAbove, bool alsoWhenInactive)
 {
-    // Step 1: the index and the record.
+    // The index and the record.
     const int32_t index = NewTabIndex(tabId);
     const TSettingsContainerTabType type = tabType == scTabTypeDefault || tabType < 0 || tabType > scTabTypeHeader
         ? DefaultTabType
@@ -154,11 +154,11 @@ int32_t TSettingsContainerModel::AddTab(const std::string& caption, const std::s
     m_tabs[size_t(index)] = std::make_unique<TSettingsContainerTab>(
         this, caption, iniSection, type, groupMode, index, defaultActive, defaultOpen, alsoWhenInactive);
     TSettingsContainerTab& tab = *m_tabs[size_t(index)];
-    // Step 3: the open state.
+    // The open state.
     const bool open = openMode == 0 ? DefaultTabOpen : openMode == 1;
-    // Steps 2, 4 to 7: the panels and the header.
+    // The panels and the header.
     BuildTab(tab, m_currentGroupHead, boldCaption, gapAbove);
-    // Step 8: the first open state is shown whatever it is.
+    // The first open state is shown whatever it is.
     tab.m_open = open;
     TabOpenChanged(tab);
     if (groupMode == 1)

@@ -339,16 +339,16 @@ void TSettingsContainerSpr::ChooseFolder(int32_t controlId)
 
 void TSettingsContainerSpr::SetLanguage(LanguageId language)
 {
-    // Step 1.
+    // Without a text table the language is only noted.
     m_language = language;
     if (SprTextTable.empty())
         return;
-    // Steps 2 and 3.
+    // The option buttons and the tab captions.
     SetStrCaptionOptionButtons(SprText(kSprOptions));
     for (int32_t i = 0; i < TabCount(); ++i)
         if (Tab(i).CaptionSprId != -1)
             Tab(i).SetCaption(SprText(Tab(i).CaptionSprId));
-    // Step 4.
+    // Every control record's captions and default texts.
     for (TSettingsContainerControl& record : Controls()) {
         if (!record.InUse)
             continue;
@@ -458,7 +458,7 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
                     combo->setItemText(i, QString::fromStdString(caption));
                 }
     }
-    // Step 5.
+    // The group heads count their active tabs again in the new words.
     RecomputeGroupCaptions();
 }
 

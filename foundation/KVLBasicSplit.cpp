@@ -236,17 +236,17 @@ namespace {
     template <typename TOnValue, typename TOnRange>
     void ForEachListItem(std::string_view text, TOnValue onValue, TOnRange onRange)
     {
-        // 1. ";" counts as ",".
+        // ";" counts as ",".
         const std::string list = FastReplaceAll(text, ";", ",");
 
-        // 2. The items, each trimmed.
+        // The items, each trimmed.
         TStrArray items;
         if (list.find(',') == std::string::npos)
             items.push_back(TrimControlAndSpace(list));
         else
             Explode(items, ",", list);
 
-        // 3. Integers and ranges.
+        // Integers and ranges.
         for (std::string& item : items) {
             trimInPlace(item);
             if (IsValidInteger(item)) {
@@ -286,7 +286,7 @@ TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_
                 *complete = false;
         });
 
-    // 4. Sort, de-duplicate, offset. A value that the offset would carry past the 32-bit range is
+    // Sort, de-duplicate, offset. A value that the offset would carry past the 32-bit range is
     // dropped rather than wrapped: wrapping would put it at the other end of a sorted list (so
     // "-2147483648,5" lowered by 1 would read 2147483647, 4) and make a huge index of a tiny one.
     if (sort)
