@@ -64,7 +64,7 @@ uint64_t Reflect(uint64_t value, int32_t bits)
 
 namespace {
 
-    int32_t crcHashSize(int32_t width)
+    int32_t CrcHashSize(int32_t width)
     {
         if (width < 3 || width > 64)
             throw std::logic_error("CRC WIDTH MUST BE 3 TO 64");
@@ -83,7 +83,7 @@ namespace {
 
 THashCRC::THashCRC(int32_t width, uint64_t polynomial, uint64_t init, bool refIn, bool refOut, uint64_t xorOut,
     uint64_t checkValue, bool reverseResult)
-    : THashBase(crcHashSize(width), 1)
+    : THashBase(CrcHashSize(width), 1)
     , Width(width)
     , Polynomial(polynomial)
     , Init(init)

@@ -18,7 +18,7 @@ namespace {
     bool isBlankOrControl(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
     // Offset of the first occurrence of a non-empty needle at or after pos, or npos.
-    size_t findBytes(std::string_view text, size_t pos, std::string_view needle)
+    size_t FindBytesIn(std::string_view text, size_t pos, std::string_view needle)
     {
         const size_t at = textblocks::FindBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), pos,
             reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
@@ -139,7 +139,7 @@ namespace {
         explicit CaseFoldedCopy(std::string_view text)
         {
             upper = UTF8UpperCase(text);
-            if (upper.size() == text.size() && sameLengths(text))
+            if (upper.size() == text.size() && SameLengths(text))
                 return;
             textOffset.reserve(upper.size() + 1);
             size_t pos = 0;
@@ -152,7 +152,7 @@ namespace {
             textOffset.push_back(text.size());
         }
 
-        static bool sameLengths(std::string_view text)
+        static bool SameLengths(std::string_view text)
         {
             size_t pos = 0;
             while (pos < text.size()) {
@@ -173,7 +173,7 @@ namespace {
 
         // Text offset where an occurrence ending before upper offset pos ends: a cut inside a
         // character's upper-case form takes the whole character.
-        [[nodiscard]] size_t endInText(size_t pos) const
+        [[nodiscard]] size_t EndInText(size_t pos) const
         {
             if (textOffset.empty())
                 return pos;
@@ -217,7 +217,7 @@ std::string ReplaceTextUTF8(std::string_view text, std::string_view oldText, std
         if (at == std::string::npos)
             break;
         const size_t start = std::max(copy.startInText(at), copiedTo);
-        const size_t end = std::max(copy.endInText(at + oldUpper.size()), start);
+        const size_t end = std::max(copy.EndInText(at + oldUpper.size()), start);
         out.append(text.substr(copiedTo, start - copiedTo));
         out.append(newText);
         copiedTo = end;
@@ -238,8 +238,8 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     // Equal lengths: one copy, occurrences overwritten in place.
     if (newText.size() == oldSize) {
         std::string out(text);
-        for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
-             at = findBytes(text, at + oldSize, oldText))
+        for (size_t at = FindBytesIn(text, 0, oldText); at != std::string_view::npos;
+             at = FindBytesIn(text, at + oldSize, oldText))
             std::memcpy(out.data() + at, newText.data(), oldSize);
         return out;
     }
@@ -247,8 +247,8 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     // Other lengths: the occurrences are counted first, so the result is allocated once at
     // its final size and filled with block copies between them.
     size_t count = 0;
-    for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
-         at = findBytes(text, at + oldSize, oldText))
+    for (size_t at = FindBytesIn(text, 0, oldText); at != std::string_view::npos;
+         at = FindBytesIn(text, at + oldSize, oldText))
         ++count;
     if (count == 0)
         return std::string(text);
@@ -256,8 +256,8 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     out.resize(text.size() - count * oldSize + count * newText.size());
     char* write = out.data();
     size_t copiedTo = 0;
-    for (size_t at = findBytes(text, 0, oldText); at != std::string_view::npos;
-         at = findBytes(text, at + oldSize, oldText)) {
+    for (size_t at = FindBytesIn(text, 0, oldText); at != std::string_view::npos;
+         at = FindBytesIn(text, at + oldSize, oldText)) {
         std::memcpy(write, text.data() + copiedTo, at - copiedTo);
         write += at - copiedTo;
         if (!newText.empty())
@@ -274,7 +274,7 @@ void FastReplaceAllInPlace(std::string& text, std::string_view oldText, std::str
     const size_t oldSize = oldText.size();
     if (oldSize == 0)
         return;
-    size_t at = findBytes(text, 0, oldText);
+    size_t at = FindBytesIn(text, 0, oldText);
     if (at == std::string_view::npos)
         return;
     if (newText.size() > oldSize) {
@@ -292,7 +292,7 @@ void FastReplaceAllInPlace(std::string& text, std::string_view oldText, std::str
             std::memcpy(data + write, newText.data(), newText.size());
         write += newText.size();
         read = at + oldSize;
-        at = findBytes(text, read, oldText);
+        at = FindBytesIn(text, read, oldText);
     }
     std::memmove(data + write, data + read, text.size() - read);
     text.resize(write + text.size() - read);
@@ -341,7 +341,7 @@ namespace {
 
     // One escape letter of UnescapeLineBreaks: backslash+letter becomes the control byte, and a
     // doubled backslash in front of the letter keeps the two characters backslash+letter.
-    std::string unescapeOne(std::string_view text, bool hasDoubled, char letter, char control)
+    std::string UnescapeOne(std::string_view text, bool hasDoubled, char letter, char control)
     {
         const std::string escape { '\\', letter };
         const std::string controlText(1, control);
@@ -369,8 +369,8 @@ std::string UnescapeLineBreaks(std::string_view text)
     // Both doubled-backslash tests look at the text as it was passed in.
     const bool doubledR = text.find("\\\\r") != std::string_view::npos;
     const bool doubledN = text.find("\\\\n") != std::string_view::npos;
-    const std::string afterR = unescapeOne(text, doubledR, 'r', '\r');
-    return unescapeOne(afterR, doubledN, 'n', '\n');
+    const std::string afterR = UnescapeOne(text, doubledR, 'r', '\r');
+    return UnescapeOne(afterR, doubledN, 'n', '\n');
 }
 
 std::string WordWrap(std::string_view text, int32_t width, const TByteSet& breakSet, std::string_view lineBreak)

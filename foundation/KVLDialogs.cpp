@@ -29,7 +29,7 @@
 
 // The glyphs live in a static library; its resources must be registered by name, outside any
 // namespace.
-static void initFoundationWidgetResources() { Q_INIT_RESOURCE(foundation_widgets); }
+static void InitFoundationWidgetResources() { Q_INIT_RESOURCE(foundation_widgets); }
 
 namespace rs {
 
@@ -54,7 +54,7 @@ namespace {
     QIcon GlyphIcon(TGlyph glyph)
     {
         static std::once_flag registered;
-        std::call_once(registered, initFoundationWidgetResources);
+        std::call_once(registered, InitFoundationWidgetResources);
         return QIcon(glyph == glyphOk ? QStringLiteral(":/icon_ok_small") : QStringLiteral(":/icon_cancel_small"));
     }
 
