@@ -49,7 +49,7 @@ namespace {
         return features;
     }
 
-    const TCpuFeatures& cpuFeatures()
+    const TCpuFeatures& CpuFeatures()
     {
         static const TCpuFeatures features = DetectFeatures();
         return features;
@@ -104,7 +104,7 @@ namespace {
 bool HashHardwareAvailableSHA()
 {
 #if RS_HASH_X86
-    return cpuFeatures().sha;
+    return CpuFeatures().sha;
 #else
     return false;
 #endif
@@ -113,7 +113,7 @@ bool HashHardwareAvailableSHA()
 bool HashHardwareAvailableCLMUL()
 {
 #if RS_HASH_X86
-    return cpuFeatures().clmul;
+    return CpuFeatures().clmul;
 #else
     return false;
 #endif
@@ -122,7 +122,7 @@ bool HashHardwareAvailableCLMUL()
 bool UseHardwareSHA()
 {
 #if RS_HASH_X86
-    return cpuFeatures().sha && HashHardwareEnabled();
+    return CpuFeatures().sha && HashHardwareEnabled();
 #else
     return false;
 #endif
@@ -131,7 +131,7 @@ bool UseHardwareSHA()
 bool UseHardwareBMI2()
 {
 #if RS_HASH_X86
-    return cpuFeatures().bmi2 && HashHardwareEnabled();
+    return CpuFeatures().bmi2 && HashHardwareEnabled();
 #else
     return false;
 #endif
@@ -140,7 +140,7 @@ bool UseHardwareBMI2()
 bool UseHardwareCLMUL()
 {
 #if RS_HASH_X86
-    return cpuFeatures().clmul && HashHardwareEnabled();
+    return CpuFeatures().clmul && HashHardwareEnabled();
 #else
     return false;
 #endif

@@ -195,14 +195,14 @@ THashLibUInt32Array BuildCRC32Tables(uint32_t reflectedPolynomial)
 
 namespace {
 
-    const uint32_t* pkzipTables()
+    const uint32_t* PkzipTables()
     {
         static const THashLibUInt32Array tables = BuildCRC32Tables(0xEDB88320);
         return tables.data();
     }
 
     // Built before main, so that no reader thread ever waits on the first use.
-    [[maybe_unused]] const uint32_t* const g_pkzipTablesAtStart = pkzipTables();
+    [[maybe_unused]] const uint32_t* const g_pkzipTablesAtStart = PkzipTables();
 
 } // namespace
 
@@ -243,7 +243,7 @@ void THashCRC32_PKZIP::Update(const uint8_t* data, size_t index, size_t count)
         index += length;
         count -= length;
     }
-    UpdateWithTables(data, index, count, pkzipTables());
+    UpdateWithTables(data, index, count, PkzipTables());
 }
 
 IHashValue THashCRC32_PKZIP_REVERSED::Complete()

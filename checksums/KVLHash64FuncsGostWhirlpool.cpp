@@ -44,7 +44,7 @@ namespace {
         }
     };
 
-    const TGostTables& gostTables()
+    const TGostTables& GostTables()
     {
         static const TGostTables tables;
         return tables;
@@ -112,15 +112,15 @@ namespace {
         }
     };
 
-    const TWhirlpoolTables& whirlpoolTables()
+    const TWhirlpoolTables& WhirlpoolTables()
     {
         static const TWhirlpoolTables tables;
         return tables;
     }
 
     // Built before main in this order, so that no reader thread ever waits on a first use.
-    [[maybe_unused]] const TGostTables& g_gostAtStart = gostTables();
-    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = whirlpoolTables();
+    [[maybe_unused]] const TGostTables& g_gostAtStart = GostTables();
+    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = WhirlpoolTables();
 
     // ---- GOST step function ----
 
@@ -183,7 +183,7 @@ namespace {
     {
         static constexpr uint32_t kC3[8]
             = { 0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff, 0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff };
-        const TGostTables& tables = gostTables();
+        const TGostTables& tables = GostTables();
         uint32_t u[8], v[8], w[8], key[8], s[8];
         std::memcpy(u, h, sizeof u);
         std::memcpy(v, m, sizeof v);
@@ -309,7 +309,7 @@ void THashWhirlPool::Reset()
 
 void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
-    const TWhirlpoolTables& t = whirlpoolTables();
+    const TWhirlpoolTables& t = WhirlpoolTables();
     const uint64_t* c0 = t.C[0].data();
     const uint64_t* c1 = t.C[1].data();
     const uint64_t* c2 = t.C[2].data();
