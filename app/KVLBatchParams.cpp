@@ -105,7 +105,7 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
     std::erase(ext, '.');
     ext = AsciiLowerCase(ext);
     for (const std::string& parameter : params) {
-        // 1. A settings file is told by its extension alone, whether it exists or not.
+        // A settings file is told by its extension alone, whether it exists or not.
         if (!ext.empty()) {
             const size_t dot = parameter.rfind('.');
             const size_t slash = parameter.rfind('/');
@@ -115,7 +115,7 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
                 continue;
             }
         }
-        // 2. and 3.
+        // An existing folder or file is listed as such, a folder without its closing slash.
         const TParamPathKind kind = kindOf ? kindOf(parameter) : ppkNone;
         if (kind == ppkFolder) {
             std::string folder = parameter;
@@ -128,10 +128,10 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
             sorted.Files.push_back(parameter);
             continue;
         }
-        // 4.
+        // The batch switch itself is no parameter to sort.
         if (IsBatchSwitch(parameter))
             continue;
-        // 5. and 6.
+        // A word with "=" sets a keyword, and the last value given wins; any other word is kept apart.
         const size_t equals = parameter.find('=');
         if (equals == std::string::npos) {
             sorted.OtherWords.push_back(parameter);

@@ -137,7 +137,7 @@ void TInfoDialogObj::SetLanguage(LanguageId value)
 
 void TInfoDialogObj::ShowInfoDialog(int32_t tag)
 {
-    // 1.
+    // An open window only turns to the asked page.
     if (m_window) {
         m_window->show();
         m_window->raise();
@@ -147,7 +147,6 @@ void TInfoDialogObj::ShowInfoDialog(int32_t tag)
             pages->setCurrentWidget(page);
         return;
     }
-    // 2.
     BuildWindow(tag);
     Refresh();
     m_window->show();
@@ -226,10 +225,10 @@ void TInfoDialogObj::Refresh()
 {
     if (!m_window)
         return;
-    // 1. The window stands apart from the main window, so it follows the language's direction itself.
+    // The window stands apart from the main window, so it follows the language's direction itself.
     m_window->setWindowTitle(QString::fromStdString(SprText(699)));
     m_window->setLayoutDirection(IsRightToLeftLanguage(m_language) ? Qt::RightToLeft : Qt::LeftToRight);
-    // 2.
+    // The page captions.
     if (auto* pages = m_window->findChild<QTabWidget*>(QStringLiteral("pc")))
         for (int i = 0; i < pages->count(); ++i) {
             const int32_t page = pages->widget(i)->objectName().mid(3).toInt();
@@ -264,7 +263,6 @@ void TInfoDialogObj::Refresh()
             header->setVisible(false);
         }
     }
-    // 3.
     m_window->update();
 }
 

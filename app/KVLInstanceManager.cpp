@@ -121,14 +121,14 @@ bool TInstanceManager::IsAnotherInstanceRunning()
     if (!IsPrivateFolder(RuntimeFolder))
         return false;
 
-    // 1. The lock. Qt's lock file counts a lock as stale once its process is gone, so a crashed
+    // The lock. Qt's lock file counts a lock as stale once its process is gone, so a crashed
     // first copy never blocks; a live holder keeps it with a native lock, so it is never taken away.
     m_lock = std::make_unique<QLockFile>(ToQString(LockPath()));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         // What the lock file says (process, program, host) is nobody else's business either.
         QFile::setPermissions(ToQString(LockPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        // 4. The first copy: a socket file left by a crashed copy is in the way and goes first.
+        // The first copy: a socket file left by a crashed copy is in the way and goes first.
         const QString path = ToQString(SocketPath());
         QLocalServer::removeServer(path);
         m_server = new QLocalServer(this);
@@ -144,7 +144,7 @@ bool TInstanceManager::IsAnotherInstanceRunning()
         return false;
     }
 
-    // 2. and 3. A later copy: when the first copy does not answer, nothing more is asked of it.
+    // A later copy: when the first copy does not answer, nothing more is asked of it.
     const std::optional<TReply> hello = Exchange(imtHello, {});
     if (!hello || hello->Status != 1)
         return true;

@@ -392,7 +392,7 @@ std::string TBaseProgressDialogObj::Shortened(QLabel* label, const std::string& 
 
 void TBaseProgressDialogObj::RefreshGUI()
 {
-    // 1-2. Throttle on the counter; a counter that wrapped past the last refresh counts as a full
+    // Throttle on the counter; a counter that wrapped past the last refresh counts as a full
     // interval later.
     const uint32_t now = m_clock();
     const uint32_t interval = uint32_t(std::max(RefreshGUIInterval, 0));
@@ -403,12 +403,12 @@ void TBaseProgressDialogObj::RefreshGUI()
             return;
     }
     if (m_window) {
-        // 3. The paths, shortened to their labels.
+        // The paths, shortened to their labels.
         if (m_valueCurrentFile)
             m_valueCurrentFile->setText(Q(Shortened(m_valueCurrentFile, m_currentFile)));
         if (m_valueTargetFile)
             m_valueTargetFile->setText(Q(Shortened(m_valueTargetFile, m_targetFile)));
-        // 4. The status: a plain count, or the count of the expected number with the bar.
+        // The status: a plain count, or the count of the expected number with the bar.
         if (m_valueStatus) {
             if (m_fileCount <= 0) {
                 m_valueStatus->setText(QString::number(m_currentFileNumber));
@@ -419,7 +419,7 @@ void TBaseProgressDialogObj::RefreshGUI()
         }
         if (m_progressBar)
             m_progressBar->setValue(std::min(m_currentFileNumber, m_fileCount));
-        // 5. The search's values.
+        // The search's values.
         if (m_valueSearchedFiles)
             m_valueSearchedFiles->setText(QString::number(m_searchedFiles));
         if (m_valueSearchedFolders)
@@ -427,10 +427,10 @@ void TBaseProgressDialogObj::RefreshGUI()
         if (m_valueCurrentFolder)
             m_valueCurrentFolder->setText(Q(Shortened(m_valueCurrentFolder, m_currentFolder)));
     }
-    // 6. Pending events run here; this is where a click on Cancel arrives. Handlers of other windows
+    // Pending events run here; this is where a click on Cancel arrives. Handlers of other windows
     // may run too, and the time is taken before, so a slow handler does not delay the next refresh.
     QApplication::processEvents();
-    // 7.
+    // The refresh counts from when it began.
     m_lastRefresh = now;
     m_refreshedOnce = true;
 }
@@ -448,13 +448,13 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
 {
     if (!m_window)
         BuildWindow();
-    // 3. Hidden while it changes; the caption and heading name the conflict.
+    // Hidden while it changes; the caption and heading name the conflict.
     m_asking = true;
     m_window->hide();
     m_savedCaption = m_heading->text().toStdString();
     m_window->setWindowTitle(Q(StrFileAlreadyExists));
     m_heading->setText(Q(StrFileAlreadyExists));
-    // 4. Cancel closes the question and moves to the right end; Yes and No, the header, the
+    // Cancel closes the question and moves to the right end; Yes and No, the header, the
     // description and the unchecked check box appear below the values.
     MoveCancel(true);
     m_buttonYes->setText(Q(StrYes));
@@ -473,7 +473,7 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
 
 void TBaseProgressDialogObj::LeaveQuestion()
 {
-    // 6. Back to the progress view.
+    // Back to the progress view.
     m_window->setWindowTitle(Q(m_savedCaption));
     m_heading->setText(Q(m_savedCaption));
     MoveCancel(false);
@@ -506,19 +506,18 @@ TFileProcessProgressObj::TFileProcessProgressObj(QObject* owner, bool showTarget
 
 bool TFileProcessProgressObj::AskOverwrite()
 {
-    // 1. A remembered decision answers without a window.
+    // A remembered decision answers without a window.
     if (m_decision == odAlwaysOverwrite)
         return true;
     if (m_decision == odNeverOverwrite)
         return false;
-    // 2. The description names the file and the one folder holding it, not the whole folder path.
+    // The description names the file and the one folder holding it, not the whole folder path.
     const size_t lastSlash = TargetFile().rfind('/');
     const std::string fileName = lastSlash == std::string::npos ? TargetFile() : TargetFile().substr(lastSlash + 1);
-    const std::string description = FillSprPlaceholders(
-        StrQuestionDesc, { { "<X>", fileName }, { "<Y>", PathFolderName(TargetFile(), -1) } });
-    // 3-4.
+    const std::string description
+        = FillSprPlaceholders(StrQuestionDesc, { { "<X>", fileName }, { "<Y>", PathFolderName(TargetFile(), -1) } });
     EnterQuestion(description);
-    // 5. Shown modally through the dialog service.
+    // Shown modally through the dialog service.
     TDialogRequest request;
     request.Kind = dkQuestion;
     request.Caption = StrFileAlreadyExists;
@@ -531,9 +530,9 @@ bool TFileProcessProgressObj::AskOverwrite()
         onScreen.Checked = RememberCheckBox()->isChecked();
         return onScreen;
     });
-    // 6.
     LeaveQuestion();
-    // 7.
+    // Cancel ends the run, No keeps the file and Yes overwrites it; the answers for all files, and an
+    // answer given with the check box ticked, stand for the rest of the run.
     const int32_t result = answer.ModalResult;
     bool overwrite = false;
     switch (result) {
@@ -560,7 +559,7 @@ bool TFileProcessProgressObj::AskOverwrite()
         // The window closed some other way: no overwrite, and the run goes on.
         break;
     }
-    // 8. The progress view comes back unless the run ends.
+    // The progress view comes back unless the run ends.
     if (result != 2)
         Show();
     return overwrite;

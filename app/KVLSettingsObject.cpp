@@ -349,7 +349,7 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
 
     bool saved = false;
     if (!path.empty()) {
-        // 1-2. Every registered component writes its part, in registration order.
+        // Every registered component writes its part, in registration order.
         TConfigSaver document;
         for (const TSORegisteredComponent& record : m_registeredComponents) {
             switch (record.Kind) {
@@ -389,17 +389,17 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
                 break;
             }
         }
-        // 3. The saved entries of every custom page.
+        // The saved entries of every custom page.
         for (size_t page = 0; page < CustomTabs.size(); ++page)
             for (const TSOCustomControl& entry : CustomControls)
                 if (entry.TabIndex == int32_t(page) && entry.SaveInSettings)
                     document.WriteString(CustomTabs[page].INISection, entry.INIKey, entry.ValueText);
-        // 4.
+        // The text-file page's code page and byte-order mark, when that page is shown.
         if (TabCodePage) {
             document.WriteString("textfiles", "codepage", CodePageToName(CodePage, false));
             document.WriteBool("textfiles", "bom", CodePageWriteBOM);
         }
-        // 5.
+        // The storage options and the storage page's saved entries, when that page is shown.
         if (TabSaveSettings) {
             document.WriteBool("settings", "autosave", m_autoSaveOnExit);
             document.WriteBool("settings", "location", m_saveToAppDir);
@@ -408,14 +408,13 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
                 if (entry.TabIndex == kSOTabSave && entry.SaveInSettings)
                     document.WriteString("settings", entry.INIKey, entry.ValueText);
         }
-        // 6.
+        // The owner adds what it stores itself.
         if (OnSaveSettings)
             OnSaveSettings(document);
-        // 7. The document's own safe write says whether every byte arrived; the old file is kept
+        // The document's own safe write says whether every byte arrived; the old file is kept
         // otherwise.
         saved = document.SaveToFile(path);
     }
-    // 8.
     if (showMessage)
         ShowResult(saved ? 143 : 118, !saved);
     return saved;
@@ -453,7 +452,7 @@ bool TSettingsObj::ReadDocument(const std::string& fileName, TConfigSaver& docum
 
 void TSettingsObj::ApplyDocument(TConfigSaver& document)
 {
-    // 1. Every registered component reads its part, in registration order.
+    // Every registered component reads its part, in registration order.
     for (const TSORegisteredComponent& record : m_registeredComponents) {
         switch (record.Kind) {
         case sokSettingsContainer:
@@ -505,7 +504,7 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
             break;
         }
     }
-    // 2. The saved entries of every custom page, with their numeric values.
+    // The saved entries of every custom page, with their numeric values.
     for (size_t page = 0; page < CustomTabs.size(); ++page) {
         for (TSOCustomControl& entry : CustomControls) {
             if (entry.TabIndex != int32_t(page) || !entry.SaveInSettings)
@@ -547,12 +546,12 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
             }
         }
     }
-    // 3.
+    // The text-file page's code page and byte-order mark, when that page is shown.
     if (TabCodePage) {
         CodePage = NameToCodePage(document.ReadString("textfiles", "codepage", CodePageToName(CodePage, false)));
         CodePageWriteBOM = document.ReadBool("textfiles", "bom", CodePageWriteBOM);
     }
-    // 4. The older "savesetting" section wins over "settings"; the options are stored directly,
+    // The older "savesetting" section wins over "settings"; the options are stored directly,
     // without OnSaveSettingsChange. A value other than "1" or "0" keeps the current state.
     if (TabSaveSettings) {
         if (document.SectionExists("savesetting")) {
@@ -572,10 +571,10 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
                 entry.ValueInt = number;
         }
     }
-    // 5.
+    // The owner reads what it stores itself.
     if (OnLoadSettings)
         OnLoadSettings(document);
-    // 6.
+    // The open settings window shows the values read.
     UpdateWindowControls();
 }
 
@@ -623,15 +622,15 @@ void TSettingsObj::SaveOnExit()
 
 void TSettingsObj::ResetSettings()
 {
-    // 1.
+    // The text-file page returns to UTF-8 without a byte-order mark.
     CodePage = 65001;
     CodePageWriteBOM = false;
-    // 2.
+    // Every custom entry takes its default.
     for (TSOCustomControl& entry : CustomControls) {
         entry.ValueText = entry.DefaultText;
         entry.ValueInt = entry.DefaultInt;
     }
-    // 3.
+    // Every registered component returns to its defaults.
     for (const TSORegisteredComponent& record : m_registeredComponents) {
         switch (record.Kind) {
         case sokSettingsContainer:
@@ -671,9 +670,8 @@ void TSettingsObj::ResetSettings()
             break;
         }
     }
-    // 4.
+    // The open settings window shows the defaults.
     UpdateWindowControls();
-    // 5.
     if (OnResetSettings)
         OnResetSettings(this);
 }

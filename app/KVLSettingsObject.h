@@ -27,6 +27,8 @@
 #include <variant>
 #include <vector>
 
+class QAbstractButton;
+
 namespace rs {
 
 class TConfigSaver;
@@ -353,7 +355,17 @@ private:
     void ShowResult(int32_t textId, bool error) const;
     [[nodiscard]] int32_t ProfileSaveMode() const { return m_saveToAppDir ? smProgramFolder : smUserFolder; }
     [[nodiscard]] std::string UserDir() const;
+    // The settings window with one page per custom tab and per fixed page that is switched on.
     void BuildWindow();
+    QWidget* AddWindowPage(const QString& name, int32_t tag);
+    template <typename T> T* ReportChanges(T* control);
+    void ConnectClicked(QAbstractButton* button, void (TSettingsObj::*handler)(QObject*));
+    void BuildCustomPage(int32_t tab);
+    [[nodiscard]] QWidget* MakeCustomControl(QWidget* page, size_t i);
+    void BuildCodePagePage();
+    void BuildSystemIntegrationPage();
+    void BuildLanguagePage();
+    void BuildSavePage();
     void ApplyWindowLanguage();
     // Each gives the top of the line below the page's last control.
     [[nodiscard]] int32_t LayOutCustomPage(int32_t tabIndex);

@@ -310,239 +310,267 @@ void TSettingsObj::BuildWindow()
             entry.CaptionLabel = nullptr;
         }
     });
-    const auto addPage = [window](const QString& name, int32_t tag) {
-        auto* page = new TSOPage();
-        page->setObjectName(name);
-        page->setProperty("rsTag", tag);
-        window->pc->addTab(page, QString());
-        return page;
-    };
-    // Bound once the first value is in, so that showing it is no change.
-    const auto reportChanges = [this](auto* control) {
-        control->OnChange = [this, control](QWidget*) { CustomControlChange(control); };
-        return control;
-    };
-    const auto connectClicked = [this](QAbstractButton* button, void (TSettingsObj::*handler)(QObject*)) {
-        connect(button, &QAbstractButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
-    };
-
-    // Custom pages with their entries.
-    for (int32_t tab = 0; tab < CustomTabCount(); ++tab) {
-        QWidget* page = addPage(QStringLiteral("tab%1").arg(tab), tab);
-        for (size_t i = 0; i < CustomControls.size(); ++i) {
-            TSOCustomControl& entry = CustomControls[i];
-            if (entry.TabIndex != tab)
-                continue;
-            const QString index = QString::number(i);
-            QWidget* control = nullptr;
-            QLabel* caption = nullptr;
-            const TSOControlType type = entry.ControlType;
-            if (IsCaptionTop(type) || IsCaptionRight(type))
-                caption = MakeLabel(page, QStringLiteral("la") + index, false);
-            switch (type) {
-            case ctLabelBold:
-            case ctLabel:
-                control = MakeLabel(page, QStringLiteral("la") + index, type == ctLabelBold);
-                break;
-            case ctCheckBox:
-            case ctCharSetCheckBox: {
-                auto* box = Make<QCheckBox>(page, QStringLiteral("cb") + index);
-                box->setChecked(entry.ValueInt == 1);
-                connectClicked(box, &TSettingsObj::CustomControlChange);
-                control = box;
-                break;
-            }
-            case ctRadioButton:
-            case ctRadioGroupItem: {
-                auto* radio = Make<QRadioButton>(page, QStringLiteral("rb") + index);
-                // Each entry's button stands for itself; the settings object keeps groups in step.
-                radio->setAutoExclusive(false);
-                const bool checked = type == ctRadioButton
-                    ? entry.ValueInt == 1
-                    : entry.ParentIndex >= 0 && size_t(entry.ParentIndex) < CustomControls.size()
-                        && CustomControls[size_t(entry.ParentIndex)].ValueInt == entry.Value;
-                radio->setChecked(checked);
-                connectClicked(radio, &TSettingsObj::CustomControlChange);
-                control = radio;
-                break;
-            }
-            case ctInputButton:
-            case ctButton:
-            case ctResetButton:
-            case ctFileListColumnsButton: {
-                TPaddingButton* button = MakeButton(page, QStringLiteral("bt") + index);
-                connectClicked(button,
-                    type == ctInputButton       ? &TSettingsObj::InputButtonClick
-                        : type == ctButton      ? &TSettingsObj::CustomButtonClick
-                        : type == ctResetButton ? &TSettingsObj::ResetButtonClick
-                                                : &TSettingsObj::FileListColumnsButtonClick);
-                control = button;
-                break;
-            }
-            case ctColorEditTextTop:
-            case ctColorEditTextRight: {
-                auto* edit = Make<TColorEdit>(page, QStringLiteral("ce") + index);
-                edit->SetColorAsHexColor(entry.ValueText);
-                control = reportChanges(edit);
-                break;
-            }
-            case ctCodePageComboBoxTextTop:
-            case ctCodePageComboBoxTextRight: {
-                auto* combo = Make<TCodePageComboBox>(page, QStringLiteral("cp") + index);
-                combo->NameCallback = CodePageToNameSpr;
-                combo->RefreshNames();
-                combo->SetCodePage(NameToCodePage(entry.ValueText));
-                control = reportChanges(combo);
-                break;
-            }
-            case ctAlignmentComboBoxTextTop:
-            case ctAlignmentComboBoxTextRight: {
-                auto* combo = Make<TAlignmentComboBox>(page, QStringLiteral("ac") + index);
-                // Any other stored number keeps the list's first item, left.
-                if (entry.ValueInt >= taLeftJustify && entry.ValueInt <= taCenter)
-                    combo->SetAlignment(TAlignment(entry.ValueInt));
-                control = reportChanges(combo);
-                break;
-            }
-            case ctAlignmentVerticalComboBoxTextTop:
-            case ctAlignmentVerticalComboBoxTextRight: {
-                auto* combo = Make<TAlignmentVerticalComboBox>(page, QStringLiteral("av") + index);
-                combo->SetAlignment(IntToAlignmentVertical(entry.ValueInt));
-                control = reportChanges(combo);
-                break;
-            }
-            default:
-                if (IsComboType(type)) {
-                    auto* combo = Make<QComboBox>(page, QStringLiteral("co") + index);
-                    combo->setEditable(true);
-                    for (const std::string& item : entry.Items)
-                        combo->addItem(QString::fromStdString(item));
-                    combo->setCurrentText(QString::fromStdString(entry.ValueText));
-                    connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { CustomControlChange(combo); });
-                    control = combo;
-                } else if (type == ctFontNameEditTextTop || type == ctFontNameEditTextRight) {
-                    // A text edit as well, so the window reads, sets and resets it as one; its
-                    // change report also covers a font chosen in the font chooser.
-                    auto* fontEdit = Make<TFontNameEditSpr>(page, QStringLiteral("fe") + index);
-                    fontEdit->SetFontName(entry.ValueText);
-                    fontEdit->OnChange = [self = QPointer<TSettingsObj>(this)](QWidget* sender) {
-                        if (self)
-                            self->CustomControlChange(sender);
-                    };
-                    control = fontEdit;
-                } else if (IsEditType(type)) {
-                    auto* edit = Make<QLineEdit>(page, QStringLiteral("ed") + index);
-                    edit->setText(QString::fromStdString(entry.ValueText));
-                    connect(edit, &QLineEdit::textEdited, this, [this, edit] { CustomControlChange(edit); });
-                    control = edit;
-                }
-                break;
-            }
-            if (control && IsFixedWidthType(type))
-                control->resize(100, control->sizeHint().height());
-            for (QWidget* widget : { control, static_cast<QWidget*>(caption) })
-                if (widget)
-                    widget->setProperty("rsEntry", int32_t(i));
-            entry.Control = control;
-            entry.CaptionLabel = caption;
-        }
-    }
-
-    // Text files and their storage format.
-    if (TabCodePage) {
-        QWidget* page = addPage(kTabCodePageName, kSOTabCodePage);
-        MakeLabel(page, QStringLiteral("la_storageformat"), true);
-        for (const int32_t id :
-            { 0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001 }) {
-            auto* radio = Make<QRadioButton>(page, QStringLiteral("rb_codepage_%1").arg(id));
-            radio->setProperty("rsTag", id);
-            radio->setChecked(id == CodePage);
-            connectClicked(radio, &TSettingsObj::CodePageControlClick);
-        }
-        auto* bom = Make<QCheckBox>(page, QStringLiteral("cb_writebom"));
-        bom->setChecked(CodePageWriteBOM);
-        connectClicked(bom, &TSettingsObj::CodePageControlClick);
-        MakeHelpPanel(page, QStringLiteral("hp_codepage"));
-    }
-
-    // System integration: only the blocks that are switched on.
-    if (TabFileAssociations || TabProgramShortCut || TabContextMenu || TabAutoStart) {
-        QWidget* page = addPage(kTabSystemIntegrationName, kSOTabSystemIntegration);
-        const auto block = [&](bool on, const QString& stem, const std::function<void()>& click) {
-            if (!on)
-                return;
-            MakeLabel(page, QStringLiteral("la_") + stem, true);
-            MakeLabel(page, QStringLiteral("la_") + stem + QStringLiteral("_desc"), false)->setWordWrap(true);
-            TPaddingButton* button = MakeButton(page, QStringLiteral("bt_") + stem);
-            connect(button, &QAbstractButton::clicked, this, click);
-        };
-        block(TabFileAssociations, QStringLiteral("fileassociations"), [this] { FileAssociationsButtonClick(); });
-        block(TabProgramShortCut, QStringLiteral("programshortcut"),
-            [] { ShowString("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"); });
-        block(TabContextMenu, QStringLiteral("contextmenu"),
-            [] { ShowString("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); });
-        block(TabAutoStart, QStringLiteral("autostart"), [this] {
-            ExecuteAutostartDialog(
-                ProgName, ExecutablePath(), EnableParameterTray ? 7 : 3, EnableBatchProcessor ? 1 : 0);
-        });
-        MakeHelpPanel(page, QStringLiteral("hp_systemintegration"));
-    }
-
-    // Languages, in the order of their enumeration.
-    if (TabLanguage) {
-        QWidget* page = addPage(kTabLanguageName, kSOTabLanguage);
-        MakeLabel(page, QStringLiteral("la_languagesettings"), true);
-        for (int32_t member = langEN; member <= langZHSIMP; ++member) {
-            const auto language = TLanguages(member);
-            if (!Languages.Contains(language))
-                continue;
-            const LanguageId id = LanguageToLanguageId(language);
-            auto* radio = Make<QRadioButton>(page, QStringLiteral("rb_language_%1").arg(id));
-            radio->setText(QString::fromStdString(GetLanguageNativeName(language)));
-            radio->setProperty("rsTag", id);
-            radio->setChecked(id == m_language);
-            connectClicked(radio, &TSettingsObj::LanguageRadioClick);
-        }
-        connectClicked(MakeButton(page, QStringLiteral("bt_savelanguage")), &TSettingsObj::SaveLanguageClick);
-        MakeLabel(page, QStringLiteral("la_languagemissing_head"), true);
-        MakeLabel(page, QStringLiteral("la_languagemissing_text"), false);
-        MakeHelpPanel(page, QStringLiteral("hp_languagemissing"));
-    }
-
-    // Start settings, profiles and files, storage options, deleting.
-    if (TabSaveSettings) {
-        QWidget* page = addPage(kTabSaveName, kSOTabSave);
-        for (const char* name : { "la_save_10", "la_save_20", "la_save_30", "la_save_40" })
-            MakeLabel(page, name, true);
-        for (const char* name : { "la_save_11", "la_save_12", "la_save_21", "la_save_22", "la_save_41" })
-            MakeLabel(page, name, false)->setWordWrap(true);
-        for (const char* name : { "bt_save_save_start", "bt_save_save_profile", "bt_save_save_file" })
-            connectClicked(MakeButton(page, name), &TSettingsObj::SaveButtonClick);
-        for (const char* name : { "bt_save_load_start", "bt_save_load_profile", "bt_save_load_file" })
-            connectClicked(MakeButton(page, name), &TSettingsObj::LoadButtonClick);
-        connectClicked(MakeButton(page, QStringLiteral("bt_save_delete")), &TSettingsObj::DeleteSettingsClick);
-        auto* autoSave = Make<QCheckBox>(page, QStringLiteral("cb_save_auto"));
-        connect(autoSave, &QAbstractButton::clicked, this, [this](bool checked) { SetAutoSaveOnExit(checked); });
-        auto* appDir = Make<QRadioButton>(page, QStringLiteral("rb_save_appdir"));
-        auto* system = Make<QRadioButton>(page, QStringLiteral("rb_save_system"));
-        connectClicked(appDir, &TSettingsObj::SaveLocationRadioChange);
-        connectClicked(system, &TSettingsObj::SaveLocationRadioChange);
-        auto* windowSize = Make<QCheckBox>(page, QStringLiteral("cb_save_windowsize"));
-        connect(windowSize, &QAbstractButton::clicked, this, [this](bool checked) { SetSaveWindowSize(checked); });
-        for (size_t i = 0; i < CustomControls.size(); ++i) {
-            TSOCustomControl& entry = CustomControls[i];
-            if (entry.TabIndex != kSOTabSave || entry.ControlType != ctCheckBox)
-                continue;
-            auto* box = Make<QCheckBox>(page, QStringLiteral("cb%1").arg(i));
-            box->setProperty("rsEntry", int32_t(i));
-            connectClicked(box, &TSettingsObj::CustomControlChange);
-            entry.Control = box;
-        }
-        MakeHelpPanel(page, QStringLiteral("hp_save"));
-    }
+    for (int32_t tab = 0; tab < CustomTabCount(); ++tab)
+        BuildCustomPage(tab);
+    if (TabCodePage)
+        BuildCodePagePage();
+    if (TabFileAssociations || TabProgramShortCut || TabContextMenu || TabAutoStart)
+        BuildSystemIntegrationPage();
+    if (TabLanguage)
+        BuildLanguagePage();
+    if (TabSaveSettings)
+        BuildSavePage();
     window->UpdateHelpLinkColors();
     UpdateWindowControls();
     connect(window->pc, &QTabWidget::currentChanged, this, [this] { ApplyWindowLanguage(); });
+}
+
+QWidget* TSettingsObj::AddWindowPage(const QString& name, int32_t tag)
+{
+    auto* page = new TSOPage();
+    page->setObjectName(name);
+    page->setProperty("rsTag", tag);
+    m_window->pc->addTab(page, QString());
+    return page;
+}
+
+// Bound once the first value is in, so that showing it is no change.
+template <typename T> T* TSettingsObj::ReportChanges(T* control)
+{
+    control->OnChange = [this, control](QWidget*) { CustomControlChange(control); };
+    return control;
+}
+
+void TSettingsObj::ConnectClicked(QAbstractButton* button, void (TSettingsObj::*handler)(QObject*))
+{
+    connect(button, &QAbstractButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+}
+
+// A custom page with its entries.
+void TSettingsObj::BuildCustomPage(int32_t tab)
+{
+    QWidget* page = AddWindowPage(QStringLiteral("tab%1").arg(tab), tab);
+    for (size_t i = 0; i < CustomControls.size(); ++i) {
+        TSOCustomControl& entry = CustomControls[i];
+        if (entry.TabIndex != tab)
+            continue;
+        QLabel* caption = nullptr;
+        const TSOControlType type = entry.ControlType;
+        if (IsCaptionTop(type) || IsCaptionRight(type))
+            caption = MakeLabel(page, QStringLiteral("la") + QString::number(i), false);
+        QWidget* control = MakeCustomControl(page, i);
+        if (control && IsFixedWidthType(type))
+            control->resize(100, control->sizeHint().height());
+        for (QWidget* widget : { control, static_cast<QWidget*>(caption) })
+            if (widget)
+                widget->setProperty("rsEntry", int32_t(i));
+        entry.Control = control;
+        entry.CaptionLabel = caption;
+    }
+}
+
+// The control of one custom entry, showing the entry's value; none for a type without one.
+QWidget* TSettingsObj::MakeCustomControl(QWidget* page, size_t i)
+{
+    const TSOCustomControl& entry = CustomControls[i];
+    const QString index = QString::number(i);
+    QWidget* control = nullptr;
+    const TSOControlType type = entry.ControlType;
+    switch (type) {
+    case ctLabelBold:
+    case ctLabel:
+        control = MakeLabel(page, QStringLiteral("la") + index, type == ctLabelBold);
+        break;
+    case ctCheckBox:
+    case ctCharSetCheckBox: {
+        auto* box = Make<QCheckBox>(page, QStringLiteral("cb") + index);
+        box->setChecked(entry.ValueInt == 1);
+        ConnectClicked(box, &TSettingsObj::CustomControlChange);
+        control = box;
+        break;
+    }
+    case ctRadioButton:
+    case ctRadioGroupItem: {
+        auto* radio = Make<QRadioButton>(page, QStringLiteral("rb") + index);
+        // Each entry's button stands for itself; the settings object keeps groups in step.
+        radio->setAutoExclusive(false);
+        const bool checked = type == ctRadioButton
+            ? entry.ValueInt == 1
+            : entry.ParentIndex >= 0 && size_t(entry.ParentIndex) < CustomControls.size()
+                && CustomControls[size_t(entry.ParentIndex)].ValueInt == entry.Value;
+        radio->setChecked(checked);
+        ConnectClicked(radio, &TSettingsObj::CustomControlChange);
+        control = radio;
+        break;
+    }
+    case ctInputButton:
+    case ctButton:
+    case ctResetButton:
+    case ctFileListColumnsButton: {
+        TPaddingButton* button = MakeButton(page, QStringLiteral("bt") + index);
+        ConnectClicked(button,
+            type == ctInputButton       ? &TSettingsObj::InputButtonClick
+                : type == ctButton      ? &TSettingsObj::CustomButtonClick
+                : type == ctResetButton ? &TSettingsObj::ResetButtonClick
+                                        : &TSettingsObj::FileListColumnsButtonClick);
+        control = button;
+        break;
+    }
+    case ctColorEditTextTop:
+    case ctColorEditTextRight: {
+        auto* edit = Make<TColorEdit>(page, QStringLiteral("ce") + index);
+        edit->SetColorAsHexColor(entry.ValueText);
+        control = ReportChanges(edit);
+        break;
+    }
+    case ctCodePageComboBoxTextTop:
+    case ctCodePageComboBoxTextRight: {
+        auto* combo = Make<TCodePageComboBox>(page, QStringLiteral("cp") + index);
+        combo->NameCallback = CodePageToNameSpr;
+        combo->RefreshNames();
+        combo->SetCodePage(NameToCodePage(entry.ValueText));
+        control = ReportChanges(combo);
+        break;
+    }
+    case ctAlignmentComboBoxTextTop:
+    case ctAlignmentComboBoxTextRight: {
+        auto* combo = Make<TAlignmentComboBox>(page, QStringLiteral("ac") + index);
+        // Any other stored number keeps the list's first item, left.
+        if (entry.ValueInt >= taLeftJustify && entry.ValueInt <= taCenter)
+            combo->SetAlignment(TAlignment(entry.ValueInt));
+        control = ReportChanges(combo);
+        break;
+    }
+    case ctAlignmentVerticalComboBoxTextTop:
+    case ctAlignmentVerticalComboBoxTextRight: {
+        auto* combo = Make<TAlignmentVerticalComboBox>(page, QStringLiteral("av") + index);
+        combo->SetAlignment(IntToAlignmentVertical(entry.ValueInt));
+        control = ReportChanges(combo);
+        break;
+    }
+    default:
+        if (IsComboType(type)) {
+            auto* combo = Make<QComboBox>(page, QStringLiteral("co") + index);
+            combo->setEditable(true);
+            for (const std::string& item : entry.Items)
+                combo->addItem(QString::fromStdString(item));
+            combo->setCurrentText(QString::fromStdString(entry.ValueText));
+            connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { CustomControlChange(combo); });
+            control = combo;
+        } else if (type == ctFontNameEditTextTop || type == ctFontNameEditTextRight) {
+            // A text edit as well, so the window reads, sets and resets it as one; its
+            // change report also covers a font chosen in the font chooser.
+            auto* fontEdit = Make<TFontNameEditSpr>(page, QStringLiteral("fe") + index);
+            fontEdit->SetFontName(entry.ValueText);
+            fontEdit->OnChange = [self = QPointer<TSettingsObj>(this)](QWidget* sender) {
+                if (self)
+                    self->CustomControlChange(sender);
+            };
+            control = fontEdit;
+        } else if (IsEditType(type)) {
+            auto* edit = Make<QLineEdit>(page, QStringLiteral("ed") + index);
+            edit->setText(QString::fromStdString(entry.ValueText));
+            connect(edit, &QLineEdit::textEdited, this, [this, edit] { CustomControlChange(edit); });
+            control = edit;
+        }
+        break;
+    }
+    return control;
+}
+
+// The page of text files and their storage format.
+void TSettingsObj::BuildCodePagePage()
+{
+    QWidget* page = AddWindowPage(kTabCodePageName, kSOTabCodePage);
+    MakeLabel(page, QStringLiteral("la_storageformat"), true);
+    for (const int32_t id : { 0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001 }) {
+        auto* radio = Make<QRadioButton>(page, QStringLiteral("rb_codepage_%1").arg(id));
+        radio->setProperty("rsTag", id);
+        radio->setChecked(id == CodePage);
+        ConnectClicked(radio, &TSettingsObj::CodePageControlClick);
+    }
+    auto* bom = Make<QCheckBox>(page, QStringLiteral("cb_writebom"));
+    bom->setChecked(CodePageWriteBOM);
+    ConnectClicked(bom, &TSettingsObj::CodePageControlClick);
+    MakeHelpPanel(page, QStringLiteral("hp_codepage"));
+}
+
+// The system integration page, with only the blocks that are switched on.
+void TSettingsObj::BuildSystemIntegrationPage()
+{
+    QWidget* page = AddWindowPage(kTabSystemIntegrationName, kSOTabSystemIntegration);
+    const auto block = [&](bool on, const QString& stem, const std::function<void()>& click) {
+        if (!on)
+            return;
+        MakeLabel(page, QStringLiteral("la_") + stem, true);
+        MakeLabel(page, QStringLiteral("la_") + stem + QStringLiteral("_desc"), false)->setWordWrap(true);
+        TPaddingButton* button = MakeButton(page, QStringLiteral("bt_") + stem);
+        connect(button, &QAbstractButton::clicked, this, click);
+    };
+    block(TabFileAssociations, QStringLiteral("fileassociations"), [this] { FileAssociationsButtonClick(); });
+    block(TabProgramShortCut, QStringLiteral("programshortcut"),
+        [] { ShowString("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"); });
+    block(TabContextMenu, QStringLiteral("contextmenu"),
+        [] { ShowString("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); });
+    block(TabAutoStart, QStringLiteral("autostart"), [this] {
+        ExecuteAutostartDialog(ProgName, ExecutablePath(), EnableParameterTray ? 7 : 3, EnableBatchProcessor ? 1 : 0);
+    });
+    MakeHelpPanel(page, QStringLiteral("hp_systemintegration"));
+}
+
+// The language page, with the languages in the order of their enumeration.
+void TSettingsObj::BuildLanguagePage()
+{
+    QWidget* page = AddWindowPage(kTabLanguageName, kSOTabLanguage);
+    MakeLabel(page, QStringLiteral("la_languagesettings"), true);
+    for (int32_t member = langEN; member <= langZHSIMP; ++member) {
+        const auto language = TLanguages(member);
+        if (!Languages.Contains(language))
+            continue;
+        const LanguageId id = LanguageToLanguageId(language);
+        auto* radio = Make<QRadioButton>(page, QStringLiteral("rb_language_%1").arg(id));
+        radio->setText(QString::fromStdString(GetLanguageNativeName(language)));
+        radio->setProperty("rsTag", id);
+        radio->setChecked(id == m_language);
+        ConnectClicked(radio, &TSettingsObj::LanguageRadioClick);
+    }
+    ConnectClicked(MakeButton(page, QStringLiteral("bt_savelanguage")), &TSettingsObj::SaveLanguageClick);
+    MakeLabel(page, QStringLiteral("la_languagemissing_head"), true);
+    MakeLabel(page, QStringLiteral("la_languagemissing_text"), false);
+    MakeHelpPanel(page, QStringLiteral("hp_languagemissing"));
+}
+
+// The storage page: start settings, profiles and files, storage options, deleting.
+void TSettingsObj::BuildSavePage()
+{
+    QWidget* page = AddWindowPage(kTabSaveName, kSOTabSave);
+    for (const char* name : { "la_save_10", "la_save_20", "la_save_30", "la_save_40" })
+        MakeLabel(page, name, true);
+    for (const char* name : { "la_save_11", "la_save_12", "la_save_21", "la_save_22", "la_save_41" })
+        MakeLabel(page, name, false)->setWordWrap(true);
+    for (const char* name : { "bt_save_save_start", "bt_save_save_profile", "bt_save_save_file" })
+        ConnectClicked(MakeButton(page, name), &TSettingsObj::SaveButtonClick);
+    for (const char* name : { "bt_save_load_start", "bt_save_load_profile", "bt_save_load_file" })
+        ConnectClicked(MakeButton(page, name), &TSettingsObj::LoadButtonClick);
+    ConnectClicked(MakeButton(page, QStringLiteral("bt_save_delete")), &TSettingsObj::DeleteSettingsClick);
+    auto* autoSave = Make<QCheckBox>(page, QStringLiteral("cb_save_auto"));
+    connect(autoSave, &QAbstractButton::clicked, this, [this](bool checked) { SetAutoSaveOnExit(checked); });
+    auto* appDir = Make<QRadioButton>(page, QStringLiteral("rb_save_appdir"));
+    auto* system = Make<QRadioButton>(page, QStringLiteral("rb_save_system"));
+    ConnectClicked(appDir, &TSettingsObj::SaveLocationRadioChange);
+    ConnectClicked(system, &TSettingsObj::SaveLocationRadioChange);
+    auto* windowSize = Make<QCheckBox>(page, QStringLiteral("cb_save_windowsize"));
+    connect(windowSize, &QAbstractButton::clicked, this, [this](bool checked) { SetSaveWindowSize(checked); });
+    for (size_t i = 0; i < CustomControls.size(); ++i) {
+        TSOCustomControl& entry = CustomControls[i];
+        if (entry.TabIndex != kSOTabSave || entry.ControlType != ctCheckBox)
+            continue;
+        auto* box = Make<QCheckBox>(page, QStringLiteral("cb%1").arg(i));
+        box->setProperty("rsEntry", int32_t(i));
+        ConnectClicked(box, &TSettingsObj::CustomControlChange);
+        entry.Control = box;
+    }
+    MakeHelpPanel(page, QStringLiteral("hp_save"));
 }
 
 void TSettingsObj::ApplyWindowLanguage()

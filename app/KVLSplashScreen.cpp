@@ -100,16 +100,15 @@ void TSplashScreen::closeEvent(QCloseEvent* event)
 
 void ShowSplashForm(int32_t duration, const std::string& resourceName, const QImage* picture)
 {
-    // 1.
+    // A splash window already shown only comes to the front.
     if (TSplashScreen* shown = Current()) {
         shown->show();
         shown->raise();
         return;
     }
-    // 2.
     auto* splash = new TSplashScreen();
     Current() = splash;
-    // 3.
+    // The picture comes from the named resource, else from the given image.
     QImage content;
     if (!resourceName.empty())
         content = ResourcePicture(resourceName);
@@ -125,7 +124,7 @@ void ShowSplashForm(int32_t duration, const std::string& resourceName, const QIm
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         splash->move(screen->availableGeometry().center() - splash->rect().center());
-    // 4.
+    // The window closes after five ticks that together last the duration.
     splash->m_timer->setInterval(std::max(duration / 5, 0));
     splash->m_timer->start();
     splash->show();

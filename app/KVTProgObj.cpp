@@ -465,7 +465,7 @@ namespace {
 
 void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
 {
-    // 1. and 2.
+    // The parameters fall into files, folders, settings files and batch keywords.
     TSortedParameters sorted;
     SortParameters(params, m_progFileExtSettings, m_batchKeyValues, PathKindOnDisk, sorted);
     // The list and the storage panel work with absolute paths; a relative one is taken from the
@@ -486,7 +486,7 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     }
 
     if (!batchProcess) {
-        // 4.
+        // Outside a batch run the files and folders go to the list.
         if (OnOpenFiles && (!sorted.Files.empty() || !sorted.Folders.empty()))
             OnOpenFiles(sorted.Files, sorted.Folders);
         return;
@@ -573,18 +573,18 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
         return false;
     };
 
-    // 1.
+    // The batch switch counts only where the batch processor is enabled.
     BatchMode = EnableBatchProcessor && HasBatchSwitch(parameters);
     m_settings->BatchMode = BatchMode;
     m_settings->BatchLoadStartSettingsInBatchMode = BatchLoadStartSettingsInBatchMode;
 
-    // 2. The close query watches the window's close event; filters installed before it still run.
+    // The close query watches the window's close event; filters installed before it still run.
     if (m_owner && !m_closeQueryInstalled) {
         m_owner->installEventFilter(this);
         m_closeQueryInstalled = true;
     }
 
-    // 3.
+    // Unless several copies may run, a copy that finds one running hands its parameters to it and ends.
     if (!AllowMultipleInstances) {
         // "-wait750" lets an elevated restart wait for the copy that started it; the guard then
         // finds that copy gone or going.
@@ -621,30 +621,29 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
         };
     }
 
-    // 4. and 5.
     DetectStartLanguage();
     ApplyProgTitle();
 
-    // 6. A batch run shows no window, so it cannot wait for one to be confirmed; it works from such a
+    // A batch run shows no window, so it cannot wait for one to be confirmed; it works from such a
     // folder all the same.
     if (ShowWarningIfAppIsNotExtracted && !BatchMode && IsZipFolder(m_programDir))
         ShowWarning(731);
 
-    // 7.
+    // Hiding parameters and a batch run start without the main window and without the splash window.
     if ((EnableParameterHide && hasParameter("-hide")) || (m_enableParameterTray && hasParameter("-tray"))
         || BatchMode) {
         m_showMainForm = false;
         SplashScreenAutoShow = false;
     }
 
-    // 8. A batch run shows no picture, so it decodes none.
+    // A batch run shows no picture, so it decodes none.
     if (!BatchMode && PictureLoader)
         std::exchange(PictureLoader, nullptr)(*this);
     if (SplashScreenAutoShow)
         if (const QImage* picture = PickPicture(ImgSplashScreenEN, ImgSplashScreenDE))
             ShowSplashPicture(picture, SplashScreenDuration);
 
-    // 9.
+    // The settings object learns the program and its settings pages before it reads the start settings.
     m_settings->SetLanguage(m_language);
     m_settings->Languages = m_languages;
     m_settings->TabCodePage = m_settingsTabCodePage;
@@ -677,7 +676,7 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     if (!BatchMode)
         m_settings->BuildRegisteredContainerControls();
 
-    // 10.
+    // The information dialog learns the program it describes.
     m_infoDialog->SetLanguage(m_language);
     m_infoDialog->ProgCompilationYear = ProgCompilationYear();
     m_infoDialog->ProgYear = ProgYear;
@@ -688,15 +687,17 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     m_infoDialog->InfoThanks = m_infoThanks;
     m_infoDialog->ColorLinks = ColorLinks;
 
-    // 11.
+    // Parameters given at start are handled: settings files are read, files and folders go to the list,
+    // and a batch run does its work.
     if (!parameters.empty())
         ProcessParameters(BatchMode, parameters);
 
-    // 12.
+    // A batch run ends here: it builds no menu, tray icon or window.
     if (BatchMode)
         return false;
 
-    // 13.
+    // The window gets its menus and tray icon, grows to the screen where asked, and every text follows
+    // the language.
     BuildMainMenu();
     if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || m_enableParameterTray || TrayIconAlwaysVisible)
         CreateTrayIcon(parameters);
@@ -778,9 +779,9 @@ void TKVTProgObj::AutoMaximize()
 
 void TKVTProgObj::OwnerCloseQuery(QObject*, bool& canClose)
 {
-    // 1.
+    // Settings saved on exit are written before the window may close.
     m_settings->SaveOnExit();
-    // 2.
+    // With TrayCloseToTrayIcon closing hides the window behind the tray icon, unless the program really ends.
     auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon);
     if (TrayCloseToTrayIcon && tray && m_owner) {
         if (m_reallyClose) {
@@ -818,7 +819,7 @@ bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // 3. Filters installed before this one, and the window itself, see the event next.
+    // Filters installed before this one, and the window itself, see the event next.
     return QObject::eventFilter(watched, event);
 }
 
@@ -826,42 +827,39 @@ bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
 
 void TKVTProgObj::DetectStartLanguage()
 {
-    // 1.
+    // A language chosen earlier in the program's language file wins.
     std::string code = ReadConfigValue(m_progName, kLanguageFileName, "lang", true);
     std::string fallback;
-    // 2.
+    // Without one the system's language and its fallback decide.
     if (code.empty()) {
         const TSystemLanguage system = SystemLanguage();
         code = system.Id;
         fallback = system.Fallback;
     }
-    // 3. and 4.
+    // Both codes are searched as lower-case words between blanks.
     const std::string text = AsciiLowerCase(" " + LanguagePart(code) + " " + LanguagePart(fallback) + " ");
-    // 5.
+    // The last listed language the program offers wins; English when none matches.
     LanguageId id = kLanguageIdEN;
     for (const TLanguageCode& entry : kStartLanguageCodes)
         if (text.find(entry.Code) != std::string::npos && m_languages.Contains(entry.Member))
             id = LanguageToLanguageId(entry.Member);
-    // 6.
     SetProgLanguage(id);
 }
 
 void TKVTProgObj::SetProgLanguage(LanguageId language)
 {
-    // 1.
     m_language = language;
-    // 2.
+    // The settings object and its registered controls follow the language.
     m_settings->SetLinkQuery(GetLinkQuery("w"), "kovaldtsoft");
     m_settings->SetLanguage(language);
     m_settings->ApplyLanguageToControls(language);
     m_settings->ProgURLRef = GetLinkQuery("e");
-    // 3.
+    // So does the information dialog.
     m_infoDialog->SetLanguage(language);
     m_infoDialog->ProgURLRef = GetLinkQuery("h");
-    // 4.
+    // Only a program with a German name changes its title with the language.
     if (!ProgNameDE.empty())
         ApplyProgTitle();
-    // 5. to 7.
     // The whole application takes the language's direction, not only the main window: the style
     // aligns menu item texts and new windows by the application's direction.
     // A batch run has only the core application object, which has no direction.
@@ -876,7 +874,7 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     for (const QPointer<QLabel>& label : m_donateLabels)
         if (label)
             label->setText(donation);
-    // 8.
+    // The tray icon's tip and menu follow too.
     if (auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon)) {
         tray->setToolTip(QString::fromStdString(ProgTitle()));
         if (QMenu* menu = tray->contextMenu())
@@ -975,31 +973,31 @@ namespace {
 
 void TKVTProgObj::OpenWebLink(const std::string& address, const std::string& source)
 {
-    // 1.
+    // The query names where the link was clicked.
     const std::string query = source.empty() ? std::string() : GetLinkQuery(source);
-    // 2. Menu captions carry accelerator marks.
+    // Menu captions carry accelerator marks.
     std::string link;
     for (const char c : address)
         if (c != '&')
             link += c;
     if (link.empty())
         return;
-    // 3.
+    // An address without a scheme is a web address.
     if (StartsWith(link, "www.") || StartsWith(link, "de.") || StartsWith(link, "en.") || StartsWith(link, "es.")
         || StartsWith(link, "fr."))
         link = "http://" + link;
     else if (!StartsWith(link, "http://") && !StartsWith(link, "https://"))
         link = "http://www." + link;
-    // 4. A caption's description is not part of the address.
+    // A caption's description is not part of the address.
     if (const size_t dash = link.find(" - "); dash != std::string::npos)
         link.erase(dash);
-    // 5.
+    // Only the maker's own pages get the query, and not when the address names a place in a page.
     if (AsciiLowerCase(link).find(kMakerSiteWord) != std::string::npos && link.find('#') == std::string::npos)
         link += query;
-    // 6. A bare domain gets its slash before the query.
+    // A bare domain gets its slash before the query.
     for (const std::string_view domain : { ".de", ".com", ".invalid" })
         ReplaceAll(link, std::string(domain) + "&", std::string(domain) + "/&");
-    // 7. No browser is no error worth reporting.
+    // No browser is no error worth reporting.
     const QString url = QString::fromStdString(link);
     if (WebLinkOpener)
         WebLinkOpener(url);
@@ -1059,7 +1057,7 @@ void TKVTProgObj::BuildMainMenu()
     QMenuBar* bar = MainMenu();
     if (!bar)
         return;
-    // 1.
+    // The settings menu, with one item per custom settings page and per fixed page switched on.
     if (MenuSettings) {
         auto* menu = m_owner->findChild<QMenu*>(QStringLiteral("m_settings"));
         const bool created = menu == nullptr;
@@ -1115,7 +1113,7 @@ void TKVTProgObj::BuildMainMenu()
         if (created)
             bar->addMenu(menu);
     }
-    // 2.
+    // The menu of the maker's other programs.
     if (MenuSoftware && !m_owner->findChild<QObject*>(QStringLiteral("m_software"))) {
         auto* menu = new QMenu(bar);
         menu->setObjectName(QStringLiteral("m_software"));
@@ -1131,7 +1129,7 @@ void TKVTProgObj::BuildMainMenu()
         }
         bar->addMenu(menu);
     }
-    // 3.
+    // The information menu.
     if (MenuInfo && !m_owner->findChild<QObject*>(QStringLiteral("m_info"))) {
         auto* menu = new QMenu(bar);
         menu->setObjectName(QStringLiteral("m_info"));
@@ -1229,7 +1227,7 @@ void TKVTProgObj::ApplyMenuCaptions()
         = { { 1, 713 }, { 2, 714 }, { 3, 715 }, { 4, 716 }, { 10, 718 }, { 0, 719 }, { 6, 720 } };
     for (int32_t i = 0; i < 7; ++i)
         setItem(QStringLiteral("m_info%1").arg(7 + i), link(kInfoLinks[i].first, kInfoLinks[i].second));
-    // 6.
+    // The custom settings pages' items.
     for (int32_t i = 0; i < m_settings->CustomTabCount(); ++i)
         setItem(QStringLiteral("m_settings_tab%1").arg(i), text(m_settings->CustomTabs[size_t(i)].MenuCaptionSprId));
 }

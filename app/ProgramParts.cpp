@@ -156,12 +156,13 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
     };
     const bool lineBreaksGiven = given("lb") || given("lb-read");
     const bool encodingGiven = given("enc") || given("enc-read") || given("bom");
-    // 1.
+    // A conversion tab is switched on when no settings file is given or when a keyword of the tab is;
+    // otherwise it keeps the state the settings file gave it.
     if (!fromFile || lineBreaksGiven)
         options.SetTabActive(kSCTabLineBreaks, true);
     if (!fromFile || encodingGiven)
         options.SetTabActive(kSCTabEncoding, true);
-    // 2.
+    // An empty list or no active tab leaves nothing to convert.
     if (parts.List.GetItemCount() == 0 || options.GetTabActiveCount() == 0)
         return;
     const auto set = [&](const char* key, int32_t controlId, const char* fallback, bool bom) {
@@ -183,7 +184,7 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
     if (encApplies && NameToCodePage(keyValues.GetValue("enc", "keep")) == cpUTF8Bom
         && !(given("bom") && BatchBomWord(keyValues.GetValue("bom", "keep")) == "no"))
         (void)options.SetControlValueByText(kSCByteOrderMark, "yes", false);
-    // 3.
+    // Every file that failed or could not be opened is reported.
     const TConversionRunResult result = convert();
     for (const TFailedItem& failed : result.Failed)
         program.ReportBatchMessage(failed.Path + ": " + parts.List.GetStatusText(failed.Status)

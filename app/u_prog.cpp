@@ -288,10 +288,10 @@ bool Tprog::FormCreate()
 
 bool Tprog::FormCreate(const TStrArray& parameters)
 {
-    // 1.
+    // The converter and the item converter that the runs share.
     m_converter = std::make_unique<TRewriterObj>();
     m_itemConverter = std::make_unique<TRewriterItemConverter>(*m_converter);
-    // 2. The list as every run of the program has it, then what only the window asks of it.
+    // The list as every run of the program has it, then what only the window asks of it.
     SetUpProgramFileList(*lv_files);
     lv_files->SearchProgressFactory = [this]() -> std::unique_ptr<TFileSearchProgress> {
         return std::make_unique<TFileSearchProgressAdapter>(this);
@@ -305,7 +305,7 @@ bool Tprog::FormCreate(const TStrArray& parameters)
         std::string target;
         content = SSC->GetOutputFileName(fileName, target, false) ? target : SprText(7);
     };
-    // 3. to 10. The panels show their models' changes; the program object learns of the parts as in
+    // The panels show their models' changes; the program object learns of the parts as in
     // a batch run.
     SC->OnTabActivationChange = [this](QWidget*, int32_t, bool) { ApplyConverterSettings(); };
     SSC->OnChange = [this](QWidget*) { lv_files->viewport()->update(); };
@@ -321,9 +321,8 @@ bool Tprog::FormCreate(const TStrArray& parameters)
     m_scAdapter = std::make_unique<TSettingsContainerAdapter>(*SC);
     SetUpProgramParts(
         Parts(), { *m_scAdapter, *m_listAdapter, *m_sscAdapter }, [] { return ConvertFileList(false, false, true); });
-    // 11.
     const bool goOn = SP->StartProgram(parameters);
-    // 12. The File menu leads the menu bar, before the program object's menus.
+    // The File menu leads the menu bar, before the program object's menus.
     if (goOn) {
         QMenuBar* bar = menuBar();
         bar->insertMenu(bar->actions().isEmpty() ? nullptr : bar->actions().constFirst(), m_file);
@@ -405,17 +404,17 @@ void Tprog::bt_convertClick()
 {
     if (m_running)
         return;
-    // 1.
+    // An empty list is no run.
     if (lv_files->GetItemCount() == 0) {
         ShowMessageDialog(SprText(1), SprText(803), "OK");
         return;
     }
-    // 2.
+    // Nor is one with every conversion tab switched off.
     if (SC->GetTabActiveCount() == 0) {
         ShowMessageDialog(SprText(1), SprText(804) + "\r\n\r\n" + SprText(805), "OK");
         return;
     }
-    // 3.
+    // With some rows selected the user chooses between those rows and the whole list.
     const int32_t selected = lv_files->GetSelectedRowCount();
     const int32_t count = lv_files->GetItemCount();
     if (selected > 0 && selected < count) {
@@ -440,7 +439,7 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     SetCommandsEnabled(false);
     const int32_t count = lv_files->GetItemCount();
     const int32_t m = selectedOnly ? lv_files->GetSelectedRowCount() : count;
-    // 2. The dialog is freed however the run ends.
+    // The dialog is freed however the run ends.
     std::unique_ptr<TFileProcessProgressObjSpr> dialog;
     std::unique_ptr<TProgressDialogAdapter> progress;
     if (showProgress) {
@@ -449,13 +448,13 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
         dialog->Show();
         progress = std::make_unique<TProgressDialogAdapter>(*dialog);
     }
-    // 3. The result opens through the desktop's own handler for its type, never through a shell.
+    // The result opens through the desktop's own handler for its type, never through a shell.
     TItemConverter& converter = ItemConverter ? *ItemConverter : *m_itemConverter;
     m_lastRun = RunProgramConversion(Parts(), converter, progress.get(), selectedOnly, batch,
         [](const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); });
     progress.reset();
     dialog.reset();
-    // 7.
+    // The list shows the new states and the commands come back.
     lv_files->viewport()->update();
     SetCommandsEnabled(true);
     m_running = false;

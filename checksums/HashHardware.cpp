@@ -33,7 +33,7 @@ namespace {
         bool bmi2 = false;
     };
 
-    TCpuFeatures detectFeatures()
+    TCpuFeatures DetectFeatures()
     {
         TCpuFeatures features;
         unsigned a = 0, b = 0, c = 0, d = 0;
@@ -49,9 +49,9 @@ namespace {
         return features;
     }
 
-    const TCpuFeatures& cpuFeatures()
+    const TCpuFeatures& CpuFeatures()
     {
-        static const TCpuFeatures features = detectFeatures();
+        static const TCpuFeatures features = DetectFeatures();
         return features;
     }
 #endif
@@ -59,7 +59,7 @@ namespace {
     constexpr uint64_t kPolynomial = 0x104C11DB7ULL;
 
     // x^n modulo the CRC-32 polynomial, most significant coefficient in bit 31.
-    constexpr uint32_t xPowerMod(unsigned n)
+    constexpr uint32_t XPowerMod(unsigned n)
     {
         uint64_t r = 1;
         for (unsigned i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ namespace {
         return uint32_t(r);
     }
 
-    constexpr uint64_t reflect32(uint32_t v)
+    constexpr uint64_t Reflect32(uint32_t v)
     {
         uint64_t r = 0;
         for (int i = 0; i < 32; ++i)
@@ -81,7 +81,7 @@ namespace {
 
     // Reflected constants: a product of a reflected lane with rev32(k) << 1 is the product times x^32,
     // so the exponents are taken 32 lower; the low lane carries the message's higher coefficients.
-    constexpr uint64_t reflectedConstant(unsigned n) { return reflect32(xPowerMod(n - 32)) << 1; }
+    constexpr uint64_t reflectedConstant(unsigned n) { return Reflect32(XPowerMod(n - 32)) << 1; }
 
     struct TFoldConstants
     {
@@ -89,8 +89,8 @@ namespace {
         uint64_t reflected512[2] = { reflectedConstant(512 + 64), reflectedConstant(512) };
         uint64_t reflected128[2] = { reflectedConstant(128 + 64), reflectedConstant(128) };
         // Normal: lane 0 multiplies the low lane (x^D), lane 1 the high lane (x^(D+64)).
-        uint64_t normal512[2] = { xPowerMod(512), xPowerMod(512 + 64) };
-        uint64_t normal128[2] = { xPowerMod(128), xPowerMod(128 + 64) };
+        uint64_t normal512[2] = { XPowerMod(512), XPowerMod(512 + 64) };
+        uint64_t normal128[2] = { XPowerMod(128), XPowerMod(128 + 64) };
     };
 
     constexpr TFoldConstants kFold {};
@@ -104,7 +104,7 @@ namespace {
 bool HashHardwareAvailableSHA()
 {
 #if RS_HASH_X86
-    return cpuFeatures().sha;
+    return CpuFeatures().sha;
 #else
     return false;
 #endif
@@ -113,7 +113,7 @@ bool HashHardwareAvailableSHA()
 bool HashHardwareAvailableCLMUL()
 {
 #if RS_HASH_X86
-    return cpuFeatures().clmul;
+    return CpuFeatures().clmul;
 #else
     return false;
 #endif
@@ -122,7 +122,7 @@ bool HashHardwareAvailableCLMUL()
 bool UseHardwareSHA()
 {
 #if RS_HASH_X86
-    return cpuFeatures().sha && HashHardwareEnabled();
+    return CpuFeatures().sha && HashHardwareEnabled();
 #else
     return false;
 #endif
@@ -131,7 +131,7 @@ bool UseHardwareSHA()
 bool UseHardwareBMI2()
 {
 #if RS_HASH_X86
-    return cpuFeatures().bmi2 && HashHardwareEnabled();
+    return CpuFeatures().bmi2 && HashHardwareEnabled();
 #else
     return false;
 #endif
@@ -140,7 +140,7 @@ bool UseHardwareBMI2()
 bool UseHardwareCLMUL()
 {
 #if RS_HASH_X86
-    return cpuFeatures().clmul && HashHardwareEnabled();
+    return CpuFeatures().clmul && HashHardwareEnabled();
 #else
     return false;
 #endif
@@ -262,31 +262,31 @@ __attribute__((target("sha,sse4.1,ssse3"))) void SHA1BlocksHardware(uint32_t* st
 
 namespace {
 
-    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i fold(__m128i acc, __m128i constants, __m128i next)
+    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i Fold(__m128i acc, __m128i constants, __m128i next)
     {
         const __m128i low = _mm_clmulepi64_si128(acc, constants, 0x00);
         const __m128i high = _mm_clmulepi64_si128(acc, constants, 0x11);
         return _mm_xor_si128(_mm_xor_si128(low, high), next);
     }
 
-    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i loadReflected(const uint8_t* p)
+    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i LoadReflected(const uint8_t* p)
     {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     }
 
-    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i byteReverse()
+    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i ByteReverse()
     {
         return _mm_set_epi64x(0x0001020304050607ULL, 0x08090a0b0c0d0e0fULL);
     }
 
     // Bytes are reversed on loading, so that the first message byte is the most significant.
-    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i loadNormal(const uint8_t* p)
+    __attribute__((target("pclmul,sse4.1,ssse3"))) inline __m128i LoadNormal(const uint8_t* p)
     {
-        return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), byteReverse());
+        return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ByteReverse());
     }
 
     // The 128-bit value folded from both pieces of input goes through the reflected register bit by bit.
-    uint32_t finishReflected(const uint8_t* bytes)
+    uint32_t FinishReflected(const uint8_t* bytes)
     {
         uint32_t reg = 0;
         for (int i = 0; i < 16; ++i) {
@@ -297,7 +297,7 @@ namespace {
         return reg;
     }
 
-    uint32_t finishNormal(const uint8_t* bytes)
+    uint32_t FinishNormal(const uint8_t* bytes)
     {
         uint32_t reg = 0;
         for (int i = 0; i < 16; ++i) {
@@ -327,17 +327,17 @@ namespace {
         length -= 64;
         const __m128i k512 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(constants512));
         for (; length >= 64; length -= 64, data += 64) {
-            x0 = fold(x0, k512, load(data));
-            x1 = fold(x1, k512, load(data + 16));
-            x2 = fold(x2, k512, load(data + 32));
-            x3 = fold(x3, k512, load(data + 48));
+            x0 = Fold(x0, k512, load(data));
+            x1 = Fold(x1, k512, load(data + 16));
+            x2 = Fold(x2, k512, load(data + 32));
+            x3 = Fold(x3, k512, load(data + 48));
         }
         const __m128i k128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(constants128));
-        x0 = fold(x0, k128, x1);
-        x0 = fold(x0, k128, x2);
-        x0 = fold(x0, k128, x3);
+        x0 = Fold(x0, k128, x1);
+        x0 = Fold(x0, k128, x2);
+        x0 = Fold(x0, k128, x3);
         for (; length >= 16; length -= 16, data += 16)
-            x0 = fold(x0, k128, load(data));
+            x0 = Fold(x0, k128, load(data));
         return x0;
     }
 
@@ -346,21 +346,21 @@ namespace {
 __attribute__((target("pclmul,sse4.1,ssse3"))) uint32_t CRC32FoldReflected(
     uint32_t reg, const uint8_t* data, size_t length)
 {
-    const __m128i first = _mm_xor_si128(loadReflected(data), _mm_cvtsi32_si128(int(reg)));
-    const __m128i x0 = FoldToOne(first, data, length, loadReflected, kFold.reflected512, kFold.reflected128);
+    const __m128i first = _mm_xor_si128(LoadReflected(data), _mm_cvtsi32_si128(int(reg)));
+    const __m128i x0 = FoldToOne(first, data, length, LoadReflected, kFold.reflected512, kFold.reflected128);
     alignas(16) uint8_t bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), x0);
-    return finishReflected(bytes);
+    return FinishReflected(bytes);
 }
 
 __attribute__((target("pclmul,sse4.1,ssse3"))) uint32_t CRC32FoldNormal(
     uint32_t reg, const uint8_t* data, size_t length)
 {
-    const __m128i first = _mm_xor_si128(loadNormal(data), _mm_set_epi32(int(reg), 0, 0, 0));
-    const __m128i x0 = FoldToOne(first, data, length, loadNormal, kFold.normal512, kFold.normal128);
+    const __m128i first = _mm_xor_si128(LoadNormal(data), _mm_set_epi32(int(reg), 0, 0, 0));
+    const __m128i x0 = FoldToOne(first, data, length, LoadNormal, kFold.normal512, kFold.normal128);
     alignas(16) uint8_t bytes[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(x0, byteReverse()));
-    return finishNormal(bytes);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(x0, ByteReverse()));
+    return FinishNormal(bytes);
 }
 
 #else

@@ -44,7 +44,7 @@ IHashValue THashResult::CreateFromUInt64(uint64_t value)
 
 namespace {
 
-    uint64_t readBigEndian(const TBytes& bytes, size_t length)
+    uint64_t ReadBigEndian(const TBytes& bytes, size_t length)
     {
         if (bytes.size() != length)
             return 0;
@@ -56,11 +56,11 @@ namespace {
 
 } // namespace
 
-uint8_t THashResult::AsUInt8() const { return uint8_t(readBigEndian(m_bytes, 1)); }
-uint16_t THashResult::AsUInt16() const { return uint16_t(readBigEndian(m_bytes, 2)); }
-uint32_t THashResult::AsUInt32() const { return uint32_t(readBigEndian(m_bytes, 4)); }
+uint8_t THashResult::AsUInt8() const { return uint8_t(ReadBigEndian(m_bytes, 1)); }
+uint16_t THashResult::AsUInt16() const { return uint16_t(ReadBigEndian(m_bytes, 2)); }
+uint32_t THashResult::AsUInt32() const { return uint32_t(ReadBigEndian(m_bytes, 4)); }
 int32_t THashResult::AsInt32() const { return static_cast<int32_t>(AsUInt32()); }
-uint64_t THashResult::AsUInt64() const { return readBigEndian(m_bytes, 8); }
+uint64_t THashResult::AsUInt64() const { return ReadBigEndian(m_bytes, 8); }
 std::string THashResult::ToHex(bool grouped) const { return BytesToHexText(m_bytes, grouped); }
 std::string THashResult::ToHex() const { return BytesToPlainHex(m_bytes); }
 
@@ -72,7 +72,7 @@ bool THashResult::IsEqual(const IHashValue& other) const
 
 namespace {
 
-    std::string base64(std::string_view bytes)
+    std::string Base64(std::string_view bytes)
     {
         static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::string out;
@@ -106,7 +106,7 @@ namespace {
 int32_t THashResult::HashCode() const
 {
     // Base64 gives only ASCII, so upper-casing it byte by byte is its UTF-8 upper case.
-    std::string text = base64(BytesToText(m_bytes, hteUTF8));
+    std::string text = Base64(BytesToText(m_bytes, hteUTF8));
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
@@ -293,7 +293,7 @@ void ByteSwapCopy64(const void* source, size_t sourceIndex, void* dest, size_t d
 
 namespace {
 
-    void plainCopy(const void* source, size_t sourceIndex, void* dest, size_t destIndex, size_t count)
+    void PlainCopy(const void* source, size_t sourceIndex, void* dest, size_t destIndex, size_t count)
     {
         if (count > 0)
             std::memmove(
@@ -307,7 +307,7 @@ void BigEndianCopy32(const void* source, size_t sourceIndex, void* dest, size_t 
     if (HostIsLittleEndian)
         ByteSwapCopy32(source, sourceIndex, dest, destIndex, count);
     else
-        plainCopy(source, sourceIndex, dest, destIndex, count);
+        PlainCopy(source, sourceIndex, dest, destIndex, count);
 }
 
 void BigEndianCopy64(const void* source, size_t sourceIndex, void* dest, size_t destIndex, size_t count)
@@ -315,13 +315,13 @@ void BigEndianCopy64(const void* source, size_t sourceIndex, void* dest, size_t 
     if (HostIsLittleEndian)
         ByteSwapCopy64(source, sourceIndex, dest, destIndex, count);
     else
-        plainCopy(source, sourceIndex, dest, destIndex, count);
+        PlainCopy(source, sourceIndex, dest, destIndex, count);
 }
 
 void LittleEndianCopy32(const void* source, size_t sourceIndex, void* dest, size_t destIndex, size_t count)
 {
     if (HostIsLittleEndian)
-        plainCopy(source, sourceIndex, dest, destIndex, count);
+        PlainCopy(source, sourceIndex, dest, destIndex, count);
     else
         ByteSwapCopy32(source, sourceIndex, dest, destIndex, count);
 }
@@ -329,7 +329,7 @@ void LittleEndianCopy32(const void* source, size_t sourceIndex, void* dest, size
 void LittleEndianCopy64(const void* source, size_t sourceIndex, void* dest, size_t destIndex, size_t count)
 {
     if (HostIsLittleEndian)
-        plainCopy(source, sourceIndex, dest, destIndex, count);
+        PlainCopy(source, sourceIndex, dest, destIndex, count);
     else
         ByteSwapCopy64(source, sourceIndex, dest, destIndex, count);
 }

@@ -64,7 +64,7 @@ uint64_t Reflect(uint64_t value, int32_t bits)
 
 namespace {
 
-    int32_t crcHashSize(int32_t width)
+    int32_t CrcHashSize(int32_t width)
     {
         if (width < 3 || width > 64)
             throw std::logic_error("CRC WIDTH MUST BE 3 TO 64");
@@ -83,7 +83,7 @@ namespace {
 
 THashCRC::THashCRC(int32_t width, uint64_t polynomial, uint64_t init, bool refIn, bool refOut, uint64_t xorOut,
     uint64_t checkValue, bool reverseResult)
-    : THashBase(crcHashSize(width), 1)
+    : THashBase(CrcHashSize(width), 1)
     , Width(width)
     , Polynomial(polynomial)
     , Init(init)
@@ -195,14 +195,14 @@ THashLibUInt32Array BuildCRC32Tables(uint32_t reflectedPolynomial)
 
 namespace {
 
-    const uint32_t* pkzipTables()
+    const uint32_t* PkzipTables()
     {
         static const THashLibUInt32Array tables = BuildCRC32Tables(0xEDB88320);
         return tables.data();
     }
 
     // Built before main, so that no reader thread ever waits on the first use.
-    [[maybe_unused]] const uint32_t* const g_pkzipTablesAtStart = pkzipTables();
+    [[maybe_unused]] const uint32_t* const g_pkzipTablesAtStart = PkzipTables();
 
 } // namespace
 
@@ -243,7 +243,7 @@ void THashCRC32_PKZIP::Update(const uint8_t* data, size_t index, size_t count)
         index += length;
         count -= length;
     }
-    UpdateWithTables(data, index, count, pkzipTables());
+    UpdateWithTables(data, index, count, PkzipTables());
 }
 
 IHashValue THashCRC32_PKZIP_REVERSED::Complete()

@@ -44,7 +44,7 @@ namespace {
         }
     };
 
-    const TGostTables& gostTables()
+    const TGostTables& GostTables()
     {
         static const TGostTables tables;
         return tables;
@@ -53,7 +53,7 @@ namespace {
     // ---- Whirlpool tables ----
 
     // The S-box of the final version, built from its mini-boxes E, E^-1 and R.
-    constexpr std::array<uint8_t, 256> whirlpoolSBox()
+    constexpr std::array<uint8_t, 256> WhirlpoolSBox()
     {
         constexpr uint8_t e[16] = { 0x1, 0xB, 0x9, 0xC, 0xD, 0x6, 0xF, 0x3, 0xE, 0x8, 0x7, 0x4, 0xA, 0x2, 0x5, 0x0 };
         constexpr uint8_t r[16] = { 0x7, 0xC, 0xB, 0xD, 0xE, 0x4, 0x9, 0xF, 0x6, 0x3, 0x8, 0xA, 0x2, 0x5, 0x1, 0x0 };
@@ -70,12 +70,12 @@ namespace {
         return s;
     }
 
-    constexpr std::array<uint8_t, 256> kWhirlpoolSBox = whirlpoolSBox();
+    constexpr std::array<uint8_t, 256> kWhirlpoolSBox = WhirlpoolSBox();
     static_assert(kWhirlpoolSBox[0] == 0x18 && kWhirlpoolSBox[1] == 0x23 && kWhirlpoolSBox[2] == 0xC6
         && kWhirlpoolSBox[3] == 0xE8);
 
     // Multiplication in GF(2^8) reduced by x^8 + x^4 + x^3 + x^2 + 1 (0x11D).
-    constexpr uint8_t gfMultiply(uint8_t a, uint8_t b)
+    constexpr uint8_t GfMultiply(uint8_t a, uint8_t b)
     {
         uint32_t product = 0;
         uint32_t x = a;
@@ -101,7 +101,7 @@ namespace {
             for (int x = 0; x < 256; ++x) {
                 uint64_t word = 0;
                 for (int k = 0; k < 8; ++k)
-                    word = (word << 8) | gfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
+                    word = (word << 8) | GfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
                 for (int k = 0; k < 8; ++k)
                     C[k][size_t(x)] = std::rotr(word, 8 * k);
             }
@@ -112,20 +112,20 @@ namespace {
         }
     };
 
-    const TWhirlpoolTables& whirlpoolTables()
+    const TWhirlpoolTables& WhirlpoolTables()
     {
         static const TWhirlpoolTables tables;
         return tables;
     }
 
     // Built before main in this order, so that no reader thread ever waits on a first use.
-    [[maybe_unused]] const TGostTables& g_gostAtStart = gostTables();
-    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = whirlpoolTables();
+    [[maybe_unused]] const TGostTables& g_gostAtStart = GostTables();
+    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = WhirlpoolTables();
 
     // ---- GOST step function ----
 
     // GOST 28147-89 encryption of one 64-bit block (low word first) under eight key words.
-    inline void gostEncrypt(const uint32_t* key, uint32_t low, uint32_t high, uint32_t* out, const TGostTables& t)
+    inline void GostEncrypt(const uint32_t* key, uint32_t low, uint32_t high, uint32_t* out, const TGostTables& t)
     {
         const uint32_t* t0 = t.T[0].data();
         const uint32_t* t1 = t.T[1].data();
@@ -149,7 +149,7 @@ namespace {
     }
 
     // The transformation A: (y4, y3, y2, y1) to (y1 ^ y2, y4, y3, y2), 64-bit parts, y1 the lowest.
-    inline void gostA(uint32_t* y)
+    inline void GostA(uint32_t* y)
     {
         const uint32_t low = y[0] ^ y[2];
         const uint32_t high = y[1] ^ y[3];
@@ -164,7 +164,7 @@ namespace {
     }
 
     // The key byte 4m + i is byte m + 8i of W.
-    inline void gostP(const uint32_t* w, uint32_t* key)
+    inline void GostP(const uint32_t* w, uint32_t* key)
     {
         for (int m = 0; m < 8; ++m) {
             uint32_t k = 0;
@@ -179,27 +179,27 @@ namespace {
     // The step function: H := psi^61(H ^ psi(M ^ psi^12(S))), where S is H encrypted part by part
     // under the four keys made from H and M. psi shifts the sixteen 16-bit words down by one and puts
     // y1 ^ y2 ^ y3 ^ y4 ^ y13 ^ y16 on top; a sliding window makes each psi five XORs.
-    void gostStep(uint32_t* h, const uint32_t* m)
+    void GostStep(uint32_t* h, const uint32_t* m)
     {
         static constexpr uint32_t kC3[8]
             = { 0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff, 0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff };
-        const TGostTables& tables = gostTables();
+        const TGostTables& tables = GostTables();
         uint32_t u[8], v[8], w[8], key[8], s[8];
         std::memcpy(u, h, sizeof u);
         std::memcpy(v, m, sizeof v);
         for (int j = 0; j < 4; ++j) {
             if (j > 0) {
-                gostA(u);
+                GostA(u);
                 if (j == 2)
                     for (int i = 0; i < 8; ++i)
                         u[i] ^= kC3[i];
-                gostA(v);
-                gostA(v);
+                GostA(v);
+                GostA(v);
             }
             for (int i = 0; i < 8; ++i)
                 w[i] = u[i] ^ v[i];
-            gostP(w, key);
-            gostEncrypt(key, h[2 * j], h[2 * j + 1], s + 2 * j, tables);
+            GostP(w, key);
+            GostEncrypt(key, h[2 * j], h[2 * j + 1], s + 2 * j, tables);
         }
 
         uint16_t y[16 + 74];
@@ -255,7 +255,7 @@ void THashGost::ProcessBlock(const uint8_t* data, int32_t, size_t index)
         Sum[size_t(i)] = uint32_t(carry);
         carry >>= 32;
     }
-    gostStep(State.data(), m);
+    GostStep(State.data(), m);
     std::memset(m, 0, sizeof m);
 }
 
@@ -267,9 +267,9 @@ void THashGost::Pad()
         Update(zeros, 0, size_t(32 - Buffer.Pos));
     }
     const uint32_t length[8] = { uint32_t(bits), uint32_t(bits >> 32), 0, 0, 0, 0, 0, 0 };
-    gostStep(State.data(), length);
+    GostStep(State.data(), length);
     const THashLibUInt32Array sum = Sum;
-    gostStep(State.data(), sum.data());
+    GostStep(State.data(), sum.data());
 }
 
 TBytes THashGost::GetDigestBytes()
@@ -309,7 +309,7 @@ void THashWhirlPool::Reset()
 
 void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
-    const TWhirlpoolTables& t = whirlpoolTables();
+    const TWhirlpoolTables& t = WhirlpoolTables();
     const uint64_t* c0 = t.C[0].data();
     const uint64_t* c1 = t.C[1].data();
     const uint64_t* c2 = t.C[2].data();

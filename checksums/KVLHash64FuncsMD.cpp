@@ -132,7 +132,7 @@ namespace {
 
     // One 64-byte block into the four state words. Inlined into the loop over whole blocks, the state
     // stays in registers from block to block.
-    inline void md5Compress(uint32_t& sa, uint32_t& sb, uint32_t& sc, uint32_t& sd, const uint8_t* block, uint32_t* x)
+    inline void Md5Compress(uint32_t& sa, uint32_t& sb, uint32_t& sc, uint32_t& sd, const uint8_t* block, uint32_t* x)
     {
         if (HostIsLittleEndian)
             std::memcpy(x, block, 64);
@@ -238,7 +238,7 @@ namespace {
 void THashMD5::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
     uint32_t x[16];
-    md5Compress(State[0], State[1], State[2], State[3], data + index, x);
+    Md5Compress(State[0], State[1], State[2], State[3], data + index, x);
     std::memset(x, 0, sizeof x);
 }
 
@@ -247,7 +247,7 @@ void THashMD5::ProcessBlocks(const uint8_t* data, size_t count)
     uint32_t x[16];
     uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
     for (size_t i = 0; i < count; ++i)
-        md5Compress(a, b, c, d, data + i * 64, x);
+        Md5Compress(a, b, c, d, data + i * 64, x);
     State[0] = a;
     State[1] = b;
     State[2] = c;

@@ -15,7 +15,7 @@ namespace rs {
 namespace {
 
     // The padding of the 64-byte-block family: 0x80, zeros up to 56 modulo 64, the bit count big-endian.
-    void padBigEndian64(TBlockHash& hash, uint64_t processed, int32_t pos)
+    void PadBigEndian64(TBlockHash& hash, uint64_t processed, int32_t pos)
     {
         const uint64_t bits = processed * 8;
         const size_t padding = pos < 56 ? size_t(56 - pos) : size_t(120 - pos);
@@ -26,7 +26,7 @@ namespace {
         hash.Update(tail, 0, padding + 8);
     }
 
-    TBytes bigEndianWords32(const uint32_t* words, size_t byteCount)
+    TBytes BigEndianWords32(const uint32_t* words, size_t byteCount)
     {
         TBytes bytes(byteCount);
         uint8_t full[64];
@@ -35,7 +35,7 @@ namespace {
         return bytes;
     }
 
-    TBytes bigEndianWords64(const uint64_t* words, size_t byteCount)
+    TBytes BigEndianWords64(const uint64_t* words, size_t byteCount)
     {
         TBytes bytes(byteCount);
         uint8_t full[64];
@@ -63,9 +63,9 @@ void THashSHA0::Reset()
     TBlockHash::Reset();
 }
 
-void THashSHA0::Pad() { padBigEndian64(*this, ProcessedBytes, Buffer.Pos); }
+void THashSHA0::Pad() { PadBigEndian64(*this, ProcessedBytes, Buffer.Pos); }
 
-TBytes THashSHA0::GetDigestBytes() { return bigEndianWords32(State.data(), 20); }
+TBytes THashSHA0::GetDigestBytes() { return BigEndianWords32(State.data(), 20); }
 
 void THashSHA0::ExpandMessage(uint32_t* w)
 {
@@ -175,7 +175,7 @@ THashSHA2_256Base::THashSHA2_256Base(int32_t hashSize)
     , State(8, 0)
 { }
 
-void THashSHA2_256Base::Pad() { padBigEndian64(*this, ProcessedBytes, Buffer.Pos); }
+void THashSHA2_256Base::Pad() { PadBigEndian64(*this, ProcessedBytes, Buffer.Pos); }
 
 void THashSHA2_256Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
@@ -240,7 +240,7 @@ void THashSHA2_224::Reset()
     TBlockHash::Reset();
 }
 
-TBytes THashSHA2_224::GetDigestBytes() { return bigEndianWords32(State.data(), 28); }
+TBytes THashSHA2_224::GetDigestBytes() { return BigEndianWords32(State.data(), 28); }
 
 THashSHA2_256::THashSHA2_256()
     : THashSHA2_256Base(32)
@@ -254,7 +254,7 @@ void THashSHA2_256::Reset()
     TBlockHash::Reset();
 }
 
-TBytes THashSHA2_256::GetDigestBytes() { return bigEndianWords32(State.data(), 32); }
+TBytes THashSHA2_256::GetDigestBytes() { return BigEndianWords32(State.data(), 32); }
 
 // ---- SHA-384 and SHA-512 ----
 
@@ -348,7 +348,7 @@ void THashSHA2_512Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 
 namespace {
 
-    void sha512Blocks(uint64_t* state, const uint8_t* data, size_t count, uint64_t* w)
+    void Sha512Blocks(uint64_t* state, const uint8_t* data, size_t count, uint64_t* w)
     {
         for (size_t i = 0; i < count; ++i)
             sha512Compress(state, data + i * 128, w);
@@ -377,7 +377,7 @@ void THashSHA2_512Base::ProcessBlocks(const uint8_t* data, size_t count)
         sha512BlocksBmi2(state, data, count, w);
     else
 #endif
-        sha512Blocks(state, data, count, w);
+        Sha512Blocks(state, data, count, w);
     std::copy(std::begin(state), std::end(state), State.begin());
     std::memset(w, 0, sizeof w);
 }
@@ -394,7 +394,7 @@ void THashSHA2_384::Reset()
     TBlockHash::Reset();
 }
 
-TBytes THashSHA2_384::GetDigestBytes() { return bigEndianWords64(State.data(), 48); }
+TBytes THashSHA2_384::GetDigestBytes() { return BigEndianWords64(State.data(), 48); }
 
 THashSHA2_512::THashSHA2_512()
     : THashSHA2_512Base(64)
@@ -408,6 +408,6 @@ void THashSHA2_512::Reset()
     TBlockHash::Reset();
 }
 
-TBytes THashSHA2_512::GetDigestBytes() { return bigEndianWords64(State.data(), 64); }
+TBytes THashSHA2_512::GetDigestBytes() { return BigEndianWords64(State.data(), 64); }
 
 } // namespace rs

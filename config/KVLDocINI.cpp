@@ -206,10 +206,10 @@ bool TDocINI::LoadFromFile(const std::string& fileName)
 
 bool TDocINI::SaveToFile(const std::string& fileName) const
 {
-    // 1. The folder is created with its missing parents; a folder that cannot be made ends the save.
+    // The folder is created with its missing parents; a folder that cannot be made ends the save.
     if (!CreateParentFolders(fileName))
         return false;
-    // 2. The writer replaces the file only once every byte is on disk, so its result is the save's.
+    // The writer replaces the file only once every byte is on disk, so its result is the save's.
     return WriteTextFile(BuildIniText(), fileName, cpUTF8, kWithoutBom, kReplaceFile);
 }
 
@@ -267,7 +267,7 @@ void TDocINI::AddComment(int32_t row, int32_t column, const std::string& line)
 
 bool TDocINI::ParseIniText(const std::string& text)
 {
-    // 1. A fresh document appends every section it reads, so a name met twice gives two sections;
+    // A fresh document appends every section it reads, so a name met twice gives two sections;
     // a document that had sections before gets same-named sections replaced instead.
     if (text.empty())
         return false;
@@ -279,7 +279,7 @@ bool TDocINI::ParseIniText(const std::string& text)
     int32_t commentRow = 0;
     int32_t commentColumn = 0;
 
-    // 2. Every line on its own, split at the text's own line break.
+    // Every line on its own, split at the text's own line break.
     TStrArray lines;
     SplitAtDetectedLineBreak(lines, text);
     for (const std::string& line : lines) {
@@ -314,7 +314,7 @@ bool TDocINI::ParseIniText(const std::string& text)
             AddComment(commentRow, commentColumn, line);
     }
 
-    // 3. The last section, when it has keys.
+    // The last section, when it has keys.
     if (pairs.Count() > 0)
         SetSectionKeys(currentName, pairs.Items, fresh, names);
     return true;

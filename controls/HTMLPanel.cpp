@@ -89,10 +89,10 @@ namespace {
 
         THTMLLayoutResult Run(std::string_view html)
         {
-            // Step 1: a clean canvas state for every run.
+            // A clean canvas state for every run.
             m_canvas.SetFontStyle(m_style);
             m_canvas.SetFontColor(m_color);
-            // Step 2: geometry.
+            // Geometry.
             m_h = int64_t(m_canvas.TextHeight("Wg")) + m_settings.LineHeight;
             m_x0 = int64_t(m_settings.Padding) + m_settings.PaddingLeft + m_settings.StartX;
             m_r = int64_t(m_settings.Width) - m_settings.Padding - m_settings.PaddingRight;
@@ -100,7 +100,7 @@ namespace {
             m_x = m_x0;
             m_y = int64_t(m_settings.Padding) + m_settings.PaddingTop + m_settings.StartY;
             m_greatestY = m_y;
-            // Step 3: from tag to tag.
+            // From tag to tag.
             size_t p = 0;
             while (p <= html.size()) {
                 const size_t open = html.find('<', p);
@@ -115,7 +115,7 @@ namespace {
                 ApplyTag(html.substr(open, close - open + 1));
                 m_greatestY = std::max(m_greatestY, m_y);
             }
-            // Step 7.
+            // The content ends below the lowest line drawn, padding included.
             m_y = std::max(m_y, m_greatestY);
             m_result.ContentHeight
                 = Clamp32(m_y + m_h + int64_t(m_settings.Padding) + int64_t(m_settings.PaddingBottom));
@@ -464,9 +464,8 @@ namespace {
             const int32_t left = Clamp32(int64_t(m_width) - x - leading - width);
             // A run of right-to-left words reads right to left; a run without such words (an address,
             // a name) keeps its own order, its closing "/" or "." included.
-            const bool rightToLeft = std::any_of(core.begin(), core.end(), [](QChar c) {
-                return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-            });
+            const bool rightToLeft = std::any_of(core.begin(), core.end(),
+                [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; });
             const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip
                 | (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
             m_painter->drawText(QRect(left, y, width, m_metrics.height()), flags, core);

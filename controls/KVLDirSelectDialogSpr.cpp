@@ -1,3 +1,4 @@
+// The folder dialog in the program's language: its captions from the text table.
 #include "controls/KVLDirSelectDialogSpr.h"
 
 #include "localisation/SprResGlobal.h"

@@ -37,18 +37,18 @@ namespace {
 TFontMetricsClass ClassifyFontMetrics(const std::string& fontName)
 {
     TFontMetricsClass result;
-    // 1. The font at size 50, measured on the kind of device it is drawn on.
+    // The font at size 50, measured on the kind of device it is drawn on.
     QFont font(QString::fromStdString(fontName));
     font.setPointSize(kClassifySize);
     const QImage probe(1, 1, QImage::Format_RGB32);
     const QFontMetrics metrics(font, &probe);
-    // 2. The extent of the test letter.
+    // The extent of the test letter.
     const int height = metrics.height();
     const int width = metrics.horizontalAdvance(QLatin1Char('D'));
     if (height <= 0 || width <= 0)
         return result;
 
-    // 3. A black image (a new one holds whatever memory it got) with the letter's box white at
+    // A black image (a new one holds whatever memory it got) with the letter's box white at
     // (0, 0) and the letter drawn black on white at (5, 5); the five-pixel strips at the right and
     // bottom edges stay black.
     QImage image(width + 10, height + 10, QImage::Format_RGB32);
@@ -62,14 +62,14 @@ TFontMetricsClass ClassifyFontMetrics(const std::string& fontName)
         // The text is placed by its baseline, so the letter's top sits at y = 5.
         painter.drawText(5, 5 + metrics.ascent(), QStringLiteral("D"));
     }
-    // 4. Anything not exactly white is ink, anti-aliased grey included; outside counts as ink.
+    // Anything not exactly white is ink, anti-aliased grey included; outside counts as ink.
     const auto isInk = [&image](int x, int y) {
         if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
             return true;
         return (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     };
 
-    // 5. The middle row: ink pixels and ink runs; the column left of the first run is remembered.
+    // The middle row: ink pixels and ink runs; the column left of the first run is remembered.
     int rowRuns = 0;
     int firstX = 0;
     bool inRun = false;
@@ -86,7 +86,7 @@ TFontMetricsClass ClassifyFontMetrics(const std::string& fontName)
         }
         inRun = ink;
     }
-    // 6. That column: ink runs, which meet the serifs above and below the stem.
+    // That column: ink runs, which meet the serifs above and below the stem.
     int columnRuns = 0;
     inRun = false;
     for (int y = 0; y <= height + 10; ++y) {
@@ -96,17 +96,17 @@ TFontMetricsClass ClassifyFontMetrics(const std::string& fontName)
         inRun = ink;
     }
 
-    // 7. Fixed width: "i", "W" and "g" equally wide.
+    // Fixed width: "i", "W" and "g" equally wide.
     const int widthI = metrics.horizontalAdvance(QLatin1Char('i'));
     const int widthW = metrics.horizontalAdvance(QLatin1Char('W'));
     const int widthG = metrics.horizontalAdvance(QLatin1Char('g'));
     result.FixedWidth = widthI == widthW && widthW == widthG;
-    // 8. A plain face crosses stem, bowl and the right strip on the row; more runs mean a
+    // A plain face crosses stem, bowl and the right strip on the row; more runs mean a
     // decorated face whatever the column says.
     result.FontClass = columnRuns < 3 ? kFontClassSansSerif : columnRuns == 3 ? kFontClassSerif : kFontClassOther;
     if (rowRuns > 3)
         result.FontClass = kFontClassOther;
-    // 9. The line weight from the ink on the row.
+    // The line weight from the ink on the row.
     result.LineWeight = result.InkCount < 15 ? kFontWeightThin
         : result.InkCount > 26               ? kFontWeightThick
                                              : kFontWeightAverage;
@@ -367,7 +367,7 @@ bool TFontManager::AnySwitchOff() const
 
 void TFontManager::ApplyFilter()
 {
-    // 1.-5. The text filter on the upper-case names.
+    // The text filter on the upper-case names.
     if (m_filter.empty()) {
         for (TFMFontRec& font : m_fonts)
             font.FilterMatch = true;
@@ -409,7 +409,7 @@ void TFontManager::ApplyFilter()
             }
         }
     }
-    // 6. The switches, which need the fonts' classes: only then is a font measured.
+    // The switches, which need the fonts' classes: only then is a font measured.
     if (AnySwitchOff())
         for (TFMFontRec& font : m_fonts) {
             if (!font.FilterMatch)
@@ -424,7 +424,7 @@ void TFontManager::ApplyFilter()
             const bool widthShown = font.FixedWidth ? m_showWidthFixed : m_showWidthVariable;
             font.FilterMatch = classShown && weightShown && widthShown;
         }
-    // 7.
+    // The visible list follows the new matches.
     RebuildVisibleList();
 }
 

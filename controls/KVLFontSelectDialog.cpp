@@ -97,7 +97,7 @@ bool TFontSelectDialog::Execute()
 
 void TFontSelectDialog::BuildWindow()
 {
-    // 2. The window, owned by no other window, freed by this object.
+    // The window, owned by no other window, freed by this object.
     auto* window
         = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setObjectName(QStringLiteral("FontSelectDialog"));
@@ -110,7 +110,7 @@ void TFontSelectDialog::BuildWindow()
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->setSpacing(0);
 
-    // 3. Top, middle (list and advanced panel) and bottom panels; the layouts mirror the middle and
+    // Top, middle (list and advanced panel) and bottom panels; the layouts mirror the middle and
     // bottom rows by themselves in right-to-left mode.
     auto* topLayout = new QVBoxLayout;
     TRawPanel* top = Panel(window, topLayout, 10, 10, 10, 3);
@@ -132,12 +132,12 @@ void TFontSelectDialog::BuildWindow()
     middleLayout->addWidget(listPanel, 1);
     middleLayout->addWidget(advancedPanel);
 
-    // 4. The name edit.
+    // The name edit.
     m_nameEdit = new QLineEdit(Q(InitialFont), top);
     m_nameEdit->setObjectName(QStringLiteral("ed_name"));
     topLayout->addWidget(m_nameEdit);
 
-    // 6. The advanced panel: labels, edits and switches, every switch ticked.
+    // The advanced panel: labels, edits and switches, every switch ticked.
     auto addLabel = [&](const std::string& caption, bool first) {
         auto* label = new QLabel(Q(caption), advancedPanel);
         QFont bold = label->font();
@@ -188,7 +188,7 @@ void TFontSelectDialog::BuildWindow()
     m_manager->SetShowFilters(true, true, true, true, true, true, true, true);
     m_manager->SetFilter(FilterNameStr);
 
-    // 5. The preview list.
+    // The preview list.
     auto* list = new TFontListBox(listPanel);
     list->setObjectName(QStringLiteral("lb_fonts"));
     list->SetShowFont(true);
@@ -212,7 +212,7 @@ void TFontSelectDialog::BuildWindow()
             m_list->update();
     });
 
-    // 7. OK and Cancel on the left, the advanced button on the right, each sized to its caption.
+    // OK and Cancel on the left, the advanced button on the right, each sized to its caption.
     TControlArranger arranger;
     auto addButton = [&](const std::string& caption, const char* name) {
         auto* button = new QPushButton(Q(caption), bottom);

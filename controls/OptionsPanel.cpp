@@ -1,3 +1,4 @@
+// The option check-box panel: options laid out as check boxes and read back as keys or one text.
 #include "controls/OptionsPanel.h"
 
 #include "controls/CheckBoxML.h"

@@ -1,3 +1,4 @@
+// The column of search options shared by the folder dialog's side panel and the list's filter dialog.
 #include "controls/SearchOptionsColumn.h"
 
 #include "controls/RadioButtonML.h"

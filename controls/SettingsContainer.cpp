@@ -112,26 +112,26 @@ namespace {
     bool HasCaptionLabel(int32_t kind)
     {
         switch (kind) {
-        case 6:
-        case 8:
-        case 11:
-        case 17:
-        case 18:
-        case 20:
-        case 22:
-        case 23:
-        case 24:
-        case 25:
-        case 26:
-        case 28:
-        case 29:
+        case scKindEditWithLabel:
+        case scKindEditWithMultiLabel:
+        case scKindMemoWithLabel:
+        case scKindIDComboBoxWithLabel:
+        case scKindAdvancedComboBox:
+        case scKindNumberComboBoxWithLabel:
+        case scKindFileFormatComboBoxWithLabel:
+        case scKindAlignmentComboBox:
+        case scKindSizeTypeComboBox:
+        case scKindCodePageComboBox:
+        case scKindLineBreakComboBox:
+        case scKindDateTimeEditWithLabel:
+        case scKindFolderEdit:
             return true;
         default:
             return false;
         }
     }
 
-    bool IsMemoKind(int32_t kind) { return kind == 10 || kind == 11; }
+    bool IsMemoKind(int32_t kind) { return kind == scKindMemo || kind == scKindMemoWithLabel; }
 
     // The memo inside a memo record's expandable panel.
     QPlainTextEdit* MemoOf(QWidget* control)
@@ -196,7 +196,7 @@ QWidget* TSettingsContainer::ScrollBox() const { return m_box; }
 void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGroupHead, bool boldCaption, bool gapAbove)
 {
     const int32_t index = tab.TabIndex();
-    // Step 2: the outer panel, in the scroll box or in the content of the current group head.
+    // The outer panel, in the scroll box or in the content of the current group head.
     auto* outer = new TRawPanel;
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(0, gapAbove ? 10 : 0, 0, 0);
@@ -207,7 +207,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
         m_boxLayout->insertWidget(m_boxLayout->count() - 1, outer);
     }
     tab.OuterPanel = outer;
-    // Step 4: the header row.
+    // The header row.
     auto* header = new TRawPanel(outer);
     header->setProperty(kTabIndexProperty, index);
     auto* headerLayout = new QHBoxLayout(header);
@@ -215,7 +215,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
     headerLayout->setSpacing(4);
     outerLayout->addWidget(header);
     tab.HeaderRow = header;
-    // Step 5: the content panel; a group head keeps the panel's own colour.
+    // The content panel; a group head keeps the panel's own colour.
     auto* content = new TRawPanel(outer);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 5, 0, 5);
@@ -224,7 +224,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
         content->SetColor(ColorTabContentBackground);
     outerLayout->addWidget(content);
     tab.ContentPanel = content;
-    // Step 6: the head control.
+    // The head control.
     if (tab.TabType() == scTabTypeCheckBox) {
         auto* check = new QCheckBox(QString::fromStdString(tab.Caption()), header);
         check->setObjectName(QStringLiteral("cb_tab%1").arg(index));
@@ -249,7 +249,7 @@ void TSettingsContainer::BuildTab(TSettingsContainerTab& tab, int32_t parentGrou
         tab.HeadControl = label;
     }
     headerLayout->addStretch(1);
-    // Step 7: the option button.
+    // The option button.
     if (ShowOptionButtons && tab.TabType() != scTabTypeHeader) {
         if (tab.GroupMode() == 1) {
             auto* arrow = new TImageCheckBox(header);
@@ -354,15 +354,15 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
 {
     const QString caption = QString::fromStdString(record.Caption);
     switch (record.Kind) {
-    case 0:
-    case 1:
+    case scKindLabel:
+    case scKindLabelAlt:
         return NewTextLabel(record.Caption, parent);
-    case 2: {
+    case scKindColumnLabel: {
         auto* label = new TColumnLabel(parent);
         label->SetCaption(record.Caption);
         return label;
     }
-    case kSCKindHTMLText: {
+    case scKindHTMLText: {
         auto* panel = new THTMLPanel(parent);
         panel->SetLinkColor(ColorLinks);
         panel->AutoCreateLineBreaks = true;
@@ -372,15 +372,15 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         panel->SetHTML(record.Caption);
         return panel;
     }
-    case 5:
-    case 6:
-    case 7:
-    case 8: {
+    case scKindEdit:
+    case scKindEditWithLabel:
+    case scKindEditAlt:
+    case scKindEditWithMultiLabel: {
         auto* edit = new QLineEdit(parent);
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { ControlValueChanged(edit); });
         return edit;
     }
-    case 9: {
+    case scKindButton: {
         auto* button = new QPushButton(caption, parent);
         connect(button, &QPushButton::clicked, this, [this, id] {
             if (OnButtonClick)
@@ -388,19 +388,19 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         });
         return button;
     }
-    case 12: {
+    case scKindCheckBox: {
         auto* check = new TCheckBoxML(parent);
         check->SetCaption(record.Caption);
         connect(check, &QCheckBox::clicked, this, [this, check] { ControlValueChanged(check); });
         return check;
     }
-    case 13:
-    case kSCKindRadioItem: {
+    case scKindRadioButton:
+    case scKindRadioItem: {
         auto* radio = new TRadioButtonML(parent);
         radio->SetCaption(record.Caption);
         // Radio items choose within their own group only, not among every button of the tab.
         radio->setAutoExclusive(false);
-        if (record.Kind == kSCKindRadioItem && record.GroupRecord >= 0) {
+        if (record.Kind == scKindRadioItem && record.GroupRecord >= 0) {
             static const char* const kGroupProperty = "scRadioGroup";
             const QString name = QStringLiteral("scgroup%1").arg(record.GroupRecord);
             auto* group = findChild<QButtonGroup*>(name);
@@ -414,8 +414,8 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         connect(radio, &QRadioButton::clicked, this, [this, radio] { ControlValueChanged(radio); });
         return radio;
     }
-    case kSCKindIDComboBox:
-    case kSCKindIDComboBoxWithLabel: {
+    case scKindIDComboBox:
+    case scKindIDComboBoxWithLabel: {
         auto* combo = new TIDComboBox(parent);
         combo->SetAllowEditing(record.Editable);
         combo->setMaxVisibleItems(15);
@@ -425,7 +425,7 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case kSCKindCodePage: {
+    case scKindCodePageComboBox: {
         auto* combo = new TCodePageComboBox(parent);
         combo->SetShowItemAutoDetect(record.ListA.size() > 0 && record.ListA[0] == 1);
         combo->SetShowItemKeep(record.ListA.size() > 1 && record.ListA[1] == 1);
@@ -433,7 +433,7 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case kSCKindLineBreak: {
+    case scKindLineBreakComboBox: {
         auto* combo = new TLineBreakComboBox(parent);
         const auto flag = [&](size_t i) { return record.ListA.size() > i && record.ListA[i] == 1; };
         combo->SetShowItemAutoDetect(flag(0));
@@ -444,18 +444,18 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case 4: {
+    case scKindCheckPanel: {
         auto* panel = new TCheckPanel(parent);
         panel->SetOpen(false);
         panel->SetCaption(record.Caption);
         panel->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return panel;
     }
-    case 10:
-    case 11:
+    case scKindMemo:
+    case scKindMemoWithLabel:
         return CreateMemo(record, id, parent);
-    case 19:
-    case 20: {
+    case scKindNumberComboBox:
+    case scKindNumberComboBoxWithLabel: {
         auto* combo = new TNumberComboBox(parent);
         combo->SetRange(ListValue(record.ListA, 0, 0), ListValue(record.ListA, 1, 10));
         combo->SetValueInterval(ListValue(record.ListA, 2, 1));
@@ -463,35 +463,35 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case 21:
-    case 22: {
+    case scKindFileFormatComboBox:
+    case scKindFileFormatComboBoxWithLabel: {
         auto* combo = new TFileFormatComboBox(parent);
         combo->SetProfileIndex(record.FileFormatProfile);
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case 23: {
+    case scKindAlignmentComboBox: {
         auto* combo = new TAlignmentComboBox(parent);
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case 24: {
+    case scKindSizeTypeComboBox: {
         auto* combo = new TSizeTypeComboBox(parent);
         combo->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return combo;
     }
-    case 27:
-    case 28: {
+    case scKindDateTimeEdit:
+    case scKindDateTimeEditWithLabel: {
         auto* edit = new TDateTimeEdit(parent);
         edit->OnDateTimeChange = [this](QWidget* sender, TDateTime) { ControlValueChanged(sender); };
         return edit;
     }
-    case 29: {
+    case scKindFolderEdit: {
         auto* edit = new TEditWithButton(parent);
         edit->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
         return edit;
     }
-    case 18: {
+    case scKindAdvancedComboBox: {
         auto* combo = new TAdvancedComboBox(parent);
         combo->setEditable(true);
         combo->setMaxVisibleItems(15);
@@ -500,18 +500,18 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
         connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { ControlValueChanged(combo); });
         return combo;
     }
-    case 30:
+    case scKindListView:
         return CreateListView(record, parent);
-    case 32:
+    case scKindListViewButtons:
         return CreateListButtonRow(id, parent);
-    case 33:
-    case 34:
+    case scKindListBox:
+    case scKindListBoxAlt:
         return CreateListBox(record, id, parent);
-    case 36:
+    case scKindActionList:
         return CreateActionListRow(id, parent);
-    case kSCKindRadioGroup:
-    case 31:
-    case 35:
+    case scKindRadioGroup:
+    case scKindNone:
+    case scKindNoneAlt:
         return nullptr;
     default:
         // Kinds outside 0 to 36 are a caller's mistake; the record stays without a control.
@@ -687,7 +687,7 @@ QWidget* TSettingsContainer::CreateListButtonRow(int32_t id, QWidget* parent)
     const auto listView = [this, id]() -> TVirtualListView* {
         const TSettingsContainerControl* record = MutableRecord(id);
         const TSettingsContainerControl* list = record ? MutableRecord(record->Value) : nullptr;
-        return list && list->Kind == 30 ? dynamic_cast<TVirtualListView*>(list->Control) : nullptr;
+        return list && list->Kind == scKindListView ? dynamic_cast<TVirtualListView*>(list->Control) : nullptr;
     };
     connect(buttons[0], &QPushButton::clicked, this, [this, id] { OpenRowDialog(id); });
     connect(buttons[2], &QPushButton::clicked, this, [listView] {
@@ -705,7 +705,7 @@ void TSettingsContainer::OpenRowDialog(int32_t buttonRowId)
 {
     const TSettingsContainerControl* row = MutableRecord(buttonRowId);
     const TSettingsContainerControl* list = row ? MutableRecord(row->Value) : nullptr;
-    auto* view = list && list->Kind == 30 ? dynamic_cast<TVirtualListView*>(list->Control) : nullptr;
+    auto* view = list && list->Kind == scKindListView ? dynamic_cast<TVirtualListView*>(list->Control) : nullptr;
     if (!view)
         return;
     // A dialog still open for this list is brought forward rather than opened twice.
@@ -885,7 +885,7 @@ void TSettingsContainer::BuildControls()
             record.Control = control;
             if (withLabel) {
                 QWidget* label = nullptr;
-                if (record.Kind == 8) {
+                if (record.Kind == scKindEditWithMultiLabel) {
                     auto* multi = new TMultiLabel(tab.ContentPanel);
                     multi->SetCaptionLeft(record.Caption);
                     label = multi;
@@ -895,11 +895,14 @@ void TSettingsContainer::BuildControls()
                 record.CaptionLabel = label;
                 PlaceInContent(tab, label, record.Gap ? 11 : 3, 3);
                 PlaceInContent(tab, control, 3, 3);
-            } else if (record.Kind == 32 || record.Kind == 36) {
+            } else if (record.Kind == scKindListViewButtons || record.Kind == scKindActionList) {
                 // Button rows sit close under the list they serve.
                 PlaceInContent(tab, control, 0, 3);
             } else {
-                PlaceInContent(tab, control, record.Gap && record.Kind != 19 && record.Kind != 21 ? 11 : 3, 3);
+                PlaceInContent(tab, control,
+                    record.Gap && record.Kind != scKindNumberComboBox && record.Kind != scKindFileFormatComboBox ? 11
+                                                                                                                 : 3,
+                    3);
             }
             auto* contentLayout = tab.ContentPanel->layout();
             lastRow = contentLayout->itemAt(contentLayout->count() - 1)->layout();
@@ -926,84 +929,84 @@ void TSettingsContainer::PushValue(TSettingsContainerControl& record)
 {
     QWidget* control = record.Control;
     switch (record.Kind) {
-    case 5:
-    case 6:
-    case 7:
-    case 8:
+    case scKindEdit:
+    case scKindEditWithLabel:
+    case scKindEditAlt:
+    case scKindEditWithMultiLabel:
         if (auto* edit = qobject_cast<QLineEdit*>(control))
             edit->setText(QString::fromStdString(record.ValueText));
         break;
-    case 12:
-    case 13:
+    case scKindCheckBox:
+    case scKindRadioButton:
         SetCheckedWithoutEvents(control, record.Value == 1);
         break;
-    case kSCKindRadioGroup:
+    case scKindRadioGroup:
         for (int32_t sub : record.SubRecords)
             if (const TSettingsContainerControl* item = MutableRecord(sub); item && item->ItemValue == record.Value)
                 SetCheckedWithoutEvents(item->Control, true);
         break;
-    case kSCKindIDComboBox:
-    case kSCKindIDComboBoxWithLabel:
+    case scKindIDComboBox:
+    case scKindIDComboBoxWithLabel:
         if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
             combo->SetSelectedStrId(record.ValueText);
             record.Value = combo->SelectedIntId();
         }
         break;
-    case kSCKindCodePage:
+    case scKindCodePageComboBox:
         if (auto* combo = dynamic_cast<TCodePageComboBox*>(control))
             combo->SetCodePage(record.Value);
         break;
-    case kSCKindLineBreak:
+    case scKindLineBreakComboBox:
         if (auto* combo = dynamic_cast<TLineBreakComboBox*>(control))
             combo->SetLineBreak(record.Value);
         break;
-    case 4:
+    case scKindCheckPanel:
         if (auto* panel = dynamic_cast<TCheckPanel*>(control))
             panel->SetChecked(record.Value == 1);
         break;
-    case 10:
-    case 11:
+    case scKindMemo:
+    case scKindMemoWithLabel:
         SetMemoText(control, record.ValueText);
         break;
-    case 19:
-    case 20:
+    case scKindNumberComboBox:
+    case scKindNumberComboBoxWithLabel:
         if (auto* combo = dynamic_cast<TNumberComboBox*>(control))
             combo->SetValue(record.Value);
         break;
-    case 21:
-    case 22:
+    case scKindFileFormatComboBox:
+    case scKindFileFormatComboBoxWithLabel:
         if (auto* combo = dynamic_cast<TFileFormatComboBox*>(control))
             combo->SetExtension(record.ValueText);
         break;
-    case 23:
+    case scKindAlignmentComboBox:
         if (auto* combo = dynamic_cast<TAlignmentComboBox*>(control))
             combo->SetAlignmentAsText(record.ValueText);
         break;
-    case 24:
+    case scKindSizeTypeComboBox:
         if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(control))
             combo->SetSizeTypeAsString(record.ValueText);
         break;
-    case 27:
-    case 28:
+    case scKindDateTimeEdit:
+    case scKindDateTimeEditWithLabel:
         if (auto* edit = dynamic_cast<TDateTimeEdit*>(control))
             edit->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(record.ValueText);
         break;
-    case 29:
+    case scKindFolderEdit:
         if (auto* edit = dynamic_cast<TEditWithButton*>(control))
             edit->SetValue(record.ValueText);
         break;
-    case 18:
+    case scKindAdvancedComboBox:
         if (auto* combo = qobject_cast<QComboBox*>(control))
             combo->setCurrentText(QString::fromStdString(record.ValueText));
         break;
-    case 33:
-    case 34:
+    case scKindListBox:
+    case scKindListBoxAlt:
         if (auto* list = dynamic_cast<TVirtualListBox*>(control)) {
             TIntArray order = record.ListA;
             list->SetOrderByIntIDs(order);
         }
         break;
-    case 36:
+    case scKindActionList:
         // A drop-down list selects only a listed name; a stored text naming no file selects nothing.
         if (TSettingsContainerActionListWrapper* wrapper = WrapperOf(int32_t(&record - Controls().data()));
             wrapper && wrapper->ComboBox)
@@ -1032,10 +1035,10 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
     std::string text;
     double valueDouble = 0.0;
     switch (record->Kind) {
-    case 5:
-    case 6:
-    case 7:
-    case 8: {
+    case scKindEdit:
+    case scKindEditWithLabel:
+    case scKindEditAlt:
+    case scKindEditWithMultiLabel: {
         auto* edit = qobject_cast<QLineEdit*>(Sender);
         if (!edit)
             return;
@@ -1043,8 +1046,8 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         value = DecimalValue(text).value_or(record->DefaultValue);
         break;
     }
-    case 10:
-    case 11: {
+    case scKindMemo:
+    case scKindMemoWithLabel: {
         auto* memo = qobject_cast<QPlainTextEdit*>(Sender);
         if (!memo)
             return;
@@ -1052,7 +1055,7 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         value = DecimalValue(text).value_or(record->DefaultValue);
         break;
     }
-    case 4: {
+    case scKindCheckPanel: {
         auto* panel = dynamic_cast<TCheckPanel*>(Sender);
         if (!panel)
             return;
@@ -1060,8 +1063,8 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = std::to_string(value);
         break;
     }
-    case 19:
-    case 20: {
+    case scKindNumberComboBox:
+    case scKindNumberComboBoxWithLabel: {
         auto* combo = dynamic_cast<TNumberComboBox*>(Sender);
         if (!combo)
             return;
@@ -1069,15 +1072,15 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = combo->ValueAsString();
         break;
     }
-    case 21:
-    case 22: {
+    case scKindFileFormatComboBox:
+    case scKindFileFormatComboBoxWithLabel: {
         auto* combo = dynamic_cast<TFileFormatComboBox*>(Sender);
         if (!combo)
             return;
         text = combo->Extension();
         break;
     }
-    case 23: {
+    case scKindAlignmentComboBox: {
         auto* combo = dynamic_cast<TAlignmentComboBox*>(Sender);
         if (!combo)
             return;
@@ -1085,7 +1088,7 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = combo->AlignmentAsText();
         break;
     }
-    case 24: {
+    case scKindSizeTypeComboBox: {
         auto* combo = dynamic_cast<TSizeTypeComboBox*>(Sender);
         if (!combo)
             return;
@@ -1093,8 +1096,8 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = combo->SizeTypeAsString();
         break;
     }
-    case 27:
-    case 28: {
+    case scKindDateTimeEdit:
+    case scKindDateTimeEditWithLabel: {
         auto* edit = dynamic_cast<TDateTimeEdit*>(Sender);
         if (!edit)
             return;
@@ -1102,22 +1105,22 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         valueDouble = edit->DateTime();
         break;
     }
-    case 29: {
+    case scKindFolderEdit: {
         auto* edit = dynamic_cast<TEditWithButton*>(Sender);
         if (!edit)
             return;
         text = edit->Value();
         break;
     }
-    case 18:
-    case 36: {
+    case scKindAdvancedComboBox:
+    case scKindActionList: {
         auto* combo = qobject_cast<QComboBox*>(Sender);
         if (!combo)
             return;
         text = combo->currentText().toStdString();
         break;
     }
-    case 12: {
+    case scKindCheckBox: {
         auto* check = qobject_cast<QCheckBox*>(Sender);
         if (!check)
             return;
@@ -1125,8 +1128,8 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = std::to_string(value);
         break;
     }
-    case 13:
-    case kSCKindRadioItem: {
+    case scKindRadioButton:
+    case scKindRadioItem: {
         auto* radio = qobject_cast<QRadioButton*>(Sender);
         // Only the item switched on counts.
         if (!radio || !radio->isChecked())
@@ -1135,8 +1138,8 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = "1";
         break;
     }
-    case kSCKindIDComboBox:
-    case kSCKindIDComboBoxWithLabel: {
+    case scKindIDComboBox:
+    case scKindIDComboBoxWithLabel: {
         auto* combo = dynamic_cast<TIDComboBox*>(Sender);
         if (!combo)
             return;
@@ -1144,7 +1147,7 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = combo->SelectedStrId();
         break;
     }
-    case kSCKindCodePage: {
+    case scKindCodePageComboBox: {
         auto* combo = dynamic_cast<TCodePageComboBox*>(Sender);
         if (!combo)
             return;
@@ -1152,7 +1155,7 @@ void TSettingsContainer::ControlValueChanged(QWidget* Sender)
         text = combo->CodePageAsIsoString();
         break;
     }
-    case kSCKindLineBreak: {
+    case scKindLineBreakComboBox: {
         auto* combo = dynamic_cast<TLineBreakComboBox*>(Sender);
         if (!combo)
             return;

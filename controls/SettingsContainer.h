@@ -61,17 +61,17 @@ protected:
     static void SetMemoText(QWidget* control, const std::string& text);
     // An action-list record's wrapper, or nothing.
     [[nodiscard]] TSettingsContainerActionListWrapper* WrapperOf(int32_t controlId);
-    // Shows a kind-36 record's combo box and its second and third buttons only while it lists a file.
+    // Shows an action-list record's (scKindActionList) combo box and its second and third buttons only while it lists a
+    // file.
     static void ShowActionListParts(TSettingsContainerActionListWrapper& wrapper);
     // The control a record's kind builds, or nothing for kinds without a control.
     virtual QWidget* CreateOptionControl(TSettingsContainerControl& record, int32_t id, QWidget* parent);
 
 private:
-    // A memo (kinds 10, 11) inside an expandable panel, whose plus opens the memo dialog.
+    // A memo (scKindMemo, scKindMemoWithLabel) inside an expandable panel, whose plus opens the memo dialog.
     QWidget* CreateMemo(TSettingsContainerControl& record, int32_t id, QWidget* parent);
     void OpenMemoDialog(int32_t id);
-    // The list kinds: a list view (30), its button row (32), a list box (33, 34) and the action-list
-    // chooser (36).
+    // The list kinds: a list view, its button row, a list box and the action-list chooser.
     QWidget* CreateListView(const TSettingsContainerControl& record, QWidget* parent);
     QWidget* CreateListButtonRow(int32_t id, QWidget* parent);
     QWidget* CreateListBox(const TSettingsContainerControl& record, int32_t id, QWidget* parent);

@@ -56,7 +56,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        // Step 2: the field panel above the button panel, each with 10 pixels all round.
+        // The field panel above the button panel, each with 10 pixels all round.
         auto* fields = new TRawPanel(this);
         fields->setObjectName(QStringLiteral("pa_fields"));
         auto* fieldLayout = new QVBoxLayout(fields);
@@ -68,7 +68,7 @@ public:
         buttonLayout->setContentsMargins(10, 10, 10, 10);
         buttonLayout->setSpacing(6);
         layout->addWidget(buttons);
-        // Step 3: the fields.
+        // The fields.
         bool optionsHeading = false;
         for (const TSettingsContainerVirtualListViewDialogOption& option : dialog.Options()) {
             switch (option.Kind) {
@@ -104,7 +104,7 @@ public:
             }
         }
         fieldLayout->addStretch(1);
-        // Step 4: OK left of Cancel, both on the side the text starts from.
+        // OK left of Cancel, both on the side the text starts from.
         auto* ok = new QPushButton(QStringLiteral("OK"), buttons);
         ok->setObjectName(QStringLiteral("bt_ok"));
         ok->setDefault(true);

@@ -98,7 +98,7 @@ namespace {
 TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* owner)
     : QWidget(owner, kToolWindowFlags)
 {
-    // Step 1.
+    // A window of its own, freed when it closes.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Text(kSprEdit, "Edit"));
     resize(500, 250);
@@ -106,14 +106,14 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Steps 2 and 5: the memo fills the client panel.
+    // The memo fills the client panel.
     auto* client = new TRawPanel(this);
     auto* clientLayout = new QVBoxLayout(client);
     clientLayout->setContentsMargins(10, 10, 10, 5);
     m_memo = new QPlainTextEdit(client);
     clientLayout->addWidget(m_memo);
     layout->addWidget(client, 1);
-    // Steps 3 and 4: OK left of Cancel in the bottom panel.
+    // OK left of Cancel in the bottom panel.
     auto* bottom = new TRawPanel(this);
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(10, 5, 10, 10);
@@ -165,12 +165,12 @@ TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t controlId, const std::st
 TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWidget* owner)
     : QWidget(owner, kToolWindowFlags)
 {
-    // Step 1.
+    // A window of its own, freed when it closes.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Text(kSprActionList, "Action List"));
     resize(1000, 500);
     setMinimumSize(400, 200);
-    // Step 2: the main panel and the side panel on the side the text ends on.
+    // The main panel and the side panel on the side the text ends on.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -186,7 +186,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
     layout->addWidget(mainPanel, 1);
     layout->addWidget(side);
 
-    // Steps 3, 6 and 7: the two pages, the text view first.
+    // The two pages, the text view first.
     m_pages = new TTabPanel(mainPanel);
     m_pages->SetTabsStartPosition(10);
     auto* pagesRow = new QVBoxLayout;
@@ -227,7 +227,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
                   RowSelected(index);
           };
 
-    // Step 5: Save left of Cancel in the main bottom row.
+    // Save left of Cancel in the main bottom row.
     auto* mainBottom = new QHBoxLayout;
     mainBottom->setContentsMargins(10, 7, 7, 10);
     mainBottom->setSpacing(7);
@@ -240,7 +240,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
     mainBottom->addStretch(1);
     mainLayout->addLayout(mainBottom);
 
-    // Steps 4 and 8: the side panel from the top.
+    // The side panel from the top.
     m_heading = NewLabel(Text(kSprNewAction, "New Action"), side, sideLayout);
     QFont bold = m_heading->font();
     bold.setBold(true);
@@ -289,7 +289,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
     sideBottom->addStretch(1);
     sideLayout->addLayout(sideBottom);
 
-    // Step 9: the texts in the monospace font as high as the heading.
+    // The texts in the monospace font as high as the heading.
     SetMonospaceFontMatchingHeight(m_heading, m_textView, m_param1Memo, m_param2Memo);
 
     connect(m_addButton, &QPushButton::clicked, this, [this] { AddAction(); });
@@ -316,16 +316,15 @@ void TSettingsContainerActionListEditorSpr::Detach()
 bool TSettingsContainerActionListEditorSpr::LoadActionList(
     const std::string& fileName, TBaseActionList* actionList, int32_t mode)
 {
-    // Step 1.
     m_fileName = fileName;
     m_actionList = actionList;
     BuildActionChoice();
-    // Step 2.
+    // A title only for a new or an edited list.
     if (mode == 1 || mode == 2)
         setWindowTitle(
             (mode == 1 ? Text(kSprNewActionList, "New Action List") : Text(kSprEditActionList, "Edit Action List"))
             + QStringLiteral(" - ") + QString::fromStdString(fileName));
-    // Step 3.
+    // The file's text, and its actions as rows of the list.
     m_listView->Clear();
     std::string text;
     bool exists = false;
@@ -357,10 +356,10 @@ void TSettingsContainerActionListEditorSpr::BuildActionChoice()
         m_choice->removeButton(button);
         delete button;
     }
-    // Step 1.
+    // Without an action list there is nothing to choose from.
     if (!m_actionList)
         return;
-    // Step 2: one radio button per definition of the group chosen.
+    // One radio button per definition of the group chosen.
     const TActionListActionDefinitionArr& definitions = m_actionList->ActionDefinitions();
     QRadioButton* first = nullptr;
     for (int32_t d = 0; d < m_actionList->ActionDefinitionsCount(); ++d) {
@@ -381,7 +380,7 @@ void TSettingsContainerActionListEditorSpr::BuildActionChoice()
         if (!first)
             first = radio;
     }
-    // Step 3.
+    // The first action is chosen at the start.
     if (first) {
         first->setChecked(true);
         ShowParameters(first->property("definition").toInt());
@@ -393,7 +392,7 @@ void TSettingsContainerActionListEditorSpr::ShowParameters(int32_t definitionInd
     if (!m_actionList || definitionIndex < 0 || definitionIndex >= m_actionList->ActionDefinitionsCount())
         return;
     const TActionListActionDefinition& definition = m_actionList->ActionDefinitions()[size_t(definitionIndex)];
-    // Step 1: captions given by text id; a negative id leaves the label as it is.
+    // Captions given by text id; a negative id leaves the label as it is.
     const auto caption = [](QLabel* label, int32_t id) {
         if (id >= 0)
             label->setText(QString::fromStdString(SprText(id) + ":"));
@@ -402,10 +401,10 @@ void TSettingsContainerActionListEditorSpr::ShowParameters(int32_t definitionInd
     caption(m_scope2Label, definition.Scope2CaptionSprId);
     caption(m_param1Label, definition.Param1CaptionSprId);
     caption(m_param2Label, definition.Param2CaptionSprId);
-    // Step 2.
+    // The scope inputs the action takes.
     m_scope1Panel->setVisible(definition.ScopeType != alScopeTypeAll);
     m_scope2Panel->setVisible(definition.ScopeType == alScopeTypeDoubleIntArr);
-    // Steps 3 and 4.
+    // The parameter inputs the action takes: a memo for a text of several lines, else an edit.
     const auto parameter = [](TActionListParamType type, QWidget* panel, QWidget* memo, QWidget* edit) {
         panel->setVisible(type != alParamTypeNone);
         memo->setVisible(type == alParamTypeTextMultiLine);
@@ -417,7 +416,7 @@ void TSettingsContainerActionListEditorSpr::ShowParameters(int32_t definitionInd
 
 void TSettingsContainerActionListEditorSpr::AddAction()
 {
-    // Step 1.
+    // Only a chosen action of the list can be added.
     QAbstractButton* ticked = m_choice->checkedButton();
     if (!m_actionList || !ticked)
         return;
@@ -425,7 +424,7 @@ void TSettingsContainerActionListEditorSpr::AddAction()
     if (d < 0 || d >= m_actionList->ActionDefinitionsCount())
         return;
     const TActionListActionDefinition& definition = m_actionList->ActionDefinitions()[size_t(d)];
-    // Step 2.
+    // The parameters the action takes, from the memo or the edit that shows them.
     const auto parameter = [](TActionListParamType type, const QPlainTextEdit* memo, const QLineEdit* edit) {
         if (type == alParamTypeNone)
             return std::string();
@@ -452,27 +451,26 @@ void TSettingsContainerActionListEditorSpr::AddAction()
         ShowError(kActionNotWritable);
         return;
     }
-    // Step 3.
+    // The new row and its line in the text view.
     m_listView->AddRowWithCells(m_listView->NextFreeID(1), false,
         { definition.Keyword, definition.ScopeType == alScopeTypeAll ? std::string(kWholeText) : scope, param1, param2,
             "-cr" },
         {});
-    // Step 4: a line of its own, also after a text that does not end with a break.
+    // A line of its own, also after a text that does not end with a break.
     m_textView->appendPlainText(QString::fromStdString(*line));
 }
 
 void TSettingsContainerActionListEditorSpr::RowSelected(int32_t rowIndex)
 {
-    // Step 1.
     if (!m_actionList || rowIndex < 0 || rowIndex >= m_listView->GetRowCount())
         return;
     const TStrArray& cells = m_listView->Rows[size_t(rowIndex)].StrCells;
     const auto cell = [&cells](size_t i) { return i < cells.size() ? cells[i] : std::string(); };
-    // Step 2.
+    // A row whose keyword names no action, or the first definition, fills nothing.
     const int32_t d = m_actionList->IndexOfActionDefinition(cell(0));
     if (d <= 0 || d >= m_actionList->ActionDefinitionsCount())
         return;
-    // Step 3.
+    // The row's action is chosen and its parameters fill the inputs.
     ShowParameters(d);
     if (QAbstractButton* radio = m_choice->button(d))
         radio->setChecked(true);

@@ -16,7 +16,7 @@
 namespace rs {
 namespace {
 
-    bool IsListKind(int32_t kind) { return kind == 33 || kind == 34; }
+    bool IsListKind(int32_t kind) { return kind == scKindListBox || kind == scKindListBoxAlt; }
 
     bool Contains(const TIntArray& list, int32_t value)
     {
@@ -146,7 +146,7 @@ int32_t TSettingsContainerModel::AddTab(const std::string& caption, const std::s
     bool defaultActive, bool defaultOpen, int32_t tabType, int32_t groupMode, int32_t openMode, bool boldCaption,
     bool gapAbove, bool alsoWhenInactive)
 {
-    // Step 1: the index and the record.
+    // The index and the record.
     const int32_t index = NewTabIndex(tabId);
     const TSettingsContainerTabType type = tabType == scTabTypeDefault || tabType < 0 || tabType > scTabTypeHeader
         ? DefaultTabType
@@ -154,11 +154,11 @@ int32_t TSettingsContainerModel::AddTab(const std::string& caption, const std::s
     m_tabs[size_t(index)] = std::make_unique<TSettingsContainerTab>(
         this, caption, iniSection, type, groupMode, index, defaultActive, defaultOpen, alsoWhenInactive);
     TSettingsContainerTab& tab = *m_tabs[size_t(index)];
-    // Step 3: the open state.
+    // The open state.
     const bool open = openMode == 0 ? DefaultTabOpen : openMode == 1;
-    // Steps 2, 4 to 7: the panels and the header.
+    // The panels and the header.
     BuildTab(tab, m_currentGroupHead, boldCaption, gapAbove);
-    // Step 8: the first open state is shown whatever it is.
+    // The first open state is shown whatever it is.
     tab.m_open = open;
     TabOpenChanged(tab);
     if (groupMode == 1)
@@ -257,14 +257,14 @@ int32_t TSettingsContainerModel::AddControl(int32_t kind, int32_t tabIndex, int3
 int32_t TSettingsContainerModel::AddHTMLText(int32_t tabIndex, int32_t htmlSprId, bool gap)
 {
     return AddControl(
-        kSCKindHTMLText, tabIndex, htmlSprId, std::string(), false, std::string(), -1, 0, std::string(), gap);
+        scKindHTMLText, tabIndex, htmlSprId, std::string(), false, std::string(), -1, 0, std::string(), gap);
 }
 
 int32_t TSettingsContainerModel::AddIDComboBox(int32_t tabIndex, const std::string& iniKey, int32_t defaultValue,
     const std::string& defaultKey, bool withCaptionLabel, const std::string& caption, int32_t captionSprId,
     int32_t controlId, bool editable, bool gap)
 {
-    const int32_t id = AddControl(withCaptionLabel ? kSCKindIDComboBoxWithLabel : kSCKindIDComboBox, tabIndex,
+    const int32_t id = AddControl(withCaptionLabel ? scKindIDComboBoxWithLabel : scKindIDComboBox, tabIndex,
         captionSprId, caption, true, iniKey, controlId, defaultValue, defaultKey, gap);
     m_controls[size_t(id)].Editable = editable;
     return id;
@@ -293,7 +293,7 @@ int32_t TSettingsContainerModel::AddCodePageComboBox(int32_t tabIndex, const std
     int32_t defaultCodePage, bool showAutoDetect, bool showKeep, bool withCaption, int32_t captionSprId,
     const std::string& caption, int32_t controlId, bool gap)
 {
-    const int32_t id = AddControl(kSCKindCodePage, tabIndex, captionSprId, caption, true, iniKey, controlId,
+    const int32_t id = AddControl(scKindCodePageComboBox, tabIndex, captionSprId, caption, true, iniKey, controlId,
         defaultCodePage, std::to_string(defaultCodePage), gap);
     m_controls[size_t(id)].ListA = { showAutoDetect ? 1 : 0, showKeep ? 1 : 0 };
     if (!withCaption)
@@ -312,7 +312,7 @@ int32_t TSettingsContainerModel::AddLineBreakComboBox(int32_t tabIndex, const st
     int32_t defaultLineBreak, bool showAutoDetect, bool showKeep, bool showSystem, bool showExtended, bool withCaption,
     int32_t captionSprId, const std::string& caption, int32_t controlId, bool gap)
 {
-    const int32_t id = AddControl(kSCKindLineBreak, tabIndex, captionSprId, caption, true, iniKey, controlId,
+    const int32_t id = AddControl(scKindLineBreakComboBox, tabIndex, captionSprId, caption, true, iniKey, controlId,
         defaultLineBreak, std::to_string(defaultLineBreak), gap);
     m_controls[size_t(id)].ListA
         = { showAutoDetect ? 1 : 0, showKeep ? 1 : 0, showSystem ? 1 : 0, showExtended ? 1 : 0 };
@@ -356,7 +356,7 @@ std::optional<TIntArray> TSettingsContainerModel::ListedIds(int32_t controlId) c
         return std::nullopt;
     const TSettingsContainerControl& record = m_controls[size_t(controlId)];
     TIntArray ids;
-    if (record.Kind == kSCKindCodePage) {
+    if (record.Kind == scKindCodePageComboBox) {
         if (ListFlag(record.ListA, 0) == 1)
             ids.push_back(2);
         if (ListFlag(record.ListA, 1) == 1)
@@ -369,7 +369,7 @@ std::optional<TIntArray> TSettingsContainerModel::ListedIds(int32_t controlId) c
                 ids.push_back(id);
         return ids;
     }
-    if (record.Kind == kSCKindLineBreak) {
+    if (record.Kind == scKindLineBreakComboBox) {
         for (size_t flag = 0; flag < 3; ++flag)
             if (ListFlag(record.ListA, flag) == 1)
                 ids.push_back(int32_t(flag) + 2);
@@ -388,7 +388,7 @@ bool TSettingsContainerModel::SetControlValue(
     if (!record)
         return false;
     const int32_t kind = record->Kind;
-    if ((kind == kSCKindIDComboBox || kind == kSCKindIDComboBoxWithLabel) && (mode == 1 || mode == 2)) {
+    if ((kind == scKindIDComboBox || kind == scKindIDComboBoxWithLabel) && (mode == 1 || mode == 2)) {
         if (mode == 1) {
             record->Value = value;
             record->ValueText.clear();
@@ -406,10 +406,10 @@ bool TSettingsContainerModel::SetControlValue(
                     break;
                 }
         }
-    } else if (kind == kSCKindCodePage && (mode == 1 || mode == 2)) {
+    } else if (kind == scKindCodePageComboBox && (mode == 1 || mode == 2)) {
         record->Value = mode == 1 ? value : NameToCodePage(text);
         record->ValueText = CodePageToIsoName(record->Value);
-    } else if (kind == kSCKindLineBreak && (mode == 1 || mode == 2)) {
+    } else if (kind == scKindLineBreakComboBox && (mode == 1 || mode == 2)) {
         record->Value = mode == 1 ? value : NameToLineBreak(text);
         record->ValueText = LineBreakToIsoName(record->Value);
     } else {
@@ -457,7 +457,7 @@ void TSettingsContainerModel::ReportValueChange(
     record->ValueText = valueText;
     record->IsSet = true;
     int32_t reportedId = controlId;
-    if (record->Kind == kSCKindRadioItem) {
+    if (record->Kind == scKindRadioItem) {
         // The group record takes the chosen item's value and key, and the change is the group's.
         const int32_t itemValue = record->ItemValue;
         const std::string itemKey = record->ItemKey;
@@ -524,7 +524,7 @@ void TSettingsContainerModel::ReadRecord(
         record.Value = *number;
     } else {
         switch (record.Kind) {
-        case kSCKindRadioGroup:
+        case scKindRadioGroup:
             record.Value = record.DefaultValue;
             for (int32_t sub : record.SubRecords)
                 if (const TSettingsContainerControl* item = MutableRecord(sub); item && item->ItemKey == trimmed) {
@@ -532,20 +532,20 @@ void TSettingsContainerModel::ReadRecord(
                     break;
                 }
             break;
-        case 23:
+        case scKindAlignmentComboBox:
             record.Value = TextToAlignment(text, taLeftJustify);
             break;
-        case 24:
+        case scKindSizeTypeComboBox:
             record.Value = int32_t(StrToSizeType(text, TSizeType(0)));
             break;
-        case kSCKindCodePage:
+        case scKindCodePageComboBox:
             record.Value = NameToCodePage(text);
             break;
-        case kSCKindLineBreak:
+        case scKindLineBreakComboBox:
             record.Value = NameToLineBreak(text);
             break;
-        case kSCKindIDComboBox:
-        case kSCKindIDComboBoxWithLabel:
+        case scKindIDComboBox:
+        case scKindIDComboBoxWithLabel:
             // A stored item key ("no" of the byte-order mark) names its item's id, as the combo box
             // of the window reads it; a model without the window must come to the same choice.
             record.Value = 0;
@@ -555,8 +555,8 @@ void TSettingsContainerModel::ReadRecord(
                     break;
                 }
             break;
-        case 33:
-        case 34:
+        case scKindListBox:
+        case scKindListBoxAlt:
             break;
         default:
             record.Value = 0;

@@ -38,15 +38,54 @@ enum TSettingsContainerStandardTabType : int32_t {
     scStandardTabWriting,
 };
 
-// Control kinds this program names in code; the other kinds are used by number.
-inline constexpr int32_t kSCKindHTMLText = 3;
-inline constexpr int32_t kSCKindRadioGroup = 14;
-inline constexpr int32_t kSCKindRadioItem = 15;
-inline constexpr int32_t kSCKindIDComboBox = 16;
-inline constexpr int32_t kSCKindIDComboBoxWithLabel = 17;
-inline constexpr int32_t kSCKindCodePage = 25;
-inline constexpr int32_t kSCKindLineBreak = 26;
-inline constexpr int32_t kSCKindCount = 37;
+// What a control record builds, how its value is read and how a value is pushed back into it. The
+// numbers are the record's kind as callers pass it. A kind named "WithLabel" builds the same control
+// as the kind before it with a caption label above; an "Alt" kind is handled exactly like the kind it
+// pairs with.
+enum TSettingsContainerControlKind : int32_t {
+    scKindLabel = 0,
+    scKindLabelAlt = 1,
+    scKindColumnLabel = 2,
+    scKindHTMLText = 3,
+    scKindCheckPanel = 4,
+    scKindEdit = 5,
+    scKindEditWithLabel = 6,
+    scKindEditAlt = 7,
+    scKindEditWithMultiLabel = 8,
+    scKindButton = 9,
+    scKindMemo = 10,
+    scKindMemoWithLabel = 11,
+    scKindCheckBox = 12,
+    scKindRadioButton = 13,
+    // No control of its own: its items are radio-item records listed as its sub-records.
+    scKindRadioGroup = 14,
+    scKindRadioItem = 15,
+    scKindIDComboBox = 16,
+    scKindIDComboBoxWithLabel = 17,
+    scKindAdvancedComboBox = 18,
+    scKindNumberComboBox = 19,
+    scKindNumberComboBoxWithLabel = 20,
+    scKindFileFormatComboBox = 21,
+    scKindFileFormatComboBoxWithLabel = 22,
+    scKindAlignmentComboBox = 23,
+    scKindSizeTypeComboBox = 24,
+    scKindCodePageComboBox = 25,
+    scKindLineBreakComboBox = 26,
+    scKindDateTimeEdit = 27,
+    scKindDateTimeEditWithLabel = 28,
+    // An edit whose button chooses a folder.
+    scKindFolderEdit = 29,
+    scKindListView = 30,
+    // Builds nothing; records that only hold data for another record (a list view's column, a list
+    // box's item) use it.
+    scKindNone = 31,
+    scKindListViewButtons = 32,
+    scKindListBox = 33,
+    scKindListBoxAlt = 34,
+    scKindNoneAlt = 35,
+    scKindActionList = 36,
+    scKindCount = 37,
+};
 
 // One option control's record, kept by control id.
 struct TSettingsContainerControl
@@ -130,7 +169,7 @@ private:
 };
 using TSettingsContainerTabArray = std::vector<std::unique_ptr<TSettingsContainerTab>>;
 
-// An action-list record's parts: a record of kind 36 names one by its control id. The files are
+// An action-list record's parts: a record of kind scKindActionList names one by its control id. The files are
 // "<name>.<FileExtension>" in the program's folder's SubFolder; FilterMode above 0 offers only the
 // actions of that group in the editor. No operation of this program adds such a record.
 struct TSettingsContainerActionListWrapper
@@ -144,7 +183,7 @@ struct TSettingsContainerActionListWrapper
 };
 using TSettingsContainerActionListWrappers = std::vector<TSettingsContainerActionListWrapper>;
 
-// A list view's column (kind 30): the record of the column and its width.
+// A list view's column (scKindListView): the record of the column and its width.
 struct TSettingsContainerVirtualListViewColumnDefinition
 {
     int32_t ControlId = -1;

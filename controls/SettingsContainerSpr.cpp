@@ -180,17 +180,18 @@ void TSettingsContainerSpr::BuildControls()
     // The names follow the language from the next SetLanguage on; the lists are not refilled here.
     for (TSettingsContainerControl& record : Controls()) {
         if (auto* codePages = dynamic_cast<TCodePageComboBox*>(record.Control);
-            codePages && record.Kind == kSCKindCodePage)
+            codePages && record.Kind == scKindCodePageComboBox)
             codePages->NameCallback = CodePageToNameSpr;
         if (auto* lineBreaks = dynamic_cast<TLineBreakComboBox*>(record.Control);
-            lineBreaks && record.Kind == kSCKindLineBreak)
+            lineBreaks && record.Kind == scKindLineBreakComboBox)
             lineBreaks->NameCallback = LineBreakToNameSpr;
-        if (auto* folder = dynamic_cast<TEditWithButton*>(record.Control); folder && record.Kind == 29) {
+        if (auto* folder = dynamic_cast<TEditWithButton*>(record.Control); folder && record.Kind == scKindFolderEdit) {
             const int32_t id = int32_t(&record - Controls().data());
             folder->OnButtonClick = [this, id](QWidget*) { ChooseFolder(id); };
         }
         const int32_t id = int32_t(&record - Controls().data());
-        TSettingsContainerActionListWrapper* wrapper = record.Kind == 36 && id != 0 ? WrapperOf(id) : nullptr;
+        TSettingsContainerActionListWrapper* wrapper
+            = record.Kind == scKindActionList && id != 0 ? WrapperOf(id) : nullptr;
         if (!wrapper)
             continue;
         void (TSettingsContainerSpr::*const actions[3])(int32_t) = { &TSettingsContainerSpr::NewActionList,
@@ -338,16 +339,16 @@ void TSettingsContainerSpr::ChooseFolder(int32_t controlId)
 
 void TSettingsContainerSpr::SetLanguage(LanguageId language)
 {
-    // Step 1.
+    // Without a text table the language is only noted.
     m_language = language;
     if (SprTextTable.empty())
         return;
-    // Steps 2 and 3.
+    // The option buttons and the tab captions.
     SetStrCaptionOptionButtons(SprText(kSprOptions));
     for (int32_t i = 0; i < TabCount(); ++i)
         if (Tab(i).CaptionSprId != -1)
             Tab(i).SetCaption(SprText(Tab(i).CaptionSprId));
-    // Step 4.
+    // Every control record's captions and default texts.
     for (TSettingsContainerControl& record : Controls()) {
         if (!record.InUse)
             continue;
@@ -358,23 +359,23 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
         } else {
             const std::string text = SprText(record.CaptionSprId);
             switch (record.Kind) {
-            case 0:
-            case 1:
+            case scKindLabel:
+            case scKindLabelAlt:
                 record.Caption = text;
                 if (auto* label = qobject_cast<QLabel*>(control))
                     label->setText(QString::fromStdString(text));
                 break;
-            case 2:
+            case scKindColumnLabel:
                 record.Caption = text;
                 if (auto* label = dynamic_cast<TColumnLabel*>(control))
                     label->SetCaption(text);
                 break;
-            case 9:
+            case scKindButton:
                 record.Caption = text;
                 if (auto* button = qobject_cast<QAbstractButton*>(control))
                     button->setText(QString::fromStdString(text));
                 break;
-            case kSCKindHTMLText:
+            case scKindHTMLText:
                 record.Caption = text;
                 if (auto* panel = dynamic_cast<THTMLPanel*>(control)) {
                     panel->URLAppendix = URLAppendix;
@@ -382,48 +383,48 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
                     panel->SetHTML(text);
                 }
                 break;
-            case 12:
-            case 13:
-            case kSCKindRadioItem:
+            case scKindCheckBox:
+            case scKindRadioButton:
+            case scKindRadioItem:
                 record.Caption = text;
                 if (auto* button = qobject_cast<QAbstractButton*>(control))
                     button->setText(QString::fromStdString(DoubleAmpersands(text)));
                 break;
-            case 8:
+            case scKindEditWithMultiLabel:
                 if (auto* multi = dynamic_cast<TMultiLabel*>(record.CaptionLabel)) {
                     multi->SetCaptionLeft(SprText(record.ListA.size() > 0 ? record.ListA[0] : -1) + ":");
                     multi->SetCaptionCenter(std::string());
                     multi->SetCaptionRight(SprText(record.ListA.size() > 1 ? record.ListA[1] : -1));
                 }
                 break;
-            case kSCKindCodePage:
+            case scKindCodePageComboBox:
                 record.Caption = text;
                 SetCaptionLabel(record.CaptionLabel, text + ":");
                 if (auto* combo = dynamic_cast<TCodePageComboBox*>(control))
                     combo->RefreshNames();
                 break;
-            case kSCKindLineBreak:
+            case scKindLineBreakComboBox:
                 record.Caption = text;
                 SetCaptionLabel(record.CaptionLabel, text + ":");
                 if (auto* combo = dynamic_cast<TLineBreakComboBox*>(control))
                     combo->RefreshNames();
                 break;
-            case 4:
+            case scKindCheckPanel:
                 record.Caption = text;
                 if (auto* panel = dynamic_cast<TCheckPanel*>(control))
                     panel->SetCaption(DoubleAmpersands(text));
                 break;
-            case 6:
-            case 7:
-            case 11:
-            case kSCKindIDComboBoxWithLabel:
-            case 18:
-            case 20:
-            case 22:
-            case 23:
-            case 24:
-            case 28:
-            case 29:
+            case scKindEditWithLabel:
+            case scKindEditAlt:
+            case scKindMemoWithLabel:
+            case scKindIDComboBoxWithLabel:
+            case scKindAdvancedComboBox:
+            case scKindNumberComboBoxWithLabel:
+            case scKindFileFormatComboBoxWithLabel:
+            case scKindAlignmentComboBox:
+            case scKindSizeTypeComboBox:
+            case scKindDateTimeEditWithLabel:
+            case scKindFolderEdit:
                 record.Caption = text;
                 SetCaptionLabel(record.CaptionLabel, text + ":");
                 if (auto* memoPanel = dynamic_cast<TExpandablePanel*>(control))
@@ -440,7 +441,8 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
             }
         }
         // Edits whose default text comes from the table follow the language until a value is set.
-        if (((record.Kind >= 5 && record.Kind <= 8) || record.Kind == 10 || record.Kind == 11)
+        if (((record.Kind >= scKindEdit && record.Kind <= scKindEditWithMultiLabel) || record.Kind == scKindMemo
+                || record.Kind == scKindMemoWithLabel)
             && record.DefaultTextSprId >= 0 && !record.IsSet) {
             record.DefaultText = SprText(record.DefaultTextSprId);
             record.ValueText = record.DefaultText;
@@ -448,7 +450,7 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
                 edit->setText(QString::fromStdString(record.ValueText));
             SetMemoText(control, record.ValueText);
         }
-        if (record.Kind == kSCKindIDComboBox || record.Kind == kSCKindIDComboBoxWithLabel)
+        if (record.Kind == scKindIDComboBox || record.Kind == scKindIDComboBoxWithLabel)
             if (auto* combo = dynamic_cast<TIDComboBox*>(control))
                 for (int32_t i = 0; i < combo->Count(); ++i) {
                     const int32_t sprId = combo->GetItemSprId(i);
@@ -456,7 +458,7 @@ void TSettingsContainerSpr::SetLanguage(LanguageId language)
                     combo->setItemText(i, QString::fromStdString(caption));
                 }
     }
-    // Step 5.
+    // The group heads count their active tabs again in the new words.
     RecomputeGroupCaptions();
 }
 
@@ -464,7 +466,7 @@ void TSettingsContainerSpr::SetListKindTexts(TSettingsContainerControl& record)
 {
     QWidget* control = record.Control;
     switch (record.Kind) {
-    case 30:
+    case scKindListView:
         if (auto* view = dynamic_cast<TVirtualListView*>(control)) {
             for (size_t i = 0; i < record.SubRecords.size(); ++i) {
                 TSettingsContainerControl* column = MutableRecord(record.SubRecords[i]);
@@ -476,7 +478,7 @@ void TSettingsContainerSpr::SetListKindTexts(TSettingsContainerControl& record)
             view->viewport()->update();
         }
         break;
-    case 32:
+    case scKindListViewButtons:
         if (control) {
             const std::string texts[] = { SprText(kSprAdd) + "...", SprText(kSprEdit) + "...",
                 SprText(kSprRemoveSelected), SprText(kSprRemoveAll) };
@@ -484,8 +486,8 @@ void TSettingsContainerSpr::SetListKindTexts(TSettingsContainerControl& record)
                 SetButtonText(control->findChild<QAbstractButton*>(QStringLiteral("bt_row%1").arg(n)), texts[n - 1]);
         }
         break;
-    case 33:
-    case 34:
+    case scKindListBox:
+    case scKindListBoxAlt:
         if (auto* list = dynamic_cast<TVirtualListBox*>(control)) {
             for (const int32_t sub : record.SubRecords)
                 if (TSettingsContainerControl* item = MutableRecord(sub); item && item->CaptionSprId >= 0)
@@ -499,7 +501,7 @@ void TSettingsContainerSpr::SetListKindTexts(TSettingsContainerControl& record)
             }
         }
         break;
-    case 36:
+    case scKindActionList:
         if (TSettingsContainerActionListWrapper* wrapper = WrapperOf(int32_t(&record - Controls().data()))) {
             SetButtonText(wrapper->Buttons[0], SprText(kSprNewActionList) + "...");
             SetButtonText(wrapper->Buttons[1], SprText(kSprEdit) + "...");

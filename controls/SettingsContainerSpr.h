@@ -52,7 +52,7 @@ public:
     // Default texts given by text id follow the current language, then the base reset.
     void ResetToDefaults() override;
 
-    // The three buttons of an action-list record (kind 36): a new list, editing the chosen one and
+    // The three buttons of an action-list record (scKindActionList): a new list, editing the chosen one and
     // deleting it. Messages about the files are German only.
     void NewActionList(int32_t controlId);
     void EditActionList(int32_t controlId);
@@ -61,7 +61,7 @@ public:
     [[nodiscard]] std::vector<TSettingsContainerActionListEditorSpr*> OpenEditors() const;
 
 private:
-    // The folder choice of a folder edit (kind 29): the chosen folder becomes its value.
+    // The folder choice of a folder edit (scKindFolderEdit): the chosen folder becomes its value.
     void ChooseFolder(int32_t controlId);
     // The texts of the list kinds, which have no caption of their own.
     void SetListKindTexts(TSettingsContainerControl& record);

@@ -1,3 +1,4 @@
+// The splitter panel: two sides split by a draggable bar, with the split kept as a ratio.
 #include "controls/SplitterPanel.h"
 
 #include <QResizeEvent>

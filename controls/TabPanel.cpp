@@ -1,3 +1,4 @@
+// The tabbed label (a row of text tabs in one control) and the tab panel that shows a page per tab.
 #include "controls/TabPanel.h"
 
 #include <QMouseEvent>
@@ -108,9 +109,8 @@ void TTabbedLabel::paintEvent(QPaintEvent*)
     const bool mirrored = layoutDirection() == Qt::RightToLeft;
     // Positions are computed from the leading edge; right to left they are mirrored when drawn.
     const auto flip = [&](int32_t x) { return mirrored ? width() - 1 - x : x; };
-    const auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        painter.drawLine(flip(x1), y1, flip(x2), y2);
-    };
+    const auto line
+        = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { painter.drawLine(flip(x1), y1, flip(x2), y2); };
     QFont normal = font();
     QFont bold = font();
     bold.setBold(true);
@@ -145,7 +145,8 @@ void TTabbedLabel::paintEvent(QPaintEvent*)
         }
         painter.setPen(palette().color(QPalette::WindowText));
         const int32_t left = mirrored ? width() - drawX - drawWidth : drawX;
-        painter.drawText(QRect(left, textTop, drawWidth, normalMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(
+            QRect(left, textTop, drawWidth, normalMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         painter.setPen(border);
         x = m_fixedTabWidth > 0 ? (i + 1) * m_fixedTabWidth : textX + m_tabSpacing + w;
         const bool last = index + 1 == m_tabs.size();

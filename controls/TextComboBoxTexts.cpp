@@ -98,7 +98,7 @@ std::string LocalizeTextComboBoxText(std::string_view text, const TTextComboBoxR
     LanguageId language, std::string_view systemDecimalSeparator)
 {
     std::string result(text);
-    // 1. The decimal separator of a plain number.
+    // The decimal separator of a plain number.
     if (replacements.ReplaceDecimalSeparatorForLanguage) {
         if (result.find('.') != std::string::npos) {
             if (language == kLanguageIdDE)
@@ -112,7 +112,7 @@ std::string LocalizeTextComboBoxText(std::string_view text, const TTextComboBoxR
                 result = SwapSeparator(result, ',', systemDecimalSeparator);
         }
     }
-    // 2. Placeholders in the language's words.
+    // Placeholders in the language's words.
     if (result.find('<') != std::string::npos)
         result = EncodeTextComboBoxPlaceholders(
             DecodeTextComboBoxPlaceholders(result, replacements), replacements, language);

@@ -1,6 +1,6 @@
 // The records of the file list: one item per file or folder, the 73 column kinds with their column
 // table entries and the exchange records of the columns dialog, and the list's table of user-visible
-// texts. The historical spelling AllowDublicates is kept: stored settings and callers use it.
+// texts. The historical spelling AllowDublicates is kept: callers set the option by that name.
 #pragma once
 
 #include "filelist/FileListViewInfo.h"

@@ -168,7 +168,7 @@ namespace {
 
     // "%folderN%" or "%folder-N%" (or an alias) at pos: N written as the pattern's placeholders
     // write it, 1 to 51 without leading zeros.
-    std::optional<TPlaceholderMatch> matchFolder(std::string_view text, size_t pos, std::string_view path)
+    std::optional<TPlaceholderMatch> MatchFolder(std::string_view text, size_t pos, std::string_view path)
     {
         for (std::string_view prefix : kFolderPrefixes) {
             const size_t prefixLength = MatchIgnoringCase(text, pos, prefix);
@@ -268,7 +268,7 @@ std::string ReplaceFileNamePlaceholders(std::string_view pattern, std::string_vi
         for (const TPathPlaceholder& placeholder : kPathPlaceholders)
             if (const size_t length = MatchIgnoringCase(text, pos, placeholder.name))
                 return std::optional(TPlaceholderMatch { length, PathValue(placeholder.value, path) });
-        return matchFolder(text, pos, path);
+        return MatchFolder(text, pos, path);
     });
 }
 

@@ -17,7 +17,7 @@ namespace {
     // Offset of the first occurrence of the separator at or after pos, or npos. A one-byte separator
     // goes to memchr; longer ones look for their first byte with memchr and compare the rest, which
     // is fast for the common separators (line breaks, commas, tabs) whose first byte is rare.
-    size_t findSeparator(std::string_view text, size_t pos, std::string_view separator)
+    size_t FindSeparator(std::string_view text, size_t pos, std::string_view separator)
     {
         const char* begin = text.data();
         const size_t size = text.size();
@@ -37,7 +37,7 @@ namespace {
 
     // How often a byte occurs: sixteen bytes per step, with byte-wide counters summed before they
     // can overflow. Lines of whole files are counted this way so that the array is allocated once.
-    size_t countByte(std::string_view text, char byte)
+    size_t CountByteIn(std::string_view text, char byte)
     {
         return static_cast<size_t>(textblocks::CountByte(
             reinterpret_cast<const unsigned char*>(text.data()), text.size(), static_cast<unsigned char>(byte)));
@@ -49,7 +49,7 @@ namespace {
     // The pieces of every Explode worker: the text cut at each occurrence of the separator, found
     // from left to right without overlap. An empty separator leaves the text whole, so the loop
     // cannot spin on a zero-length match.
-    int32_t appendPieces(TStrArray& items, std::string_view separator, std::string_view text)
+    int32_t AppendPieces(TStrArray& items, std::string_view separator, std::string_view text)
     {
         if (separator.empty() || text.size() < separator.size()) {
             items.emplace_back(text);
@@ -58,10 +58,10 @@ namespace {
         if (text.size() >= kCountPiecesFrom) {
             size_t occurrences = 0;
             if (separator.size() == 1) {
-                occurrences = countByte(text, separator[0]);
+                occurrences = CountByteIn(text, separator[0]);
             } else {
-                for (size_t at = findSeparator(text, 0, separator); at != std::string_view::npos;
-                     at = findSeparator(text, at + separator.size(), separator))
+                for (size_t at = FindSeparator(text, 0, separator); at != std::string_view::npos;
+                     at = FindSeparator(text, at + separator.size(), separator))
                     ++occurrences;
             }
             // Growing at least geometrically keeps callers that explode chunk after chunk into one
@@ -72,7 +72,7 @@ namespace {
         }
         size_t start = 0;
         for (;;) {
-            const size_t at = findSeparator(text, start, separator);
+            const size_t at = FindSeparator(text, start, separator);
             if (at == std::string_view::npos)
                 break;
             items.emplace_back(text.data() + start, at - start);
@@ -82,7 +82,7 @@ namespace {
         return static_cast<int32_t>(items.size());
     }
 
-    void trimInPlace(std::string& text) { text = TrimControlAndSpace(text); }
+    void TrimInPlace(std::string& text) { text = TrimControlAndSpace(text); }
 
 } // namespace
 
@@ -99,14 +99,14 @@ int32_t Explode(TStrArray& items, std::string_view separator, std::string_view t
 
 int32_t ExplodeByChar(TStrArray& items, char separator, std::string_view text)
 {
-    return appendPieces(items, std::string_view(&separator, 1), text);
+    return AppendPieces(items, std::string_view(&separator, 1), text);
 }
 
 int32_t ExplodeByTwoChars(TStrArray& items, std::string_view separator, std::string_view text)
 {
     if (separator.size() != 2)
         return Explode(items, separator, text);
-    return appendPieces(items, separator, text);
+    return AppendPieces(items, separator, text);
 }
 
 int32_t ExplodeByCodePoints(TStrArray& items, std::string_view separator, std::string_view text)
@@ -117,23 +117,23 @@ int32_t ExplodeByCodePoints(TStrArray& items, std::string_view separator, std::s
     // A walk code point by code point finds exactly the byte-search occurrences of a separator made
     // of whole code points; the direct search gives those pieces without copying code point by code
     // point, and also where the text or the separator is not valid UTF-8.
-    return appendPieces(items, separator, text);
+    return AppendPieces(items, separator, text);
 }
 
 int32_t ExplodeByPos(TStrArray& items, std::string_view separator, std::string_view text)
 {
     // Searching on from the last cut gives the pieces of cutting a shortening copy, in linear time.
-    return appendPieces(items, separator, text);
+    return AppendPieces(items, separator, text);
 }
 
 int32_t ExplodeLines(TStrArray& items, std::string_view text)
 {
-    if (findSeparator(text, 0, "\r\n") != std::string_view::npos)
-        return appendPieces(items, "\r\n", text);
+    if (FindSeparator(text, 0, "\r\n") != std::string_view::npos)
+        return AppendPieces(items, "\r\n", text);
     if (text.find('\n') != std::string_view::npos)
-        return appendPieces(items, "\n", text);
+        return AppendPieces(items, "\n", text);
     if (text.find('\r') != std::string_view::npos)
-        return appendPieces(items, "\r", text);
+        return AppendPieces(items, "\r", text);
     items.emplace_back(text);
     return static_cast<int32_t>(items.size());
 }
@@ -158,7 +158,7 @@ int32_t ExplodeToIntArray(TIntArray& items, std::string_view separator, std::str
     Explode(pieces, separator, text);
     int32_t added = 0;
     for (std::string& piece : pieces) {
-        trimInPlace(piece);
+        TrimInPlace(piece);
         if (!IsValidInteger(piece))
             continue;
         items.push_back(*ReadInteger32(piece));
@@ -189,7 +189,7 @@ TStrArray SplitCommaList(std::string_view text, bool trimText, bool trimItems, b
     ExplodeByCharSet(pieces, MakeByteSet(",;"), whole, false);
     for (std::string& item : pieces) {
         if (trimItems)
-            trimInPlace(item);
+            TrimInPlace(item);
         if (!item.empty() || !dropEmpty)
             result.push_back(std::move(item));
     }
@@ -236,19 +236,19 @@ namespace {
     template <typename TOnValue, typename TOnRange>
     void ForEachListItem(std::string_view text, TOnValue onValue, TOnRange onRange)
     {
-        // 1. ";" counts as ",".
+        // ";" counts as ",".
         const std::string list = FastReplaceAll(text, ";", ",");
 
-        // 2. The items, each trimmed.
+        // The items, each trimmed.
         TStrArray items;
         if (list.find(',') == std::string::npos)
             items.push_back(TrimControlAndSpace(list));
         else
             Explode(items, ",", list);
 
-        // 3. Integers and ranges.
+        // Integers and ranges.
         for (std::string& item : items) {
-            trimInPlace(item);
+            TrimInPlace(item);
             if (IsValidInteger(item)) {
                 onValue(*ReadInteger32(item));
                 continue;
@@ -286,7 +286,7 @@ TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_
                 *complete = false;
         });
 
-    // 4. Sort, de-duplicate, offset. A value that the offset would carry past the 32-bit range is
+    // Sort, de-duplicate, offset. A value that the offset would carry past the 32-bit range is
     // dropped rather than wrapped: wrapping would put it at the other end of a sorted list (so
     // "-2147483648,5" lowered by 1 would read 2147483647, 4) and make a huge index of a tiny one.
     if (sort)

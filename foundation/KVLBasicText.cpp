@@ -72,14 +72,14 @@ std::string ReduceSpaces(std::string_view text)
 
 std::string CollapseWhitespace(std::string_view text, bool lineBreaks, bool spaces, bool tabs)
 {
-    // 1. The text's own line-break style, chosen once.
+    // The text's own line-break style, chosen once.
     std::string_view lineBreak = "\n";
     if (text.find("\r\n") != std::string_view::npos)
         lineBreak = "\r\n";
     else if (text.find('\r') != std::string_view::npos)
         lineBreak = "\r";
 
-    // 2. One pass with two states.
+    // One pass with two states.
     std::string out;
     out.reserve(text.size());
     bool afterBlank = true;
@@ -236,7 +236,7 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
     if (oldSize == 0 || text.size() < oldSize)
         return std::string(text);
 
-    // 1. Equal lengths: one copy, occurrences overwritten in place.
+    // Equal lengths: one copy, occurrences overwritten in place.
     if (newText.size() == oldSize) {
         std::string out(text);
         for (size_t at = FindBytes(text, 0, oldText); at != std::string_view::npos;
@@ -245,7 +245,7 @@ std::string FastReplaceAll(std::string_view text, std::string_view oldText, std:
         return out;
     }
 
-    // 2 and 3. Other lengths: the occurrences are counted first, so the result is allocated once at
+    // Other lengths: the occurrences are counted first, so the result is allocated once at
     // its final size and filled with block copies between them.
     size_t count = 0;
     for (size_t at = FindBytes(text, 0, oldText); at != std::string_view::npos;
@@ -364,10 +364,10 @@ namespace {
 
 std::string UnescapeLineBreaks(std::string_view text)
 {
-    // 1. Nothing to undo.
+    // Nothing to undo.
     if (text.find("\\r") == std::string_view::npos && text.find("\\n") == std::string_view::npos)
         return std::string(text);
-    // 2 and 3. Both doubled-backslash tests look at the text as it was passed in.
+    // Both doubled-backslash tests look at the text as it was passed in.
     const bool doubledR = text.find("\\\\r") != std::string_view::npos;
     const bool doubledN = text.find("\\\\n") != std::string_view::npos;
     const std::string afterR = UnescapeOne(text, doubledR, 'r', '\r');

@@ -29,7 +29,7 @@
 
 // The glyphs live in a static library; its resources must be registered by name, outside any
 // namespace.
-static void initFoundationWidgetResources() { Q_INIT_RESOURCE(foundation_widgets); }
+static void InitFoundationWidgetResources() { Q_INIT_RESOURCE(foundation_widgets); }
 
 namespace rs {
 
@@ -54,7 +54,7 @@ namespace {
     QIcon GlyphIcon(TGlyph glyph)
     {
         static std::once_flag registered;
-        std::call_once(registered, initFoundationWidgetResources);
+        std::call_once(registered, InitFoundationWidgetResources);
         return QIcon(glyph == glyphOk ? QStringLiteral(":/icon_ok_small") : QStringLiteral(":/icon_cancel_small"));
     }
 
@@ -311,7 +311,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
 
     const TDialogAnswer answer = DialogService().Show(request, [&] {
         TCodeDialog dialog(caption);
-        // 1. Width from the trimmed message's lines and, for the lists, from the items.
+        // Width from the trimmed message's lines and, for the lists, from the items.
         const std::string trimmedMessage = TrimControlAndSpace(message);
         const TStrArray lines = LinesOf(trimmedMessage);
         int width = WidestLine(dialog, lines, 300, kLineExtraWidth);
@@ -320,7 +320,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
         const int innerWidth = width - 2 * kMargin;
         const int messageEnd = dialog.AddMessage(lines, width);
 
-        // 2. The input control of the kind; buttonsTop is where the buttons go.
+        // The input control of the kind; buttonsTop is where the buttons go.
         QLineEdit* edit = nullptr;
         QComboBox* combo = nullptr;
         QTextEdit* memo = nullptr;
@@ -411,7 +411,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             break;
         }
 
-        // 3. Buttons: OK, and Cancel when it has a caption.
+        // Buttons: OK, and Cancel when it has a caption.
         const bool hasCancel = !cancelCaption.empty();
         const int buttonWidth
             = std::max(std::max(dialog.TextWidth(cancelCaption), dialog.TextWidth(okCaption)) + kButtonExtraWidth, 85);
@@ -441,7 +441,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             memo->setFocus();
         dialog.CentreOn(MainForm());
 
-        // 4. Show; the input is read only when the dialog was confirmed.
+        // Show; the input is read only when the dialog was confirmed.
         TDialogAnswer result;
         result.ModalResult = dialog.exec();
         if (edit)
@@ -499,12 +499,12 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
 
     const TDialogAnswer answer = DialogService().Show(request, [&] {
         TCodeDialog dialog(caption);
-        // 1. Lines wrapped at 80 bytes on blanks; the width follows the widest.
+        // Lines wrapped at 80 bytes on blanks; the width follows the widest.
         const TStrArray lines = WordWrapLines(LinesOf(message), 80, MakeByteSet(" "));
         int width = WidestLine(dialog, lines, 350, kLineExtraWidth);
         int top = dialog.AddMessage(lines, width);
 
-        // 2. The check box, then the buttons.
+        // The check box, then the buttons.
         QCheckBox* checkBox = nullptr;
         if (hasCheckBox) {
             checkBox = new QCheckBox(ToQString(checkBoxCaption), &dialog);
@@ -524,7 +524,7 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
         if (hasThird)
             buttons.push_back(dialog.AddButton(
                 thirdCaption, mrAbort, showGlyphs ? glyphCancel : glyphNone, false, true, QRect(), "bt_third"));
-        // 3. One width for all buttons, wide enough for every caption with its glyph in the
+        // One width for all buttons, wide enough for every caption with its glyph in the
         // button's own font; the dialog widens when the row would not fit between the margins.
         int buttonWidth = 0;
         for (const QPushButton* button : buttons) {

@@ -44,23 +44,23 @@ std::unique_ptr<TListModel> NewModel()
     model->AddComboItem(bom, 1, "yes", 150);
     model->AddComboItem(bom, 2, "no", 151);
     model->AddTab("Other", "other", 2, false, false, rs::scTabTypeLabel, 0, 0, false, false, false);
-    model->AddControl(5, 2, -1, "", true, "edit", -1, 7, "seven", false);
-    model->AddControl(12, 2, -1, "", true, "check", -1, 0, "0", false);
-    model->AddControl(23, 2, -1, "", true, "align", -1, 0, "left", false);
-    model->AddControl(24, 2, -1, "", true, "size", -1, 0, "", false);
-    model->AddControl(14, 2, -1, "", true, "radio", -1, 0, "", false);
+    model->AddControl(rs::scKindEdit, 2, -1, "", true, "edit", -1, 7, "seven", false);
+    model->AddControl(rs::scKindCheckBox, 2, -1, "", true, "check", -1, 0, "0", false);
+    model->AddControl(rs::scKindAlignmentComboBox, 2, -1, "", true, "align", -1, 0, "left", false);
+    model->AddControl(rs::scKindSizeTypeComboBox, 2, -1, "", true, "size", -1, 0, "", false);
+    model->AddControl(rs::scKindRadioGroup, 2, -1, "", true, "radio", -1, 0, "", false);
     // The input controls: check panel, memo, number list, file format, date, folder.
-    model->AddControl(4, 2, -1, "", true, "checkpanel", -1, 0, "0", false);
-    model->AddControl(11, 2, -1, "", true, "memo", -1, 0, "", false);
-    model->AddControl(20, 2, -1, "", true, "number", -1, 20, "20", false);
-    model->AddControl(22, 2, -1, "", true, "format", -1, 0, "PNG", false);
-    model->AddControl(28, 2, -1, "", true, "date", -1, 0, "20240131000000", false);
-    model->AddControl(29, 2, -1, "", true, "folder", -1, 0, "", false);
+    model->AddControl(rs::scKindCheckPanel, 2, -1, "", true, "checkpanel", -1, 0, "0", false);
+    model->AddControl(rs::scKindMemoWithLabel, 2, -1, "", true, "memo", -1, 0, "", false);
+    model->AddControl(rs::scKindNumberComboBoxWithLabel, 2, -1, "", true, "number", -1, 20, "20", false);
+    model->AddControl(rs::scKindFileFormatComboBoxWithLabel, 2, -1, "", true, "format", -1, 0, "PNG", false);
+    model->AddControl(rs::scKindDateTimeEditWithLabel, 2, -1, "", true, "date", -1, 0, "20240131000000", false);
+    model->AddControl(rs::scKindFolderEdit, 2, -1, "", true, "folder", -1, 0, "", false);
     // A list box of three items whose order is stored by their keys.
-    model->AddControl(33, 2, -1, "", true, "order", kListId, 0, "", false);
+    model->AddControl(rs::scKindListBox, 2, -1, "", true, "order", kListId, 0, "", false);
     rs::TIntArray items;
     for (const char* key : { "a", "b", "c" }) {
-        items.push_back(model->AddControl(35, 2, -1, key, false, "", -1, 0, "", false));
+        items.push_back(model->AddControl(rs::scKindNoneAlt, 2, -1, key, false, "", -1, 0, "", false));
         model->MutableRecord(items.back())->ItemKey = key;
     }
     rs::TSettingsContainerControl* list = model->MutableRecord(kListId);
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int32_t id = 0; id < model->ControlCount(); ++id) {
         // A list's stored text is its order, which is compared instead of the text and number read.
-        if (model->Record(id).Kind == 33) {
+        if (model->Record(id).Kind == rs::scKindListBox) {
             Require(again->Record(id).ListA == model->Record(id).ListA);
             continue;
         }

@@ -3,7 +3,7 @@
 // registers its keywords as action definitions; LoadFromText parses the text form into action
 // records whose scope texts are already turned into 0-based index lists. What an action does is
 // left to whoever runs the list.
-// The unit's name keeps its historical spelling ("Objetcs"): stored files and callers rely on it.
+// The unit's name keeps its historical spelling ("Objetcs"): the units that use it include it by that name.
 #pragma once
 
 #include <cstdint>

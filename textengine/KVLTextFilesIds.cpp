@@ -1,6 +1,6 @@
 // The names of encodings and line-break styles, their parsers and choice lists, and the line-break
 // toolkit: detecting a text's style, the characters of a style, splitting and counting.
-// The name "UNKOWN" keeps its historical spelling: stored files and callers rely on the text.
+// The name "UNKOWN" keeps its historical spelling: the file list shows it and settings files store it.
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/Ascii.h"

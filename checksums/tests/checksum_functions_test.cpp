@@ -15,7 +15,7 @@
 namespace rs {
 namespace {
 
-    std::vector<TChecksumAlgorithmId> allIds()
+    std::vector<TChecksumAlgorithmId> AllIds()
     {
         size_t count = 0;
         const TChecksumAlgorithmId* ids = ChecksumAlgorithmIds(count);
@@ -78,7 +78,7 @@ def bzip2(d):
         const auto expected = testing::PythonDigests(inputs, expressions, kBzip2Prelude);
 
         testing::TTempFolder folder("rs-checksum-front");
-        const std::vector<TChecksumAlgorithmId> ids = allIds();
+        const std::vector<TChecksumAlgorithmId> ids = AllIds();
         ASSERT_EQ(ids.size(), 23u);
         for (size_t i = 0; i < inputs.size(); ++i) {
             const std::string path = folder / ("input" + std::to_string(i));
@@ -196,7 +196,7 @@ def bzip2(d):
         std::vector<std::string> paths
             = { folder / "missing", folder.path().string(), fifo, link, "", "/dev/zero", "/dev/null" };
         for (const std::string& path : paths)
-            for (TChecksumAlgorithmId id : allIds())
+            for (TChecksumAlgorithmId id : AllIds())
                 for (int32_t base : { 16, 10 })
                     EXPECT_EQ(HashFile(path, id, base), "") << path << ", id " << id;
         const std::string empty = folder / "empty";

@@ -32,14 +32,14 @@ namespace {
         return (reg ^ xorOut) & mask;
     }
 
-    std::string hex32(uint32_t v)
+    std::string Hex32(uint32_t v)
     {
         char text[9];
         std::snprintf(text, sizeof text, "%08X", v);
         return text;
     }
 
-    std::string reversedHex32(uint32_t v) { return hex32(__builtin_bswap32(v)); }
+    std::string reversedHex32(uint32_t v) { return Hex32(__builtin_bswap32(v)); }
 
     // The check values of the CRC catalogue (the CRC of "123456789") and Adler-32 of RFC 1950, as the
     // front end shows them, fed whole and in pieces that split a 16-byte step.
@@ -95,10 +95,10 @@ namespace {
                 const uint32_t reflected = uint32_t(ModelCRC(m, 32, 0x04C11DB7, 0xFFFFFFFF, true, true, 0xFFFFFFFF));
                 const uint32_t normal = uint32_t(ModelCRC(m, 32, 0x04C11DB7, 0xFFFFFFFF, false, false, 0xFFFFFFFF));
                 const std::string what = std::to_string(m.size()) + " bytes, " + path;
-                EXPECT_EQ(testing::DigestInPieces(pkzip, m, 5), hex32(reflected)) << what;
+                EXPECT_EQ(testing::DigestInPieces(pkzip, m, 5), Hex32(reflected)) << what;
                 EXPECT_EQ(pkzipReversed.DigestBytes(m)->ToHex(), reversedHex32(reflected)) << what;
                 EXPECT_EQ(testing::DigestInPieces(bzip2, m, 6), reversedHex32(normal)) << what;
-                EXPECT_EQ(testing::DigestInPieces(genericZip, m, 8), hex32(reflected)) << what;
+                EXPECT_EQ(testing::DigestInPieces(genericZip, m, 8), Hex32(reflected)) << what;
                 if (!zlib.empty()) {
                     EXPECT_EQ(pkzip.DigestBytes(m)->ToHex(), zlib[i][0]) << what;
                     EXPECT_EQ(testing::DigestInPieces(adler, m, 7), zlib[i][1]) << what;

@@ -9,7 +9,7 @@
 namespace rs {
 namespace {
 
-    std::vector<std::unique_ptr<THashBase>> everyClass()
+    std::vector<std::unique_ptr<THashBase>> EveryClass()
     {
         std::vector<std::unique_ptr<THashBase>> all;
         all.push_back(std::make_unique<THashAdler32>());
@@ -42,7 +42,7 @@ namespace {
     TEST(EveryHash, PiecesGiveTheOneShotDigest)
     {
         const TBytes message = testing::PatternBytes(150001, 99);
-        for (auto& hash : everyClass()) {
+        for (auto& hash : EveryClass()) {
             const std::string once = testing::DigestHex(*hash, message);
             for (uint32_t seed = 1; seed <= 3; ++seed)
                 EXPECT_EQ(testing::DigestInPieces(*hash, message, seed), once) << hash->GetName() << " seed " << seed;
@@ -52,7 +52,7 @@ namespace {
     TEST(EveryHash, AStreamOfWholeChunksGivesTheDigestOfItsBytes)
     {
         const TBytes message = testing::PatternBytes(3 * 65536, 5);
-        for (auto& hash : everyClass()) {
+        for (auto& hash : EveryClass()) {
             TMemoryByteStream stream(message);
             EXPECT_EQ(hash->DigestStream(&stream)->ToHex(), testing::DigestHex(*hash, message)) << hash->GetName();
         }
@@ -64,7 +64,7 @@ namespace {
             GTEST_SKIP() << "this processor offers no hardware path";
         for (size_t length : { 0, 1, 63, 64, 65, 79, 80, 127, 128, 129, 143, 144, 191, 192, 255, 256, 1000, 4097 }) {
             const TBytes message = testing::PatternBytes(length, uint32_t(length) + 1);
-            for (auto& hash : everyClass()) {
+            for (auto& hash : EveryClass()) {
                 const std::string hardware = testing::DigestHex(*hash, message);
                 SetHashHardwareEnabled(false);
                 const std::string portable = testing::DigestHex(*hash, message);

@@ -21,7 +21,7 @@ namespace {
         const char* digest;
     };
 
-    std::vector<TVector> fipsVectors()
+    std::vector<TVector> FipsVectors()
     {
         auto sha0 = [] { return std::make_unique<THashSHA0>(); };
         auto sha1 = [] { return std::make_unique<THashSHA1>(); };
@@ -61,7 +61,7 @@ namespace {
 
     TEST(SecureHashes, ReproduceTheExamplesOfTheirStandards)
     {
-        const auto vectors = fipsVectors();
+        const auto vectors = FipsVectors();
         testing::ForBothPaths([&](const char* path) {
             for (const TVector& row : vectors) {
                 auto hash = row.create();

@@ -228,7 +228,7 @@ TEST_F(OptionsPanel, TheCombosListWhatTheModelAcceptsOnLoading)
     for (const int32_t id : { kSCLineBreakRead, kSCLineBreakWrite, kSCEncodingRead, kSCEncodingWrite }) {
         SCOPED_TRACE(id);
         const QWidget* control = panel.Record(id).Control;
-        const TIntArray listed = panel.Record(id).Kind == kSCKindCodePage
+        const TIntArray listed = panel.Record(id).Kind == scKindCodePageComboBox
             ? dynamic_cast<const TCodePageComboBox*>(control)->EntryIds()
             : dynamic_cast<const TLineBreakComboBox*>(control)->EntryIds();
         EXPECT_EQ(panel.ListedIds(id).value(), listed);
@@ -271,8 +271,8 @@ TEST(OptionsPanelKinds, CheckBoxCaptionsShowTheirAmpersandAndListKindsBuildWitho
     TScopedDialogService scoped(dialogs);
     TSettingsContainerSpr panel;
     panel.AddTabSpr(105, "t", -1, true, true, 0, 0, 0, false, false, false);
-    const int32_t check = panel.AddControl(12, 0, 800, "", true, "check", -1, 0, "0", false);
-    const int32_t listView = panel.AddControl(30, 0, -1, "", true, "list", -1, 0, "", false);
+    const int32_t check = panel.AddControl(scKindCheckBox, 0, 800, "", true, "check", -1, 0, "0", false);
+    const int32_t listView = panel.AddControl(scKindListView, 0, -1, "", true, "list", -1, 0, "", false);
     panel.AddCodePageComboBox(0, "cp", 2, true, false, false, -1, "", -1, false);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("NOT IMPLEMENTED CODE PAGE CB WITHOUT TEXT"), std::string::npos);

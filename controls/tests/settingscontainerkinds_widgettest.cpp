@@ -57,18 +57,19 @@ void AddInputKinds(TTestPanel& panel)
     panel.AddTabSpr(105, "inputs", 0, true, true, 0, 0, 0, false, false, false);
     panel.SetTabActive(0, true);
     panel.SetTabOpen(0, true);
-    panel.AddControl(4, 0, 262, "", true, "checkpanel", idCheckPanel, 0, "0", false);
-    panel.AddControl(10, 0, -1, "", true, "memo", idMemo, 0, "", true);
-    panel.AddControl(11, 0, 172, "", true, "memo2", idMemoWithLabel, 0, "", true);
-    panel.AddControl(19, 0, -1, "", true, "number", idNumber, 20, "20", true);
-    panel.AddControl(20, 0, 162, "", true, "number2", idNumberWithLabel, 0, "0", true);
-    panel.AddControl(21, 0, -1, "", true, "format", idFormat, 0, "TXT", true);
-    panel.AddControl(22, 0, 247, "", true, "format2", idFormatWithLabel, 0, "PNG", true);
-    panel.AddControl(23, 0, 105, "", true, "align", idAlignment, 0, "left", true);
-    panel.AddControl(24, 0, 247, "", true, "size", idSizeType, 0, "BestUnit", true);
-    panel.AddControl(27, 0, -1, "", true, "date", idDate, 0, "20240131000000", true);
-    panel.AddControl(28, 0, 172, "", true, "date2", idDateWithLabel, 0, "20241231235959", true);
-    panel.AddControl(29, 0, 162, "", true, "folder", idFolder, 0, "/tmp", true);
+    panel.AddControl(scKindCheckPanel, 0, 262, "", true, "checkpanel", idCheckPanel, 0, "0", false);
+    panel.AddControl(scKindMemo, 0, -1, "", true, "memo", idMemo, 0, "", true);
+    panel.AddControl(scKindMemoWithLabel, 0, 172, "", true, "memo2", idMemoWithLabel, 0, "", true);
+    panel.AddControl(scKindNumberComboBox, 0, -1, "", true, "number", idNumber, 20, "20", true);
+    panel.AddControl(scKindNumberComboBoxWithLabel, 0, 162, "", true, "number2", idNumberWithLabel, 0, "0", true);
+    panel.AddControl(scKindFileFormatComboBox, 0, -1, "", true, "format", idFormat, 0, "TXT", true);
+    panel.AddControl(scKindFileFormatComboBoxWithLabel, 0, 247, "", true, "format2", idFormatWithLabel, 0, "PNG", true);
+    panel.AddControl(scKindAlignmentComboBox, 0, 105, "", true, "align", idAlignment, 0, "left", true);
+    panel.AddControl(scKindSizeTypeComboBox, 0, 247, "", true, "size", idSizeType, 0, "BestUnit", true);
+    panel.AddControl(scKindDateTimeEdit, 0, -1, "", true, "date", idDate, 0, "20240131000000", true);
+    panel.AddControl(
+        scKindDateTimeEditWithLabel, 0, 172, "", true, "date2", idDateWithLabel, 0, "20241231235959", true);
+    panel.AddControl(scKindFolderEdit, 0, 162, "", true, "folder", idFolder, 0, "/tmp", true);
     // The first number list is built before its range is known to be above the default one.
     panel.MutableRecord(idNumber)->ListA = { 20, 30, 1 };
     panel.MutableRecord(idNumberWithLabel)->ListA = { 0, INT32_MAX, 0 };
@@ -124,7 +125,7 @@ TEST_F(OptionsPanelInputKinds, EveryKindBuildsItsControlAndSavesItsDefaultExactl
     EXPECT_NE(MemoOf(idMemo), nullptr);
     EXPECT_NE(ControlOf<TDateTimeEdit>(idDate), nullptr);
     EXPECT_NE(ControlOf<TEditWithButton>(idFolder), nullptr);
-    // Kind 19 lists its range A[0]..A[1] set at once; a step of 0 counts as 1; the whole integer
+    // A number combo box lists its range A[0]..A[1] set at once; a step of 0 counts as 1; the whole integer
     // range is built at once.
     EXPECT_EQ(ControlOf<TNumberComboBox>(idNumber)->itemText(0), "20");
     EXPECT_EQ(ControlOf<TNumberComboBox>(idNumber)->count(), 11);

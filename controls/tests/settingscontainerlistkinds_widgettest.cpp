@@ -89,21 +89,21 @@ void AddListKinds(TTestPanel& panel, const std::string& subFolder)
     panel.AddTabSpr(105, "lists", 0, true, true, 0, 0, 0, false, false, false);
     panel.SetTabActive(0, true);
     panel.SetTabOpen(0, true);
-    panel.AddControl(10, 0, -1, "", true, "memo", idMemo, 0, "first line", false);
+    panel.AddControl(scKindMemo, 0, -1, "", true, "memo", idMemo, 0, "first line", false);
     panel.MutableRecord(idMemo)->ListA = { 60 };
-    panel.AddControl(18, 0, 247, "", true, "combo", idCombo, 0, "utf-8", true);
+    panel.AddControl(scKindAdvancedComboBox, 0, 247, "", true, "combo", idCombo, 0, "utf-8", true);
     panel.MutableRecord(idCombo)->ItemKeys = { "utf-8", "latin1", "ascii" };
-    panel.AddControl(30, 0, -1, "", false, "", idListView, 0, "", true);
-    panel.AddControl(31, 0, 195, "Name", false, "", idColumnName, 0, "", false);
-    panel.AddControl(31, 0, 600, "Action", false, "", idColumnAction, 0, "", false);
+    panel.AddControl(scKindListView, 0, -1, "", false, "", idListView, 0, "", true);
+    panel.AddControl(scKindNone, 0, 195, "Name", false, "", idColumnName, 0, "", false);
+    panel.AddControl(scKindNone, 0, 600, "Action", false, "", idColumnAction, 0, "", false);
     panel.MutableRecord(idListView)->SubRecords = { idColumnName, idColumnAction };
     // The button row's value names its list view.
-    panel.AddControl(32, 0, -1, "", false, "", idButtons, idListView, "", false);
-    panel.AddControl(33, 0, -1, "", true, "order", idOrder, 0, "", true);
+    panel.AddControl(scKindListViewButtons, 0, -1, "", false, "", idButtons, idListView, "", false);
+    panel.AddControl(scKindListBox, 0, -1, "", true, "order", idOrder, 0, "", true);
     const char* keys[] = { "a", "b", "c" };
     const int32_t captions[] = { 105, 247, 162 };
     for (int32_t i = 0; i < 3; ++i) {
-        panel.AddControl(35, 0, captions[i], "", false, "", idItemA + i, 0, "", false);
+        panel.AddControl(scKindNoneAlt, 0, captions[i], "", false, "", idItemA + i, 0, "", false);
         panel.MutableRecord(idItemA + i)->ItemKey = keys[i];
         panel.MutableRecord(idItemA + i)->Caption = SprText(captions[i]);
     }
@@ -111,7 +111,7 @@ void AddListKinds(TTestPanel& panel, const std::string& subFolder)
     order->SubRecords = { idItemA, idItemB, idItemC };
     order->ListA = order->SubRecords;
     order->ListB = order->SubRecords;
-    panel.AddControl(36, 0, -1, "", true, "actionlist", idActionLists, 0, "", true);
+    panel.AddControl(scKindActionList, 0, -1, "", true, "actionlist", idActionLists, 0, "", true);
     panel.ActionListWrappers.push_back({ idActionLists, subFolder, "kal", nullptr, { nullptr, nullptr, nullptr }, 0 });
 }
 

@@ -52,13 +52,13 @@ TEST(SettingsContainerModel, ControlIdsMayLeaveGapsThatLaterAddsFill)
 {
     TSettingsContainerModel model;
     AddCheckBoxTab(model, "t");
-    EXPECT_EQ(model.AddControl(12, 0, -1, "one", true, "one", 1, 0, "0", false), 1);
-    EXPECT_EQ(model.AddControl(12, 0, -1, "two", true, "two", 2, 0, "0", false), 2);
+    EXPECT_EQ(model.AddControl(scKindCheckBox, 0, -1, "one", true, "one", 1, 0, "0", false), 1);
+    EXPECT_EQ(model.AddControl(scKindCheckBox, 0, -1, "two", true, "two", 2, 0, "0", false), 2);
     EXPECT_FALSE(model.Record(0).InUse);
-    EXPECT_EQ(LogicErrorOf([&] { model.AddControl(12, 0, -1, "", true, "", 1, 0, "", false); }),
+    EXPECT_EQ(LogicErrorOf([&] { model.AddControl(scKindCheckBox, 0, -1, "", true, "", 1, 0, "", false); }),
         "SC-CONTROL-ID 1 ALREADY IN USE - LEN=3");
-    EXPECT_EQ(model.AddControl(12, 0, -1, "", true, "", -1, 0, "", false), 3);
-    EXPECT_EQ(model.AddControl(12, 0, -1, "", true, "", 0, 0, "", false), 0);
+    EXPECT_EQ(model.AddControl(scKindCheckBox, 0, -1, "", true, "", -1, 0, "", false), 3);
+    EXPECT_EQ(model.AddControl(scKindCheckBox, 0, -1, "", true, "", 0, 0, "", false), 0);
     EXPECT_TRUE(model.Record(0).InUse);
     // Reading outside the records answers the fallback.
     EXPECT_EQ(model.GetControlValueInt(-1, 77), 77);
@@ -76,7 +76,7 @@ TEST(SettingsContainerModel, ValuesSetByTextFollowTheKind)
     model.AddComboItem(bom, 2, "no", 151);
     const int32_t codePage = model.AddCodePageComboBox(0, "enc", 3, false, true, 162, -1, false);
     const int32_t lineBreak = model.AddLineBreakComboBox(0, "lb", 3, false, true, true, true, 162, -1, false);
-    const int32_t plain = model.AddControl(5, 0, -1, "", true, "plain", -1, 0, "", false);
+    const int32_t plain = model.AddControl(scKindEdit, 0, -1, "", true, "plain", -1, 0, "", false);
     const struct
     {
         int32_t id;
@@ -119,8 +119,8 @@ TEST(SettingsContainerModel, LoadingKeepsWhatIsMissingAndReadsOtherTextAsOff)
     const int32_t first = AddCheckBoxTab(model, "first");
     const int32_t second = AddCheckBoxTab(model, "second");
     const int32_t label = model.AddTab("label", "label", -1, false, false, scTabTypeLabel, 0, 0, false, false, false);
-    const int32_t hidden = model.AddControl(5, first, -1, "", true, "", -1, 0, "d", false);
-    const int32_t unsaved = model.AddControl(5, first, -1, "", false, "unsaved", -1, 0, "d", false);
+    const int32_t hidden = model.AddControl(scKindEdit, first, -1, "", true, "", -1, 0, "d", false);
+    const int32_t unsaved = model.AddControl(scKindEdit, first, -1, "", false, "unsaved", -1, 0, "d", false);
     model.SetTabActive(first, true);
     model.SetTabOpen(first, true);
     model.SetTabActive(second, true);
@@ -152,8 +152,8 @@ TEST(SettingsContainerModel, LoadedValuesAreReadByKindAndUnlistedIdsFallBackToTh
     AddCheckBoxTab(model, "t");
     const int32_t codePage = model.AddCodePageComboBox(0, "cp", 2, true, false, 172, -1, false);
     const int32_t lineBreak = model.AddLineBreakComboBox(0, "lb", 3, false, true, true, false, 162, -1, false);
-    const int32_t align = model.AddControl(23, 0, -1, "", true, "align", -1, 0, "left", false);
-    const int32_t edit = model.AddControl(5, 0, -1, "", true, "edit", -1, 7, "", false);
+    const int32_t align = model.AddControl(scKindAlignmentComboBox, 0, -1, "", true, "align", -1, 0, "left", false);
+    const int32_t edit = model.AddControl(scKindEdit, 0, -1, "", true, "edit", -1, 7, "", false);
     const struct
     {
         const char* ini;
@@ -196,14 +196,14 @@ TEST(SettingsContainerModel, ListOrdersAreStoredAsKeysAndReadBackCompletely)
         using TSettingsContainerModel::MutableRecord;
     } model;
     AddCheckBoxTab(model, "t");
-    const int32_t list = model.AddControl(33, 0, -1, "", true, "order", -1, 0, "", false);
+    const int32_t list = model.AddControl(scKindListBox, 0, -1, "", true, "order", -1, 0, "", false);
     TIntArray items;
     for (const char* key : { "a", "b", "c" }) {
-        items.push_back(model.AddControl(34, 1, -1, "", false, "", -1, 0, "", false));
+        items.push_back(model.AddControl(scKindListBoxAlt, 1, -1, "", false, "", -1, 0, "", false));
         model.MutableRecord(items.back())->ItemKey = key;
     }
     // A record of another kind whose id a damaged file might name.
-    const int32_t foreign = model.AddControl(12, 0, -1, "", true, "check", -1, 0, "0", false);
+    const int32_t foreign = model.AddControl(scKindCheckBox, 0, -1, "", true, "check", -1, 0, "0", false);
     TSettingsContainerControl* record = model.MutableRecord(list);
     record->SubRecords = items;
     record->ListB = items;
@@ -244,7 +244,7 @@ TEST(SettingsContainerModel, ResetRestoresDefaultsAndClearsTheSetFlag)
 {
     TSettingsContainerModel model;
     model.AddTab("t", "t", -1, true, false, 0, 0, 0, false, false, false);
-    const int32_t id = model.AddControl(5, 0, -1, "", true, "k", -1, 4, "four", false);
+    const int32_t id = model.AddControl(scKindEdit, 0, -1, "", true, "k", -1, 4, "four", false);
     model.SetTabActive(0, false);
     model.SetControlValueByText(id, "9", false);
     model.ResetToDefaults();

@@ -1,3 +1,5 @@
+// The UTF-8 helpers: decoding code points and malformed bytes, walking a text, simple case mapping,
+// the absent-text marker and the integer check.
 #include "platform/Integers.h"
 #include "platform/Utf8.h"
 
