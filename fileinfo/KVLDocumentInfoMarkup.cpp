@@ -358,6 +358,25 @@ void TMarkupValueReader::Read(const std::string& text)
         return true;
     };
 
+    // A quote that stands after the '=' of an attribute opens a value that runs to the next quote
+    // of its kind; '<', '>' and '/' inside it are part of the value. A quote that is never closed
+    // is an ordinary byte, and once one kind was found unclosed it is not looked for again.
+    bool unclosed[2] = { false, false };
+    const auto quotedValueEnd = [&](size_t at) {
+        const bool single = text[at] == '\'';
+        if (unclosed[single] || !inTag || nameEnd == kUnset)
+            return std::string::npos;
+        size_t before = at;
+        while (before > size_t(nameStart) && IsBlankOrControl(text[before - 1]))
+            --before;
+        if (before == 0 || text[before - 1] != '=')
+            return std::string::npos;
+        const size_t close = text.find(text[at], at + 1);
+        if (close == std::string::npos)
+            unclosed[single] = true;
+        return close;
+    };
+
     for (size_t u = start; u < size; ++u) {
         const ptrdiff_t i = ptrdiff_t(u);
         switch (text[u]) {
@@ -381,6 +400,15 @@ void TMarkupValueReader::Read(const std::string& text)
             if (inTag && nameEnd == kUnset)
                 nameEnd = i - 1;
             break;
+        case '"':
+        case '\'': {
+            const size_t close = quotedValueEnd(u);
+            if (close != std::string::npos)
+                u = close;
+            else if (!inTag && runStart == kUnset)
+                runStart = i;
+            break;
+        }
         case '>':
             if (inTag) {
                 if (handleTag(i))
