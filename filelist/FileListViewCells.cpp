@@ -115,6 +115,15 @@ namespace {
         return includeUnit ? number + unitText : number;
     }
 
+    // A side of 0 means the reader could not tell the size (a format without one, an unreadable file):
+    // the ratio of an unknown size is unknown, so the cell stays blank instead of claiming 1:1.
+    std::string AspectRatioText(int32_t width, int32_t height, int32_t format)
+    {
+        if (width <= 0 || height <= 0)
+            return " ";
+        return FormatRatio(width, height, format, true, ":");
+    }
+
     // A file system's packed date and time: bits 25-31 year - 1980, 21-24 month, 16-20 day, 11-15
     // hour, 5-10 minute, 0-4 seconds / 2. Values that form no date give the empty text.
     std::string PackedDateText(int32_t packed)
@@ -218,8 +227,7 @@ std::string TFileListViewCore::GetDisplayCellText(int32_t itemIndex, int32_t col
     case flvColImageHeight:
         return orBlank(image, [&] { return Num(image->Height); });
     case flvColImageAspectRatio:
-        return orBlank(
-            image, [&] { return FormatRatio(image->Width, image->Height, ImageAspectRatioFormat, true, ":"); });
+        return orBlank(image, [&] { return AspectRatioText(image->Width, image->Height, ImageAspectRatioFormat); });
     case flvColImageColorDepth:
         return orBlank(image, [&] { return ColorDepthText(*this, image->ColorDepth); });
     case flvColImageResHoriz:
@@ -263,8 +271,7 @@ std::string TFileListViewCore::GetDisplayCellText(int32_t itemIndex, int32_t col
     case flvColVideoHeight:
         return orBlank(video, [&] { return Num(video->Height); });
     case flvColVideoAspectRatio:
-        return orBlank(
-            video, [&] { return FormatRatio(video->Width, video->Height, VideoAspectRatioFormat, true, ":"); });
+        return orBlank(video, [&] { return AspectRatioText(video->Width, video->Height, VideoAspectRatioFormat); });
     case flvColVideoDuration:
         return orBlank(video, [&] { return FormatDuration(VideoDurationWithMilliseconds, ":", video->Duration); });
     case flvColVideoFPS:
@@ -300,8 +307,8 @@ std::string TFileListViewCore::GetDisplayCellText(int32_t itemIndex, int32_t col
         return image ? Num(image->Height) : video ? Num(video->Height) : blank;
     case flvColCombinedAspectRatio:
         if (image)
-            return FormatRatio(image->Width, image->Height, CombinedAspectRatioFormat, true, ":");
-        return video ? FormatRatio(video->Width, video->Height, CombinedAspectRatioFormat, true, ":") : blank;
+            return AspectRatioText(image->Width, image->Height, CombinedAspectRatioFormat);
+        return video ? AspectRatioText(video->Width, video->Height, CombinedAspectRatioFormat) : blank;
     case flvColCombinedDuration:
         if (audio)
             return FormatDuration(CombinedDurationWithMilliseconds, ":", audio->Duration);
