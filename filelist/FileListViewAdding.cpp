@@ -101,14 +101,14 @@ void TFileListViewCore::AddFoldersAndFiles(const TStrArray& files, const TStrArr
 {
     if (SearchRunning || (files.empty() && folders.empty()))
         return;
-    BeginItemsUpdate();
+    BeginViewUpdate();
     for (const std::string& folder : folders)
         AddPath(folder);
     for (const std::string& file : files)
         AddPath(file);
     if (finish)
         FinishAdding();
-    EndItemsUpdate();
+    EndViewUpdate();
 }
 
 void TFileListViewCore::AddPaths(const TStrArray& paths, bool finish)
@@ -127,12 +127,12 @@ void TFileListViewCore::AddStrings(const TStrArray& list, bool finish)
 {
     if (SearchRunning || list.empty())
         return;
-    BeginItemsUpdate();
+    BeginViewUpdate();
     for (const std::string& line : list)
         AddPath(line);
     if (finish)
         FinishAdding();
-    EndItemsUpdate();
+    EndViewUpdate();
 }
 
 void TFileListViewCore::FinishAdding()
@@ -170,13 +170,13 @@ void TFileListViewCore::StartReaderThreads()
 
 void TFileListViewCore::BeginUpdateItems()
 {
-    BeginItemsUpdate();
+    BeginViewUpdate();
     ItemUpdatesHeld = true;
 }
 
 void TFileListViewCore::EndUpdateItems()
 {
-    EndItemsUpdate();
+    EndViewUpdate();
     ItemUpdatesHeld = false;
     SearchProgressDialog.reset();
 }
@@ -473,7 +473,7 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         // 3.
         const TFlagScope running(SearchRunning, true);
         if (!ItemUpdatesHeld)
-            BeginItemsUpdate();
+            BeginViewUpdate();
         // 4.
         try {
             if (SearchInBackground)
@@ -482,12 +482,12 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
                 SearchOnThisThread(path, subDirs, progress);
         } catch (...) {
             if (!ItemUpdatesHeld)
-                EndItemsUpdate();
+                EndViewUpdate();
             throw;
         }
         // 5.
         if (!ItemUpdatesHeld)
-            EndItemsUpdate();
+            EndViewUpdate();
     }
     if (progress && !ItemUpdatesHeld)
         SearchProgressDialog.reset();

@@ -651,7 +651,7 @@ void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
         return;
     }
 
-    BeginItemsUpdate();
+    BeginViewUpdate();
     std::vector<int32_t> newIndexOf(size_t(itemCount), -1);
     int32_t w = 0;
     for (int32_t i = 0; i < itemCount; ++i) {
@@ -715,7 +715,7 @@ void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
         ClearRowSelection();
     // While the filter is on, a new filter run makes every row name its item again.
     RefreshRowsAfterChange();
-    EndItemsUpdate();
+    EndViewUpdate();
     DeletionDone();
 }
 

@@ -521,9 +521,10 @@ public:
     void SetControlWidth(int32_t width) { m_controlWidth = width; }
 
 protected:
-    // Items.BeginUpdate / EndUpdate of the list view.
-    virtual void BeginItemsUpdate() { }
-    virtual void EndItemsUpdate() { }
+    // The view holds its row and repaint notices between these two and shows the change once at the
+    // end; unlike BeginUpdateItems, the list's own item updates are not held.
+    virtual void BeginViewUpdate() { }
+    virtual void EndViewUpdate() { }
     // The row count was set (the rows may also show other items now); the view repaints.
     virtual void RowCountChanged(int32_t oldCount, int32_t newCount);
     // Rows were appended for the items a running search found so far; the view shows them at once,

@@ -550,7 +550,7 @@ void TFileListViewCore::DragDropHandler(const void* source, int32_t targetRow)
     if (!DragOverHandler(source))
         return;
     // 1.
-    BeginItemsUpdate();
+    BeginViewUpdate();
     const int32_t count = std::min(m_rowCount, GetItemCount());
     // 2, 3. The unselected items close up in their order; the selected ones are taken out.
     const bool noRow = targetRow < 0 || targetRow >= count;
@@ -581,7 +581,7 @@ void TFileListViewCore::DragDropHandler(const void* source, int32_t targetRow)
     // 6.
     ClearRowSelection();
     RefreshItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
     if (OnRearrangingDone)
         OnRearrangingDone(this);
 }

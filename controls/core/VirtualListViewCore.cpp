@@ -345,7 +345,7 @@ void TVirtualListViewCore::DeleteItems(bool inverse)
         return;
     }
     // 3.
-    BeginItemsUpdate();
+    BeginViewUpdate();
     if (OnDeleteItem) {
         bool haveAnswerForAll = false;
         bool answerForAll = true;
@@ -378,14 +378,14 @@ void TVirtualListViewCore::DeleteItems(bool inverse)
     if (m_filterOn)
         ApplyFilter();
     UpdateItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
     if (OnDeletionDone)
         OnDeletionDone(this);
 }
 
 void TVirtualListViewCore::BeginUpdate()
 {
-    BeginItemsUpdate();
+    BeginViewUpdate();
     m_updating = true;
 }
 
@@ -393,7 +393,7 @@ void TVirtualListViewCore::EndUpdate()
 {
     m_updating = false;
     UpdateItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
 }
 
 void TVirtualListViewCore::UpdateItemCount()
@@ -851,7 +851,7 @@ void TVirtualListViewCore::MoveSelectedRows(int32_t targetItem)
     // Dropping rows onto one of themselves asks for no move.
     if (!toEnd && IsRowSelected(targetItem))
         return;
-    BeginItemsUpdate();
+    BeginViewUpdate();
     // 2.
     TVirtualListViewItems unselected;
     TVirtualListViewItems collected;
@@ -876,7 +876,7 @@ void TVirtualListViewCore::MoveSelectedRows(int32_t targetItem)
     // 4.
     ClearRowSelection();
     UpdateItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
     if (OnRearrangingDone)
         OnRearrangingDone(this);
 }
