@@ -567,15 +567,15 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
         if (BatchMode)
             list.SysIconList = nullptr;
         // Nothing in a batch run shows the information columns, so no reader is started.
-        list.SetReadOutTextInfo(false);
-        list.SetReadOutImageInfo(false);
-        list.SetReadOutVolumeInfo(false);
-        list.SetReadOutAudioInfo(false);
-        list.SetReadOutVideoInfo(false);
-        list.SetReadOutDocumentInfo(false);
-        list.SetReadOutCheckSums(false);
-        list.SetReadOutAttributes(false);
-        list.SetReadOutFolderInfo(false);
+        list.SetReadOut(flvReaderText, false);
+        list.SetReadOut(flvReaderImage, false);
+        list.SetReadOut(flvReaderVolume, false);
+        list.SetReadOut(flvReaderAudio, false);
+        list.SetReadOut(flvReaderVideo, false);
+        list.SetReadOut(flvReaderDocument, false);
+        list.SetReadOut(flvReaderCheckSum, false);
+        list.SetReadOut(flvReaderAttribute, false);
+        list.SetReadOut(flvReaderFolder, false);
         list.ReadOutDates = false;
         for (const std::string& file : sorted.Files)
             list.AddFileOrFolder(file, false);

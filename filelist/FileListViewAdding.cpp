@@ -21,11 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <optional>
 #include <exception>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 namespace rs {
 
@@ -150,22 +150,9 @@ void TFileListViewCore::StartReaderThreads()
     if (OnAddingDone)
         OnAddingDone(this, RecentlyAddedItems);
     RecentlyAddedItems.clear();
-    if (m_readOutAudioInfo)
-        StartAudioReader(false);
-    if (m_readOutVideoInfo)
-        StartVideoReader(false);
-    if (m_readOutTextInfo)
-        StartTextInfoReader(false);
-    if (m_readOutCheckSums)
-        StartCheckSumReader(false);
-    if (m_readOutImageInfo)
-        StartImageReader(false);
-    if (m_readOutDocumentInfo)
-        StartDocumentReader(false);
-    if (m_readOutAttributes)
-        StartAttributeReader(false);
-    if (m_readOutVolumeInfo)
-        StartVolumeReader(false);
+    for (int32_t kind = 0; kind < kFileListViewReaderCount; ++kind)
+        if (m_readOut[size_t(kind)])
+            StartReader(TFileListViewReaderKind(kind), false);
 }
 
 void TFileListViewCore::BeginUpdateItems()
@@ -298,7 +285,7 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     try {
         complete = HandleOnMainThread(
             handOver, [&](const std::pair<size_t, bool>& answer) { return take(toRead[answer.first], answer.second); },
-            [] { }, canceled);
+            [] {}, canceled);
     } catch (...) {
         handOver.RequestStop();
         worker.join();
@@ -393,7 +380,7 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
         item.FolderInfoIndex = -2;
         int32_t fileCount = 0, fileCountDirect = 0, folderCount = 0, folderCountDirect = 0, depth = 0;
         uint64_t totalSize = 0;
-        if (m_readOutFolderInfo
+        if (m_readOut[flvReaderFolder]
             && GetFolderInfoEx(
                 path, fileCount, fileCountDirect, folderCount, folderCountDirect, totalSize, depth, false)) {
             item.FolderInfoIndex
@@ -425,20 +412,20 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.AudioInfoIndex = -1;
     if (item.FileType == fileCategoryAudio)
         item.AudioInfoIndex
-            = !m_readOutAudioInfo ? -2 : (IsOneOf(kAudioExtensions, item.Ext) ? CreateAudioInfoEntry(path) : -1);
+            = !m_readOut[flvReaderAudio] ? -2 : (IsOneOf(kAudioExtensions, item.Ext) ? CreateAudioInfoEntry(path) : -1);
     item.VideoInfoIndex = -1;
     if (item.FileType == fileCategoryVideo)
         item.VideoInfoIndex
-            = !m_readOutVideoInfo ? -2 : (IsOneOf(kVideoExtensions, item.Ext) ? CreateVideoInfoEntry(path) : -1);
+            = !m_readOut[flvReaderVideo] ? -2 : (IsOneOf(kVideoExtensions, item.Ext) ? CreateVideoInfoEntry(path) : -1);
     item.ImageInfoIndex = -1;
     if (item.FileType == fileCategoryImage)
-        item.ImageInfoIndex = m_readOutImageInfo ? CreateImageInfoEntry(path) : -2;
+        item.ImageInfoIndex = m_readOut[flvReaderImage] ? CreateImageInfoEntry(path) : -2;
     item.DocumentInfoIndex = -1;
     if (item.FileType == fileCategoryDocument || item.FileType == fileCategoryWebsite)
-        item.DocumentInfoIndex = m_readOutDocumentInfo ? CreateDocumentInfoEntry(path) : -2;
-    item.TextInfoIndex = m_readOutTextInfo ? -1 : CreateTextInfoEntry(path);
-    item.AttributeInfoIndex = m_readOutAttributes ? -1 : CreateAttributeInfoEntry(path);
-    item.VolumeInfoIndex = m_readOutVolumeInfo ? -1 : CreateVolumeInfoEntry(path);
+        item.DocumentInfoIndex = m_readOut[flvReaderDocument] ? CreateDocumentInfoEntry(path) : -2;
+    item.TextInfoIndex = m_readOut[flvReaderText] ? -1 : CreateTextInfoEntry(path);
+    item.AttributeInfoIndex = m_readOut[flvReaderAttribute] ? -1 : CreateAttributeInfoEntry(path);
+    item.VolumeInfoIndex = m_readOut[flvReaderVolume] ? -1 : CreateVolumeInfoEntry(path);
     item.CheckSumInfoIndex = -1;
     // 7. Appending records the path for the duplicate test and grows the Bloom filter when full.
     AppendItem(std::move(item));
@@ -514,16 +501,14 @@ void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs
     if (OnSearchSkip)
         finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
                             const std::string& detail) { OnSearchSkip(skipped, why, detail); };
-    finder.OnFoundWithSearchRec = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec,
-                                      int32_t, int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched,
-                                      bool isFolder) {
-        FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec);
-    };
+    finder.OnFoundWithSearchRec
+        = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
+              int32_t filesSearched, int32_t, int32_t foldersSearched,
+              bool isFolder) { FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec); };
     if (progress)
-        finder.OnFolderEnter = [this](TFileFinderObj* sender, const std::string& folder, int32_t,
-                                   int32_t filesSearched, int32_t, int32_t foldersSearched) {
-            FinderProgress(sender, folder, filesSearched, foldersSearched);
-        };
+        finder.OnFolderEnter
+            = [this](TFileFinderObj* sender, const std::string& folder, int32_t, int32_t filesSearched, int32_t,
+                  int32_t foldersSearched) { FinderProgress(sender, folder, filesSearched, foldersSearched); };
     (void)finder.FindFiles();
 }
 
@@ -549,8 +534,7 @@ namespace {
 // this thread; its events come back here in the walk's order and meet the same handlers, so the
 // items, their order and the progress shown are those of a search run here. Only the time differs:
 // between slices of events the window repaints, shows the rows found so far and hears Cancel.
-void TFileListViewCore::SearchInBackgroundThread(
-    const std::string& path, bool subDirs, TFileSearchProgress* progress)
+void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool subDirs, TFileSearchProgress* progress)
 {
     auto finder = std::make_unique<TFileFinderObj>(path, subDirs);
     ConfigureFinder(*finder);
@@ -571,19 +555,19 @@ void TFileListViewCore::SearchInBackgroundThread(
             handOver.Push(std::move(event));
             stopAsked(sender);
         };
-    finder->OnFoundWithSearchRec = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath,
-                                       const TSearchRec& rec, int32_t, int32_t, int32_t filesSearched, int32_t,
-                                       int32_t foldersSearched, bool isFolder) {
-        TFoundEvent event;
-        event.Kind = TFoundEvent::feFound;
-        event.IsFolder = isFolder;
-        event.FilesSearched = filesSearched;
-        event.FoldersSearched = foldersSearched;
-        event.Path = foundPath;
-        event.Rec = rec;
-        handOver.Push(std::move(event));
-        stopAsked(sender);
-    };
+    finder->OnFoundWithSearchRec
+        = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t,
+              int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
+              TFoundEvent event;
+              event.Kind = TFoundEvent::feFound;
+              event.IsFolder = isFolder;
+              event.FilesSearched = filesSearched;
+              event.FoldersSearched = foldersSearched;
+              event.Path = foundPath;
+              event.Rec = rec;
+              handOver.Push(std::move(event));
+              stopAsked(sender);
+          };
     if (progress)
         finder->OnFolderEnter = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& folder, int32_t,
                                     int32_t filesSearched, int32_t, int32_t foldersSearched) {
@@ -617,8 +601,8 @@ void TFileListViewCore::SearchInBackgroundThread(
             [&](TFoundEvent& event) {
                 switch (event.Kind) {
                 case TFoundEvent::feFound:
-                    FinderFoundEntry(nullptr, event.Path, event.IsFolder, event.FilesSearched,
-                        event.FoldersSearched, event.Rec);
+                    FinderFoundEntry(
+                        nullptr, event.Path, event.IsFolder, event.FilesSearched, event.FoldersSearched, event.Rec);
                     break;
                 case TFoundEvent::feFolder:
                     FinderProgress(nullptr, event.Path, event.FilesSearched, event.FoldersSearched);

@@ -405,7 +405,7 @@ void TFileListViewCore::RebuildColumns(bool captions, bool widths, bool structur
     ListColumnsChanged();
     // 7. The checksum reader computes only the digests of shown columns: a column shown now needs a
     // pass.
-    if (m_readOutCheckSums)
+    if (m_readOut[flvReaderCheckSum])
         StartCheckSumReader(true);
 }
 

@@ -184,11 +184,7 @@ void TFileListViewCore::SetCheckboxes(bool value)
 
 // ---- Life cycle ----
 
-void TFileListViewCore::Loaded()
-{
-    ReadOutDefaults = { m_readOutTextInfo, m_readOutImageInfo, m_readOutAudioInfo, m_readOutVideoInfo,
-        m_readOutDocumentInfo, m_readOutFolderInfo, m_readOutCheckSums, m_readOutAttributes, m_readOutVolumeInfo };
-}
+void TFileListViewCore::Loaded() { ReadOutDefaults = m_readOut; }
 
 void TFileListViewCore::ClearItemsAndColumns()
 {
@@ -238,7 +234,7 @@ bool TFileListViewCore::RereadItemTextInfo(int32_t index)
     if (checkSumEntry >= 0 && size_t(checkSumEntry) < CheckSumInfos.size()) {
         CheckSumInfos[size_t(checkSumEntry)] = {};
         BumpEntryVersion(flvReaderCheckSum, checkSumEntry);
-        if (m_readOutCheckSums && AnyCheckSumColumnVisible())
+        if (m_readOut[flvReaderCheckSum] && AnyCheckSumColumnVisible())
             RequestCheckSumPass();
     }
     const int32_t entry = FileItems[size_t(index)].TextInfoIndex;
@@ -450,10 +446,7 @@ void TFileListViewCore::RecordPathAdded(const std::string& path)
     DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
 }
 
-void TFileListViewCore::ForgetPath(const std::string& path)
-{
-    m_pathIndex.Remove(path, MurmurHash2(path));
-}
+void TFileListViewCore::ForgetPath(const std::string& path) { m_pathIndex.Remove(path, MurmurHash2(path)); }
 
 int32_t TFileListViewCore::CreateAudioInfoEntry(const std::string& path)
 {
