@@ -10,6 +10,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "controls/core/KVLFileAndDirFuncs.h"
+#include "filelist/FileListViewColumnKinds.h"
 #include "filelist/KVLFileExtensions.h"
 
 #include <algorithm>
@@ -171,7 +172,6 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
     const auto indexOf = [&desc](TFileListViewItem& item) -> int32_t& { return item.*desc.InfoIndex; };
     const auto isRead = [this, &desc](int32_t index) { return desc.IsRead(*this, index); };
 
-    // 1, 2.
     if (FileItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -180,7 +180,7 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
         ReaderRestartRequested[k] = true;
         return;
     }
-    // 3. The start of the trailing run of unread items; a read entry ends the walk.
+    // The start of the trailing run of unread items; a read entry ends the walk.
     int32_t first = -1;
     if (fromFirstItem) {
         first = 0;
@@ -196,7 +196,6 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
                 break;
         }
     }
-    // 4.
     TFileListViewThreadFileList files;
     if (first >= 0) {
         for (int32_t i = first; i < GetItemCount(); ++i) {
@@ -211,7 +210,7 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
             files.push_back({ item.FilePath, index, InfoEntryVersion(kind, index) });
         }
     }
-    // 5. Nothing to read also takes back a request, so that no end report waits for a pass that
+    // Nothing to read also takes back a request, so that no end report waits for a pass that
     // never comes.
     if (files.empty()) {
         ReaderRestartRequested[k] = false;
@@ -234,7 +233,6 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
 void TFileListViewCore::StartAudioReader(bool createMissing)
 {
     const size_t k = size_t(flvReaderAudio);
-    // 1.
     if (FileItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -243,7 +241,7 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
         ReaderRestartRequested[k] = true;
         return;
     }
-    // 2. Only the seven extensions the audio reader reads get an entry here.
+    // Only the seven extensions the audio reader reads get an entry here.
     if (createMissing) {
         for (TFileListViewItem& item : FileItems) {
             if (item.AudioInfoIndex != -2)
@@ -253,16 +251,15 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
             item.AudioInfoIndex = readable ? CreateAudioInfoEntry(item.FilePath) : -1;
         }
     }
-    // 3.
     if (AudioInfos.empty() || AudioInfos.back().Read) {
         ReaderRestartRequested[k] = false;
         return;
     }
-    // 4. The trailing run of unread entries, in array order.
+    // The trailing run of unread entries, in array order.
     int32_t start = static_cast<int32_t>(AudioInfos.size());
     while (start > 0 && !AudioInfos[size_t(start - 1)].Read)
         --start;
-    // 5. The reader gets a snapshot of the paths and indexes, like every other reader, instead of
+    // The reader gets a snapshot of the paths and indexes, like every other reader, instead of
     // walking the array while the main thread appends to it or empties it.
     TFileListViewThreadFileList files;
     for (size_t i = size_t(start); i < AudioInfos.size(); ++i)
@@ -273,7 +270,6 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
 void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
 {
     const size_t k = size_t(flvReaderCheckSum);
-    // 1.
     if (FileItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -282,7 +278,6 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         ReaderRestartRequested[k] = true;
         return;
     }
-    // 2.
     int32_t first = -1;
     if (fromFirstItem) {
         first = 0;
@@ -294,7 +289,6 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         ReaderRestartRequested[k] = false;
         return;
     }
-    // 3.
     TIntIntArray algorithms;
     for (const int32_t column : VisibleColumns) {
         const int32_t type = m_columnInfos[size_t(column)].ColumnType;
@@ -305,7 +299,7 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         ReaderRestartRequested[k] = false;
         return;
     }
-    // 4. Smallest files first: a stable sort by size class (100 bytes each) keeps the list order
+    // Smallest files first: a stable sort by size class (100 bytes each) keeps the list order
     // within a class, in one pass however large the files; a missing file (negative size) is left out.
     std::vector<std::pair<int64_t, int32_t>> order;
     for (int32_t i = first; i < GetItemCount(); ++i)
@@ -336,7 +330,6 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         work.EntryVersion = InfoEntryVersion(flvReaderCheckSum, work.InfoIndex);
         thread->WorkItems.push_back(std::move(work));
     }
-    // 5.
     if (thread->WorkItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -351,26 +344,23 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
 void TFileListViewCore::ReadingDone(TFileListViewReaderKind kind)
 {
     const size_t k = size_t(kind);
-    // 1. The pass's thread has posted its last call and ends: wait for it and free it.
+    // The pass's thread has posted its last call and ends: wait for it and free it.
     m_readers->Finish(kind);
     ReaderRunning[k] = false;
-    // 2. The request is taken back before the new pass, which reads whatever is still unread then.
+    // The request is taken back before the new pass, which reads whatever is still unread then.
     if (ReaderRestartRequested[k]) {
         ReaderRestartRequested[k] = false;
         StartReader(kind, true);
         if (ReaderRunning[k])
             return;
     }
-    // 3.
     ReportReadingOutDone();
 }
 
 void TFileListViewCore::ReportReadingOutStatus()
 {
-    // 1.
     if (!OnReadingOutStatus)
         return;
-    // 2.
     TFileListViewReadingOutStatusInfoArray status;
     int64_t current = 0, count = 0;
     for (int32_t kind = 0; kind < kFileListViewReaderCount; ++kind) {
@@ -382,7 +372,6 @@ void TFileListViewCore::ReportReadingOutStatus()
         current += ReaderProgress[size_t(kind)];
         count += length;
     }
-    // 3.
     if (!status.empty())
         OnReadingOutStatus(this, static_cast<int32_t>(std::min<int64_t>(current, INT32_MAX)),
             static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX)), status);
@@ -478,31 +467,13 @@ void TFileListViewCore::SetReadOutForVisibleColumns()
 {
     // The switches that Loaded found stay on; the visible columns switch on the readers they need.
     std::array<bool, kFileListViewReadOutCount> on = ReadOutDefaults;
-    const auto need = [&on](TFileListViewReaderKind kind) { on[size_t(kind)] = true; };
     for (const int32_t column : VisibleColumns) {
-        const int32_t type = m_columnInfos[size_t(column)].ColumnType;
-        if ((type >= flvColFileCountDirect && type <= flvColFolderCountAll) || type == flvColFolderDeepness)
-            need(flvReaderFolder);
-        else if (type == flvColVolumeName)
-            need(flvReaderVolume);
-        else if (type >= flvColTextEncoding && type <= flvColTextWordCount)
-            need(flvReaderText);
-        else if (type >= flvColImageWidth && type <= flvColImageImgCount)
-            need(flvReaderImage);
-        else if (type >= flvColAudioArtist && type <= flvColAudioChannels)
-            need(flvReaderAudio);
-        else if (type >= flvColVideoWidth && type <= flvColVideoFPS)
-            need(flvReaderVideo);
-        else if (type >= flvColDocumentAuthor && type <= flvColDocumentPageCount)
-            need(flvReaderDocument);
-        else if (type == flvColAttributeRating || type == flvColAttributeLink)
-            need(flvReaderAttribute);
-        else if (IsCheckSumColumn(type))
-            need(flvReaderCheckSum);
-        else if (type >= flvColCombinedWidth && type <= flvColCombinedAspectRatio)
-            need(flvReaderImage), need(flvReaderVideo);
-        else if (type == flvColCombinedDuration)
-            need(flvReaderAudio), need(flvReaderVideo);
+        const TFileListViewColumnKind* kind = FileListViewColumnKindOf(m_columnInfos[size_t(column)].ColumnType);
+        if (kind == nullptr)
+            continue;
+        for (int32_t reader = 0; reader < kFileListViewReadOutCount; ++reader)
+            if ((kind->Readers & ReaderBit(TFileListViewReaderKind(reader))) != 0)
+                on[size_t(reader)] = true;
     }
     for (int32_t kind = 0; kind < kFileListViewReadOutCount; ++kind)
         SetReadOut(TFileListViewReaderKind(kind), on[size_t(kind)]);
