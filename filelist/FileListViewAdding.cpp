@@ -301,20 +301,19 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
 
 void TFileListViewCore::AddPath(const std::string& path)
 {
-    // 1. Nothing found, or something that is neither file nor folder (a pipe, a device, a dangling
+    // Nothing found, or something that is neither file nor folder (a pipe, a device, a dangling
     // link): nothing to add, and nothing is opened.
     TSearchRec rec;
     if (!GetSearchRec(path, rec) || rec.Kind == srOther)
         return;
     if (rec.Kind == srFolder) {
-        // 2.
         if (AddFolders && PassesChecks(path, rec, true))
             AddNewItem(path, rec, true);
         if (AddFilesFromFolders)
             SearchFolderUnguarded(path, SearchSubDirectories, false);
         return;
     }
-    // 3. A single path the user named: a list file is imported, and is no item itself (converting
+    // A single path the user named: a list file is imported, and is no item itself (converting
     // it would rewrite the list).
     if (!AddFiles)
         return;
@@ -330,10 +329,8 @@ void TFileListViewCore::AddPath(const std::string& path)
 // single paths only and runs before).
 bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder)
 {
-    // 2.
     if (!AllowDublicates && IsPathInList(path))
         return false;
-    // 3.
     if (ApplyFilterForSingleFiles) {
         if (!m_fileNameFilter->AllowAllNames && !m_fileNameFilter->MatchesName(path))
             return false;
@@ -350,7 +347,6 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
             }
         }
     }
-    // 4.
     if (!isFolder && !m_fileExtensionFilter->AllowAllExtensions) {
         const std::string ext = UTF8UpperCase(FileExtNoDot(path));
         if (!m_fileExtensionFilter->MatchesExtension(ext, !ApplyFilterForSingleFiles))
@@ -362,7 +358,6 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
 void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder)
 {
     TFileListViewItem item;
-    // 1.
     item.ID = 0;
     item.FileName = rec.Name;
     item.FilePath = path;
@@ -372,7 +367,6 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.FolderLevel = PathDepth(path);
     item.FileSize = rec.Size;
     item.IsFolder = isFolder;
-    // 2.
     if (isFolder) {
         item.IconIndex = SysIconList ? SysIconList->GetFolderIconIndex(path) : -1;
         item.Ext = "DIR";
@@ -393,22 +387,18 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
         item.FileType = FileCategoryOfExtension(item.Ext);
         item.FolderInfoIndex = -1;
     }
-    // 3.
     item.FileDate = rec.Time;
     item.Hidden = rec.IsHidden;
     item.ReadOnly = rec.IsReadOnly;
-    // 4.
     if (ReadOutDates) {
         item.DateCreated = FileTimeToLocal(rec.CreationTime);
         item.DateAccessed = FileTimeToLocal(rec.LastAccessTime);
         item.DateModified = FileTimeToLocal(rec.LastWriteTime);
     }
-    // 5.
     item.CustomStrColumns.resize(size_t(std::max(0, CustomStrColumnCount)));
     item.CustomIntColumns.resize(size_t(std::max(0, CustomIntColumnCount)));
     if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent)
         OnFetchCustomColumnContent(this, GetItemCount(), path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
-    // 6.
     item.AudioInfoIndex = -1;
     if (item.FileType == fileCategoryAudio)
         item.AudioInfoIndex
@@ -427,7 +417,7 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.AttributeInfoIndex = m_readOut[flvReaderAttribute] ? -1 : CreateAttributeInfoEntry(path);
     item.VolumeInfoIndex = m_readOut[flvReaderVolume] ? -1 : CreateVolumeInfoEntry(path);
     item.CheckSumInfoIndex = -1;
-    // 7. Appending records the path for the duplicate test and grows the Bloom filter when full.
+    // Appending records the path for the duplicate test and grows the Bloom filter when full.
     AppendItem(std::move(item));
 }
 
@@ -435,10 +425,8 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
 
 void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish)
 {
-    // 1.
     if (!AddFiles && !AddFolders)
         return;
-    // 2.
     const bool withProgress = ShowFileSearchProgressDialog && SearchProgressFactory;
     if (withProgress) {
         if (!SearchProgressDialog) {
@@ -457,11 +445,9 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         progress->Show();
     }
     {
-        // 3.
         const TFlagScope running(SearchRunning, true);
         if (!ItemUpdatesHeld)
             BeginViewUpdate();
-        // 4.
         try {
             if (SearchInBackground)
                 SearchInBackgroundThread(path, subDirs, progress);
@@ -472,13 +458,11 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
                 EndViewUpdate();
             throw;
         }
-        // 5.
         if (!ItemUpdatesHeld)
             EndViewUpdate();
     }
     if (progress && !ItemUpdatesHeld)
         SearchProgressDialog.reset();
-    // 6.
     if (finish)
         FinishAdding();
 }
@@ -740,14 +724,13 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
 
 bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
 {
-    // 1. Only a regular file is read: a pipe or a device named as a list file is never opened.
+    // Only a regular file is read: a pipe or a device named as a list file is never opened.
     TSearchRec rec;
     if (!GetSearchRec(fileName, rec) || rec.Kind != srFile)
         return false;
     // A list file that names itself, directly or through other list files, is read once.
     if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;
-    // 2.
     std::string text;
     try {
         text = ReadTextFile(fileName);
@@ -756,7 +739,7 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     }
     TStrArray lines;
     SplitAtDetectedLineBreak(lines, text);
-    // 3. Only full paths count: a relative line would name whatever lies in the program's working
+    // Only full paths count: a relative line would name whatever lies in the program's working
     // folder. What names no regular file is passed over before anything opens it.
     for (const std::string& rawLine : lines) {
         const std::string line = TrimControlAndSpace(rawLine);

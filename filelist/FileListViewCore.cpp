@@ -65,25 +65,17 @@ TFileListViewCore::TFileListViewCore()
     m_showFileIcons = true;
     // 3: the property defaults are the member initialisers.
     LastFolder = GetProgramDir();
-    // 4.
     DateFormat = DefaultDateFormat();
-    // 5.
     ColumnCategoryCaptionFunc = [](TFileListViewColumnType) { return std::string("NOT IMPLEMENTED"); };
-    // 6.
     BuildColumnTable();
-    // 7.
     LastSortAscending = true;
     SortStable = true;
-    // 8.
     m_fileExtensionFilter = std::make_unique<TFileExtensionFilterObj>();
     m_fileNameFilter = std::make_unique<TFileNameFilterObj>();
     DuplicateFilter = std::make_unique<TBloomFilter>(kInitialDuplicateFilterSize);
     DuplicateFilterThreshold = kInitialDuplicateFilterThreshold;
-    // 9.
     SetVisibleColumns(flvColName, flvColDate, flvColSize, flvColPath);
-    // 10.
     StoreEnglishTexts();
-    // 11.
     ResetFileListSettings();
     ExportColumns = { { flvColName, 0 }, { flvColSize, 0 }, { flvColDate, 0 }, { flvColPath, 0 } };
 }
