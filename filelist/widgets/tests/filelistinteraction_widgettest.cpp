@@ -498,10 +498,12 @@ namespace {
                 if (language.Language != kLanguageIdEN) {
                     // Every caption of these kinds is translated: none keeps its English default.
                     for (const TFileListViewColumnInfo& info : list.ColumnInfos()) {
-                        if (info.ColumnType == flvColStatus)
+                        if (info.ColumnType == flvColStatus) {
                             EXPECT_EQ(info.Caption, testing::Spr(199));
-                        if (info.ColumnType == flvColTextLineBreakType)
+                        }
+                        if (info.ColumnType == flvColTextLineBreakType) {
                             EXPECT_EQ(info.Caption, testing::Spr(104));
+                        }
                     }
                 }
             }
