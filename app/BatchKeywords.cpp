@@ -115,15 +115,15 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         if (program.BatchMode)
             list.SysIconList = nullptr;
         // Nothing in a batch run shows the information columns, so no reader is started.
-        list.SetReadOutTextInfo(false);
-        list.SetReadOutImageInfo(false);
-        list.SetReadOutVolumeInfo(false);
-        list.SetReadOutAudioInfo(false);
-        list.SetReadOutVideoInfo(false);
-        list.SetReadOutDocumentInfo(false);
-        list.SetReadOutCheckSums(false);
-        list.SetReadOutAttributes(false);
-        list.SetReadOutFolderInfo(false);
+        list.SetReadOut(flvReaderText, false);
+        list.SetReadOut(flvReaderImage, false);
+        list.SetReadOut(flvReaderVolume, false);
+        list.SetReadOut(flvReaderAudio, false);
+        list.SetReadOut(flvReaderVideo, false);
+        list.SetReadOut(flvReaderDocument, false);
+        list.SetReadOut(flvReaderCheckSum, false);
+        list.SetReadOut(flvReaderAttribute, false);
+        list.SetReadOut(flvReaderFolder, false);
         list.ReadOutDates = false;
         // What a list file names and is not added fails the run, as the same name on the command
         // line would.

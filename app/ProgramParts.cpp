@@ -66,7 +66,7 @@ void SetUpProgramFileList(TFileListViewCore& list)
     list.DateFormat = "dd.mm.yyyy hh:nn:ss";
     list.CollectFilesRemoved = true;
     list.FileListExportExt = "filelist";
-    list.SetReadOutTextInfo(true);
+    list.SetReadOut(flvReaderText, true);
     list.ReadOutDates = true;
     list.ClearItemsAndColumns();
     for (const TColumnRow& column : kColumns)

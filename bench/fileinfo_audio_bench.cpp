@@ -30,7 +30,7 @@ void RunAudioPass(benchmark::State& state, bool measureStall)
 {
     (void)rs::bench::RunReaderPass(
         state, AudioFiles(), "audiofiles", measureStall, 1200000,
-        [](rs::TFileListViewCore& list) { list.SetReadOutAudioInfo(true); },
+        [](rs::TFileListViewCore& list) { list.SetReadOut(rs::flvReaderAudio, true); },
         [](const rs::TFileListViewCore&) { return true; });
 }
 

@@ -51,9 +51,9 @@ void RunMediaPass(benchmark::State& state, bool measureStall)
     const bool ran = rs::bench::RunReaderPass(
         state, MediaFiles(), "mediafiles", measureStall, 3600000,
         [](rs::TFileListViewCore& list) {
-            list.SetReadOutImageInfo(true);
-            list.SetReadOutVideoInfo(true);
-            list.SetReadOutDocumentInfo(true);
+            list.SetReadOut(rs::flvReaderImage, true);
+            list.SetReadOut(rs::flvReaderVideo, true);
+            list.SetReadOut(rs::flvReaderDocument, true);
         },
         // The end of the pass comes once all three readers are done.
         [](const rs::TFileListViewCore& list) {

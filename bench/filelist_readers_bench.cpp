@@ -58,8 +58,8 @@ struct TReadingList
     {
         if (md5)
             List.SetVisibleColumns(rs::flvColName, rs::flvColCheckSumMD5);
-        List.SetReadOutTextInfo(text);
-        List.SetReadOutCheckSums(md5);
+        List.SetReadOut(rs::flvReaderText, text);
+        List.SetReadOut(rs::flvReaderCheckSum, md5);
         List.OnReadingOutDone = [this](rs::TFileListViewCore*) { Done = true; };
         for (int copy = 0; copy < copies; ++copy)
             List.AddPaths(TextFiles(), false);

@@ -63,8 +63,8 @@ public:
     void SelectRow(int32_t item, bool selected) override { TOwnerDataListView::SelectRow(item, selected); }
 
 protected:
-    void BeginItemsUpdate() override { Model().BeginUpdate(); }
-    void EndItemsUpdate() override { Model().EndUpdate(); }
+    void BeginViewUpdate() override { Model().BeginUpdate(); }
+    void EndViewUpdate() override { Model().EndUpdate(); }
     void ItemCountChanged(int32_t oldCount, int32_t newCount) override;
     void Invalidate() override { Model().Repaint(); }
     void ListColumnsChanged() override;

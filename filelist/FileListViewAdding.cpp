@@ -22,13 +22,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <optional>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rs {
@@ -105,14 +105,14 @@ void TFileListViewCore::AddFoldersAndFiles(const TStrArray& files, const TStrArr
 {
     if (SearchRunning || (files.empty() && folders.empty()))
         return;
-    BeginItemsUpdate();
+    BeginViewUpdate();
     for (const std::string& folder : folders)
         AddPath(folder);
     for (const std::string& file : files)
         AddPath(file);
     if (finish)
         FinishAdding();
-    EndItemsUpdate();
+    EndViewUpdate();
 }
 
 void TFileListViewCore::AddPaths(const TStrArray& paths, bool finish)
@@ -131,12 +131,12 @@ void TFileListViewCore::AddStrings(const TStrArray& list, bool finish)
 {
     if (SearchRunning || list.empty())
         return;
-    BeginItemsUpdate();
+    BeginViewUpdate();
     for (const std::string& line : list)
         AddPath(line);
     if (finish)
         FinishAdding();
-    EndItemsUpdate();
+    EndViewUpdate();
 }
 
 void TFileListViewCore::FinishAdding()
@@ -154,33 +154,20 @@ void TFileListViewCore::StartReaderThreads()
     if (OnAddingDone)
         OnAddingDone(this, RecentlyAddedItems);
     RecentlyAddedItems.clear();
-    if (m_readOutAudioInfo)
-        StartAudioReader(false);
-    if (m_readOutVideoInfo)
-        StartVideoReader(false);
-    if (m_readOutTextInfo)
-        StartTextInfoReader(false);
-    if (m_readOutCheckSums)
-        StartCheckSumReader(false);
-    if (m_readOutImageInfo)
-        StartImageReader(false);
-    if (m_readOutDocumentInfo)
-        StartDocumentReader(false);
-    if (m_readOutAttributes)
-        StartAttributeReader(false);
-    if (m_readOutVolumeInfo)
-        StartVolumeReader(false);
+    for (int32_t kind = 0; kind < kFileListViewReaderCount; ++kind)
+        if (m_readOut[size_t(kind)])
+            StartReader(TFileListViewReaderKind(kind), false);
 }
 
 void TFileListViewCore::BeginUpdateItems()
 {
-    BeginItemsUpdate();
+    BeginViewUpdate();
     ItemUpdatesHeld = true;
 }
 
 void TFileListViewCore::EndUpdateItems()
 {
-    EndItemsUpdate();
+    EndViewUpdate();
     ItemUpdatesHeld = false;
     SearchProgressDialog.reset();
 }
@@ -302,7 +289,7 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     try {
         complete = HandleOnMainThread(
             handOver, [&](const std::pair<size_t, bool>& answer) { return take(toRead[answer.first], answer.second); },
-            [] { }, canceled);
+            [] {}, canceled);
     } catch (...) {
         handOver.RequestStop();
         worker.join();
@@ -318,20 +305,19 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
 
 void TFileListViewCore::AddPath(const std::string& path)
 {
-    // 1. Nothing found, or something that is neither file nor folder (a pipe, a device, a dangling
+    // Nothing found, or something that is neither file nor folder (a pipe, a device, a dangling
     // link): nothing to add, and nothing is opened.
     TSearchRec rec;
     if (!GetSearchRec(path, rec) || rec.Kind == srOther)
         return;
     if (rec.Kind == srFolder) {
-        // 2.
         if (AddFolders && PassesChecks(path, rec, true))
             AddNewItem(path, rec, true);
         if (AddFilesFromFolders)
             SearchFolderUnguarded(path, SearchSubDirectories, false);
         return;
     }
-    // 3. A single path the user named: a list file is imported, and is no item itself (converting
+    // A single path the user named: a list file is imported, and is no item itself (converting
     // it would rewrite the list).
     if (!AddFiles)
         return;
@@ -347,10 +333,8 @@ void TFileListViewCore::AddPath(const std::string& path)
 // single paths only and runs before).
 bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder)
 {
-    // 2.
     if (!AllowDublicates && IsPathInList(path))
         return false;
-    // 3.
     if (ApplyFilterForSingleFiles) {
         if (!m_fileNameFilter->AllowAllNames && !m_fileNameFilter->MatchesName(path))
             return false;
@@ -367,7 +351,6 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
             }
         }
     }
-    // 4.
     if (!isFolder && !m_fileExtensionFilter->AllowAllExtensions) {
         const std::string ext = UTF8UpperCase(FileExtNoDot(path));
         if (!m_fileExtensionFilter->MatchesExtension(ext, !ApplyFilterForSingleFiles))
@@ -379,7 +362,6 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
 void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder)
 {
     TFileListViewItem item;
-    // 1.
     item.ID = 0;
     item.FileName = rec.Name;
     item.FilePath = path;
@@ -389,7 +371,6 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.FolderLevel = PathDepth(path);
     item.FileSize = rec.Size;
     item.IsFolder = isFolder;
-    // 2.
     if (isFolder) {
         item.IconIndex = SysIconList ? SysIconList->GetFolderIconIndex(path) : -1;
         item.Ext = "DIR";
@@ -397,7 +378,7 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
         item.FolderInfoIndex = -2;
         int32_t fileCount = 0, fileCountDirect = 0, folderCount = 0, folderCountDirect = 0, depth = 0;
         uint64_t totalSize = 0;
-        if (m_readOutFolderInfo
+        if (m_readOut[flvReaderFolder]
             && GetFolderInfoEx(
                 path, fileCount, fileCountDirect, folderCount, folderCountDirect, totalSize, depth, false)) {
             item.FolderInfoIndex
@@ -410,41 +391,37 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
         item.FileType = FileCategoryOfExtension(item.Ext);
         item.FolderInfoIndex = -1;
     }
-    // 3.
     item.FileDate = rec.Time;
     item.Hidden = rec.IsHidden;
     item.ReadOnly = rec.IsReadOnly;
-    // 4.
     if (ReadOutDates) {
         item.DateCreated = FileTimeToLocal(rec.CreationTime);
         item.DateAccessed = FileTimeToLocal(rec.LastAccessTime);
         item.DateModified = FileTimeToLocal(rec.LastWriteTime);
     }
-    // 5.
     item.CustomStrColumns.resize(size_t(std::max(0, CustomStrColumnCount)));
     item.CustomIntColumns.resize(size_t(std::max(0, CustomIntColumnCount)));
     if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent)
         OnFetchCustomColumnContent(this, GetItemCount(), path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
-    // 6.
     item.AudioInfoIndex = -1;
     if (item.FileType == fileCategoryAudio)
         item.AudioInfoIndex
-            = !m_readOutAudioInfo ? -2 : (IsOneOf(kAudioExtensions, item.Ext) ? CreateAudioInfoEntry(path) : -1);
+            = !m_readOut[flvReaderAudio] ? -2 : (IsOneOf(kAudioExtensions, item.Ext) ? CreateAudioInfoEntry(path) : -1);
     item.VideoInfoIndex = -1;
     if (item.FileType == fileCategoryVideo)
         item.VideoInfoIndex
-            = !m_readOutVideoInfo ? -2 : (IsOneOf(kVideoExtensions, item.Ext) ? CreateVideoInfoEntry(path) : -1);
+            = !m_readOut[flvReaderVideo] ? -2 : (IsOneOf(kVideoExtensions, item.Ext) ? CreateVideoInfoEntry(path) : -1);
     item.ImageInfoIndex = -1;
     if (item.FileType == fileCategoryImage)
-        item.ImageInfoIndex = m_readOutImageInfo ? CreateImageInfoEntry(path) : -2;
+        item.ImageInfoIndex = m_readOut[flvReaderImage] ? CreateImageInfoEntry(path) : -2;
     item.DocumentInfoIndex = -1;
     if (item.FileType == fileCategoryDocument || item.FileType == fileCategoryWebsite)
-        item.DocumentInfoIndex = m_readOutDocumentInfo ? CreateDocumentInfoEntry(path) : -2;
-    item.TextInfoIndex = m_readOutTextInfo ? -1 : CreateTextInfoEntry(path);
-    item.AttributeInfoIndex = m_readOutAttributes ? -1 : CreateAttributeInfoEntry(path);
-    item.VolumeInfoIndex = m_readOutVolumeInfo ? -1 : CreateVolumeInfoEntry(path);
+        item.DocumentInfoIndex = m_readOut[flvReaderDocument] ? CreateDocumentInfoEntry(path) : -2;
+    item.TextInfoIndex = m_readOut[flvReaderText] ? -1 : CreateTextInfoEntry(path);
+    item.AttributeInfoIndex = m_readOut[flvReaderAttribute] ? -1 : CreateAttributeInfoEntry(path);
+    item.VolumeInfoIndex = m_readOut[flvReaderVolume] ? -1 : CreateVolumeInfoEntry(path);
     item.CheckSumInfoIndex = -1;
-    // 7. Appending records the path for the duplicate test and grows the Bloom filter when full.
+    // Appending records the path for the duplicate test and grows the Bloom filter when full.
     AppendItem(std::move(item));
 }
 
@@ -452,10 +429,8 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
 
 void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish)
 {
-    // 1.
     if (!AddFiles && !AddFolders)
         return;
-    // 2.
     const bool withProgress = ShowFileSearchProgressDialog && SearchProgressFactory;
     if (withProgress) {
         if (!SearchProgressDialog) {
@@ -474,11 +449,9 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         progress->Show();
     }
     {
-        // 3.
         const TFlagScope running(SearchRunning, true);
         if (!ItemUpdatesHeld)
-            BeginItemsUpdate();
-        // 4.
+            BeginViewUpdate();
         try {
             if (SearchInBackground)
                 SearchInBackgroundThread(path, subDirs, progress);
@@ -486,16 +459,14 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
                 SearchOnThisThread(path, subDirs, progress);
         } catch (...) {
             if (!ItemUpdatesHeld)
-                EndItemsUpdate();
+                EndViewUpdate();
             throw;
         }
-        // 5.
         if (!ItemUpdatesHeld)
-            EndItemsUpdate();
+            EndViewUpdate();
     }
     if (progress && !ItemUpdatesHeld)
         SearchProgressDialog.reset();
-    // 6.
     if (finish)
         FinishAdding();
 }
@@ -518,16 +489,14 @@ void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs
     if (OnSearchSkip)
         finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
                             const std::string& detail) { OnSearchSkip(skipped, why, detail); };
-    finder.OnFoundWithSearchRec = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec,
-                                      int32_t, int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched,
-                                      bool isFolder) {
-        FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec);
-    };
+    finder.OnFoundWithSearchRec
+        = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
+              int32_t filesSearched, int32_t, int32_t foldersSearched,
+              bool isFolder) { FinderFoundEntry(sender, foundPath, isFolder, filesSearched, foldersSearched, rec); };
     if (progress)
-        finder.OnFolderEnter = [this](TFileFinderObj* sender, const std::string& folder, int32_t,
-                                   int32_t filesSearched, int32_t, int32_t foldersSearched) {
-            FinderProgress(sender, folder, filesSearched, foldersSearched);
-        };
+        finder.OnFolderEnter
+            = [this](TFileFinderObj* sender, const std::string& folder, int32_t, int32_t filesSearched, int32_t,
+                  int32_t foldersSearched) { FinderProgress(sender, folder, filesSearched, foldersSearched); };
     (void)finder.FindFiles();
 }
 
@@ -553,8 +522,7 @@ namespace {
 // this thread; its events come back here in the walk's order and meet the same handlers, so the
 // items, their order and the progress shown are those of a search run here. Only the time differs:
 // between slices of events the window repaints, shows the rows found so far and hears Cancel.
-void TFileListViewCore::SearchInBackgroundThread(
-    const std::string& path, bool subDirs, TFileSearchProgress* progress)
+void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool subDirs, TFileSearchProgress* progress)
 {
     auto finder = std::make_unique<TFileFinderObj>(path, subDirs);
     ConfigureFinder(*finder);
@@ -575,19 +543,19 @@ void TFileListViewCore::SearchInBackgroundThread(
             handOver.Push(std::move(event));
             stopAsked(sender);
         };
-    finder->OnFoundWithSearchRec = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath,
-                                       const TSearchRec& rec, int32_t, int32_t, int32_t filesSearched, int32_t,
-                                       int32_t foldersSearched, bool isFolder) {
-        TFoundEvent event;
-        event.Kind = TFoundEvent::feFound;
-        event.IsFolder = isFolder;
-        event.FilesSearched = filesSearched;
-        event.FoldersSearched = foldersSearched;
-        event.Path = foundPath;
-        event.Rec = rec;
-        handOver.Push(std::move(event));
-        stopAsked(sender);
-    };
+    finder->OnFoundWithSearchRec
+        = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t,
+              int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
+              TFoundEvent event;
+              event.Kind = TFoundEvent::feFound;
+              event.IsFolder = isFolder;
+              event.FilesSearched = filesSearched;
+              event.FoldersSearched = foldersSearched;
+              event.Path = foundPath;
+              event.Rec = rec;
+              handOver.Push(std::move(event));
+              stopAsked(sender);
+          };
     if (progress)
         finder->OnFolderEnter = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& folder, int32_t,
                                     int32_t filesSearched, int32_t, int32_t foldersSearched) {
@@ -621,8 +589,8 @@ void TFileListViewCore::SearchInBackgroundThread(
             [&](TFoundEvent& event) {
                 switch (event.Kind) {
                 case TFoundEvent::feFound:
-                    FinderFoundEntry(nullptr, event.Path, event.IsFolder, event.FilesSearched,
-                        event.FoldersSearched, event.Rec);
+                    FinderFoundEntry(
+                        nullptr, event.Path, event.IsFolder, event.FilesSearched, event.FoldersSearched, event.Rec);
                     break;
                 case TFoundEvent::feFolder:
                     FinderProgress(nullptr, event.Path, event.FilesSearched, event.FoldersSearched);
@@ -760,14 +728,14 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
 
 bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
 {
-    // 1. Only a regular file is read: a pipe or a device named as a list file is never opened.
+    // Only a regular file is read: a pipe or a device named as a list file is never opened.
     TSearchRec rec;
     if (!GetSearchRec(fileName, rec) || rec.Kind != srFile)
         return false;
     // A list file that names itself, directly or through other list files, is read once.
     if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;
-    // 2. The file is read line by line: one line of a list file may be far larger than memory.
+    // The file is read line by line: one line of a list file may be far larger than memory.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -785,7 +753,7 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         if (OnListLineSkip)
             OnListLineSkip(fileName, line.Number, text, why);
     };
-    // 3. Only full paths count: a relative line would name whatever lies in the program's working
+    // Only full paths count: a relative line would name whatever lies in the program's working
     // folder. What names no regular file is passed over before anything opens it.
     return ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
         if (rawLine.TooLong) {

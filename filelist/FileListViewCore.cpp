@@ -65,25 +65,17 @@ TFileListViewCore::TFileListViewCore()
     m_showFileIcons = true;
     // 3: the property defaults are the member initialisers.
     LastFolder = GetProgramDir();
-    // 4.
     DateFormat = DefaultDateFormat();
-    // 5.
     ColumnCategoryCaptionFunc = [](TFileListViewColumnType) { return std::string("NOT IMPLEMENTED"); };
-    // 6.
     BuildColumnTable();
-    // 7.
     LastSortAscending = true;
     SortStable = true;
-    // 8.
     m_fileExtensionFilter = std::make_unique<TFileExtensionFilterObj>();
     m_fileNameFilter = std::make_unique<TFileNameFilterObj>();
     DuplicateFilter = std::make_unique<TBloomFilter>(kInitialDuplicateFilterSize);
     DuplicateFilterThreshold = kInitialDuplicateFilterThreshold;
-    // 9.
     SetVisibleColumns(flvColName, flvColDate, flvColSize, flvColPath);
-    // 10.
     StoreEnglishTexts();
-    // 11.
     ResetFileListSettings();
     ExportColumns = { { flvColName, 0 }, { flvColSize, 0 }, { flvColDate, 0 }, { flvColPath, 0 } };
 }
@@ -184,11 +176,7 @@ void TFileListViewCore::SetCheckboxes(bool value)
 
 // ---- Life cycle ----
 
-void TFileListViewCore::Loaded()
-{
-    ReadOutDefaults = { m_readOutTextInfo, m_readOutImageInfo, m_readOutAudioInfo, m_readOutVideoInfo,
-        m_readOutDocumentInfo, m_readOutFolderInfo, m_readOutCheckSums, m_readOutAttributes, m_readOutVolumeInfo };
-}
+void TFileListViewCore::Loaded() { ReadOutDefaults = m_readOut; }
 
 void TFileListViewCore::ClearItemsAndColumns()
 {
@@ -238,7 +226,7 @@ bool TFileListViewCore::RereadItemTextInfo(int32_t index)
     if (checkSumEntry >= 0 && size_t(checkSumEntry) < CheckSumInfos.size()) {
         CheckSumInfos[size_t(checkSumEntry)] = {};
         BumpEntryVersion(flvReaderCheckSum, checkSumEntry);
-        if (m_readOutCheckSums && AnyCheckSumColumnVisible())
+        if (m_readOut[flvReaderCheckSum] && AnyCheckSumColumnVisible())
             RequestCheckSumPass();
     }
     const int32_t entry = FileItems[size_t(index)].TextInfoIndex;
@@ -450,10 +438,7 @@ void TFileListViewCore::RecordPathAdded(const std::string& path)
     DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
 }
 
-void TFileListViewCore::ForgetPath(const std::string& path)
-{
-    m_pathIndex.Remove(path, MurmurHash2(path));
-}
+void TFileListViewCore::ForgetPath(const std::string& path) { m_pathIndex.Remove(path, MurmurHash2(path)); }
 
 int32_t TFileListViewCore::CreateAudioInfoEntry(const std::string& path)
 {
@@ -651,7 +636,7 @@ void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
         return;
     }
 
-    BeginItemsUpdate();
+    BeginViewUpdate();
     std::vector<int32_t> newIndexOf(size_t(itemCount), -1);
     int32_t w = 0;
     for (int32_t i = 0; i < itemCount; ++i) {
@@ -715,7 +700,7 @@ void TFileListViewCore::RemoveItems(TRemovalRule rule, int32_t status)
         ClearRowSelection();
     // While the filter is on, a new filter run makes every row name its item again.
     RefreshRowsAfterChange();
-    EndItemsUpdate();
+    EndViewUpdate();
     DeletionDone();
 }
 

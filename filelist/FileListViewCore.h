@@ -180,27 +180,11 @@ public:
     void SetColumnAutoSize(bool value);
     [[nodiscard]] bool Checkboxes() const { return m_checkboxes; }
     void SetCheckboxes(bool value);
-    // The reader switches. Turning one on starts its reader over the whole list (the folder and
-    // volume switches also when they are on already); turning one off only stores it, and a running
+    // The reader switches, one per kind. Turning one on starts its reader over the whole list (the folder
+    // and volume switches also when they are on already); turning one off only stores it, and a running
     // pass goes on to its end.
-    [[nodiscard]] bool ReadOutTextInfo() const { return m_readOutTextInfo; }
-    void SetReadOutTextInfo(bool value);
-    [[nodiscard]] bool ReadOutImageInfo() const { return m_readOutImageInfo; }
-    void SetReadOutImageInfo(bool value);
-    [[nodiscard]] bool ReadOutVolumeInfo() const { return m_readOutVolumeInfo; }
-    void SetReadOutVolumeInfo(bool value);
-    [[nodiscard]] bool ReadOutAudioInfo() const { return m_readOutAudioInfo; }
-    void SetReadOutAudioInfo(bool value);
-    [[nodiscard]] bool ReadOutVideoInfo() const { return m_readOutVideoInfo; }
-    void SetReadOutVideoInfo(bool value);
-    [[nodiscard]] bool ReadOutDocumentInfo() const { return m_readOutDocumentInfo; }
-    void SetReadOutDocumentInfo(bool value);
-    [[nodiscard]] bool ReadOutCheckSums() const { return m_readOutCheckSums; }
-    void SetReadOutCheckSums(bool value);
-    [[nodiscard]] bool ReadOutAttributes() const { return m_readOutAttributes; }
-    void SetReadOutAttributes(bool value);
-    [[nodiscard]] bool ReadOutFolderInfo() const { return m_readOutFolderInfo; }
-    void SetReadOutFolderInfo(bool value);
+    [[nodiscard]] bool ReadOut(TFileListViewReaderKind kind) const;
+    void SetReadOut(TFileListViewReaderKind kind, bool on);
     [[nodiscard]] const TFileListViewColumnInfos& ColumnInfos() const { return m_columnInfos; }
     [[nodiscard]] TFileExtensionFilterObj& FileExtensionFilter() { return *m_fileExtensionFilter; }
     [[nodiscard]] TFileNameFilterObj& FileNameFilter() { return *m_fileNameFilter; }
@@ -253,8 +237,8 @@ public:
     int32_t CustomIntColumnCount = 0;
     std::string LastFolder;
     int32_t LastSelectedIndex = -1;
-    // Text, image, audio, video, document, folder, checksum, attribute, volume, as Loaded found them.
-    std::array<bool, 9> ReadOutDefaults {};
+    // The reader switches as Loaded found them, by kind.
+    std::array<bool, kFileListViewReadOutCount> ReadOutDefaults {};
     bool LastSortAscending = true;
     bool ColumnRebuildSuspended = false;
     TFileListViewColumnCategoryCaptionFunc ColumnCategoryCaptionFunc;
@@ -487,14 +471,9 @@ public:
     std::array<int32_t, kFileListViewReaderCount> ReaderProgress {};
     // The starters: each collects what its reader has still to read (from the first item, or only the
     // trailing run of unread items) and starts a pass; while a pass runs, they only ask for another.
-    // The audio, image, video and document starters make the entries and the work, but start no pass
-    // until those readers exist.
-    void StartImageReader(bool fromFirstItem);
-    void StartVideoReader(bool fromFirstItem);
-    void StartDocumentReader(bool fromFirstItem);
-    void StartTextInfoReader(bool fromFirstItem);
-    void StartAttributeReader(bool fromFirstItem);
-    void StartVolumeReader(bool fromFirstItem);
+    // StartReader serves every kind: the audio starter makes the entries its reader reads (with
+    // createMissing, from the first item on), and the folder kind reads at once, on this thread.
+    void StartReader(TFileListViewReaderKind kind, bool fromFirstItem);
     void StartAudioReader(bool createMissing);
     void StartCheckSumReader(bool fromFirstItem);
     // Reads the folder information of every folder item still without it, here on the main thread.
@@ -537,9 +516,10 @@ public:
     void SetControlWidth(int32_t width) { m_controlWidth = width; }
 
 protected:
-    // Items.BeginUpdate / EndUpdate of the list view.
-    virtual void BeginItemsUpdate() { }
-    virtual void EndItemsUpdate() { }
+    // The view holds its row and repaint notices between these two and shows the change once at the
+    // end; unlike BeginUpdateItems, the list's own item updates are not held.
+    virtual void BeginViewUpdate() { }
+    virtual void EndViewUpdate() { }
     // The row count was set (the rows may also show other items now); the view repaints.
     virtual void RowCountChanged(int32_t oldCount, int32_t newCount);
     // Rows were appended for the items a running search found so far; the view shows them at once,
@@ -561,14 +541,11 @@ protected:
 private:
     // The quicksort behind QuickSortAscending and QuickSortDescending.
     void QuickSort(int32_t left, int32_t right, bool ascending);
-    // Sets a reader switch and starts its pass when it was just switched on.
-    void SwitchReader(bool& flag, bool value, void (TFileListViewCore::*start)(bool));
     enum TRemovalRule { rrSelected, rrNotSelected, rrFailingFilter, rrNonexistent, rrStatusEqual, rrStatusNotEqual };
 
     // One work-list starter for the image, video, document, text, attribute and volume readers.
     void StartListReader(TFileListViewReaderKind kind, bool fromFirstItem);
     void StartReaderPass(TFileListViewReaderKind kind, TFileListViewThreadFileList files);
-    void StartReader(TFileListViewReaderKind kind, bool fromFirstItem);
     // The file of the entry was read again: passes that read it before drop their values.
     void BumpEntryVersion(TFileListViewReaderKind kind, int32_t index);
     // Asks for one checksum pass from the first item once the main thread gets to it, however often
@@ -605,15 +582,9 @@ private:
     // After a removal: the rows follow the store again (through a new filter run while FilterOn).
     void RefreshRowsAfterChange();
 
-    bool m_readOutTextInfo = false;
-    bool m_readOutImageInfo = false;
-    bool m_readOutVolumeInfo = false;
-    bool m_readOutAudioInfo = false;
-    bool m_readOutVideoInfo = false;
-    bool m_readOutDocumentInfo = false;
-    bool m_readOutCheckSums = false;
-    bool m_readOutAttributes = false;
-    bool m_readOutFolderInfo = true;
+    // The reader switches by kind; only the folder information is read from the start.
+    std::array<bool, kFileListViewReadOutCount> m_readOut { false, false, false, false, false, false, false, false,
+        true };
     uint64_t m_readerGeneration = 0;
     std::vector<uint32_t> m_textEntryVersions; // by text entry; missing ones are 0
     std::vector<uint32_t> m_checkSumEntryVersions;

@@ -2,56 +2,27 @@
 // extension filter's category names, the dialog and menu texts and the status words.
 #include "filelist/FileListViewLanguage.h"
 
+#include "filelist/FileListViewColumnKinds.h"
 #include "filelist/FileListViewCore.h"
 #include "filelist/KVLFileExtensions.h"
 #include "localisation/SprResGlobal.h"
+
+#include <optional>
 
 namespace rs {
 
 namespace {
 
-    // A column caption: a text id, or a text that is the same in every language. A second id is
-    // joined with a blank.
-    struct TColumnText
+    // A column caption in the loaded language; nothing where the kind has none of its own.
+    std::optional<std::string> ColumnText(const TFileListViewColumnKind& kind)
     {
-        TFileListViewColumnType Kind;
-        SprId Id;
-        SprId SecondId = -1;
-        const char* Fixed = nullptr;
-    };
-
-    const TColumnText kColumnTexts[] = { { flvColName, 195 }, { flvColExt, 246 }, { flvColType, 196 },
-        { flvColSize, 198 }, { flvColDate, 91 }, { flvColPath, 201 }, { flvColFolder, 205 }, { flvColNumbering, 578 },
-        { flvColFileCountDirect, 10, 314 }, { flvColFolderCountDirect, 207, 314 }, { flvColFileCountAll, 252 },
-        { flvColFolderCountAll, 253 }, { flvColPathLength, 254 }, { flvColFolderLevel, 255 },
-        { flvColFolderDeepness, 256 }, { flvColVolumeName, 259 }, { flvColDateModified, 271 },
-        { flvColDateAccessed, 272 }, { flvColDateCreated, 270 }, { flvColTextEncoding, 247 },
-        { flvColTextBOM, -1, -1, "BOM" }, { flvColTextEncodingWithBOM, 247 }, { flvColTextLineBreakType, 104 },
-        { flvColTextLineCount, 108 }, { flvColTextCharCount, 337 }, { flvColTextWordCount, 340 },
-        { flvColImageWidth, 549 }, { flvColImageHeight, 550 }, { flvColImageAspectRatio, 551 },
-        { flvColImageColorDepth, 557 }, { flvColImageResHoriz, 559 }, { flvColImageResVert, 560 },
-        { flvColImageImgCount, 561 }, { flvColAudioArtist, 614 }, { flvColAudioTitle, 615 }, { flvColAudioAlbum, 616 },
-        { flvColAudioTrack, 617 }, { flvColAudioDiscNumber, 618 }, { flvColAudioDuration, 619 },
-        { flvColAudioYear, 408 }, { flvColAudioGenre, 620 }, { flvColAudioComment, 621 },
-        { flvColAudioSampleRate, 622 }, { flvColAudioBitRate, 623 }, { flvColAudioChannels, 624 },
-        { flvColVideoWidth, 549 }, { flvColVideoHeight, 550 }, { flvColVideoAspectRatio, 551 },
-        { flvColVideoDuration, 619 }, { flvColVideoFPS, -1, -1, "FPS" }, { flvColDocumentAuthor, 630 },
-        { flvColDocumentTitle, 615 }, { flvColDocumentPageCount, 543 }, { flvColAttributeHidden, 280 },
-        { flvColAttributeReadOnly, 278 }, { flvColAttributeRating, 285 }, { flvColAttributeLink, 491 },
-        { flvColCheckSumMD5, -1, -1, "MD5" }, { flvColCheckSumCRC32, -1, -1, "CRC32" },
-        { flvColCheckSumCRC32B, -1, -1, "CRC32B" }, { flvColCheckSumSHA1, -1, -1, "SHA1" },
-        { flvColCheckSumSHA2_224, -1, -1, "SHA224" }, { flvColCheckSumSHA2_256, -1, -1, "SHA256" },
-        { flvColCheckSumSHA2_384, -1, -1, "SHA384" }, { flvColCheckSumSHA2_512, -1, -1, "SHA512" },
-        { flvColCombinedWidth, 549 }, { flvColCombinedHeight, 550 }, { flvColCombinedAspectRatio, 551 },
-        { flvColCombinedDuration, 619 }, { flvColStatus, 199 } };
-
-    std::string ColumnText(const TColumnText& entry)
-    {
-        if (entry.Fixed != nullptr)
-            return entry.Fixed;
-        std::string text = SprText(entry.Id);
-        if (entry.SecondId >= 0)
-            text += ' ' + SprText(entry.SecondId);
+        if (kind.FixedCaption != nullptr)
+            return kind.FixedCaption;
+        if (kind.CaptionId < 0)
+            return std::nullopt;
+        std::string text = SprText(kind.CaptionId);
+        if (kind.SecondCaptionId >= 0)
+            text += ' ' + SprText(kind.SecondCaptionId);
         return text;
     }
 
@@ -144,14 +115,56 @@ namespace {
 
 } // namespace
 
+std::string FileListColumnCategoryText(TFileListViewColumnType columnType)
+{
+    const auto property = [](SprId id) { return SprText(id) + ' ' + SprText(267); };
+    const TFileListViewColumnKind* kind = FileListViewColumnKindOf(columnType);
+    switch (kind != nullptr ? kind->Category : flvCatOther) {
+    case flvCatFile:
+        return SprText(239);
+    case flvCatTypeAndSize:
+        return SprText(243);
+    case flvCatDate:
+        return SprText(242);
+    case flvCatFolder:
+        return SprText(205);
+    case flvCatNumbering:
+        return SprText(14);
+    case flvCatVolume:
+        return SprText(258);
+    case flvCatText:
+        return property(485);
+    case flvCatImage:
+        return property(504);
+    case flvCatAudio:
+        return property(612);
+    case flvCatVideo:
+        return property(627);
+    case flvCatDocument:
+        return property(498);
+    case flvCatAttribute:
+        return SprText(274);
+    case flvCatCheckSum:
+        return SprText(294);
+    case flvCatStatus:
+        return SprText(199);
+    case flvCatCustom:
+        return SprText(563);
+    case flvCatOther:
+        break;
+    }
+    return SprText(194);
+}
+
 bool ApplyFileListLanguage(TFileListViewCore& list)
 {
     if (SprTextTable.empty())
         return false;
     // The captions change one by one; the list view's columns are rebuilt once, at the end.
     list.ColumnRebuildSuspended = true;
-    for (const TColumnText& entry : kColumnTexts)
-        list.SetColumnCaption(entry.Kind, 0, ColumnText(entry));
+    for (const TFileListViewColumnKind& kind : FileListViewColumnKinds())
+        if (const std::optional<std::string> caption = ColumnText(kind))
+            list.SetColumnCaption(kind.Type, 0, *caption);
 
     TFileExtensionFilterObj& filter = list.FileExtensionFilter();
     filter.StrAllFiles = SprText(506);

@@ -35,7 +35,10 @@ namespace rs {
 class TFileListViewCore;
 class TMainThreadCalls;
 
-// The eight readers, in the fixed order of the reading-out status.
+// The kinds of information the list reads out, each with its switch. The first eight, in the fixed
+// order of the reading-out status, read on threads of their own; the folder information is read on
+// the main thread and has no pass. What each kind reads and how is described once, in the table of
+// FileListViewScheduling.cpp.
 enum TFileListViewReaderKind : int32_t {
     flvReaderAudio,
     flvReaderVideo,
@@ -45,8 +48,12 @@ enum TFileListViewReaderKind : int32_t {
     flvReaderAttribute,
     flvReaderCheckSum,
     flvReaderVolume,
+    flvReaderFolder,
 };
+// The kinds that run passes on reader threads.
 constexpr int32_t kFileListViewReaderCount = 8;
+// Every kind, the folder information among them: the number of reader switches.
+constexpr int32_t kFileListViewReadOutCount = 9;
 
 // A running reader hands its values over no more often than this, in milliseconds.
 constexpr int64_t FlushInterval = 1500;

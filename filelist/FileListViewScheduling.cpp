@@ -1,4 +1,4 @@
-// When the file list's readers run and over which items: the reader switches, the eight starters, the
+// When the file list's readers run and over which items: the reader switches, the starters, the
 // end of a pass with its restart, the reading-out reports, the folder information, and the switches
 // that the visible columns need.
 //
@@ -10,6 +10,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "controls/core/KVLFileAndDirFuncs.h"
+#include "filelist/FileListViewColumnKinds.h"
 #include "filelist/KVLFileExtensions.h"
 
 #include <algorithm>
@@ -43,76 +44,107 @@ namespace {
         return index >= 0 && size_t(index) < entries.size() && entries[size_t(index)].Read;
     }
 
+    template <class TThread>
+    std::unique_ptr<TFileListViewReaderThread> MakePass(TFileListViewCore& list, TFileListViewThreadFileList files)
+    {
+        return std::make_unique<TThread>(list, std::move(files));
+    }
+
+    // What the list knows of one reader kind. The work-list readers (image, video, document, text,
+    // attribute and volume) are started by one starter that reads the fields from Considers to
+    // Create; the audio, checksum and folder kinds have starters of their own.
+    struct TReaderKindDesc
+    {
+        TFileListViewReaderKind Kind;
+        // Its line in the reading-out status: the caption, and the length of its information array.
+        std::string TFileListViewStrRes::*StatusCaption;
+        size_t (*EntryCount)(const TFileListViewCore& list);
+        // Switching it on while it is on already reads again.
+        bool StartsWhenOnAgain;
+        // The pass that reads its files; none for the kinds without a reader thread.
+        std::unique_ptr<TFileListViewReaderThread> (*Pass)(TFileListViewCore& list, TFileListViewThreadFileList files);
+        // Which items it reads, where an item keeps its entry index, which index means "entry still to
+        // be made", whether an entry is read, and how an entry is made.
+        bool (*Considers)(const TFileListViewItem& item);
+        int32_t TFileListViewItem::*InfoIndex;
+        int32_t ToCreate;
+        bool (*IsRead)(const TFileListViewCore& list, int32_t index);
+        int32_t (*Create)(TFileListViewCore& list, const std::string& path);
+    };
+
+    bool EveryItem(const TFileListViewItem&) { return true; }
+
+    // In the order of TFileListViewReaderKind.
+    const TReaderKindDesc kReaderKinds[kFileListViewReadOutCount] = {
+        { flvReaderAudio, &TFileListViewStrRes::StrAudioFiles,
+            [](const TFileListViewCore& l) { return l.AudioInfos.size(); }, false, &MakePass<TAudioReaderThread>,
+            nullptr, nullptr, 0, nullptr, nullptr },
+        { flvReaderVideo, &TFileListViewStrRes::StrVideos,
+            [](const TFileListViewCore& l) { return l.VideoInfos.size(); }, false, &MakePass<TVideoInfoReaderThread>,
+            [](const TFileListViewItem& item) { return item.FileType == fileCategoryVideo; },
+            &TFileListViewItem::VideoInfoIndex, -2,
+            [](const TFileListViewCore& l, int32_t index) { return EntryRead(l.VideoInfos, index); },
+            [](TFileListViewCore& l, const std::string& path) { return l.CreateVideoInfoEntry(path); } },
+        { flvReaderImage, &TFileListViewStrRes::StrImages,
+            [](const TFileListViewCore& l) { return l.ImageInfos.size(); }, false, &MakePass<TImageInfoReaderThread>,
+            [](const TFileListViewItem& item) { return item.FileType == fileCategoryImage; },
+            &TFileListViewItem::ImageInfoIndex, -2,
+            [](const TFileListViewCore& l, int32_t index) { return EntryRead(l.ImageInfos, index); },
+            [](TFileListViewCore& l, const std::string& path) { return l.CreateImageInfoEntry(path); } },
+        { flvReaderText, &TFileListViewStrRes::StrTextFiles,
+            [](const TFileListViewCore& l) { return l.TextInfos.size(); }, false, &MakePass<TTextInfoReaderThread>,
+            &EveryItem, &TFileListViewItem::TextInfoIndex, -1,
+            [](const TFileListViewCore& l, int32_t index) { return EntryRead(l.TextInfos, index); },
+            [](TFileListViewCore& l, const std::string& path) { return l.CreateTextInfoEntry(path); } },
+        { flvReaderDocument, &TFileListViewStrRes::StrDocuments,
+            [](const TFileListViewCore& l) { return l.DocumentInfos.size(); }, false,
+            &MakePass<TDocumentInfoReaderThread>,
+            [](const TFileListViewItem& item) {
+                return item.FileType == fileCategoryDocument || item.FileType == fileCategoryWebsite;
+            },
+            &TFileListViewItem::DocumentInfoIndex, -2,
+            [](const TFileListViewCore& l, int32_t index) { return EntryRead(l.DocumentInfos, index); },
+            [](TFileListViewCore& l, const std::string& path) { return l.CreateDocumentInfoEntry(path); } },
+        { flvReaderAttribute, &TFileListViewStrRes::StrAttributes,
+            [](const TFileListViewCore& l) { return l.AttributeInfos.size(); }, false,
+            &MakePass<TAttributeReaderThread>, &EveryItem, &TFileListViewItem::AttributeInfoIndex, -1,
+            [](const TFileListViewCore& l, int32_t index) { return EntryRead(l.AttributeInfos, index); },
+            [](TFileListViewCore& l, const std::string& path) { return l.CreateAttributeInfoEntry(path); } },
+        { flvReaderCheckSum, &TFileListViewStrRes::StrCheckSums,
+            [](const TFileListViewCore& l) { return l.CheckSumInfos.size(); }, false, nullptr, nullptr, nullptr, 0,
+            nullptr, nullptr },
+        { flvReaderVolume, &TFileListViewStrRes::StrDataMedium,
+            [](const TFileListViewCore& l) { return l.VolumeInfos.size(); }, true, &MakePass<TVolumeInfoReaderThread>,
+            &EveryItem, &TFileListViewItem::VolumeInfoIndex, -1,
+            [](const TFileListViewCore& l, int32_t index) { return EntryRead(l.VolumeInfos, index); },
+            [](TFileListViewCore& l, const std::string& path) { return l.CreateVolumeInfoEntry(path); } },
+        { flvReaderFolder, nullptr, [](const TFileListViewCore& l) { return l.FolderInfos.size(); }, true, nullptr,
+            nullptr, nullptr, 0, nullptr, nullptr },
+    };
+
+    constexpr bool IsReadOutKind(int32_t kind) { return kind >= 0 && kind < kFileListViewReadOutCount; }
+
 } // namespace
 
 // ---- Switches ----
 
+bool TFileListViewCore::ReadOut(TFileListViewReaderKind kind) const
+{
+    return IsReadOutKind(kind) && m_readOut[size_t(kind)];
+}
+
 // A reader switched on starts its pass at once; switched off, it lets a running pass end.
-void TFileListViewCore::SwitchReader(bool& flag, bool value, void (TFileListViewCore::*start)(bool))
+void TFileListViewCore::SetReadOut(TFileListViewReaderKind kind, bool on)
 {
-    const bool changed = value != flag;
-    flag = value;
-    if (changed && value)
-        (this->*start)(true);
-}
-
-void TFileListViewCore::SetReadOutTextInfo(bool value)
-{
-    SwitchReader(m_readOutTextInfo, value, &TFileListViewCore::StartTextInfoReader);
-}
-
-void TFileListViewCore::SetReadOutImageInfo(bool value)
-{
-    SwitchReader(m_readOutImageInfo, value, &TFileListViewCore::StartImageReader);
-}
-
-void TFileListViewCore::SetReadOutAudioInfo(bool value)
-{
-    SwitchReader(m_readOutAudioInfo, value, &TFileListViewCore::StartAudioReader);
-}
-
-void TFileListViewCore::SetReadOutVideoInfo(bool value)
-{
-    SwitchReader(m_readOutVideoInfo, value, &TFileListViewCore::StartVideoReader);
-}
-
-void TFileListViewCore::SetReadOutDocumentInfo(bool value)
-{
-    SwitchReader(m_readOutDocumentInfo, value, &TFileListViewCore::StartDocumentReader);
-}
-
-void TFileListViewCore::SetReadOutAttributes(bool value)
-{
-    SwitchReader(m_readOutAttributes, value, &TFileListViewCore::StartAttributeReader);
-}
-
-void TFileListViewCore::SetReadOutCheckSums(bool value)
-{
-    SwitchReader(m_readOutCheckSums, value, &TFileListViewCore::StartCheckSumReader);
-}
-
-void TFileListViewCore::SetReadOutFolderInfo(bool value)
-{
-    m_readOutFolderInfo = value;
-    if (value)
-        ReadFolderInfo();
-}
-
-void TFileListViewCore::SetReadOutVolumeInfo(bool value)
-{
-    m_readOutVolumeInfo = value;
-    if (value)
-        StartVolumeReader(true);
+    if (!IsReadOutKind(kind))
+        return;
+    const bool changed = on != m_readOut[size_t(kind)];
+    m_readOut[size_t(kind)] = on;
+    if (on && (changed || kReaderKinds[size_t(kind)].StartsWhenOnAgain))
+        StartReader(kind, true);
 }
 
 // ---- Starters ----
-
-void TFileListViewCore::StartImageReader(bool fromFirstItem) { StartListReader(flvReaderImage, fromFirstItem); }
-void TFileListViewCore::StartVideoReader(bool fromFirstItem) { StartListReader(flvReaderVideo, fromFirstItem); }
-void TFileListViewCore::StartDocumentReader(bool fromFirstItem) { StartListReader(flvReaderDocument, fromFirstItem); }
-void TFileListViewCore::StartTextInfoReader(bool fromFirstItem) { StartListReader(flvReaderText, fromFirstItem); }
-void TFileListViewCore::StartAttributeReader(bool fromFirstItem) { StartListReader(flvReaderAttribute, fromFirstItem); }
-void TFileListViewCore::StartVolumeReader(bool fromFirstItem) { StartListReader(flvReaderVolume, fromFirstItem); }
 
 void TFileListViewCore::StartReader(TFileListViewReaderKind kind, bool fromFirstItem)
 {
@@ -123,8 +155,12 @@ void TFileListViewCore::StartReader(TFileListViewReaderKind kind, bool fromFirst
     case flvReaderCheckSum:
         StartCheckSumReader(fromFirstItem);
         break;
+    case flvReaderFolder:
+        ReadFolderInfo();
+        break;
     default:
-        StartListReader(kind, fromFirstItem);
+        if (IsReadOutKind(kind))
+            StartListReader(kind, fromFirstItem);
         break;
     }
 }
@@ -132,71 +168,10 @@ void TFileListViewCore::StartReader(TFileListViewReaderKind kind, bool fromFirst
 void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromFirstItem)
 {
     const size_t k = size_t(kind);
-    // What the reader considers, where the item keeps its entry index, which index means "entry still
-    // to be made", and whether an entry is read.
-    const auto considers = [kind](const TFileListViewItem& item) {
-        switch (kind) {
-        case flvReaderImage:
-            return item.FileType == fileCategoryImage;
-        case flvReaderVideo:
-            return item.FileType == fileCategoryVideo;
-        case flvReaderDocument:
-            return item.FileType == fileCategoryDocument || item.FileType == fileCategoryWebsite;
-        default:
-            return true;
-        }
-    };
-    const auto indexOf = [kind](TFileListViewItem& item) -> int32_t& {
-        switch (kind) {
-        case flvReaderImage:
-            return item.ImageInfoIndex;
-        case flvReaderVideo:
-            return item.VideoInfoIndex;
-        case flvReaderDocument:
-            return item.DocumentInfoIndex;
-        case flvReaderAttribute:
-            return item.AttributeInfoIndex;
-        case flvReaderVolume:
-            return item.VolumeInfoIndex;
-        default:
-            return item.TextInfoIndex;
-        }
-    };
-    const int32_t toCreate = kind == flvReaderImage || kind == flvReaderVideo || kind == flvReaderDocument ? -2 : -1;
-    const auto isRead = [this, kind](int32_t index) {
-        switch (kind) {
-        case flvReaderImage:
-            return EntryRead(ImageInfos, index);
-        case flvReaderVideo:
-            return EntryRead(VideoInfos, index);
-        case flvReaderDocument:
-            return EntryRead(DocumentInfos, index);
-        case flvReaderAttribute:
-            return EntryRead(AttributeInfos, index);
-        case flvReaderVolume:
-            return EntryRead(VolumeInfos, index);
-        default:
-            return EntryRead(TextInfos, index);
-        }
-    };
-    const auto create = [this, kind](const std::string& path) {
-        switch (kind) {
-        case flvReaderImage:
-            return CreateImageInfoEntry(path);
-        case flvReaderVideo:
-            return CreateVideoInfoEntry(path);
-        case flvReaderDocument:
-            return CreateDocumentInfoEntry(path);
-        case flvReaderAttribute:
-            return CreateAttributeInfoEntry(path);
-        case flvReaderVolume:
-            return CreateVolumeInfoEntry(path);
-        default:
-            return CreateTextInfoEntry(path);
-        }
-    };
+    const TReaderKindDesc& desc = kReaderKinds[k];
+    const auto indexOf = [&desc](TFileListViewItem& item) -> int32_t& { return item.*desc.InfoIndex; };
+    const auto isRead = [this, &desc](int32_t index) { return desc.IsRead(*this, index); };
 
-    // 1, 2.
     if (FileItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -205,38 +180,37 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
         ReaderRestartRequested[k] = true;
         return;
     }
-    // 3. The start of the trailing run of unread items; a read entry ends the walk.
+    // The start of the trailing run of unread items; a read entry ends the walk.
     int32_t first = -1;
     if (fromFirstItem) {
         first = 0;
     } else {
         for (int32_t i = GetItemCount() - 1; i >= 0; --i) {
             TFileListViewItem& item = FileItems[size_t(i)];
-            if (!considers(item))
+            if (!desc.Considers(item))
                 continue;
             const int32_t index = indexOf(item);
-            if (index == toCreate || (index >= 0 && !isRead(index)))
+            if (index == desc.ToCreate || (index >= 0 && !isRead(index)))
                 first = i;
             else if (index >= 0)
                 break;
         }
     }
-    // 4.
     TFileListViewThreadFileList files;
     if (first >= 0) {
         for (int32_t i = first; i < GetItemCount(); ++i) {
             TFileListViewItem& item = FileItems[size_t(i)];
-            if (!considers(item))
+            if (!desc.Considers(item))
                 continue;
             int32_t& index = indexOf(item);
-            if (index == toCreate)
-                index = create(item.FilePath);
+            if (index == desc.ToCreate)
+                index = desc.Create(*this, item.FilePath);
             else if (index < 0 || isRead(index))
                 continue;
             files.push_back({ item.FilePath, index, InfoEntryVersion(kind, index) });
         }
     }
-    // 5. Nothing to read also takes back a request, so that no end report waits for a pass that
+    // Nothing to read also takes back a request, so that no end report waits for a pass that
     // never comes.
     if (files.empty()) {
         ReaderRestartRequested[k] = false;
@@ -247,33 +221,11 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
 
 void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListViewThreadFileList files)
 {
-    std::unique_ptr<TFileListViewReaderThread> thread;
-    switch (kind) {
-    case flvReaderAudio:
-        thread = std::make_unique<TAudioReaderThread>(*this, std::move(files));
-        break;
-    case flvReaderText:
-        thread = std::make_unique<TTextInfoReaderThread>(*this, std::move(files));
-        break;
-    case flvReaderImage:
-        thread = std::make_unique<TImageInfoReaderThread>(*this, std::move(files));
-        break;
-    case flvReaderVideo:
-        thread = std::make_unique<TVideoInfoReaderThread>(*this, std::move(files));
-        break;
-    case flvReaderDocument:
-        thread = std::make_unique<TDocumentInfoReaderThread>(*this, std::move(files));
-        break;
-    case flvReaderAttribute:
-        thread = std::make_unique<TAttributeReaderThread>(*this, std::move(files));
-        break;
-    case flvReaderVolume:
-        thread = std::make_unique<TVolumeInfoReaderThread>(*this, std::move(files));
-        break;
-    default:
-        // Every kind has its reader; an unknown one starts no pass.
+    // Every thread kind has its reader; any other starts no pass.
+    const auto pass = IsReadOutKind(kind) ? kReaderKinds[size_t(kind)].Pass : nullptr;
+    if (pass == nullptr)
         return;
-    }
+    std::unique_ptr<TFileListViewReaderThread> thread = pass(*this, std::move(files));
     m_readers->Start(std::move(thread));
     ReaderRunning[size_t(kind)] = true;
 }
@@ -281,7 +233,6 @@ void TFileListViewCore::StartReaderPass(TFileListViewReaderKind kind, TFileListV
 void TFileListViewCore::StartAudioReader(bool createMissing)
 {
     const size_t k = size_t(flvReaderAudio);
-    // 1.
     if (FileItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -290,7 +241,7 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
         ReaderRestartRequested[k] = true;
         return;
     }
-    // 2. Only the seven extensions the audio reader reads get an entry here.
+    // Only the seven extensions the audio reader reads get an entry here.
     if (createMissing) {
         for (TFileListViewItem& item : FileItems) {
             if (item.AudioInfoIndex != -2)
@@ -300,16 +251,15 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
             item.AudioInfoIndex = readable ? CreateAudioInfoEntry(item.FilePath) : -1;
         }
     }
-    // 3.
     if (AudioInfos.empty() || AudioInfos.back().Read) {
         ReaderRestartRequested[k] = false;
         return;
     }
-    // 4. The trailing run of unread entries, in array order.
+    // The trailing run of unread entries, in array order.
     int32_t start = static_cast<int32_t>(AudioInfos.size());
     while (start > 0 && !AudioInfos[size_t(start - 1)].Read)
         --start;
-    // 5. The reader gets a snapshot of the paths and indexes, like every other reader, instead of
+    // The reader gets a snapshot of the paths and indexes, like every other reader, instead of
     // walking the array while the main thread appends to it or empties it.
     TFileListViewThreadFileList files;
     for (size_t i = size_t(start); i < AudioInfos.size(); ++i)
@@ -320,7 +270,6 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
 void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
 {
     const size_t k = size_t(flvReaderCheckSum);
-    // 1.
     if (FileItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -329,7 +278,6 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         ReaderRestartRequested[k] = true;
         return;
     }
-    // 2.
     int32_t first = -1;
     if (fromFirstItem) {
         first = 0;
@@ -341,7 +289,6 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         ReaderRestartRequested[k] = false;
         return;
     }
-    // 3.
     TIntIntArray algorithms;
     for (const int32_t column : VisibleColumns) {
         const int32_t type = m_columnInfos[size_t(column)].ColumnType;
@@ -352,7 +299,7 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         ReaderRestartRequested[k] = false;
         return;
     }
-    // 4. Smallest files first: a stable sort by size class (100 bytes each) keeps the list order
+    // Smallest files first: a stable sort by size class (100 bytes each) keeps the list order
     // within a class, in one pass however large the files; a missing file (negative size) is left out.
     std::vector<std::pair<int64_t, int32_t>> order;
     for (int32_t i = first; i < GetItemCount(); ++i)
@@ -383,7 +330,6 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         work.EntryVersion = InfoEntryVersion(flvReaderCheckSum, work.InfoIndex);
         thread->WorkItems.push_back(std::move(work));
     }
-    // 5.
     if (thread->WorkItems.empty()) {
         ReaderRestartRequested[k] = false;
         return;
@@ -398,40 +344,34 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
 void TFileListViewCore::ReadingDone(TFileListViewReaderKind kind)
 {
     const size_t k = size_t(kind);
-    // 1. The pass's thread has posted its last call and ends: wait for it and free it.
+    // The pass's thread has posted its last call and ends: wait for it and free it.
     m_readers->Finish(kind);
     ReaderRunning[k] = false;
-    // 2. The request is taken back before the new pass, which reads whatever is still unread then.
+    // The request is taken back before the new pass, which reads whatever is still unread then.
     if (ReaderRestartRequested[k]) {
         ReaderRestartRequested[k] = false;
         StartReader(kind, true);
         if (ReaderRunning[k])
             return;
     }
-    // 3.
     ReportReadingOutDone();
 }
 
 void TFileListViewCore::ReportReadingOutStatus()
 {
-    // 1.
     if (!OnReadingOutStatus)
         return;
-    // 2.
-    const std::array<size_t, kFileListViewReaderCount> lengths
-        = { AudioInfos.size(), VideoInfos.size(), ImageInfos.size(), TextInfos.size(), DocumentInfos.size(),
-              AttributeInfos.size(), CheckSumInfos.size(), VolumeInfos.size() };
     TFileListViewReadingOutStatusInfoArray status;
     int64_t current = 0, count = 0;
     for (int32_t kind = 0; kind < kFileListViewReaderCount; ++kind) {
         if (!ReaderRunning[size_t(kind)])
             continue;
-        const auto length = static_cast<int32_t>(std::min<size_t>(lengths[size_t(kind)], INT32_MAX));
+        const auto length
+            = static_cast<int32_t>(std::min<size_t>(kReaderKinds[size_t(kind)].EntryCount(*this), INT32_MAX));
         status.push_back({ ReaderStatusCaption(TFileListViewReaderKind(kind)), ReaderProgress[size_t(kind)], length });
         current += ReaderProgress[size_t(kind)];
         count += length;
     }
-    // 3.
     if (!status.empty())
         OnReadingOutStatus(this, static_cast<int32_t>(std::min<int64_t>(current, INT32_MAX)),
             static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX)), status);
@@ -453,25 +393,9 @@ bool TFileListViewCore::IsReadingOutIdle() const
 
 std::string TFileListViewCore::ReaderStatusCaption(TFileListViewReaderKind kind) const
 {
-    switch (kind) {
-    case flvReaderAudio:
-        return StrRes.StrAudioFiles;
-    case flvReaderVideo:
-        return StrRes.StrVideos;
-    case flvReaderImage:
-        return StrRes.StrImages;
-    case flvReaderText:
-        return StrRes.StrTextFiles;
-    case flvReaderDocument:
-        return StrRes.StrDocuments;
-    case flvReaderAttribute:
-        return StrRes.StrAttributes;
-    case flvReaderCheckSum:
-        return StrRes.StrCheckSums;
-    case flvReaderVolume:
-        return StrRes.StrDataMedium;
-    }
-    return {};
+    if (!IsReadOutKind(kind) || kReaderKinds[size_t(kind)].StatusCaption == nullptr)
+        return {};
+    return StrRes.*kReaderKinds[size_t(kind)].StatusCaption;
 }
 
 // ---- Generations, versions, shut-down ----
@@ -503,7 +427,7 @@ void TFileListViewCore::RequestCheckSumPass()
     m_checkSumPassRequested = true;
     m_readers->Post([this] {
         m_checkSumPassRequested = false;
-        if (m_readOutCheckSums && AnyCheckSumColumnVisible())
+        if (m_readOut[flvReaderCheckSum] && AnyCheckSumColumnVisible())
             StartCheckSumReader(true);
     });
 }
@@ -541,46 +465,18 @@ void TFileListViewCore::ReadFolderInfo()
 
 void TFileListViewCore::SetReadOutForVisibleColumns()
 {
-    // 1. ReadOutDefaults: text, image, audio, video, document, folder, checksum, attribute, volume.
-    bool text = ReadOutDefaults[0], image = ReadOutDefaults[1], audio = ReadOutDefaults[2], video = ReadOutDefaults[3],
-         document = ReadOutDefaults[4], folder = ReadOutDefaults[5], checkSums = ReadOutDefaults[6],
-         attributes = ReadOutDefaults[7], volume = ReadOutDefaults[8];
-    // 2.
+    // The switches that Loaded found stay on; the visible columns switch on the readers they need.
+    std::array<bool, kFileListViewReadOutCount> on = ReadOutDefaults;
     for (const int32_t column : VisibleColumns) {
-        const int32_t type = m_columnInfos[size_t(column)].ColumnType;
-        if ((type >= flvColFileCountDirect && type <= flvColFolderCountAll) || type == flvColFolderDeepness)
-            folder = true;
-        else if (type == flvColVolumeName)
-            volume = true;
-        else if (type >= flvColTextEncoding && type <= flvColTextWordCount)
-            text = true;
-        else if (type >= flvColImageWidth && type <= flvColImageImgCount)
-            image = true;
-        else if (type >= flvColAudioArtist && type <= flvColAudioChannels)
-            audio = true;
-        else if (type >= flvColVideoWidth && type <= flvColVideoFPS)
-            video = true;
-        else if (type >= flvColDocumentAuthor && type <= flvColDocumentPageCount)
-            document = true;
-        else if (type == flvColAttributeRating || type == flvColAttributeLink)
-            attributes = true;
-        else if (IsCheckSumColumn(type))
-            checkSums = true;
-        else if (type >= flvColCombinedWidth && type <= flvColCombinedAspectRatio)
-            image = video = true;
-        else if (type == flvColCombinedDuration)
-            audio = video = true;
+        const TFileListViewColumnKind* kind = FileListViewColumnKindOf(m_columnInfos[size_t(column)].ColumnType);
+        if (kind == nullptr)
+            continue;
+        for (int32_t reader = 0; reader < kFileListViewReadOutCount; ++reader)
+            if ((kind->Readers & ReaderBit(TFileListViewReaderKind(reader))) != 0)
+                on[size_t(reader)] = true;
     }
-    // 3.
-    SetReadOutAttributes(attributes);
-    SetReadOutTextInfo(text);
-    SetReadOutImageInfo(image);
-    SetReadOutAudioInfo(audio);
-    SetReadOutVideoInfo(video);
-    SetReadOutDocumentInfo(document);
-    SetReadOutFolderInfo(folder);
-    SetReadOutCheckSums(checkSums);
-    SetReadOutVolumeInfo(volume);
+    for (int32_t kind = 0; kind < kFileListViewReadOutCount; ++kind)
+        SetReadOut(TFileListViewReaderKind(kind), on[size_t(kind)]);
 }
 
 } // namespace rs

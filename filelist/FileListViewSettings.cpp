@@ -297,7 +297,6 @@ void TFileListViewCore::LoadFileListSettings(const TDocINI& settings, const std:
         }
     }
 
-    // 7.
     if (columnsApplied)
         RebuildColumns(true, true, true);
     else if (widthsApplied)

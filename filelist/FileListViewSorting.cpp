@@ -8,6 +8,7 @@
 // number take a fixed place after all numbers, so they cannot break the ordering.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListViewColumnKinds.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLRegExprHelpers.h"
 
@@ -19,30 +20,6 @@
 namespace rs {
 
 namespace {
-
-    enum TSortKeyKind { skInteger, skText, skFloat };
-
-    // The upper-cased key into the item's key field. Plain ASCII, most names, is mapped here in the
-    // field's own buffer; anything else goes through the full Unicode mapping.
-    void UpperKey(std::string_view text, std::string& key)
-    {
-        bool ascii = true;
-        for (const char c : text)
-            ascii &= static_cast<unsigned char>(c) < 0x80;
-        if (!ascii) {
-            key = UTF8UpperCase(text);
-            return;
-        }
-        key.assign(text);
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-    }
-
-    template <class T> const T* Entry(const std::vector<T>& entries, int32_t index)
-    {
-        return index >= 0 && size_t(index) < entries.size() ? &entries[size_t(index)] : nullptr;
-    }
 
     // Numbers before not-a-number; among numbers the direction's order.
     bool FloatLess(double a, double b, bool ascending)
@@ -81,265 +58,23 @@ namespace {
 void TFileListViewCore::FillSortKeys(
     TFileListViewColumnType columnType, int32_t customIndex, int32_t& keyKind, bool& valid)
 {
-    valid = true;
-    const auto each = [&](TSortKeyKind kind, auto&& fill) {
-        keyKind = kind;
-        for (int32_t i = 0; i < GetItemCount(); ++i)
-            fill(FileItems[size_t(i)], i);
-    };
-    const auto folderKey = [&](int32_t TFileListViewFolderInfo::*field) {
-        each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewFolderInfo* e = Entry(FolderInfos, item.FolderInfoIndex);
-            item.SortKeyInt = e ? e->*field : 0;
-        });
-    };
-    const auto textKey = [&](auto&& value) {
-        each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewTextInfo* e = Entry(TextInfos, item.TextInfoIndex);
-            item.SortKeyInt = e ? value(*e) : -1;
-        });
-    };
-    const auto imageKey = [&](int32_t TFileListViewImageInfo::*field) {
-        each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewImageInfo* e = Entry(ImageInfos, item.ImageInfoIndex);
-            item.SortKeyInt = e ? e->*field : -1;
-        });
-    };
-    const auto audioText = [&](std::string TFileListViewAudioInfo::*field) {
-        each(skText, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAudioInfo* e = Entry(AudioInfos, item.AudioInfoIndex);
-            item.SortKeyText = e ? e->*field : std::string();
-        });
-    };
-    const auto videoFloat = [&](double TFileListViewVideoInfo::*field) {
-        each(skFloat, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewVideoInfo* e = Entry(VideoInfos, item.VideoInfoIndex);
-            item.SortKeyFloat = e ? e->*field : 0;
-        });
-    };
-    const auto videoInt = [&](int32_t TFileListViewVideoInfo::*field) {
-        each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewVideoInfo* e = Entry(VideoInfos, item.VideoInfoIndex);
-            item.SortKeyInt = e ? e->*field : -1;
-        });
-    };
-    const auto combinedInt
-        = [&](int32_t TFileListViewImageInfo::*imageField, int32_t TFileListViewVideoInfo::*videoField) {
-              each(skInteger, [&](TFileListViewItem& item, int32_t) {
-                  const TFileListViewImageInfo* image = Entry(ImageInfos, item.ImageInfoIndex);
-                  const TFileListViewVideoInfo* video = Entry(VideoInfos, item.VideoInfoIndex);
-                  item.SortKeyInt = image ? image->*imageField : video ? video->*videoField : -1;
-              });
-          };
-
-    switch (columnType) {
-    case flvColName:
-        return each(skText, [&](TFileListViewItem& item, int32_t) { UpperKey(item.FileName, item.SortKeyText); });
-    case flvColExt:
-        return each(skText, [&](TFileListViewItem& item, int32_t) { UpperKey(item.Ext, item.SortKeyText); });
-    case flvColType:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.FileType; });
-    case flvColSize:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.FileSize; });
-    case flvColDate:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) { item.SortKeyFloat = item.FileDate; });
-    case flvColPath:
-        return each(skText, [&](TFileListViewItem& item, int32_t) { UpperKey(item.FilePath, item.SortKeyText); });
-    case flvColFolder:
-        return each(skText, [&](TFileListViewItem& item, int32_t) {
-            item.SortKeyText = UTF8UpperCase(PathFolderName(item.FilePath, FolderColumnLevel));
-        });
-    case flvColNumbering:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = 0; });
-    case flvColFileCountDirect:
-        return folderKey(&TFileListViewFolderInfo::FileCountDirect);
-    case flvColFolderCountDirect:
-        return folderKey(&TFileListViewFolderInfo::FolderCountDirect);
-    case flvColFileCountAll:
-        return folderKey(&TFileListViewFolderInfo::FileCountAll);
-    case flvColFolderCountAll:
-        return folderKey(&TFileListViewFolderInfo::FolderCountAll);
-    case flvColFolderDeepness:
-        return folderKey(&TFileListViewFolderInfo::FolderDeepness);
-    case flvColPathLength:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.PathLength; });
-    case flvColFolderLevel:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.FolderLevel; });
-    case flvColVolumeName:
-        return each(skText, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewVolumeInfo* e = Entry(VolumeInfos, item.VolumeInfoIndex);
-            item.SortKeyText = e ? e->VolumeName : std::string();
-        });
-    case flvColDateModified:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) { item.SortKeyFloat = item.DateModified; });
-    case flvColDateAccessed:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) { item.SortKeyFloat = item.DateAccessed; });
-    case flvColDateCreated:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) { item.SortKeyFloat = item.DateCreated; });
-    case flvColTextEncoding:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.Encoding); });
-    case flvColTextBOM:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.BOM ? 1 : 0); });
-    case flvColTextEncodingWithBOM:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.Encoding) * 10 + (e.BOM ? 1 : 0); });
-    case flvColTextLineBreakType:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.LineBreak); });
-    case flvColTextLineCount:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.Lines); });
-    case flvColTextCharCount:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.Chars); });
-    case flvColTextWordCount:
-        return textKey([](const TFileListViewTextInfo& e) { return int64_t(e.Words); });
-    case flvColImageWidth:
-        return imageKey(&TFileListViewImageInfo::Width);
-    case flvColImageHeight:
-        return imageKey(&TFileListViewImageInfo::Height);
-    case flvColImageColorDepth:
-        return imageKey(&TFileListViewImageInfo::ColorDepth);
-    case flvColImageResHoriz:
-        return imageKey(&TFileListViewImageInfo::ResolutionHorizontal);
-    case flvColImageResVert:
-        return imageKey(&TFileListViewImageInfo::ResolutionVertical);
-    case flvColImageImgCount:
-        return imageKey(&TFileListViewImageInfo::ImageCount);
-    case flvColImageAspectRatio:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewImageInfo* e = Entry(ImageInfos, item.ImageInfoIndex);
-            item.SortKeyFloat = e ? e->AspectRatioFactor : 0;
-        });
-    case flvColAudioArtist:
-        return audioText(&TFileListViewAudioInfo::Artist);
-    case flvColAudioTitle:
-        return audioText(&TFileListViewAudioInfo::Title);
-    case flvColAudioAlbum:
-        return audioText(&TFileListViewAudioInfo::Album);
-    case flvColAudioTrack:
-        return audioText(&TFileListViewAudioInfo::Track);
-    case flvColAudioDiscNumber:
-        return audioText(&TFileListViewAudioInfo::DiscNumber);
-    case flvColAudioYear:
-        return audioText(&TFileListViewAudioInfo::Year);
-    case flvColAudioGenre:
-        return audioText(&TFileListViewAudioInfo::Genre);
-    case flvColAudioComment:
-        return audioText(&TFileListViewAudioInfo::Comment);
-    case flvColAudioDuration:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAudioInfo* e = Entry(AudioInfos, item.AudioInfoIndex);
-            item.SortKeyFloat = e ? e->Duration : 0;
-        });
-    case flvColAudioSampleRate:
-    case flvColAudioBitRate:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAudioInfo* e = Entry(AudioInfos, item.AudioInfoIndex);
-            item.SortKeyInt = !e ? 0 : columnType == flvColAudioSampleRate ? e->SampleRate : e->BitRate;
-        });
-    case flvColAudioChannels:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAudioInfo* e = Entry(AudioInfos, item.AudioInfoIndex);
-            item.SortKeyInt = e ? int64_t(e->Channels) : -1;
-        });
-    case flvColVideoWidth:
-        return videoInt(&TFileListViewVideoInfo::Width);
-    case flvColVideoHeight:
-        return videoInt(&TFileListViewVideoInfo::Height);
-    case flvColVideoAspectRatio:
-        return videoFloat(&TFileListViewVideoInfo::AspectRatioFactor);
-    case flvColVideoDuration:
-        return videoFloat(&TFileListViewVideoInfo::Duration);
-    case flvColVideoFPS:
-        return videoFloat(&TFileListViewVideoInfo::FramesPerSecond);
-    case flvColDocumentAuthor:
-    case flvColDocumentTitle:
-        return each(skText, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewDocumentInfo* e = Entry(DocumentInfos, item.DocumentInfoIndex);
-            item.SortKeyText = !e ? std::string() : columnType == flvColDocumentAuthor ? e->Author : e->Title;
-        });
-    case flvColDocumentPageCount:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewDocumentInfo* e = Entry(DocumentInfos, item.DocumentInfoIndex);
-            item.SortKeyInt = e ? e->PageCount : -1;
-        });
-    case flvColAttributeHidden:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.Hidden ? 1 : 0; });
-    case flvColAttributeReadOnly:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.ReadOnly ? 1 : 0; });
-    case flvColAttributeRating:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAttributeInfo* e = Entry(AttributeInfos, item.AttributeInfoIndex);
-            item.SortKeyInt = e ? e->Rating : -1;
-        });
-    case flvColAttributeLink:
-        return each(skText, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAttributeInfo* e = Entry(AttributeInfos, item.AttributeInfoIndex);
-            item.SortKeyText = e ? e->Link : std::string();
-        });
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512: {
-        const size_t slot = CheckSumSlot(columnType);
-        return each(skText, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewCheckSumInfo* e = Entry(CheckSumInfos, item.CheckSumInfoIndex);
-            item.SortKeyText = e ? (*e)[slot] : std::string();
-        });
-    }
-    case flvColCombinedWidth:
-        return combinedInt(&TFileListViewImageInfo::Width, &TFileListViewVideoInfo::Width);
-    case flvColCombinedHeight:
-        return combinedInt(&TFileListViewImageInfo::Height, &TFileListViewVideoInfo::Height);
-    case flvColCombinedAspectRatio:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewImageInfo* image = Entry(ImageInfos, item.ImageInfoIndex);
-            const TFileListViewVideoInfo* video = Entry(VideoInfos, item.VideoInfoIndex);
-            item.SortKeyFloat = image ? image->AspectRatioFactor : video ? video->AspectRatioFactor : 0;
-        });
-    case flvColCombinedDuration:
-        return each(skFloat, [&](TFileListViewItem& item, int32_t) {
-            const TFileListViewAudioInfo* audio = Entry(AudioInfos, item.AudioInfoIndex);
-            const TFileListViewVideoInfo* video = Entry(VideoInfos, item.VideoInfoIndex);
-            item.SortKeyFloat = audio ? audio->Duration : video ? video->Duration : 0;
-        });
-    case flvColStatus:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) { item.SortKeyInt = item.Status; });
-    case flvColCustomStr:
-        return each(skText, [&](TFileListViewItem& item, int32_t) {
-            item.SortKeyText = customIndex >= 0 && size_t(customIndex) < item.CustomStrColumns.size()
-                ? UTF8UpperCase(item.CustomStrColumns[size_t(customIndex)])
-                : std::string();
-        });
-    case flvColCustomInt:
-        return each(skInteger, [&](TFileListViewItem& item, int32_t) {
-            item.SortKeyInt = customIndex >= 0 && size_t(customIndex) < item.CustomIntColumns.size()
-                ? item.CustomIntColumns[size_t(customIndex)]
-                : 0;
-        });
-    case flvColCustomDynamicContent:
-        // The handler runs once per item here, not once per comparison.
-        return each(skText, [&](TFileListViewItem& item, int32_t i) {
-            std::string content = "?";
-            if (OnFetchDynamicColumnContent) {
-                content.clear();
-                OnFetchDynamicColumnContent(this, i, customIndex, item.FilePath, item.ID, content);
-            }
-            item.SortKeyText = UTF8UpperCase(content);
-        });
-    default:
-        valid = false;
+    const TFileListViewColumnKind* kind = FileListViewColumnKindOf(columnType);
+    valid = kind != nullptr && kind->SortKey != nullptr;
+    if (!valid)
         return;
-    }
+    keyKind = kind->KeyKind;
+    const TFileListViewSortSource sort { *this, columnType, customIndex };
+    const int32_t count = GetItemCount();
+    for (int32_t i = 0; i < count; ++i)
+        kind->SortKey(sort, FileItems[size_t(i)], i);
 }
 
 bool TFileListViewCore::KeyLess(const TFileListViewItem& a, const TFileListViewItem& b, bool ascending) const
 {
     switch (m_sortKeyKind) {
-    case skText:
+    case flvKeyText:
         return ascending ? a.SortKeyText < b.SortKeyText : b.SortKeyText < a.SortKeyText;
-    case skFloat:
+    case flvKeyFloat:
         return FloatLess(a.SortKeyFloat, b.SortKeyFloat, ascending);
     default:
         return ascending ? a.SortKeyInt < b.SortKeyInt : b.SortKeyInt < a.SortKeyInt;
@@ -368,21 +103,18 @@ void TFileListViewCore::SortByColumn(TFileListViewColumnType columnType, int32_t
     // A sort during a search would move items whose rows do not exist yet.
     if (SearchRunning)
         return;
-    // 1.
     const int32_t count = GetItemCount();
     if (count < 2)
         return;
-    // 2.
     bool valid = false;
-    int32_t keyKind = skInteger;
+    int32_t keyKind = flvKeyInteger;
     FillSortKeys(columnType, customIndex, keyKind, valid);
     if (!valid)
         return;
     m_sortKeyKind = keyKind;
-    // 3. Every item remembers where it stood, so that the view can keep its rows on their items.
+    // Every item remembers where it stood, so that the view can keep its rows on their items.
     for (int32_t i = 0; i < count; ++i)
         FileItems[size_t(i)].SortPosition = i;
-    // 4, 5.
     if (SortStable) {
         ReorderItems(StableOrder(ascending));
     } else {
@@ -400,10 +132,8 @@ void TFileListViewCore::SortByColumn(TFileListViewColumnType columnType, int32_t
         RecentlyAddedItems = std::move(recent);
         EndReorderItems(m_filterOn ? TIntArray() : newIndexOfOld);
     }
-    // 6.
     if (m_filterOn)
         ApplyFilter();
-    // 7.
     if (OnSortingDone)
         OnSortingDone(this);
 }
@@ -423,7 +153,7 @@ TIntArray TFileListViewCore::StableOrder(bool ascending) const
     };
     const int32_t count = GetItemCount();
     switch (m_sortKeyKind) {
-    case skText: {
+    case flvKeyText: {
         // The first sixteen bytes as two big-endian numbers (zero-padded) decide most comparisons
         // without reaching into the key texts; only equal beginnings compare the whole texts.
         struct TKey
@@ -455,7 +185,7 @@ TIntArray TFileListViewCore::StableOrder(bool ascending) const
             order.push_back(key.index);
         return order;
     }
-    case skFloat: {
+    case flvKeyFloat: {
         std::vector<std::pair<double, int32_t>> keys;
         keys.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i)
@@ -549,10 +279,9 @@ void TFileListViewCore::DragDropHandler(const void* source, int32_t targetRow)
 {
     if (!DragOverHandler(source))
         return;
-    // 1.
-    BeginItemsUpdate();
+    BeginViewUpdate();
     const int32_t count = std::min(m_rowCount, GetItemCount());
-    // 2, 3. The unselected items close up in their order; the selected ones are taken out.
+    // The unselected items close up in their order; the selected ones are taken out.
     const bool noRow = targetRow < 0 || targetRow >= count;
     TIntArray moved;
     TIntArray closedUp;
@@ -567,7 +296,7 @@ void TFileListViewCore::DragDropHandler(const void* source, int32_t targetRow)
         }
     }
     const int32_t len = int32_t(moved.size());
-    // 4, 5. Dragging down puts the items after the target row, dragging up before it.
+    // Dragging down puts the items after the target row, dragging up before it.
     int32_t position = count - len;
     if (!noRow) {
         position = below == 0 ? targetRow : targetRow - below + 1;
@@ -578,10 +307,9 @@ void TFileListViewCore::DragDropHandler(const void* source, int32_t targetRow)
     order.insert(order.end(), closedUp.begin() + position, closedUp.end());
     if (len > 0)
         ReorderItems(order);
-    // 6.
     ClearRowSelection();
     RefreshItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
     if (OnRearrangingDone)
         OnRearrangingDone(this);
 }
@@ -619,12 +347,15 @@ void TFileListViewCore::ApplyFilter()
         const TFileListViewFilterRec* rec;
         std::string text;
         std::unique_ptr<TRegExprMatcher> matcher;
+        // The text of an item that the condition tests; none for a column the filter passes over.
+        decltype(TFileListViewColumnKind::FilterText) textOf;
     };
     std::vector<TCondition> conditions;
     for (const TFileListViewFilterRec& rec : FilterConditions) {
         if (rec.ValueKind != 0)
             continue;
-        TCondition condition { &rec, rec.FilterText, nullptr };
+        const TFileListViewColumnKind* kind = FileListViewColumnKindOf(rec.ColumnType);
+        TCondition condition { &rec, rec.FilterText, nullptr, kind != nullptr ? kind->FilterText : nullptr };
         if (rec.MatchMode == 3)
             condition.matcher = std::make_unique<TRegExprMatcher>(
                 rec.FilterText, rec.IgnoreCase || NeedsWideRegExpr(rec.FilterText), !rec.IgnoreCase);
@@ -633,39 +364,11 @@ void TFileListViewCore::ApplyFilter()
         conditions.push_back(std::move(condition));
     }
 
-    // 1.
     ShownItemIndexes.clear();
-    // 2.
     for (int32_t i = 0; i < GetItemCount(); ++i) {
         const TFileListViewItem& item = FileItems[size_t(i)];
-        const TFileListViewAudioInfo* audio = Entry(AudioInfos, item.AudioInfoIndex);
         for (TCondition& condition : conditions) {
-            const std::string* tested = nullptr;
-            switch (condition.rec->ColumnType) {
-            case flvColPath:
-                tested = &item.FilePath;
-                break;
-            case flvColAudioArtist:
-                tested = audio ? &audio->Artist : nullptr;
-                break;
-            case flvColAudioTitle:
-                tested = audio ? &audio->Title : nullptr;
-                break;
-            case flvColAudioAlbum:
-                tested = audio ? &audio->Album : nullptr;
-                break;
-            case flvColAudioYear:
-                tested = audio ? &audio->Year : nullptr;
-                break;
-            case flvColAudioGenre:
-                tested = audio ? &audio->Genre : nullptr;
-                break;
-            case flvColAudioComment:
-                tested = audio ? &audio->Comment : nullptr;
-                break;
-            default:
-                break;
-            }
+            const std::string* tested = condition.textOf != nullptr ? condition.textOf(*this, item) : nullptr;
             if (!tested)
                 continue;
             bool matches = false;
@@ -696,7 +399,6 @@ void TFileListViewCore::ApplyFilter()
             }
         }
     }
-    // 3.
     if (m_filterOn)
         RefreshItemCount();
 }

@@ -61,19 +61,16 @@ TFileFinderObj::TFileFinderObj(const std::string& startFolder, bool searchSubDir
 
 bool TFileFinderObj::FindFiles()
 {
-    // 1. The collection is kept, so that several calls add up; the counters start again.
+    // The collection is kept, so that several calls add up; the counters start again.
     Canceled = false;
     m_counters = {};
-    // 2.
     if (!FolderExists(StartFolder))
         return false;
-    // 3.
     m_testExtension = !ExtensionFilter.AllowAllExtensions;
     m_testName = !NameFilter.AllowAllNames;
     m_realStart = RealPath(StartFolder);
     if (!m_realStart.empty() && m_realStart.back() != '/')
         m_realStart += '/';
-    // 4.
     walk(StartFolder);
     finishCollection();
     return true;
@@ -123,7 +120,7 @@ void TFileFinderObj::walk(const std::string& startFolder)
         if (frame.next >= frame.entries.size()) {
             stack.pop_back();
             if (!stack.empty()) {
-                // 7. for the folder entry that was walked into.
+                // The folder entry that was walked into is reported once its contents are done.
                 TFrame& parent = stack.back();
                 fireEntry(parent.folder, parent.folder + parent.entries[parent.next].Name);
                 ++parent.next;
@@ -131,7 +128,7 @@ void TFileFinderObj::walk(const std::string& startFolder)
             continue;
         }
         const TSearchRec& rec = frame.entries[frame.next];
-        // 4. Entries that are neither folder nor file stand where volume labels would: nothing to
+        // Entries that are neither folder nor file stand where volume labels would: nothing to
         // convert, and opening a pipe would block.
         if (Canceled || rec.Kind == srOther || (rec.IsHidden && !AddHiddenFiles)) {
             ++frame.next;
@@ -139,7 +136,6 @@ void TFileFinderObj::walk(const std::string& startFolder)
         }
         const std::string path = frame.folder + rec.Name;
         if (rec.Kind == srFolder) {
-            // 5.
             ++m_counters.foldersSearched;
             if (AddFolders) {
                 ++m_counters.foldersFound;
@@ -152,7 +148,6 @@ void TFileFinderObj::walk(const std::string& startFolder)
                     continue;
             }
         } else {
-            // 6.
             ++m_counters.filesSearched;
             if (AddFiles && acceptFile(path, rec)) {
                 ++m_counters.filesFound;
@@ -160,7 +155,6 @@ void TFileFinderObj::walk(const std::string& startFolder)
                 found(frame.folder, path, rec, false);
             }
         }
-        // 7.
         fireEntry(frame.folder, path);
         ++frame.next;
     }

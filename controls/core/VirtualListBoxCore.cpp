@@ -23,7 +23,7 @@ void TVirtualListBoxCore::Clear()
 
 void TVirtualListBoxCore::DeleteItems(bool inverse)
 {
-    // 1. The entries to delete are decided first; with inverse they are the unselected ones.
+    // The entries to delete are decided first; with inverse they are the unselected ones.
     std::vector<char> doomed(m_items.size(), 0);
     size_t count = 0;
     for (size_t index = 0; index < m_items.size(); ++index)
@@ -31,12 +31,10 @@ void TVirtualListBoxCore::DeleteItems(bool inverse)
             doomed[index] = 1, ++count;
     if (count == 0)
         return;
-    // 2.
     if (count == m_items.size() && !OnDeleteItem) {
         Clear();
         return;
     }
-    // 3.
     if (OnDeleteItem)
         for (size_t index = 0; index < m_items.size(); ++index)
             if (doomed[index] != 0) {
@@ -45,7 +43,6 @@ void TVirtualListBoxCore::DeleteItems(bool inverse)
                 doomed[index] = canDelete ? 1 : 0;
             }
     ClearItemSelection();
-    // 4.
     size_t kept = 0;
     for (size_t index = 0; index < m_items.size(); ++index)
         if (doomed[index] == 0) {

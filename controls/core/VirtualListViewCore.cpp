@@ -136,14 +136,12 @@ int32_t TVirtualListViewCore::AddColumn(TVirtualListViewColumnType columnType, i
 {
     if (columnType == vlvColNone || dataIndex < 0)
         return -1;
-    // 1.
     auto found = std::find_if(m_columnInfos.begin(), m_columnInfos.end(),
         [&](const TVirtualListViewColumnInfo& c) { return c.ColumnType == columnType && c.DataIndex == dataIndex; });
     if (found == m_columnInfos.end()) {
         m_columnInfos.emplace_back();
         found = m_columnInfos.end() - 1;
     }
-    // 2.
     TVirtualListViewColumnInfo& column = *found;
     column.ColumnType = columnType;
     column.Alignment = alignment;
@@ -153,7 +151,6 @@ int32_t TVirtualListViewCore::AddColumn(TVirtualListViewColumnType columnType, i
     column.DataIndex = dataIndex;
     column.EditType = editType;
     column.FormatType = formatType;
-    // 3.
     column.EditItems.clear();
     if (columnType == vlvColCustomInt) {
         column.EditItems = editItems;
@@ -169,14 +166,11 @@ int32_t TVirtualListViewCore::AddColumn(TVirtualListViewColumnType columnType, i
             column.Options.Add(key, text);
         }
     }
-    // 4.
     m_columnMap.push_back(static_cast<int32_t>(found - m_columnInfos.begin()));
-    // 5.
     if (columnType == vlvColCustomInt)
         EnsureIntCellCount(dataIndex + 1);
     else
         EnsureStrCellCount(dataIndex + 1);
-    // 6.
     ListColumnsChanged();
     return ListColumnCount() - 1;
 }
@@ -326,7 +320,7 @@ void TVirtualListViewCore::ClearAll()
 
 void TVirtualListViewCore::DeleteItems(bool inverse)
 {
-    // 1. The rows to delete come first, through the filter when it is on; with inverse they are the
+    // The rows to delete come first, through the filter when it is on; with inverse they are the
     // shown rows that are not selected.
     std::vector<char> doomed(Rows.size(), 0);
     std::vector<std::pair<int32_t, int32_t>> candidates; // item, row
@@ -339,13 +333,11 @@ void TVirtualListViewCore::DeleteItems(bool inverse)
     }
     if (candidates.empty())
         return;
-    // 2.
     if (candidates.size() == Rows.size() && !OnDeleteItem) {
         DeleteAll();
         return;
     }
-    // 3.
-    BeginItemsUpdate();
+    BeginViewUpdate();
     if (OnDeleteItem) {
         bool haveAnswerForAll = false;
         bool answerForAll = true;
@@ -365,7 +357,6 @@ void TVirtualListViewCore::DeleteItems(bool inverse)
                 doomed[size_t(row)] = 0;
         }
     }
-    // 4.
     size_t kept = 0;
     for (size_t row = 0; row < Rows.size(); ++row)
         if (doomed[row] == 0) {
@@ -378,14 +369,14 @@ void TVirtualListViewCore::DeleteItems(bool inverse)
     if (m_filterOn)
         ApplyFilter();
     UpdateItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
     if (OnDeletionDone)
         OnDeletionDone(this);
 }
 
 void TVirtualListViewCore::BeginUpdate()
 {
-    BeginItemsUpdate();
+    BeginViewUpdate();
     m_updating = true;
 }
 
@@ -393,7 +384,7 @@ void TVirtualListViewCore::EndUpdate()
 {
     m_updating = false;
     UpdateItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
 }
 
 void TVirtualListViewCore::UpdateItemCount()
@@ -666,21 +657,18 @@ TVirtualListViewCellInfo TVirtualListViewCore::GetLastCellInfoOfRow(int32_t item
 
 bool TVirtualListViewCore::PrepareCellEdit(const TVirtualListViewCellInfo& cell, std::string& displayText)
 {
-    // 1. The cell is looked up afresh: the record may be older than the rows.
+    // The cell is looked up afresh: the record may be older than the rows.
     const TVirtualListViewCellInfo current = GetCellInfo(cell.Item, cell.ColumnIndex);
     if (current.EditType == vlvEditNone || current.RowIndex < 0 || !Rows[size_t(current.RowIndex)].Enabled)
         return false;
-    // 2.
     std::string value = current.Text;
     bool canChange = true;
     bool showEditInput = true;
     if (OnCellChangeInit)
         OnCellChangeInit(this, current, current.RowIndex, current.ID, value, canChange, showEditInput);
-    // 3.
     if (value == VlvNoValueText() || !canChange)
         return false;
     if (showEditInput) {
-        // 4.1.
         displayText = value;
         if (current.FormatType == vlvFormatShowOption) {
             if (current.ColumnType == vlvColCustomInt) {
@@ -694,7 +682,7 @@ bool TVirtualListViewCore::PrepareCellEdit(const TVirtualListViewCellInfo& cell,
         }
         return true;
     }
-    // 5. A change without an editor.
+    // A change without an editor.
     if (current.RowIndex >= GetRowCount())
         return false;
     if (value != current.Text && OnCellChange)
@@ -714,7 +702,6 @@ void TVirtualListViewCore::CommitCellEdit(const TVirtualListViewCellInfo& cell, 
     std::string newText = typed;
     const std::string& oldText = cell.Text;
     bool canChange = true;
-    // 3.
     if (cell.FormatType == vlvFormatShowOption) {
         if (cell.ColumnType == vlvColCustomInt) {
             const int32_t option = IndexOfOptionText(newText, cell.ColumnInfoIndex);
@@ -725,7 +712,7 @@ void TVirtualListViewCore::CommitCellEdit(const TVirtualListViewCellInfo& cell, 
                 newText.clear();
         }
     }
-    // 4. The row is found again by its item: the edit may have outlived a change of the rows.
+    // The row is found again by its item: the edit may have outlived a change of the rows.
     const int32_t row = RowIndexOfItem(cell.Item);
     if (newText != VlvNoValueText() && newText != oldText && row >= 0) {
         if (OnCellChange)
@@ -733,7 +720,6 @@ void TVirtualListViewCore::CommitCellEdit(const TVirtualListViewCellInfo& cell, 
         if (canChange && RowIndexOfItem(cell.Item) == row)
             (void)SetCellText(row, cell.ColumnIndex, newText);
     }
-    // 5.
     if (canChange && OnCellChangeDone)
         OnCellChangeDone(this);
     Invalidate();
@@ -796,10 +782,9 @@ void TVirtualListViewCore::StableSort(bool string, bool descending)
 
 void TVirtualListViewCore::Sort(TVirtualListViewColumnType columnType, int32_t dataIndex, bool descending)
 {
-    // 1.
     if (GetRowCount() < 2 || dataIndex < 0)
         return;
-    // 2. Each key once per sort.
+    // Each key once per sort.
     const bool string = columnType == vlvColCustomStr;
     if (string) {
         for (TVirtualListViewItem& row : Rows)
@@ -819,7 +804,6 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType columnType, int32_t d
     } else {
         QuickSort(0, GetRowCount() - 1, string, descending);
     }
-    // 6.
     if (m_filterOn)
         ApplyFilter();
     else
@@ -851,8 +835,7 @@ void TVirtualListViewCore::MoveSelectedRows(int32_t targetItem)
     // Dropping rows onto one of themselves asks for no move.
     if (!toEnd && IsRowSelected(targetItem))
         return;
-    BeginItemsUpdate();
-    // 2.
+    BeginViewUpdate();
     TVirtualListViewItems unselected;
     TVirtualListViewItems collected;
     int32_t selectedBefore = 0;
@@ -865,7 +848,7 @@ void TVirtualListViewCore::MoveSelectedRows(int32_t targetItem)
             unselected.push_back(std::move(Rows[size_t(row)]));
         }
     }
-    // 3. Downwards the rows land after the target, upwards before it.
+    // Downwards the rows land after the target, upwards before it.
     const size_t insertAt
         = toEnd ? unselected.size() : size_t(selectedBefore <= 1 ? targetItem : targetItem - (selectedBefore - 1));
     Rows.clear();
@@ -873,10 +856,9 @@ void TVirtualListViewCore::MoveSelectedRows(int32_t targetItem)
     std::move(unselected.begin(), unselected.begin() + std::ptrdiff_t(insertAt), std::back_inserter(Rows));
     std::move(collected.begin(), collected.end(), std::back_inserter(Rows));
     std::move(unselected.begin() + std::ptrdiff_t(insertAt), unselected.end(), std::back_inserter(Rows));
-    // 4.
     ClearRowSelection();
     UpdateItemCount();
-    EndItemsUpdate();
+    EndViewUpdate();
     if (OnRearrangingDone)
         OnRearrangingDone(this);
 }

@@ -285,8 +285,10 @@ public:
     virtual void SelectRow(int32_t item, bool selected);
 
 protected:
-    virtual void BeginItemsUpdate() { }
-    virtual void EndItemsUpdate() { }
+    // The view holds its row and repaint notices between these two and shows the change once at the
+    // end.
+    virtual void BeginViewUpdate() { }
+    virtual void EndViewUpdate() { }
     // The item count was set; the view shows the new count and repaints.
     virtual void ItemCountChanged(int32_t oldCount, int32_t newCount) { (void)oldCount, (void)newCount; }
     // Every shown cell may show something else now.

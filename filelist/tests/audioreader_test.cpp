@@ -41,14 +41,19 @@ namespace {
             std::filesystem::copy_file(Fixture(fixture), Folder / name);
             return Folder / name;
         }
-        bool WaitForDone(int count) { return ProcessEventsUntil([&] { return Done >= count; }); }
+        bool WaitForDone(int count)
+        {
+            return ProcessEventsUntil([&] { return Done >= count; });
+        }
     };
 
     TEST(AudioReader, APassFillsTheEntriesWithTheReadersValues)
     {
         TAudioList t;
-        t.List.AddPaths({ t.Copy("tags_v2.mp3", "a.mp3"), t.Copy("sine.opus", "b.opus"), t.Copy("sine.wav", "Alpha - Beta.wav") }, true);
-        t.List.SetReadOutAudioInfo(true);
+        t.List.AddPaths(
+            { t.Copy("tags_v2.mp3", "a.mp3"), t.Copy("sine.opus", "b.opus"), t.Copy("sine.wav", "Alpha - Beta.wav") },
+            true);
+        t.List.SetReadOut(flvReaderAudio, true);
         ASSERT_TRUE(t.WaitForDone(1));
         ASSERT_EQ(t.List.AudioInfos.size(), 3u);
         const TFileListViewAudioInfo& mp3 = t.List.AudioInfos[0];
@@ -67,16 +72,16 @@ namespace {
     TEST(AudioReader, EmptyingAndRefillingDuringAHeldPassLandsNoStaleValue)
     {
         TAudioList t;
-        t.List.SetReadOutAudioInfo(true);
+        t.List.SetReadOut(flvReaderAudio, true);
         t.Gate.Held = "old.mp3";
         t.List.AddPaths({ t.Copy("tags_v2.mp3", "old.mp3") }, true);
         ASSERT_TRUE(t.Gate.WaitUntilHeld());
         // The old pass is held with the values of old.mp3 in hand. The list is emptied and gets a new
         // file at entry 0 while the reader is switched off, so only the old pass could fill it.
         t.List.RemoveAll();
-        t.List.SetReadOutAudioInfo(false);
+        t.List.SetReadOut(flvReaderAudio, false);
         t.List.AddPaths({ t.Copy("sine.wav", "new.wav") }, true);
-        t.List.SetReadOutAudioInfo(false);
+        t.List.SetReadOut(flvReaderAudio, false);
         t.Gate.Release();
         ASSERT_TRUE(t.WaitForDone(1));
         ASSERT_EQ(t.List.FileItems.size(), 1u);
@@ -85,7 +90,7 @@ namespace {
             EXPECT_NE(t.List.AudioInfos[0].Title, "Beta");
         }
         // Switched on again, the reader reads the new file itself.
-        t.List.SetReadOutAudioInfo(true);
+        t.List.SetReadOut(flvReaderAudio, true);
         ASSERT_TRUE(t.WaitForDone(2));
         ASSERT_EQ(t.List.AudioInfos.size(), 1u);
         EXPECT_TRUE(t.List.AudioInfos[0].Read);

@@ -167,11 +167,11 @@ namespace {
         for (const char* name : { "Artist - Title.mp3", "Song.mp3", "tune.m4a", "clip.avi", "pic.png", "doc.pdf" })
             testing::WriteBytes(folder / name, "12345");
         TFileListViewCore list;
-        list.SetReadOutAudioInfo(true);
-        list.SetReadOutVideoInfo(true);
-        list.SetReadOutTextInfo(true);
-        list.SetReadOutAttributes(true);
-        list.SetReadOutVolumeInfo(true);
+        list.SetReadOut(flvReaderAudio, true);
+        list.SetReadOut(flvReaderVideo, true);
+        list.SetReadOut(flvReaderText, true);
+        list.SetReadOut(flvReaderAttribute, true);
+        list.SetReadOut(flvReaderVolume, true);
         // Not finished: the starters, which make the entries of the readers that are on, have not run.
         list.AddPaths({ folder / "Artist - Title.mp3", folder / "Song.mp3", folder / "tune.m4a", folder / "clip.avi",
                           folder / "pic.png", folder / "doc.pdf" },

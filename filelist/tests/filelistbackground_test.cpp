@@ -148,7 +148,7 @@ namespace {
     {
         const TBigTree tree;
         const TSearchCase cases[] = {
-            { "defaults", [](TFileListViewCore&) { }, 0 },
+            { "defaults", [](TFileListViewCore&) {}, 0 },
             { "folders and hidden entries",
                 [](TFileListViewCore& l) {
                     l.AddFolders = true;
@@ -170,8 +170,8 @@ namespace {
                     l.FileNameFilter().SetFilter("f1", false, true);
                 },
                 0 },
-            { "cancelled after 25 files", [](TFileListViewCore&) { }, 25 },
-            { "cancelled after the first file", [](TFileListViewCore&) { }, 1 },
+            { "cancelled after 25 files", [](TFileListViewCore&) {}, 25 },
+            { "cancelled after the first file", [](TFileListViewCore&) {}, 1 },
         };
         for (const TSearchCase& c : cases) {
             SCOPED_TRACE(c.Name);

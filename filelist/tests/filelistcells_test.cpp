@@ -197,6 +197,32 @@ namespace {
         EXPECT_EQ(Cell(item, flvColCombinedWidth), "3000");
     }
 
+    // A reader that could not tell the size (a TGA file, an unreadable image, a failed reader) leaves
+    // 0 x 0; its aspect ratio is unknown, not square, and a square picture still shows 1:1.
+    TEST_F(FileListCells, AspectRatioOfAnUnknownSizeIsBlank)
+    {
+        const int32_t picture = Add("/d/p.tga");
+        list.FileItems[size_t(picture)].ImageInfoIndex = list.CreateImageInfoEntry("/d/p.tga");
+        const int32_t film = Add("/d/f.avi");
+        list.FileItems[size_t(film)].VideoInfoIndex = list.CreateVideoInfoEntry("/d/f.avi");
+        struct TCase
+        {
+            int32_t width;
+            int32_t height;
+            const char* expected;
+        };
+        const TCase cases[]
+            = { { 0, 0, " " }, { 640, 0, " " }, { 0, 480, " " }, { 500, 500, "1:1" }, { 640, 480, "4:3" } };
+        for (const TCase& c : cases) {
+            list.ImageInfos[0].Width = list.VideoInfos[0].Width = c.width;
+            list.ImageInfos[0].Height = list.VideoInfos[0].Height = c.height;
+            for (const int32_t item : { picture, film })
+                EXPECT_EQ(Cell(item, flvColCombinedAspectRatio), c.expected) << c.width << "x" << c.height;
+            EXPECT_EQ(Cell(picture, flvColImageAspectRatio), c.expected) << c.width << "x" << c.height;
+            EXPECT_EQ(Cell(film, flvColVideoAspectRatio), c.expected) << c.width << "x" << c.height;
+        }
+    }
+
     TEST_F(FileListCells, CustomNumberFormats)
     {
         const int32_t item = Add("/d/a.txt");

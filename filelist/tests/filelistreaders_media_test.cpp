@@ -48,9 +48,9 @@ namespace {
     TEST(MediaReaders, PassesFillImageVideoAndDocumentEntries)
     {
         TMediaList t;
-        t.List.SetReadOutImageInfo(true);
-        t.List.SetReadOutVideoInfo(true);
-        t.List.SetReadOutDocumentInfo(true);
+        t.List.SetReadOut(flvReaderImage, true);
+        t.List.SetReadOut(flvReaderVideo, true);
+        t.List.SetReadOut(flvReaderDocument, true);
         t.List.AddPaths({ t.Copy("media/jpeg100x200.jpg", "a.jpg"), t.Copy("media/testsrc.avi", "b.avi"),
                             t.Copy("documents/plain.pdf", "c.pdf"), t.Copy("media/empty.tga", "d.tga") },
             true);
@@ -81,12 +81,12 @@ namespace {
     TEST(MediaReaders, EmptyingAndRefillingDuringAHeldPassLandsNoStaleValue)
     {
         TMediaList t;
-        t.List.SetReadOutImageInfo(true);
+        t.List.SetReadOut(flvReaderImage, true);
         t.Gate.Held = "old.jpg";
         t.List.AddPaths({ t.Copy("media/jpeg100x200.jpg", "old.jpg") }, true);
         ASSERT_TRUE(t.Gate.WaitUntilHeld());
         t.List.RemoveAll();
-        t.List.SetReadOutImageInfo(false);
+        t.List.SetReadOut(flvReaderImage, false);
         t.List.AddPaths({ t.Copy("media/png64x48.png", "new.png") }, true);
         t.Gate.Release();
         ASSERT_TRUE(t.WaitForDone(1));
@@ -94,7 +94,7 @@ namespace {
             EXPECT_FALSE(t.List.ImageInfos[0].Read);
             EXPECT_NE(t.List.ImageInfos[0].Width, 100);
         }
-        t.List.SetReadOutImageInfo(true);
+        t.List.SetReadOut(flvReaderImage, true);
         ASSERT_TRUE(t.WaitForDone(2));
         ASSERT_EQ(t.List.ImageInfos.size(), 1u);
         EXPECT_TRUE(t.List.ImageInfos[0].Read);

@@ -11,8 +11,8 @@
 
 #include "checksums/ChecksumFunctions.h"
 #include "fileinfo/KVLAttributeInfo.h"
-#include "platform/FileErrors.h"
 #include "filelist/tests/ReaderTestGate.h"
+#include "platform/FileErrors.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextInfo.h"
@@ -203,7 +203,7 @@ namespace {
     {
         TReaderList t;
         const std::string a = t.File("a.txt", "one two\r\nthree\r\n");
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Add({ a });
         ASSERT_TRUE(t.WaitForDone());
         ASSERT_EQ(t.Statuses.size(), 1u); // the end flush only
@@ -248,9 +248,9 @@ namespace {
                 paths.push_back(t.File("f" + std::to_string(i) + ".txt", std::string(size_t(i + 1), 'x')));
             if (c.checkSums) {
                 t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-                t.List->SetReadOutCheckSums(true);
+                t.List->SetReadOut(flvReaderCheckSum, true);
             } else {
-                t.List->SetReadOutTextInfo(true);
+                t.List->SetReadOut(flvReaderText, true);
             }
             t.Add(paths);
             ASSERT_TRUE(t.WaitForDone());
@@ -268,7 +268,7 @@ namespace {
         TStrArray paths;
         for (int i = 0; i < 10; ++i)
             paths.push_back(t.File("f" + std::to_string(i) + ".txt", "x"));
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Add(paths);
         ASSERT_TRUE(t.WaitForDone());
         ASSERT_GE(t.Statuses.size(), 2u);
@@ -288,8 +288,8 @@ namespace {
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
         // The checksum pass waits at its first file, so the text pass ends while it runs.
         t.Readers.Hold("f0.txt", kChecksumMD5);
-        t.List->SetReadOutTextInfo(true);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderText, true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.Add(paths);
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("f0.txt"));
         ASSERT_TRUE(ProcessEventsUntil([&] { return !t.List->ReaderRunning[flvReaderText]; }));
@@ -315,13 +315,13 @@ namespace {
         t.Readers.HonourStop = false;
         const std::string old = t.File("old.txt", "a b c d e f g h\n");
         const std::string fresh = t.File("new.txt", "x\n");
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Readers.Hold("old.txt");
         t.Add({ old });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("old.txt"));
         t.List->RemoveAll();
         // With the reader off, adding makes the text entry at once: entry 0, unread.
-        t.List->SetReadOutTextInfo(false);
+        t.List->SetReadOut(flvReaderText, false);
         t.Add({ fresh });
         ASSERT_EQ(t.List->FileItems[0].TextInfoIndex, 0);
         t.Readers.Release();
@@ -329,7 +329,7 @@ namespace {
         EXPECT_FALSE(t.Text(0).Read);
         EXPECT_EQ(t.Text(0).Words, 0);
         // Switched on again, the reader reads the new file itself.
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         ASSERT_TRUE(t.WaitForDone(2));
         EXPECT_TRUE(t.Text(0).Read);
         EXPECT_EQ(t.Text(0).Words, 1);
@@ -340,7 +340,7 @@ namespace {
         TReaderList t;
         const std::string a = t.File("a.txt", "x");
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.Readers.Hold("a.txt");
         t.Add({ a, t.File("b.txt", "y") });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
@@ -357,16 +357,16 @@ namespace {
         TReaderList t;
         const std::string a = t.File("a.txt", "one two three\n");
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.Add({ a });
         ASSERT_TRUE(t.WaitForDone());
         const std::string oldDigest = t.Digests(0)[0];
         ASSERT_EQ(oldDigest, Md5(a));
 
         // A text pass reads the old bytes and is held; the file is converted in place and read again.
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Readers.Hold("a.txt", 0);
-        t.List->StartTextInfoReader(true);
+        t.List->StartReader(flvReaderText, true);
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
         testing::WriteBytes(a, "four\n");
         ASSERT_TRUE(t.List->RereadItemTextInfo(0));
@@ -386,7 +386,7 @@ namespace {
         TReaderList t;
         const std::string a = t.File("a.txt", "old bytes");
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.Readers.Hold("a.txt");
         t.Add({ a });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
@@ -405,7 +405,7 @@ namespace {
             t.File("c120", std::string(120, 'c')), t.File("d30", std::string(30, 'd')) };
         const std::string missing = t.File("gone", "x");
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.List->AddPaths({ paths[0], paths[1], paths[2], paths[3], missing }, false);
         // A file that is gone (size -1) never gets a checksum entry.
         std::filesystem::remove(missing);
@@ -434,7 +434,7 @@ namespace {
     TEST(FileListReaders, NoChecksumColumnShownStartsNothing)
     {
         TReaderList t;
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.Add({ t.File("a.txt", "x") });
         EXPECT_FALSE(t.List->ReaderRunning[flvReaderCheckSum]);
         EXPECT_EQ(t.List->FileItems[0].CheckSumInfoIndex, -1);
@@ -444,7 +444,7 @@ namespace {
     TEST(FileListReaders, AddingAfterAReadTailReadsOnlyTheNewFiles)
     {
         TReaderList t;
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Add({ t.File("a.txt", "x"), t.File("b.txt", "y") });
         ASSERT_TRUE(t.WaitForDone());
         t.Readers.ClearReads();
@@ -459,7 +459,7 @@ namespace {
     TEST(FileListReaders, AddingWhileAPassRunsRestartsItOnceAndEndsOnce)
     {
         TReaderList t;
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Readers.Hold("a.txt");
         t.Add({ t.File("a.txt", "x") });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
@@ -479,11 +479,11 @@ namespace {
     TEST(FileListReaders, ARestartThatFindsNothingStillReportsTheEnd)
     {
         TReaderList t;
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Readers.Hold("a.txt");
         t.Add({ t.File("a.txt", "x") });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
-        t.List->StartTextInfoReader(true); // asks for a restart; the pass then leaves nothing unread
+        t.List->StartReader(flvReaderText, true); // asks for a restart; the pass then leaves nothing unread
         t.Readers.Release();
         ASSERT_TRUE(t.WaitForDone());
         EXPECT_FALSE(t.List->ReaderRestartRequested[flvReaderText]);
@@ -498,7 +498,7 @@ namespace {
         // The restart must run once, not for ever.
         TReaderList t;
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         t.Readers.Hold("a.txt");
         t.Add({ t.File("a.txt", "x") });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
@@ -527,8 +527,8 @@ namespace {
         if (!unreadable.empty())
             paths.push_back(unreadable);
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5, flvColCheckSumCRC32B);
-        t.List->SetReadOutCheckSums(true);
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
+        t.List->SetReadOut(flvReaderText, true);
         t.List->AddPaths(paths, false);
         ASSERT_EQ(t.List->GetItemCount(), int32_t(paths.size()));
         std::filesystem::remove(pipe);
@@ -564,7 +564,7 @@ namespace {
         };
         t.List->SetReadingFunctions(functions);
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5, flvColCheckSumCRC32B);
-        t.List->SetReadOutCheckSums(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
         const std::string b = t.File("b.txt", "bb");
         t.Add({ t.File("a.txt", "a"), b });
         ASSERT_TRUE(t.WaitForDone());
@@ -578,8 +578,8 @@ namespace {
         TReaderList t;
         const std::string shortcut = t.File("site.url", "[InternetShortcut]\r\nURL=https://example.org/page\r\n");
         const std::string plain = t.File("plain.txt", "x");
-        t.List->SetReadOutAttributes(true);
-        t.List->SetReadOutVolumeInfo(true);
+        t.List->SetReadOut(flvReaderAttribute, true);
+        t.List->SetReadOut(flvReaderVolume, true);
         t.Add({ shortcut, plain });
         ASSERT_TRUE(t.WaitForDone());
         const auto& attributes = t.List->AttributeInfos;
@@ -611,8 +611,8 @@ namespace {
     {
         TReaderList t;
         t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5);
-        t.List->SetReadOutCheckSums(true);
-        t.List->SetReadOutTextInfo(true);
+        t.List->SetReadOut(flvReaderCheckSum, true);
+        t.List->SetReadOut(flvReaderText, true);
         t.Readers.Hold("a.txt", kChecksumMD5);
         t.Add({ t.File("a.txt", "x"), t.File("b.txt", "y") });
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
@@ -648,20 +648,20 @@ namespace {
             list.Loaded(); // every default off but the folder information
             list.SetVisibleColumns(flvColName, c.column);
             list.SetReadOutForVisibleColumns();
-            EXPECT_EQ(list.ReadOutImageInfo(), c.image);
-            EXPECT_EQ(list.ReadOutAudioInfo(), c.audio);
-            EXPECT_EQ(list.ReadOutVideoInfo(), c.video);
-            EXPECT_EQ(list.ReadOutTextInfo(), c.text);
-            EXPECT_EQ(list.ReadOutCheckSums(), c.checkSums);
-            EXPECT_EQ(list.ReadOutAttributes(), c.attributes);
-            EXPECT_EQ(list.ReadOutVolumeInfo(), c.volume);
+            EXPECT_EQ(list.ReadOut(flvReaderImage), c.image);
+            EXPECT_EQ(list.ReadOut(flvReaderAudio), c.audio);
+            EXPECT_EQ(list.ReadOut(flvReaderVideo), c.video);
+            EXPECT_EQ(list.ReadOut(flvReaderText), c.text);
+            EXPECT_EQ(list.ReadOut(flvReaderCheckSum), c.checkSums);
+            EXPECT_EQ(list.ReadOut(flvReaderAttribute), c.attributes);
+            EXPECT_EQ(list.ReadOut(flvReaderVolume), c.volume);
             // Hidden again, the column's reader goes off, as its default is.
             list.SetVisibleColumns(flvColName);
             list.SetReadOutForVisibleColumns();
-            EXPECT_FALSE(list.ReadOutImageInfo() || list.ReadOutAudioInfo() || list.ReadOutVideoInfo()
-                || list.ReadOutTextInfo() || list.ReadOutCheckSums() || list.ReadOutAttributes()
-                || list.ReadOutVolumeInfo());
-            EXPECT_TRUE(list.ReadOutFolderInfo());
+            EXPECT_FALSE(list.ReadOut(flvReaderImage) || list.ReadOut(flvReaderAudio) || list.ReadOut(flvReaderVideo)
+                || list.ReadOut(flvReaderText) || list.ReadOut(flvReaderCheckSum) || list.ReadOut(flvReaderAttribute)
+                || list.ReadOut(flvReaderVolume));
+            EXPECT_TRUE(list.ReadOut(flvReaderFolder));
         }
     }
 
@@ -674,7 +674,7 @@ namespace {
         list.AddPaths({ folder / "song.mp3", folder / "song.ape" }, true);
         ASSERT_EQ(list.FileItems[0].AudioInfoIndex, -2);
         ASSERT_EQ(list.FileItems[1].AudioInfoIndex, -2);
-        list.SetReadOutAudioInfo(true);
+        list.SetReadOut(flvReaderAudio, true);
         EXPECT_EQ(list.FileItems[0].AudioInfoIndex, 0);
         EXPECT_EQ(list.AudioInfos.at(0).FilePath, folder / "song.mp3");
         EXPECT_EQ(list.FileItems[1].AudioInfoIndex, -1);
@@ -685,16 +685,16 @@ namespace {
         testing::TTempFolder folder;
         testing::WriteBytes(folder / "sub/a.txt", "12345");
         TFileListViewCore list;
-        list.SetReadOutFolderInfo(false);
+        list.SetReadOut(flvReaderFolder, false);
         list.AddFolders = true;
         list.AddFilesFromFolders = false;
         list.AddFileOrFolder(folder / "sub", true);
         ASSERT_EQ(list.FileItems.at(0).FolderInfoIndex, -2);
-        list.SetReadOutFolderInfo(true);
+        list.SetReadOut(flvReaderFolder, true);
         ASSERT_EQ(list.FileItems[0].FolderInfoIndex, 0);
         EXPECT_EQ(list.FolderInfos.at(0).FileCountAll, 1);
         EXPECT_EQ(list.FileItems[0].FileSize, 5);
-        list.SetReadOutFolderInfo(true); // runs again and finds nothing left to read
+        list.SetReadOut(flvReaderFolder, true); // runs again and finds nothing left to read
         EXPECT_EQ(list.FolderInfos.size(), 1u);
     }
 

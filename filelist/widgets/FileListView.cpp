@@ -3,6 +3,7 @@
 
 #include "controls/KVLControlHelpers.h"
 #include "controls/KVLSysIcons.h"
+#include "filelist/FileListViewColumnKinds.h"
 #include "foundation/KVLBasic.h"
 
 #include <QDesktopServices>
@@ -33,31 +34,8 @@ namespace {
     // list.
     bool IsLeftToRightData(TFileListViewColumnType type)
     {
-        switch (type) {
-        case flvColName:
-        case flvColExt:
-        case flvColSize:
-        case flvColDate:
-        case flvColPath:
-        case flvColFolder:
-        case flvColNumbering:
-        case flvColPathLength:
-        case flvColFolderLevel:
-        case flvColDateModified:
-        case flvColDateAccessed:
-        case flvColDateCreated:
-        case flvColTextEncoding:
-        case flvColTextEncodingWithBOM:
-        case flvColTextLineBreakType:
-        case flvColAttributeLink:
-        case flvColImageResHoriz:
-        case flvColImageResVert:
-        case flvColAudioSampleRate:
-        case flvColAudioBitRate:
-            return true;
-        default:
-            return false;
-        }
+        const TFileListViewColumnKind* kind = FileListViewColumnKindOf(type);
+        return kind != nullptr && kind->LeftToRight;
     }
 
 } // namespace

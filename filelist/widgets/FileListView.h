@@ -95,8 +95,8 @@ public:
     [[nodiscard]] bool OwnerRowsDraggable() const override { return AllowItemRearranging(); }
 
 protected:
-    void BeginItemsUpdate() override { BeginUpdate(); }
-    void EndItemsUpdate() override { EndUpdate(); }
+    void BeginViewUpdate() override { BeginUpdate(); }
+    void EndViewUpdate() override { EndUpdate(); }
     void RowCountChanged(int32_t oldCount, int32_t newCount) override;
     void RowsAppended(int32_t oldCount, int32_t newCount) override;
     void ListColumnsChanged() override;

@@ -1,3 +1,5 @@
+// Putting files on the clipboard for the desktop's file manager: the file URLs, the copy-or-cut
+// marker and the cut flag, built from the paths the list hands over.
 #include "filelist/widgets/KVLFileClipboard.h"
 
 #include <QClipboard>

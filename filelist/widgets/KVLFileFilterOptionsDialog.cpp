@@ -1,3 +1,5 @@
+// The filter options dialog of the file list: its controls built in code, filled from the dialog's
+// properties when it opens and copied back into them however it closes.
 #include "filelist/widgets/KVLFileFilterOptionsDialog.h"
 
 #include "controls/CheckBoxML.h"

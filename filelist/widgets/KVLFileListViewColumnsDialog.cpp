@@ -1,3 +1,5 @@
+// The columns dialog of the file list: the check-box rows of the offered columns with their captions
+// and categories, dragging rows into a new order, and the reset to the list's default order.
 #include "filelist/widgets/KVLFileListViewColumnsDialog.h"
 
 #include "controls/RawPanel.h"

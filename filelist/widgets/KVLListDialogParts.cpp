@@ -1,3 +1,5 @@
+// The parts the file list's dialogs share: the OK and Cancel bar and the modal run with the focus on
+// OK.
 #include "filelist/widgets/KVLListDialogParts.h"
 
 #include <QTimer>

@@ -33,14 +33,15 @@ namespace {
     // Copies the fixtures to folder, fills the list with them and waits for the audio reader's end.
     void FillAndRead(TFileListView& list, const testing::TTempFolder& folder)
     {
-        list.SetVisibleColumns(kColumns[0], kColumns[1], kColumns[2], kColumns[3], kColumns[4], kColumns[5],
-            kColumns[6], kColumns[7]);
-        list.SetReadOutAudioInfo(true);
+        list.SetVisibleColumns(
+            kColumns[0], kColumns[1], kColumns[2], kColumns[3], kColumns[4], kColumns[5], kColumns[6], kColumns[7]);
+        list.SetReadOut(flvReaderAudio, true);
         bool done = false;
         list.OnReadingOutDone = [&](TFileListViewCore*) { done = true; };
         TStrArray paths;
         for (const char* fixture : kFixtures) {
-            std::filesystem::copy_file(std::string(RS_SOURCE_DIR) + "/fileinfo/tests/data/audio/" + fixture, folder / fixture);
+            std::filesystem::copy_file(
+                std::string(RS_SOURCE_DIR) + "/fileinfo/tests/data/audio/" + fixture, folder / fixture);
             paths.push_back(folder / fixture);
         }
         list.AddPaths(paths, true);
@@ -66,10 +67,14 @@ namespace {
     TEST(AudioColumns, ScreenshotsInThreeLanguagesAndOnADarkPalette)
     {
         const TLanguage languages[] = {
-            { "en", Qt::LeftToRight, false, { "Name", "Artist", "Title", "Track", "Duration", "Sample Rate", "Bit Rate", "Channels" } },
-            { "de", Qt::LeftToRight, false, { "Name", "Interpret", "Titel", "Titelnummer", "Dauer", "Abtastrate", "Bitrate", "Kanäle" } },
-            { "ar", Qt::RightToLeft, false, { "الاسم", "الفنان", "العنوان", "المسار", "المدة", "معدل العينة", "معدل البت", "القنوات" } },
-            { "dark", Qt::LeftToRight, true, { "Name", "Artist", "Title", "Track", "Duration", "Sample Rate", "Bit Rate", "Channels" } },
+            { "en", Qt::LeftToRight, false,
+                { "Name", "Artist", "Title", "Track", "Duration", "Sample Rate", "Bit Rate", "Channels" } },
+            { "de", Qt::LeftToRight, false,
+                { "Name", "Interpret", "Titel", "Titelnummer", "Dauer", "Abtastrate", "Bitrate", "Kanäle" } },
+            { "ar", Qt::RightToLeft, false,
+                { "الاسم", "الفنان", "العنوان", "المسار", "المدة", "معدل العينة", "معدل البت", "القنوات" } },
+            { "dark", Qt::LeftToRight, true,
+                { "Name", "Artist", "Title", "Track", "Duration", "Sample Rate", "Bit Rate", "Channels" } },
         };
         std::vector<testing::TColumnScreenshot> shots;
         for (const TLanguage& language : languages)

@@ -1,6 +1,7 @@
 // The filter options dialog and the columns dialog, driven while they run modally: what OK, Cancel
 // and Esc hand back, the extension check boxes in panel order, values of hidden boxes travelling
-// unchanged, rows moved and reset; and screenshots of both in English, German, Arabic and dark.
+// unchanged, rows moved and reset; and screenshots of the filter options dialog in English, German,
+// Arabic and dark (the columns dialog is shot as the program opens it, in the list's interaction test).
 #include "filelist/widgets/KVLFileFilterOptionsDialog.h"
 #include "filelist/widgets/KVLFileListViewColumnsDialog.h"
 
@@ -35,8 +36,7 @@ class TEnglishTexts : public ::testing::Environment
 public:
     void SetUp() override { SetSprLanguage(kLanguageIdEN); }
 };
-[[maybe_unused]] ::testing::Environment* const kEnglishTexts
-    = ::testing::AddGlobalTestEnvironment(new TEnglishTexts);
+[[maybe_unused]] ::testing::Environment* const kEnglishTexts = ::testing::AddGlobalTestEnvironment(new TEnglishTexts);
 
 // Runs the action on the open form once Execute has shown it.
 void WhenShown(QDialog* (*form)(void*), void* owner, std::function<void(QDialog&)> action)
@@ -306,35 +306,6 @@ TEST(FileListViewColumnsDialog, ResetShowsTheDefaultsAndOnlyOkKeepsThem)
         }
         EXPECT_EQ(OrderOf(list), ok ? defaults : changed);
     }
-}
-
-TEST(FileListViewColumnsDialog, Screenshots)
-{
-    ForEachScreenshotLanguage([](const TScreenshotLanguage& language, bool dark) {
-        TFileListViewCore list;
-        BuildColumns(list);
-        for (const auto& [type, id] : { std::pair(flvColName, 195), std::pair(flvColExt, 246),
-                 std::pair(flvColSize, 198), std::pair(flvColPath, 201), std::pair(flvColTextEncoding, 247),
-                 std::pair(flvColDateModified, 271), std::pair(flvColAttributeHidden, 280) })
-            list.SetColumnCaption(type, Spr(SprId(id)));
-        TFileListViewColumnsDialog dialog(list);
-        dialog.BidiMode = language.Direction;
-        dialog.StrColumns = Spr(497);
-        dialog.StrColumn = Spr(496);
-        dialog.StrCategory = Spr(200);
-        dialog.StrOk = Spr(149);
-        dialog.StrCancel = Spr(157);
-        dialog.StrReset = Spr(98);
-        dialog.StrResetToDefault = Spr(99);
-        dialog.SetColumns(OrderOf(list));
-        const std::string name = std::string("columns_") + (dark ? "dark" : language.Suffix);
-        RunColumns(dialog, [&](QDialog& form) {
-            if (dark)
-                form.setPalette(DarkPalette());
-            SaveScreenshot(form, name);
-            form.reject();
-        });
-    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "filelist/widgets/FileListViewSpr.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "filelist/FileListViewLanguage.h"
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -561,6 +563,68 @@ namespace {
                 WithCaption<QPushButton>(form, "OK")->click();
             });
         EXPECT_EQ(list.VisibleColumns.size(), before.size() - 1);
+    }
+
+    // The columns dialog as the program opens it: from the language-aware list after a language was
+    // applied, so that every caption and category is the program's own text in that language, and
+    // mirrored for a right-to-left language.
+    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInTheProgramsLanguages)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
+            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
+                && language.Language != kLanguageIdAR)
+                continue;
+            for (const bool dark : { false, true }) {
+                if (dark && language.Language != kLanguageIdEN)
+                    continue;
+                SetSprLanguage(language.Language);
+                TFileListViewSpr list;
+                list.setLayoutDirection(language.Direction);
+                list.AllowColumnCustomization = true;
+                list.ClearItemsAndColumns();
+                for (const auto& [type, visible] : { std::pair(flvColName, true), std::pair(flvColExt, true),
+                         std::pair(flvColStatus, false), std::pair(flvColTextEncoding, true),
+                         std::pair(flvColTextLineBreakType, false), std::pair(flvColSize, true),
+                         std::pair(flvColDateModified, false), std::pair(flvColAttributeHidden, false),
+                         std::pair(flvColCombinedDuration, false), std::pair(flvColPath, true) })
+                    list.AddColumn(type, visible, 100);
+                list.SetLanguage();
+                const QPalette saved = QApplication::palette();
+                if (dark)
+                    QApplication::setPalette(testing::DarkPalette());
+                OnModalDialog([&] { list.ShowColumnsDialog(); },
+                    [&](QWidget& form) {
+                        EXPECT_EQ(form.layoutDirection(), language.Direction);
+                        TVirtualListView* view = nullptr;
+                        for (QWidget* child : form.findChildren<QWidget*>())
+                            if (auto* match = dynamic_cast<TVirtualListView*>(child))
+                                view = match;
+                        ASSERT_NE(view, nullptr);
+                        ASSERT_EQ(view->Rows.size(), 10U);
+                        for (const TVirtualListViewItem& row : view->Rows) {
+                            const TFileListViewColumnInfo& info = list.ColumnInfos()[size_t(row.ID)];
+                            ASSERT_EQ(row.StrCells.size(), 2U);
+                            EXPECT_EQ(row.StrCells[0], info.Caption);
+                            EXPECT_EQ(row.StrCells[1], FileListColumnCategoryText(info.ColumnType));
+                        }
+                        testing::SaveScreenshot(form, std::string("columns_") + (dark ? "dark" : language.Suffix));
+                        static_cast<QDialog&>(form).reject();
+                    });
+                QApplication::setPalette(saved);
+                if (language.Language != kLanguageIdEN) {
+                    // Every caption of these kinds is translated: none keeps its English default.
+                    for (const TFileListViewColumnInfo& info : list.ColumnInfos()) {
+                        if (info.ColumnType == flvColStatus) {
+                            EXPECT_EQ(info.Caption, testing::Spr(199));
+                        }
+                        if (info.ColumnType == flvColTextLineBreakType) {
+                            EXPECT_EQ(info.Caption, testing::Spr(104));
+                        }
+                    }
+                }
+            }
+        }
+        SetSprLanguage(kLanguageIdEN);
     }
 
     TEST(FileListViewSpr, LanguageSetsStatusesCaptionsAndCategories)

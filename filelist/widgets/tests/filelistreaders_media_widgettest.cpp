@@ -41,9 +41,9 @@ namespace {
         for (TFileListViewColumnType type : kColumns)
             types.push_back(int32_t(type));
         list.SetVisibleColumnTypes(types);
-        list.SetReadOutImageInfo(true);
-        list.SetReadOutVideoInfo(true);
-        list.SetReadOutDocumentInfo(true);
+        list.SetReadOut(flvReaderImage, true);
+        list.SetReadOut(flvReaderVideo, true);
+        list.SetReadOut(flvReaderDocument, true);
         int done = 0;
         list.OnReadingOutDone = [&](TFileListViewCore*) { ++done; };
         TStrArray paths;

@@ -49,8 +49,8 @@ namespace {
     {
         list.SetVisibleColumns(flvColName, flvColTextEncoding, flvColTextBOM, flvColTextLineBreakType,
             flvColTextLineCount, flvColTextWordCount, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B);
-        list.SetReadOutTextInfo(true);
-        list.SetReadOutCheckSums(true);
+        list.SetReadOut(flvReaderText, true);
+        list.SetReadOut(flvReaderCheckSum, true);
         bool done = false;
         list.OnReadingOutDone = [&](TFileListViewCore*) { done = true; };
         TStrArray paths;
