@@ -105,7 +105,7 @@ inline constexpr SprId kSprRemoveSelected = 46;
 // Remove Files with this Status
 inline constexpr SprId kSprRemoveFilesWithThisStatus = 47;
 // Remove Files with other Status than
-inline constexpr SprId kSprRemoveFilesWithOtherStatus = 48;
+inline constexpr SprId kSprRemoveFilesWithOtherStatusThan = 48;
 // Remove not Selected
 inline constexpr SprId kSprRemoveNotSelected = 49;
 // Remove nonexistent Files
@@ -161,11 +161,11 @@ inline constexpr SprId kSprFilter = 74;
 // Filter
 inline constexpr SprId kSprFilter75 = 75;
 // Multiple terms can be separated by a comma or a semicolon (Example:...
-inline constexpr SprId kSprMultipleTermsCanBeSeparated = 76;
+inline constexpr SprId kSprMultipleTermsCanBeSeparatedBy = 76;
 // Terms can be excluded with writing a minus before the term (Example...
-inline constexpr SprId kSprTermsCanBeExcludedWith = 77;
+inline constexpr SprId kSprTermsCanBeExcludedWithWriting = 77;
 // Update File List after Filter Change
-inline constexpr SprId kSprUpdateFileListAfterFilter = 78;
+inline constexpr SprId kSprUpdateFileListAfterFilterChange = 78;
 // Search and Replace
 inline constexpr SprId kSprSearchAndReplace = 79;
 // Replacements
@@ -175,7 +175,7 @@ inline constexpr SprId kSprEnlargeInputField = 81;
 // Please enter a search term.
 inline constexpr SprId kSprPleaseEnterASearchTerm = 82;
 // The contents of the "Find" and "Replace" fields do not differ.
-inline constexpr SprId kSprTheContentsOfTheFind = 83;
+inline constexpr SprId kSprTheContentsOfTheFindAnd = 83;
 // Search Criteria
 inline constexpr SprId kSprSearchCriteria = 84;
 // Search Result
@@ -265,25 +265,25 @@ inline constexpr SprId kSprShouldTheFolderBeOverwritten = 126;
 // Remember decision for further conflicts
 inline constexpr SprId kSprRememberDecisionForFurtherConflicts = 127;
 // This file could not be created:
-inline constexpr SprId kSprThisFileCouldNotBe = 128;
+inline constexpr SprId kSprThisFileCouldNotBeCreated = 128;
 // This directory could not be created:
-inline constexpr SprId kSprThisDirectoryCouldNotBe = 129;
+inline constexpr SprId kSprThisDirectoryCouldNotBeCreated = 129;
 // Possibly, the program does not have write access to the folder.
-inline constexpr SprId kSprPossiblyTheProgramDoesNot = 130;
+inline constexpr SprId kSprPossiblyTheProgramDoesNotHave = 130;
 // This file could not be copied:
-inline constexpr SprId kSprThisFileCouldNotBe131 = 131;
+inline constexpr SprId kSprThisFileCouldNotBeCopied = 131;
 // These files could not be copied:
-inline constexpr SprId kSprTheseFilesCouldNotBe = 132;
+inline constexpr SprId kSprTheseFilesCouldNotBeCopied = 132;
 // This file could not be deleted:
-inline constexpr SprId kSprThisFileCouldNotBe133 = 133;
+inline constexpr SprId kSprThisFileCouldNotBeDeleted = 133;
 // These files could not be deleted:
-inline constexpr SprId kSprTheseFilesCouldNotBe134 = 134;
+inline constexpr SprId kSprTheseFilesCouldNotBeDeleted = 134;
 // Possibly, the file is blocked by another application.
-inline constexpr SprId kSprPossiblyTheFileIsBlocked = 135;
+inline constexpr SprId kSprPossiblyTheFileIsBlockedBy = 135;
 // This directory could not be deleted:
-inline constexpr SprId kSprThisDirectoryCouldNotBe136 = 136;
+inline constexpr SprId kSprThisDirectoryCouldNotBeDeleted = 136;
 // Possibly, the directory is blocked by another application.
-inline constexpr SprId kSprPossiblyTheDirectoryIsBlocked = 137;
+inline constexpr SprId kSprPossiblyTheDirectoryIsBlockedBy = 137;
 // Directory could not be created.
 inline constexpr SprId kSprDirectoryCouldNotBeCreated = 138;
 // Directory not found.
@@ -295,11 +295,11 @@ inline constexpr SprId kSprTheDeletionWasNotSuccessfully = 141;
 // Unsupported Format
 inline constexpr SprId kSprUnsupportedFormat = 142;
 // The settings have been saved successfully.
-inline constexpr SprId kSprTheSettingsHaveBeenSaved = 143;
+inline constexpr SprId kSprTheSettingsHaveBeenSavedSuccessfully = 143;
 // The settings have been loaded successfully.
-inline constexpr SprId kSprTheSettingsHaveBeenLoaded = 144;
+inline constexpr SprId kSprTheSettingsHaveBeenLoadedSuccessfully = 144;
 // The settings have been reset successfully.
-inline constexpr SprId kSprTheSettingsHaveBeenReset = 145;
+inline constexpr SprId kSprTheSettingsHaveBeenResetSuccessfully = 145;
 // Open file after creating
 inline constexpr SprId kSprOpenFileAfterCreating = 146;
 // Open document after creating
@@ -471,21 +471,21 @@ inline constexpr SprId kSprDescendingFolderNames = 229;
 // Ascending Folder Names
 inline constexpr SprId kSprAscendingFolderNames = 230;
 // Name of first Folder in Path
-inline constexpr SprId kSprNameOfFirstFolderIn = 231;
+inline constexpr SprId kSprNameOfFirstFolderInPath = 231;
 // Name of second Folder in Path
-inline constexpr SprId kSprNameOfSecondFolderIn = 232;
+inline constexpr SprId kSprNameOfSecondFolderInPath = 232;
 // Name of third Folder in Path
-inline constexpr SprId kSprNameOfThirdFolderIn = 233;
+inline constexpr SprId kSprNameOfThirdFolderInPath = 233;
 // Name of Xth Folder in Path
-inline constexpr SprId kSprNameOfXthFolderIn = 234;
+inline constexpr SprId kSprNameOfXthFolderInPath = 234;
 // Name of first Folder in Path from above
-inline constexpr SprId kSprNameOfFirstFolderIn235 = 235;
+inline constexpr SprId kSprNameOfFirstFolderInPath235 = 235;
 // Name of second Folder in Path from above
-inline constexpr SprId kSprNameOfSecondFolderIn236 = 236;
+inline constexpr SprId kSprNameOfSecondFolderInPath236 = 236;
 // Name of third Folder in Path from above
-inline constexpr SprId kSprNameOfThirdFolderIn237 = 237;
+inline constexpr SprId kSprNameOfThirdFolderInPath237 = 237;
 // Name of Xth Folder in Path from above
-inline constexpr SprId kSprNameOfXthFolderIn238 = 238;
+inline constexpr SprId kSprNameOfXthFolderInPath238 = 238;
 // File Name
 inline constexpr SprId kSprFileName = 239;
 // File Name with Extension
@@ -533,7 +533,7 @@ inline constexpr SprId kSprDrive = 260;
 // Content
 inline constexpr SprId kSprContent = 261;
 // Write Byte Order Mark (BOM) into Files
-inline constexpr SprId kSprWriteByteOrderMarkBOM = 262;
+inline constexpr SprId kSprWriteByteOrderMarkBOMInto = 262;
 // Byte Order Mark (BOM)
 inline constexpr SprId kSprByteOrderMarkBOM = 263;
 // Search Subfolders
@@ -587,13 +587,13 @@ inline constexpr SprId kSprHiddenFilesAndFolders = 287;
 // Include Hidden Files and Folders
 inline constexpr SprId kSprIncludeHiddenFilesAndFolders = 288;
 // Apply Filter only when searching Folders
-inline constexpr SprId kSprApplyFilterOnlyWhenSearching = 289;
+inline constexpr SprId kSprApplyFilterOnlyWhenSearchingFolders = 289;
 // Apply Filter also when adding single Files
-inline constexpr SprId kSprApplyFilterAlsoWhenAdding = 290;
+inline constexpr SprId kSprApplyFilterAlsoWhenAddingSingle = 290;
 // Your file list contains files not matching your modified filter set...
-inline constexpr SprId kSprYourFileListContainsFiles = 291;
+inline constexpr SprId kSprYourFileListContainsFilesNot = 291;
 // Do you want to remove those files?
-inline constexpr SprId kSprDoYouWantToRemove = 292;
+inline constexpr SprId kSprDoYouWantToRemoveThose = 292;
 // Check Sums
 inline constexpr SprId kSprCheckSums = 293;
 // Check Sum
@@ -731,13 +731,13 @@ inline constexpr SprId kSprRandomlyMixedABc = 359;
 // Trim
 inline constexpr SprId kSprTrim = 360;
 // Remove spaces, tabs and other whitespace from the beginning (TrimLeft)
-inline constexpr SprId kSprRemoveSpacesTabsAndOther = 361;
+inline constexpr SprId kSprRemoveSpacesTabsAndOtherWhitespace = 361;
 // Remove spaces, tabs and other whitespace from the end (TrimRight)
-inline constexpr SprId kSprRemoveSpacesTabsAndOther362 = 362;
+inline constexpr SprId kSprRemoveSpacesTabsAndOtherWhitespace362 = 362;
 // Remove spaces, tabs and other whitespace from the beginning of each...
-inline constexpr SprId kSprRemoveSpacesTabsAndOther363 = 363;
+inline constexpr SprId kSprRemoveSpacesTabsAndOtherWhitespace363 = 363;
 // Remove spaces, tabs and other whitespace from the end of each line...
-inline constexpr SprId kSprRemoveSpacesTabsAndOther364 = 364;
+inline constexpr SprId kSprRemoveSpacesTabsAndOtherWhitespace364 = 364;
 // Space
 inline constexpr SprId kSprSpace = 365;
 // Spaces
@@ -891,11 +891,11 @@ inline constexpr SprId kSprAddFolder = 439;
 // Search Folder
 inline constexpr SprId kSprSearchFolder = 440;
 // You can drag Files onto the Application or you can click on "Add Fi...
-inline constexpr SprId kSprYouCanDragFilesOnto = 441;
+inline constexpr SprId kSprYouCanDragFilesOntoThe = 441;
 // You can drag Files onto the Application or you can click on "Add Fi...
-inline constexpr SprId kSprYouCanDragFilesOnto442 = 442;
+inline constexpr SprId kSprYouCanDragFilesOntoThe442 = 442;
 // You can drag Files or Folders onto the Application or you can click...
-inline constexpr SprId kSprYouCanDragFilesOr = 443;
+inline constexpr SprId kSprYouCanDragFilesOrFolders = 443;
 // Add
 inline constexpr SprId kSprAdd = 444;
 // Add Files from Folder
@@ -907,7 +907,7 @@ inline constexpr SprId kSprConfigureColumns = 447;
 // Configure Columns...
 inline constexpr SprId kSprConfigureColumns448 = 448;
 // Specify which columns should be displayed in the file list.
-inline constexpr SprId kSprSpecifyWhichColumnsShouldBe = 449;
+inline constexpr SprId kSprSpecifyWhichColumnsShouldBeDisplayed = 449;
 // Current File
 inline constexpr SprId kSprCurrentFile = 450;
 // Current Folder
@@ -929,15 +929,15 @@ inline constexpr SprId kSprProcessingFilesAndFolders = 458;
 // Processed
 inline constexpr SprId kSprProcessed = 459;
 // Do you want to overwrite this file?
-inline constexpr SprId kSprDoYouWantToOverwrite = 460;
+inline constexpr SprId kSprDoYouWantToOverwriteThis = 460;
 // Currently, <X> files are selected in the file list.
-inline constexpr SprId kSprCurrentlyXFilesAreSelected = 461;
+inline constexpr SprId kSprCurrentlyXFilesAreSelectedIn = 461;
 // Do you want to process all files or only the selected files?
-inline constexpr SprId kSprDoYouWantToProcess = 462;
+inline constexpr SprId kSprDoYouWantToProcessAll = 462;
 // Currently, one file is selected in the file list.
-inline constexpr SprId kSprCurrentlyOneFileIsSelected = 463;
+inline constexpr SprId kSprCurrentlyOneFileIsSelectedIn = 463;
 // Do you want to process all files or only the selected file?
-inline constexpr SprId kSprDoYouWantToProcess464 = 464;
+inline constexpr SprId kSprDoYouWantToProcessAll464 = 464;
 // Clipboard
 inline constexpr SprId kSprClipboard = 465;
 // Copy to Clipboard
@@ -957,9 +957,9 @@ inline constexpr SprId kSprCopyFileSToClipboard = 472;
 // Copy result to clipboard
 inline constexpr SprId kSprCopyResultToClipboard = 473;
 // Prepend this Text to the Front
-inline constexpr SprId kSprPrependThisTextToThe = 474;
+inline constexpr SprId kSprPrependThisTextToTheFront = 474;
 // Append this Text at the Back
-inline constexpr SprId kSprAppendThisTextAtThe = 475;
+inline constexpr SprId kSprAppendThisTextAtTheBack = 475;
 // Rename
 inline constexpr SprId kSprRename = 476;
 // Renamed
@@ -1185,19 +1185,19 @@ inline constexpr SprId kSprFixedLengthWithLeadingZeros = 586;
 // Field Separator (Separator between Fields)
 inline constexpr SprId kSprFieldSeparatorSeparatorBetweenFields = 587;
 // You can use the placeholder %tab% for entering a tab.
-inline constexpr SprId kSprYouCanUseThePlaceholder = 588;
+inline constexpr SprId kSprYouCanUseThePlaceholderTab = 588;
 // Field Delimiter (Quote Character for quoting fields)
-inline constexpr SprId kSprFieldDelimiterQuoteCharacterFor = 589;
+inline constexpr SprId kSprFieldDelimiterQuoteCharacterForQuoting = 589;
 // Quote Fields only if necessary
 inline constexpr SprId kSprQuoteFieldsOnlyIfNecessary = 590;
 // If a field is empty, use the value from the previous line (Shortene...
-inline constexpr SprId kSprIfAFieldIsEmpty = 591;
+inline constexpr SprId kSprIfAFieldIsEmptyUse = 591;
 // Leave the field blank if the previous line contains the same value...
-inline constexpr SprId kSprLeaveTheFieldBlankIf = 592;
+inline constexpr SprId kSprLeaveTheFieldBlankIfThe = 592;
 // Mask
 inline constexpr SprId kSprMask = 593;
 // Within the mask, in addition to arbitrary letters and characters, a...
-inline constexpr SprId kSprWithinTheMaskInAddition = 594;
+inline constexpr SprId kSprWithinTheMaskInAdditionTo = 594;
 // Placeholder
 inline constexpr SprId kSprPlaceholder = 595;
 // Placeholders
@@ -1205,7 +1205,7 @@ inline constexpr SprId kSprPlaceholders = 596;
 // Show Placeholders
 inline constexpr SprId kSprShowPlaceholders = 597;
 // Tip: You can copy a placeholder to the clipboard by double-clicking...
-inline constexpr SprId kSprTipYouCanCopyA = 598;
+inline constexpr SprId kSprTipYouCanCopyAPlaceholder = 598;
 // Writing
 inline constexpr SprId kSprWriting = 599;
 // Action
@@ -1259,7 +1259,7 @@ inline constexpr SprId kSprBitRate = 623;
 // Channels
 inline constexpr SprId kSprChannels = 624;
 // File Information is being read out
-inline constexpr SprId kSprFileInformationIsBeingRead = 625;
+inline constexpr SprId kSprFileInformationIsBeingReadOut = 625;
 // Reading out <X>
 inline constexpr SprId kSprReadingOutX = 626;
 // Video
@@ -1285,7 +1285,7 @@ inline constexpr SprId kSprFileAssociations = 636;
 // File Association
 inline constexpr SprId kSprFileAssociation = 637;
 // Specify whether specific file types should be opened with this prog...
-inline constexpr SprId kSprSpecifyWhetherSpecificFileTypes = 638;
+inline constexpr SprId kSprSpecifyWhetherSpecificFileTypesShould = 638;
 // Associated
 inline constexpr SprId kSprAssociated = 639;
 // Not associated
@@ -1297,21 +1297,21 @@ inline constexpr SprId kSprAssociate = 642;
 // Delete Association
 inline constexpr SprId kSprDeleteAssociation = 643;
 // The file extension <EXT> has been associated with this program succ...
-inline constexpr SprId kSprTheFileExtensionEXTHas = 644;
+inline constexpr SprId kSprTheFileExtensionEXTHasBeen = 644;
 // The file extension <EXT> could not be associated with this program.
-inline constexpr SprId kSprTheFileExtensionEXTCould = 645;
+inline constexpr SprId kSprTheFileExtensionEXTCouldNot = 645;
 // The association has been deleted successfully.
-inline constexpr SprId kSprTheAssociationHasBeenDeleted = 646;
+inline constexpr SprId kSprTheAssociationHasBeenDeletedSuccessfully = 646;
 // The association could not be deleted.
-inline constexpr SprId kSprTheAssociationCouldNotBe = 647;
+inline constexpr SprId kSprTheAssociationCouldNotBeDeleted = 647;
 // <EXT>-files are currently associated with the following program:
-inline constexpr SprId kSprEXTFilesAreCurrentlyAssociated = 648;
+inline constexpr SprId kSprEXTFilesAreCurrentlyAssociatedWith = 648;
 // Do you want to delete this association in order to associate <EXT>-...
-inline constexpr SprId kSprDoYouWantToDelete = 649;
+inline constexpr SprId kSprDoYouWantToDeleteThis = 649;
 // Context Menu
 inline constexpr SprId kSprContextMenu = 650;
 // Specify whether this program should be displayed in the context men...
-inline constexpr SprId kSprSpecifyWhetherThisProgramShould = 651;
+inline constexpr SprId kSprSpecifyWhetherThisProgramShouldBe = 651;
 // Favorites
 inline constexpr SprId kSprFavorites = 652;
 // Add to Favorites
@@ -1319,7 +1319,7 @@ inline constexpr SprId kSprAddToFavorites = 653;
 // Program Shortcuts
 inline constexpr SprId kSprProgramShortcuts = 654;
 // Create shortcuts for this program, for example on the Desktop.
-inline constexpr SprId kSprCreateShortcutsForThisProgram = 655;
+inline constexpr SprId kSprCreateShortcutsForThisProgramFor = 655;
 // Auto Start
 inline constexpr SprId kSprAutoStart = 656;
 // No Auto Start
@@ -1329,25 +1329,25 @@ inline constexpr SprId kSprNormalAutoStart = 658;
 // Auto Start as Tray Icon
 inline constexpr SprId kSprAutoStartAsTrayIcon = 659;
 // The Auto Start Settings have been changed successfully.
-inline constexpr SprId kSprTheAutoStartSettingsHave = 660;
+inline constexpr SprId kSprTheAutoStartSettingsHaveBeen = 660;
 // It was not possible to change the Auto Start Settings. Do you have...
-inline constexpr SprId kSprItWasNotPossibleTo = 661;
+inline constexpr SprId kSprItWasNotPossibleToChange = 661;
 // Specify whether this program should be started automatically at sys...
-inline constexpr SprId kSprSpecifyWhetherThisProgramShould662 = 662;
+inline constexpr SprId kSprSpecifyWhetherThisProgramShouldBe662 = 662;
 // Auto Start Settings
 inline constexpr SprId kSprAutoStartSettings = 663;
 // Only for the current User
 inline constexpr SprId kSprOnlyForTheCurrentUser = 664;
 // For all Users of this Computer
-inline constexpr SprId kSprForAllUsersOfThis = 665;
+inline constexpr SprId kSprForAllUsersOfThisComputer = 665;
 // For this function, it is necessary that the program is running as a...
-inline constexpr SprId kSprForThisFunctionItIs = 666;
+inline constexpr SprId kSprForThisFunctionItIsNecessary = 666;
 // This function requires administrator rights.
 inline constexpr SprId kSprThisFunctionRequiresAdministratorRights = 667;
 // Currently, this program is not running as administrator.
-inline constexpr SprId kSprCurrentlyThisProgramIsNot = 668;
+inline constexpr SprId kSprCurrentlyThisProgramIsNotRunning = 668;
 // Do you want to restart the program as administrator?
-inline constexpr SprId kSprDoYouWantToRestart = 669;
+inline constexpr SprId kSprDoYouWantToRestartThe = 669;
 // Run as Administrator
 inline constexpr SprId kSprRunAsAdministrator = 670;
 // Introduction
@@ -1365,29 +1365,29 @@ inline constexpr SprId kSprLanguageSettings = 676;
 // Missing Translation?
 inline constexpr SprId kSprMissingTranslation = 677;
 // Help translating this software into your language:
-inline constexpr SprId kSprHelpTranslatingThisSoftwareInto = 678;
+inline constexpr SprId kSprHelpTranslatingThisSoftwareIntoYour = 678;
 // Start Settings
 inline constexpr SprId kSprStartSettings = 679;
 // Stores the current settings as the settings with which the program...
-inline constexpr SprId kSprStoresTheCurrentSettingsAs = 680;
+inline constexpr SprId kSprStoresTheCurrentSettingsAsThe = 680;
 // Loads the saved startup settings if available.
-inline constexpr SprId kSprLoadsTheSavedStartupSettings = 681;
+inline constexpr SprId kSprLoadsTheSavedStartupSettingsIf = 681;
 // Save Window Size and Window Position
-inline constexpr SprId kSprSaveWindowSizeAndWindow = 682;
+inline constexpr SprId kSprSaveWindowSizeAndWindowPosition = 682;
 // Save Language
 inline constexpr SprId kSprSaveLanguage = 683;
 // Save or Load Settings
 inline constexpr SprId kSprSaveOrLoadSettings = 684;
 // Stores the current settings as a profile managed by the program or...
-inline constexpr SprId kSprStoresTheCurrentSettingsAs685 = 685;
+inline constexpr SprId kSprStoresTheCurrentSettingsAsA = 685;
 // Loads settings from an existing profile or a file.
-inline constexpr SprId kSprLoadsSettingsFromAnExisting = 686;
+inline constexpr SprId kSprLoadsSettingsFromAnExistingProfile = 686;
 // Delete Settings
 inline constexpr SprId kSprDeleteSettings = 687;
 // Deletes all profiles, start and language settings stored on this co...
-inline constexpr SprId kSprDeletesAllProfilesStartAnd = 688;
+inline constexpr SprId kSprDeletesAllProfilesStartAndLanguage = 688;
 // Save to Directory provided by Operating System
-inline constexpr SprId kSprSaveToDirectoryProvidedBy = 689;
+inline constexpr SprId kSprSaveToDirectoryProvidedByOperating = 689;
 // Save to Application Directory
 inline constexpr SprId kSprSaveToApplicationDirectory = 690;
 // Application Directory
@@ -1399,13 +1399,13 @@ inline constexpr SprId kSprResetSettings = 693;
 // Select Name
 inline constexpr SprId kSprSelectName = 694;
 // Select a name for your profile.
-inline constexpr SprId kSprSelectANameForYour = 695;
+inline constexpr SprId kSprSelectANameForYourProfile = 695;
 // Select Profile
 inline constexpr SprId kSprSelectProfile = 696;
 // Select a profile.
 inline constexpr SprId kSprSelectAProfile = 697;
 // At the moment, you do not have any stored settings.
-inline constexpr SprId kSprAtTheMomentYouDo = 698;
+inline constexpr SprId kSprAtTheMomentYouDoNot = 698;
 // Help and Introduction
 inline constexpr SprId kSprHelpAndIntroduction = 699;
 // Report Bug or Improvement
@@ -1429,11 +1429,11 @@ inline constexpr SprId kSprMoreInformationOn = 708;
 // Help and more information on
 inline constexpr SprId kSprHelpAndMoreInformationOn = 709;
 // For a detailed explanation please refer to
-inline constexpr SprId kSprForADetailedExplanationPlease = 710;
+inline constexpr SprId kSprForADetailedExplanationPleaseRefer = 710;
 // For a detailed explanation of this function please refer to
-inline constexpr SprId kSprForADetailedExplanationOf = 711;
+inline constexpr SprId kSprForADetailedExplanationOfThis = 711;
 // Please refer to <X> for a detailed explanation of this function.
-inline constexpr SprId kSprPleaseReferToXFor = 712;
+inline constexpr SprId kSprPleaseReferToXForA = 712;
 // Website of this software
 inline constexpr SprId kSprWebsiteOfThisSoftware = 713;
 // Introduction to this software
@@ -1441,39 +1441,39 @@ inline constexpr SprId kSprIntroductionToThisSoftware = 714;
 // Documemtation of all functions
 inline constexpr SprId kSprDocumemtationOfAllFunctions = 715;
 // Frequently asked questions about this software
-inline constexpr SprId kSprFrequentlyAskedQuestionsAboutThis = 716;
+inline constexpr SprId kSprFrequentlyAskedQuestionsAboutThisSoftware = 716;
 // Ask questions about this software and FAQ
-inline constexpr SprId kSprAskQuestionsAboutThisSoftware = 717;
+inline constexpr SprId kSprAskQuestionsAboutThisSoftwareAnd = 717;
 // Forum and tutorials for this software
-inline constexpr SprId kSprForumAndTutorialsForThis = 718;
+inline constexpr SprId kSprForumAndTutorialsForThisSoftware = 718;
 // If you like this software
 inline constexpr SprId kSprIfYouLikeThisSoftware = 719;
 // We adapt this software to your needs
-inline constexpr SprId kSprWeAdaptThisSoftwareTo = 720;
+inline constexpr SprId kSprWeAdaptThisSoftwareToYour = 720;
 // Brief Description of all Applications
 inline constexpr SprId kSprBriefDescriptionOfAllApplications = 721;
 // Individual Software Solutions for every Purpose
-inline constexpr SprId kSprIndividualSoftwareSolutionsForEvery = 722;
+inline constexpr SprId kSprIndividualSoftwareSolutionsForEveryPurpose = 722;
 // Individual Adaption of existing Software
 inline constexpr SprId kSprIndividualAdaptionOfExistingSoftware = 723;
 // Your Concerns
 inline constexpr SprId kSprYourConcerns = 724;
 // If you should have any suggestions or criticism regarding this soft...
-inline constexpr SprId kSprIfYouShouldHaveAny = 725;
+inline constexpr SprId kSprIfYouShouldHaveAnySuggestions = 725;
 // On <a=https://askportal.invalid/software/kovaldt-soft/>askportal.in...
-inline constexpr SprId kSprOnAskportalInvalidWeHave = 726;
+inline constexpr SprId kSprOnAskportalInvalidWeHaveEstablished = 726;
 // Report Bug or Improvement
 inline constexpr SprId kSprReportBugOrImprovement727 = 727;
 // We are constantly endeavored to offer you the best software possibl...
-inline constexpr SprId kSprWeAreConstantlyEndeavoredTo = 728;
+inline constexpr SprId kSprWeAreConstantlyEndeavoredToOffer = 728;
 // If you wish, you can also enter your e-mail address (of course, thi...
-inline constexpr SprId kSprIfYouWishYouCan = 729;
+inline constexpr SprId kSprIfYouWishYouCanAlso = 729;
 // Under circumstances, maybe a custom-made software solution is most...
-inline constexpr SprId kSprUnderCircumstancesMaybeACustom = 730;
+inline constexpr SprId kSprUnderCircumstancesMaybeACustomMade = 730;
 // Apparently, the program file is still located in the ZIP archive. T...
-inline constexpr SprId kSprApparentlyTheProgramFileIs = 731;
+inline constexpr SprId kSprApparentlyTheProgramFileIsStill = 731;
 // This function is not available on your system.
-inline constexpr SprId kSprThisFunctionIsNotAvailable = 732;
+inline constexpr SprId kSprThisFunctionIsNotAvailableOn = 732;
 // Deutsch
 inline constexpr SprId kSprNativeNameGerman = 775;
 // Ελληνικά
@@ -1499,17 +1499,17 @@ inline constexpr SprId kSprLanguageLabelFrench = 785;
 // Русский (Russian)
 inline constexpr SprId kSprLanguageLabelRussian = 786;
 // URL-Encode (ab cd → ab%20cd)
-inline constexpr SprId kSprURLEncodeAbCdAb = 787;
+inline constexpr SprId kSprURLEncodeAbCdAb20cd = 787;
 // URL-Decode (ab%20cd → ab cd)
-inline constexpr SprId kSprURLDecodeAb20cdAb = 788;
+inline constexpr SprId kSprURLDecodeAb20cdAbCd = 788;
 // Encode Named Characters (ä → &auml;)
 inline constexpr SprId kSprEncodeNamedCharactersAAuml = 789;
 // Decode Named Characters (&auml; → ä)
 inline constexpr SprId kSprDecodeNamedCharactersAumlA = 790;
 // Encode XML/HTML-Syntax Characters (<>&"' → &lt;...)
-inline constexpr SprId kSprEncodeXMLHTMLSyntaxCharacters = 791;
+inline constexpr SprId kSprEncodeXMLHTMLSyntaxCharactersLt = 791;
 // Decode XML/HTML-Syntax Characters (&lt;... → <>&"')
-inline constexpr SprId kSprDecodeXMLHTMLSyntaxCharacters = 792;
+inline constexpr SprId kSprDecodeXMLHTMLSyntaxCharactersLt = 792;
 // Remove double Spaces
 inline constexpr SprId kSprRemoveDoubleSpaces = 793;
 // Remove double Tabs
@@ -1531,21 +1531,21 @@ inline constexpr SprId kSprHelpLineBreaks = 801;
 // More information on <address of the page on Unicode file formats>
 inline constexpr SprId kSprHelpUnicodeFileFormats = 802;
 // Please add at least one file to the list.
-inline constexpr SprId kSprPleaseAddAtLeastOne = 803;
+inline constexpr SprId kSprPleaseAddAtLeastOneFile = 803;
 // Using your current settings, it is not possible to convert your add...
-inline constexpr SprId kSprUsingYourCurrentSettingsIt = 804;
+inline constexpr SprId kSprUsingYourCurrentSettingsItIs = 804;
 // Please activate at least one option at the right of the program in...
-inline constexpr SprId kSprPleaseActivateAtLeastOne = 805;
+inline constexpr SprId kSprPleaseActivateAtLeastOneOption = 805;
 // The Runeshift by Kovaldt Soft makes it possible to change the encod...
-inline constexpr SprId kSprTheRuneshiftByKovaldtSoft = 806;
+inline constexpr SprId kSprTheRuneshiftByKovaldtSoftMakes = 806;
 // Drag the files you want to convert onto the program or use the butt...
-inline constexpr SprId kSprDragTheFilesYouWant = 807;
+inline constexpr SprId kSprDragTheFilesYouWantTo = 807;
 // After that, you can click on the "Convert" button to convert all th...
-inline constexpr SprId kSprAfterThatYouCanClick = 808;
+inline constexpr SprId kSprAfterThatYouCanClickOn = 808;
 // For a detailed explanation of all functions in detail, go to <link...
 inline constexpr SprId kSprHelpDetailedExplanationLink = 809;
 // The file list was saved without these <X> files, because their name...
-inline constexpr SprId kSprTheFileListWasSaved = 810;
+inline constexpr SprId kSprTheFileListWasSavedWithout = 810;
 // clang-format on
 
 } // namespace rs

@@ -23,7 +23,7 @@ ENGLISH = "localisation/SprResGlobalEN.cpp"
 GLOBAL = "localisation/SprResGlobal.cpp"
 PROGRAM = "localisation/SprProgramTexts.cpp"
 PROGRAM_BASE_ID = 799
-MAX_WORDS = 5
+MAX_WORDS = 6
 MAX_COMMENT = 70
 
 LITERAL = r'"(?:[^"\\]|\\.)*"'
