@@ -2,6 +2,7 @@
 #include "filelist/widgets/FileListViewSpr.h"
 
 #include "filelist/FileListViewLanguage.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 namespace rs {
@@ -22,40 +23,40 @@ void TFileListViewSpr::SetLanguage()
 
 std::string TFileListViewSpr::GetColumnCategoryCaption(TFileListViewColumnType columnType)
 {
-    const auto property = [](SprId id) { return SprText(id) + ' ' + SprText(267); };
+    const auto property = [](SprId id) { return SprText(id) + ' ' + SprText(kSprProperty); };
     const int32_t kind = columnType;
     if (kind == 1 || kind == 2 || kind == 6 || kind == 13)
-        return SprText(239);
+        return SprText(kSprFileName);
     if (kind == 3 || kind == 4)
-        return SprText(243);
+        return SprText(kSprFileProperty);
     if (kind == 5 || (kind >= 17 && kind <= 19))
-        return SprText(242);
+        return SprText(kSprFileDate);
     if (kind == 7 || (kind >= 9 && kind <= 12) || kind == 14 || kind == 15)
-        return SprText(205);
+        return SprText(kSprFolder);
     if (kind == 8)
-        return SprText(14);
+        return SprText(kSprGeneral);
     if (kind == 16)
-        return SprText(258);
+        return SprText(kSprDataMedium);
     if (kind >= 20 && kind <= 26)
-        return property(485);
+        return property(kSprTextFile);
     if (kind >= 27 && kind <= 33)
-        return property(504);
+        return property(kSprImage);
     if (kind >= 34 && kind <= 45)
-        return property(612);
+        return property(kSprAudioFile);
     if (kind >= 46 && kind <= 50)
-        return property(627);
+        return property(kSprVideo);
     if (kind >= 51 && kind <= 53)
-        return property(498);
+        return property(kSprDocument);
     if (kind >= 54 && kind <= 57)
-        return SprText(274);
+        return SprText(kSprFileAttribute);
     if (kind >= 58 && kind <= 65)
-        return SprText(294);
+        return SprText(kSprCheckSum);
     if (kind == 70)
-        return SprText(199);
+        return SprText(kSprStatus);
     if (kind >= 71 && kind <= 73)
-        return SprText(563);
+        return SprText(kSprDynamic);
     // Kinds without a category of their own, the combined ones among them.
-    return SprText(194);
+    return SprText(kSprUnknown);
 }
 
 } // namespace rs
