@@ -4,6 +4,7 @@
 
 #include "controls/HTMLPanel.h"
 #include "controls/StretchImage.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
@@ -21,7 +22,8 @@ namespace rs {
 
 namespace {
 
-    constexpr int32_t kPageCaptionIds[] = { 671, 701, 672, 704, 705, 707 };
+    constexpr int32_t kPageCaptionIds[]
+        = { kSprIntroduction, kSprBugsImprovements, kSprSoftware, kSprIndividual, kSprWhyDonate, kSprLicenceAbout };
 
     using TVariants = TSiteVariants;
 
@@ -226,7 +228,7 @@ void TInfoDialogObj::Refresh()
     if (!m_window)
         return;
     // The window stands apart from the main window, so it follows the language's direction itself.
-    m_window->setWindowTitle(QString::fromStdString(SprText(699)));
+    m_window->setWindowTitle(QString::fromStdString(SprText(kSprHelpAndIntroduction)));
     m_window->setLayoutDirection(IsRightToLeftLanguage(m_language) ? Qt::RightToLeft : Qt::LeftToRight);
     // The page captions.
     if (auto* pages = m_window->findChild<QTabWidget*>(QStringLiteral("pc")))
@@ -274,14 +276,17 @@ std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
     switch (tag) {
     case 5000:
         if (!HelpTexts.empty()) {
-            text += "<b>" + SprText(671) + "</b><p2>";
+            text += "<b>" + SprText(kSprIntroduction) + "</b><p2>";
             for (const int32_t id : HelpTexts)
                 text += SprText(id) + "<p>";
         }
-        text += "<b>" + SprText(724) + "</b><p2>" + SprText(725) + "<p>" + SprText(726);
+        text += "<b>" + SprText(kSprYourConcerns) + "</b><p2>" + SprText(kSprIfYouShouldHaveAnySuggestions) + "<p>"
+            + SprText(kSprOnAskportalInvalidWeHaveEstablished);
         break;
     case 5001:
-        text = "<b>" + SprText(727) + "</b><p2>" + SprText(728) + "<p>" + SprText(729) + "<p>" + SprText(730);
+        text = "<b>" + SprText(kSprReportBugOrImprovement727) + "</b><p2>"
+            + SprText(kSprWeAreConstantlyEndeavoredToOffer) + "<p>" + SprText(kSprIfYouWishYouCanAlso) + "<p>"
+            + SprText(kSprUnderCircumstancesMaybeACustomMade);
         break;
     case 5002: {
         text = "<b>" + Pick(kSoftwareHeading, language) + "</b><p2>" + Pick(kSoftwareIntro, language) + "<p>";
@@ -312,7 +317,7 @@ std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
         break;
     }
     case 5004:
-        text = "<b>" + SprText(705) + "</b><p2>" + Pick(kDonationPicture, language) + "<p>"
+        text = "<b>" + SprText(kSprWhyDonate) + "</b><p2>" + Pick(kDonationPicture, language) + "<p>"
             + Link(site + "donate/", Pick(kDonationLink, language));
         break;
     case 5005: {
@@ -320,7 +325,7 @@ std::string TInfoDialogObj::GetInfoPageText(int32_t tag) const
             ? ProgYear
             : ProgYear + "-" + ProgCompilationYear;
         const std::string notice = FillSprPlaceholders(Pick(kRightsNotice, language), { { "<Y>", years } });
-        text = "<b>" + SprText(707) + "</b><p2>" + notice + Pick(kVersion, language) + ProgVersion + "<p>";
+        text = "<b>" + SprText(kSprLicenceAbout) + "</b><p2>" + notice + Pick(kVersion, language) + ProgVersion + "<p>";
         if (!InfoThanks.empty()) {
             text += "<br>" + Pick(kThanks, language);
             for (const std::string& line : InfoThanks)

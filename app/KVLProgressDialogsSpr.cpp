@@ -1,6 +1,7 @@
 // The conversion's progress window with its texts taken from the text table.
 #include "app/KVLProgressDialogsSpr.h"
 
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 namespace rs {
@@ -22,19 +23,19 @@ TFileProcessProgressObjSpr::TFileProcessProgressObjSpr(
     // Before the first language is loaded the English defaults stay.
     if (SprTextTable.empty())
         return;
-    StrCaption = SprText(456);
-    StrStatus = SprText(199) + ":";
-    StrCurrentFile = SprText(450) + ":";
-    StrSourceFile = SprText(224) + ":";
-    StrTargetFile = SprText(223) + ":";
-    StrCancel = SprText(157);
-    StrQuestionHeader = SprText(460);
-    StrRememberDecisionForFurtherConflicts = SprText(127);
-    StrYes = SprText(150);
-    StrYesToAll = SprText(152);
-    StrNo = SprText(151);
-    StrNoToAll = SprText(153);
-    StrFileAlreadyExists = SprText(122);
+    StrCaption = SprText(kSprProcessingFiles);
+    StrStatus = SprText(kSprStatus) + ":";
+    StrCurrentFile = SprText(kSprCurrentFile) + ":";
+    StrSourceFile = SprText(kSprSourceFile) + ":";
+    StrTargetFile = SprText(kSprTargetFile) + ":";
+    StrCancel = SprText(kSprCancel);
+    StrQuestionHeader = SprText(kSprDoYouWantToOverwriteThis);
+    StrRememberDecisionForFurtherConflicts = SprText(kSprRememberDecisionForFurtherConflicts);
+    StrYes = SprText(kSprYes);
+    StrYesToAll = SprText(kSprYesToAll);
+    StrNo = SprText(kSprNo);
+    StrNoToAll = SprText(kSprNoToAll);
+    StrFileAlreadyExists = SprText(kSprFileAlreadyExists);
     // The base keeps its German explanation for German.
     if (language != kLanguageIdDE)
         StrQuestionDesc = kQuestionDescriptionEN;

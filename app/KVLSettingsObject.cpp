@@ -11,6 +11,7 @@
 #include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
@@ -416,7 +417,7 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
         saved = document.SaveToFile(path);
     }
     if (showMessage)
-        ShowResult(saved ? 143 : 118, !saved);
+        ShowResult(saved ? kSprTheSettingsHaveBeenSavedSuccessfully : kSprFileCouldNotBeCreated, !saved);
     return saved;
 }
 
@@ -586,9 +587,9 @@ bool TSettingsObj::LoadSettings(const std::string& fileName, bool showMessage)
         ApplyDocument(document);
     if (showMessage) {
         if (read)
-            ShowResult(144, false);
+            ShowResult(kSprTheSettingsHaveBeenLoadedSuccessfully, false);
         else
-            ShowResult(fileName == m_startFileName ? 698 : 119, true);
+            ShowResult(fileName == m_startFileName ? kSprAtTheMomentYouDoNot : kSprFileNotFound, true);
     }
     return read;
 }
@@ -744,7 +745,7 @@ void ShowResultMessage(const std::string& message, bool error)
 {
     TDialogRequest request;
     request.Kind = dkMessage;
-    request.Caption = SprText(error ? 7 : 1);
+    request.Caption = SprText(error ? kSprError : kSprInformation);
     request.Message = message;
     request.Buttons = { "OK" };
     request.Variant = error ? 1 : 0;
@@ -766,7 +767,8 @@ void TSettingsObj::SaveButtonClick(QObject* sender)
     if (name == "bt_save_save_start") {
         (void)SaveSettings(ProfileSaveMode(), m_startFileName, true);
     } else if (name == "bt_save_save_profile") {
-        const std::string profile = InputEdit(SprText(694), SprText(695), SprText(161), SprText(157), "", false);
+        const std::string profile = InputEdit(SprText(kSprSelectName), SprText(kSprSelectANameForYourProfile),
+            SprText(kSprSave), SprText(kSprCancel), "", false);
         if (profile == AbsentText() || profile.empty())
             return;
         // The name is one file directly in the settings folder: a name with "/" or NUL, or "." or
@@ -775,12 +777,13 @@ void TSettingsObj::SaveButtonClick(QObject* sender)
         if (IsPlainFileName(profile))
             (void)SaveSettings(ProfileSaveMode(), profile + "." + m_progFileExtSettings, true);
         else
-            ShowResult(118, true);
+            ShowResult(kSprFileCouldNotBeCreated, true);
         if (OnProfilesChange)
             OnProfilesChange();
     } else if (name == "bt_save_save_file") {
-        const std::string path = AskSettingsFile(SprText(482), SprText(11), m_progFileExtSettings,
-            ProgName + " " + SprText(11) + " (*." + m_progFileExtSettings + ")", kFileDialogSave);
+        const std::string path
+            = AskSettingsFile(SprText(kSprSaveSettings), SprText(kSprSettings), m_progFileExtSettings,
+                ProgName + " " + SprText(kSprSettings) + " (*." + m_progFileExtSettings + ")", kFileDialogSave);
         if (!path.empty())
             (void)SaveSettings(smFullPath, path, true);
     }
@@ -794,20 +797,21 @@ void TSettingsObj::LoadButtonClick(QObject* sender)
     } else if (name == "bt_save_load_profile") {
         const TStrArray names = GetProfileNames(true, true);
         if (names.empty()) {
-            ShowResult(698, true);
+            ShowResult(kSprAtTheMomentYouDoNot, true);
             return;
         }
-        const std::string profile = InputCombo(SprText(696), SprText(697), SprText(179), SprText(157), "", names);
+        const std::string profile = InputCombo(
+            SprText(kSprSelectProfile), SprText(kSprSelectAProfile), SprText(kSprLoad), SprText(kSprCancel), "", names);
         if (profile == AbsentText())
             return;
         // Whatever answer comes back, a name that leaves the folder is not found.
         if (IsPlainFileName(profile))
             (void)LoadSettings(profile + "." + m_progFileExtSettings, true);
         else
-            ShowResult(119, true);
+            ShowResult(kSprFileNotFound, true);
     } else if (name == "bt_save_load_file") {
-        const std::string path = AskSettingsFile(SprText(483), "", m_progFileExtSettings,
-            ProgName + " " + SprText(11) + " (*." + m_progFileExtSettings + ")", kFileDialogLoad);
+        const std::string path = AskSettingsFile(SprText(kSprLoadSettings), "", m_progFileExtSettings,
+            ProgName + " " + SprText(kSprSettings) + " (*." + m_progFileExtSettings + ")", kFileDialogLoad);
         if (!path.empty())
             (void)LoadSettings(path, true);
     }
@@ -818,11 +822,11 @@ void TSettingsObj::DeleteSettingsClick(QObject*)
     // No question first: the page's text says what the button deletes, and the result is reported.
     // Files in the program's folder are not touched.
     if (DeleteUserConfigDir(ProgName)) {
-        ShowResult(140, false);
+        ShowResult(kSprDeletedSuccessfully, false);
         if (OnProfilesChange)
             OnProfilesChange();
     } else {
-        ShowResult(141, true);
+        ShowResult(kSprTheDeletionWasNotSuccessfully, true);
     }
 }
 
@@ -837,7 +841,7 @@ void TSettingsObj::SaveLanguageClick(QObject*)
     } else {
         saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
     }
-    ShowResult(saved ? 143 : 118, !saved);
+    ShowResult(saved ? kSprTheSettingsHaveBeenSavedSuccessfully : kSprFileCouldNotBeCreated, !saved);
 }
 
 // ---- Language and links ----

@@ -2,6 +2,7 @@
 // the active page in the current language, pushing the stored values into its controls and taking
 // the user's changes back into the settings object.
 #include "app/KVLSettingsObject.h"
+#include "localisation/SprIds.h"
 
 #include "app/KVLSystemIntegrationDialogsSpr.h"
 #include "controls/AlignmentComboBox.h"
@@ -578,23 +579,23 @@ void TSettingsObj::ApplyWindowLanguage()
     if (!m_window)
         return;
     TSOWindow* window = m_window;
-    window->setWindowTitle(Text(11));
+    window->setWindowTitle(Text(kSprSettings));
     for (int32_t i = 0; i < window->pc->count(); ++i) {
         QWidget* page = window->pc->widget(i);
         const int32_t tag = page->property("rsTag").toInt();
         QString caption;
         switch (tag) {
         case kSOTabCodePage:
-            caption = Text(486);
+            caption = Text(kSprTextFiles);
             break;
         case kSOTabSystemIntegration:
-            caption = Text(633);
+            caption = Text(kSprSystemIntegration);
             break;
         case kSOTabLanguage:
-            caption = Text(12);
+            caption = Text(kSprLanguage);
             break;
         case kSOTabSave:
-            caption = Text(161);
+            caption = Text(kSprSave);
             break;
         default:
             caption = QString::fromStdString(GetCustomTabCaption(tag));
@@ -654,9 +655,9 @@ int32_t TSettingsObj::LayOutCustomPage(int32_t tabIndex)
             text->adjustSize();
         }
         if (auto* alignments = dynamic_cast<TAlignmentComboBox*>(control))
-            alignments->SetItemCaptions(SprText(530), SprText(531), SprText(536));
+            alignments->SetItemCaptions(SprText(kSprLeft), SprText(kSprRight), SprText(kSprCenter));
         else if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(control))
-            vertical->SetItemCaptions(SprText(527), SprText(529), SprText(536));
+            vertical->SetItemCaptions(SprText(kSprTop), SprText(kSprBottom), SprText(kSprCenter));
         else if (auto* codePages = dynamic_cast<TCodePageComboBox*>(control))
             codePages->RefreshNames();
         control->setProperty(kStretchedProperty, false);
@@ -767,82 +768,86 @@ int32_t TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
     };
     switch (tag) {
     case kSOTabCodePage:
-        line(QStringLiteral("la_storageformat"), Text(186));
+        line(QStringLiteral("la_storageformat"), Text(kSprStorageFormat));
         for (auto* radio : page->findChildren<QRadioButton*>()) {
             radio->setText(QString::fromStdString(CodePageToNameSpr(radio->property("rsTag").toInt(), true)));
             radio->adjustSize();
             arranger.PlaceBelow(radio);
         }
-        line(QStringLiteral("cb_writebom"), Text(262));
+        line(QStringLiteral("cb_writebom"), Text(kSprWriteByteOrderMarkBOMInto));
         arranger.AddSpace();
-        help(
-            QStringLiteral("hp_codepage"), SprText(708) + " " + HelpLink(HelpAddress(kHelpUnicodeFormats, m_language)));
+        help(QStringLiteral("hp_codepage"),
+            SprText(kSprMoreInformationOn) + " " + HelpLink(HelpAddress(kHelpUnicodeFormats, m_language)));
         break;
     case kSOTabSystemIntegration: {
-        const std::pair<const char*, std::pair<int32_t, int32_t>> blocks[] = { { "fileassociations", { 636, 638 } },
-            { "programshortcut", { 654, 655 } }, { "contextmenu", { 650, 651 } }, { "autostart", { 656, 662 } } };
+        const std::pair<const char*, std::pair<int32_t, int32_t>> blocks[]
+            = { { "fileassociations", { kSprFileAssociations, kSprSpecifyWhetherSpecificFileTypesShould } },
+                  { "programshortcut", { kSprProgramShortcuts, kSprCreateShortcutsForThisProgramFor } },
+                  { "contextmenu", { kSprContextMenu, kSprSpecifyWhetherThisProgramShouldBe } },
+                  { "autostart", { kSprAutoStart, kSprSpecifyWhetherThisProgramShouldBe662 } } };
         for (const auto& [stem, texts] : blocks) {
             const QString name = QString::fromLatin1(stem);
             if (!find(QStringLiteral("bt_") + name))
                 continue;
             line(QStringLiteral("la_") + name, Text(texts.first));
             line(QStringLiteral("la_") + name + QStringLiteral("_desc"), Text(texts.second));
-            button(QStringLiteral("bt_") + name, Text(22) + QStringLiteral("..."));
+            button(QStringLiteral("bt_") + name, Text(kSprConfigure) + QStringLiteral("..."));
             arranger.AddSpace();
         }
         help(QStringLiteral("hp_systemintegration"),
-            SprText(709) + " " + HelpLink(HelpAddress(kHelpSystemIntegration, m_language)));
+            SprText(kSprHelpAndMoreInformationOn) + " " + HelpLink(HelpAddress(kHelpSystemIntegration, m_language)));
         break;
     }
     case kSOTabLanguage:
-        line(QStringLiteral("la_languagesettings"), Text(676));
+        line(QStringLiteral("la_languagesettings"), Text(kSprLanguageSettings));
         for (auto* radio : page->findChildren<QRadioButton*>()) {
             // The language may have changed elsewhere since the window was built.
             radio->setChecked(radio->property("rsTag").toInt() == m_language);
             radio->adjustSize();
             arranger.PlaceBelow(radio);
         }
-        button(QStringLiteral("bt_savelanguage"), Text(683));
+        button(QStringLiteral("bt_savelanguage"), Text(kSprSaveLanguage));
         arranger.AddSpace();
-        line(QStringLiteral("la_languagemissing_head"), Text(677));
-        line(QStringLiteral("la_languagemissing_text"), Text(678));
+        line(QStringLiteral("la_languagemissing_head"), Text(kSprMissingTranslation));
+        line(QStringLiteral("la_languagemissing_text"), Text(kSprHelpTranslatingThisSoftwareIntoYour));
         help(QStringLiteral("hp_languagemissing"), HelpLink(HelpAddress(kHelpTranslation, m_language)));
         break;
     case kSOTabSave: {
-        line(QStringLiteral("la_save_10"), Text(679));
-        line(QStringLiteral("la_save_11"), Text(680));
-        line(QStringLiteral("la_save_12"), Text(681));
-        QWidget* saveStart = caption(QStringLiteral("bt_save_save_start"), Text(161));
-        QWidget* loadStart = caption(QStringLiteral("bt_save_load_start"), Text(179));
-        QWidget* autoSave = caption(QStringLiteral("cb_save_auto"), Text(692));
+        line(QStringLiteral("la_save_10"), Text(kSprStartSettings));
+        line(QStringLiteral("la_save_11"), Text(kSprStoresTheCurrentSettingsAsThe));
+        line(QStringLiteral("la_save_12"), Text(kSprLoadsTheSavedStartupSettingsIf));
+        QWidget* saveStart = caption(QStringLiteral("bt_save_save_start"), Text(kSprSave));
+        QWidget* loadStart = caption(QStringLiteral("bt_save_load_start"), Text(kSprLoad));
+        QWidget* autoSave = caption(QStringLiteral("cb_save_auto"), Text(kSprSaveAutomaticallyOnClosing));
         arranger.PlaceButtonRow(saveStart, loadStart, autoSave);
         arranger.ArrangeButtonsInRow(saveStart, loadStart);
         autoSave->move(loadStart->geometry().right() + 1 + arranger.GapHorizontal, autoSave->y());
         arranger.AddSpace();
-        line(QStringLiteral("la_save_20"), Text(684));
-        line(QStringLiteral("la_save_21"), Text(685));
-        line(QStringLiteral("la_save_22"), Text(686));
+        line(QStringLiteral("la_save_20"), Text(kSprSaveOrLoadSettings));
+        line(QStringLiteral("la_save_21"), Text(kSprStoresTheCurrentSettingsAsA));
+        line(QStringLiteral("la_save_22"), Text(kSprLoadsSettingsFromAnExistingProfile));
         const QString dots = QStringLiteral("...");
-        QWidget* saveProfile = caption(QStringLiteral("bt_save_save_profile"), Text(426) + dots);
-        QWidget* loadProfile = caption(QStringLiteral("bt_save_load_profile"), Text(427) + dots);
-        QWidget* saveFile = caption(QStringLiteral("bt_save_save_file"), Text(428) + dots);
-        QWidget* loadFile = caption(QStringLiteral("bt_save_load_file"), Text(429) + dots);
+        QWidget* saveProfile = caption(QStringLiteral("bt_save_save_profile"), Text(kSprSaveAsProfile) + dots);
+        QWidget* loadProfile = caption(QStringLiteral("bt_save_load_profile"), Text(kSprLoadProfile) + dots);
+        QWidget* saveFile = caption(QStringLiteral("bt_save_save_file"), Text(kSprSaveAsFile) + dots);
+        QWidget* loadFile = caption(QStringLiteral("bt_save_load_file"), Text(kSprLoadFile) + dots);
         arranger.PlaceButtonRow(saveProfile, loadProfile, saveFile, loadFile);
         arranger.ArrangeButtonsInRow(saveProfile, loadProfile, saveFile, loadFile);
         arranger.AddSpace();
-        line(QStringLiteral("la_save_30"), Text(185));
-        line(QStringLiteral("rb_save_appdir"), Text(690));
-        line(QStringLiteral("rb_save_system"), Text(689));
-        line(QStringLiteral("cb_save_windowsize"), Text(682));
+        line(QStringLiteral("la_save_30"), Text(kSprStorageOptions));
+        line(QStringLiteral("rb_save_appdir"), Text(kSprSaveToApplicationDirectory));
+        line(QStringLiteral("rb_save_system"), Text(kSprSaveToDirectoryProvidedByOperating));
+        line(QStringLiteral("cb_save_windowsize"), Text(kSprSaveWindowSizeAndWindowPosition));
         for (size_t i = 0; i < CustomControls.size(); ++i)
             if (CustomControls[i].TabIndex == kSOTabSave && CustomControls[i].ControlType == ctCheckBox)
                 line(QStringLiteral("cb%1").arg(i), Text(CustomControls[i].CaptionSprId));
         arranger.AddSpace();
-        line(QStringLiteral("la_save_40"), Text(687));
-        line(QStringLiteral("la_save_41"), Text(688));
-        button(QStringLiteral("bt_save_delete"), Text(39));
+        line(QStringLiteral("la_save_40"), Text(kSprDeleteSettings));
+        line(QStringLiteral("la_save_41"), Text(kSprDeletesAllProfilesStartAndLanguage));
+        button(QStringLiteral("bt_save_delete"), Text(kSprDelete));
         arranger.AddSpace();
-        help(QStringLiteral("hp_save"), SprText(709) + " " + HelpLink(HelpAddress(kHelpSettings, m_language)));
+        help(QStringLiteral("hp_save"),
+            SprText(kSprHelpAndMoreInformationOn) + " " + HelpLink(HelpAddress(kHelpSettings, m_language)));
         break;
     }
     default:
@@ -1075,8 +1080,8 @@ void TSettingsObj::InputButtonClick(QObject* sender)
         return;
     TSOCustomControl& entry = CustomControls[size_t(index)];
     const std::string result = InputMemo(SprText(entry.CaptionSprId),
-        entry.DescriptionSprId >= 1 ? SprText(entry.DescriptionSprId) : std::string(), SprText(149), SprText(157),
-        entry.ValueText);
+        entry.DescriptionSprId >= 1 ? SprText(entry.DescriptionSprId) : std::string(), SprText(kSprOK),
+        SprText(kSprCancel), entry.ValueText);
     if (result == kCancelMark)
         return;
     entry.ValueText = result;
@@ -1121,7 +1126,7 @@ void TSettingsObj::FileAssociationsButtonClick()
 {
     TKeyValueArrayObj entries;
     if (FileExtensionSettings)
-        entries.Add(m_progFileExtSettings, SprText(11));
+        entries.Add(m_progFileExtSettings, SprText(kSprSettings));
     for (const std::string& line : m_fileExtensions) {
         const size_t bar = line.find('|');
         if (bar != std::string::npos)

@@ -7,6 +7,7 @@
 #include "controls/ColumnLabel.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
 
@@ -88,7 +89,8 @@ bool EnsureAdministrator(const std::string&)
     if (AdministratorCheck()())
         return true;
     // No elevation exists here: the user learns why nothing opens, and the program runs on.
-    ShowResultMessage(SprText(666) + " " + SprText(668), true);
+    ShowResultMessage(
+        SprText(kSprForThisFunctionItIsNecessary) + " " + SprText(kSprCurrentlyThisProgramIsNotRunning), true);
     return false;
 }
 
@@ -97,12 +99,12 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("SystemIntegrationAutostartDialog"));
-    setWindowTitle(Text(663));
+    setWindowTitle(Text(kSprAutoStartSettings));
     setMinimumWidth(450);
     const auto [option, allUsers] = CurrentAutostart(EntryName(progName), programPath, mode);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    Heading(this, layout, Text(663));
+    Heading(this, layout, Text(kSprAutoStartSettings));
     const auto radio = [this, layout](const QString& text, bool checked) {
         auto* button = new QRadioButton(text, this);
         button->setChecked(checked);
@@ -111,19 +113,19 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(
     };
     auto* choices = new QButtonGroup(this);
     if (optionMask & 1)
-        choices->addButton(m_off = radio(Text(657), option == siAutoStartOff));
+        choices->addButton(m_off = radio(Text(kSprNoAutoStart), option == siAutoStartOff));
     if (optionMask & 2)
-        choices->addButton(m_normal = radio(Text(658), option == siAutoStartNormal));
+        choices->addButton(m_normal = radio(Text(kSprNormalAutoStart), option == siAutoStartNormal));
     if (optionMask & 4)
-        choices->addButton(m_tray = radio(Text(659), option == siAutoStartTray));
-    Heading(this, layout, Text(19));
+        choices->addButton(m_tray = radio(Text(kSprAutoStartAsTrayIcon), option == siAutoStartTray));
+    Heading(this, layout, Text(kSprOptions));
     auto* scope = new QButtonGroup(this);
-    scope->addButton(radio(Text(664), !allUsers));
-    scope->addButton(m_allUsers = radio(Text(665), allUsers));
+    scope->addButton(radio(Text(kSprOnlyForTheCurrentUser), !allUsers));
+    scope->addButton(m_allUsers = radio(Text(kSprForAllUsersOfThisComputer), allUsers));
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* save = new QPushButton(Text(161), this);
-    auto* cancel = new QPushButton(Text(157), this);
+    auto* save = new QPushButton(Text(kSprSave), this);
+    auto* cancel = new QPushButton(Text(kSprCancel), this);
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -150,7 +152,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
     , m_programPath(programPath)
 {
     setObjectName(QStringLiteral("SystemIntegrationFileAssociationsDialog"));
-    setWindowTitle(Text(636));
+    setWindowTitle(Text(kSprFileAssociations));
     setMinimumWidth(400);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -164,8 +166,8 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
         row.Status->SetFormattingEnabled(true);
         layout->addWidget(row.Status);
         auto* buttons = new QHBoxLayout();
-        row.Associate = new QPushButton(Text(642), this);
-        row.Delete = new QPushButton(Text(643), this);
+        row.Associate = new QPushButton(Text(kSprAssociate), this);
+        row.Delete = new QPushButton(Text(kSprDeleteAssociation), this);
         row.Associate->setObjectName(QStringLiteral("bt_associate%1").arg(i));
         row.Delete->setObjectName(QStringLiteral("bt_delete%1").arg(i));
         row.Associate->setProperty("rsTag", int32_t(i) + 1);
@@ -176,7 +178,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
         }
         buttons->addStretch();
         if (i + 1 == entries.Items.size()) {
-            m_close = new QPushButton(Text(181), this);
+            m_close = new QPushButton(Text(kSprClose), this);
             m_close->setObjectName(QStringLiteral("bt_close"));
             connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
             buttons->addWidget(m_close);
@@ -201,15 +203,16 @@ void TSystemIntegrationFileAssociationsDialog::UpdateRow(int32_t index)
         return;
     TRow& row = m_rows[size_t(index)];
     const std::string app = GetAssociatedApplication(row.Extension);
-    std::string text = SprText(249) + ":\t" + AsciiUpperCase(row.Extension) + "\r\n" + SprText(199) + ": \t";
+    std::string text
+        = SprText(kSprFileExtension) + ":\t" + AsciiUpperCase(row.Extension) + "\r\n" + SprText(kSprStatus) + ": \t";
     bool associated = false;
     if (app == kNoAssociation) {
-        text += "\\b\\c9B0000 " + SprText(640);
+        text += "\\b\\c9B0000 " + SprText(kSprNotAssociated);
     } else if (AsciiUpperCase(app) == AsciiUpperCase(m_programPath)) {
-        text += "\\b\\c007500 " + SprText(639);
+        text += "\\b\\c007500 " + SprText(kSprAssociated);
         associated = true;
     } else {
-        text += "\\b\\c9B0000 " + SprText(641) + "\r\n \t" + app;
+        text += "\\b\\c9B0000 " + SprText(kSprAssociatedWithAnotherProgram) + "\r\n \t" + app;
     }
     row.Associate->setVisible(!associated);
     row.Delete->setVisible(associated);
@@ -230,18 +233,21 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QObject* sen
     if (tag > 0) {
         const std::string app = GetAssociatedApplication(row.Extension);
         if (app != kNoAssociation && AsciiUpperCase(app) != AsciiUpperCase(m_programPath)
-            && !AskYesNo(SprText(3),
-                WithExtension(SprText(648), row.Extension) + "\r\n\r\n" + app + "\r\n\r\n"
-                    + WithExtension(SprText(649), row.Extension),
-                SprText(150), SprText(151), true))
+            && !AskYesNo(SprText(kSprWarning),
+                WithExtension(SprText(kSprEXTFilesAreCurrentlyAssociatedWith), row.Extension) + "\r\n\r\n" + app
+                    + "\r\n\r\n" + WithExtension(SprText(kSprDoYouWantToDeleteThis), row.Extension),
+                SprText(kSprYes), SprText(kSprNo), true))
             return;
         ok = AssociateFileType(row.Extension, m_progName + " " + row.Description, m_programPath, "%1", "", true);
         UpdateRow(index);
-        ShowOutcome(ok, WithExtension(SprText(ok ? 644 : 645), row.Extension));
+        ShowOutcome(ok,
+            WithExtension(
+                SprText(ok ? kSprTheFileExtensionEXTHasBeen : kSprTheFileExtensionEXTCouldNot), row.Extension));
     } else {
         ok = RemoveFileAssociation(row.Extension, m_programPath, true);
         UpdateRow(index);
-        ShowOutcome(ok, SprText(ok ? 646 : 647));
+        ShowOutcome(
+            ok, SprText(ok ? kSprTheAssociationHasBeenDeletedSuccessfully : kSprTheAssociationCouldNotBeDeleted));
     }
 }
 
@@ -273,7 +279,7 @@ void ExecuteAutostartDialog(
         else
             ok = CreateShortcut(programPath, tray ? "-tray" : "", tray ? entry + "Tray" : entry, allUsers ? 3 : 1, {});
     }
-    ShowOutcome(ok, SprText(ok ? 660 : 661));
+    ShowOutcome(ok, SprText(ok ? kSprTheAutoStartSettingsHaveBeen : kSprItWasNotPossibleToChange));
 }
 
 void ExecuteFileAssociationsDialog(

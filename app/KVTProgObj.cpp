@@ -9,6 +9,7 @@
 #include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
@@ -144,7 +145,7 @@ namespace {
     {
         TDialogRequest request;
         request.Kind = dkMessage;
-        request.Caption = SprText(3);
+        request.Caption = SprText(kSprWarning);
         request.Message = SprText(textId);
         request.Buttons = { "OK" };
         request.Variant = 2;
@@ -627,7 +628,7 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     // A batch run shows no window, so it cannot wait for one to be confirmed; it works from such a
     // folder all the same.
     if (ShowWarningIfAppIsNotExtracted && !BatchMode && IsZipFolder(m_programDir))
-        ShowWarning(731);
+        ShowWarning(kSprApparentlyTheProgramFileIsStill);
 
     // Hiding parameters and a batch run start without the main window and without the splash window.
     if ((EnableParameterHide && hasParameter("-hide")) || (m_enableParameterTray && hasParameter("-tray"))
@@ -736,9 +737,9 @@ void TKVTProgObj::CreateTrayIcon(const TStrArray& parameters)
     auto* tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
     auto* menu = new QMenu();
     connect(tray, &QObject::destroyed, menu, &QObject::deleteLater);
-    QAction* restore = menu->addAction(QString::fromStdString(SprText(180)));
+    QAction* restore = menu->addAction(QString::fromStdString(SprText(kSprOpen)));
     menu->addSeparator();
-    QAction* exit = menu->addAction(QString::fromStdString(SprText(182)));
+    QAction* exit = menu->addAction(QString::fromStdString(SprText(kSprExit)));
     restore->setObjectName(QStringLiteral("tray_restore"));
     exit->setObjectName(QStringLiteral("tray_exit"));
     connect(restore, &QAction::triggered, this, [this] { RestoreOwner(); });
@@ -870,7 +871,7 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();
     }
-    const QString donation = QString::fromStdString(GetLinkAddress(0) + " - " + SprText(675));
+    const QString donation = QString::fromStdString(GetLinkAddress(0) + " - " + SprText(kSprThankYou));
     for (const QPointer<QLabel>& label : m_donateLabels)
         if (label)
             label->setText(donation);
@@ -880,9 +881,9 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
         if (QMenu* menu = tray->contextMenu())
             for (QAction* action : menu->actions()) {
                 if (action->objectName() == QStringLiteral("tray_restore"))
-                    action->setText(QString::fromStdString(SprText(180)));
+                    action->setText(QString::fromStdString(SprText(kSprOpen)));
                 else if (action->objectName() == QStringLiteral("tray_exit"))
-                    action->setText(QString::fromStdString(SprText(182)));
+                    action->setText(QString::fromStdString(SprText(kSprExit)));
             }
     }
 }
@@ -1012,7 +1013,7 @@ void TKVTProgObj::SetDonateLabel(QLabel* label)
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     m_donateLabels.emplace_back(label);
-    label->setText(QString::fromStdString(GetLinkAddress(0) + " - " + SprText(675)));
+    label->setText(QString::fromStdString(GetLinkAddress(0) + " - " + SprText(kSprThankYou)));
 }
 
 void TKVTProgObj::DonateLabelClick() { OpenWebLink(GetLinkAddress(0), "s"); }
@@ -1193,15 +1194,15 @@ void TKVTProgObj::ApplyMenuCaptions()
         if (auto* menu = m_owner->findChild<QMenu*>(name))
             menu->setTitle(caption);
     };
-    setMenu(QStringLiteral("m_settings"), text(11));
-    setItem(QStringLiteral("m_settings_codepage"), text(186) + QLatin1Char(' ') + text(486));
-    setItem(QStringLiteral("m_settings_systemintegeration"), text(633));
-    setItem(QStringLiteral("m_settings_filefolderassociations"), text(635));
-    setItem(QStringLiteral("m_settings_fileassociations"), text(636));
-    setItem(QStringLiteral("m_settings_language"), text(676));
-    setItem(QStringLiteral("m_settings_save"), text(684) + QStringLiteral("..."));
-    setItem(QStringLiteral("m_settings_reset"), text(693));
-    setMenu(QStringLiteral("m_software"), text(672));
+    setMenu(QStringLiteral("m_settings"), text(kSprSettings));
+    setItem(QStringLiteral("m_settings_codepage"), text(kSprStorageFormat) + QLatin1Char(' ') + text(kSprTextFiles));
+    setItem(QStringLiteral("m_settings_systemintegeration"), text(kSprSystemIntegration));
+    setItem(QStringLiteral("m_settings_filefolderassociations"), text(kSprAssociationsWithFilesAndFolders));
+    setItem(QStringLiteral("m_settings_fileassociations"), text(kSprFileAssociations));
+    setItem(QStringLiteral("m_settings_language"), text(kSprLanguageSettings));
+    setItem(QStringLiteral("m_settings_save"), text(kSprSaveOrLoadSettings) + QStringLiteral("..."));
+    setItem(QStringLiteral("m_settings_reset"), text(kSprResetSettings));
+    setMenu(QStringLiteral("m_software"), text(kSprSoftware));
     // Each of the maker's programs has an item; this program's own and the unused ones are hidden.
     const std::span<const TMakerProgram> programs = MakerPrograms();
     const std::string ownPage = GetLinkAddress(1);
@@ -1216,11 +1217,12 @@ void TKVTProgObj::ApplyMenuCaptions()
         item->setText(QString::fromStdString(caption));
         item->setVisible(!caption.empty() && !StartsWith(caption, ownPage));
     }
-    setItem(QStringLiteral("m_software19"), text(721));
-    setItem(QStringLiteral("m_software21"), link(5, 722));
-    setItem(QStringLiteral("m_software22"), link(6, 723));
-    setMenu(QStringLiteral("m_info"), text(673).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    static constexpr int32_t kInfoPageTexts[] = { 699, 700, 702, 704, 705, 706 };
+    setItem(QStringLiteral("m_software19"), text(kSprBriefDescriptionOfAllApplications));
+    setItem(QStringLiteral("m_software21"), link(5, kSprIndividualSoftwareSolutionsForEveryPurpose));
+    setItem(QStringLiteral("m_software22"), link(6, kSprIndividualAdaptionOfExistingSoftware));
+    setMenu(QStringLiteral("m_info"), text(kSprInfoHelp).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    static constexpr int32_t kInfoPageTexts[] = { kSprHelpAndIntroduction, kSprReportBugOrImprovement,
+        kSprOtherSoftware, kSprIndividual, kSprWhyDonate, kSprLicenceAndAbout };
     for (int32_t i = 0; i < 6; ++i)
         setItem(QStringLiteral("m_info%1").arg(i), text(kInfoPageTexts[i]));
     static constexpr std::pair<int32_t, int32_t> kInfoLinks[]

@@ -8,6 +8,8 @@
 #include "controls/SettingsContainerModel.h"
 #include "controls/SettingsContainerTabs.h"
 #include "filelist/FileListViewCore.h"
+#include "localisation/SprIds.h"
+#include "localisation/SprProgramTexts.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -77,10 +79,10 @@ void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& link
 {
     TKVTProgObj& program = parts.Program;
     // The list's columns on the settings window's "general" page.
-    const int32_t general = program.AddSettingsTab(14, "general");
-    program.AddSettingsTabEntry(general, 211, true, false, 0, 0);
-    program.AddSettingsTabEntry(general, 449, false, false, 0, 0);
-    program.AddSettingsTabFileListEntry(general, 448, &links.List, false, 0);
+    const int32_t general = program.AddSettingsTab(kSprGeneral, "general");
+    program.AddSettingsTabEntry(general, kSprFileList, true, false, 0, 0);
+    program.AddSettingsTabEntry(general, kSprSpecifyWhichColumnsShouldBeDisplayed, false, false, 0, 0);
+    program.AddSettingsTabFileListEntry(general, kSprConfigureColumns448, &links.List, false, 0);
     // The options' tabs; a changed choice reaches the converter at once.
     AddLineBreakAndEncodingTabs(parts.Options);
     parts.Options.OnCustomTabValueChange
@@ -106,7 +108,10 @@ void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& link
               }
           };
     program.Settings().RegisterSaveSettingsContainer(&links.Storage, "storage");
-    program.SetInfoHelpTexts(int64_t { 7 }, int64_t { 8 }, int64_t { 9 }, int64_t { 10 });
+    // The information window's help texts are counted from the first of the program's own texts.
+    const auto helpNumber = [](SprId id) { return int64_t { id - kSprProgramTextsBaseId }; };
+    program.SetInfoHelpTexts(helpNumber(kSprTheRuneshiftByKovaldtSoftMakes), helpNumber(kSprDragTheFilesYouWantTo),
+        helpNumber(kSprAfterThatYouCanClickOn), helpNumber(kSprHelpDetailedExplanationLink));
     program.AddBatchKeyword("lb-read", "auto");
     program.AddBatchKeyword("lb", "keep");
     program.AddBatchKeyword("enc-read", "auto");

@@ -14,6 +14,7 @@
 #include "controls/StyleSplitter.h"
 #include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
@@ -303,7 +304,7 @@ bool Tprog::FormCreate(const TStrArray& parameters)
         SSC->FileInfoFileNumber = index + 1;
         SSC->FileInfoFileCount = lv_files->GetItemCount();
         std::string target;
-        content = SSC->GetOutputFileName(fileName, target, false) ? target : SprText(7);
+        content = SSC->GetOutputFileName(fileName, target, false) ? target : SprText(kSprError);
     };
     // The panels show their models' changes; the program object learns of the parts as in
     // a batch run.
@@ -336,29 +337,29 @@ bool Tprog::FormCreate(const TStrArray& parameters)
 void Tprog::UpdateFormTexts()
 {
     const auto text = [](SprId id) { return Q(SprText(id)); };
-    m_file->setTitle(text(9));
-    m_convert->setText(text(176));
-    bt_convert->setText(text(176));
-    m_addfiles->setText(text(438) + QStringLiteral("..."));
-    bt_addfiles->setText(text(438) + QStringLiteral("..."));
-    m_searchdir->setText(text(445) + QStringLiteral("..."));
-    bt_searchdir->setText(text(445) + QStringLiteral("..."));
-    m_removeselected->setText(text(52));
-    m_removenotselected->setText(text(53));
-    m_removeall->setText(text(45));
-    bt_removeall->setText(text(44));
-    m_exportfilelist->setText(text(218) + QStringLiteral("..."));
-    m_importfilelist->setText(text(217) + QStringLiteral("..."));
-    m_exit->setText(text(182));
+    m_file->setTitle(text(kSprFile));
+    m_convert->setText(text(kSprConvertAndSave));
+    bt_convert->setText(text(kSprConvertAndSave));
+    m_addfiles->setText(text(kSprAddFiles) + QStringLiteral("..."));
+    bt_addfiles->setText(text(kSprAddFiles) + QStringLiteral("..."));
+    m_searchdir->setText(text(kSprAddFilesFromFolder) + QStringLiteral("..."));
+    bt_searchdir->setText(text(kSprAddFilesFromFolder) + QStringLiteral("..."));
+    m_removeselected->setText(text(kSprRemoveSelectedFiles));
+    m_removenotselected->setText(text(kSprRemoveNotSelectedFiles));
+    m_removeall->setText(text(kSprRemoveAllFiles));
+    bt_removeall->setText(text(kSprRemoveAll));
+    m_exportfilelist->setText(text(kSprExportFileList) + QStringLiteral("..."));
+    m_importfilelist->setText(text(kSprImportFileList) + QStringLiteral("..."));
+    m_exit->setText(text(kSprExit));
     RefreshFileCount();
-    la_changes->setText(text(56));
-    pa_storage->SetCaption(SprText(185));
+    la_changes->setText(text(kSprChanges));
+    pa_storage->SetCaption(SprText(kSprStorageOptions));
 
     // The list took its texts from the language already; the two file-name columns and the export's
     // note on left-out files are the program's own.
-    lv_files->SetColumnCaption(flvColPath, SprText(799));
-    lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(800));
-    lv_files->StrExportLeftOut = SprText(810);
+    lv_files->SetColumnCaption(flvColPath, SprText(kSprFileNameOld));
+    lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(kSprFileNameNew));
+    lv_files->StrExportLeftOut = SprText(kSprTheFileListWasSavedWithout);
     FitStatusColumn();
     lv_files->viewport()->update();
 }
@@ -386,7 +387,7 @@ void Tprog::FitStatusColumn()
 void Tprog::RefreshFileCount()
 {
     const int32_t count = lv_files->GetItemCount();
-    std::string caption = SprText(10);
+    std::string caption = SprText(kSprFiles);
     if (count > 0)
         caption += " (" + std::to_string(count) + ")";
     la_files->setText(Q(caption));
@@ -406,12 +407,13 @@ void Tprog::bt_convertClick()
         return;
     // An empty list is no run.
     if (lv_files->GetItemCount() == 0) {
-        ShowMessageDialog(SprText(1), SprText(803), "OK");
+        ShowMessageDialog(SprText(kSprInformation), SprText(kSprPleaseAddAtLeastOneFile), "OK");
         return;
     }
     // Nor is one with every conversion tab switched off.
     if (SC->GetTabActiveCount() == 0) {
-        ShowMessageDialog(SprText(1), SprText(804) + "\r\n\r\n" + SprText(805), "OK");
+        ShowMessageDialog(SprText(kSprInformation),
+            SprText(kSprUsingYourCurrentSettingsItIs) + "\r\n\r\n" + SprText(kSprPleaseActivateAtLeastOneOption), "OK");
         return;
     }
     // With some rows selected the user chooses between those rows and the whole list.
@@ -419,10 +421,11 @@ void Tprog::bt_convertClick()
     const int32_t count = lv_files->GetItemCount();
     if (selected > 0 && selected < count) {
         const std::string message = selected == 1
-            ? SprText(463) + "\r\n\r\n" + SprText(464)
-            : FillSprPlaceholders(SprText(461), { { "<X>", std::to_string(selected) } }) + "\r\n\r\n" + SprText(462);
-        const int32_t answer
-            = QuestionDialog(SprText(2), message, SprText(313), SprText(51), SprText(157), AbsentText(), true);
+            ? SprText(kSprCurrentlyOneFileIsSelectedIn) + "\r\n\r\n" + SprText(kSprDoYouWantToProcessAll464)
+            : FillSprPlaceholders(SprText(kSprCurrentlyXFilesAreSelectedIn), { { "<X>", std::to_string(selected) } })
+                + "\r\n\r\n" + SprText(kSprDoYouWantToProcessAll);
+        const int32_t answer = QuestionDialog(SprText(kSprConfirmation), message, SprText(kSprAll),
+            SprText(kSprOnlySelected), SprText(kSprCancel), AbsentText(), true);
         if (answer == 3)
             return;
         (void)ConvertFileList(true, answer == mrNo, false);
@@ -444,7 +447,7 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     std::unique_ptr<TProgressDialogAdapter> progress;
     if (showProgress) {
         dialog = std::make_unique<TFileProcessProgressObjSpr>(this, true, m, SP->Language());
-        dialog->StrCaption = SprText(456);
+        dialog->StrCaption = SprText(kSprProcessingFiles);
         dialog->Show();
         progress = std::make_unique<TProgressDialogAdapter>(*dialog);
     }

@@ -1,6 +1,7 @@
 // The folder dialog in the program's language: its captions from the text table.
 #include "controls/KVLDirSelectDialogSpr.h"
 
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 #include <QWidget>
@@ -12,19 +13,19 @@ TDirSelectDialogSpr::TDirSelectDialogSpr(bool fileSearchDialog)
 {
     if (SprTextTable.empty())
         return;
-    StrCaption = SprText(fileSearchDialog ? 445 : 435);
-    StrOk = SprText(149);
-    StrCancel = SprText(157);
-    StrSearchSubDirs = SprText(264);
-    StrFilter = SprText(74);
-    StrName = SprText(195);
-    StrInterpretAsRegex = SprText(89);
-    StrExtension = SprText(250);
-    StrFilterDesMultiCommaSemicolon = SprText(76);
-    StrOptionen = SprText(19);
-    StrIncludeHiddenFilesAndFolders = SprText(288);
-    StrFormat = SprText(246);
-    StrMatchCase = SprText(86);
+    StrCaption = SprText(fileSearchDialog ? kSprAddFilesFromFolder : kSprSelectDirectory);
+    StrOk = SprText(kSprOK);
+    StrCancel = SprText(kSprCancel);
+    StrSearchSubDirs = SprText(kSprSearchSubfolders);
+    StrFilter = SprText(kSprFilter);
+    StrName = SprText(kSprName);
+    StrInterpretAsRegex = SprText(kSprInterpretAsRegularExpression);
+    StrExtension = SprText(kSprExtension);
+    StrFilterDesMultiCommaSemicolon = SprText(kSprMultipleTermsCanBeSeparatedBy);
+    StrOptionen = SprText(kSprOptions);
+    StrIncludeHiddenFilesAndFolders = SprText(kSprIncludeHiddenFilesAndFolders);
+    StrFormat = SprText(kSprFormat);
+    StrMatchCase = SprText(kSprMatchCase);
     // The text-files-only caption has no translation and keeps its English text.
 }
 

@@ -1,6 +1,7 @@
 // The font chooser's texts from the text table.
 #include "controls/KVLFontSelectDialogSpr.h"
 
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 namespace rs {
@@ -10,26 +11,26 @@ TFontSelectDialogSpr::TFontSelectDialogSpr(bool showAdvancedButton)
 {
     if (SprTextTable.empty())
         return;
-    StrCaption = SprText(511);
-    StrOk = SprText(149);
-    StrCancel = SprText(157);
-    StrFilter = SprText(74);
-    StrAdvanced = SprText(20);
-    StrCharacterWidth = SprText(519);
-    StrFixedWidth = SprText(520);
-    StrVariableWidth = SprText(521);
-    StrLineWeight = SprText(522);
-    StrThin = SprText(554);
-    StrAverage = SprText(316);
-    StrThick = SprText(553);
-    StrType = SprText(196);
-    StrOthers = SprText(574);
-    StrName = SprText(195);
-    StrFilterDesMultiCommaSemicolon = SprText(76);
-    StrExampleText = SprText(508);
-    StrInterpretAsRegex = SprText(89);
-    StrOptionen = SprText(19);
-    StrFormat = SprText(246);
+    StrCaption = SprText(kSprSelectFont);
+    StrOk = SprText(kSprOK);
+    StrCancel = SprText(kSprCancel);
+    StrFilter = SprText(kSprFilter);
+    StrAdvanced = SprText(kSprAdvanced);
+    StrCharacterWidth = SprText(kSprCharacterWidth);
+    StrFixedWidth = SprText(kSprFixedWidth);
+    StrVariableWidth = SprText(kSprVariableWidth);
+    StrLineWeight = SprText(kSprLineWeight);
+    StrThin = SprText(kSprThin);
+    StrAverage = SprText(kSprAverage316);
+    StrThick = SprText(kSprThick);
+    StrType = SprText(kSprType);
+    StrOthers = SprText(kSprOthers);
+    StrName = SprText(kSprName);
+    StrFilterDesMultiCommaSemicolon = SprText(kSprMultipleTermsCanBeSeparatedBy);
+    StrExampleText = SprText(kSprExampleText);
+    StrInterpretAsRegex = SprText(kSprInterpretAsRegularExpression);
+    StrOptionen = SprText(kSprOptions);
+    StrFormat = SprText(kSprFormat);
 }
 
 } // namespace rs

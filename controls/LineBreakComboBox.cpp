@@ -2,6 +2,7 @@
 #include "controls/LineBreakComboBox.h"
 
 #include "foundation/KVLBasic.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -82,17 +83,17 @@ std::string CodePageToNameSpr(CodePageId id, bool longForm)
     }
     switch (id) {
     case 2:
-        return SprText(248);
+        return SprText(kSprAutoDetect);
     case 3:
-        return SprText(97);
+        return SprText(kSprKeep);
     case 1250:
-        return "WINDOWS-1250 (" + SprText(392) + ")";
+        return "WINDOWS-1250 (" + SprText(kSprCentralEuropean) + ")";
     case 1251:
-        return "WINDOWS-1251 (" + SprText(384) + ")";
+        return "WINDOWS-1251 (" + SprText(kSprCyrillic) + ")";
     case 1252:
-        return "WINDOWS-1252 (" + SprText(393) + ")";
+        return "WINDOWS-1252 (" + SprText(kSprWesternEuropean) + ")";
     case 1253:
-        return "WINDOWS-1253 (" + SprText(383) + ")";
+        return "WINDOWS-1253 (" + SprText(kSprGreek) + ")";
     default:
         // The other names are the same in every language.
         return CodePageToName(id, true);
@@ -103,11 +104,11 @@ std::string LineBreakToNameSpr(LineBreakId id, bool longForm)
 {
     switch (id) {
     case 2:
-        return longForm ? SprText(248) : "AUTO";
+        return longForm ? SprText(kSprAutoDetect) : "AUTO";
     case 3:
-        return longForm ? SprText(97) : "KEEP";
+        return longForm ? SprText(kSprKeep) : "KEEP";
     case 4:
-        return longForm ? SprText(112) : "SYSTEM";
+        return longForm ? SprText(kSprSystemLineBreak) : "SYSTEM";
     default:
         // The styles' names are the same in every language.
         return LineBreakToName(id, longForm);

@@ -6,6 +6,7 @@
 #include "controls/KVLDirSelectDialogSpr.h"
 #include "controls/RadioButtonML.h"
 #include "foundation/KVLBasic.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 #include <QComboBox>
@@ -95,26 +96,26 @@ void TSaveSettingsContainerSpr::SetLanguage(LanguageId language)
         return;
     }
     // The long extension word does not fit the caption column in every language.
-    std::string extensionWord = SprText(249);
+    std::string extensionWord = SprText(kSprFileExtension);
     if (extensionWord.size() > 17)
-        extensionWord = SprText(250);
-    OverwriteRadioButton()->SetCaption(SprText(431));
-    SaveAsNewRadioButton()->SetCaption(SprText(430) + ":");
-    SetCaptionFolder(SprText(205) + ":");
-    SetCaptionName(SprText(195) + ":");
+        extensionWord = SprText(kSprExtension);
+    OverwriteRadioButton()->SetCaption(SprText(kSprOverwriteOriginalFile));
+    SaveAsNewRadioButton()->SetCaption(SprText(kSprSaveAsNewFile) + ":");
+    SetCaptionFolder(SprText(kSprFolder) + ":");
+    SetCaptionName(SprText(kSprName) + ":");
     switch (m_captionFormatSpr) {
     case capFormat:
-        SetCaptionFormat(SprText(246) + ":");
+        SetCaptionFormat(SprText(kSprFormat) + ":");
         break;
     case capFileExtension:
         SetCaptionFormat(extensionWord + ":");
         break;
     case capFormatAndFileExt:
-        SetCaptionFormat(SprText(246) + "/" + extensionWord + ":");
+        SetCaptionFormat(SprText(kSprFormat) + "/" + extensionWord + ":");
         break;
     }
-    OpenFileAfterCreatingCheckBox()->SetCaption(SprText(146));
-    DeleteOriginalFileCheckBox()->SetCaption(SprText(432));
+    OpenFileAfterCreatingCheckBox()->SetCaption(SprText(kSprOpenFileAfterCreating));
+    DeleteOriginalFileCheckBox()->SetCaption(SprText(kSprDeleteOriginalFile));
     TranslateCombos();
     ApplyIndentRule();
 }

@@ -30,6 +30,7 @@
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLGraphics.h"
+#include "localisation/SprIds.h"
 
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -717,7 +718,7 @@ void TSettingsContainer::OpenRowDialog(int32_t buttonRowId)
     auto dialog = std::make_unique<TSettingsContainerVirtualListViewDialog>();
     if (auto* add = row->Control ? row->Control->findChild<QPushButton*>(QStringLiteral("bt_row1")) : nullptr)
         dialog->StrCaption = add->text().remove(QStringLiteral("...")).toStdString();
-    dialog->StrCancel = TextById ? TextById(157) : std::string();
+    dialog->StrCancel = TextById ? TextById(kSprCancel) : std::string();
     if (dialog->StrCancel.empty())
         dialog->StrCancel = "Cancel";
     for (int32_t column = 0; column < view->ListColumnCount(); ++column) {

@@ -7,6 +7,7 @@
 #include "controls/VirtualListView.h"
 #include "controls/core/KVLActionListLine.h"
 #include "foundation/KVLDialogs.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
@@ -25,20 +26,6 @@
 
 namespace rs {
 namespace {
-
-    constexpr SprId kSprError = 7;
-    constexpr SprId kSprOptions = 19;
-    constexpr SprId kSprEdit = 23;
-    constexpr SprId kSprFileNotCreated = 128;
-    constexpr SprId kSprOK = 149;
-    constexpr SprId kSprCancel = 157;
-    constexpr SprId kSprSave = 161;
-    constexpr SprId kSprAdd = 444;
-    constexpr SprId kSprAction = 600;
-    constexpr SprId kSprActionList = 602;
-    constexpr SprId kSprNewActionList = 604;
-    constexpr SprId kSprEditActionList = 605;
-    constexpr SprId kSprNewAction = 608;
 
     // The scope cell of an action that works on the whole text; the editor's scope texts exist in
     // German only.
@@ -503,7 +490,8 @@ void TSettingsContainerActionListEditorSpr::Save()
     // A failed write keeps the window and its text, so the work is not lost; the owner hears of a
     // change only once the file holds it.
     if (!SaveActionList(m_fileName)) {
-        ShowError(Text(kSprFileNotCreated, "This file could not be created:").toStdString() + "\n" + m_fileName);
+        ShowError(
+            Text(kSprThisFileCouldNotBeCreated, "This file could not be created:").toStdString() + "\n" + m_fileName);
         return;
     }
     if (OnChange)

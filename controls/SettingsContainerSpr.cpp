@@ -21,6 +21,8 @@
 #include "controls/VirtualListView.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
+#include "localisation/SprIds.h"
+#include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/FileErrors.h"
 #include "textengine/KVLRewriterObjects.h"
@@ -38,24 +40,6 @@
 
 namespace rs {
 namespace {
-
-    constexpr SprId kSprError = 7;
-    constexpr SprId kSprOptions = 19;
-    constexpr SprId kSprEdit = 23;
-    constexpr SprId kSprDelete = 39;
-    constexpr SprId kSprRemoveAll = 44;
-    constexpr SprId kSprRemoveSelected = 46;
-    constexpr SprId kSprEnlargeInputField = 81;
-    constexpr SprId kSprOK = 149;
-    constexpr SprId kSprCancel = 157;
-    constexpr SprId kSprName = 195;
-    constexpr SprId kSprAdd = 444;
-    constexpr SprId kSprNewActionList = 604;
-    constexpr SprId kSprBestUnit = 306;
-    constexpr SprId kSprLeft = 530;
-    constexpr SprId kSprRight = 531;
-    constexpr SprId kSprCenter = 536;
-    constexpr SprId kSprHelpTextBase = 799;
 
     // The action-list messages exist in German only.
     constexpr const char* kActionListExists
@@ -90,11 +74,12 @@ namespace {
             multi->SetCaptionLeft(text);
     }
 
-    // The text id a number names; -1 for anything that is no number or lies outside the ids.
+    // The text id a number names, counted from the first of the program's own texts; -1 for anything
+    // that is no number or lies outside the ids.
     int32_t HelpTextId(const TSprTextNumber& number)
     {
         const auto fromWide = [](long double n) -> int32_t {
-            const long double id = n + kSprHelpTextBase;
+            const long double id = n + kSprProgramTextsBaseId;
             if (!std::isfinite(id) || id < 0 || id > std::numeric_limits<int32_t>::max())
                 return -1;
             return int32_t(std::llround(id));

@@ -5,6 +5,7 @@
 #include "filelist/FileListViewColumnKinds.h"
 #include "filelist/FileListViewCore.h"
 #include "filelist/KVLFileExtensions.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 #include <optional>
@@ -29,73 +30,73 @@ namespace {
     void SetStrResTexts(TFileListViewStrRes& r)
     {
         const auto t = [](SprId id) { return SprText(id); };
-        r.StrAddFilesDialogTitle = t(438);
-        r.StrSearchSubDirs = t(264);
-        r.StrSearchFolder = t(440);
-        r.StrAddFilesFromFolder = t(445);
-        r.StrAddFiles = t(438);
-        r.StrOk = t(149);
-        r.StrCancel = t(157);
-        r.StrYes = t(150);
-        r.StrNo = t(151);
-        r.StrError = t(7);
-        r.StrNote = t(4);
-        r.StrDirectoryNotFound = t(139);
-        r.StrFileList = t(211);
-        r.StrFileLists = t(212);
-        r.StrCurrentFolder = t(451);
-        r.StrSearchedFiles = t(452);
-        r.StrSearchedFolders = t(453);
-        r.StrFound = t(454);
-        r.StrLastFound = t(455);
-        r.StrOpen = t(180);
-        r.StrOpenContainingFolder = t(265);
-        r.StrCopyToClipboard = t(466);
-        r.StrProperties = t(266);
-        r.StrRemoveAll = t(45);
-        r.StrRemoveSelected = t(52);
-        r.StrRemoveNotSelected = t(53);
-        r.StrRemoveNonexistentFiles = t(50);
-        r.StrRemoveFilesWithStatus = t(47);
-        r.StrRemoveFilesWithNotStatus = t(48);
-        r.StrImportFileList = t(217);
-        r.StrExportFileList = t(218);
-        r.StrFilter = t(74);
-        r.StrColumns = t(497);
-        r.StrColumn = t(496);
-        r.StrCategory = t(200);
-        r.StrReset = t(98);
-        r.StrResetToDefault = t(99);
-        r.StrName = t(195);
-        r.StrExtension = t(250);
-        r.StrInterpretAsRegex = t(89);
-        r.StrOptions = t(19);
-        r.StrFormat = t(246);
-        r.StrMatchCase = t(86);
-        r.StrFilterDesMultiCommaSemicolon = t(76);
-        r.StrIncludeHiddenFilesAndFolders = t(288);
-        r.StrApplyFilterOnlyForFolderSearch = t(289);
-        r.StrApplyFilterAlsoForSingleFiles = t(290);
-        r.StrFilterChangedQuestion1 = t(291);
-        r.StrFilterChangedQuestion2 = t(292);
-        r.StrOnlyTextFiles = t(487);
-        r.StrUpdateFileListAfterFilterChange = t(78);
-        r.StrAlways = t(154);
-        r.StrAsk = t(156);
-        r.StrNever = t(155);
-        r.StrUpdate = t(27);
-        r.StrSettings = t(11);
-        r.StrApplication = t(59);
-        r.StrColors = t(524);
-        r.StrDocuments = t(499);
-        r.StrImages = t(505);
-        r.StrCheckSums = t(293);
-        r.StrTextFile = t(485);
-        r.StrTextFiles = t(486);
-        r.StrVideos = t(628);
-        r.StrAudioFiles = t(611);
-        r.StrAllFiles = t(506);
-        r.StrAttributes = t(276);
+        r.StrAddFilesDialogTitle = t(kSprAddFiles);
+        r.StrSearchSubDirs = t(kSprSearchSubfolders);
+        r.StrSearchFolder = t(kSprSearchFolder);
+        r.StrAddFilesFromFolder = t(kSprAddFilesFromFolder);
+        r.StrAddFiles = t(kSprAddFiles);
+        r.StrOk = t(kSprOK);
+        r.StrCancel = t(kSprCancel);
+        r.StrYes = t(kSprYes);
+        r.StrNo = t(kSprNo);
+        r.StrError = t(kSprError);
+        r.StrNote = t(kSprNote);
+        r.StrDirectoryNotFound = t(kSprDirectoryNotFound);
+        r.StrFileList = t(kSprFileList);
+        r.StrFileLists = t(kSprFileLists);
+        r.StrCurrentFolder = t(kSprCurrentFolder);
+        r.StrSearchedFiles = t(kSprSearchedFiles);
+        r.StrSearchedFolders = t(kSprSearchedFolders);
+        r.StrFound = t(kSprFound);
+        r.StrLastFound = t(kSprLastFound);
+        r.StrOpen = t(kSprOpen);
+        r.StrOpenContainingFolder = t(kSprOpenContainingFolder);
+        r.StrCopyToClipboard = t(kSprCopyToClipboard);
+        r.StrProperties = t(kSprProperties);
+        r.StrRemoveAll = t(kSprRemoveAllFiles);
+        r.StrRemoveSelected = t(kSprRemoveSelectedFiles);
+        r.StrRemoveNotSelected = t(kSprRemoveNotSelectedFiles);
+        r.StrRemoveNonexistentFiles = t(kSprRemoveNonexistentFiles);
+        r.StrRemoveFilesWithStatus = t(kSprRemoveFilesWithThisStatus);
+        r.StrRemoveFilesWithNotStatus = t(kSprRemoveFilesWithOtherStatusThan);
+        r.StrImportFileList = t(kSprImportFileList);
+        r.StrExportFileList = t(kSprExportFileList);
+        r.StrFilter = t(kSprFilter);
+        r.StrColumns = t(kSprColumns);
+        r.StrColumn = t(kSprColumn);
+        r.StrCategory = t(kSprCategory);
+        r.StrReset = t(kSprReset);
+        r.StrResetToDefault = t(kSprResetToDefault);
+        r.StrName = t(kSprName);
+        r.StrExtension = t(kSprExtension);
+        r.StrInterpretAsRegex = t(kSprInterpretAsRegularExpression);
+        r.StrOptions = t(kSprOptions);
+        r.StrFormat = t(kSprFormat);
+        r.StrMatchCase = t(kSprMatchCase);
+        r.StrFilterDesMultiCommaSemicolon = t(kSprMultipleTermsCanBeSeparatedBy);
+        r.StrIncludeHiddenFilesAndFolders = t(kSprIncludeHiddenFilesAndFolders);
+        r.StrApplyFilterOnlyForFolderSearch = t(kSprApplyFilterOnlyWhenSearchingFolders);
+        r.StrApplyFilterAlsoForSingleFiles = t(kSprApplyFilterAlsoWhenAddingSingle);
+        r.StrFilterChangedQuestion1 = t(kSprYourFileListContainsFilesNot);
+        r.StrFilterChangedQuestion2 = t(kSprDoYouWantToRemoveThose);
+        r.StrOnlyTextFiles = t(kSprOnlyTextFiles);
+        r.StrUpdateFileListAfterFilterChange = t(kSprUpdateFileListAfterFilterChange);
+        r.StrAlways = t(kSprAlways);
+        r.StrAsk = t(kSprAsk);
+        r.StrNever = t(kSprNever);
+        r.StrUpdate = t(kSprUpdate);
+        r.StrSettings = t(kSprSettings);
+        r.StrApplication = t(kSprApplication);
+        r.StrColors = t(kSprColors);
+        r.StrDocuments = t(kSprDocuments);
+        r.StrImages = t(kSprImages);
+        r.StrCheckSums = t(kSprCheckSums);
+        r.StrTextFile = t(kSprTextFile);
+        r.StrTextFiles = t(kSprTextFiles);
+        r.StrVideos = t(kSprVideos);
+        r.StrAudioFiles = t(kSprAudioFiles);
+        r.StrAllFiles = t(kSprAllFiles);
+        r.StrAttributes = t(kSprAttributes);
         r.StrSearchDialogCaption.clear();
         for (size_t category = 0; category < r.CategoryNames.size(); ++category) {
             FileCategoryCaptionLang(int32_t(category), r.CategoryNames[category]);
@@ -105,55 +106,56 @@ namespace {
 
     TStrArray StatusTextsOfLanguage()
     {
-        const std::string error = SprText(7) + " - ";
-        std::string notFound = SprText(119);
+        const std::string error = SprText(kSprError) + " - ";
+        std::string notFound = SprText(kSprFileNotFound);
         std::erase(notFound, '.');
-        return { SprText(192), SprText(271), SprText(481), SprText(459), SprText(7), error + notFound,
-            error + SprText(113), error + SprText(122), error + SprText(114), error + SprText(115),
-            error + SprText(116) };
+        return { SprText(kSprNew), SprText(kSprModified), SprText(kSprNotModified), SprText(kSprProcessed),
+            SprText(kSprError), error + notFound, error + SprText(kSprInvalidFilename),
+            error + SprText(kSprFileAlreadyExists), error + SprText(kSprLoadingFailed),
+            error + SprText(kSprProcessingFailed), error + SprText(kSprSavingFailed) };
     }
 
 } // namespace
 
 std::string FileListColumnCategoryText(TFileListViewColumnType columnType)
 {
-    const auto property = [](SprId id) { return SprText(id) + ' ' + SprText(267); };
+    const auto property = [](SprId id) { return SprText(id) + ' ' + SprText(kSprProperty); };
     const TFileListViewColumnKind* kind = FileListViewColumnKindOf(columnType);
     switch (kind != nullptr ? kind->Category : flvCatOther) {
     case flvCatFile:
-        return SprText(239);
+        return SprText(kSprFileName);
     case flvCatTypeAndSize:
-        return SprText(243);
+        return SprText(kSprFileProperty);
     case flvCatDate:
-        return SprText(242);
+        return SprText(kSprFileDate);
     case flvCatFolder:
-        return SprText(205);
+        return SprText(kSprFolder);
     case flvCatNumbering:
-        return SprText(14);
+        return SprText(kSprGeneral);
     case flvCatVolume:
-        return SprText(258);
+        return SprText(kSprDataMedium);
     case flvCatText:
-        return property(485);
+        return property(kSprTextFile);
     case flvCatImage:
-        return property(504);
+        return property(kSprImage);
     case flvCatAudio:
-        return property(612);
+        return property(kSprAudioFile);
     case flvCatVideo:
-        return property(627);
+        return property(kSprVideo);
     case flvCatDocument:
-        return property(498);
+        return property(kSprDocument);
     case flvCatAttribute:
-        return SprText(274);
+        return SprText(kSprFileAttribute);
     case flvCatCheckSum:
-        return SprText(294);
+        return SprText(kSprCheckSum);
     case flvCatStatus:
-        return SprText(199);
+        return SprText(kSprStatus);
     case flvCatCustom:
-        return SprText(563);
+        return SprText(kSprDynamic);
     case flvCatOther:
         break;
     }
-    return SprText(194);
+    return SprText(kSprUnknown);
 }
 
 bool ApplyFileListLanguage(TFileListViewCore& list)
@@ -167,12 +169,12 @@ bool ApplyFileListLanguage(TFileListViewCore& list)
             list.SetColumnCaption(kind.Type, 0, *caption);
 
     TFileExtensionFilterObj& filter = list.FileExtensionFilter();
-    filter.StrAllFiles = SprText(506);
-    filter.StrFonts = SprText(510);
-    filter.StrImages = SprText(505);
-    filter.StrTextFiles = SprText(486);
-    filter.StrDocuments = SprText(499);
-    filter.StrFiles = SprText(10);
+    filter.StrAllFiles = SprText(kSprAllFiles);
+    filter.StrFonts = SprText(kSprFonts);
+    filter.StrImages = SprText(kSprImages);
+    filter.StrTextFiles = SprText(kSprTextFiles);
+    filter.StrDocuments = SprText(kSprDocuments);
+    filter.StrFiles = SprText(kSprFiles);
 
     SetStrResTexts(list.StrRes);
     list.StatusTexts = StatusTextsOfLanguage();

@@ -3,6 +3,7 @@
 // the tables list them does not matter.
 #include "filelist/KVLFileExtensions.h"
 
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
 #include <algorithm>
@@ -87,19 +88,19 @@ namespace {
     };
 
     constexpr std::array<TCategoryNames, kFileCategoryCount> kCategoryNames { {
-        { "Folder", "Folders", 205, 207 },
-        { "Text", "Text Files", 484, 486 },
-        { "Image", "Images", 504, 505 },
-        { "Audio", "Audio Files", 610, 611 },
-        { "Video", "Videos", 627, 628 },
-        { "Document", "Documents", 498, 499 },
-        { "Spreadsheet", "Spreadsheets", 500, 501 },
-        { "Website", "Websites", 493, 490 },
-        { "Font", "Fonts", 509, 510 },
-        { "Executable", "Executables", 283, 284 },
-        { "Archive", "Archives", 502, 503 },
+        { "Folder", "Folders", kSprFolder, kSprFolders },
+        { "Text", "Text Files", kSprText, kSprTextFiles },
+        { "Image", "Images", kSprImage, kSprImages },
+        { "Audio", "Audio Files", kSprAudio, kSprAudioFiles },
+        { "Video", "Videos", kSprVideo, kSprVideos },
+        { "Document", "Documents", kSprDocument, kSprDocuments },
+        { "Spreadsheet", "Spreadsheets", kSprSpreadsheet, kSprSpreadsheets },
+        { "Website", "Websites", kSprWebPage, kSprWebPages },
+        { "Font", "Fonts", kSprFont, kSprFonts },
+        { "Executable", "Executables", kSprExecutable, kSprExecutables },
+        { "Archive", "Archives", kSprArchive, kSprArchives },
         { "Playlist", "Playlists", -1, -1 },
-        { "Other", "Others", 574, 574 },
+        { "Other", "Others", kSprOthers, kSprOthers },
     } };
 
     bool validCategory(int32_t category) { return category >= 0 && category < kFileCategoryCount; }

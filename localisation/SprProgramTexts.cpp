@@ -3,6 +3,8 @@
 // the built texts still follow the loaded language.
 #include "localisation/SprProgramTexts.h"
 
+#include "localisation/SprIds.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -22,12 +24,6 @@ namespace {
     constexpr std::string_view kHelpTopLevel = ".test";
     constexpr std::string_view kLineBreaksHelpPath = "/line-breaks";
     constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
-
-    // Texts of the common range the built texts are made of.
-    constexpr SprId kSprFileName = 239;
-    constexpr SprId kSprOld = 193;
-    constexpr SprId kSprNew = 192;
-    constexpr SprId kSprMoreInformationOn = 708;
 
     // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
     // page, and base + 11 as it is.

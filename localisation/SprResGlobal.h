@@ -13,7 +13,8 @@
 
 namespace rs {
 
-// A text id; components store -1 for "no text" and skip it instead of reading the table.
+// A text id; components store -1 for "no text" and skip it instead of reading the table. Code names
+// each id by its constant in localisation/SprIds.h, which is generated from the English texts.
 using SprId = int32_t;
 
 // Ids 0 to 798 are the common texts; the program's own texts follow from 799.

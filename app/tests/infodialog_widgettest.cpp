@@ -8,6 +8,7 @@
 #include "controls/HTMLPanel.h"
 #include "controls/StretchImage.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
 
@@ -126,11 +127,15 @@ namespace {
         info.ProgCompilationYear = "2021";
         info.ProgVersion = "21.5.3";
         // Without help texts the introduction starts with the concerns.
-        EXPECT_EQ(info.GetInfoPageText(5000), "<b>Your Concerns</b><p2>" + SprText(725) + "<p>" + SprText(726));
+        EXPECT_EQ(info.GetInfoPageText(5000),
+            "<b>Your Concerns</b><p2>" + SprText(kSprIfYouShouldHaveAnySuggestions) + "<p>"
+                + SprText(kSprOnAskportalInvalidWeHaveEstablished));
         info.HelpTexts = { 806, 807 };
         EXPECT_EQ(info.GetInfoPageText(5000),
-            "<b>Introduction</b><p2>" + SprText(806) + "<p>" + SprText(807) + "<p><b>Your Concerns</b><p2>"
-                + SprText(725) + "<p>" + SprText(726));
+            "<b>Introduction</b><p2>" + SprText(kSprTheRuneshiftByKovaldtSoftMakes) + "<p>"
+                + SprText(kSprDragTheFilesYouWantTo) + "<p><b>Your Concerns</b><p2>"
+                + SprText(kSprIfYouShouldHaveAnySuggestions) + "<p>"
+                + SprText(kSprOnAskportalInvalidWeHaveEstablished));
 
         EXPECT_EQ(info.GetInfoPageText(5005),
             "<b>Licence/About</b><p2>Copyright © 2013-2021 Kovaldt Soft. All rights reserved.<p>Version 21.5.3<p>");

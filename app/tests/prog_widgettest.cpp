@@ -14,6 +14,7 @@
 #include "controls/StyleSplitter.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "filelist/widgets/FileListViewSpr.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
@@ -286,8 +287,8 @@ namespace {
         Tprog& w = *window;
         w.bt_convertClick();
         ASSERT_EQ(dialogs.Requests.size(), 1u);
-        EXPECT_EQ(dialogs.Requests[0].Message, SprText(803));
-        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(1));
+        EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprPleaseAddAtLeastOneFile));
+        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprInformation));
 
         Add(w, "a.txt", "a\n");
         w.lv_files->FinishAdding();
@@ -295,7 +296,8 @@ namespace {
         w.SC->SetTabActive(kSCTabEncoding, false);
         w.bt_convertClick();
         ASSERT_EQ(dialogs.Requests.size(), 2u);
-        EXPECT_EQ(dialogs.Requests[1].Message, SprText(804) + "\r\n\r\n" + SprText(805));
+        EXPECT_EQ(dialogs.Requests[1].Message,
+            SprText(kSprUsingYourCurrentSettingsItIs) + "\r\n\r\n" + SprText(kSprPleaseActivateAtLeastOneOption));
         EXPECT_EQ(w.lv_files->FileItems[0].Status, 0);
     }
 
@@ -322,7 +324,8 @@ namespace {
         EXPECT_EQ(question.Kind, dkQuestion);
         EXPECT_TRUE(question.Message.starts_with("Currently, 3 files are selected in the file list.\r\n\r\n"))
             << question.Message;
-        EXPECT_EQ(question.Buttons, (std::vector<std::string> { SprText(313), SprText(51), SprText(157) }));
+        EXPECT_EQ(question.Buttons,
+            (std::vector<std::string> { SprText(kSprAll), SprText(kSprOnlySelected), SprText(kSprCancel) }));
         EXPECT_TRUE(converter.Converted.empty());
 
         dialogs.QuestionAnswer = mrNo; // Only selected
@@ -482,10 +485,10 @@ namespace {
         // Each language shows what its table holds; Arabic mirrors the window, list on the right.
         for (LanguageId language : { kLanguageIdDE, kLanguageIdAR }) {
             w.SP->SetProgLanguage(language);
-            EXPECT_EQ(w.bt_convert->text().toStdString(), SprText(176));
-            EXPECT_EQ(w.m_removeall->text().toStdString(), SprText(45));
-            EXPECT_EQ(w.la_files->text().toStdString(), SprText(10) + " (1)");
-            EXPECT_EQ(w.lv_files->GetStatusText(1), SprText(271));
+            EXPECT_EQ(w.bt_convert->text().toStdString(), SprText(kSprConvertAndSave));
+            EXPECT_EQ(w.m_removeall->text().toStdString(), SprText(kSprRemoveAllFiles));
+            EXPECT_EQ(w.la_files->text().toStdString(), SprText(kSprFiles) + " (1)");
+            EXPECT_EQ(w.lv_files->GetStatusText(1), SprText(kSprModified));
             EXPECT_EQ(w.layoutDirection(), language == kLanguageIdAR ? Qt::RightToLeft : Qt::LeftToRight);
         }
     }
@@ -535,7 +538,7 @@ namespace {
         const QList<QAction*> menus = window->menuBar()->actions();
         ASSERT_GT(menus.size(), 1);
         EXPECT_EQ(menus.first()->menu(), window->m_file);
-        EXPECT_EQ(menus.first()->text().toStdString(), SprText(9));
+        EXPECT_EQ(menus.first()->text().toStdString(), SprText(kSprFile));
         EXPECT_TRUE(window->SC->Built());
         EXPECT_FALSE(window->SP->ImgSplashScreenEN.isNull());
         EXPECT_FALSE(window->SP->ImgHeaderEN.isNull());

@@ -7,6 +7,7 @@
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
 #include "config/KVLConfig.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
@@ -308,7 +309,7 @@ namespace {
             ASSERT_EQ(dialogs.Requests.size(), c.warn ? 1u : 0u) << c.folder;
             if (c.warn) {
                 EXPECT_EQ(dialogs.Requests[0].Caption, "Warning");
-                EXPECT_EQ(dialogs.Requests[0].Message, SprText(731));
+                EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprApparentlyTheProgramFileIsStill));
                 EXPECT_EQ(dialogs.Requests[0].Message.rfind("Apparently, the program file is still located", 0), 0u);
             }
         }
@@ -331,7 +332,7 @@ namespace {
         program->SetInfoHelpTexts(int64_t(INT32_MAX), 1e300, std::nan(""), int64_t(1) << 40);
         EXPECT_TRUE(program->InfoDialog().HelpTexts.empty());
         // The texts are there from the first language load on.
-        EXPECT_FALSE(SprText(806).empty());
+        EXPECT_FALSE(SprText(kSprTheRuneshiftByKovaldtSoftMakes).empty());
     }
 
     TEST_F(ProgObj, WithOneCopyAllowedALaterStartHandsOverAndEnds)

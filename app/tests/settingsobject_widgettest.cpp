@@ -4,6 +4,7 @@
 // the settings folders; damaged documents; reset, exit and batch mode. The per-user folder lives
 // under XDG_CONFIG_HOME in a temporary folder, the program folder in another.
 #include "app/KVLSettingsObject.h"
+#include "localisation/SprIds.h"
 
 #include "config/KVLConfig.h"
 #include "config/KVLDocINI.h"
@@ -353,7 +354,7 @@ namespace {
         EXPECT_NE(ReadBytes(userDir + "start.rsx").find("folder=<keep>"), std::string::npos);
         EXPECT_TRUE(settings.GetProfileNames(true, true).empty());
         EXPECT_EQ(profileChanges, 1);
-        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(143) }));
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprTheSettingsHaveBeenSavedSuccessfully) }));
     }
 
     TEST_F(SettingsObject, ProfileNamesThatLeaveTheFolderWriteNothing)
@@ -368,7 +369,8 @@ namespace {
             service.Requests.clear();
             service.Answers = { Typed(name) };
             settings.SaveButtonClick(&button);
-            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(118) })) << Hex(name);
+            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) }))
+                << Hex(name);
         }
         EXPECT_EQ(profileChanges, int(std::size(names)));
         EXPECT_EQ(Listing(root.path()), (std::vector<std::string> { "program", "work" }));
@@ -399,7 +401,7 @@ namespace {
         for (const TCase& c : cases) {
             service.Requests.clear();
             EXPECT_FALSE(settings.SaveSettings(c.mode, c.fileName, true)) << c.name;
-            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(118) })) << c.name;
+            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) })) << c.name;
         }
         EXPECT_EQ(ReadBytes(root.path() / "regular"), "keep");
         EXPECT_FALSE(fs::exists(root.path() / "work" / "relative.rsx"));
@@ -588,7 +590,7 @@ namespace {
         EXPECT_NE(ReadBytes(userDir + "c.rsx").find("[general]\r\ncodepage="), std::string::npos);
         EXPECT_EQ(settings.GetCustomTabCaption(-1), "");
         EXPECT_EQ(settings.GetCustomTabCaption(settings.CustomTabCount()), "");
-        EXPECT_EQ(settings.GetCustomTabCaption(page), SprText(14));
+        EXPECT_EQ(settings.GetCustomTabCaption(page), SprText(kSprGeneral));
         EXPECT_FALSE(settings.GetCustomTabDivider(settings.CustomTabCount()));
     }
 
@@ -681,7 +683,9 @@ namespace {
         settings.LoadButtonClick(&profile);
         service.Answers = { TDialogAnswer { mrOK, (root.path() / "missing.rsx").string(), {}, false } };
         settings.LoadButtonClick(&file);
-        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(698), SprText(698), SprText(119) }));
+        EXPECT_EQ(service.Messages(),
+            (std::vector<std::string> {
+                SprText(kSprAtTheMomentYouDoNot), SprText(kSprAtTheMomentYouDoNot), SprText(kSprFileNotFound) }));
         // The load dialog is the save-file kind that never asks to overwrite.
         EXPECT_EQ(service.Requests.back().Kind, dkMessage);
         EXPECT_EQ(service.Requests[2].Kind, dkSaveFile);
@@ -693,7 +697,7 @@ namespace {
         settings.LoadButtonClick(&profile);
         ASSERT_EQ(service.Requests.size(), 2u);
         EXPECT_EQ(service.Requests[0].Items, (std::vector<std::string> { "mine" }));
-        EXPECT_EQ(service.Requests[1].Message, SprText(144));
+        EXPECT_EQ(service.Requests[1].Message, SprText(kSprTheSettingsHaveBeenLoadedSuccessfully));
         EXPECT_EQ(storage.ValName(), "mine");
         // A cancelled choice loads nothing and says nothing.
         service.Requests.clear();
@@ -711,8 +715,9 @@ namespace {
         settings.SaveButtonClick(&file);
         EXPECT_TRUE(ReadBytes(root.path() / "picked.rsx").starts_with("[storage]\r\n"));
         EXPECT_EQ(service.Requests[0].Variant, 0);
-        EXPECT_EQ(service.Requests[0].DefaultText, SprText(11));
-        EXPECT_EQ(service.Requests[0].Items, (std::vector<std::string> { "Runeshift " + SprText(11) + " (*.rsx)" }));
+        EXPECT_EQ(service.Requests[0].DefaultText, SprText(kSprSettings));
+        EXPECT_EQ(service.Requests[0].Items,
+            (std::vector<std::string> { "Runeshift " + SprText(kSprSettings) + " (*.rsx)" }));
         // A cancelled dialog writes nothing.
         service.Requests.clear();
         service.Answers = { TDialogAnswer { mrCancel, (root.path() / "other.rsx").string(), {}, false } };
@@ -730,7 +735,7 @@ namespace {
         settings.DeleteSettingsClick(nullptr);
         EXPECT_FALSE(fs::exists(userDir));
         EXPECT_EQ(ReadBytes(root.path() / "program" / "start.rsx"), "y");
-        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(140) }));
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprDeletedSuccessfully) }));
         EXPECT_EQ(profileChanges, 1);
     }
 
@@ -752,14 +757,17 @@ namespace {
         settings.SaveLanguageClick(nullptr);
         EXPECT_EQ(ReadBytes(root.path() / "program" / "lang.cfg"), "lang=de");
         // Told in the language just set.
-        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(143), SprText(143) }));
-        EXPECT_EQ(SprText(143), "Die Einstellungen wurden erfolgreich gespeichert.");
+        EXPECT_EQ(service.Messages(),
+            (std::vector<std::string> { SprText(kSprTheSettingsHaveBeenSavedSuccessfully),
+                SprText(kSprTheSettingsHaveBeenSavedSuccessfully) }));
+        EXPECT_EQ(
+            SprText(kSprTheSettingsHaveBeenSavedSuccessfully), "Die Einstellungen wurden erfolgreich gespeichert.");
         SetSprLanguage(kLanguageIdEN);
         // An unwritable place reports "File could not be created.".
         settings.SetProgramDir((root.path() / "program" / "lang.cfg").string());
         service.Requests.clear();
         settings.SaveLanguageClick(nullptr);
-        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(118) }));
+        EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) }));
     }
 
     TEST_F(SettingsObject, LanguageAndLinksReachEveryRegisteredComponent)

@@ -10,10 +10,11 @@
 #include "controls/AlignmentVerticalComboBox.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/ColorEdit.h"
+#include "controls/FontNameEditSpr.h"
 #include "controls/HTMLPanel.h"
 #include "controls/LineBreakComboBox.h"
-#include "controls/FontNameEditSpr.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
@@ -207,8 +208,8 @@ namespace {
         // A language change renames the items.
         program->SetProgLanguage(kLanguageIdDE);
         EXPECT_EQ(window.findChild<QAction*>("m_info8")->text().toStdString(),
-            "de.kovaldtsoft.invalid/runeshift-hilfe - " + SprText(714));
-        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(11));
+            "de.kovaldtsoft.invalid/runeshift-hilfe - " + SprText(kSprIntroductionToThisSoftware));
+        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(kSprSettings));
     }
 
     TEST_F(SettingsMenus, WebLinksAreCompletedAndCarryTheReferralQuery)
@@ -267,7 +268,7 @@ namespace {
         QLabel label(&window);
         program->SetDonateLabel(&label);
         program->SetProgLanguage(kLanguageIdDE);
-        EXPECT_EQ(label.text().toStdString(), "de.kovaldtsoft.invalid/donate/ - " + SprText(675));
+        EXPECT_EQ(label.text().toStdString(), "de.kovaldtsoft.invalid/donate/ - " + SprText(kSprThankYou));
         QMouseEvent release(
             QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&label, &release);
@@ -327,8 +328,8 @@ namespace {
         EXPECT_EQ(program->Language(), 13);
         EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
         EXPECT_EQ(settingsWindow->layoutDirection(), Qt::RightToLeft);
-        EXPECT_EQ(settingsWindow->windowTitle().toStdString(), SprText(11));
-        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(11));
+        EXPECT_EQ(settingsWindow->windowTitle().toStdString(), SprText(kSprSettings));
+        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(kSprSettings));
 
         settingsWindow->findChild<QRadioButton*>("rb_language_0")->click();
         EXPECT_EQ(changes, std::vector<LanguageId>({ 13, 0 }));
@@ -502,8 +503,8 @@ namespace {
         auto* vertical = settingsWindow->findChild<QComboBox*>(QStringLiteral("av%1").arg(indexes[6]));
         auto* codePages = dynamic_cast<TCodePageComboBox*>(
             settingsWindow->findChild<QWidget*>(QStringLiteral("cp%1").arg(indexes[2])));
-        EXPECT_EQ(alignments->itemText(0).toStdString(), SprText(530));
-        EXPECT_EQ(vertical->itemText(0).toStdString(), SprText(527));
+        EXPECT_EQ(alignments->itemText(0).toStdString(), SprText(kSprLeft));
+        EXPECT_EQ(vertical->itemText(0).toStdString(), SprText(kSprTop));
         const int utf8 = IndexOfCodePage(codePages, 65001);
         EXPECT_EQ(codePages->itemText(utf8).toStdString(), CodePageToNameSpr(65001, true));
         EXPECT_EQ(Shown(alignments), "left");
@@ -520,15 +521,15 @@ namespace {
         settings.ShowSettingsDialog(tab);
         auto* button = settings.Window()->findChild<QAbstractButton*>(QStringLiteral("bt%1").arg(index));
         ASSERT_TRUE(button);
-        EXPECT_EQ(button->text().toStdString(), SprText(211));
+        EXPECT_EQ(button->text().toStdString(), SprText(kSprFileList));
         EXPECT_GE(button->width(), 75);
 
         dialogs.Answer.ModalResult = mrCancel;
         dialogs.Answer.Text = "ignored";
         button->click();
         ASSERT_EQ(dialogs.Requests.size(), 1u);
-        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(211));
-        EXPECT_EQ(dialogs.Requests[0].Message, SprText(449));
+        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprFileList));
+        EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprSpecifyWhichColumnsShouldBeDisplayed));
         EXPECT_EQ(dialogs.Requests[0].DefaultText, "first");
         EXPECT_EQ(settings.CustomControls[size_t(index)].ValueText, "first");
         EXPECT_TRUE(changes.empty());

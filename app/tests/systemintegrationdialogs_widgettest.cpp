@@ -7,6 +7,7 @@
 #include "app/SystemIntegration.h"
 #include "app/tests/XdgTestFolders.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "localisation/SprIds.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -59,12 +60,13 @@ namespace {
         EXPECT_TRUE(associate->isHidden());
         EXPECT_FALSE(remove->isHidden());
         ASSERT_EQ(dialogs.Requests.size(), 1u);
-        EXPECT_EQ(dialogs.Requests.back().Message, FillSprPlaceholders(SprText(644), { { "<EXT>", "RSX" } }));
+        EXPECT_EQ(dialogs.Requests.back().Message,
+            FillSprPlaceholders(SprText(kSprTheFileExtensionEXTHasBeen), { { "<EXT>", "RSX" } }));
         SaveScreenshot(dialog, "fileassociations_associated_en");
 
         remove->click();
         EXPECT_EQ(GetAssociatedApplication("rsx"), kNoAssociation);
-        EXPECT_EQ(dialogs.Requests.back().Message, SprText(646));
+        EXPECT_EQ(dialogs.Requests.back().Message, SprText(kSprTheAssociationHasBeenDeletedSuccessfully));
     }
 
     TEST_F(SystemIntegrationDialogs, TakingOverAnotherProgramsAssociationAsksFirst)
@@ -113,7 +115,8 @@ namespace {
         dialog.findChild<QPushButton*>("bt_associate0")->click();
         ASSERT_EQ(dialogs.Requests.size(), 1u);
         EXPECT_EQ(dialogs.Requests[0].Message,
-            FillSprPlaceholders(SprText(645), { { "<EXT>", "RSX" } }) + "\r\n\r\n" + config + "/mimeapps.list");
+            FillSprPlaceholders(SprText(kSprTheFileExtensionEXTCouldNot), { { "<EXT>", "RSX" } }) + "\r\n\r\n" + config
+                + "/mimeapps.list");
         EXPECT_EQ(GetAssociatedApplication("rsx"), kNoAssociation);
     }
 
@@ -144,7 +147,7 @@ namespace {
                 auto* dialog = dynamic_cast<TSystemIntegrationAutostartDialog*>(QApplication::activeModalWidget());
                 ASSERT_NE(dialog, nullptr);
                 for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
-                    if (button->text() == QString::fromStdString(SprText(658)))
+                    if (button->text() == QString::fromStdString(SprText(kSprNormalAutoStart)))
                         button->setChecked(true);
                 EXPECT_EQ(dialog->SelectedAutoStartOption(), siAutoStartNormal);
                 dialog->accept();
@@ -152,7 +155,7 @@ namespace {
             ExecuteAutostartDialog("Runeshift", program, 3, mode);
             EXPECT_EQ(ReadBytes(path), other) << mode;
             ASSERT_EQ(dialogs.Requests.size(), 1u);
-            EXPECT_EQ(dialogs.Requests[0].Message, SprText(661)) << mode;
+            EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprItWasNotPossibleToChange)) << mode;
         }
     }
 
@@ -161,7 +164,8 @@ namespace {
         AdministratorCheck() = [] { return false; };
         EXPECT_FALSE(EnsureAdministrator("-wait750"));
         ASSERT_EQ(dialogs.Requests.size(), 1u);
-        EXPECT_EQ(dialogs.Requests[0].Message, SprText(666) + " " + SprText(668));
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            SprText(kSprForThisFunctionItIsNecessary) + " " + SprText(kSprCurrentlyThisProgramIsNotRunning));
         AdministratorCheck() = [] { return true; };
         EXPECT_TRUE(EnsureAdministrator("-wait750"));
         EXPECT_EQ(dialogs.Requests.size(), 1u);
