@@ -1,5 +1,5 @@
-// The audio readers against independent tools on the committed fixtures: ffprobe's stream values,
-// exiftool's tags and MP3 duration, metaflac's sample count, opusinfo's playback length and wvunpack's
+// The audio readers against independent tools on the committed fixtures: ffprobe's stream values and
+// MP3 and WavPack durations, exiftool's tags, metaflac's sample count, opusinfo's playback length and wvunpack's
 // duration. Each check is skipped when its tool is not on the machine.
 #include "fileinfo/KVLAudioInfo.h"
 
@@ -17,7 +17,8 @@ namespace {
     // The tool's output for the fixture, copied to "in" in a temporary folder.
     std::string ToolOutput(const testing::TTempFolder& folder, const std::string& file, const std::string& command)
     {
-        const std::optional<std::string> out = testing::RunOnBytes(folder, command + " > out", testing::ReadBytes(Fixture(file)));
+        const std::optional<std::string> out
+            = testing::RunOnBytes(folder, command + " > out", testing::ReadBytes(Fixture(file)));
         return out.value_or("");
     }
 
@@ -29,10 +30,11 @@ namespace {
             GTEST_SKIP() << "ffprobe is not installed";
         testing::TTempFolder folder;
         // Opus is left out: ffprobe gives the decoder's 48 kHz where the header keeps the input rate.
-        for (const char* file : { "sine.wav", "tags_v2.mp3", "sine.wma", "tags.flac", "sine.ogg", "sine.spx", "tags.wv" }) {
+        for (const char* file :
+            { "sine.wav", "tags_v2.mp3", "sine.wma", "tags.flac", "sine.ogg", "sine.spx", "tags.wv", "untagged.wv" }) {
             SCOPED_TRACE(file);
-            std::istringstream out(
-                ToolOutput(folder, file, "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels -of csv=p=0 in"));
+            std::istringstream out(ToolOutput(folder, file,
+                "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels -of csv=p=0 in"));
             int32_t rate = 0, channels = 0;
             char comma = 0;
             out >> rate >> comma >> channels;
@@ -42,7 +44,7 @@ namespace {
         }
     }
 
-    TEST(AudioOracle, TagsAndMp3DurationAsExiftoolReadsThem)
+    TEST(AudioOracle, TagsAsExiftoolReadsThem)
     {
         if (!testing::ToolAvailable("exiftool"))
             GTEST_SKIP() << "exiftool is not installed";
@@ -51,11 +53,26 @@ namespace {
             SCOPED_TRACE(file);
             TAudioInfo info(Fixture(file));
             EXPECT_EQ(info.Title(), ToolOutput(folder, file, "exiftool -s3 -Title in | tr -d '\\n'"));
-            const std::string artist = ToolOutput(folder, file, "exiftool -s3 -Artist -Author in | head -1 | tr -d '\\n'");
+            const std::string artist
+                = ToolOutput(folder, file, "exiftool -s3 -Artist -Author in | head -1 | tr -d '\\n'");
             EXPECT_EQ(info.Artist(), artist);
         }
-        TAudioInfo mp3(Fixture("tags_v2.mp3"));
-        EXPECT_NEAR(mp3.DurationExact(), Number(ToolOutput(folder, "tags_v2.mp3", "exiftool -fast -n -s3 -Duration in")), 1e-6);
+    }
+
+    TEST(AudioOracle, Mp3AndWavPackDurationsAsFfprobeCountsThem)
+    {
+        // The MP3 files' Info headers count their frames, which ffprobe takes as the duration; the
+        // ID3v1 tag of one of them is no audio.
+        if (!testing::ToolAvailable("ffprobe"))
+            GTEST_SKIP() << "ffprobe is not installed";
+        testing::TTempFolder folder;
+        for (const char* file : { "tags_v2.mp3", "tags_v1v2.mp3", "tags.wv", "untagged.wv" }) {
+            SCOPED_TRACE(file);
+            TAudioInfo info(Fixture(file));
+            const double seconds = Number(ToolOutput(folder, file,
+                "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 in | tr -d '\\n'"));
+            EXPECT_NEAR(info.DurationExact(), seconds, 1e-6);
+        }
     }
 
     TEST(AudioOracle, FlacDurationAsMetaflacCountsIt)
@@ -97,7 +114,8 @@ namespace {
         ASSERT_NE(at, std::string::npos);
         // "0:00:00.20"
         const std::string text = out.substr(out.find_first_not_of(' ', at + 9), 10);
-        const double seconds = std::stod(text.substr(0, 1)) * 3600 + std::stod(text.substr(2, 2)) * 60 + std::stod(text.substr(5));
+        const double seconds
+            = std::stod(text.substr(0, 1)) * 3600 + std::stod(text.substr(2, 2)) * 60 + std::stod(text.substr(5));
         TAudioInfo info(Fixture("tags.wv"));
         EXPECT_NEAR(info.DurationExact(), seconds, 0.005);
     }
