@@ -90,22 +90,35 @@ function(rs_add_subsystem name)
     endif()
 endfunction()
 
+# A fuzzing build is one with clang and RS_BUILD_FUZZERS. Everything the project compiles from here on
+# (every library, so every parser a fuzz target calls) then carries libFuzzer's coverage
+# instrumentation, AddressSanitizer and UndefinedBehaviorSanitizer, which stops at the first finding;
+# without the instrumentation in the libraries libFuzzer would see the coverage of the targets' own
+# files only. Line tables make the sanitizers' stack traces readable. Qt and the other libraries from
+# the system stay as they are and link unchanged. See "Fuzzing" in CONTRIBUTING.md.
+if(RS_BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer -gline-tables-only)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # rs_add_fuzzer(name SOURCE LIBS libs...) : with clang a libFuzzer target; with other compilers a
-# replay program that ctest runs over fuzz/corpus/<name>/.
+# replay program. Either way ctest runs it once over fuzz/corpus/<name>/ (libFuzzer with -runs=0 only
+# executes the inputs given).
 function(rs_add_fuzzer name)
     cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+    # The corpus folder may not exist yet; the replay then runs the empty input only.
+    set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         add_executable(${name} ${ARG_SOURCE})
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${corpus})
     else()
         add_executable(${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+        add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        # The corpus folder may not exist yet; the replay program then runs the empty input only.
-        add_test(NAME ${name}_replay COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-    endif()
 endfunction()
 
 # rs_add_benchmark(name SOURCES... LIBS libs...) : a Google Benchmark program.

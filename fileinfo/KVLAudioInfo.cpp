@@ -102,14 +102,13 @@ void TAudioInfo::SetDuration(double seconds)
 
 bool TAudioInfo::ReadFile(const std::string& fileName, std::stop_token stop)
 {
-    // 1.
     Clear();
     m_fileName = fileName;
     m_stop = std::move(stop);
     const std::string extension = AsciiUpperCase(FileExtNoDot(fileName));
     bool result = false;
     try {
-        // 3.
+        // The extension chooses the reader first.
         if (extension == "WV")
             result = ReadWV(fileName);
         else if (extension == "WMA")
@@ -126,20 +125,23 @@ bool TAudioInfo::ReadFile(const std::string& fileName, std::stop_token stop)
             result = ReadAPE(fileName);
         else
             result = ReadFileName(fileName);
-        // 4.
+        // A reader that fails, or an extension no reader takes, leaves the choice to the first bytes.
         if (!result) {
             const TAudioInfoFormat format = DetectFormat(fileName);
             if (format != aifUnknow)
                 result = ReadWithFormat(format, fileName);
         }
-    } catch (const EFileError&) {
-        // A file that exists but cannot be read, or fails while it is read, ends here, so that one
-        // such file never ends the caller's loop: it gets the values of a file no reader recognised.
+    } catch (const EInfoReadingStopped&) {
+        throw;
+    } catch (const std::exception&) {
+        // A file that exists but cannot be read, fails while it is read, or holds what a format
+        // reader cannot take, ends here, so that one such file never ends the caller's loop: it gets
+        // the values of a file no reader recognised. Only a stop request passes on to the caller.
         Clear();
         m_fileName = fileName;
         result = ReadFileName(fileName);
     }
-    // 5.
+    // Zero bytes and tabs become blanks, and line breaks too when asked.
     CleanTexts(true, true);
     m_stop = {};
     return result;
@@ -277,7 +279,9 @@ bool TAudioInfo::ReadWMA(const std::string& fileName)
     return true;
 }
 
-// WavPack and Monkey's Audio: the texts of the file's APE tag and the class's stream values.
+// WavPack and Monkey's Audio: the texts of the file's APE tag and the class's stream values. A file
+// whose tag names neither artist nor title (most often one without a tag) takes both from its name,
+// as a file without tags of another format does.
 template <class TTag> bool TAudioInfo::ReadApeFile(const std::string& fileName, TAudioInfoFormat format)
 {
     if (!RegularFileExists(fileName))
@@ -285,8 +289,12 @@ template <class TTag> bool TAudioInfo::ReadApeFile(const std::string& fileName, 
     TTag tag;
     if (!tag.ReadFromFile(fileName, m_stop))
         return ReadFileName(fileName);
-    m_title = TrimControlAndSpace(tag.Title.empty() ? FileNameWithoutExt(fileName) : tag.Title);
-    m_artist = TrimControlAndSpace(tag.Artist);
+    if (tag.Artist.empty() && tag.Title.empty()) {
+        AudioNameParts(fileName, m_artist, m_title);
+    } else {
+        m_title = TrimControlAndSpace(tag.Title.empty() ? FileNameWithoutExt(fileName) : tag.Title);
+        m_artist = TrimControlAndSpace(tag.Artist);
+    }
     SetDuration(tag.Duration);
     m_track = TrimControlAndSpace(TrackWithoutZero(tag.Track));
     m_year = TrimControlAndSpace(tag.Year);
@@ -330,12 +338,13 @@ bool TAudioInfo::ReadWAV(const std::string& fileName)
 
 void TAudioInfo::CleanTexts(bool nulToBlank, bool tabToBlank)
 {
-    for (std::string* text : { &m_artist, &m_title, &m_album, &m_year, &m_genre, &m_track, &m_discNumber, &m_comment,
-             &m_codec }) {
+    for (std::string* text :
+        { &m_artist, &m_title, &m_album, &m_year, &m_genre, &m_track, &m_discNumber, &m_comment, &m_codec }) {
         if (text->empty())
             continue;
         for (char& c : *text)
-            if ((c == '\0' && nulToBlank) || (c == '\t' && tabToBlank) || ((c == '\n' || c == '\r') && RemoveLineBreaks))
+            if ((c == '\0' && nulToBlank) || (c == '\t' && tabToBlank)
+                || ((c == '\n' || c == '\r') && RemoveLineBreaks))
                 c = ' ';
         if (text->find("  ") != std::string::npos)
             *text = ReduceSpaces(*text);

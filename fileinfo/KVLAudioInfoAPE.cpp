@@ -142,7 +142,7 @@ int32_t TAPEv2Tag::ReadFromStream(TByteStream& stream)
     try {
         FileSize = int64_t(stream.Size());
         const uint64_t size = stream.Size();
-        // 3. An ID3v1 tag may follow the APE tag; a stream too short for it has none.
+        // An ID3v1 tag may follow the APE tag; a stream too short for it has none.
         uint64_t footer = size >= kFooterSize ? size - kFooterSize : 0;
         if (size >= 128) {
             char id[3] = {};
@@ -188,7 +188,7 @@ int32_t TAPEv2Tag::ReadItems(TByteStream& stream, uint64_t itemsStart, uint64_t 
     uint64_t position = itemsStart;
     const uint64_t tagSize = uint32_t(Size);
     for (uint32_t i = 0; i < count; ++i) {
-        // 6.1. The end of the items ends the loop, whatever the footer counted.
+        // The end of the items ends the loop, whatever the footer counted.
         if (itemsEnd - position < 8)
             return noted == kApeBadItem ? kApeBadItem : kApeOtherError;
         uint8_t header[8];
@@ -201,7 +201,7 @@ int32_t TAPEv2Tag::ReadItems(TByteStream& stream, uint64_t itemsStart, uint64_t 
         if (valueSize > tagSize)
             return kApeBadItem;
         position += 8;
-        // 6.2. The key ends at a zero byte within the items.
+        // The key ends at a zero byte within the items.
         const std::optional<std::string> keyBytes = ReadKey(stream, itemsEnd - position);
         if (!keyBytes)
             return noted == kApeBadItem ? kApeBadItem : kApeOtherError;
@@ -209,7 +209,7 @@ int32_t TAPEv2Tag::ReadItems(TByteStream& stream, uint64_t itemsStart, uint64_t 
         if (valueSize > itemsEnd - position)
             return noted == kApeBadItem ? kApeBadItem : kApeOtherError;
         const std::string key = DecodeUTF8OrAnsi(*keyBytes);
-        // 6.3.
+        // Text and binary items are kept; locators are passed over and a reserved type is noted.
         const uint32_t type = (itemFlags >> 1) & 3;
         if (type <= 1) {
             TAPEv2Frame* frame = AddFrame(key);
@@ -223,7 +223,7 @@ int32_t TAPEv2Tag::ReadItems(TByteStream& stream, uint64_t itemsStart, uint64_t 
         Exists = true;
     }
     // A complete read replaces a noted code 7 with 0.
-    // 8. APEv1 texts are in the system's ANSI code page; they are held as UTF-8 from here on.
+    // APEv1 texts are in the system's ANSI code page; they are held as UTF-8 from here on.
     if (Version == 1000)
         for (const auto& frame : Frames)
             if (frame->Format == 1)
@@ -236,18 +236,26 @@ bool TAPEv2Tag::ReadTaggedFile(
     const std::string& fileName, std::stop_token stop, const std::function<bool(TByteStream&)>& readStream)
 {
     Clear();
-    std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::OpenIfReadable(fileName, std::move(stop));
-    if (!stream || !readStream(*stream))
+    try {
+        std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::OpenIfReadable(fileName, std::move(stop));
+        if (!stream || !readStream(*stream))
+            return false;
+    } catch (const EInfoReadingStopped&) {
+        throw;
+    } catch (const std::exception&) {
+        // A read error, or anything else a damaged file makes the reading raise, is a file not read.
         return false;
+    }
     FileName = fileName;
     return true;
 }
 
 bool TAPEv2Tag::ReadTaggedStream(TByteStream& stream, const std::function<bool(TByteStream&)>& readHeader)
 {
-    const int32_t code = ReadFromStream(stream);
-    const bool ok = readHeader(stream);
-    return (code == kApeRead || code == kApeBadVersion) && ok;
+    // The stream values come from the header alone, so a file whose header reads is taken whatever
+    // its tag: without one, or with a damaged one, it simply has no texts.
+    (void)ReadFromStream(stream);
+    return readHeader(stream);
 }
 
 bool CheckAPETagID(TByteStream& stream)

@@ -77,8 +77,8 @@ public:
 
 protected:
     // What WavPack and Monkey's Audio files share: the tag, then the format's header; True when the
-    // header was read and the tag read whole (or of an unknown version). A file that does not exist or
-    // cannot be opened gives False; FileName is set on success.
+    // header was read, with or without a tag. A file that does not exist, cannot be opened or read
+    // gives False; FileName is set on success.
     [[nodiscard]] bool ReadTaggedFile(
         const std::string& fileName, std::stop_token stop, const std::function<bool(TByteStream&)>& readStream);
     [[nodiscard]] bool ReadTaggedStream(TByteStream& stream, const std::function<bool(TByteStream&)>& readHeader);

@@ -7,8 +7,8 @@
 // comment loop ends at the block's end however large its count.
 #include "fileinfo/KVLAudioInfoFLAC.h"
 
-#include "fileinfo/KVLInfoStreams.h"
 #include "fileinfo/KVLAudioInfoMP3.h"
+#include "fileinfo/KVLInfoStreams.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/SingleByteCodePages.h"
@@ -208,7 +208,7 @@ void TFlacTag::ReadVorbisComments(TByteStream& stream, bool parseTags, uint64_t 
     const auto left = [&] { return stream.Position() < end ? end - stream.Position() : 0; };
     const auto readInt32 = [&] { return int32_t(ReadLE32(stream)); };
     const auto fillTexts = [&] { FillCommentTexts(*this, [&](const char* name) { return GetCommentText(name); }); };
-    // 1.
+    // The vendor text, then the number of comments, each behind its 32-bit length.
     if (left() < 4)
         return fillTexts();
     const int32_t vendorLength = readInt32();
@@ -218,12 +218,11 @@ void TFlacTag::ReadVorbisComments(TByteStream& stream, bool parseTags, uint64_t 
         const std::string vendor = ReadBytes(stream, uint64_t(vendorLength));
         Vendor = IsValidUTF8(vendor) ? vendor : DecodeSingleByte(vendor, SystemAnsiCodePage());
     }
-    // 2.
     if (left() < 4)
         return fillTexts();
     const int32_t count = readInt32();
     m_hasComments = count > 0;
-    // 3. Each entry takes at least its 4-byte length, so the block's end ends the loop.
+    // Each entry takes at least its 4-byte length, so the block's end ends the loop.
     for (int32_t i = 0; i < count && left() >= 4; ++i) {
         const int32_t length = readInt32();
         if (length <= 0)
@@ -240,7 +239,6 @@ void TFlacTag::ReadVorbisComments(TByteStream& stream, bool parseTags, uint64_t 
         comment->Value = text.substr(equals + 1);
         comment->Format = 1;
     }
-    // 4.
     fillTexts();
 }
 
@@ -251,7 +249,7 @@ int32_t TFlacTag::WalkMetadata(TByteStream& source, bool parseTags, const std::f
     int32_t blockNumber = 0;
     bool paddingSeen = false;
     for (;;) {
-        // 1.
+        // Each block header: the last-block flag, the type in 7 bits and the size in 24.
         if (!ensure(4))
             return streamEnded();
         uint8_t fields[4];
@@ -262,7 +260,7 @@ int32_t TFlacTag::WalkMetadata(TByteStream& source, bool parseTags, const std::f
         const uint32_t size = BE24(fields + 1);
         const int32_t type = fields[0] & 0x7F;
         const bool last = (fields[0] & 0x80) != 0;
-        // 2. - 3.
+        // An empty block counts its header only; a type above 6 is no metadata and ends the walk.
         if (size == 0) {
             m_metadataSize += 4;
         } else if (type > 6) {
@@ -292,7 +290,6 @@ int32_t TFlacTag::WalkMetadata(TByteStream& source, bool parseTags, const std::f
             }
             Skip(source, size);
         }
-        // 4.
         if (last) {
             m_lastBlockReached = true;
             return kFlacRead;
@@ -303,16 +300,15 @@ int32_t TFlacTag::WalkMetadata(TByteStream& source, bool parseTags, const std::f
 int32_t TFlacTag::LoadFrom(TByteStream& stream, bool parseTags)
 {
     int32_t code = kFlacNone;
-    // 2.
     if (stream.Size() == 0)
         return kFlacEmpty;
     FileSize = int64_t(stream.Size());
-    // 3.
+    // An ID3v2 tag before the stream is passed over.
     const int64_t skip = ReadID3v2TagSize(stream);
     stream.Seek(uint64_t(skip));
     ReadZeroFilled(stream, NativeHeader.data(), NativeHeader.size());
     if (std::memcmp(NativeHeader.data(), "fLaC", 4) == 0) {
-        // 4.
+        // A native FLAC stream: its stream information follows the signature.
         StreamKind = 1;
         DecodeStreamInfo(NativeHeader.data() + 8);
         if ((NativeHeader[4] & 0x80) != 0)
@@ -320,7 +316,7 @@ int32_t TFlacTag::LoadFrom(TByteStream& stream, bool parseTags)
         else
             code = WalkMetadata(stream, parseTags, [&](uint64_t count) { return BytesLeft(stream) >= count; });
     } else {
-        // 5.
+        // Otherwise FLAC in Ogg: the first page carries the mapping header and the stream information.
         uint8_t page[282];
         stream.Seek(uint64_t(skip));
         ReadZeroFilled(stream, page, sizeof page);
@@ -354,7 +350,6 @@ int32_t TFlacTag::LoadFrom(TByteStream& stream, bool parseTags)
 
 int32_t TFlacTag::LoadFromStream(TByteStream& stream, bool bufferedRead, bool parseTags)
 {
-    // 1.
     ResetValues(true, false);
     std::unique_ptr<TBufferedStream> buffered;
     if (bufferedRead) {
@@ -363,7 +358,7 @@ int32_t TFlacTag::LoadFromStream(TByteStream& stream, bool bufferedRead, bool pa
     }
     TByteStream& source = buffered ? static_cast<TByteStream&>(*buffered) : stream;
     int32_t code = LoadFrom(source, parseTags);
-    // 6.
+    // The audio follows the metadata; its bytes over the duration give the bit rate.
     if (IsValid()) {
         AudioStart = int64_t(source.Position());
         AudioSize = FileSize - AudioStart;
@@ -383,7 +378,10 @@ bool TFlacTag::LoadFromFile(const std::string& fileName, std::stop_token stop)
         if (!stream)
             return false;
         return LoadFromStream(*stream, true, true) == kFlacRead;
-    } catch (const EFileError&) {
+    } catch (const EInfoReadingStopped&) {
+        throw;
+    } catch (const std::exception&) {
+        // A read error, or anything else a damaged file makes the reading raise, is a file not read.
         return false;
     }
 }

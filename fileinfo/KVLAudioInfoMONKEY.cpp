@@ -3,7 +3,9 @@
 
 #include "fileinfo/KVLInfoStreams.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +16,10 @@ const std::array<const char*, 7> MonkeyCompressionNames
 
 TAudioInfoChannels TMonkeysAudioTag::GetChannels() const
 {
-    return ChannelCount == 0 ? aicUnknown : ChannelCount == 1 ? aicMono : ChannelCount == 2 ? aicStereo : aicMultiChannel;
+    return ChannelCount == 0 ? aicUnknown
+        : ChannelCount == 1  ? aicMono
+        : ChannelCount == 2  ? aicStereo
+                             : aicMultiChannel;
 }
 
 void TMonkeysAudioTag::ResetValues()
@@ -48,7 +53,7 @@ bool TMonkeysAudioTag::ReadFromStream(TByteStream& stream)
 
 bool TMonkeysAudioTag::ReadHeader(TByteStream& stream)
 {
-    // 1.
+    // The signature and the version.
     uint8_t start[6];
     stream.Seek(0);
     if (stream.Read(start, sizeof start) < sizeof start || std::memcmp(start, "MAC ", 4) != 0)
@@ -59,7 +64,7 @@ bool TMonkeysAudioTag::ReadHeader(TByteStream& stream)
     VersionStr = versionText;
     uint32_t totalFrames = 0, finalFrameBlocks = 0, blocksPerFrame = 0;
     if (Version < 3980) {
-        // 2.
+        // Before version 3.98 one header holds everything, and the version gives the blocks per frame.
         uint8_t header[30];
         if (stream.Read(header, sizeof header) < sizeof header)
             return false;
@@ -77,12 +82,12 @@ bool TMonkeysAudioTag::ReadHeader(TByteStream& stream)
             PeakLevel = LE32(header + 26);
             PeakLevelRatio = PeakLevel / double(uint64_t(1) << Bits) / 2 * 100;
         }
-        blocksPerFrame = Version >= 3950                                      ? 294912
+        blocksPerFrame = Version >= 3950                                        ? 294912
             : (Version >= 3900 || (Version >= 3800 && CompressionMode == 4000)) ? 73728
                                                                                 : 9216;
     } else {
-        // 3. A descriptor longer than the one read is passed over; a shorter one is taken as it is,
-        // so the position never moves back.
+        // From version 3.98 a descriptor comes before the header. A descriptor longer than the one
+        // read is passed over; a shorter one is taken as it is, so the position never moves back.
         uint8_t descriptor[46];
         if (stream.Read(descriptor, sizeof descriptor) < sizeof descriptor)
             return false;
@@ -103,9 +108,12 @@ bool TMonkeysAudioTag::ReadHeader(TByteStream& stream)
         ChannelCount = uint16_t(LE16(header + 18));
         SampleRate = LE32(header + 20);
     }
-    if (totalFrames > 0)
-        TotalSamples = int64_t(blocksPerFrame) * (int64_t(totalFrames) - 1) + finalFrameBlocks;
-    // 4.
+    // Two 32-bit counts from the file can multiply beyond what a signed 64-bit count holds, though
+    // never beyond an unsigned one; such a count saturates.
+    if (totalFrames > 0) {
+        const uint64_t samples = uint64_t(blocksPerFrame) * (uint64_t(totalFrames) - 1) + finalFrameBlocks;
+        TotalSamples = int64_t(std::min<uint64_t>(samples, uint64_t(INT64_MAX)));
+    }
     if (CompressionMode % 1000 == 0 && CompressionMode >= 0 && CompressionMode <= 6000)
         CompressionModeStr = MonkeyCompressionNames[size_t(CompressionMode / 1000)];
     else
@@ -114,7 +122,7 @@ bool TMonkeysAudioTag::ReadHeader(TByteStream& stream)
         Duration = double(TotalSamples) / SampleRate;
     if (TotalSamples > 0)
         Bitrate = SaturatedInt64(std::nearbyint(double(stream.Size()) * 8 * SampleRate / double(TotalSamples)));
-    // 5.
+    // Only a header with bits, a sample rate, samples and channels describes a stream.
     return Bits > 0 && SampleRate != 0 && TotalSamples > 0 && ChannelCount != 0;
 }
 

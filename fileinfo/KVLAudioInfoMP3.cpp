@@ -13,7 +13,9 @@
 #include "platform/Utf16.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace rs {
 
@@ -46,9 +48,8 @@ namespace {
         { "TPA", "TPOS", "TPOS" }, // disc number
     } };
 
-    constexpr std::array<int32_t, 8> kReadRows
-        = { id3RowArtist, id3RowTitle, id3RowAlbum, id3RowYear, id3RowGenre, id3RowComment, id3RowTrack,
-              id3RowDiscNumber };
+    constexpr std::array<int32_t, 8> kReadRows = { id3RowArtist, id3RowTitle, id3RowAlbum, id3RowYear, id3RowGenre,
+        id3RowComment, id3RowTrack, id3RowDiscNumber };
 
     std::string TrimRight32(std::string text)
     {
@@ -66,8 +67,7 @@ namespace {
         { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256 },
         { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
     };
-    constexpr int32_t kSampleRates[3][3]
-        = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 }, { 11025, 12000, 8000 } };
+    constexpr int32_t kSampleRates[3][3] = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 }, { 11025, 12000, 8000 } };
 
     // The longest frame any header can announce is below 3,000 bytes; a candidate whose two
     // following frames may lie beyond the window makes the window move up to it.
@@ -77,21 +77,21 @@ namespace {
 
 const std::array<std::string, 126>& ID3v1Genres()
 {
-    static const std::array<std::string, 126> genres = { "Blues", "Classic Rock", "Country", "Dance", "Disco",
-        "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal", "New Age", "Oldies", "", "Pop", "R&B", "Rap", "Reggae",
-        "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno",
-        "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid",
-        "House", "Game", "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space",
-        "Meditative", "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial",
-        "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40",
-        "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
-        "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",
-        "Rock & Roll", "Hard Rock", "Folk", "Folk-Rock", "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin",
-        "Revival", "Celtic", "Bluegrass", "Avantgarde", "Gothic Rock", "Progessive Rock", "Psychedelic Rock",
-        "Symphonic Rock", "Slow Rock", "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour", "Speech",
-        "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus", "Porn Groove", "Satire",
-        "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad", "Power Ballad", "Rhythmic Soul", "Freestyle",
-        "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House", "Dance Hall" };
+    static const std::array<std::string, 126> genres = { "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk",
+        "Grunge", "Hip-Hop", "Jazz", "Metal", "New Age", "Oldies", "", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno",
+        "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop",
+        "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip",
+        "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop",
+        "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance",
+        "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle",
+        "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes", "Trailer", "Lo-Fi", "Tribal",
+        "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll", "Hard Rock", "Folk", "Folk-Rock",
+        "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin", "Revival", "Celtic", "Bluegrass", "Avantgarde",
+        "Gothic Rock", "Progessive Rock", "Psychedelic Rock", "Symphonic Rock", "Slow Rock", "Big Band", "Chorus",
+        "Easy Listening", "Acoustic", "Humour", "Speech", "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony",
+        "Booty Bass", "Primus", "Porn Groove", "Satire", "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad",
+        "Power Ballad", "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House",
+        "Dance Hall" };
     return genres;
 }
 
@@ -127,7 +127,8 @@ int32_t TID3v1Tag::ReadFromStream(TByteStream& stream)
         return kMpegStreamEnded;
     if (std::memcmp(block, "TAG", 3) != 0)
         return kMpegNoTag;
-    const auto text = [&](size_t from, size_t count) { return std::string(reinterpret_cast<char*>(block) + from, count); };
+    const auto text
+        = [&](size_t from, size_t count) { return std::string(reinterpret_cast<char*>(block) + from, count); };
     Exists = true;
     IsVersion11 = block[125] == 0 && block[126] != 0;
     Title = text(3, 30);
@@ -145,7 +146,11 @@ int32_t TID3v1Tag::ReadFromStream(TByteStream& stream)
     return kMpegRead;
 }
 
-std::string TID3v1Tag::GetGenre() const { return GenreIndex > 125 ? std::string() : ID3v1Genres()[GenreIndex]; }
+// Without a tag the index is the cleared 0, which would name a genre the file never gave.
+std::string TID3v1Tag::GetGenre() const
+{
+    return !Exists || GenreIndex > 125 ? std::string() : ID3v1Genres()[GenreIndex];
+}
 
 // ---- ID3v2 ----
 
@@ -171,13 +176,11 @@ int32_t TID3v2Tag::ReadFromStream(TByteStream& stream)
 
 int32_t TID3v2Tag::ReadHeader(TByteStream& stream)
 {
-    // 1.
     Exists = false;
     TagSize = PaddingSize = 0;
     Unsynchronisation = ExtendedHeader = Experimental = Footer = false;
     Revision = 0;
     Version = 3;
-    // 2.
     uint8_t header[10];
     stream.Seek(0);
     if (stream.Read(header, sizeof header) < sizeof header)
@@ -186,7 +189,6 @@ int32_t TID3v2Tag::ReadHeader(TByteStream& stream)
         return kMpegNoTag;
     if (header[3] < 2 || header[3] > 4)
         return kMpegBadVersion;
-    // 3.
     TagSize = int32_t(SyncSafeToInt(header + 6) + 10);
     Exists = true;
     Unsynchronisation = (header[5] & 0x80) != 0;
@@ -201,7 +203,7 @@ int32_t TID3v2Tag::ReadHeader(TByteStream& stream)
     }
     Version = header[3];
     Revision = header[4];
-    // 4. The extended header's size counts itself in version 4 and leaves out its own four bytes in
+    // The extended header's size counts itself in version 4 and leaves out its own four bytes in
     // version 3; a size too small for the six bytes just read would move back, which is an error.
     if (ExtendedHeader) {
         uint8_t extended[6];
@@ -230,22 +232,23 @@ int32_t TID3v2Tag::ReadFrames(uint64_t start, TByteStream& stream)
     Frames.clear();
     const uint64_t tagSize = uint64_t(uint32_t(TagSize));
     while (stream.Position() < tagSize && stream.Position() < stream.Size()) {
-        // 1.
         uint8_t header[10];
         if (stream.Read(header, headerLength) < headerLength)
             return kMpegStreamEnded;
-        // 2.
+        // An id of other characters than capitals and digits is padding, which ends the frames.
         const std::string id(reinterpret_cast<char*>(header), idLength);
         if (!IsValidFrameId(id)) {
             PaddingSize = int32_t(tagSize - (stream.Position() - headerLength));
             PaddingFound = true;
             break;
         }
-        // 3. The size is unsigned; one beyond the stream ends the reading before anything is kept.
-        const uint64_t size = Version == 2 ? BE24(header + 3) : Version == 4 ? SyncSafeToInt(header + 4) : BE32(header + 4);
+        // The size is unsigned; one beyond the stream ends the reading before anything is kept.
+        const uint64_t size = Version == 2 ? BE24(header + 3)
+            : Version == 4                 ? SyncSafeToInt(header + 4)
+                                           : BE32(header + 4);
         if (size > BytesLeft(stream))
             return kMpegStreamEnded;
-        // 4.
+        // Only the bodies of the frames whose texts are asked for are kept.
         TID3v2FrameData& frame = Frames.emplace_back();
         frame.Name = id;
         frame.Size = int32_t(size);
@@ -357,8 +360,11 @@ std::string TID3v2Tag::DecodeText(const std::string& data, int32_t start, uint8_
         text = DecodeSingleByte(bytes, IsLatin1Text(bytes) ? kCodePageLatin1 : SystemAnsiCodePage());
         break;
     case 1: {
-        const size_t units = bytes.size() / 2 >= 1 ? bytes.size() / 2 - 1 : 0;
-        const bool bigEndian = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;
+        // The first two bytes are the byte-order mark; a text too short to hold it is empty.
+        if (bytes.size() < 2)
+            return {};
+        const size_t units = bytes.size() / 2 - 1;
+        const bool bigEndian = uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;
         text = UTF16BytesToUTF8(bytes.substr(2, units * 2), bigEndian);
         break;
     }
@@ -406,35 +412,32 @@ TMpegFrameHeader TMpegInfo::DecodeHeader(const uint8_t* buffer, size_t index)
 {
     TMpegFrameHeader header;
     const uint8_t* b = buffer + index;
-    // 1.
+    // The 11-bit sync.
     if (b[0] != 0xFF || b[1] < 0xE0)
         return header;
-    // 2.
     static constexpr uint8_t kVersions[4] = { 3, 0, 2, 1 };
     header.Version = kVersions[(b[1] >> 3) & 3];
     header.Layer = uint8_t(4 - ((b[1] >> 1) & 3));
     header.Protected = (b[1] & 1) == 0;
     if (header.Version == 0 || header.Layer == 4)
         return header;
-    // 3.
+    // Bit-rate index 15 is reserved; index 0 is the free format, whose frames have no length here.
     const int32_t rateIndex = b[2] >> 4;
     if (rateIndex == 15)
         return header;
     const int32_t table = header.Version == 1 ? header.Layer - 1 : (header.Layer == 1 ? 3 : 4);
     header.BitRate = kBitRates[table][rateIndex];
-    // 4.
     const int32_t sampleIndex = (b[2] >> 2) & 3;
     if (sampleIndex == 3)
         return header;
     header.SampleRate = kSampleRates[header.Version - 1][sampleIndex];
     header.Padding = (b[2] & 2) != 0;
-    // 5.
     header.ChannelMode = b[3] >> 6;
     header.ModeExtension = (b[3] >> 4) & 3;
     header.Flag3 = (b[3] & 8) != 0;
     header.Flag2 = (b[3] & 4) != 0;
     header.Emphasis = b[3] & 3;
-    // 6.
+    // Layer II allows the low rates only in mono and the high ones only in stereo modes.
     if (header.Layer == 2) {
         const int32_t rate = header.BitRate;
         const bool mono = header.ChannelMode == 3;
@@ -442,7 +445,6 @@ TMpegFrameHeader TMpegInfo::DecodeHeader(const uint8_t* buffer, size_t index)
             || (mono && (rate == 224 || rate == 256 || rate == 320 || rate == 384)))
             return header;
     }
-    // 7.
     const int32_t length
         = FrameLength(header.Version, header.Layer, header.Padding ? 1 : 0, header.SampleRate, header.BitRate);
     header.FrameLength = uint16_t(std::clamp(length, 0, 65535));
@@ -462,33 +464,89 @@ int32_t TMpegInfo::FrameLength(int32_t version, int32_t layer, int32_t padding, 
     return int32_t(144 * bits / sampleRate + padding);
 }
 
-TXingInfo TMpegInfo::ReadXingHeader(const TMpegFrameHeader& header, size_t index, const uint8_t* buffer, size_t bufferSize)
+TXingInfo TMpegInfo::ReadXingHeader(
+    const TMpegFrameHeader& header, size_t index, const uint8_t* buffer, size_t bufferSize)
 {
     TXingInfo xing;
+    // A Xing or Info header follows the frame's side information, whose length depends on the version
+    // and the channel mode; the frame count follows the flags when flag bit 0 is set.
     const bool mono = header.ChannelMode == 3;
     const size_t place = index + (header.Version == 1 ? (mono ? 21 : 36) : (mono ? 13 : 21));
-    if (place + 12 > bufferSize || std::memcmp(buffer + place, "Xing", 4) != 0)
+    if (place + 12 <= bufferSize
+        && (std::memcmp(buffer + place, "Xing", 4) == 0 || std::memcmp(buffer + place, "Info", 4) == 0)) {
+        xing.Found = true;
+        xing.ConstantRate = buffer[place] == 'I';
+        xing.Frames = (buffer[place + 7] & 1) != 0 ? int32_t(BE32(buffer + place + 8)) : 0;
+        xing.FirstFrameLength = header.FrameLength;
         return xing;
-    xing.Found = true;
-    xing.Frames = (buffer[place + 7] & 1) != 0 ? int32_t(BE32(buffer + place + 8)) : 0;
-    xing.FirstFrameLength = header.FrameLength;
+    }
+    // A VBRI header sits 32 bytes after the frame header in every mode: id, version, delay and quality
+    // (2 bytes each), the stream's bytes, then its frame count.
+    const size_t vbri = index + 36;
+    if (vbri + 18 <= bufferSize && std::memcmp(buffer + vbri, "VBRI", 4) == 0) {
+        xing.Found = true;
+        xing.Frames = int32_t(BE32(buffer + vbri + 14));
+        xing.FirstFrameLength = header.FrameLength;
+    }
     return xing;
 }
 
+namespace {
+
+    // The stream's end before the tags that may follow the audio: an ID3v1 tag in the last 128 bytes
+    // and, before it, an APE tag whose footer gives its size (and a header of 32 bytes more when flag
+    // bit 31 says so). A tag size beyond the bytes before it is no tag.
+    uint64_t AudioEndOf(TByteStream& stream)
+    {
+        uint64_t end = stream.Size();
+        char id[8] = {};
+        if (end >= 128) {
+            stream.Seek(end - 128);
+            ReadZeroFilled(stream, id, 3);
+            if (std::memcmp(id, "TAG", 3) == 0)
+                end -= 128;
+        }
+        if (end >= 32) {
+            uint8_t footer[32] = {};
+            stream.Seek(end - 32);
+            ReadZeroFilled(stream, footer, sizeof footer);
+            if (std::memcmp(footer, "APETAGEX", 8) == 0) {
+                const uint64_t size = uint64_t(LE32(footer + 12)) + ((LE32(footer + 20) & 0x80000000u) != 0 ? 32 : 0);
+                if (size >= 32 && size <= end)
+                    end -= size;
+            }
+        }
+        return end;
+    }
+
+    // Samples per frame: 384 in layer I, 1,152 in layer II and in layer III of MPEG-1, and 576 in
+    // layer III of MPEG-2 and 2.5.
+    int32_t SamplesPerFrame(const TMpegFrameHeader& header)
+    {
+        if (header.Layer == 1)
+            return 384;
+        return header.Layer == 3 && header.Version != 1 ? 576 : 1152;
+    }
+
+} // namespace
+
 int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
 {
-    // 1.
     Found = false;
     FirstFramePosition = -1;
     FileSize = int64_t(stream.Size());
     const uint64_t fileSize = stream.Size();
+    AudioEnd = FileSize;
+    // The tags at the end are looked for once a candidate chains, so a stream without frames is read
+    // only by the search; the window reads seek for themselves.
+    std::optional<uint64_t> audioEndOfStream;
     std::vector<uint8_t> window(TInfoFileStream::kReadAhead);
     uint64_t windowStart = stream.Position();
     window.resize(stream.Read(window.data(), window.size()));
     const auto windowEnd = [&] { return windowStart + window.size(); };
-    // 2.
+    // The first position where three frames follow one another is the first frame.
     for (uint64_t p = windowStart; p + 3 < fileSize; ++p) {
-        // 2.1. The window moves up once a candidate's frames could reach past it.
+        // The window moves up once a candidate's frames could reach past it.
         // The bytes from p on that it holds already are kept, so each byte is read once.
         if (p + kCandidateReach > windowEnd() && windowEnd() < fileSize) {
             const size_t kept = size_t(windowEnd() - p);
@@ -503,11 +561,10 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
         const size_t i = size_t(p - windowStart);
         if (window[i] != 0xFF)
             continue;
-        // 2.2.
         const TMpegFrameHeader first = DecodeHeader(window.data(), i);
         if (!first.Valid)
             continue;
-        // 2.3.
+        // The second frame follows the first and must lie within the stream.
         const uint64_t q = p + first.FrameLength;
         if (q + 3 >= fileSize || q + 4 > windowEnd())
             continue;
@@ -515,14 +572,24 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
         const TMpegFrameHeader second = DecodeHeader(window.data(), size_t(q - windowStart));
         if (!second.Valid)
             continue;
-        // 2.4.
+        // The third frame needs only its sync.
         const uint64_t r = q + second.FrameLength;
         if (r + 3 >= fileSize || r + 4 > windowEnd())
             continue;
         const uint8_t* third = window.data() + (r - windowStart);
         if (third[0] != 0xFF || third[1] < 0xE0)
             continue;
-        // 2.6 and 2.7 in 64-bit and floating point; a division by zero drops the candidate (2.8).
+        // A frame count in the first frame's header gives the duration exactly: the audio frames
+        // times their samples over the sample rate. The bytes they span, from the frame after the
+        // header to the tags at the end, give the average bit rate; an Info header marks a constant
+        // rate, which the frame header names. Without a count, the bytes from this frame to the tags
+        // at the end play at the frame's bit rate. A count of 0, or without one a bit rate of 0 (the
+        // free format), drops the candidate.
+        if (!audioEndOfStream) {
+            audioEndOfStream = AudioEndOf(stream);
+            AudioEnd = int64_t(*audioEndOfStream);
+        }
+        const uint64_t audioEnd = *audioEndOfStream > p ? *audioEndOfStream : fileSize;
         int32_t bitRate = 0;
         int32_t frameCount = 0;
         double duration = 0;
@@ -530,25 +597,22 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
         if (xing.Found) {
             if (xing.Frames == 0)
                 continue;
-            const int32_t perFrame = first.Layer == 3 && first.Version != 1 ? 72 : 144;
-            const double audioBytes = double(int64_t(fileSize - p) - xing.FirstFrameLength);
             // The frame count is unsigned.
             const double frames = double(uint32_t(xing.Frames));
-            const double rate = first.SampleRate / 1000.0 * audioBytes / (frames * perFrame);
-            bitRate = std::clamp(SaturatedInt32(rate), 0, 65535);
-            if (bitRate == 0)
-                continue;
-            duration = audioBytes * 8 / (double(bitRate) * 1000);
+            duration = frames * SamplesPerFrame(first) / first.SampleRate;
+            const double audioBytes = std::max(double(audioEnd - p) - xing.FirstFrameLength, 0.0);
+            bitRate = xing.ConstantRate
+                ? first.BitRate
+                : std::clamp(SaturatedInt32(std::floor(audioBytes * 8 / duration / 1000)), 0, 65535);
             frameCount = SaturatedInt32(frames);
-            vbr = true;
+            vbr = !xing.ConstantRate;
         } else {
             if (first.BitRate == 0)
                 continue;
             bitRate = first.BitRate;
-            frameCount = SaturatedInt32(double((fileSize - p) / first.FrameLength));
-            duration = double(fileSize - p) * 8 / (double(bitRate) * 1000);
+            frameCount = SaturatedInt32(double((audioEnd - p) / first.FrameLength));
+            duration = double(audioEnd - p) * 8 / (double(bitRate) * 1000);
         }
-        // 2.5.
         Version = first.Version;
         Layer = first.Layer;
         Protected = first.Protected;
@@ -562,7 +626,6 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
         FrameCount = frameCount;
         Duration = duration;
         VBR = vbr;
-        // 2.9.
         Found = true;
         FirstFramePosition = int64_t(p);
         return kMpegRead;

@@ -1,7 +1,7 @@
 // What an MPEG audio file (MP3, MP2, MP1) says about itself: the ID3v1 tag at its end, the ID3v2 tag
 // (versions 2.2 to 2.4) at its start, and the first MPEG frame that two more frames follow, with an
-// optional Xing header, from which bit rate and duration follow. The three readers work on one open
-// stream; they never open files.
+// optional Xing, Info or VBRI header, from which bit rate and duration follow. The three readers work
+// on one open stream; they never open files.
 #pragma once
 
 #include "checksums/ByteStreams.h"
@@ -89,13 +89,15 @@ public:
 
     [[nodiscard]] std::string GetFrameId(int32_t row) const;
     [[nodiscard]] int32_t FindFrame(int32_t row) const;
-    [[nodiscard]] int32_t FindCommentFrame(int32_t row, const std::string& language, const std::string& description) const;
+    [[nodiscard]] int32_t FindCommentFrame(
+        int32_t row, const std::string& language, const std::string& description) const;
     [[nodiscard]] std::string GetFrameText(int32_t row) const;
     [[nodiscard]] std::string GetCommentDescription(const TID3v2FrameData& frame) const;
     [[nodiscard]] std::string GetCommentText(const std::string& data, int32_t start, uint8_t encoding) const;
     [[nodiscard]] std::string GetCommentByIndex(
         int32_t row, const std::string& language, const std::string& description) const;
-    [[nodiscard]] static std::string DecodeText(const std::string& data, int32_t start, uint8_t encoding, int32_t count);
+    [[nodiscard]] static std::string DecodeText(
+        const std::string& data, int32_t start, uint8_t encoding, int32_t count);
     [[nodiscard]] static std::string ResolveGenre(const std::string& text);
 
     [[nodiscard]] std::string GetArtist() const { return GetFrameText(id3RowArtist); }
@@ -126,11 +128,14 @@ struct TMpegFrameHeader
     bool Valid = false;
 };
 
+// What the first frame's own header says of the stream: a Xing or LAME "Info" header (the same
+// layout; "Info" marks a constant bit rate) or a VBRI header.
 struct TXingInfo
 {
-    int32_t Frames = 0;
+    int32_t Frames = 0; // the audio frames after the header's frame; unsigned in the file
     uint16_t FirstFrameLength = 0;
     bool Found = false;
+    bool ConstantRate = false; // an "Info" header
 };
 
 class TMpegInfo
@@ -146,14 +151,17 @@ public:
     uint8_t Emphasis = 0;
     int32_t FrameCount = 0;
     double Duration = 0;
-    bool VBR = false;
+    bool VBR = false; // a Xing or VBRI header gave the values
+    // Where the audio ends: the stream's end before an ID3v1 tag and an APE tag that follow it.
+    int64_t AudioEnd = 0;
     bool Found = false;
     int64_t FirstFramePosition = -1;
 
     // Searches from the stream's position for the first frame that two more frames follow.
     [[nodiscard]] int32_t ReadFromStream(TByteStream& stream);
     [[nodiscard]] static TMpegFrameHeader DecodeHeader(const uint8_t* buffer, size_t index);
-    [[nodiscard]] static int32_t FrameLength(int32_t version, int32_t layer, int32_t padding, int32_t sampleRate, int32_t bitRate);
+    [[nodiscard]] static int32_t FrameLength(
+        int32_t version, int32_t layer, int32_t padding, int32_t sampleRate, int32_t bitRate);
     [[nodiscard]] static TXingInfo ReadXingHeader(
         const TMpegFrameHeader& header, size_t index, const uint8_t* buffer, size_t bufferSize);
     [[nodiscard]] TAudioInfoChannels GetChannels() const { return ChannelMode == 3 ? aicMono : aicStereo; }

@@ -186,7 +186,9 @@ bool TVorbisTag::LoadFromFile(const std::string& fileName, std::stop_token stop)
         std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::Open(fileName, std::move(stop));
         if (!stream || LoadFromStream(*stream) != 0)
             return false;
-    } catch (const EFileError&) {
+    } catch (const EInfoReadingStopped&) {
+        throw;
+    } catch (const std::exception&) {
         return false;
     }
     FileName = fileName;
@@ -202,7 +204,11 @@ int32_t TVorbisTag::LoadFromStream(TByteStream& stream)
     const uint64_t position = stream.Position();
     try {
         Loaded = ReadFromStream(stream);
-    } catch (const EFileError&) {
+    } catch (const EInfoReadingStopped&) {
+        stream.Seek(position);
+        throw;
+    } catch (const std::exception&) {
+        // A read error, or anything else a damaged file makes the reading raise, is a file not read.
         Loaded = false;
     }
     stream.Seek(position);
@@ -219,20 +225,19 @@ template <size_t N> void TVorbisTag::ReadCodecHeader(TByteStream& stream, std::a
 
 bool TVorbisTag::ReadFromStream(TByteStream& stream)
 {
-    // 1.
+    // An ID3v2 tag before the stream is passed over.
     ID3Size = int32_t(ReadID3v2TagSize(stream));
     StreamSize = int32_t(uint32_t(stream.Size()));
     stream.Seek(uint64_t(ID3Size));
     vorbis::TOGGStream ogg(stream);
-    // 2.
     if (std::memcmp(ogg.PeekedHeader.data(), "OggS", 4) != 0)
         return false;
-    // 3.
+    // The first page holds the codec's identification header.
     TPacketStream first;
     (void)ogg.ReadPage(first);
     FirstPage = first.Bytes();
     AudioStart = int32_t(stream.Position());
-    // 4.
+    // The second page holds the comments, whose layout names the codec.
     TPacketStream packets;
     (void)ogg.ReadPage(packets);
     packets.Seek(0);
@@ -268,7 +273,7 @@ bool TVorbisTag::ReadFromStream(TByteStream& stream)
         if (CodecKind == 0)
             return false;
     }
-    // 6.
+    // Vorbis, Opus and Speex have a duration from their last granule position, and a bit rate.
     if (CalculateInfo && (CodecKind == 1 || CodecKind == 2 || CodecKind == 4)) {
         LastGranule = FindLastGranule(stream);
         const double duration = Duration();
@@ -295,10 +300,8 @@ bool TVorbisTag::ReadFromStream(TByteStream& stream)
 void TVorbisTag::ReadComments(TPacketStream& packets, vorbis::TOGGStream& ogg, TByteStream& stream)
 {
     const auto ensure = [&](uint64_t count) { return ogg.AppendUntil(packets, count); };
-    // 1.
     const uint32_t vendorLength = ReadLE32(packets);
     Vendor = AsText(ReadBytes(packets, vendorLength));
-    // 2.
     const uint32_t count = ReadLE32(packets);
     CommentCount = int32_t(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -309,9 +312,7 @@ void TVorbisTag::ReadComments(TPacketStream& packets, vorbis::TOGGStream& ogg, T
             break;
         ParseComment(ReadBytes(packets, length));
     }
-    // 3.
     AudioStart = int32_t(stream.Position());
-    // 4.
     FillCommentTexts(*this, [&](const char* name) { return GetFrameText(name); });
 }
 

@@ -24,7 +24,10 @@ void AudioNameParts(const std::string& fileName, std::string& artist, std::strin
 
 TAudioInfoChannels TWAVTag::GetChannels() const
 {
-    return ChannelCount == 0 ? aicUnknown : ChannelCount == 1 ? aicMono : ChannelCount == 2 ? aicStereo : aicMultiChannel;
+    return ChannelCount == 0 ? aicUnknown
+        : ChannelCount == 1  ? aicMono
+        : ChannelCount == 2  ? aicStereo
+                             : aicMultiChannel;
 }
 
 void TWAVTag::Clear()
@@ -40,11 +43,11 @@ void TWAVTag::Clear()
 bool TWAVTag::ReadFromFile(const std::string& fileName, std::stop_token stop)
 {
     Clear();
-    // 3. Opening throws when the file exists but cannot be opened.
+    // Opening throws when the file exists but cannot be opened.
     std::unique_ptr<TInfoFileStream> stream = TInfoFileStream::Open(fileName, std::move(stop));
     if (!stream)
         return false;
-    // 2.
+    // Artist and title come from the name, which holds them as "artist - title".
     AudioNameParts(fileName, Artist, Title);
     return ReadFromStream(*stream);
 }
@@ -59,7 +62,8 @@ bool TWAVTag::ReadFromStream(TByteStream& stream)
     ReadZeroFilled(stream, riff, sizeof riff);
     if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return false;
-    // 4. Every chunk moves the walk forward by its header and its size, which is not 0.
+    // The chunks from offset 12 on are walked until the format and the data were seen. Every chunk
+    // moves the walk forward by its header and its size, which is not 0.
     uint8_t format[24] = {};
     bool formatSeen = false, dataSeen = false;
     uint64_t dataSize = 0;
@@ -84,7 +88,6 @@ bool TWAVTag::ReadFromStream(TByteStream& stream)
     }
     if (!formatSeen || !dataSeen)
         return false;
-    // 5.
     ChannelCount = uint16_t(LE16(format + 10));
     SampleRate = int32_t(LE32(format + 12));
     const uint64_t averageBytes = LE32(format + 16);

@@ -70,7 +70,7 @@ bool TWavePackTag::ReadHeader(TByteStream& stream)
 
 bool TWavePackTag::ReadRIFFHeader(TByteStream& stream)
 {
-    // 1.
+    // A WAVE file in a RIFF wrapper; its chunks lead to the format and then to the WavPack header.
     uint8_t riff[12] = {};
     stream.Seek(0);
     ReadZeroFilled(stream, riff, sizeof riff);
@@ -78,7 +78,7 @@ bool TWavePackTag::ReadRIFFHeader(TByteStream& stream)
         return false;
     bool result = false;
     bool formatSeen = false;
-    // 2. Every chunk moves the walk forward by at least its 8-byte header.
+    // Every chunk moves the walk forward by at least its 8-byte header.
     while (stream.Position() < stream.Size()) {
         const uint64_t chunk = stream.Position();
         uint8_t header[8];
@@ -88,7 +88,6 @@ bool TWavePackTag::ReadRIFFHeader(TByteStream& stream)
         if (size == 0)
             break;
         if (std::memcmp(header, "fmt ", 4) == 0) {
-            // 3.
             if (size < 16)
                 break;
             uint8_t format[16];
@@ -101,7 +100,7 @@ bool TWavePackTag::ReadRIFFHeader(TByteStream& stream)
             Valid = result = formatSeen = true;
             stream.Seek(chunk + 8 + size);
         } else if (std::memcmp(header, "data", 4) == 0 && formatSeen) {
-            // 4.
+            // The WavPack header follows the data chunk's header.
             uint8_t block[36];
             ReadZeroFilled(stream, block, sizeof block);
             if (std::memcmp(block, "wvpk", 4) != 0)
@@ -121,7 +120,7 @@ bool TWavePackTag::ReadRIFFHeader(TByteStream& stream)
                 Bitrate = RoundedInt32((double(stream.Size()) - blockSize) * 8 / Duration);
             break;
         } else {
-            // 5.
+            // Any other chunk, or data before the format, ends the walk.
             break;
         }
     }
@@ -136,7 +135,6 @@ bool TWavePackTag::ReadBlockHeader(TByteStream& stream)
     if (std::memcmp(block, "wvpk", 4) != 0)
         return false;
     const uint32_t flags = LE32(block + 24);
-    // 1. - 6.
     Valid = true;
     Version = int32_t(LE16(block + 8) >> 8);
     ChannelCount = (flags & 4) != 0 ? 1 : 2;
@@ -147,18 +145,17 @@ bool TWavePackTag::ReadBlockHeader(TByteStream& stream)
     const uint32_t rateIndex = (flags >> 23) & 0x1F;
     SampleRate = rateIndex < 15 ? kSampleRates[rateIndex] : 44100;
     Encoder = (flags & 8) != 0 ? "hybrid lossy" : "lossless";
-    // 7.
+    // An unknown total counts the samples of every block.
     int64_t count = totalSamples;
     if (totalSamples == 0 || totalSamples == 0xFFFFFFFF) {
         const uint64_t position = stream.Position();
         count = CountSamples(stream);
         stream.Seek(position);
     }
-    // 8.
     Duration = count != 0 && SampleRate > 0 ? double(count) / SampleRate : 0;
     if (count != 0)
         Bitrate = RoundedInt32(double(stream.Size()) * 8 * SampleRate / double(count));
-    // 9.
+    // The first encoder option record after the header names the mode.
     uint8_t tail[4096];
     const size_t got = ReadZeroFilled(stream, tail, sizeof tail);
     for (size_t i = 0; i + 2 < std::max<size_t>(got, 3) && i <= 4093; ++i) {

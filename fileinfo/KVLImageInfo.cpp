@@ -360,14 +360,19 @@ bool TImageInfo::ReadBMP(TByteStream& stream)
     uint8_t header[14 + 40];
     if (stream.Read(header, sizeof header) < sizeof header || header[0] != 'B' || header[1] != 'M')
         return false;
-    m_width = int32_t(LE32(header + 18));
-    // Top-down bitmaps store their height negative; the one height without a positive twin saturates.
-    const int64_t height = std::llabs(int64_t(int32_t(LE32(header + 22))));
-    m_height = int32_t(std::min<int64_t>(height, std::numeric_limits<int32_t>::max()));
-    m_bitsPerPixel = int32_t(LE16(header + 28));
     m_format = iifBMP;
     m_imageCount = 1;
     m_compressionRate = 100;
+    // Width, height and bit count lie at these offsets in every information header of 16 bytes or
+    // more; the 12-byte core header keeps 16-bit fields there, which read as 32 bits give no size.
+    if (LE32(header + 14) < 16)
+        return true;
+    // A width is never negative, so a negative one is no width; top-down bitmaps store their height
+    // negative, and the one height without a positive twin saturates.
+    m_width = std::max(int32_t(LE32(header + 18)), 0);
+    const int64_t height = std::llabs(int64_t(int32_t(LE32(header + 22))));
+    m_height = int32_t(std::min<int64_t>(height, std::numeric_limits<int32_t>::max()));
+    m_bitsPerPixel = int32_t(LE16(header + 28));
     return true;
 }
 

@@ -55,14 +55,17 @@ template <class TFormat>
     try {
         std::unique_ptr<TInfoFileStream> stream = OpenInfoFile(fileName);
         return stream ? byMagic(*stream) : unknown;
-    } catch (const EFileError&) {
+    } catch (const EInfoReadingStopped&) {
+        throw;
+    } catch (const std::exception&) {
         return unknown;
     }
 }
 
 // Reads with the extension's reader, then, when that fails, with the one the first bytes name. A read
-// error fails a reader like a wrong header does, and what a failed reader found is cleared, so a file
-// no reader takes keeps cleared values.
+// error, or anything else a reader raises on what the file holds, fails that reader like a wrong
+// header does, and what a failed reader found is cleared, so a file no reader takes keeps cleared
+// values; only a stop request passes on to the caller.
 template <class TFormat>
 bool ReadByExtensionThenMagic(TByteStream& stream, TFormat byExtension, TFormat unknown,
     const std::function<bool(TFormat)>& read, TFormat (*byMagic)(TByteStream&), const std::function<void()>& clear)
@@ -73,7 +76,9 @@ bool ReadByExtensionThenMagic(TByteStream& stream, TFormat byExtension, TFormat 
         try {
             stream.Seek(0);
             return read(format);
-        } catch (const EFileError&) {
+        } catch (const EInfoReadingStopped&) {
+            throw;
+        } catch (const std::exception&) {
             return false;
         }
     };
@@ -83,7 +88,9 @@ bool ReadByExtensionThenMagic(TByteStream& stream, TFormat byExtension, TFormat 
     TFormat format = unknown;
     try {
         format = byMagic(stream);
-    } catch (const EFileError&) { }
+    } catch (const EInfoReadingStopped&) {
+        throw;
+    } catch (const std::exception&) { }
     if (attempt(format))
         return true;
     clear();

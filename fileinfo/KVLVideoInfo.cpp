@@ -185,15 +185,22 @@ bool TVideoInfo::ReadAVI(TByteStream& stream)
     ReadZeroFilled(stream, header, sizeof header);
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "AVI ", 4) != 0)
         return false;
+    m_format = vifAVI;
+    // The values belong to the main AVI header, which the layout puts first in the header list. Bytes
+    // at those offsets in any other chunk (a JUNK chunk, for one) are no frame rate or size, so such a
+    // file keeps the values at 0, and so does a size that a signed number cannot hold.
+    if (std::memcmp(header + 12, "LIST", 4) != 0 || std::memcmp(header + 20, "hdrl", 4) != 0
+        || std::memcmp(header + 24, "avih", 4) != 0 || LE32(header + 28) < 40)
+        return true;
     const uint32_t microSecondsPerFrame = LE32(header + 32);
     const uint32_t totalFrames = LE32(header + 48);
     if (microSecondsPerFrame > 0) {
         m_framesPerSecond = 1000000.0 / microSecondsPerFrame;
         SetDuration(totalFrames / m_framesPerSecond);
     }
-    m_width = int32_t(LE32(header + 64));
-    m_height = int32_t(LE32(header + 68));
-    m_format = vifAVI;
+    const auto size = [](uint32_t value) { return value > uint32_t(INT32_MAX) ? 0 : int32_t(value); };
+    m_width = size(LE32(header + 64));
+    m_height = size(LE32(header + 68));
     return true;
 }
 

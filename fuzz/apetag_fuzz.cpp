@@ -1,5 +1,6 @@
 // Fuzz target for APE tags: any bytes end the reading with a code, the stream's position as it was,
-// and no item larger than the bytes.
+// and no item larger than the bytes allow: an APEv2 value is stored as it is, an APEv1 value is
+// converted from the ANSI code page to UTF-8, where one byte becomes at most three.
 #include "fileinfo/KVLAudioInfoAPE.h"
 #include "fileinfo/KVLInfoStreams.h"
 
@@ -14,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)tag.ReadFromStream(stream);
     if (stream.Position() != size / 2)
         std::abort();
+    const size_t limit = tag.Version == 1000 ? 3 * size : size;
     for (const auto& frame : tag.Frames) {
-        if (frame->Value.size() > size)
+        if (frame->Value.size() > limit)
             std::abort();
         (void)frame->GetAsText();
     }

@@ -31,15 +31,15 @@ namespace {
         double duration;
     };
 
-    // Durations: the WAV's data at its byte rate in whole milliseconds; MP3 as exiftool measures the
-    // audio after the ID3v2 tag, plus 128 bytes at 128 kbit/s (0.008 s) when an ID3v1 tag follows;
-    // WMA the file's length at its maximum bit rate (10,300 bytes at 128,000 bit/s); FLAC metaflac's
-    // 8,820 samples; Opus opusinfo's 3 s plus its 312 samples of pre-skip at 48 kHz; Monkey's Audio one
-    // frame of 132,300 blocks; WavPack wvunpack -s's 0.2 s.
+    // Durations: the WAV's data at its byte rate in whole milliseconds; MP3 the 21 audio frames that
+    // the encoder's Info header counts, as ffprobe gives them, with or without an ID3v1 tag; WMA the file's length at
+    // its maximum bit rate (10,300 bytes at 128,000 bit/s); FLAC metaflac's 8,820 samples; Opus opusinfo's 3 s plus its
+    // 312 samples of pre-skip at 48 kHz; Monkey's Audio one frame of 132,300 blocks; WavPack wvunpack -s's 0.2 s, with
+    // or without an APE tag.
     const TFixtureCase kFixtures[] = {
         { "sine.wav", true, aifWAV, "", "sine", "", 1378, 44100, aicStereo, 0.025 },
-        { "tags_v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 0.574625 },
-        { "tags_v1v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 0.582625 },
+        { "tags_v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 21 * 1152 / 44100.0 },
+        { "tags_v1v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 21 * 1152 / 44100.0 },
         { "sine.wma", true, aifWMA, "Alpha", "Beta", "", 128, 44100, aicStereo, 10300 * 8 / 128000.0 },
         { "tags.flac", true, aifFLAC, "Alpha", "Beta", "", 0, 44100, aicStereo, 0.2 },
         { "bare.flac", false, aifUnknow, "", "bare", "", 0, 0, aicUnknown, 0 },
@@ -47,7 +47,7 @@ namespace {
         { "sine.ogg", true, aifOGG, "Alpha", "Beta", "5", 128, 44100, aicStereo, 0 },
         { "sine.spx", true, aifOGG, "", "Beta", "", 0, 8000, aicMono, 0 }, // speexenc writes "author"
         { "tags.wv", true, aifWV, "Alpha", "Beta", "7", 0, 44100, aicStereo, 0.2 },
-        { "untagged.wv", false, aifUnknow, "", "untagged", "", 0, 0, aicUnknown, 0 },
+        { "untagged.wv", true, aifWV, "", "untagged", "", 0, 44100, aicStereo, 0.2 },
         { "insane.ape", true, aifAPE, "Alpha", "Beta", "", 0, 44100, aicStereo, 3.0 },
     };
 
@@ -95,6 +95,161 @@ namespace {
         EXPECT_LT(flac.BitRate(), audioBytes / 1000 * 8 / 0.2 + 1);
         TAudioInfo ape(Fixture("insane.ape"));
         EXPECT_EQ(ape.BitRate(), std::lround(210.0 * 8 * 44100 / 132300 / 1024));
+    }
+
+    using namespace std::string_literals;
+
+    std::string BE32s(uint32_t v) { return { char(v >> 24), char(v >> 16), char(v >> 8), char(v) }; }
+    std::string LE16s(uint32_t v) { return { char(v), char(v >> 8) }; }
+    std::string LE32s(uint32_t v) { return LE16s(v) + LE16s(v >> 16); }
+
+    // MPEG-1 layer III frames of 417 bytes at 128 kbit/s and 44.1 kHz, joint stereo; the first one's
+    // body starts with the given bytes.
+    std::string Mp3Frames(size_t count, const std::string& firstBody = {})
+    {
+        std::string bytes;
+        for (size_t i = 0; i < count; ++i) {
+            std::string frame = "\xFF\xFB\x90\x44"s + (i == 0 ? firstBody : std::string());
+            frame.resize(417, '\0');
+            bytes += frame;
+        }
+        return bytes;
+    }
+
+    std::string ID3v2(const std::string& frames)
+    {
+        const uint32_t size = uint32_t(frames.size());
+        return "ID3\x03\0\0"s + char((size >> 21) & 0x7F) + char((size >> 14) & 0x7F) + char((size >> 7) & 0x7F)
+            + char(size & 0x7F) + frames;
+    }
+    std::string TextFrame(const std::string& id, const std::string& body)
+    {
+        return id + BE32s(uint32_t(body.size())) + "\0\0"s + body;
+    }
+
+    // An ID3v1 tag titled "One" of the given genre index.
+    std::string ID3v1(uint8_t genre) { return "TAG" + "One"s + std::string(27 + 60 + 4 + 30, '\0') + char(genre); }
+
+    std::string ApeTag(const std::string& key, const std::string& value)
+    {
+        const std::string item = LE32s(uint32_t(value.size())) + LE32s(0) + key + '\0' + value;
+        return item + "APETAGEX" + LE32s(2000) + LE32s(uint32_t(item.size() + 32)) + LE32s(1) + LE32s(0)
+            + std::string(8, '\0');
+    }
+
+    TEST(AudioInfo, Mp3DurationsCountTheAudioFramesAloneAndGenresTheTagsThatExist)
+    {
+        // Forty frames; a frame count of 39 audio frames in a Xing, Info or VBRI header of the first.
+        // Without one, the frames from the first on at 128 kbit/s. Tags on either side count for
+        // nothing; a genre comes from a tag that gives one, and a file without an ID3v1 tag has
+        // none (the cleared genre index named Blues).
+        const std::string count = BE32s(1) + BE32s(39);
+        const std::pair<const char*, std::string> headers[] = {
+            { "none", "" },
+            { "Xing", std::string(32, '\0') + "Xing" + count },
+            { "Info", std::string(32, '\0') + "Info" + count },
+            { "VBRI", std::string(32, '\0') + "VBRI" + "\0\x01\0\0\0\0"s + BE32s(40 * 417) + BE32s(39) },
+        };
+        const std::string v2 = ID3v2(TextFrame("TIT2", "\x03Two")
+            + TextFrame("TPE1",
+                "\x03"
+                "Alpha"));
+        const std::string v2Genre = ID3v2(TextFrame("TIT2", "\x03Two") + TextFrame("TCON", "\x03(13)"));
+        testing::TTempFolder folder;
+        for (const auto& [name, header] : headers) {
+            const double duration = header.empty() ? 40 * 417 * 8 / 128000.0 : 39 * 1152 / 44100.0;
+            struct TCase
+            {
+                std::string before, after;
+                const char* title;
+                const char* genre;
+            } cases[] = {
+                { "", "", "", "" },
+                { v2, "", "Two", "" },
+                { "", ID3v1(17), "One", "Rock" },
+                { "", ID3v1(0), "One", "Blues" },
+                { v2, ID3v1(255), "Two", "" },
+                { v2Genre, ID3v1(17), "Two", "Pop" },
+                { v2, ApeTag("Title", "Three") + ID3v1(17), "Two", "Rock" },
+            };
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(c.before.size()) + " before, "
+                    + std::to_string(c.after.size()) + " after");
+                const std::string file = folder / "x.mp3";
+                testing::WriteBytes(file, c.before + Mp3Frames(40, header) + c.after);
+                TAudioInfo info;
+                ASSERT_TRUE(info.ReadFile(file));
+                EXPECT_EQ(info.Format(), aifMP3);
+                EXPECT_NEAR(info.DurationExact(), duration, 1e-9);
+                EXPECT_EQ(info.Title(), c.title);
+                EXPECT_EQ(info.Genre(), c.genre);
+            }
+        }
+    }
+
+    TEST(AudioInfo, AnMp3TitleTooShortForItsEncodingLeavesTheOtherValues)
+    {
+        // A title of one UTF-16 byte beside a good artist: the title is empty, nothing else is lost.
+        testing::TTempFolder folder;
+        const std::string file = folder / "x.mp3";
+        testing::WriteBytes(file,
+            ID3v2(TextFrame("TPE1",
+                      "\x03"
+                      "Alpha")
+                + TextFrame("TIT2",
+                    "\x01"
+                    "A"))
+                + Mp3Frames(10));
+        TAudioInfo info;
+        ASSERT_TRUE(info.ReadFile(file));
+        EXPECT_EQ(info.Artist(), "Alpha");
+        EXPECT_EQ(info.Title(), "");
+        EXPECT_EQ(info.Format(), aifMP3);
+        EXPECT_NEAR(info.DurationExact(), 10 * 417 * 8 / 128000.0, 1e-9);
+    }
+
+    TEST(AudioInfo, WavPackAndMonkeysAudioFilesAreReadWithOrWithoutTags)
+    {
+        // WavPack 4 (stereo, 16 bit, 44.1 kHz, 4,410 samples), WavPack before 4 in a RIFF wrapper
+        // (22,050 Hz, 44,100 samples) and Monkey's Audio 3.99 (8,000 Hz mono, 2,500 samples). Without
+        // a tag, artist and title come from the name, as for a WAV file.
+        const std::string wavPack4 = "wvpk" + LE32s(24 + 40) + LE16s(0x410) + "\0\0"s + LE32s(4410) + LE32s(0)
+            + LE32s(4410) + LE32s(1 | (9u << 23)) + LE32s(0) + std::string(40, '\0');
+        const std::string riff = "RIFF" + LE32s(0) + "WAVE" + "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(22050)
+            + LE32s(88200) + LE16s(4) + LE16s(16) + "data" + LE32s(1000) + "wvpk" + LE32s(1000) + LE16s(3) + LE16s(0)
+            + LE16s(0x10) + LE16s(0) + LE32s(44100) + std::string(116, '\0');
+        const std::string monkey = "MAC " + LE16s(3990) + LE16s(0) + LE32s(52) + LE32s(24) + std::string(36, '\0')
+            + LE16s(2000) + LE16s(0) + LE32s(1000) + LE32s(500) + LE32s(3) + LE16s(16) + LE16s(1) + LE32s(8000);
+        struct TCase
+        {
+            const char* extension;
+            std::string bytes;
+            TAudioInfoFormat format;
+            int32_t sampleRate;
+            TAudioInfoChannels channels;
+            double duration;
+        } cases[] = {
+            { "wv", wavPack4, aifWV, 44100, aicStereo, 0.1 },
+            { "wv", riff, aifWV, 22050, aicStereo, 2.0 },
+            { "ape", monkey, aifAPE, 8000, aicMono, 2500 / 8000.0 },
+        };
+        testing::TTempFolder folder;
+        for (const TCase& c : cases) {
+            for (const bool tagged : { false, true }) {
+                SCOPED_TRACE(std::string(c.extension) + (tagged ? " tagged" : " untagged") + ", "
+                    + std::to_string(c.bytes.size()));
+                const std::string file = folder / ("Alpha - Beta." + std::string(c.extension));
+                testing::WriteBytes(file, c.bytes + (tagged ? ApeTag("Title", "Gamma") : std::string()));
+                TAudioInfo info;
+                ASSERT_TRUE(info.ReadFile(file));
+                EXPECT_EQ(info.Format(), c.format);
+                EXPECT_EQ(info.SampleRate(), c.sampleRate);
+                EXPECT_EQ(info.Channels(), c.channels);
+                EXPECT_NEAR(info.DurationExact(), c.duration, 1e-9);
+                EXPECT_EQ(info.Artist(), tagged ? "" : "Alpha");
+                EXPECT_EQ(info.Title(), tagged ? "Gamma" : "Beta");
+            }
+        }
     }
 
     TEST(AudioInfo, AnUnknownExtensionFallsBackToTheFirstBytes)

@@ -1,8 +1,11 @@
 // The information readers' file stream: its read-ahead window, seeks that cost nothing until the next
-// read, a stop request that ends a long scan at its next window, and the counting stream the tests use.
+// read, a stop request that ends a long scan at its next window, the counting stream the tests use,
+// and what the image and video readers let out when their stream raises.
 #include "fileinfo/KVLInfoStreams.h"
 
 #include "fileinfo/KVLAudioInfoMP3.h"
+#include "fileinfo/KVLImageInfo.h"
+#include "fileinfo/KVLVideoInfo.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +110,57 @@ namespace {
         TMpegInfo mpeg;
         EXPECT_THROW((void)mpeg.ReadFromStream(stopping), EInfoReadingStopped);
         EXPECT_LE(stream->FileBytesRead(), (1u << 20) + TInfoFileStream::kReadAhead);
+    }
+
+    // A stream of bytes that raises the given error from every read after the first, as a damaged file
+    // may make a reader's own code raise.
+    template <class TError> class TRaisingStream final : public TByteStream
+    {
+    public:
+        explicit TRaisingStream(std::string bytes)
+            : m_memory(TBytes(bytes.begin(), bytes.end()))
+        { }
+        size_t Read(void* buffer, size_t size) override
+        {
+            if (m_reads++ > 0)
+                throw TError();
+            return m_memory.Read(buffer, size);
+        }
+        void Seek(uint64_t position) override { m_memory.Seek(position); }
+        [[nodiscard]] uint64_t Position() const override { return m_memory.Position(); }
+        [[nodiscard]] uint64_t Size() const override { return m_memory.Size(); }
+
+    private:
+        TMemoryByteStream m_memory;
+        int m_reads = 0;
+    };
+
+    struct TLengthError : std::length_error
+    {
+        TLengthError()
+            : std::length_error("too long")
+        { }
+    };
+
+    TEST(ReaderBoundaries, WhatAReaderRaisesIsItsFailureValueButAStopPassesOn)
+    {
+        // GIF and MP4 headers whose readers go on reading after the first read.
+        const std::string gif = "GIF89a\x02\x00\x02\x00\x00\x00\x00\x00" + std::string(100, 'x');
+        const std::string mp4 = std::string("\0\0\0\x10"
+                                            "ftypisom",
+                                    12)
+            + std::string(100, '\0');
+        TRaisingStream<TLengthError> gifStream(gif);
+        TImageInfo image;
+        EXPECT_FALSE(image.ReadStream(gifStream, "gif"));
+        EXPECT_EQ(image.Format(), iifUnknow);
+        EXPECT_EQ(image.Width(), 0);
+        TRaisingStream<TLengthError> mp4Stream(mp4);
+        TVideoInfo video;
+        EXPECT_FALSE(video.ReadStream(mp4Stream, "mp4"));
+        EXPECT_EQ(video.Format(), vifUnknown);
+        TRaisingStream<EInfoReadingStopped> stopped(gif);
+        EXPECT_THROW((void)image.ReadStream(stopped, "gif"), EInfoReadingStopped);
     }
 
     TEST(CountingByteStream, CountsBytesAndTheRangeTheyCameFrom)

@@ -23,9 +23,24 @@ namespace {
     std::string LE16s(uint32_t v) { return { char(v), char(v >> 8) }; }
     std::string LE32s(uint32_t v) { return LE16s(v) + LE16s(v >> 16); }
     std::string BE32s(uint32_t v) { return { char(v >> 24), char(v >> 16), char(v >> 8), char(v) }; }
-    std::string SyncSafe(uint32_t v) { return { char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F) }; }
+    std::string SyncSafe(uint32_t v)
+    {
+        return { char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F) };
+    }
 
     TMemoryByteStream Stream(const std::string& bytes) { return TMemoryByteStream(TBytes(bytes.begin(), bytes.end())); }
+
+    // ---- APE items, which the MPEG and WavPack cases append too ----
+
+    std::string Item(const std::string& key, const std::string& value, uint32_t flags = 0)
+    {
+        return LE32s(uint32_t(value.size())) + LE32s(flags) + key + '\0' + value;
+    }
+    std::string ApeTag(const std::string& items, uint32_t count, uint32_t version = 2000, uint32_t flags = 0)
+    {
+        return items + "APETAGEX" + LE32s(version) + LE32s(uint32_t(items.size() + 32)) + LE32s(count) + LE32s(flags)
+            + std::string(8, '\0');
+    }
 
     // ---- ID3 ----
 
@@ -54,9 +69,20 @@ namespace {
         EXPECT_EQ(tag.GetGenre(), "");
         auto shortStream = Stream("TAG");
         EXPECT_EQ(tag.ReadFromStream(shortStream), kMpegStreamEnded);
+        // Without a tag the cleared genre index 0 names no genre; with one, 0 is Blues.
+        EXPECT_EQ(tag.GetGenre(), "");
+        auto noTag = Stream(std::string(200, 'x'));
+        EXPECT_EQ(tag.ReadFromStream(noTag), kMpegNoTag);
+        EXPECT_EQ(tag.GetGenre(), "");
+        auto blues = Stream(ID3v1("Song", 0, 0, 0));
+        ASSERT_EQ(tag.ReadFromStream(blues), kMpegRead);
+        EXPECT_EQ(tag.GetGenre(), "Blues");
     }
 
-    std::string Frame3(const std::string& id, const std::string& body) { return id + BE32s(uint32_t(body.size())) + "\0\0"s + body; }
+    std::string Frame3(const std::string& id, const std::string& body)
+    {
+        return id + BE32s(uint32_t(body.size())) + "\0\0"s + body;
+    }
     std::string Tag3(const std::string& frames, uint8_t version = 3, uint8_t flags = 0)
     {
         return "ID3"s + char(version) + '\0' + char(flags) + SyncSafe(uint32_t(frames.size())) + frames;
@@ -72,10 +98,24 @@ namespace {
             { "\x01\xFF\xFE"s + "A\0B\0\0\0"s, "AB" },
             { "\x01\xFE\xFF"s + "\0A\0B\0\0"s, "AB" },
             { "\x02"s + "\0A\0B"s, "AB" },
-            { "\x03" "caf\xC3\xA9", "caf\xC3\xA9" },
-            { "\x00" "caf\xE9"s, "caf\xC3\xA9" },
+            { "\x03"
+              "caf\xC3\xA9",
+                "caf\xC3\xA9" },
+            { "\x00"
+              "caf\xE9"s,
+                "caf\xC3\xA9" },
             { "\x01\xFF\xFE"s + "\x00\xD8"s + "A\0"s, "?A" }, // an unpaired surrogate
-            { "\x07" "x", "" },
+            { "\x07"
+              "x",
+                "" },
+            // UTF-16 texts too short for their byte-order mark are empty.
+            { "\x01"
+              "A",
+                "" },
+            { "\x01", "" },
+            { "\x01\xFF\xFE"
+              "A",
+                "" },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(testing::Hex(c.body));
@@ -86,11 +126,31 @@ namespace {
         }
     }
 
+    TEST(ID3v2Tag, TextsTooShortForTheirEncodingAreEmptyAndRaiseNothing)
+    {
+        // A title of one UTF-16 byte: 22 bytes in all.
+        const std::string title
+            = "\x49\x44\x33\x03\x00\x00\x00\x00\x00\x0c\x54\x49\x54\x32\x00\x00\x00\x02\x00\x00\x01\x41"s;
+        ASSERT_EQ(title.size(), 22u);
+        auto stream = Stream(title);
+        TID3v2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+        EXPECT_EQ(tag.GetTitle(), "");
+        // A comment whose description and text are one UTF-16 byte each.
+        auto comment = Stream(Tag3(Frame3("COMM",
+            "\x01"
+            "eng"
+            "D\0\0T"s)));
+        ASSERT_EQ(tag.ReadFromStream(comment), kMpegRead);
+        EXPECT_EQ(tag.GetComment(), "");
+        EXPECT_EQ(tag.GetCommentDescription(tag.Frames[0]), "");
+        EXPECT_EQ(tag.GetCommentText(tag.Frames[0].Data, 4, 1), "");
+    }
+
     TEST(ID3v2Tag, ResolvesGenresAndTakesTheLaterOfTwoTitles)
     {
-        const std::pair<std::string, std::string> genres[]
-            = { { "(13)", "Pop" }, { "(300)", "Space" }, { "(17)Rock", "Rock" }, { "17", "17" }, { "Jazz", "Jazz" },
-                  { "(RX)", "(RX)" } };
+        const std::pair<std::string, std::string> genres[] = { { "(13)", "Pop" }, { "(300)", "Space" },
+            { "(17)Rock", "Rock" }, { "17", "17" }, { "Jazz", "Jazz" }, { "(RX)", "(RX)" } };
         for (const auto& [text, genre] : genres)
             EXPECT_EQ(TID3v2Tag::ResolveGenre(text), genre) << text;
         auto stream = Stream(Tag3(Frame3("TIT2", "\x03One") + Frame3("TIT2", "\x03Two")));
@@ -101,7 +161,12 @@ namespace {
 
     TEST(ID3v2Tag, TheCommentIsTheFirstWithoutADescription)
     {
-        auto stream = Stream(Tag3(Frame3("COMM", "\x03" "engdesc\0first"s) + Frame3("COMM", "\x03" "deu\0second"s)));
+        auto stream = Stream(Tag3(Frame3("COMM",
+                                      "\x03"
+                                      "engdesc\0first"s)
+            + Frame3("COMM",
+                "\x03"
+                "deu\0second"s)));
         TID3v2Tag tag;
         ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
         EXPECT_EQ(tag.GetComment(), "second");
@@ -115,7 +180,10 @@ namespace {
         ASSERT_EQ(tag.ReadFromStream(footer), kMpegRead);
         EXPECT_EQ(tag.TagSize, 20 + 20);
         // A frame claiming 0xFFFFFFF0 bytes: code 6, no frame kept, nothing read beyond the header.
-        auto huge = Stream(Tag3(Frame3("TIT2", "\x03" "abc") + "TALB" + BE32s(0xFFFFFFF0) + "\0\0"s + "xyz"));
+        auto huge = Stream(Tag3(Frame3("TIT2",
+                                    "\x03"
+                                    "abc")
+            + "TALB" + BE32s(0xFFFFFFF0) + "\0\0"s + "xyz"));
         TCountingByteStream counting(huge);
         EXPECT_EQ(tag.ReadFromStream(counting), kMpegStreamEnded);
         EXPECT_EQ(tag.Frames.size(), 1u);
@@ -167,24 +235,68 @@ namespace {
         EXPECT_FALSE(mpeg.VBR);
     }
 
-    TEST(MpegInfo, XingHeadersGiveTheAverageRateAndOneWithoutCountIsPassedOver)
+    TEST(MpegInfo, FrameCountsOfXingInfoAndVbriHeadersGiveTheDuration)
     {
-        // Xing in the first frame at 36 (MPEG-1 stereo) with 100 frames: the rate over the rest of the
-        // stream, truncated.
-        std::string withCount = std::string(32, '\0') + "Xing" + BE32s(1) + BE32s(100);
-        std::string bytes = Frames(5, withCount);
-        auto stream = Stream(bytes);
-        TMpegInfo mpeg;
-        ASSERT_EQ(mpeg.ReadFromStream(stream), kMpegRead);
-        EXPECT_TRUE(mpeg.VBR);
-        EXPECT_EQ(mpeg.FrameCount, 100);
-        EXPECT_EQ(mpeg.BitRate, int(44.1 * (bytes.size() - 417) / (100 * 144)));
+        // The headers in the first frame (Xing and Info at 36 in MPEG-1 stereo, VBRI always at 36),
+        // each counting 100 audio frames: 100 x 1,152 samples at 44.1 kHz, whatever the bytes and the
+        // tags after them. Xing and VBRI give the average rate over the frames after the first,
+        // truncated; Info marks a constant rate, the frame header's.
+        const std::string xing = std::string(32, '\0') + "Xing" + BE32s(1) + BE32s(100);
+        const std::string info = std::string(32, '\0') + "Info" + BE32s(1) + BE32s(100);
+        const std::string vbri = std::string(32, '\0') + "VBRI" + "\0\x01\0\0\0\0"s + BE32s(5 * 417) + BE32s(100);
+        const int32_t average = int(44.1 * (4 * 417) / (100 * 144));
+        struct TCase
+        {
+            const char* name;
+            std::string firstBody;
+            std::string tail;
+            int32_t bitRate;
+            bool vbr;
+        } cases[] = {
+            { "Xing", xing, "", average, true },
+            { "Xing before ID3v1", xing, ID3v1("x", 0, 0, 0), average, true },
+            { "Info", info, "", 128, false },
+            { "Info before APE and ID3v1", info, ApeTag(Item("Title", "T"), 1) + ID3v1("x", 0, 0, 0), 128, false },
+            { "VBRI", vbri, "", average, true },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto stream = Stream(Frames(5, c.firstBody) + c.tail);
+            TMpegInfo mpeg;
+            ASSERT_EQ(mpeg.ReadFromStream(stream), kMpegRead);
+            EXPECT_EQ(mpeg.FirstFramePosition, 0);
+            EXPECT_EQ(mpeg.FrameCount, 100);
+            EXPECT_DOUBLE_EQ(mpeg.Duration, 100 * 1152 / 44100.0);
+            EXPECT_EQ(mpeg.BitRate, c.bitRate);
+            EXPECT_EQ(mpeg.VBR, c.vbr);
+        }
         // Without the frame-count flag the first frame is dropped; the second is taken as constant.
         std::string withoutCount = std::string(32, '\0') + "Xing" + BE32s(0) + BE32s(100);
         auto second = Stream(Frames(5, withoutCount));
+        TMpegInfo mpeg;
         ASSERT_EQ(mpeg.ReadFromStream(second), kMpegRead);
         EXPECT_EQ(mpeg.FirstFramePosition, 417);
         EXPECT_FALSE(mpeg.VBR);
+    }
+
+    TEST(MpegInfo, TagsAtTheEndAreNoAudioOfAConstantRate)
+    {
+        // Ten frames of 417 bytes at 128 kbit/s, then an ID3v1 tag, an APE tag (with and without its
+        // header) or both: the duration is the frames' alone.
+        const std::string items = Item("Title", "T");
+        const std::string ape = ApeTag(items, 1);
+        const std::string apeWithHeader = "APETAGEX" + LE32s(2000) + LE32s(uint32_t(items.size() + 32)) + LE32s(1)
+            + LE32s(0xA0000000) + std::string(8, '\0') + ApeTag(items, 1, 2000, 0x80000000);
+        for (const std::string& tail :
+            { std::string(), ID3v1("x", 0, 0, 0), ape, ape + ID3v1("x", 0, 0, 0), apeWithHeader }) {
+            SCOPED_TRACE(tail.size());
+            auto stream = Stream(Frames(10) + tail);
+            TMpegInfo mpeg;
+            ASSERT_EQ(mpeg.ReadFromStream(stream), kMpegRead);
+            EXPECT_EQ(mpeg.AudioEnd, 4170);
+            EXPECT_DOUBLE_EQ(mpeg.Duration, 4170 * 8 / 128000.0);
+            EXPECT_EQ(mpeg.FrameCount, 10);
+        }
     }
 
     TEST(MpegInfo, LayerTwoModesAndReservedFieldsAreNotFrames)
@@ -223,12 +335,14 @@ namespace {
     {
         return LE16s(uint32_t(Utf16(name).size())) + Utf16(name) + LE16s(type) + LE16s(uint32_t(value.size())) + value;
     }
-    std::string Asf(const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0, size_t fileSize = 1600000)
+    std::string Asf(
+        const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0, size_t fileSize = 1600000)
     {
         std::string body;
         for (const std::string& object : objects)
             body += object;
-        body = Object(kFileGuid, std::string(76, '\0') + LE32s(128000)) + Object(kStreamGuid, std::string(56, '\0') + LE16s(2) + LE32s(44100) + LE32s(byteRate)) + body;
+        body = Object(kFileGuid, std::string(76, '\0') + LE32s(128000))
+            + Object(kStreamGuid, std::string(56, '\0') + LE16s(2) + LE32s(44100) + LE32s(byteRate)) + body;
         std::string header = kHeaderGuid + LE32s(uint32_t(30 + body.size())) + LE32s(0)
             + LE32s(count ? count : uint32_t(objects.size() + 2)) + "\x01\x02" + body;
         header.resize(fileSize, '\0');
@@ -237,9 +351,11 @@ namespace {
 
     TEST(WMATag, StreamValuesTextsAndThePlausibilityTest)
     {
-        const std::string content = Object(kContentGuid, LE16s(12) + LE16s(0) + LE16s(0) + LE16s(0) + LE16s(0) + Utf16("First"));
-        const std::string extended = Object(kExtendedGuid, LE16s(3) + Descriptor("WM/Title", 0, Utf16("Mixed"))
-                + Descriptor("WM/TRACK", 3, LE32s(9)) + Descriptor("WM/AlbumTitle", 0, Utf16(std::string(300, 'a'))));
+        const std::string content
+            = Object(kContentGuid, LE16s(12) + LE16s(0) + LE16s(0) + LE16s(0) + LE16s(0) + Utf16("First"));
+        const std::string extended = Object(kExtendedGuid,
+            LE16s(3) + Descriptor("WM/Title", 0, Utf16("Mixed")) + Descriptor("WM/TRACK", 3, LE32s(9))
+                + Descriptor("WM/AlbumTitle", 0, Utf16(std::string(300, 'a'))));
         auto stream = Stream(Asf({ extended, content }, 16000));
         TWMATag tag;
         ASSERT_TRUE(tag.ReadFromStream(stream));
@@ -268,25 +384,17 @@ namespace {
         ASSERT_TRUE(tag.ReadFromStream(counting));
         EXPECT_TRUE(tag.Exists);
         EXPECT_LE(counting.HighestEnd, 30u + 24 + 80 + 24 + 70 + 24);
-        EXPECT_FALSE(tag.ReadFromStream(*std::make_unique<TMemoryByteStream>(TBytes(kHeaderGuid.begin(), kHeaderGuid.end()))));
+        EXPECT_FALSE(
+            tag.ReadFromStream(*std::make_unique<TMemoryByteStream>(TBytes(kHeaderGuid.begin(), kHeaderGuid.end()))));
     }
 
     // ---- APE ----
 
-    std::string Item(const std::string& key, const std::string& value, uint32_t flags = 0)
-    {
-        return LE32s(uint32_t(value.size())) + LE32s(flags) + key + '\0' + value;
-    }
-    std::string ApeTag(const std::string& items, uint32_t count, uint32_t version = 2000)
-    {
-        return items + "APETAGEX" + LE32s(version) + LE32s(uint32_t(items.size() + 32)) + LE32s(count) + LE32s(0) + std::string(8, '\0');
-    }
-
     TEST(APEv2Tag, ItemsTextsAndTheFooterBeforeAnID3v1Tag)
     {
         TScopedFormatSettings settings(".", ",");
-        const std::string items = Item("Title", "One") + Item("Artist", "Two") + Item("Link", "x", 4) + Item("title", "Three")
-            + Item("Comment", std::string(500, 'b'), 2);
+        const std::string items = Item("Title", "One") + Item("Artist", "Two") + Item("Link", "x", 4)
+            + Item("title", "Three") + Item("Comment", std::string(500, 'b'), 2);
         auto stream = Stream("audio" + ApeTag(items, 5) + ID3v1("x", 0, 0, 0));
         stream.Seek(3);
         TAPEv2Tag tag;
@@ -320,7 +428,8 @@ namespace {
             int32_t frames;
         } cases[] = {
             { "count 0xFFFFFFFF", ApeTag(Item("Title", "One"), 0xFFFFFFFF), kApeOtherError, 1 },
-            { "key without zero byte", ApeTag(Item("Title", "One") + LE32s(1) + LE32s(0) + "Keykeykey", 2), kApeOtherError, 1 },
+            { "key without zero byte", ApeTag(Item("Title", "One") + LE32s(1) + LE32s(0) + "Keykeykey", 2),
+                kApeOtherError, 1 },
             { "value beyond the tag", ApeTag(LE32s(1000) + LE32s(0) + "K\0v"s, 1), kApeBadItem, 0 },
             { "value beyond the items", ApeTag(LE32s(12) + LE32s(0) + "K\0vv"s, 1), kApeOtherError, 0 },
         };
@@ -360,31 +469,86 @@ namespace {
         EXPECT_EQ(tag.Version, 4);
         EXPECT_DOUBLE_EQ(tag.Duration, 2000.0 / 44100);
         EXPECT_EQ(tag.Title, "T");
+        // Without a tag the header's values stand alone.
         auto untagged = Stream(block(5000));
-        EXPECT_FALSE(tag.ReadFromStream(untagged));
+        ASSERT_TRUE(tag.ReadFromStream(untagged));
+        EXPECT_FALSE(tag.Exists);
+        EXPECT_EQ(tag.Title, "");
+        EXPECT_EQ(tag.Channels(), aicMono);
+        EXPECT_DOUBLE_EQ(tag.Duration, 5000.0 / 44100);
     }
 
-    TEST(MonkeysAudioTag, CompressionNamesAndVersionText)
+    TEST(WavePackTag, RiffWrappedFilesBeforeVersionFourWithAndWithoutTags)
+    {
+        // A RIFF WAVE wrapper of 22,050 Hz stereo 16-bit, then the old header: version 3, bits 0 and
+        // flag 0x10 (lossless), 44,100 samples.
+        const std::string format
+            = "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(22050) + LE32s(88200) + LE16s(4) + LE16s(16);
+        const std::string header = "wvpk" + LE32s(1000) + LE16s(3) + LE16s(0) + LE16s(0x10) + LE16s(0) + LE32s(44100)
+            + std::string(16, '\0');
+        const std::string file
+            = "RIFF" + LE32s(0) + "WAVE" + format + "data" + LE32s(1000) + header + std::string(100, '\0');
+        for (const std::string& tail : { std::string(), ApeTag(Item("Artist", "A"), 1) }) {
+            SCOPED_TRACE(tail.size());
+            auto stream = Stream(file + tail);
+            TWavePackTag tag;
+            ASSERT_TRUE(tag.ReadFromStream(stream));
+            EXPECT_EQ(tag.Version, 3);
+            EXPECT_EQ(tag.SampleRate, 22050);
+            EXPECT_EQ(tag.Channels(), aicStereo);
+            EXPECT_EQ(tag.Encoder, "lossless");
+            EXPECT_DOUBLE_EQ(tag.Duration, 2.0);
+            EXPECT_EQ(tag.Artist, tail.empty() ? "" : "A");
+        }
+    }
+
+    // A Monkey's Audio 3.99 descriptor and header: level, blocks per frame, final frame blocks and
+    // total frames as given, 16 bits, mono, 8,000 Hz.
+    std::string MonkeysAudio(uint32_t level, uint32_t blocksPerFrame, uint32_t finalBlocks, uint32_t totalFrames)
+    {
+        const std::string descriptor
+            = "MAC " + LE16s(3990) + LE16s(0) + LE32s(52) + LE32s(24) + std::string(20, '\0') + std::string(16, '\0');
+        return descriptor + LE16s(level) + LE16s(0) + LE32s(blocksPerFrame) + LE32s(finalBlocks) + LE32s(totalFrames)
+            + LE16s(16) + LE16s(1) + LE32s(8000);
+    }
+
+    TEST(MonkeysAudioTag, CompressionNamesAndVersionTextWithAndWithoutTags)
     {
         for (const auto& [level, name] : { std::pair { 5000, "Insane" }, std::pair { 2500, "2500" } }) {
-            const std::string descriptor = "MAC " + LE16s(3990) + LE16s(0) + LE32s(52) + LE32s(24) + std::string(20, '\0') + std::string(16, '\0');
-            const std::string header = LE16s(uint32_t(level)) + LE16s(0) + LE32s(1000) + LE32s(500) + LE32s(3) + LE16s(16) + LE16s(1) + LE32s(8000);
-            auto stream = Stream(descriptor + header + ApeTag(Item("Title", "T"), 1));
-            TMonkeysAudioTag tag;
-            ASSERT_TRUE(tag.ReadFromStream(stream));
-            EXPECT_EQ(tag.CompressionModeStr, name);
-            EXPECT_EQ(tag.VersionStr, "3.99");
-            EXPECT_EQ(tag.TotalSamples, 2500);
-            EXPECT_EQ(tag.Channels(), aicMono);
+            for (const std::string& tail : { ApeTag(Item("Title", "T"), 1), std::string() }) {
+                SCOPED_TRACE(tail.size());
+                auto stream = Stream(MonkeysAudio(uint32_t(level), 1000, 500, 3) + tail);
+                TMonkeysAudioTag tag;
+                ASSERT_TRUE(tag.ReadFromStream(stream));
+                EXPECT_EQ(tag.CompressionModeStr, name);
+                EXPECT_EQ(tag.VersionStr, "3.99");
+                EXPECT_EQ(tag.TotalSamples, 2500);
+                EXPECT_EQ(tag.Channels(), aicMono);
+                EXPECT_EQ(tag.Title, tail.empty() ? "" : "T");
+            }
         }
+    }
+
+    TEST(MonkeysAudioTag, SampleCountsBeyondSixtyThreeBitsSaturate)
+    {
+        // 3,688,618,752 blocks per frame times 3,688,618,969 frames is about 1.4e19 samples, more than
+        // a signed 64-bit count holds.
+        auto stream = Stream(MonkeysAudio(2000, 3688618752u, 1000, 3688618970u));
+        TMonkeysAudioTag tag;
+        ASSERT_TRUE(tag.ReadFromStream(stream));
+        EXPECT_EQ(tag.TotalSamples, INT64_MAX);
+        EXPECT_DOUBLE_EQ(tag.Duration, double(INT64_MAX) / 8000);
+        EXPECT_GE(tag.Bitrate, 0);
     }
 
     TEST(WAVTag, ChunksAfterTheFormatArePassedOver)
     {
         // 176,400 bytes per second and a data chunk of 1,764,000 bytes (of which the file holds none):
         // 10 s and 1,411,200 bit/s; a LIST chunk between the two.
-        const std::string format = "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(176400) + LE16s(4) + LE16s(16);
-        const std::string bytes = "RIFF" + LE32s(0) + "WAVE" + format + "LIST" + LE32s(4) + "INFO" + "data" + LE32s(1764000);
+        const std::string format
+            = "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(176400) + LE16s(4) + LE16s(16);
+        const std::string bytes
+            = "RIFF" + LE32s(0) + "WAVE" + format + "LIST" + LE32s(4) + "INFO" + "data" + LE32s(1764000);
         auto stream = Stream(bytes);
         TWAVTag tag;
         ASSERT_TRUE(tag.ReadFromStream(stream));

@@ -145,18 +145,36 @@ namespace {
         EXPECT_FALSE(info.ReadStream(memory, "ico"));
     }
 
-    TEST(ImageInfo, BitmapHeightOfTheLowestIntegerSaturates)
+    TEST(ImageInfo, BitmapSizesTheHeaderCannotHoldAreZero)
     {
-        std::string file(54, '\0');
-        file[0] = 'B';
-        file[1] = 'M';
-        const int32_t width = 10, height = INT32_MIN;
-        std::memcpy(file.data() + 18, &width, 4);
-        std::memcpy(file.data() + 22, &height, 4);
-        TMemoryByteStream memory(AsBytes(file));
-        TImageInfo info;
-        EXPECT_TRUE(info.ReadStream(memory, "bmp"));
-        EXPECT_EQ(info.Height(), INT32_MAX);
+        // Width, height and information header size; a negative height is a top-down bitmap, whose
+        // lowest value saturates. A negative width and the fields of the 12-byte core header, read as
+        // 32-bit numbers, are no size.
+        struct TCase
+        {
+            int32_t headerSize, width, height;
+            int32_t expectedWidth, expectedHeight;
+        } cases[] = {
+            { 40, 10, INT32_MIN, 10, INT32_MAX },
+            { 40, INT32_MIN, 20, 0, 20 },
+            { 124, -5, -20, 0, 20 },
+            { 12, 0x00140010, 0x00180001, 0, 0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.width);
+            std::string file(54, '\0');
+            file[0] = 'B';
+            file[1] = 'M';
+            std::memcpy(file.data() + 14, &c.headerSize, 4);
+            std::memcpy(file.data() + 18, &c.width, 4);
+            std::memcpy(file.data() + 22, &c.height, 4);
+            TMemoryByteStream memory(AsBytes(file));
+            TImageInfo info;
+            EXPECT_TRUE(info.ReadStream(memory, "bmp"));
+            EXPECT_EQ(info.Format(), iifBMP);
+            EXPECT_EQ(info.Width(), c.expectedWidth);
+            EXPECT_EQ(info.Height(), c.expectedHeight);
+        }
     }
 
     TEST(ImageInfo, GifSeparatorsCutByAScanPieceCountOnce)

@@ -123,24 +123,61 @@ namespace {
         EXPECT_EQ(info.Duration(), 3);
     }
 
-    TEST(VideoInfo, AviAndFlvHeaderValues)
-    {
-        std::string avi = "RIFF" + std::string(4, '\0') + "AVI " + std::string(60, '\0');
-        const auto putLE = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                avi[at + i] = char(v >> (8 * i));
-        };
-        putLE(32, 40000);
-        putLE(48, 250);
-        putLE(64, 1920);
-        putLE(68, 1080);
-        TMemoryByteStream aviStream(AsBytes(avi));
-        TVideoInfo info;
-        ASSERT_TRUE(info.ReadStream(aviStream, "avi"));
-        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 25);
-        EXPECT_DOUBLE_EQ(info.DurationExact(), 10);
-        EXPECT_NEAR(info.AspectRatioFactor(), 1.7777, 0.001);
+    std::string LE32(uint32_t value) { return { char(value), char(value >> 8), char(value >> 16), char(value >> 24) }; }
 
+    std::string Repeated(const std::string& text, size_t count)
+    {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+            out += text;
+        return out;
+    }
+
+    // A RIFF AVI file whose header list begins with the given chunk: a main AVI header ("avih") of
+    // 40,000 microseconds per frame, 250 frames and the size, or any other chunk with that body.
+    std::string Avi(const std::string& chunk, uint32_t width, uint32_t height)
+    {
+        const std::string avih = LE32(40000) + std::string(12, '\0') + LE32(250) + std::string(12, '\0') + LE32(width)
+            + LE32(height) + std::string(16, '\0');
+        return "RIFF" + LE32(0) + "AVI " + "LIST" + LE32(uint32_t(4 + 8 + avih.size())) + "hdrl" + chunk
+            + LE32(uint32_t(avih.size())) + avih;
+    }
+
+    TEST(VideoInfo, AviHeaderValuesComeOnlyFromTheMainHeader)
+    {
+        struct TCase
+        {
+            const char* name;
+            std::string bytes;
+            int32_t width, height;
+            double framesPerSecond, duration;
+        } cases[] = {
+            { "main header", Avi("avih", 1920, 1080), 1920, 1080, 25, 10 },
+            // A header list of JUNK chunks holds no frame rate or size: read as them, the letters
+            // gave a width of 1,263,424,842 and a duration of 1.6e12 s.
+            { "junk only", "RIFF" + LE32(0) + "AVI LIST" + LE32(52) + "hdrl" + Repeated("JUNK", 12), 0, 0, 0, 0 },
+            { "width beyond a signed number", Avi("avih", 0x80000000u, 1080), 0, 1080, 25, 10 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream stream(AsBytes(c.bytes));
+            TVideoInfo info;
+            ASSERT_TRUE(info.ReadStream(stream, "avi"));
+            EXPECT_EQ(info.Format(), vifAVI);
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_DOUBLE_EQ(info.FramesPerSecond(), c.framesPerSecond);
+            EXPECT_DOUBLE_EQ(info.DurationExact(), c.duration);
+        }
+        TMemoryByteStream main(AsBytes(Avi("avih", 1920, 1080)));
+        TVideoInfo info;
+        ASSERT_TRUE(info.ReadStream(main, "avi"));
+        EXPECT_NEAR(info.AspectRatioFactor(), 1.7777, 0.001);
+    }
+
+    TEST(VideoInfo, FlvHeaderValues)
+    {
+        TVideoInfo info;
         const auto amf = [](double value) {
             const uint64_t bits = std::bit_cast<uint64_t>(value);
             std::string out;
