@@ -12,7 +12,7 @@ namespace rs {
 
 namespace {
 
-    const TByteSet& extensionSeparators()
+    const TByteSet& ExtensionSeparators()
     {
         static const TByteSet separators = MakeByteSet(",;");
         return separators;
@@ -109,10 +109,13 @@ void TFileExtensionFilterObj::ParseInto(std::string_view text, TStrArray& target
     if (trimmed.empty())
         return;
     TStrArray pieces;
-    ExplodeByCharSet(pieces, extensionSeparators(), trimmed, false);
+    ExplodeByCharSet(pieces, ExtensionSeparators(), trimmed, false);
     for (const std::string& piece : pieces) {
-        std::string item = UTF8UpperCase(TrimControlAndSpace(piece));
+        // The dots go before the letters are upper-cased: bytes that a dot kept apart may form one
+        // character once it is gone, and that character must be upper-cased as well.
+        std::string item = TrimControlAndSpace(piece);
         std::erase(item, '.');
+        item = UTF8UpperCase(item);
         if (item.empty())
             continue;
         if (!isGeneral && !GeneralExtensions.empty()

@@ -26,6 +26,9 @@ namespace {
             { "", {} },
             { "\xC3\xA4pfel", { "\xC3\x84PFEL" } }, // every letter is upper-cased, not only ASCII
             { "t*,?xt", { "T*", "?XT" } },
+            // Bytes that a dot kept apart form a letter once it is gone, and that letter is
+            // upper-cased too (0xD3 0xAB is U+04EB).
+            { "\xD3.\xAB\xFF", { "\xD3\xAA\xFF" } },
         };
         for (const auto& c : cases) {
             TFileExtensionFilterObj filter(c.text, "");
