@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
-options=()
+# A new compiler warning fails the run, so none creeps in unnoticed.
+options=(-DRS_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     build_dir=build-sanitize
     options+=(-DRS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
@@ -21,7 +22,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
 if [ "$build_dir" = build ]; then
-    cmake -S . -B build-nosimd -G Ninja -DRS_NO_SIMD=ON -DRS_BUILD_FUZZERS=OFF
+    cmake -S . -B build-nosimd -G Ninja -DRS_NO_SIMD=ON -DRS_BUILD_FUZZERS=OFF -DRS_WERROR=ON
     cmake --build build-nosimd -j "$jobs"
     ctest --test-dir build-nosimd --output-on-failure -j "$jobs"
 fi
