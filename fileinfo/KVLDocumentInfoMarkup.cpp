@@ -1,16 +1,17 @@
 // The document readers' one-pass markup reader; see KVLDocumentInfoMarkup.h.
 //
-// Design note: the pass is the markup document's tokenizer (its prolog rule, its tags that end at
-// the first '>', its text runs that never start with a blank, its end tags that close the current
-// element or an open ancestor with everything inside it), with the tree replaced by what the
-// lookups need of it. An element found for a slot writes into the slot everything the tree would
-// write back for its children, in the order the tree would: a child element's start tag when it is
-// made (its start tag is the same whether it later gets an end tag or not), a text run when it
-// ends, and a child's end tag when it is closed by its own end tag or by the end of the text, but
-// not when an end tag of an ancestor closes it.
+// Design note: the pass is the markup document's tokenizer (the scan of TMarkupScanner, its prolog
+// rule, its tags that end at the first '>', its text runs that never start with a blank, its end
+// tags that close the current element or an open ancestor with everything inside it), with the tree
+// replaced by what the lookups need of it. An element found for a slot writes into the slot
+// everything the tree would write back for its children, in the order the tree would: a child
+// element's start tag when it is made (its start tag is the same whether it later gets an end tag
+// or not), a text run when it ends, and a child's end tag when it is closed by its own end tag or
+// by the end of the text, but not when an end tag of an ancestor closes it.
 #include "fileinfo/KVLDocumentInfoMarkup.h"
 
 #include "foundation/KVLArrayObjects.h"
+#include "textengine/KVLMarkupScanner.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -304,37 +305,29 @@ void TMarkupValueReader::Read(const std::string& text)
         start = first;
     }
 
-    constexpr ptrdiff_t kUnset = -1;
-    bool inTag = false;
-    ptrdiff_t tagStart = kUnset;
-    ptrdiff_t nameStart = kUnset;
-    ptrdiff_t nameEnd = kUnset;
-    ptrdiff_t runStart = kUnset;
+    constexpr ptrdiff_t kUnset = TMarkupScanner::kUnset;
+    TMarkupScanner scan;
 
     const auto addRun = [&](ptrdiff_t end) {
-        if (runStart == kUnset)
+        if (scan.RunStart == kUnset)
             return;
-        if (end > runStart)
-            emitText(std::string_view(text).substr(size_t(runStart), size_t(end - runStart)));
-        runStart = kUnset;
-    };
-    const auto keepTagAsText = [&]() {
-        if (runStart == kUnset)
-            runStart = tagStart;
-        inTag = false;
+        if (end > scan.RunStart)
+            emitText(std::string_view(text).substr(size_t(scan.RunStart), size_t(end - scan.RunStart)));
+        scan.RunStart = kUnset;
     };
     // A tag ending with the '>' at position i; False when its name comes out empty, so that it is no
     // tag.
     const auto handleTag = [&](ptrdiff_t i) {
-        if (nameEnd == kUnset)
-            nameEnd = i - 1;
-        if (nameEnd < nameStart)
+        if (scan.NameEnd == kUnset)
+            scan.NameEnd = i - 1;
+        if (scan.NameEnd < scan.NameStart)
             return false;
-        std::string_view name = std::string_view(text).substr(size_t(nameStart), size_t(nameEnd - nameStart + 1));
-        addRun(tagStart);
+        std::string_view name
+            = std::string_view(text).substr(size_t(scan.NameStart), size_t(scan.NameEnd - scan.NameStart + 1));
+        addRun(scan.TagStart);
         std::string attributeText;
-        if (nameEnd < i - 1) {
-            size_t from = size_t(nameEnd + 1);
+        if (scan.NameEnd < i - 1) {
+            size_t from = size_t(scan.NameEnd + 1);
             size_t to = size_t(i);
             while (to > from && text[to - 1] == '/')
                 --to;
@@ -358,79 +351,10 @@ void TMarkupValueReader::Read(const std::string& text)
         return true;
     };
 
-    // A quote that stands after the '=' of an attribute opens a value that runs to the next quote
-    // of its kind; '<', '>' and '/' inside it are part of the value. A quote that is never closed
-    // is an ordinary byte, and once one kind was found unclosed it is not looked for again.
-    bool unclosed[2] = { false, false };
-    const auto quotedValueEnd = [&](size_t at) {
-        const bool single = text[at] == '\'';
-        if (unclosed[single] || !inTag || nameEnd == kUnset)
-            return std::string::npos;
-        size_t before = at;
-        while (before > size_t(nameStart) && IsBlankOrControl(text[before - 1]))
-            --before;
-        if (before == 0 || text[before - 1] != '=')
-            return std::string::npos;
-        const size_t close = text.find(text[at], at + 1);
-        if (close == std::string::npos)
-            unclosed[single] = true;
-        return close;
-    };
-
-    for (size_t u = start; u < size; ++u) {
-        const ptrdiff_t i = ptrdiff_t(u);
-        switch (text[u]) {
-        case '<': {
-            if (inTag)
-                keepTagAsText();
-            const size_t rawEnd = sections.RawEnd(u);
-            if (rawEnd != std::string::npos) {
-                if (runStart == kUnset)
-                    runStart = i;
-                u = rawEnd - 1;
-                break;
-            }
-            inTag = true;
-            tagStart = i;
-            nameStart = i + 1;
-            nameEnd = kUnset;
-            break;
-        }
-        case ' ':
-            if (inTag && nameEnd == kUnset)
-                nameEnd = i - 1;
-            break;
-        case '"':
-        case '\'': {
-            const size_t close = quotedValueEnd(u);
-            if (close != std::string::npos)
-                u = close;
-            else if (!inTag && runStart == kUnset)
-                runStart = i;
-            break;
-        }
-        case '>':
-            if (inTag) {
-                if (handleTag(i))
-                    inTag = false;
-                else
-                    keepTagAsText();
-            } else if (runStart == kUnset) {
-                runStart = i;
-            }
-            nameStart = kUnset;
-            nameEnd = kUnset;
-            break;
-        default:
-            if (!inTag && runStart == kUnset)
-                runStart = i;
-            break;
-        }
-    }
+    const auto rawEnd = [&](size_t at) { return sections.RawEnd(at); };
+    scan.Scan(text, start, rawEnd, handleTag);
     // An unfinished tag and the text after the last tag stay text; elements still open are written
     // back with their end tags.
-    if (inTag)
-        keepTagAsText();
     addRun(ptrdiff_t(size));
     while (!path.empty()) {
         if (openSlots > 0)

@@ -1,18 +1,22 @@
 // What every test program shares: a temporary folder that is removed afterwards (even when a test
 // made parts of it read-only), whole files read and written as bytes, a hexadecimal dump for failure
 // messages, a check whether an independent tool is on the machine, running such a tool (iconv,
-// python3) on bytes to compare against, and a regular file that no one may read.
+// python3) on bytes to compare against, a regular file that no one may read, and a check run in a
+// child process whose memory is bounded.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +142,43 @@ inline std::string FindUnreadableRegularFile()
         return candidate;
     }
     return std::string();
+}
+
+// Runs check in a child process whose address space may grow by no more than extra bytes beyond
+// what it holds when it starts. The result: 0 when check passes, 1 when it does not, 2 when memory
+// ran out (or the child ended otherwise), 3 when no limit can be set here (a test skips then), -1
+// when no child could be started.
+inline int RunWithinAddressSpace(size_t extra, const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0)
+            ::_exit(3);
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
+        const struct rlimit bound
+        {
+            limit, limit
+        };
+        if (::setrlimit(RLIMIT_AS, &bound) != 0)
+            ::_exit(3);
+        try {
+            ::_exit(check() ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 2;
+    return WEXITSTATUS(status);
 }
 
 } // namespace rs::testing

@@ -5,6 +5,7 @@
 
 #include "platform/Integers.h"
 #include "textengine/KVLDocDOMSelectors.h"
+#include "textengine/KVLMarkupScanner.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
@@ -562,15 +563,11 @@ bool TDocDOM::LoadFromText(const std::string& text)
     rootSource.TagEnd = start;
     rootSource.ContentEnd = rootSource.End = size;
 
-    // The scan. Positions are byte offsets; kUnset marks a position not yet seen.
-    constexpr ptrdiff_t kUnset = -1;
+    // The scan, with the tree built from its tags and runs.
+    constexpr ptrdiff_t kUnset = TMarkupScanner::kUnset;
     TDOMNode* current = m_root.get();
     std::unordered_map<std::string, int32_t> openNames;
-    bool inTag = false;
-    ptrdiff_t tagStart = kUnset;
-    ptrdiff_t nameStart = kUnset;
-    ptrdiff_t nameEnd = kUnset;
-    ptrdiff_t runStart = kUnset;
+    TMarkupScanner scan;
 
     const auto enter = [&](TDOMNode* node) {
         ++openNames[node->TagName];
@@ -588,22 +585,16 @@ bool TDocDOM::LoadFromText(const std::string& text)
     };
     // The pending run up to (not including) position end becomes a text node.
     const auto addRun = [&](ptrdiff_t end) {
-        if (runStart == kUnset)
+        if (scan.RunStart == kUnset)
             return;
-        if (end > runStart) {
-            TDOMNode* run
-                = current->AddChild(text.substr(static_cast<size_t>(runStart), static_cast<size_t>(end - runStart)),
-                    dntText, std::string());
-            run->m_source.Begin = static_cast<size_t>(runStart);
+        if (end > scan.RunStart) {
+            TDOMNode* run = current->AddChild(
+                text.substr(static_cast<size_t>(scan.RunStart), static_cast<size_t>(end - scan.RunStart)), dntText,
+                std::string());
+            run->m_source.Begin = static_cast<size_t>(scan.RunStart);
             run->m_source.ContentEnd = run->m_source.End = static_cast<size_t>(end);
         }
-        runStart = kUnset;
-    };
-    // The bytes of the open tag form none, so they belong to the text run.
-    const auto keepTagAsText = [&]() {
-        if (runStart == kUnset)
-            runStart = tagStart;
-        inTag = false;
+        scan.RunStart = kUnset;
     };
 
     // An end tag, from tagBegin to one past its '>' at tagEnd, closes the current element, or an
@@ -627,18 +618,19 @@ bool TDocDOM::LoadFromText(const std::string& text)
     // A tag ending with the '>' at position i; False when its name comes out empty, so that it is
     // no tag.
     const auto handleTag = [&](ptrdiff_t i) {
-        if (nameEnd == kUnset)
-            nameEnd = i - 1;
+        if (scan.NameEnd == kUnset)
+            scan.NameEnd = i - 1;
         std::string name;
-        if (nameEnd >= nameStart)
-            name = text.substr(static_cast<size_t>(nameStart), static_cast<size_t>(nameEnd - nameStart + 1));
+        if (scan.NameEnd >= scan.NameStart)
+            name = text.substr(
+                static_cast<size_t>(scan.NameStart), static_cast<size_t>(scan.NameEnd - scan.NameStart + 1));
         if (name.empty())
             return false;
-        addRun(tagStart);
+        addRun(scan.TagStart);
         std::string attributeText;
-        size_t from = static_cast<size_t>(nameEnd + 1);
+        size_t from = static_cast<size_t>(scan.NameEnd + 1);
         size_t to = from; // one past the attribute text
-        if (nameEnd < i - 1) {
+        if (scan.NameEnd < i - 1) {
             to = static_cast<size_t>(i);
             while (to > from && text[to - 1] == '/')
                 --to;
@@ -649,13 +641,13 @@ bool TDocDOM::LoadFromText(const std::string& text)
             attributeText = text.substr(from, to - from);
         }
         if (name.front() == '/') {
-            endTag(name.substr(1), static_cast<size_t>(tagStart), static_cast<size_t>(i + 1));
+            endTag(name.substr(1), static_cast<size_t>(scan.TagStart), static_cast<size_t>(i + 1));
             return true;
         }
         const auto placed = [&](TDOMNode* element) {
             TDOMNode::TSourceSpan& source = element->m_source;
-            source.Begin = static_cast<size_t>(tagStart);
-            source.NameEnd = static_cast<size_t>(nameEnd + 1);
+            source.Begin = static_cast<size_t>(scan.TagStart);
+            source.NameEnd = static_cast<size_t>(scan.NameEnd + 1);
             source.AttributesBegin = from;
             source.AttributesEnd = to;
             source.TagEnd = source.ContentEnd = source.End = static_cast<size_t>(i + 1);
@@ -673,80 +665,10 @@ bool TDocDOM::LoadFromText(const std::string& text)
         return true;
     };
 
-    // A quote that stands after the '=' of an attribute opens a value that runs to the next quote
-    // of its kind; '<', '>' and '/' inside it are part of the value. A quote that is never closed
-    // is an ordinary byte, and once one kind was found unclosed it is not looked for again.
-    bool unclosed[2] = { false, false };
-    const auto quotedValueEnd = [&](size_t at) {
-        const bool single = text[at] == '\'';
-        if (unclosed[single] || !inTag || nameEnd == kUnset)
-            return std::string::npos;
-        size_t before = at;
-        while (before > static_cast<size_t>(nameStart) && IsBlankOrControl(text[before - 1]))
-            --before;
-        if (before == 0 || text[before - 1] != '=')
-            return std::string::npos;
-        const size_t close = text.find(text[at], at + 1);
-        if (close == std::string::npos)
-            unclosed[single] = true;
-        return close;
-    };
-
-    for (size_t u = start; u < size; ++u) {
-        const ptrdiff_t i = static_cast<ptrdiff_t>(u);
-        switch (text[u]) {
-        case '<': {
-            // A tag that another '<' cuts off is text; so is a section that the scan takes whole.
-            if (inTag)
-                keepTagAsText();
-            const size_t rawEnd = RawSectionEnd(text, u);
-            if (rawEnd != std::string::npos) {
-                if (runStart == kUnset)
-                    runStart = i;
-                u = rawEnd - 1;
-                break;
-            }
-            inTag = true;
-            tagStart = i;
-            nameStart = i + 1;
-            nameEnd = kUnset;
-            break;
-        }
-        case ' ':
-            if (inTag && nameEnd == kUnset)
-                nameEnd = i - 1;
-            break;
-        case '"':
-        case '\'': {
-            const size_t close = quotedValueEnd(u);
-            if (close != std::string::npos)
-                u = close;
-            else if (!inTag && runStart == kUnset)
-                runStart = i;
-            break;
-        }
-        case '>':
-            if (inTag) {
-                if (handleTag(i))
-                    inTag = false;
-                else
-                    keepTagAsText();
-            } else if (runStart == kUnset) {
-                runStart = i;
-            }
-            nameStart = kUnset;
-            nameEnd = kUnset;
-            break;
-        default:
-            if (!inTag && runStart == kUnset)
-                runStart = i;
-            break;
-        }
-    }
+    const auto rawEnd = [&](size_t at) { return RawSectionEnd(text, at); };
+    scan.Scan(text, start, rawEnd, handleTag);
     // An unfinished tag and the text after the last tag stay text; open elements are written with
     // their end tags, which the text did not have.
-    if (inTag)
-        keepTagAsText();
     addRun(static_cast<ptrdiff_t>(size));
     for (TDOMNode* open = current; open != m_root.get(); open = open->Parent) {
         open->m_source.ContentEnd = open->m_source.End = size;

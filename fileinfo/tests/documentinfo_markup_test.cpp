@@ -8,12 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 
@@ -183,42 +177,6 @@ namespace {
         }
     }
 
-    // Runs read in a child process whose address space may grow by no more than extra bytes; the
-    // exit code 0 when read passes, 1 when it does not, 2 when memory ran out, 3 when no limit can
-    // be set here.
-    int RunWithinAddressSpace(size_t extra, const std::function<bool()>& read)
-    {
-        const pid_t child = ::fork();
-        if (child < 0)
-            return 3;
-        if (child == 0) {
-            long pages = 0;
-            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(statm);
-            }
-            if (pages <= 0)
-                ::_exit(3);
-            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
-            const struct rlimit bound
-            {
-                limit, limit
-            };
-            if (::setrlimit(RLIMIT_AS, &bound) != 0)
-                ::_exit(3);
-            try {
-                ::_exit(read() ? 0 : 1);
-            } catch (...) {
-                ::_exit(2);
-            }
-        }
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return 2;
-        return WEXITSTATUS(status);
-    }
-
     TEST(DocumentInfo, ReadsMillionsOfElementsWideOrDeepInMemoryBoundedByTheText)
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -240,7 +198,7 @@ namespace {
             + "<dc:creator>Ana</dc:creator><meta:document-statistic meta:page-count=\"7\"/></office:meta>";
         const std::string core = "<cp:coreProperties>" + deep + "<dc:title>A &amp; B</dc:title>" + wide
             + "<cp:revision>4</cp:revision></cp:coreProperties>";
-        const int result = RunWithinAddressSpace(size_t(160) << 20, [&] {
+        const int result = testing::RunWithinAddressSpace(size_t(160) << 20, [&] {
             TDocumentInfo info;
             info.ReadHTMLText(html);
             if (info.MetaTitle() != "A &amp; B" || info.MetaAuthor() != "Ana")

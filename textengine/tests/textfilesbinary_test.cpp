@@ -9,10 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace rs {
 namespace {
 
@@ -185,37 +181,10 @@ namespace {
             out.write("\0tail", 5);
         }
         // The child may use 48 MiB more address space than it has: half the file.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            long pages = 0;
-            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(statm);
-            }
-            if (pages <= 0)
-                ::_exit(3);
-            const rlim_t limit
-                = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (48u << 20);
-            const struct rlimit bound
-            {
-                limit, limit
-            };
-            if (::setrlimit(RLIMIT_AS, &bound) != 0)
-                ::_exit(3);
-            try {
-                ::_exit(IsBinaryFileBounded(path) ? 0 : 1);
-            } catch (...) {
-                ::_exit(2);
-            }
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 3)
+        const int result = testing::RunWithinAddressSpace(size_t(48) << 20, [&] { return IsBinaryFileBounded(path); });
+        if (result == 3)
             GTEST_SKIP() << "cannot limit the address space here";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: ran out of memory";
+        EXPECT_EQ(result, 0) << "1: not refused, 2: ran out of memory";
         EXPECT_TRUE(IsBinaryFile(path));
 #endif
     }

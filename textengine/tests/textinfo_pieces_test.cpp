@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -166,42 +161,15 @@ namespace {
                 out.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
         // The child may use 32 MiB more address space than it has: a third of the file.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            long pages = 0;
-            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(statm);
-            }
-            if (pages <= 0)
-                ::_exit(3);
-            const rlim_t limit
-                = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (32u << 20);
-            const struct rlimit bound
-            {
-                limit, limit
-            };
-            if (::setrlimit(RLIMIT_AS, &bound) != 0)
-                ::_exit(3);
-            try {
-                TTextInfo info;
-                const bool counted = info.LoadFromFile(path);
-                ::_exit(counted && info.Encoding() == cpUTF8 && info.LineBreak() == lbNone && info.Lines() == 1
-                            && info.Words() > 0 && info.Chars() > 0
-                        ? 0
-                        : 1);
-            } catch (...) {
-                ::_exit(2);
-            }
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 3)
+        const int result = testing::RunWithinAddressSpace(size_t(32) << 20, [&] {
+            TTextInfo info;
+            const bool counted = info.LoadFromFile(path);
+            return counted && info.Encoding() == cpUTF8 && info.LineBreak() == lbNone && info.Lines() == 1
+                && info.Words() > 0 && info.Chars() > 0;
+        });
+        if (result == 3)
             GTEST_SKIP() << "cannot limit the address space here";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong values, 2: ran out of memory";
+        EXPECT_EQ(result, 0) << "1: wrong values, 2: ran out of memory";
 #endif
     }
 
