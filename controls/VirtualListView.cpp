@@ -197,7 +197,7 @@ void TVirtualListView::ScrollColumnIntoView(int32_t listColumn)
 void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell)
 {
     CloseCellEditor();
-    // 1-3, 5.
+    // The core decides whether the cell may be edited and with which text.
     std::string text;
     if (!PrepareCellEdit(cell, text))
         return;
@@ -205,7 +205,7 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell)
     const TVirtualListViewColumnInfo* info = ColumnInfoOfListColumn(current.ColumnIndex);
     if (!info)
         return;
-    // 4.2.
+    // The editor covers the cell: a line edit for text, a list (editable or not) for choices.
     const QRect bounds = GetCellRect(current.Item, current.ColumnIndex, true);
     const QString display = QString::fromStdString(text);
     if (current.EditType == vlvEditText) {
@@ -226,7 +226,7 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell)
         if (m_comboBox->lineEdit())
             m_comboBox->lineEdit()->installEventFilter(this);
     }
-    // 4.3.
+    // Enter and Esc reach the view through the filter, which finishes or cancels the edit.
     m_editor->installEventFilter(this);
     m_editor->setGeometry(bounds);
     m_currentCell = current;

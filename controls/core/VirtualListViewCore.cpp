@@ -698,7 +698,7 @@ bool TVirtualListViewCore::PrepareCellEdit(const TVirtualListViewCellInfo& cell,
 
 void TVirtualListViewCore::CommitCellEdit(const TVirtualListViewCellInfo& cell, const std::string& typed)
 {
-    // 1-2.
+    // A cell that shows an option's text stores the option: its number or its key.
     std::string newText = typed;
     const std::string& oldText = cell.Text;
     bool canChange = true;
