@@ -184,21 +184,14 @@ namespace {
         // The signature that reading skips at the start of a file of this encoding.
         [[nodiscard]] std::string_view Signature() const
         {
-            switch (m_id) {
-            case cpUTF16LE:
-                return kBomUTF16LE;
-            case cpUTF16BE:
-                return kBomUTF16BE;
-            case cpUTF32LE:
-                return kBomUTF32LE;
-            case cpUTF32BE:
-                return kBomUTF32BE;
-            case cpUTF7:
-            case cpUTF7Ansi:
+            // UTF-7 carries its mark inside the text; a single-byte page has none; every other
+            // encoding without a mark of its own is read after the UTF-8 one.
+            if (m_id == cpUTF7 || m_id == cpUTF7Ansi)
                 return kBomUTF7;
-            default:
-                return IsSingleBytePageId(m_id) ? std::string_view() : kBomUTF8;
-            }
+            if (IsSingleBytePageId(m_id))
+                return {};
+            const std::string_view written = WrittenSignature(m_id);
+            return written.empty() ? kBomUTF8 : written;
         }
 
         CodePageId m_id;
