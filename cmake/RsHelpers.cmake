@@ -6,26 +6,6 @@ function(rs_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# The widget libraries' units spend much of their compile time parsing the same Qt Widgets and
-# standard headers. rs_add_widget_pch_target() compiles them once (cmake/WidgetsPch.h) in a target of
-# its own, and rs_use_widget_pch(target) lets a widget library reuse it. The widget tests do not:
-# Qt Test defines each test folder's own build path, which a shared header cannot hold.
-function(rs_add_widget_pch_target)
-    if(NOT RS_PRECOMPILE_HEADERS)
-        return()
-    endif()
-    add_library(rs_widgets_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/Pch.cpp)
-    target_include_directories(rs_widgets_pch PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(rs_widgets_pch PUBLIC Qt6::Widgets)
-    target_precompile_headers(rs_widgets_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/WidgetsPch.h)
-endfunction()
-
-function(rs_use_widget_pch target)
-    if(TARGET rs_widgets_pch)
-        target_precompile_headers(${target} REUSE_FROM rs_widgets_pch)
-    endif()
-endfunction()
-
 # The part every test program shares: the test-support header, GoogleTest, the data folder and the
 # build folder as definitions, registration with ctest, and the offscreen platform for anything Qt.
 # Further arguments are passed to the program when ctest runs it.
