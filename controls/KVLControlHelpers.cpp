@@ -227,6 +227,17 @@ void SetMonospaceFontMatchingHeight(
     SetMonospaceFontMatchingHeight(installed, reference, c1, c2, c3, c4, c5);
 }
 
+void LightenCheckFrameOnDarkRows(QPalette& palette)
+{
+    const QColor rows = palette.color(QPalette::Base);
+    if (rows.lightness() >= 128)
+        return;
+    const QColor text = palette.color(QPalette::Text);
+    const QColor frame(
+        (rows.red() + text.red()) / 2, (rows.green() + text.green()) / 2, (rows.blue() + text.blue()) / 2);
+    palette.setColor(QPalette::Window, frame.lighter(140));
+}
+
 void FillCheckBoxImageList(QList<QPixmap>& images, const QWidget* styleSource)
 {
     const QStyle* style = styleSource ? styleSource->style() : QApplication::style();
@@ -240,15 +251,7 @@ void FillCheckBoxImageList(QList<QPixmap>& images, const QWidget* styleSource)
     option.rect = QRect(0, 0, width, height);
     // Base behind the pictures: the colour list rows are drawn on, light or dark.
     const QColor background = option.palette.color(QPalette::Base);
-    // Styles draw a box's frame a shade darker than the window colour, which on a dark palette is
-    // as dark as the rows themselves, so an unticked box would not be seen. There the frame takes
-    // the shade halfway between the rows and their text, as a light palette's frame stands out.
-    if (background.lightness() < 128) {
-        const QColor text = option.palette.color(QPalette::Text);
-        const QColor frame((background.red() + text.red()) / 2, (background.green() + text.green()) / 2,
-            (background.blue() + text.blue()) / 2);
-        option.palette.setColor(QPalette::Window, frame.lighter(140));
-    }
+    LightenCheckFrameOnDarkRows(option.palette);
     for (const QStyle::StateFlag state : { QStyle::State_Off, QStyle::State_On }) {
         QPixmap picture(width, height);
         picture.fill(background);

@@ -8,6 +8,7 @@
 #include "localisation/SprConsts.h"
 
 #include <QList>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
@@ -57,6 +58,11 @@ void SetMonospaceFontMatchingHeight(const QWidget* reference, QWidget* c1, QWidg
 // Appends the unchecked and then the checked check-box picture of the widget's style (the
 // application's without a widget), drawn on the palette's base colour.
 void FillCheckBoxImageList(QList<QPixmap>& images, const QWidget* styleSource = nullptr);
+// Styles draw a check box's frame a shade darker than the window colour, which on dark rows is as
+// dark as the rows themselves, so an unticked box would not be seen. On a palette whose rows
+// (Base) are dark this sets the window colour so that the frame takes the shade halfway between the
+// rows and their text, as a light palette's frame stands out; a light palette stays as it is.
+void LightenCheckFrameOnDarkRows(QPalette& palette);
 
 // Mirrors the control's children for the writing direction of the language and returns whether it
 // did: children placed by hand move to the mirrored position, absolute left and right alignments

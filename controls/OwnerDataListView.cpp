@@ -1,6 +1,8 @@
 // The owner-data list view and its model.
 #include "controls/OwnerDataListView.h"
 
+#include "controls/KVLControlHelpers.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -17,6 +19,21 @@
 namespace rs {
 
 namespace {
+
+    // The cells as Qt draws them, but a check box on dark rows keeps a frame that can be seen.
+    class TCellDelegate final : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+
+    protected:
+        void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+        {
+            QStyledItemDelegate::initStyleOption(option, index);
+            if (option->features & QStyleOptionViewItem::HasCheckIndicator)
+                LightenCheckFrameOnDarkRows(option->palette);
+        }
+    };
 
     // A cell is cut when the delegate would need more room than the cell has.
     bool CellTextIsElided(const QTableView& view, const QModelIndex& index)
@@ -199,6 +216,7 @@ TOwnerDataListView::TOwnerDataListView(QWidget* parent)
 {
     m_model = new TOwnerDataModel(*this);
     setModel(m_model);
+    setItemDelegate(new TCellDelegate(this));
     // Report style: whole rows, read-only, selection shown without focus.
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

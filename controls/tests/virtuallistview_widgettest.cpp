@@ -405,6 +405,28 @@ namespace {
         EXPECT_FALSE(testing::Render(list).isNull());
     }
 
+    // On dark rows an unticked box keeps a frame that stands out from them: styles draw it a shade
+    // darker than the window colour, as dark as the rows, unless the view lightens it.
+    TEST(VirtualListView, AnUntickedBoxOnDarkRowsShowsItsFrame)
+    {
+        TVirtualListView list;
+        list.setPalette(testing::DarkPalette());
+        list.SetCheckboxes(true);
+        Fill(list, 1);
+        list.Rows[0].StrCells[0].clear();
+        list.resize(400, 120);
+        list.show();
+        QApplication::processEvents();
+        const QImage picture = list.viewport()->grab().toImage();
+        const QRect cell = list.visualRect(list.model()->index(0, 0));
+        const int rows = testing::DarkPalette().color(QPalette::Base).lightness();
+        int frame = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                frame += picture.pixelColor(x, y).lightness() > rows + 0x30 ? 1 : 0;
+        EXPECT_GT(frame, 20);
+    }
+
     // The dark palette with the rows' ground as light as the window's, so that anything near black
     // in a picture is text or a figure left in black.
     QPalette DarkListPalette()
