@@ -1,7 +1,7 @@
-// Text statistics of files read in pieces: piece borders inside multi-byte characters, surrogate
+// Text statistics of files read in chunks: chunk borders inside multi-byte characters, surrogate
 // pairs, CR LF pairs, words and signatures give the values of the whole decoded text, in every
 // encoding that reading knows; and a file of one long line is counted in memory bounded by the
-// piece size.
+// chunk size.
 #include "textengine/KVLTextInfo.h"
 
 #include "foundation/KVLBasic.h"
