@@ -420,18 +420,6 @@ namespace {
         return value;
     }
 
-    // A name that a mimeapps.list key or list item holds as it is: no blank, control character, line
-    // break, "=", ";", "#" or bracket.
-    bool IsListName(const std::string& name)
-    {
-        if (name.empty())
-            return false;
-        for (const unsigned char c : name)
-            if (c <= 0x20 || c == 0x7F || c == '=' || c == ';' || c == '#' || c == '[' || c == ']')
-                return false;
-        return true;
-    }
-
     // "literal" names without wildcards come first, then "*.suffix" patterns, then any other pattern.
     enum TGlobKind { gkFull = 1, gkSuffix = 2, gkLiteral = 3 };
 
@@ -821,10 +809,20 @@ std::string DesktopMimeTypeOf(const std::string& fileName) { return DesktopMimeT
 
 TStrArray RefusedLinkPaths() { return g_refusedLinks; }
 
+bool IsMimeAppsListName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const unsigned char c : name)
+        if (c <= 0x20 || c == 0x7F || c == '=' || c == ';' || c == '#' || c == '[' || c == ']')
+            return false;
+    return true;
+}
+
 std::string EditMimeAppsDefault(
     const std::string& content, const std::string& mimeType, const std::string& desktopId, const std::string& removeId)
 {
-    if (!IsListName(mimeType) || !IsListName(desktopId.empty() ? removeId : desktopId))
+    if (!IsMimeAppsListName(mimeType) || !IsMimeAppsListName(desktopId.empty() ? removeId : desktopId))
         return content;
     const std::string group = "[Default Applications]";
     TStrArray lines = SplitKeepingBreaks(content);

@@ -101,4 +101,8 @@ bool RunAsAdministrator(const std::string& parameters);
 [[nodiscard]] std::string EditMimeAppsDefault(
     const std::string& content, const std::string& mimeType, const std::string& desktopId, const std::string& removeId);
 
+// True when a mimeapps.list key or list item can hold the name as it is: not empty, and no blank,
+// control character, "=", ";", "#" or bracket.
+[[nodiscard]] bool IsMimeAppsListName(const std::string& name);
+
 } // namespace rs

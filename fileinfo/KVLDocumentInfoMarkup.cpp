@@ -20,8 +20,6 @@ namespace rs {
 
 namespace {
 
-    bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
     struct TNameHash
     {
         using is_transparent = void;
@@ -325,18 +323,8 @@ void TMarkupValueReader::Read(const std::string& text)
         std::string_view name
             = std::string_view(text).substr(size_t(scan.NameStart), size_t(scan.NameEnd - scan.NameStart + 1));
         addRun(scan.TagStart);
-        std::string attributeText;
-        if (scan.NameEnd < i - 1) {
-            size_t from = size_t(scan.NameEnd + 1);
-            size_t to = size_t(i);
-            while (to > from && text[to - 1] == '/')
-                --to;
-            while (from < to && IsBlankOrControl(text[from]))
-                ++from;
-            while (to > from && IsBlankOrControl(text[to - 1]))
-                --to;
-            attributeText = text.substr(from, to - from);
-        }
+        const auto [from, to] = scan.AttributeSpan(text, i);
+        const std::string attributeText = text.substr(from, to - from);
         if (name.front() == '/') {
             endTag(name.substr(1));
             return true;

@@ -14,16 +14,6 @@
 
 namespace {
 
-bool LineHolds(const std::string& name)
-{
-    if (name.empty())
-        return false;
-    for (const unsigned char c : name)
-        if (c <= 0x20 || c == 0x7F || c == '=' || c == ';' || c == '#' || c == '[' || c == ']')
-            return false;
-    return true;
-}
-
 // The programs of the type's first default line, as the desktop reads them.
 rs::TStrArray Programs(const std::string& content, const std::string& type)
 {
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string content(bytes + typeLength + idLength, size - 2 - typeLength - idLength);
 
     const std::string set = rs::EditMimeAppsDefault(content, type, id, "");
-    if (!LineHolds(type) || !LineHolds(id)) {
+    if (!rs::IsMimeAppsListName(type) || !rs::IsMimeAppsListName(id)) {
         if (set != content || rs::EditMimeAppsDefault(content, type, "", id) != content)
             std::abort();
         return 0;

@@ -627,19 +627,10 @@ bool TDocDOM::LoadFromText(const std::string& text)
         if (name.empty())
             return false;
         addRun(scan.TagStart);
-        std::string attributeText;
-        size_t from = static_cast<size_t>(scan.NameEnd + 1);
-        size_t to = from; // one past the attribute text
-        if (scan.NameEnd < i - 1) {
-            to = static_cast<size_t>(i);
-            while (to > from && text[to - 1] == '/')
-                --to;
-            while (from < to && IsBlankOrControl(text[from]))
-                ++from;
-            while (to > from && IsBlankOrControl(text[to - 1]))
-                --to;
-            attributeText = text.substr(from, to - from);
-        }
+        const std::pair<size_t, size_t> attributes = scan.AttributeSpan(text, i);
+        const size_t from = attributes.first;
+        const size_t to = attributes.second;
+        const std::string attributeText = text.substr(from, to - from);
         if (name.front() == '/') {
             endTag(name.substr(1), static_cast<size_t>(scan.TagStart), static_cast<size_t>(i + 1));
             return true;

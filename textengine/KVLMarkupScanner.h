@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace rs {
 
@@ -36,6 +37,24 @@ public:
         if (RunStart == kUnset)
             RunStart = TagStart;
         InTag = false;
+    }
+
+    // The attribute text of the tag that the '>' at position i ends, as [first, second): what
+    // follows the name, without the '/' of an empty element and without blanks at either end. An
+    // empty span starts right after the name.
+    [[nodiscard]] std::pair<size_t, size_t> AttributeSpan(std::string_view text, ptrdiff_t i) const
+    {
+        size_t from = static_cast<size_t>(NameEnd + 1);
+        if (NameEnd >= i - 1)
+            return { from, from };
+        size_t to = static_cast<size_t>(i);
+        while (to > from && text[to - 1] == '/')
+            --to;
+        while (from < to && IsBlankOrControl(text[from]))
+            ++from;
+        while (to > from && IsBlankOrControl(text[to - 1]))
+            --to;
+        return { from, to };
     }
 
     // Scans text from position start to its end. rawEnd(at) gives, for the '<' at position at, one
