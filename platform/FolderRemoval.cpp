@@ -66,12 +66,19 @@ bool RemoveFolderTree(const std::string& path)
         folder.pop_back();
     if (folder.empty())
         return false;
-    TFileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return RemoveFolderTreeIn(AT_FDCWD, folder);
+}
+
+bool RemoveFolderTreeIn(int folderFd, const std::string& name)
+{
+    if (name.empty())
+        return false;
+    TFileDescriptor handle(openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!handle.IsOpen())
         return errno == ENOENT;
     if (!EmptyFolder(std::move(handle), 0))
         return false;
-    return rmdir(folder.c_str()) == 0 || errno == ENOENT;
+    return unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
 } // namespace rs
