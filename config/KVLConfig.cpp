@@ -3,9 +3,9 @@
 // costs the user the settings they had.
 #include "config/KVLConfig.h"
 
-#include "platform/FolderRemoval.h"
 #include "platform/SafeFile.h"
 #include "platform/UserConfigDir.h"
+#include "platform/UserFolders.h"
 #include "textengine/KVLTextFiles.h"
 
 namespace rs {
@@ -14,12 +14,13 @@ namespace {
 
     constexpr const char* kMakerFolder = "Kovaldt Soft";
 
-    // Settings files are UTF-8 without a byte-order mark, whatever they hold.
+    // Settings files are UTF-8 without a byte-order mark, whatever they hold. In the user's own
+    // folders a link on the way is followed only when it is the user's own.
     bool WriteConfigText(const std::string& path, const std::string& text)
     {
-        if (!CreateParentFolders(path))
-            return false;
-        return WriteTextFile(text, path, cpUTF8, kWithoutBom, kReplaceFile);
+        return WriteInUserFolders(path, [&text](const std::string& reached) {
+            return WriteTextFile(text, reached, cpUTF8, kWithoutBom, kReplaceFile);
+        });
     }
 
     std::string ValueOfKey(const std::string& text, const std::string& key)
@@ -118,7 +119,7 @@ bool DeleteUserConfigDir(const std::string& progName)
     const std::string folder = GetUserConfigDir(progName);
     if (folder.empty() || folder.front() != '/')
         return false;
-    return RemoveFolderTree(folder);
+    return RemoveUserFolderTree(folder);
 }
 
 TConfigSaver::TConfigSaver() { Options.fill(true); }

@@ -5,8 +5,8 @@
 // TConfigSaver, the INI document that is the program's settings document.
 #pragma once
 
-#include "foundation/KVLBasic.h"
 #include "config/KVLDocINI.h"
+#include "foundation/KVLBasic.h"
 
 #include <array>
 #include <string>
@@ -21,7 +21,8 @@ namespace rs {
 
 // Write the text as UTF-8 without byte-order mark through a safe write; true only when every byte
 // reached the file. The per-user save creates the folder; an empty text writes an empty file there,
-// while the program-folder save refuses an empty text.
+// while the program-folder save refuses an empty text. Every save here, TConfigSaver's included,
+// follows a link in the user's own folders only when it is the user's own (TDocINI::SaveToFile).
 [[nodiscard]] bool SaveUserConfigFile(
     const std::string& progName, const std::string& fileName, const std::string& text);
 [[nodiscard]] bool SaveAppConfigFile(const std::string& fileName, const std::string& text);
@@ -38,9 +39,11 @@ namespace rs {
 [[nodiscard]] std::string ReadConfigValue(
     const std::string& progName, const std::string& fileName, const std::string& key, bool appFolderFirst);
 
-// Deletes the per-user settings folder with everything inside it, never following a link and never
-// touching anything outside it; a name that would lead elsewhere ("..", a path) is refused with false.
-// True when the folder did not exist or is gone afterwards.
+// Deletes the per-user settings folder with everything inside it and nothing outside it; a name that
+// would lead elsewhere ("..", a path) is refused with false. The way to the folder follows only the
+// user's own links, the folder itself must be no link, and the deletion never passes through one:
+// anything else deletes nothing and fails. True when the folder
+// did not exist or is gone afterwards.
 [[nodiscard]] bool DeleteUserConfigDir(const std::string& progName);
 
 class TConfigSaver : public TDocINI

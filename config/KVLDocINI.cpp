@@ -8,6 +8,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
 #include "platform/SafeFile.h"
+#include "platform/UserFolders.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
@@ -206,11 +207,12 @@ bool TDocINI::LoadFromFile(const std::string& fileName)
 
 bool TDocINI::SaveToFile(const std::string& fileName) const
 {
-    // The folder is created with its missing parents; a folder that cannot be made ends the save.
-    if (!CreateParentFolders(fileName))
-        return false;
-    // The writer replaces the file only once every byte is on disk, so its result is the save's.
-    return WriteTextFile(BuildIniText(), fileName, cpUTF8, kWithoutBom, kReplaceFile);
+    // The folder is created with its missing parents; a folder that cannot be made, or a link on
+    // the way in the user's own folders that is not the user's own, ends the save. The writer
+    // replaces the file only once every byte is on disk, so its result is the save's.
+    return WriteInUserFolders(fileName, [this](const std::string& reached) {
+        return WriteTextFile(BuildIniText(), reached, cpUTF8, kWithoutBom, kReplaceFile);
+    });
 }
 
 std::string TDocINI::BuildIniText() const

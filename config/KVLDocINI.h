@@ -61,7 +61,10 @@ public:
     // raises rs::EFileError.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
     // Creates the folder when missing, then replaces the file through a safe write. True only when
-    // every byte reached the file; on failure the old file stays as it was.
+    // every byte reached the file; on failure the old file stays as it was. In the user's own folders
+    // (platform/UserFolders.h) a link on the way, or at the file's name, is followed only when it and
+    // what it leads to belong to the user running the program; any other writes nothing and fails,
+    // and RefusedUserLinks names it.
     [[nodiscard]] bool SaveToFile(const std::string& fileName) const;
     [[nodiscard]] std::string BuildIniText() const;
     // Adds the text's sections, keys and comments. False for the empty text, else true.

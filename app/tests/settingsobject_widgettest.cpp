@@ -739,6 +739,46 @@ namespace {
         EXPECT_EQ(profileChanges, 1);
     }
 
+    // Run as root, the maker folder on the way to the per-user folder is another user's link to a
+    // folder of root's: saving a profile, saving the language and deleting the folder each report
+    // their failure and change nothing there. Root's own link works as any folder.
+    TEST_F(SettingsObject, AnotherUsersLinkOnTheWayGivesEachSaveAndTheDeletionItsFailure)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        RegisterRealPanels();
+        const fs::path target = root.path() / "target";
+        const fs::path link = root.path() / "config" / "Kovaldt Soft";
+        QObject button;
+        button.setObjectName("bt_save_save_profile");
+        for (const uid_t owner : { uid_t(65534), uid_t(0) }) {
+            SCOPED_TRACE(owner);
+            fs::remove_all(target);
+            fs::remove(link);
+            WriteBytes(target / "Runeshift" / "start.rsx", "kept");
+            fs::create_directories(link.parent_path());
+            fs::create_directory_symlink(target, link);
+            ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+            service.Requests.clear();
+            service.Answers = { Typed("work") };
+            settings.SaveButtonClick(&button);
+            settings.SaveLanguageClick(nullptr);
+            if (owner != 0) {
+                settings.DeleteSettingsClick(nullptr);
+                EXPECT_EQ(service.Messages(),
+                    (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated), SprText(kSprFileCouldNotBeCreated),
+                        SprText(kSprTheDeletionWasNotSuccessfully) }));
+                EXPECT_EQ(Listing(target), (std::vector<std::string> { "Runeshift", "Runeshift/start.rsx=kept" }));
+            } else {
+                EXPECT_EQ(service.Messages(),
+                    (std::vector<std::string> { SprText(kSprTheSettingsHaveBeenSavedSuccessfully),
+                        SprText(kSprTheSettingsHaveBeenSavedSuccessfully) }));
+                EXPECT_TRUE(fs::exists(target / "Runeshift" / "work.rsx"));
+                EXPECT_TRUE(fs::exists(target / "Runeshift" / "lang.cfg"));
+            }
+        }
+    }
+
     TEST_F(SettingsObject, LanguageFileAndLanguageSetter)
     {
         static std::vector<LanguageId> loaded;

@@ -3,6 +3,7 @@
 // document in both places, and a deletion of the per-user folder that cannot reach anything else.
 #include "config/KVLConfig.h"
 
+#include "platform/UserFolders.h"
 #include "testsupport/TestSupport.h"
 
 #include <cstdlib>
@@ -295,6 +296,77 @@ namespace {
         fs::create_directory_symlink(outside.path(), UserFolder());
         EXPECT_FALSE(DeleteUserConfigDir(kProgram));
         EXPECT_EQ(ReadBytes(outside.path() / "precious.txt"), "precious");
+    }
+
+    // Run as root with another user's HOME, each folder of the settings folder's path from HOME
+    // down is a link of that user's to a folder of root's that holds settings files: no save writes
+    // there, the deletion deletes nothing, and each fails and names the link. Root's own links are
+    // followed; only the settings folder itself is never deleted through, whoever owns it.
+    TEST_F(ConfigFolders, FoldersLinkedByAnotherUserAreNeverWrittenOrDeletedThrough)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        TTempFolder root;
+        const fs::path home = root.path() / "home";
+        const fs::path target = root.path() / "target";
+        TEnvironmentGuard homeGuard("HOME", home.string());
+        TEnvironmentGuard xdgGuard("XDG_CONFIG_HOME", std::nullopt);
+        const fs::path places[] = { ".config", ".config/Kovaldt Soft", ".config/Kovaldt Soft/Runeshift" };
+        for (const fs::path& place : places) {
+            for (const uid_t owner : { uid_t(65534), uid_t(0) }) {
+                SCOPED_TRACE(place.string() + " linked by " + std::to_string(owner));
+                fs::remove_all(home);
+                fs::remove_all(target);
+                // What lies below the place, in root's folder.
+                const fs::path settings = target / fs::path(".config/Kovaldt Soft/Runeshift").lexically_relative(place);
+                WriteBytes(settings / "lang.cfg", "lang=en");
+                WriteBytes(settings / "start.rsx", "[s]\r\nk=old\r\n");
+                fs::create_directories((home / place).parent_path());
+                fs::create_directory_symlink(target, home / place);
+                ASSERT_EQ(::lchown((home / place).c_str(), owner, owner), 0);
+
+                const bool followed = owner == 0;
+                TConfigSaver saver;
+                saver.WriteString("s", "k", "new");
+                EXPECT_EQ(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"), followed);
+                EXPECT_EQ(saver.SaveToUserConfigDir("start.rsx", kProgram), followed);
+                EXPECT_EQ(RefusedUserLinks(), followed ? TStrArray() : TStrArray { (home / place).string() });
+                EXPECT_EQ(ReadBytes(settings / "lang.cfg"), followed ? "lang=de" : "lang=en");
+                EXPECT_EQ(ReadBytes(settings / "start.rsx"), followed ? "[s]\r\nk=new\r\n" : "[s]\r\nk=old\r\n");
+                const bool settingsFolderIsTheLink = place == places[2];
+                EXPECT_EQ(DeleteUserConfigDir(kProgram), followed && !settingsFolderIsTheLink);
+                EXPECT_EQ(fs::exists(settings), !followed || settingsFolderIsTheLink);
+                EXPECT_EQ(RefusedUserLinks().empty(), followed && !settingsFolderIsTheLink);
+            }
+        }
+    }
+
+    // The settings files themselves as links: another user's link to a file of root's is not written
+    // through; root's own is, and stays a link.
+    TEST_F(ConfigFolders, SettingsFilesLinkedByAnotherUserAreNeverWrittenThrough)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        TTempFolder target;
+        for (const uid_t owner : { uid_t(65534), uid_t(0) }) {
+            SCOPED_TRACE(owner);
+            fs::remove_all(UserFolder());
+            fs::create_directories(UserFolder());
+            for (const char* name : { "lang.cfg", "start.rsx" }) {
+                WriteBytes(target.path() / name, "kept");
+                fs::create_symlink(target.path() / name, UserFolder() / name);
+                ASSERT_EQ(::lchown((UserFolder() / name).c_str(), owner, owner), 0);
+            }
+            TConfigSaver saver;
+            saver.WriteString("s", "k", "new");
+            EXPECT_EQ(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"), owner == 0);
+            EXPECT_EQ(saver.SaveToUserConfigDir("start.rsx", kProgram), owner == 0);
+            EXPECT_EQ(ReadBytes(target.path() / "lang.cfg"), owner == 0 ? "lang=de" : "kept");
+            EXPECT_EQ(ReadBytes(target.path() / "start.rsx"), owner == 0 ? "[s]\r\nk=new\r\n" : "kept");
+            EXPECT_EQ(
+                RefusedUserLinks(), owner == 0 ? TStrArray() : TStrArray { (UserFolder() / "start.rsx").string() });
+            EXPECT_TRUE(fs::is_symlink(UserFolder() / "lang.cfg"));
+        }
     }
 
     TEST_F(ConfigFolders, NamesThatLeadOutOfTheMakerFolderAreRefused)
