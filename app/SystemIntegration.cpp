@@ -3,11 +3,13 @@
 // user's mimeapps.list, the desktop's own lookup of a file's type from its glob data, and the readers
 // of those files, which take outside text and so check every size before reading. The files lie in
 // folders that may belong to another user than the one running the program (root with a user's
-// HOME), so a link there is followed only when it is the running user's own.
+// HOME), so a link in any folder from the user's base folders down, or at a file's own name, is
+// followed only when it is the running user's own (platform/UserFolders.h).
 #include "app/SystemIntegration.h"
 
 #include "platform/Ascii.h"
 #include "platform/SafeFile.h"
+#include "platform/UserFolders.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -71,71 +73,17 @@ namespace {
         return bool(file) || file.eof();
     }
 
-    // The paths the last registration call on this thread left alone because of a link there.
-    thread_local TStrArray g_refusedLinks;
-
-    // Follows the links at path one by one. True when every link on the way and the regular file at
-    // its end belong to the user running the program; file then describes that file and end names it.
-    bool OwnLinkChain(const std::string& path, struct stat& file, std::string& end)
+    // True when the rule of the user's own links refuses the way to path (noting the link): every
+    // folder from the user's base folder down, and, unless only the folders count, the file's own
+    // name. A folder that is missing yet is no refusal; the write makes it.
+    bool LinkRefused(const std::string& path, bool foldersOnly = false)
     {
-        const uid_t user = ::geteuid();
-        std::string current = path;
-        for (int hops = 0; hops < 40; ++hops) {
-            struct stat info
-            {
-            };
-            if (::lstat(current.c_str(), &info) != 0 || info.st_uid != user)
-                return false;
-            if (!S_ISLNK(info.st_mode)) {
-                file = info;
-                end = current;
-                return S_ISREG(info.st_mode);
-            }
-            std::string target(size_t(std::max<off_t>(info.st_size, 0)) + 1, '\0');
-            const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-            if (length <= 0 || size_t(length) >= target.size())
-                return false;
-            target.resize(size_t(length));
-            // A relative link names its file from the folder that holds the link.
-            current = target.front() == '/' ? target : fs::path(current).parent_path().string() + "/" + target;
-        }
-        return false;
-    }
-
-    // Where a write to path may go. A path without a link is written as a path; a link is followed
-    // only when it and the file it leads to are the user's own, so that a link planted in a folder
-    // that someone else controls (a program run as root with that user's HOME) never sends our
-    // content, or a mode change, to a file of another owner. Otherwise the path is refused and noted.
-    struct TWriteTarget
-    {
-        bool allowed = true;
-        bool link = false;
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        std::string file; // the file the content lands in
-    };
-
-    TWriteTarget WriteTargetOf(const std::string& path)
-    {
-        TWriteTarget target;
-        target.file = path;
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return target;
-        target.link = true;
-        struct stat file
-        {
-        };
-        if (!OwnLinkChain(path, file, target.file)) {
-            target.allowed = false;
-            g_refusedLinks.push_back(path);
-            return target;
-        }
-        target.device = uint64_t(file.st_dev);
-        target.inode = uint64_t(file.st_ino);
-        return target;
+        const TUserFileTarget target = OpenUserFileTarget(path, false, false);
+        if (target.refusedLink.empty() || (foldersOnly && target.nameRefused))
+            return false;
+        // Looked at again to note the link, now that it counts.
+        [[maybe_unused]] const TUserFileTarget noted = OpenUserFileTarget(path, false);
+        return true;
     }
 
     // The owner's execute bit, set on the descriptor of the file itself: a link in its place, or a
@@ -152,84 +100,105 @@ namespace {
         [[maybe_unused]] const int ignored = ::fchmod(fd.Get(), (info.st_mode & 07777) | S_IXUSR);
     }
 
-    bool WriteText(const std::string& path, const std::string& content, bool executable = false)
+    // Writes the file through the folders that the rule of the user's own links opened (making the
+    // missing ones, which createdFolders then lists), so that no link planted on the way by someone
+    // else (a program run as root with that user's HOME) sends our content, or a mode change, to a
+    // file of another owner.
+    bool WriteText(const std::string& path, const std::string& content, bool executable = false,
+        std::vector<std::string>* createdFolders = nullptr)
     {
-        const TWriteTarget target = WriteTargetOf(path);
+        const TUserFileTarget target = OpenUserFileTarget(path, true);
+        if (createdFolders)
+            createdFolders->insert(createdFolders->end(), target.createdFolders.begin(), target.createdFolders.end());
         if (!target.allowed)
             return false;
-        std::error_code error;
-        fs::create_directories(fs::path(path).parent_path(), error);
         // Within the scope only a link to the file looked at above is followed; a link that appeared
-        // or changed since then takes the new file's place instead of passing it on.
+        // since then takes the new file's place instead of passing it on.
         const TLinkTargetScope scope(target.device, target.inode);
-        if (!WriteFileAtomically(path, content))
+        if (!WriteFileAtomically(target.path, content))
             return false;
         if (executable)
-            AddOwnerExecute(target.file);
+            AddOwnerExecute(target.path);
         return true;
     }
 
-    bool RemoveFile(const std::string& path)
+    // Removes the file (a link as a link) through folders that the rule opened.
+    bool RemoveFile(const std::string& path) { return RemoveUserFile(path); }
+
+    // The text of the link of the name in the open folder.
+    bool ReadLinkIn(const TFileDescriptor& folder, const std::string& name, std::string& text)
     {
-        std::error_code error;
-        fs::remove(path, error);
-        return !fs::exists(fs::symlink_status(path, error));
+        text.assign(PATH_MAX + 1, '\0');
+        const ssize_t length = ::readlinkat(folder.Get(), name.c_str(), text.data(), text.size());
+        if (length <= 0 || size_t(length) >= text.size())
+            return false;
+        text.resize(size_t(length));
+        return true;
     }
 
     // The files of one registration, put back as they were when a later step fails: a file that was
-    // there gets its old content (a link its old target), one that was not is removed again.
+    // there gets its old content (a link its old target), one that was not is removed again, and
+    // so are the folders made for them.
     class TFileChanges
     {
     public:
         // False when the file is there but cannot be read, so that it could not be put back.
         bool Remember(const std::string& path)
         {
-            for (const TBefore& before : m_before)
-                if (before.path == path)
-                    return true;
-            TBefore before { path, false, false, {} };
-            struct stat info
-            {
-            };
-            if (::lstat(path.c_str(), &info) == 0) {
+            if (Find(path))
+                return true;
+            TBefore before { path, false, false, false, {} };
+            const TUserFileTarget target = OpenUserFileTarget(path, false, false);
+            if (target.nameRefused) {
+                // Never written through, only removed: it comes back as the same link.
                 before.existed = true;
-                struct stat file
-                {
-                };
-                std::string end;
-                if (S_ISLNK(info.st_mode) && !OwnLinkChain(path, file, end)) {
-                    // Never written through, only removed: it comes back as the same link.
-                    std::error_code error;
-                    before.link = true;
-                    before.content = fs::read_symlink(path, error).string();
-                    if (error)
-                        return false;
-                } else if (!ReadSmallFile(path, before.content)) {
+                before.link = true;
+                if (!ReadLinkIn(target.folder, target.name, before.content))
                     return false;
-                }
+            } else if (target.allowed && target.exists) {
+                before.existed = true;
+                if (!ReadSmallFile(target.path, before.content))
+                    return false;
             }
             m_before.push_back(std::move(before));
             return true;
         }
         bool Write(const std::string& path, const std::string& content, bool executable = false)
         {
-            return Remember(path) && WriteText(path, content, executable);
+            if (!Remember(path) || !WriteText(path, content, executable, &m_createdFolders))
+                return false;
+            Find(path)->changed = true;
+            return true;
         }
-        bool Remove(const std::string& path) { return Remember(path) && RemoveFile(path); }
+        bool Remove(const std::string& path)
+        {
+            if (!Remember(path) || !RemoveFile(path))
+                return false;
+            Find(path)->changed = true;
+            return true;
+        }
         void Undo()
         {
             for (auto it = m_before.rbegin(); it != m_before.rend(); ++it) {
+                if (!it->changed)
+                    continue;
                 if (!it->existed) {
                     RemoveFile(it->path);
                 } else if (it->link) {
-                    std::error_code error;
-                    if (RemoveFile(it->path))
-                        fs::create_symlink(it->content, it->path, error);
+                    if (!RemoveFile(it->path))
+                        continue;
+                    const TUserFileTarget target = OpenUserFileTarget(it->path, false, false);
+                    if (target.allowed && !target.exists) {
+                        [[maybe_unused]] const int ignored
+                            = ::symlinkat(it->content.c_str(), target.folder.Get(), target.name.c_str());
+                    }
                 } else {
                     [[maybe_unused]] const bool restored = WriteText(it->path, it->content);
                 }
             }
+            RemoveEmptyUserFolders(m_createdFolders);
             m_before.clear();
+            m_createdFolders.clear();
         }
 
     private:
@@ -238,9 +207,18 @@ namespace {
             std::string path;
             bool existed;
             bool link; // a link that is not followed, whose text is content
+            bool changed; // written or removed by this registration
             std::string content;
         };
+        TBefore* Find(const std::string& path)
+        {
+            for (TBefore& before : m_before)
+                if (before.path == path)
+                    return &before;
+            return nullptr;
+        }
         std::vector<TBefore> m_before;
+        std::vector<std::string> m_createdFolders;
     };
 
     bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
@@ -807,7 +785,7 @@ std::vector<TMimeGlob> ReadMimeGlobs(const std::string& content, bool package)
 
 std::string DesktopMimeTypeOf(const std::string& fileName) { return DesktopMimeTypeLeavingOut(fileName, {}); }
 
-TStrArray RefusedLinkPaths() { return g_refusedLinks; }
+TStrArray RefusedLinkPaths() { return RefusedUserLinks(); }
 
 bool IsMimeAppsListName(const std::string& name)
 {
@@ -926,16 +904,16 @@ namespace {
 bool SetAutostart(const std::string& entryName, const std::string& programPath, const std::string& parameters,
     bool allUsers, bool remove)
 {
-    g_refusedLinks.clear();
+    ClearRefusedUserLinks();
     if (entryName.empty() || programPath.empty() || NamePart(entryName).empty())
         return false;
     const std::string path = AutostartPath(entryName, allUsers);
-    // An entry of the same name that starts another program is not ours to remove or replace.
+    // An entry of the same name that starts another program is not ours to remove or replace. A
+    // link to it is removed as a link, so only the folders count for a removal.
     if (remove)
-        return SomeoneElsesEntryAt(path, programPath) || RemoveFile(path);
+        return !LinkRefused(path, true) && (SomeoneElsesEntryAt(path, programPath) || RemoveFile(path));
     const std::string exec = ExecOf(programPath, parameters);
-    if (exec.empty() || HasLineBreak(entryName) || !WriteTargetOf(path).allowed
-        || SomeoneElsesEntryAt(path, programPath))
+    if (exec.empty() || HasLineBreak(entryName) || LinkRefused(path) || SomeoneElsesEntryAt(path, programPath))
         return false;
     return WriteText(path, LauncherText(entryName, exec, {}));
 }
@@ -985,13 +963,13 @@ std::string ShortcutPath(const std::string& entryName, int32_t location, const s
 bool CreateShortcut(const std::string& targetPath, const std::string& arguments, const std::string& entryName,
     int32_t location, const std::string& folder)
 {
-    g_refusedLinks.clear();
+    ClearRefusedUserLinks();
     const std::string path = ShortcutPath(entryName, location, folder);
     const std::string exec = ExecOf(targetPath, arguments);
     if (path.empty() || exec.empty() || HasLineBreak(entryName))
         return false;
     // A launcher of the same name that starts another program stays as it is.
-    if (!WriteTargetOf(path).allowed || SomeoneElsesEntryAt(path, targetPath))
+    if (LinkRefused(path) || SomeoneElsesEntryAt(path, targetPath))
         return false;
     const std::string workingFolder = fs::path(targetPath).parent_path().string();
     // A launcher on the desktop runs only when its owner may execute it.
@@ -1007,6 +985,7 @@ bool ShortcutExists(const std::string& entryName, int32_t location, const std::s
 
 bool DeleteShortcut(const std::string& entryName, int32_t location, const std::string& folder)
 {
+    ClearRefusedUserLinks();
     const std::string path = ShortcutPath(entryName, location, folder);
     return !path.empty() && RemoveFile(path);
 }
@@ -1037,7 +1016,7 @@ namespace {
     bool ReadMimeApps(std::string& list)
     {
         list.clear();
-        if (!WriteTargetOf(MimeAppsPath()).allowed)
+        if (LinkRefused(MimeAppsPath()))
             return false;
         struct stat info
         {
@@ -1051,7 +1030,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
     const std::string& argument, const std::string& iconText, bool notify)
 {
     (void)argument; // The desktop hands the file over as %f.
-    g_refusedLinks.clear();
+    ClearRefusedUserLinks();
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty() || HasLineBreak(description) || HasLineBreak(iconText))
         return false;
@@ -1073,9 +1052,8 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
     if (!iconText.empty())
         entry += "Icon=" + iconText + "\n";
     // A link that is not the user's own stops the whole change before anything is written.
-    bool allowed = WriteTargetOf(DesktopPath(id)).allowed;
-    if (otherType.empty())
-        allowed = WriteTargetOf(packagePath).allowed && allowed;
+    bool allowed = !LinkRefused(DesktopPath(id));
+    allowed = !LinkRefused(packagePath, !otherType.empty()) && allowed;
     std::string list;
     if (!ReadMimeApps(list) || !allowed)
         return false;
@@ -1104,7 +1082,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
 
 bool RemoveFileAssociation(const std::string& extension, const std::string& programPath, bool notify)
 {
-    g_refusedLinks.clear();
+    ClearRefusedUserLinks();
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty())
         return false;

@@ -17,10 +17,14 @@ namespace rs {
 // is a default whose command is empty.
 inline const std::string kNoAssociation(1, '\0');
 
-// None of the functions below writes through a symbolic link unless the link, every link after it
-// and the file it leads to belong to the user running the program (a user's own linked dotfiles
-// keep their links); no mode is ever changed through a link. A call that meets such a link writes
-// nothing, fails, and leaves the link's path here until the next call on this thread.
+// None of the functions below writes or removes through a symbolic link unless the link, every link
+// after it and the file or folder it leads to belong to the user running the program (a user's own
+// linked dotfiles keep their links). This holds for every folder from the user's base folder down
+// to the file (HOME, or an XDG configuration, data or desktop folder outside HOME) and for the file's
+// own name; a file elsewhere (the all-users autostart folder, a given folder) gets the same rule for
+// its folder and name, and above that a link is followed only when it is root's or the user's. No
+// mode is ever changed through a link. A call that meets any other link writes nothing, fails, and
+// leaves the link's path here until the next call on this thread.
 [[nodiscard]] TStrArray RefusedLinkPaths();
 
 // Writes or removes the autostart entry; both texts must be non-empty. Only an entry that starts
@@ -44,9 +48,9 @@ bool DeleteShortcut(const std::string& entryName, int32_t location, const std::s
 // the extension a type of another program's, that type is the one: the program's desktop entry goes
 // first in its default line, the others stay after it. Otherwise the program's own type (one fixed
 // name; the description is its comment) is written as a MIME package. True only when every file is
-// written; a failing step puts back every file written before it. An extension ("rsx", "RSX" and
-// ".rsx" alike) that is empty or holds "/", "*", "?", "[", a blank or a control character, or a
-// description or path with a line break, writes nothing.
+// written; a failing step puts back every file written before it and removes the folders it made
+// for them. An extension ("rsx", "RSX" and ".rsx" alike) that is empty or holds "/", "*", "?", "[",
+// a blank or a control character, or a description or path with a line break, writes nothing.
 bool AssociateFileType(const std::string& extension, const std::string& description, const std::string& programPath,
     const std::string& argument, const std::string& iconText, bool notify);
 // Removes every piece of this program's association (a missing piece counts as removed): its entry

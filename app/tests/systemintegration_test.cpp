@@ -237,6 +237,8 @@ namespace {
             }
             EXPECT_FALSE(AssociateFileType("rsx", "Runeshift Settings", "/x/runeshift", "", "", false)) << before;
             EXPECT_EQ(ReadBytes(Path("config/mimeapps.list")), list);
+            // The folders it made for its files go with them.
+            EXPECT_EQ(fs::exists(Path("data")), before);
             EXPECT_EQ(fs::exists(Path("data/mime/packages/runeshift-rsx.xml")), before);
             EXPECT_EQ(fs::exists(Path("data/applications/runeshift-rsx.desktop")), before);
             if (before) {
@@ -332,6 +334,73 @@ namespace {
             if (std::string(c.name) == "launcher") {
                 ASSERT_EQ(::stat(victim.c_str(), &info), 0);
                 EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+            }
+        }
+    }
+
+    // Run as root with another user's HOME (the XDG folders left to their defaults below it), each
+    // folder of the registration's paths from HOME down is a link of that user's to a folder of
+    // root's: the call writes nothing there, fails and names the link. Root's link to a folder of
+    // that user's is refused too; root's own link to root's own folder is followed.
+    TEST_F(SystemIntegration, FoldersLinkedByAnotherUserAreNeverWrittenThrough)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        const std::string program = "/x/runeshift";
+        const std::function<bool()> associate
+            = [&] { return AssociateFileType("rsx", "Runeshift Settings", program, "", "", false); };
+        const std::function<bool()> autostart = [&] { return SetAutostart("Runeshift", program, "", false, false); };
+        const std::function<bool()> launcher = [&] { return CreateShortcut(program, "", "Runeshift", 0, ""); };
+        struct TCase
+        {
+            const char* folder; // below HOME, the link
+            std::function<bool()> call;
+            const char* file; // what the call writes, below that folder
+        };
+        const TCase cases[] = {
+            { ".local", associate, "share/applications/runeshift-rsx.desktop" },
+            { ".local/share", associate, "applications/runeshift-rsx.desktop" },
+            { ".local/share/applications", associate, "runeshift-rsx.desktop" },
+            { ".local/share/mime", associate, "packages/runeshift-rsx.xml" },
+            { ".local/share/mime/packages", associate, "runeshift-rsx.xml" },
+            { ".config", associate, "mimeapps.list" },
+            { ".config", autostart, "autostart/runeshift.desktop" },
+            { ".config/autostart", autostart, "runeshift.desktop" },
+            { "Desktop", launcher, "runeshift.desktop" },
+        };
+        const char* written[]
+            = { ".local/share/applications/runeshift-rsx.desktop", ".local/share/mime/packages/runeshift-rsx.xml",
+                  ".config/mimeapps.list", ".config/autostart/runeshift.desktop", "Desktop/runeshift.desktop" };
+        for (const TCase& c : cases) {
+            for (const uid_t linkOwner : { uid_t(65534), uid_t(0) }) {
+                for (const uid_t folderOwner : { uid_t(0), uid_t(65534) }) {
+                    if (linkOwner != 0 && folderOwner != 0)
+                        continue;
+                    SCOPED_TRACE(std::string(c.folder) + " link of " + std::to_string(linkOwner) + " to a folder of "
+                        + std::to_string(folderOwner));
+                    for (const char* folder : { ".local", ".config", "Desktop", "target" })
+                        fs::remove_all(Path(folder));
+                    const std::string link = Path(c.folder);
+                    fs::create_directories(fs::path(link).parent_path());
+                    fs::create_directories(Path("target"));
+                    ASSERT_EQ(::chown(Path("target").c_str(), folderOwner, folderOwner), 0);
+                    fs::create_directory_symlink(Path("target"), link);
+                    ASSERT_EQ(::lchown(link.c_str(), linkOwner, linkOwner), 0);
+
+                    const bool followed = linkOwner == 0 && folderOwner == 0;
+                    EXPECT_EQ(c.call(), followed);
+                    EXPECT_EQ(fs::exists(Path("target/") + c.file), followed);
+                    if (followed) {
+                        EXPECT_TRUE(RefusedLinkPaths().empty());
+                        continue;
+                    }
+                    EXPECT_EQ(RefusedLinkPaths(), TStrArray { link });
+                    EXPECT_TRUE(fs::is_empty(Path("target")));
+                    for (const char* file : written)
+                        EXPECT_FALSE(fs::exists(fs::symlink_status(Path(file)))) << file;
+                }
             }
         }
     }
