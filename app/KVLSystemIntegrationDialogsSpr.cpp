@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rs {
 
@@ -33,15 +34,24 @@ namespace {
         return label;
     }
 
-    // A failure names the links that the call left alone, as the user may want to look at them.
-    void ShowOutcome(bool ok, const std::string& message)
+    // The links that the calls of one change left alone, each once, gathered after each call.
+    void AddRefusedLinks(TStrArray& paths)
+    {
+        for (const std::string& path : RefusedLinkPaths())
+            if (std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+    }
+
+    // A failure names the links that the calls left alone, as the user may want to look at them.
+    void ShowOutcome(bool ok, const std::string& message, const TStrArray& refused)
     {
         std::string text = message;
         if (!ok)
-            for (const std::string& path : RefusedLinkPaths())
+            for (const std::string& path : refused)
                 text += "\r\n\r\n" + path;
         ShowResultMessage(text, !ok);
     }
+    void ShowOutcome(bool ok, const std::string& message) { ShowOutcome(ok, message, RefusedLinkPaths()); }
 
     std::string EntryName(const std::string& progName)
     {
@@ -265,21 +275,31 @@ void ExecuteAutostartDialog(
     const bool touchesAllUsers = allUsers || GetAutostart(entry, programPath, true, parameters);
     if (touchesAllUsers && !EnsureAdministrator("-wait750"))
         return;
-    bool ok = SetAutostart(entry, programPath, "", true, true) && SetAutostart(entry, programPath, "", false, true);
+    // Every step runs, and a step that fails makes the whole change fail: an old entry that could not
+    // be removed stays beside the new one.
+    TStrArray refused;
+    bool ok = SetAutostart(entry, programPath, "", true, true);
+    AddRefusedLinks(refused);
+    ok = SetAutostart(entry, programPath, "", false, true) && ok;
+    AddRefusedLinks(refused);
     // A launcher of the same name that starts another program is not ours to delete.
     if (mode == 1)
         for (const auto& [name, location] : { std::pair { entry, 1 }, std::pair { entry + "Tray", 1 },
-                 std::pair { entry, 3 }, std::pair { entry + "Tray", 3 } })
-            ok = ok
-                && (!GetAutostart(name, programPath, location == 3, parameters) || DeleteShortcut(name, location, {}));
+                 std::pair { entry, 3 }, std::pair { entry + "Tray", 3 } }) {
+            ok = (!GetAutostart(name, programPath, location == 3, parameters) || DeleteShortcut(name, location, {}))
+                && ok;
+            AddRefusedLinks(refused);
+        }
     if (option != siAutoStartOff) {
         const bool tray = option == siAutoStartTray;
         if (mode == 0)
-            ok = SetAutostart(entry, programPath, tray ? "-tray" : "", allUsers, false);
+            ok = SetAutostart(entry, programPath, tray ? "-tray" : "", allUsers, false) && ok;
         else
-            ok = CreateShortcut(programPath, tray ? "-tray" : "", tray ? entry + "Tray" : entry, allUsers ? 3 : 1, {});
+            ok = CreateShortcut(programPath, tray ? "-tray" : "", tray ? entry + "Tray" : entry, allUsers ? 3 : 1, {})
+                && ok;
+        AddRefusedLinks(refused);
     }
-    ShowOutcome(ok, SprText(ok ? kSprTheAutoStartSettingsHaveBeen : kSprItWasNotPossibleToChange));
+    ShowOutcome(ok, SprText(ok ? kSprTheAutoStartSettingsHaveBeen : kSprItWasNotPossibleToChange), refused);
 }
 
 void ExecuteFileAssociationsDialog(

@@ -159,6 +159,39 @@ namespace {
         }
     }
 
+    // Run as root with another user's HOME, the user's autostart folder is that user's link to a
+    // folder of root's holding this program's entry. Moving autostart to all users writes the new
+    // entry but may not remove the old one through the link: the change fails, names the link and
+    // leaves root's file alone.
+    TEST_F(SystemIntegrationDialogs, AnOldEntryThatCannotBeRemovedMakesTheChangeFail)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        AdministratorCheck() = [] { return true; };
+        const std::string link = home.path().string() + "/config/autostart";
+        const std::string target = home.path().string() + "/target";
+        const std::string entry = "[Desktop Entry]\nType=Application\nName=Runeshift\nExec=\"" + program + "\"\n";
+        WriteBytes(target + "/runeshift.desktop", entry);
+        std::filesystem::create_directories(home.path() / "config");
+        std::filesystem::create_directory_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<TSystemIntegrationAutostartDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
+                if (button->text() == QString::fromStdString(SprText(kSprNormalAutoStart))
+                    || button->text() == QString::fromStdString(SprText(kSprForAllUsersOfThisComputer)))
+                    button->setChecked(true);
+            dialog->accept();
+        });
+        ExecuteAutostartDialog("Runeshift", program, 3, 0);
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprItWasNotPossibleToChange) + "\r\n\r\n" + link);
+        EXPECT_EQ(ReadBytes(target + "/runeshift.desktop"), entry);
+        std::string parameters;
+        EXPECT_TRUE(GetAutostart("Runeshift", program, true, parameters));
+    }
+
     TEST_F(SystemIntegrationDialogs, AllUsersWorkWithoutTheAdministratorSaysSoAndTheProgramRunsOn)
     {
         AdministratorCheck() = [] { return false; };
