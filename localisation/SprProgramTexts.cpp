@@ -14,8 +14,11 @@ namespace rs {
 namespace {
 
     // The maker's web site in its editions; ".invalid" is reserved, so these lead to no one's site.
+    // A link opens the address it shows only where the help panel takes the host as it is: a host
+    // that begins with "www.", "es." or "fr."; any other host gets "www." put in front. So the German
+    // edition carries its "www." itself.
     constexpr std::string_view kWebSiteHostEN = "www.kovaldtsoft.invalid";
-    constexpr std::string_view kWebSiteHostDE = "de.kovaldtsoft.invalid";
+    constexpr std::string_view kWebSiteHostDE = "www.de.kovaldtsoft.invalid";
     constexpr std::string_view kWebSiteHostES = "es.kovaldtsoft.invalid";
     constexpr std::string_view kWebSiteHostFR = "fr.kovaldtsoft.invalid";
     constexpr std::string_view kProgramPagePath = "/runeshift/";

@@ -107,7 +107,7 @@ namespace {
         // Languages without program texts of their own keep the English 809 with its English link.
         const TEditionCase cases[] = {
             { 0, "www", "www" },
-            { 1, "de", "de" },
+            { 1, "www.de", "www.de" },
             { 2, "www", "www" },
             { 4, "es", "es" },
             { 5, "www", "www" },
@@ -187,7 +187,7 @@ namespace {
         ComposeProgramSprTexts(kSprProgramTextsBaseId, 1);
         EXPECT_EQ(SprText(799), "Dateiname Alt");
         EXPECT_EQ(SprText(800), "Dateiname Neu");
-        EXPECT_EQ(SprText(801), "Mehr Informationen auf de.kovaldtsoft.test/line-breaks");
+        EXPECT_EQ(SprText(801), "Mehr Informationen auf www.de.kovaldtsoft.test/line-breaks");
     }
 
     TEST_F(ProgramTextsTest, LoadingGermanThenEnglishLeavesNoGermanText)
