@@ -2,9 +2,9 @@
 // that fails in every way (also by throwing), the refusals and the all-or-selected question of the
 // convert command, cancelling and refusing to overwrite, deleting the source only after a write,
 // the options panel's tabs reaching the converter, the splitter's bounds, the captions after a
-// language switch, File, Exit ending the program with the help window open, and batch command lines
-// run by the window-free batch program beside the window's parts, checked byte for byte, with what
-// such a run leaves undecoded.
+// language switch, the wheel that changes no value of a field without the focus, File, Exit ending the
+// program with the help window open, and batch command lines run by the window-free batch program
+// beside the window's parts, checked byte for byte, with what such a run leaves undecoded.
 #include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
@@ -21,7 +21,9 @@
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -33,6 +35,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -683,6 +687,46 @@ namespace {
         moveOnly.ignore();
         QApplication::sendEvent(&w, &moveOnly);
         EXPECT_FALSE(moveOnly.isAccepted());
+    }
+
+    TEST_F(Prog, TheWheelOverAValueControlWithoutTheFocusChangesNoValue)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.SC->SetTabActive(kSCTabLineBreaks, true);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.isActiveWindow());
+        // Every list and number field of the window, in the options and the storage panel alike: a
+        // real turn of the wheel over it, as the window system delivers it, in both directions.
+        const auto shown = [](QWidget* field) {
+            if (auto* combo = qobject_cast<QComboBox*>(field))
+                return combo->currentText().toStdString();
+            return static_cast<QAbstractSpinBox*>(field)->text().toStdString();
+        };
+        int fields = 0;
+        for (QWidget* field : w.findChildren<QWidget*>()) {
+            if (!field->isVisible() || (!qobject_cast<QComboBox*>(field) && !qobject_cast<QAbstractSpinBox*>(field)))
+                continue;
+            ++fields;
+            const std::string before = shown(field);
+            for (const int delta : { -120, -120, 120 }) {
+                const QPoint at = field->rect().center();
+                QWheelEvent turn(
+                    at, field->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                QSpontaneKeyEvent::setSpontaneous(&turn);
+                // Straight to the application, as sendEvent() would mark the event as the program's own.
+                qApp->notify(field, &turn);
+            }
+            EXPECT_FALSE(field->hasFocus()) << field->objectName().toStdString();
+            EXPECT_EQ(shown(field), before) << field->objectName().toStdString();
+        }
+        EXPECT_GE(fields, 8); // the five option lists and the storage panel's three boxes
+        EXPECT_EQ(w.SSC->ValFolder(), "<keep>");
+        EXPECT_EQ(w.SSC->ValName(), "%name%-1");
+        EXPECT_EQ(w.SSC->ValFormat(), "<keep>");
     }
 
     // Notes that the application was asked to quit.
