@@ -151,6 +151,14 @@ TEST_F(StoragePanel, FormatReachesTheCreatorAsItsFirstWord)
     panel.SetValFormat("  TXT \t");
     EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
     EXPECT_EQ(target, "/out/007.TXT");
+    // An extension typed with its dot gets one dot.
+    const std::pair<const char*, const char*> dotted[]
+        = { { ".md", "/out/007.md" }, { " .Md ", "/out/007.Md" }, { ".%ext%", "/out/007.txt" } };
+    for (const auto& [typed, expected] : dotted) {
+        panel.SetValFormat(typed);
+        EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+        EXPECT_EQ(target, expected) << typed;
+    }
     // A kept extension keeps the source's letter case: lower-cased it would name another file.
     panel.SetValFormat("<keep>");
     panel.SetValName("<keep>");
