@@ -10,6 +10,7 @@
 #include "platform/Ascii.h"
 
 #include <QDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -151,12 +152,22 @@ void TInfoDialogObj::ShowInfoDialog(int32_t tag)
     }
     BuildWindow(tag);
     Refresh();
+    // Centred on the screen, not over the owner window, where a dialog would open by itself.
+    if (const QScreen* screen = m_window->screen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     m_window->show();
 }
 
 void TInfoDialogObj::BuildWindow(int32_t tag)
 {
-    auto* window = new QDialog(nullptr, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The window belongs to the window of the component that owns this object (the main window, by
+    // way of the program object). It is no main window of its own then: when the user ends the
+    // program (File, Exit), the program does not run on for it, and it goes with its owner.
+    QWidget* ownerWindow = nullptr;
+    for (QObject* owner = parent(); owner && !ownerWindow; owner = owner->parent())
+        if (owner->isWidgetType())
+            ownerWindow = static_cast<QWidget*>(owner)->window();
+    auto* window = new QDialog(ownerWindow, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setObjectName(QStringLiteral("InfoDialog"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setModal(false);

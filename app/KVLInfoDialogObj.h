@@ -2,7 +2,8 @@
 // bug reports and improvements, the maker's other programs, custom development, donations, and
 // licence and about with version and translator credits), each a help-text panel in a scroll area.
 // The window is built the first time it is asked for, shown without blocking the main window, and
-// freed when the user closes it; a language change refreshes an open window in place.
+// freed when the user closes it; a language change refreshes an open window in place. It belongs to
+// the window of this object's owner, so it ends with the program.
 #pragma once
 
 #include "controls/ControlTypes.h"

@@ -772,12 +772,15 @@ void TSettingsObj::SaveButtonClick(QObject* sender)
         if (profile == AbsentText() || profile.empty())
             return;
         // The name is one file directly in the settings folder: a name with "/" or NUL, or "." or
-        // "..", is refused with "File could not be created." and writes nothing. The profile list
-        // is refreshed either way.
+        // "..", is refused and writes nothing. A "/" is what a user may well type ("a/b"), so the
+        // refusal says that a profile name cannot hold one; the others are refused with "File could
+        // not be created.". The profile list is refreshed either way.
         if (IsPlainFileName(profile))
             (void)SaveSettings(ProfileSaveMode(), profile + "." + m_progFileExtSettings, true);
         else
-            ShowResult(kSprFileCouldNotBeCreated, true);
+            ShowResult(
+                profile.find('/') != std::string::npos ? kSprAProfileNameCannotContain : kSprFileCouldNotBeCreated,
+                true);
         if (OnProfilesChange)
             OnProfilesChange();
     } else if (name == "bt_save_save_file") {

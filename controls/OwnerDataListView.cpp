@@ -30,6 +30,9 @@ namespace {
         void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
         {
             QStyledItemDelegate::initStyleOption(option, index);
+            // The text itself is asked for once per cell; only its reading direction is asked here.
+            if ((option->features & QStyleOptionViewItem::HasDisplay) && index.data(kLeftToRightTextRole).toBool())
+                option->text = FramedLeftToRight(option->text);
             if (option->features & QStyleOptionViewItem::HasCheckIndicator)
                 LightenCheckFrameOnDarkRows(option->palette);
         }
@@ -59,6 +62,19 @@ Qt::Alignment QtAlignment(TAlignment alignment)
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+QString FramedLeftToRight(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return text;
+    return QChar(0x200E) + text + QChar(0x200E);
+}
+
+QString ShownCellText(const QModelIndex& index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return index.data(kLeftToRightTextRole).toBool() ? FramedLeftToRight(text) : text;
 }
 
 // ---- Model ----
@@ -399,7 +415,7 @@ bool TOwnerDataListView::viewportEvent(QEvent* event)
         if (!own.isEmpty() || !index.isValid() || !CellTextIsElided(*this, index))
             return QTableView::viewportEvent(event);
         // The text is cut at the column's width: the tooltip shows all of it.
-        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), visualRect(index));
+        QToolTip::showText(help->globalPos(), ShownCellText(index), viewport(), visualRect(index));
         return true;
     }
     return QTableView::viewportEvent(event);

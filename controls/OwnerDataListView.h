@@ -31,6 +31,18 @@ class TOwnerDataListView;
 // A column's alignment as the view's cells and header take it (vertically centred).
 [[nodiscard]] Qt::Alignment QtAlignment(TAlignment alignment);
 
+// The role by which the owner says that a cell's text reads left to right in every language (a name,
+// a path, a size with its unit): True for such a cell.
+inline constexpr int kLeftToRightTextRole = Qt::UserRole + 1;
+
+// A cell's text as the cells and their tooltips show it. Text that reads left to right is framed by
+// left-to-right marks (U+200E), so that in a right-to-left list a path keeps its leading "/" and a
+// size its unit behind the number. The marks belong to the display only: the display role, and so
+// what Qt's copy key puts on the clipboard, is the text itself.
+[[nodiscard]] QString ShownCellText(const QModelIndex& index);
+// The text framed so; a blank text stays as it is.
+[[nodiscard]] QString FramedLeftToRight(const QString& text);
+
 class TOwnerDataModel final : public QAbstractTableModel
 {
 public:

@@ -119,6 +119,11 @@ TRawPanel* TSaveSettingsContainer::BuildRow(QLabel*& label, QComboBox*& combo, Q
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The pointer passes over the boxes while the user scrolls the options panel above them: a box
+    // takes the focus by click or Tab only, never by the wheel, and the wheel only once it has the
+    // focus (eventFilter).
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     layout->addWidget(label);
     layout->addSpacing(kCaptionGap);
     // The combo box's own indent on its leading side; the indent rule sets its width.
@@ -345,6 +350,19 @@ void TSaveSettingsContainer::changeEvent(QEvent* event)
     } else if (event->type() == QEvent::FontChange) {
         ApplyIndentRule();
     }
+}
+
+bool TSaveSettingsContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wheel turn over a box without the focus would change a pattern silently: the box leaves it to
+    // the widgets around it, as if the box were not there.
+    if (event->type() == QEvent::Wheel
+        && (watched == m_folderCombo || watched == m_nameCombo || watched == m_formatCombo)
+        && !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProfile value)

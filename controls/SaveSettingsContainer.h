@@ -85,6 +85,7 @@ protected:
     void ApplyIndentRule();
     void ApplySpacingRule();
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TRawPanel* BuildRow(QLabel*& label, QComboBox*& combo, QToolButton** button);

@@ -144,11 +144,14 @@ bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, s
     m_creator.SetNameNew(m_valName);
     // The extension is the format's text before its first blank. An entry of the format list
     // ("TXT - Text") names its extension in capitals to be read, and gives it in lower case as
-    // files are usually named; an extension the user typed is used exactly as typed.
+    // files are usually named; an extension the user typed is used as typed, but one typed with its
+    // dot (".md") means the extension after it: the name gets one dot, not two.
     const std::string format = TrimControlAndSpace(m_valFormat);
     const size_t blank = format.find(' ');
     const bool listEntry = blank != std::string::npos && format.compare(blank, 3, " - ") == 0;
-    const std::string extension = format.substr(0, blank);
+    std::string extension = format.substr(0, blank);
+    if (extension.starts_with('.'))
+        extension.erase(0, 1);
     m_creator.SetExtensionNew(listEntry ? UTF8LowerCase(extension) : extension);
     m_creator.FileCount = FileInfoFileCount;
     m_creator.FileNumber = FileInfoFileNumber;

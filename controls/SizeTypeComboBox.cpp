@@ -8,6 +8,8 @@ namespace rs {
 TSizeTypeComboBox::TSizeTypeComboBox(QWidget* parent)
     : TTypedValueComboBox(parent)
 {
+    // The drop-down shows eight rows, as lists of this kind do.
+    setMaxVisibleItems(8);
     AddValueItem(m_strBestUnit, sizeTypeBestUnit);
     AddValueItem("Byte", sizeTypeByte);
     AddValueItem("KB", sizeTypeKB);

@@ -13,6 +13,8 @@ TTextComboBox::TTextComboBox(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The drop-down shows eight rows, as lists of this kind do.
+    setMaxVisibleItems(8);
     setCurrentIndex(-1);
     // activated() and textEdited() come only from the user, never from the setters.
     connect(this, &QComboBox::activated, this, [this] { UserChanged(); });

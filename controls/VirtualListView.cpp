@@ -42,17 +42,14 @@ QVariant TVirtualListView::OwnerData(int32_t row, int32_t column, int role)
         return {};
     const TVirtualListViewItem& record = Rows[size_t(rowIndex)];
     switch (role) {
-    case Qt::DisplayRole: {
-        // Numbers, sizes, durations and dates read left to right in every language: framed by
-        // left-to-right marks, their units stay behind them in a right-to-left list. Asked before
-        // the text, whose dynamic handler may change the columns.
-        const bool leftToRight = info->ColumnType == vlvColCustomInt && info->FormatType != vlvFormatShowOption;
-        // Formatted for each request, nothing cached: a paint costs the visible cells only.
-        const QString text = QString::fromStdString(GetDisplayText(rowIndex, column));
-        if (!leftToRight || text.isEmpty())
-            return text;
-        return QChar(0x200E) + text + QChar(0x200E);
-    }
+    case Qt::DisplayRole:
+        // Formatted for each request, nothing cached: a paint costs the visible cells only. The text
+        // as it is, without direction marks: it is also what the copy key puts on the clipboard.
+        return QString::fromStdString(GetDisplayText(rowIndex, column));
+    case kLeftToRightTextRole:
+        // Numbers, sizes, durations and dates read left to right in every language: in a
+        // right-to-left list their units stay behind them.
+        return info->ColumnType == vlvColCustomInt && info->FormatType != vlvFormatShowOption;
     case Qt::CheckStateRole:
         if (column != 0 || !Checkboxes())
             return {};

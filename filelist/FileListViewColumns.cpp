@@ -1273,6 +1273,8 @@ namespace {
                 } },
         { .Type = flvColCustomDynamicContent,
             .Category = flvCatCustom,
+            // The window fills it with each file's target path ("File Name New").
+            .LeftToRight = true,
             .CellText = [](TCell c) -> std::string {
                 if (!c.List.OnFetchDynamicColumnContent)
                     return "?";

@@ -1544,8 +1544,10 @@ inline constexpr SprId kSprDragTheFilesYouWantTo = 807;
 inline constexpr SprId kSprAfterThatYouCanClickOn = 808;
 // For a detailed explanation of all functions in detail, go to <link...
 inline constexpr SprId kSprHelpDetailedExplanationLink = 809;
-// The file list was saved without these <X> files, because their name...
+// The file list was saved without these files (<X>), because their na...
 inline constexpr SprId kSprTheFileListWasSavedWithout = 810;
+// A profile name cannot contain "/".
+inline constexpr SprId kSprAProfileNameCannotContain = 811;
 // clang-format on
 
 } // namespace rs

@@ -14,8 +14,11 @@ namespace rs {
 namespace {
 
     // The maker's web site in its editions; ".invalid" is reserved, so these lead to no one's site.
+    // A link opens the address it shows only where the help panel takes the host as it is: a host
+    // that begins with "www.", "es." or "fr."; any other host gets "www." put in front. So the German
+    // edition carries its "www." itself.
     constexpr std::string_view kWebSiteHostEN = "www.kovaldtsoft.invalid";
-    constexpr std::string_view kWebSiteHostDE = "de.kovaldtsoft.invalid";
+    constexpr std::string_view kWebSiteHostDE = "www.de.kovaldtsoft.invalid";
     constexpr std::string_view kWebSiteHostES = "es.kovaldtsoft.invalid";
     constexpr std::string_view kWebSiteHostFR = "fr.kovaldtsoft.invalid";
     constexpr std::string_view kProgramPagePath = "/runeshift/";
@@ -26,13 +29,14 @@ namespace {
     constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
 
     // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
-    // page, and base + 11 as it is.
+    // page, and base + 11 and base + 12 as they are.
     struct TProgramTexts
     {
         std::array<std::string_view, 6> texts;
         std::string_view beforeLink;
         std::string_view afterLink;
         std::string_view listSavedWithout;
+        std::string_view profileNameWithSlash;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -76,6 +80,7 @@ namespace {
         SprTextTable[baseId + 10]
             = std::string(texts.beforeLink) + ProgramPageLink(edition) + std::string(texts.afterLink);
         SprTextTable[baseId + 11] = texts.listSavedWithout;
+        SprTextTable[baseId + 12] = texts.profileNameWithSlash;
     }
 
     // clang-format off
@@ -90,7 +95,8 @@ namespace {
         } },
         "For a detailed explanation of all functions in detail, go to ",
         ".",
-        "The file list was saved without these <X> files, because their names cannot be stored in a file list:",
+        "The file list was saved without these files (<X>), because their names cannot be stored in a file list:",
+        "A profile name cannot contain \"/\".",
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -105,7 +111,8 @@ namespace {
         } },
         "Eine ausführliche Erklärung aller Funktionen finden Sie unter ",
         ".",
-        "Die Dateiliste wurde ohne diese <X> Dateien gespeichert, weil ihre Namen in einer Dateiliste nicht gespeichert werden können:",
+        "Die Dateiliste wurde ohne diese Dateien (<X>) gespeichert, weil ihre Namen in einer Dateiliste nicht gespeichert werden können:",
+        "Ein Profilname darf kein \"/\" enthalten.",
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -119,7 +126,8 @@ namespace {
         } },
         "Encontrará una explicación detallada de todas las funciones en ",
         ".",
-        "La lista de archivos se guardó sin estos <X> archivos, porque sus nombres no se pueden guardar en una lista de archivos:",
+        "La lista de archivos se guardó sin estos archivos (<X>), porque sus nombres no se pueden guardar en una lista de archivos:",
+        "Un nombre de perfil no puede contener \"/\".",
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -133,7 +141,8 @@ namespace {
         } },
         "Vous trouverez une explication détaillée de toutes les fonctions sur ",
         ".",
-        "La liste de fichiers a été enregistrée sans ces <X> fichiers, car leurs noms ne peuvent pas être enregistrés dans une liste de fichiers :",
+        "La liste de fichiers a été enregistrée sans ces fichiers (<X>), car leurs noms ne peuvent pas être enregistrés dans une liste de fichiers :",
+        "Un nom de profil ne peut pas contenir \"/\".",
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -148,6 +157,7 @@ namespace {
         "Подробное описание всех функций см. на странице ",
         ".",
         "Список файлов сохранён без этих файлов (<X>), так как их имена нельзя сохранить в списке файлов:",
+        "Имя профиля не может содержать \"/\".",
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -162,6 +172,7 @@ namespace {
         "有关所有功能的详细说明，请访问 ",
         "。",
         "文件列表已保存，但不包含以下 <X> 个文件，因为它们的名称无法保存在文件列表中：",
+        "配置文件名称不能包含\"/\"。",
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -176,6 +187,7 @@ namespace {
         "Szczegółowy opis wszystkich funkcji znajdziesz na stronie ",
         ".",
         "Lista plików została zapisana bez tych plików (<X>), ponieważ ich nazw nie można zapisać w liście plików:",
+        "Nazwa profilu nie może zawierać znaku \"/\".",
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -192,6 +204,7 @@ namespace {
         "للحصول على شرح مفصل لجميع الوظائف، انتقل إلى ",
         ".",
         "تم حفظ قائمة الملفات بدون هذه الملفات (<X>)، لأنه لا يمكن حفظ أسمائها في قائمة الملفات:",
+        "لا يمكن أن يحتوي اسم ملف التعريف على \"/\".",
     };
     // clang-format on
 

@@ -248,6 +248,12 @@ rc=0
 Readme.MD
 Readme.Md" "$got"
 
+# An extension typed with its dot (save-ext=.Md) gets one dot.
+got=$(mkdir $d/dot; printf 'm\r\n' >$d/dot/Mixed.txt; $r -batch $d/dot/Mixed.txt save-ext=.Md lb=lf; echo rc=$?; ls $d/dot)
+expect "extension typed with its dot" "rc=0
+Mixed.Md
+Mixed.txt" "$got"
+
 # A settings file's byte-order choice holds unless bom= is given on the command line.
 got=$(for b in no yes keep; do for c in "" bom=yes bom=no bom=keep; do
         printf 'g\n' >$d/g.txt; printf '[encoding]\r\nactive=1\r\nexport=UTF-16LE\r\nbom=%s\r\n[storage]\r\noverwrite_file=1\r\n' $b >$d/bp.rsx

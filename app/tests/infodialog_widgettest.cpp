@@ -1,7 +1,8 @@
 // Tests of the information window: building the six pages once and only switching afterwards, a
 // language change after the window closed, the header shown or hidden by its handler, the page
 // texts, the wheel over a page, every link of every page in the four built-in languages leading to
-// a reserved domain, and screenshots of pages 5000, 5002 and 5005 and of 5000 in German and Arabic.
+// a reserved domain, every link that shows an address opening that address in every language, and
+// screenshots of pages 5000, 5002 and 5005 and of 5000 in German and Arabic.
 #include "app/KVLInfoDialogObj.h"
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
@@ -182,6 +183,73 @@ namespace {
             }
         }
         EXPECT_GT(links, 0);
+    }
+
+    // Clicks each link of the panel whose text shows an address (a word with a dot, not a picture or
+    // a caption of words) and checks that the address opened is the one shown: the same host and
+    // path, before any referral query. Returns how many such links it clicked.
+    int ClickEveryShownAddress(THTMLPanel& panel, const std::string& where)
+    {
+        std::vector<std::string> opened;
+        const TOpenURLProc previous
+            = SetHTMLPanelURLOpener([&opened](const std::string& address) { opened.push_back(address); });
+        // Wide enough that no link wraps, so each region is its whole text.
+        panel.resize(3000, panel.height());
+        panel.LayoutText(true);
+        const std::string& markup = panel.HTML();
+        // The panel lists its links in the order their "</a>" closes them.
+        const std::regex link("<a=([^>]*)>(.*?)</a>");
+        size_t index = 0;
+        int clicked = 0;
+        for (std::sregex_iterator it(markup.begin(), markup.end(), link), end; it != end; ++it, ++index) {
+            const std::string shown = (*it)[2].str();
+            if (index >= panel.Links().size()) {
+                ADD_FAILURE() << where << ": fewer link regions than links";
+                break;
+            }
+            if (shown.find('.') == std::string::npos || shown.find_first_of(" <") != std::string::npos)
+                continue;
+            const THTMLRegion& region = panel.Links()[index];
+            opened.clear();
+            EXPECT_TRUE(panel.ClickAt(region.Left + 1, region.Top + 1)) << where << ": " << shown;
+            ++clicked;
+            if (opened.size() != 1)
+                continue;
+            // A shown address without its scheme compares behind the opened one's.
+            const std::string& address = opened[0];
+            const bool shownWithScheme = shown.starts_with("http://") || shown.starts_with("https://");
+            const size_t from = shownWithScheme ? 0 : address.find("://") + 3;
+            EXPECT_EQ(address.compare(from, shown.size(), shown), 0) << where << ": " << shown << " opens " << address;
+        }
+        SetHTMLPanelURLOpener(previous);
+        return clicked;
+    }
+
+    TEST_F(InfoDialog, EveryLinkThatShowsAnAddressOpensTheAddressItShows)
+    {
+        info.ProgID = "RS";
+        info.HelpTexts = { 806, 807, 808, 809 };
+        info.ProgURLRef = "&rf=rshwen210503";
+        info.ShowInfoDialog(5000);
+        for (LanguageId language = 0; language <= 13; ++language) {
+            SetSprLanguage(language);
+            info.SetLanguage(language);
+            int clicked = 0;
+            // The options panel's help lines, made links as that panel shows them.
+            for (const SprId help : { kSprHelpLineBreaks, kSprHelpUnicodeFileFormats }) {
+                THTMLPanel panel;
+                panel.AutoCreateLinks = true;
+                panel.URLAppendix = "&rf=rswwen210503";
+                panel.URLAppendixForURLPart = "kovaldtsoft";
+                panel.SetHTML(SprText(help));
+                clicked += ClickEveryShownAddress(panel, "help line " + std::to_string(help));
+            }
+            // The pages of the window: the address of the program's page (809) and of the question portal.
+            for (int page = 5000; page <= 5005; ++page)
+                if (auto* panel = Named<THTMLPanel>(QStringLiteral("hp%1").arg(page)))
+                    clicked += ClickEveryShownAddress(*panel, "page " + std::to_string(page));
+            EXPECT_GE(clicked, 3) << "language " << language;
+        }
     }
 
     TEST_F(InfoDialog, AWheelNotchOverAPageScrollsItsAreaBy120Pixels)

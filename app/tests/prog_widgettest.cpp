@@ -2,8 +2,9 @@
 // that fails in every way (also by throwing), the refusals and the all-or-selected question of the
 // convert command, cancelling and refusing to overwrite, deleting the source only after a write,
 // the options panel's tabs reaching the converter, the splitter's bounds, the captions after a
-// language switch, and batch command lines run by the window-free batch program beside the window's
-// parts, checked byte for byte, with what such a run leaves undecoded.
+// language switch, the wheel that changes no value of a field without the focus, File, Exit ending the
+// program with the help window open, and batch command lines run by the window-free batch program
+// beside the window's parts, checked byte for byte, with what such a run leaves undecoded.
 #include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
@@ -20,17 +21,22 @@
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -681,6 +687,120 @@ namespace {
         moveOnly.ignore();
         QApplication::sendEvent(&w, &moveOnly);
         EXPECT_FALSE(moveOnly.isAccepted());
+    }
+
+    TEST_F(Prog, TheWheelOverAValueControlWithoutTheFocusChangesNoValue)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.SC->SetTabActive(kSCTabLineBreaks, true);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.isActiveWindow());
+        // Every list and number field of the window, in the options and the storage panel alike: a
+        // real turn of the wheel over it, as the window system delivers it, in both directions.
+        const auto shown = [](QWidget* field) {
+            if (auto* combo = qobject_cast<QComboBox*>(field))
+                return combo->currentText().toStdString();
+            return static_cast<QAbstractSpinBox*>(field)->text().toStdString();
+        };
+        int fields = 0;
+        for (QWidget* field : w.findChildren<QWidget*>()) {
+            if (!field->isVisible() || (!qobject_cast<QComboBox*>(field) && !qobject_cast<QAbstractSpinBox*>(field)))
+                continue;
+            ++fields;
+            const std::string before = shown(field);
+            for (const int delta : { -120, -120, 120 }) {
+                const QPoint at = field->rect().center();
+                QWheelEvent turn(
+                    at, field->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                QSpontaneKeyEvent::setSpontaneous(&turn);
+                // Straight to the application, as sendEvent() would mark the event as the program's own.
+                qApp->notify(field, &turn);
+            }
+            EXPECT_FALSE(field->hasFocus()) << field->objectName().toStdString();
+            EXPECT_EQ(shown(field), before) << field->objectName().toStdString();
+        }
+        EXPECT_GE(fields, 8); // the five option lists and the storage panel's three boxes
+        EXPECT_EQ(w.SSC->ValFolder(), "<keep>");
+        EXPECT_EQ(w.SSC->ValName(), "%name%-1");
+        EXPECT_EQ(w.SSC->ValFormat(), "<keep>");
+    }
+
+    // Notes that the application was asked to quit.
+    class TQuitWatch : public QObject
+    {
+    public:
+        bool QuitAsked = false;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == qApp && event->type() == QEvent::Quit)
+                QuitAsked = true;
+            return false;
+        }
+    };
+
+    TEST_F(Prog, ExitEndsTheProgramAndTheHelpWindowWithIt)
+    {
+        auto window = Window();
+        ASSERT_TRUE(started);
+        Tprog& w = *window;
+        // The program ends when its last main window closes, as main() runs it.
+        ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
+        w.show();
+        // The help window, opened from the Info menu as the user opens it (F1).
+        QAction* help = w.findChild<QAction*>(QStringLiteral("m_info0"));
+        ASSERT_TRUE(help);
+        help->trigger();
+        QPointer<QWidget> helpWindow;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("InfoDialog") && top->isVisible())
+                helpWindow = top;
+        ASSERT_TRUE(helpWindow);
+        // Nothing else is open that could keep the program running.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->isWindow()) {
+                EXPECT_TRUE(top == &w || top == helpWindow.data()) << top->metaObject()->className();
+            }
+        }
+
+        // File, Exit, chosen in the running program. Should the program run on after it, the call
+        // queued behind it notes so and ends the loop itself, so that the test cannot hang.
+        TQuitWatch watch;
+        qApp->installEventFilter(&watch);
+        bool ranOn = false;
+        QObject calls; // its queued calls go with it
+        QMetaObject::invokeMethod(
+            &calls,
+            [&] {
+                w.m_exit->trigger();
+                QMetaObject::invokeMethod(
+                    &calls,
+                    [&] {
+                        if (watch.QuitAsked)
+                            return;
+                        ranOn = true;
+                        if (helpWindow)
+                            helpWindow->close();
+                        QCoreApplication::exit(1);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        QApplication::exec();
+        qApp->removeEventFilter(&watch);
+        EXPECT_FALSE(ranOn);
+        EXPECT_TRUE(watch.QuitAsked);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(!helpWindow || !helpWindow->isVisible());
+        // The window goes with the program's main window.
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(helpWindow);
     }
 
     TEST_F(Prog, Screenshots)

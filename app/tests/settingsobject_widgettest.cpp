@@ -364,13 +364,16 @@ namespace {
         settings.OnProfilesChange = [&] { ++profileChanges; };
         QObject button;
         button.setObjectName("bt_save_save_profile");
-        const std::string names[] = { "../x", "a/b", "/tmp/abs", std::string("a\0b", 3), "..", "." };
-        for (const std::string& name : names) {
+        // A name with a "/" is told why it is refused; the others cannot be typed by mistake.
+        const std::pair<std::string, SprId> names[]
+            = { { "../x", kSprAProfileNameCannotContain }, { "a/b", kSprAProfileNameCannotContain },
+                  { "/tmp/abs", kSprAProfileNameCannotContain }, { std::string("a\0b", 3), kSprFileCouldNotBeCreated },
+                  { "..", kSprFileCouldNotBeCreated }, { ".", kSprFileCouldNotBeCreated } };
+        for (const auto& [name, message] : names) {
             service.Requests.clear();
             service.Answers = { Typed(name) };
             settings.SaveButtonClick(&button);
-            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) }))
-                << Hex(name);
+            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(message) })) << Hex(name);
         }
         EXPECT_EQ(profileChanges, int(std::size(names)));
         EXPECT_EQ(Listing(root.path()), (std::vector<std::string> { "program", "work" }));

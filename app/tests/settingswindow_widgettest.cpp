@@ -208,7 +208,7 @@ namespace {
         // A language change renames the items.
         program->SetProgLanguage(kLanguageIdDE);
         EXPECT_EQ(window.findChild<QAction*>("m_info8")->text().toStdString(),
-            "de.kovaldtsoft.invalid/runeshift-hilfe - " + SprText(kSprIntroductionToThisSoftware));
+            "www.de.kovaldtsoft.invalid/runeshift-hilfe - " + SprText(kSprIntroductionToThisSoftware));
         EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(kSprSettings));
     }
 
@@ -268,12 +268,12 @@ namespace {
         QLabel label(&window);
         program->SetDonateLabel(&label);
         program->SetProgLanguage(kLanguageIdDE);
-        EXPECT_EQ(label.text().toStdString(), "de.kovaldtsoft.invalid/donate/ - " + SprText(kSprThankYou));
+        EXPECT_EQ(label.text().toStdString(), "www.de.kovaldtsoft.invalid/donate/ - " + SprText(kSprThankYou));
         QMouseEvent release(
             QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&label, &release);
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0], "http://de.kovaldtsoft.invalid/donate/&rf=rsswde210503");
+        EXPECT_EQ(opened[0], "http://www.de.kovaldtsoft.invalid/donate/&rf=rsswde210503");
     }
 
     TEST_F(SettingsMenus, WindowOpensAtTheAskedPageAndKeepsItForAnAbsentOne)

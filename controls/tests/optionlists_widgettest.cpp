@@ -13,6 +13,8 @@
 #include "platform/FormatSettings.h"
 #include "testsupport/TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -140,6 +142,27 @@ TEST(SizeTypeComboBox, WordsSelectTheirUnitAndUnknownWordsBestUnit)
     EXPECT_EQ(combo.currentIndex(), 0);
     combo.SetStrBestUnit("Beste Einheit");
     EXPECT_EQ(combo.itemText(0), "Beste Einheit");
+}
+
+TEST(SizeTypeAndTextComboBox, TheirDropDownsShowEightRows)
+{
+    TSizeTypeComboBox sizes;
+    EXPECT_EQ(sizes.maxVisibleItems(), 8);
+    // A longer list shows eight rows in its open drop-down and scrolls to the others.
+    TTextComboBox texts;
+    EXPECT_EQ(texts.maxVisibleItems(), 8);
+    for (int i = 0; i < 12; ++i)
+        texts.addItem(QStringLiteral("entry %1").arg(i));
+    texts.show();
+    texts.showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* view = texts.view();
+    int shown = 0;
+    for (int i = 0; i < texts.count(); ++i)
+        if (view->viewport()->rect().contains(view->visualRect(view->model()->index(i, 0))))
+            ++shown;
+    texts.hidePopup();
+    EXPECT_EQ(shown, 8);
 }
 
 TEST(FileFormatComboBox, ExtensionsMatchWholeWordsAndSurviveALanguageChange)

@@ -1,24 +1,28 @@
 // The storage panel: target paths in a temporary folder (previews create nothing, the flag creates
 // nested folders, unusable folders give False), one date folder per run, the main window's
-// settings section, the preset lists, the user's edits, the language layer's placeholder
-// translation, the right-to-left layout, and screenshots inside the collapsible panel.
+// settings section, the preset lists, the user's edits, the wheel that changes a box only once it has
+// the focus, the language layer's placeholder translation, the right-to-left layout, and screenshots
+// inside the collapsible panel.
 #include "controls/SaveSettingsContainer.h"
 #include "controls/SaveSettingsContainerSpr.h"
 
+#include "config/KVLDocINI.h"
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/RadioButtonML.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "config/KVLDocINI.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <filesystem>
 
 using namespace rs;
@@ -147,6 +151,14 @@ TEST_F(StoragePanel, FormatReachesTheCreatorAsItsFirstWord)
     panel.SetValFormat("  TXT \t");
     EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
     EXPECT_EQ(target, "/out/007.TXT");
+    // An extension typed with its dot gets one dot.
+    const std::pair<const char*, const char*> dotted[]
+        = { { ".md", "/out/007.md" }, { " .Md ", "/out/007.Md" }, { ".%ext%", "/out/007.txt" } };
+    for (const auto& [typed, expected] : dotted) {
+        panel.SetValFormat(typed);
+        EXPECT_TRUE(panel.GetOutputFileName("/t/a.txt", target, false));
+        EXPECT_EQ(target, expected) << typed;
+    }
     // A kept extension keeps the source's letter case: lower-cased it would name another file.
     panel.SetValFormat("<keep>");
     panel.SetValName("<keep>");
@@ -296,6 +308,46 @@ TEST_F(StoragePanel, UserEditsReachTheValuesAndRaiseOnChange)
     QTest::mouseClick(panel.OpenFileAfterCreatingCheckBox(), Qt::LeftButton);
     EXPECT_TRUE(panel.OptOpenFileAfterCreating());
     EXPECT_EQ(changes, 5);
+}
+
+TEST_F(StoragePanel, TheWheelChangesABoxOnlyOnceTheUserHasPutTheFocusIntoIt)
+{
+    TSaveSettingsContainerSpr panel;
+    ConfigureAsMainWindow(panel);
+    panel.resize(260, 250);
+    panel.show();
+    panel.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(panel.isActiveWindow());
+    int changes = 0;
+    panel.OnChange = [&](QWidget*) { ++changes; };
+    // A real turn of the wheel over a box, as the window system delivers it: Qt would hand the box
+    // the focus on the way, had the box asked for it by wheel. Straight to the application, as
+    // sendEvent() would mark the event as the program's own.
+    const auto turn = [](QComboBox* box) {
+        const QPoint at = box->rect().center();
+        QWheelEvent down(at, box->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&down);
+        qApp->notify(box, &down);
+    };
+    for (QComboBox* box : { panel.FolderComboBox(), panel.NameComboBox(), panel.FormatComboBox() }) {
+        turn(box);
+        turn(box);
+        EXPECT_FALSE(box->hasFocus());
+        // Every box takes the focus by click or Tab only.
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+    }
+    EXPECT_EQ(panel.ValFolder(), "<keep>");
+    EXPECT_EQ(panel.ValName(), "%name%-1");
+    EXPECT_EQ(panel.ValFormat(), "<keep>");
+    EXPECT_EQ(changes, 0);
+
+    // Once the user has put the focus into a box, the wheel is the user's choice there.
+    panel.FormatComboBox()->setFocus();
+    ASSERT_TRUE(panel.FormatComboBox()->hasFocus());
+    turn(panel.FormatComboBox());
+    EXPECT_EQ(panel.ValFormat(), "TXT");
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(StoragePanel, SetValuesFromFileNameFollowsItsTable)

@@ -1,7 +1,8 @@
 // The table control and the list box on the owner-data list view: both models checked by
 // QAbstractItemModelTester while rows come and go; ticking by click (the box zone in both writing
-// directions, the right button, disabled rows) and by Space; the keys; header sorting; the cell
-// editors (Enter, Tab, Esc, scrolling, the combo box); tooltips of cut cells; and screenshots.
+// directions, the right button, disabled rows) and by Space; the keys, and the copy keys, which put
+// no direction marks on the clipboard; header sorting; the cell editors (Enter, Tab, Esc,
+// scrolling, the combo box); tooltips of cut cells; and screenshots.
 #include "controls/VirtualListBox.h"
 #include "controls/VirtualListView.h"
 
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,6 +221,29 @@ namespace {
         QTest::keyClick(&list, Qt::Key_Delete, Qt::ShiftModifier);
         EXPECT_EQ(list.GetRowCount(), 99999);
         EXPECT_EQ(list.Rows[2].ID, 3);
+    }
+
+    TEST(VirtualListView, NoCopyKeyPutsDirectionMarksOnTheClipboard)
+    {
+        TVirtualListView list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        Fill(list, 3);
+        // A size reads left to right: a right-to-left list shows it framed by left-to-right marks.
+        const QModelIndex size = list.Model().index(1, 2);
+        ASSERT_NE(ShownCellText(size), Cell(list, 1, 2));
+        list.OnCopy = [](TVirtualListViewCore*) { QApplication::clipboard()->setText(QStringLiteral("owner's copy")); };
+        const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+        for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Copy)) {
+            SCOPED_TRACE(key.toString().toStdString());
+            list.setCurrentIndex(size);
+            QApplication::clipboard()->setText(QStringLiteral("before"));
+            QTest::keySequence(&list, key);
+            // Ctrl+C is the owner's; any other key that copies puts the cell's text there as it reads.
+            const bool ownersKey = key == QKeySequence(Qt::CTRL | Qt::Key_C);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+                ownersKey ? std::string("owner's copy") : Cell(list, 1, 2).toStdString());
+            EXPECT_FALSE(QApplication::clipboard()->text().contains(marks));
+        }
     }
 
     // A window part that notes every key other than a modifier key that reaches it.

@@ -29,9 +29,9 @@ namespace {
         TSysIconsImageList& m_icons;
     };
 
-    // Names, paths, sizes, dates and measures with units read left to right in every language. Framed
-    // by left-to-right marks, their leading "/" and trailing units stay in place in a right-to-left
-    // list.
+    // Names, paths, sizes, dates and measures with units read left to right in every language; the
+    // list view shows them so (framed by left-to-right marks) also in a right-to-left list, where their
+    // leading "/" and trailing units then stay in place.
     bool IsLeftToRightData(TFileListViewColumnType type)
     {
         const TFileListViewColumnKind* kind = FileListViewColumnKindOf(type);
@@ -55,13 +55,11 @@ QVariant TFileListView::OwnerData(int32_t row, int32_t column, int role)
     case Qt::DisplayRole:
         if (!GetColumnTypeOfListColumn(column, type, customIndex))
             return {};
-        {
-            // Computed for each request, nothing cached: a paint costs the visible cells only.
-            const QString text = QString::fromStdString(GetDisplayCellText(item, VisibleColumns[size_t(column)]));
-            if (text.trimmed().isEmpty() || !IsLeftToRightData(type))
-                return text;
-            return QChar(0x200E) + text + QChar(0x200E);
-        }
+        // Computed for each request, nothing cached: a paint costs the visible cells only. The text
+        // as it is: what the copy key puts on the clipboard is the name itself, without marks.
+        return QString::fromStdString(GetDisplayCellText(item, VisibleColumns[size_t(column)]));
+    case kLeftToRightTextRole:
+        return GetColumnTypeOfListColumn(column, type, customIndex) && IsLeftToRightData(type);
     case Qt::DecorationRole:
         if (column != 0 || !ShowFileIcons())
             return {};

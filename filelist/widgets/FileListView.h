@@ -79,7 +79,7 @@ public:
     // What the export says after it left paths out of the list file, above their list; <X> stands
     // for their number. The program sets it in its language.
     std::string StrExportLeftOut
-        = "The file list was saved without these <X> files, because their names cannot be stored in a file list:";
+        = "The file list was saved without these files (<X>), because their names cannot be stored in a file list:";
     void ShowFilterOptionsDialog();
     void ShowColumnsDialog();
     void AskAndRemoveFilteredItems();

@@ -30,7 +30,7 @@ namespace {
     {
         EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable.size(), 811u);
+        EXPECT_EQ(SprTextTable.size(), 812u);
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
     }
 
@@ -56,13 +56,13 @@ namespace {
 
     const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
 
-    TEST_F(ProgramTextsTest, EveryLoadEndsWithTwelveNonEmptyProgramTexts)
+    TEST_F(ProgramTextsTest, EveryLoadEndsWithThirteenNonEmptyProgramTexts)
     {
         for (LanguageId id : kEveryNumber) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            ASSERT_EQ(SprTextTable.size(), 811u);
-            for (SprId textId = 799; textId <= 810; ++textId)
+            ASSERT_EQ(SprTextTable.size(), 812u);
+            for (SprId textId = 799; textId <= 811; ++textId)
                 EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }
@@ -107,7 +107,7 @@ namespace {
         // Languages without program texts of their own keep the English 809 with its English link.
         const TEditionCase cases[] = {
             { 0, "www", "www" },
-            { 1, "de", "de" },
+            { 1, "www.de", "www.de" },
             { 2, "www", "www" },
             { 4, "es", "es" },
             { 5, "www", "www" },
@@ -153,15 +153,47 @@ namespace {
             SCOPED_TRACE(c.id);
             SetSprLanguage(c.id);
             EXPECT_EQ(SprText(803), c.text803);
-            for (SprId textId = 804; textId <= 810; ++textId)
+            for (SprId textId = 804; textId <= 811; ++textId)
                 EXPECT_NE(SprText(textId), english[textId - 799]) << textId;
             EXPECT_EQ(SprText(806).find("Runeshift") != std::string::npos, c.namesTheProgram);
             EXPECT_NE(SprText(806).find("Kovaldt Soft"), std::string::npos);
             EXPECT_NE(SprText(807).find("%name%"), std::string::npos);
             EXPECT_NE(SprText(810).find("<X>"), std::string::npos);
+            EXPECT_NE(SprText(811).find("\"/\""), std::string::npos);
             EXPECT_NE(SprText(807).find(c.yearPlaceholder), std::string::npos);
             if (c.id == 1) {
                 EXPECT_EQ(SprText(807).find("%yyyy%"), std::string::npos);
+            }
+        }
+    }
+
+    struct TCountCase
+    {
+        LanguageId id;
+        const char* words; // the words before the count, which never change with it
+    };
+
+    TEST_F(ProgramTextsTest, TheListExportNoteReadsRightForOneFileAndForMany)
+    {
+        // The count follows the words in brackets (Chinese counts with its classifier, which has no
+        // plural), so no noun or verb has to agree with it: one file reads as right as twelve.
+        const TCountCase cases[] = {
+            { 0, "without these files (" },
+            { 1, "ohne diese Dateien (" },
+            { 4, "sin estos archivos (" },
+            { 6, "sans ces fichiers (" },
+            { 7, "без этих файлов (" },
+            { 5, "不包含以下 " },
+            { 12, "bez tych plików (" },
+            { 13, "بدون هذه الملفات (" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            SetSprLanguage(c.id);
+            for (const char* count : { "1", "12" }) {
+                const std::string note = FillSprPlaceholders(SprText(810), { { "<X>", count } });
+                const std::string after = c.id == 5 ? " 个文件" : ")";
+                EXPECT_NE(note.find(c.words + std::string(count) + after), std::string::npos) << note;
             }
         }
     }
@@ -173,7 +205,7 @@ namespace {
         for (LanguageId id : { 2, 3, 8, 9, 10, 11 }) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            for (SprId textId = 803; textId <= 810; ++textId)
+            for (SprId textId = 803; textId <= 811; ++textId)
                 EXPECT_EQ(SprText(textId), english[textId - 799]) << textId;
             EXPECT_EQ(SprText(799), SprText(239) + " " + SprText(193));
             EXPECT_EQ(SprText(800), SprText(239) + " " + SprText(192));
@@ -187,7 +219,7 @@ namespace {
         ComposeProgramSprTexts(kSprProgramTextsBaseId, 1);
         EXPECT_EQ(SprText(799), "Dateiname Alt");
         EXPECT_EQ(SprText(800), "Dateiname Neu");
-        EXPECT_EQ(SprText(801), "Mehr Informationen auf de.kovaldtsoft.test/line-breaks");
+        EXPECT_EQ(SprText(801), "Mehr Informationen auf www.de.kovaldtsoft.test/line-breaks");
     }
 
     TEST_F(ProgramTextsTest, LoadingGermanThenEnglishLeavesNoGermanText)

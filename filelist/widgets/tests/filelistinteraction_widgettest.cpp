@@ -371,7 +371,7 @@ namespace {
         EXPECT_EQ(dialogs.Requests[1].Caption, list.StrRes.StrNote);
         EXPECT_EQ(message,
             target
-                + "\n\nThe file list was saved without these 3 files, because their names cannot be stored in a file "
+                + "\n\nThe file list was saved without these files (3), because their names cannot be stored in a file "
                   "list:\n\"/d/line\\nbreak.txt\"\n\"/d/\\xFF\\xFEname.txt\"\n\"/d/trailing.txt \"");
         EXPECT_EQ(message.find(list.StatusTexts[10]), std::string::npos);
 

@@ -1,7 +1,8 @@
 // The file list shown in its table view: the item model checked by QAbstractItemModelTester while
 // items are appended, added from folders, sorted, filtered, removed and reset; update brackets that
-// end in one reset; the view's selection as removal and sorting see it; drops; and screenshots in
-// English, German and Arabic.
+// end in one reset; the view's selection as removal and sorting see it; drops; the copy keys, which
+// put a cell's text on the clipboard without direction marks; names and paths read from the left in a
+// right-to-left list; and screenshots in English, German and Arabic.
 #include "filelist/widgets/FileListView.h"
 
 #include "platform/FormatSettings.h"
@@ -9,9 +10,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,9 +40,7 @@ namespace {
 
     QString Cell(TFileListView& list, int row, int column)
     {
-        QString text = list.Model().data(list.Model().index(row, column), Qt::DisplayRole).toString();
-        text.remove(QChar(0x200E)); // the left-to-right marks around names and paths
-        return text;
+        return list.Model().data(list.Model().index(row, column), Qt::DisplayRole).toString();
     }
 
     TEST(FileListView, ModelStaysConsistentOverAppendRemovalAndReset)
@@ -237,6 +240,73 @@ namespace {
         SetDefaultFormatSettings(saved);
     }
 
+    // The characters that set or mark a reading direction: none of them belongs on the clipboard.
+    bool HoldsDirectionMarks(const QString& text)
+    {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+                return true;
+        }
+        return false;
+    }
+
+    TEST(FileListView, CopyKeysPutTheCellsTextWithoutDirectionMarks)
+    {
+        TFileListView list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        AddFile(list, "/data", "trail .txt", 10, 0);
+        list.RefreshItemCount();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        // Name and path, whose cells are shown left to right in a right-to-left list; each key the
+        // platform binds to copying (Ctrl+C among them).
+        const std::pair<int, QString> cells[] = { { 0, "trail .txt" }, { 3, "/data/trail .txt" } };
+        for (const auto& [column, text] : cells)
+            for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Copy)) {
+                SCOPED_TRACE(key.toString().toStdString());
+                list.setCurrentIndex(list.Model().index(0, column));
+                clipboard->setText(QStringLiteral("before"));
+                QTest::keySequence(&list, key);
+                EXPECT_EQ(clipboard->text().toStdString(), text.toStdString());
+                EXPECT_FALSE(HoldsDirectionMarks(clipboard->text()));
+            }
+    }
+
+    // Whether a right-to-left line, as the list's cells lay out their text, draws the text's first
+    // character at its left end, as a path reads.
+    bool StartsAtTheLeftInARightToLeftLine(const QString& shown, const QString& text, const QFont& font)
+    {
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int first = int(shown.indexOf(text));
+        return line.cursorToX(first) < line.cursorToX(first + int(text.size()));
+    }
+
+    TEST(FileListView, InARightToLeftListNamesPathsAndTargetPathsReadFromTheLeft)
+    {
+        TFileListView list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        list.OnFetchDynamicColumnContent = [](TFileListViewCore*, int32_t, int32_t, const std::string&, int32_t&,
+                                               std::string& content) { content = "/out/(1) notes-1.txt"; };
+        list.SetVisibleColumns(flvColName, flvColPath);
+        list.AddColumn(flvColCustomDynamicContent, true, 150);
+        AddFile(list, "/data", "(1) notes.txt", 10, 0);
+        list.RefreshItemCount();
+        ASSERT_EQ(list.Model().columnCount(), 3);
+        const QString texts[] = { "(1) notes.txt", "/data/(1) notes.txt", "/out/(1) notes-1.txt" };
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(column);
+            const QModelIndex index = list.Model().index(0, column);
+            EXPECT_EQ(index.data(Qt::DisplayRole).toString().toStdString(), texts[column].toStdString());
+            EXPECT_TRUE(StartsAtTheLeftInARightToLeftLine(ShownCellText(index), texts[column], list.font()));
+        }
+    }
+
     TEST(FileListView, ScreenshotsInThreeLanguages)
     {
         testing::TTempFolder folder;
@@ -318,8 +388,13 @@ namespace {
         for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
             TFileListView list;
             list.setLayoutDirection(direction);
-            list.resize(720, 180);
+            list.resize(900, 180);
             list.SetVisibleColumns(flvColName, flvColSize, flvColStatus, flvColPath);
+            // The window's target path column ("File Name New").
+            list.OnFetchDynamicColumnContent = [](TFileListViewCore*, int32_t, int32_t, const std::string& path,
+                                                   int32_t&, std::string& content) { content = path + ".new"; };
+            list.AddColumn(flvColCustomDynamicContent, true, 200);
+            list.SetColumnCaption(flvColCustomDynamicContent, "File Name New");
             AddFile(list, folder.path().string(), "notes.txt", 1536, 0);
             AddFile(list, folder.path().string(), "readme.md", 20, 1);
             AddFile(list, folder.path().string(), "data.csv", 3 << 20, 10);
