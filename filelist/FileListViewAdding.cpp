@@ -760,7 +760,7 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             skip(rawLine, std::string(), llsTooLong);
             return;
         }
-        const std::string line = TrimControlAndSpace(rawLine.Text);
+        const std::string& line = rawLine.Text;
         if (line.empty())
             return;
         if (line[0] != '/') {
