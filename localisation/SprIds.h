@@ -1546,6 +1546,18 @@ inline constexpr SprId kSprAfterThatYouCanClickOn = 808;
 inline constexpr SprId kSprHelpDetailedExplanationLink = 809;
 // The file list was saved without these <X> files, because their name...
 inline constexpr SprId kSprTheFileListWasSavedWithout = 810;
+// These lines of the file list <F> were not added:
+inline constexpr SprId kSprTheseLinesOfTheFileList = 811;
+// Line <N>: <F>: no such file
+inline constexpr SprId kSprLineNFNoSuchFile = 812;
+// Line <N>: <F>: no regular file
+inline constexpr SprId kSprLineNFNoRegularFile = 813;
+// Line <N>: <F>: no absolute path
+inline constexpr SprId kSprLineNFNoAbsolutePath = 814;
+// Line <N> is longer than any path
+inline constexpr SprId kSprLineNIsLongerThanAny = 815;
+// <X> more lines were not added.
+inline constexpr SprId kSprXMoreLinesWereNotAdded = 816;
 // clang-format on
 
 } // namespace rs

@@ -26,13 +26,17 @@ namespace {
     constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
 
     // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
-    // page, and base + 11 as it is.
+    // page, base + 11 as it is, and base + 12 to base + 17 as they are.
     struct TProgramTexts
     {
         std::array<std::string_view, 6> texts;
         std::string_view beforeLink;
         std::string_view afterLink;
         std::string_view listSavedWithout;
+        // What the list says of lines of an imported list file that it did not add: the heading above
+        // them (<F> the list file), one line for each reason (<N> the line's number, <F> its text), and
+        // the count of those not shown (<X>).
+        std::array<std::string_view, 6> listLinesLeftOut;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -76,6 +80,8 @@ namespace {
         SprTextTable[baseId + 10]
             = std::string(texts.beforeLink) + ProgramPageLink(edition) + std::string(texts.afterLink);
         SprTextTable[baseId + 11] = texts.listSavedWithout;
+        for (size_t i = 0; i < texts.listLinesLeftOut.size(); ++i)
+            SprTextTable[baseId + 12 + i] = texts.listLinesLeftOut[i];
     }
 
     // clang-format off
@@ -91,6 +97,14 @@ namespace {
         "For a detailed explanation of all functions in detail, go to ",
         ".",
         "The file list was saved without these <X> files, because their names cannot be stored in a file list:",
+        { {
+            "These lines of the file list <F> were not added:",
+            "Line <N>: <F>: no such file",
+            "Line <N>: <F>: no regular file",
+            "Line <N>: <F>: no absolute path",
+            "Line <N> is longer than any path",
+            "<X> more lines were not added.",
+        } },
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -106,6 +120,14 @@ namespace {
         "Eine ausführliche Erklärung aller Funktionen finden Sie unter ",
         ".",
         "Die Dateiliste wurde ohne diese <X> Dateien gespeichert, weil ihre Namen in einer Dateiliste nicht gespeichert werden können:",
+        { {
+            "Diese Zeilen der Dateiliste <F> wurden nicht hinzugefügt:",
+            "Zeile <N>: <F>: Datei nicht vorhanden",
+            "Zeile <N>: <F>: keine reguläre Datei",
+            "Zeile <N>: <F>: kein absoluter Pfad",
+            "Zeile <N> ist länger als jeder Pfad",
+            "<X> weitere Zeilen wurden nicht hinzugefügt.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -120,6 +142,14 @@ namespace {
         "Encontrará una explicación detallada de todas las funciones en ",
         ".",
         "La lista de archivos se guardó sin estos <X> archivos, porque sus nombres no se pueden guardar en una lista de archivos:",
+        { {
+            "Estas líneas de la lista de archivos <F> no se agregaron:",
+            "Línea <N>: <F>: el archivo no existe",
+            "Línea <N>: <F>: no es un archivo normal",
+            "Línea <N>: <F>: no es una ruta absoluta",
+            "La línea <N> es más larga que cualquier ruta",
+            "Otras <X> líneas no se agregaron.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -134,6 +164,14 @@ namespace {
         "Vous trouverez une explication détaillée de toutes les fonctions sur ",
         ".",
         "La liste de fichiers a été enregistrée sans ces <X> fichiers, car leurs noms ne peuvent pas être enregistrés dans une liste de fichiers :",
+        { {
+            "Ces lignes de la liste de fichiers <F> n'ont pas été ajoutées :",
+            "Ligne <N> : <F> : fichier introuvable",
+            "Ligne <N> : <F> : pas un fichier ordinaire",
+            "Ligne <N> : <F> : pas un chemin absolu",
+            "La ligne <N> est plus longue que tout chemin",
+            "<X> autres lignes n'ont pas été ajoutées.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -148,6 +186,14 @@ namespace {
         "Подробное описание всех функций см. на странице ",
         ".",
         "Список файлов сохранён без этих файлов (<X>), так как их имена нельзя сохранить в списке файлов:",
+        { {
+            "Эти строки списка файлов <F> не были добавлены:",
+            "Строка <N>: <F>: файл не найден",
+            "Строка <N>: <F>: не обычный файл",
+            "Строка <N>: <F>: не абсолютный путь",
+            "Строка <N> длиннее любого пути",
+            "Не добавлено ещё строк: <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -162,6 +208,14 @@ namespace {
         "有关所有功能的详细说明，请访问 ",
         "。",
         "文件列表已保存，但不包含以下 <X> 个文件，因为它们的名称无法保存在文件列表中：",
+        { {
+            "文件列表 <F> 中的以下行未被添加：",
+            "第 <N> 行：<F>：文件不存在",
+            "第 <N> 行：<F>：不是普通文件",
+            "第 <N> 行：<F>：不是绝对路径",
+            "第 <N> 行比任何路径都长",
+            "另有 <X> 行未被添加。",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -176,6 +230,14 @@ namespace {
         "Szczegółowy opis wszystkich funkcji znajdziesz na stronie ",
         ".",
         "Lista plików została zapisana bez tych plików (<X>), ponieważ ich nazw nie można zapisać w liście plików:",
+        { {
+            "Te wiersze listy plików <F> nie zostały dodane:",
+            "Wiersz <N>: <F>: brak takiego pliku",
+            "Wiersz <N>: <F>: to nie jest zwykły plik",
+            "Wiersz <N>: <F>: to nie jest ścieżka bezwzględna",
+            "Wiersz <N> jest dłuższy niż jakakolwiek ścieżka",
+            "Liczba pozostałych niedodanych wierszy: <X>.",
+        } },
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -192,6 +254,14 @@ namespace {
         "للحصول على شرح مفصل لجميع الوظائف، انتقل إلى ",
         ".",
         "تم حفظ قائمة الملفات بدون هذه الملفات (<X>)، لأنه لا يمكن حفظ أسمائها في قائمة الملفات:",
+        { {
+            "لم تتم إضافة هذه الأسطر من قائمة الملفات \u200E<F>\u200E:",
+            "السطر <N>: \u200E<F>\u200E: لا يوجد ملف بهذا الاسم",
+            "السطر <N>: \u200E<F>\u200E: ليس ملفًا عاديًا",
+            "السطر <N>: \u200E<F>\u200E: ليس مسارًا مطلقًا",
+            "السطر <N> أطول من أي مسار",
+            "لم تتم إضافة <X> أسطر أخرى.",
+        } },
     };
     // clang-format on
 

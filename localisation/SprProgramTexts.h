@@ -1,7 +1,7 @@
-// The program's own texts, ids 799 to 810: column captions of the file list, the help lines of the
-// options panel, the messages of the Convert command and the information dialog, and the note on a
-// list export that left files out. They join the text table at the end of every language load,
-// through the table's hook.
+// The program's own texts, ids 799 to 816: column captions of the file list, the help lines of the
+// options panel, the messages of the Convert command and the information dialog, the note on a
+// list export that left files out, and the note on lines of an imported list that were not added.
+// They join the text table at the end of every language load, through the table's hook.
 #pragma once
 
 #include "localisation/SprConsts.h"
@@ -16,7 +16,7 @@
 namespace rs {
 
 inline constexpr SprId kSprProgramTextsBaseId = 799;
-inline constexpr int32_t kSprProgramTextCount = 12;
+inline constexpr int32_t kSprProgramTextCount = 18;
 
 // Stores SetProgramSprTexts as the table's hook. This unit does so itself as it is initialised, so
 // nobody needs to call it; calling it again restores the hook and changes nothing else.
@@ -27,7 +27,7 @@ void InitProgramSprTexts();
 // whichever comes first.
 void EnsureProgramSprTextsInstalled();
 
-// The hook: grows the table to 811 entries and fills ids 799 to 810 in the language.
+// The hook: grows the table to 817 entries and fills ids 799 to 816 in the language.
 void SetProgramSprTexts(LanguageId language);
 
 // The texts built from other texts: base + 0 and + 1, the old and new file-name column captions, and
@@ -35,7 +35,7 @@ void SetProgramSprTexts(LanguageId language);
 // the edition of the maker's web site that belongs to the language.
 void ComposeProgramSprTexts(SprId baseId, LanguageId language);
 
-// Each sets ids base + 4 to base + 11 in its language.
+// Each sets ids base + 4 to base + 17 in its language.
 void LoadProgramTextsEN(SprId baseId);
 void LoadProgramTextsDE(SprId baseId);
 void LoadProgramTextsES(SprId baseId);
