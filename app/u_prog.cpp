@@ -355,11 +355,17 @@ void Tprog::UpdateFormTexts()
     la_changes->setText(text(kSprChanges));
     pa_storage->SetCaption(SprText(kSprStorageOptions));
 
-    // The list took its texts from the language already; the two file-name columns and the export's
-    // note on left-out files are the program's own.
+    // The list took its texts from the language already; the two file-name columns, the export's
+    // note on left-out files and the import's note on left-out lines are the program's own.
     lv_files->SetColumnCaption(flvColPath, SprText(kSprFileNameOld));
     lv_files->SetColumnCaption(flvColCustomDynamicContent, SprText(kSprFileNameNew));
     lv_files->StrExportLeftOut = SprText(kSprTheFileListWasSavedWithout);
+    lv_files->StrListLinesLeftOut = SprText(kSprTheseLinesOfTheFileList);
+    lv_files->StrListLineNoSuchFile = SprText(kSprLineNFNoSuchFile);
+    lv_files->StrListLineNoRegularFile = SprText(kSprLineNFNoRegularFile);
+    lv_files->StrListLineNotAbsolute = SprText(kSprLineNFNoAbsolutePath);
+    lv_files->StrListLineTooLong = SprText(kSprLineNIsLongerThanAny);
+    lv_files->StrListLinesMore = SprText(kSprFurtherLinesNotAddedX);
     FitStatusColumn();
     lv_files->viewport()->update();
 }

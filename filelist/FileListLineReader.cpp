@@ -1,14 +1,31 @@
 // Reading a list file line by line; see FileListLineReader.h.
+//
+// Design note. Reading a list whole would decide its encoding on all of its bytes, decode it, find
+// the line-break style in the text and split it there. Both decisions depend on the whole file, and
+// a list is read in bounded memory, so the file is read twice. The first reading feeds the
+// encoding detection's scanner, which gives the same answer as detection on the whole file, and
+// notes at the same time which line breaks the text holds in every form it may turn out to have:
+// the bytes themselves (UTF-8, ASCII and the encodings held as their bytes), a single-byte page
+// (whose breaks are the same control bytes), and the units of UTF-16 and UTF-32 in either byte
+// order. Where a signature decides the encoding from the first bytes, the text itself is decoded
+// and looked at instead, which also covers UTF-7, whose breaks may hide in its encoded runs. The
+// reading stops early once the encoding is known and a CR or LF has been seen in its form. The
+// second reading decodes the file chunk by chunk into the same text that decoding it whole gives
+// and splits that text as it comes; each line keeps only what could still be a path.
 #include "filelist/FileListLineReader.h"
 
-#include "foundation/KVLBasic.h"
+#include "platform/LargeBuffers.h"
 #include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesScan.h"
+#include "textengine/KVLTextFilesStreaming.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
-#include <vector>
 
 namespace rs {
 
@@ -32,170 +49,479 @@ namespace {
         return true;
     }
 
-    size_t UnitSize(CodePageId id)
+    // The kinds of line break, in the order in which line-break detection tests them. CR, LF and
+    // CR LF are one kind here, since a list is split at each of them alike.
+    enum TBreakKind : uint8_t { bkCrLf, bkNl, bkFf, bkNel, bkLs, bkPs, bkVt, bkNone };
+
+    // The characters of the other kinds in UTF-8.
+    constexpr std::array<std::string_view, bkNone> kBreakChars
+        = { "", "\x15", "\x0C", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B" };
+
+    // A set of break kinds.
+    using TBreakSet = uint8_t;
+    constexpr TBreakSet Bit(TBreakKind kind) { return TBreakSet(1U << kind); }
+
+    // The kind a list is split at: CR and LF wherever they are, else the first other kind present.
+    TBreakKind SplitKind(TBreakSet found)
     {
-        switch (id) {
-        case cpUTF16LE:
-        case cpUTF16BE:
-            return 2;
-        case cpUTF32LE:
-        case cpUTF32BE:
-            return 4;
+        for (uint8_t kind = bkCrLf; kind < bkNone; ++kind)
+            if (found & Bit(TBreakKind(kind)))
+                return TBreakKind(kind);
+        return bkNone;
+    }
+
+    // The break kind of a character, as a set of one or none.
+    TBreakSet BreakOf(uint32_t codePoint)
+    {
+        switch (codePoint) {
+        case 0x0A:
+        case 0x0D:
+            return Bit(bkCrLf);
+        case 0x15:
+            return Bit(bkNl);
+        case 0x0C:
+            return Bit(bkFf);
+        case 0x85:
+            return Bit(bkNel);
+        case 0x2028:
+            return Bit(bkLs);
+        case 0x2029:
+            return Bit(bkPs);
+        case 0x0B:
+            return Bit(bkVt);
         default:
-            return 1;
+            return 0;
         }
     }
 
-    bool BigEndian(CodePageId id) { return id == cpUTF16BE || id == cpUTF32BE; }
+    // The break kinds in a UTF-8 text (or in bytes read as one), fed in chunks cut anywhere. It also
+    // notes the byte 0x85 on its own, the one byte above 0x7F that a single-byte page the program
+    // knows can read as a line break (NEL in the ISO pages).
+    class TTextBreaks
+    {
+    public:
+        void Feed(std::string_view chunk)
+        {
+            if (Final() || chunk.empty())
+                return;
+            if (Holds(chunk, '\r') || Holds(chunk, '\n')) {
+                m_found |= Bit(bkCrLf);
+                return;
+            }
+            for (const TBreakKind kind : { bkNl, bkFf, bkVt })
+                if (!(m_found & Bit(kind)) && Holds(chunk, kBreakChars[kind][0]))
+                    m_found |= Bit(kind);
+            m_byte85 = m_byte85 || Holds(chunk, '\x85');
+            // A break of two or three bytes may begin in the last two bytes before the chunk.
+            char joined[4];
+            std::memcpy(joined, m_last, m_lastSize);
+            const size_t head = std::min<size_t>(chunk.size(), 2);
+            std::memcpy(joined + m_lastSize, chunk.data(), head);
+            const std::string_view seam(joined, m_lastSize + head);
+            for (const TBreakKind kind : { bkNel, bkLs, bkPs })
+                if (!(m_found & Bit(kind))
+                    && (seam.find(kBreakChars[kind]) != std::string_view::npos
+                        || chunk.find(kBreakChars[kind]) != std::string_view::npos))
+                    m_found |= Bit(kind);
+            // The last two bytes of the text so far.
+            const std::string_view tail = chunk.size() >= 2
+                ? chunk.substr(chunk.size() - 2)
+                : seam.substr(seam.size() - std::min<size_t>(seam.size(), 2));
+            m_lastSize = tail.size();
+            std::memcpy(m_last, tail.data(), m_lastSize);
+        }
 
-    // Cuts the byte stream into lines of whole units. Each line is kept up to a raw size that holds
-    // every text shorter than the limit in any encoding (four bytes per character at most); beyond
-    // it only its end is looked for.
+        // Nothing more can change the kind the text is split at.
+        [[nodiscard]] bool Final() const { return m_found & Bit(bkCrLf); }
+        [[nodiscard]] TBreakSet Found() const { return m_found; }
+        // The kinds in the text a single-byte page gives these bytes: the control bytes are the
+        // same characters in every page, and byte 0x85 is NEL where the page says so.
+        [[nodiscard]] TBreakSet FoundAsSingleByte(CodePageId page) const
+        {
+            TBreakSet found = m_found & (Bit(bkCrLf) | Bit(bkNl) | Bit(bkFf) | Bit(bkVt));
+            if (m_byte85 && DecodeTextBytes("\x85", page) == kBreakChars[bkNel])
+                found |= Bit(bkNel);
+            return found;
+        }
+
+    private:
+        static bool Holds(std::string_view chunk, char byte)
+        {
+            return std::memchr(chunk.data(), byte, chunk.size()) != nullptr;
+        }
+
+        TBreakSet m_found = 0;
+        bool m_byte85 = false;
+        char m_last[2] = {};
+        size_t m_lastSize = 0;
+    };
+
+    // The break kinds in the units of UTF-16 and UTF-32 in both byte orders, fed the file from its
+    // start in chunks of whole 4-byte groups (the last chunk may end with part of one). Every break
+    // unit holds a zero byte, or (LS and PS in UTF-16) the byte 0x28 or 0x29, so only the 8-byte
+    // words that hold one of those three bytes are looked at closely.
+    class TUnitBreaks
+    {
+    public:
+        enum TForm : uint8_t { formUtf16LE, formUtf16BE, formUtf32LE, formUtf32BE, formCount };
+
+        void Feed(const unsigned char* p, size_t size)
+        {
+            if (AllFinal())
+                return;
+            size_t i = 0;
+            for (; size - i >= 8; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (HasByte(word, 0x00) || HasByte(word, 0x28) || HasByte(word, 0x29))
+                    TakeUnits(p + i, 8);
+            }
+            TakeUnits(p + i, size - i);
+        }
+
+        [[nodiscard]] bool Final(TForm form) const { return m_found[form] & Bit(bkCrLf); }
+        [[nodiscard]] TBreakSet Found(TForm form) const { return m_found[form]; }
+
+    private:
+        static bool HasByte(uint64_t word, unsigned char byte)
+        {
+            const uint64_t x = word ^ (0x0101010101010101ULL * byte);
+            return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+        }
+
+        [[nodiscard]] bool AllFinal() const
+        {
+            return Final(formUtf16LE) && Final(formUtf16BE) && Final(formUtf32LE) && Final(formUtf32BE);
+        }
+
+        // The units that begin in p[0, size); a unit cut off at the end is the decoder's to drop.
+        void TakeUnits(const unsigned char* p, size_t size)
+        {
+            for (size_t k = 0; k + 2 <= size; k += 2) {
+                m_found[formUtf16LE] |= BreakOf(uint32_t(p[k]) | uint32_t(p[k + 1]) << 8);
+                m_found[formUtf16BE] |= BreakOf(uint32_t(p[k]) << 8 | uint32_t(p[k + 1]));
+            }
+            for (size_t k = 0; k + 4 <= size; k += 4) {
+                m_found[formUtf32LE] |= BreakOf(
+                    uint32_t(p[k]) | uint32_t(p[k + 1]) << 8 | uint32_t(p[k + 2]) << 16 | uint32_t(p[k + 3]) << 24);
+                m_found[formUtf32BE] |= BreakOf(
+                    uint32_t(p[k]) << 24 | uint32_t(p[k + 1]) << 16 | uint32_t(p[k + 2]) << 8 | uint32_t(p[k + 3]));
+            }
+        }
+
+        std::array<TBreakSet, formCount> m_found {};
+    };
+
+    bool IsSingleBytePage(CodePageId id)
+    {
+        switch (id) {
+        case cpASCII: // read as ISO 8859-1
+        case cpWindowsAnsi:
+        case cpWindows1250:
+        case cpWindows1251:
+        case cpWindows1252:
+        case cpWindows1253:
+        case cpISO88591:
+        case cpISO88592:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // ReadTextFile removes a UTF-8 signature only from a file it reads as UTF-8.
+    bool StripsUtf8Signature(CodePageId id) { return id == cpUTF8 || id == cpUTF8Bom; }
+
+    // The text of one line: from its first byte above 32 to its last, kept while it is shorter than
+    // the limit. The blanks and control characters after the last such byte wait (counted, and kept
+    // while they fit) until a further byte shows that they stand inside the text.
+    class TLineText
+    {
+    public:
+        void Add(std::string_view bytes)
+        {
+            if (m_tooLong)
+                return;
+            if (m_text.empty()) {
+                while (!bytes.empty() && IsBlank(bytes.front()))
+                    bytes.remove_prefix(1);
+                if (bytes.empty())
+                    return;
+            }
+            size_t end = bytes.size();
+            while (end > 0 && IsBlank(bytes[end - 1]))
+                --end;
+            if (end > 0) {
+                if (m_text.size() + m_blanks + end >= kListFileLineLimit) {
+                    m_tooLong = true;
+                    std::string().swap(m_text);
+                    std::string().swap(m_blankRun);
+                    return;
+                }
+                m_text += m_blankRun;
+                m_text.append(bytes.substr(0, end));
+                m_blankRun.clear();
+                m_blanks = 0;
+            }
+            const std::string_view blanks = bytes.substr(end);
+            m_blanks += blanks.size();
+            if (m_text.size() + m_blanks < kListFileLineLimit)
+                m_blankRun.append(blanks);
+        }
+
+        // Hands the line on and begins the next.
+        void End(int64_t number, const std::function<void(const TListFileLine&)>& take)
+        {
+            TListFileLine line;
+            line.Number = number;
+            line.TooLong = m_tooLong;
+            if (!m_tooLong)
+                line.Text.swap(m_text);
+            take(line);
+            m_text.clear();
+            m_blankRun.clear();
+            m_blanks = 0;
+            m_tooLong = false;
+        }
+
+    private:
+        static bool IsBlank(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+
+        std::string m_text;
+        std::string m_blankRun;
+        uint64_t m_blanks = 0;
+        bool m_tooLong = false;
+    };
+
+    // Splits the decoded text, fed in chunks cut anywhere, into lines.
     class TLineSplitter
     {
     public:
-        TLineSplitter(CodePageId id, const std::function<void(const TListFileLine&)>& take)
-            : m_id(id)
-            , m_unit(UnitSize(id))
-            , m_bigEndian(BigEndian(id))
+        TLineSplitter(TBreakKind kind, const std::function<void(const TListFileLine&)>& take)
+            : m_kind(kind)
+            , m_chars(kind < bkNone ? kBreakChars[kind] : std::string_view())
             , m_take(take)
         { }
 
-        // The unit values that end a line; crLf pairs CR with a following LF into one break.
-        void SetBreaks(std::vector<uint32_t> breaks, bool crLf)
+        void Feed(std::string_view text)
         {
-            m_breaks = std::move(breaks);
-            m_crLf = crLf;
-        }
-
-        void Feed(std::string_view bytes)
-        {
-            if (!m_carry.empty()) {
-                const size_t need = std::min(m_unit - m_carry.size(), bytes.size());
-                m_carry.append(bytes.substr(0, need));
-                bytes.remove_prefix(need);
-                if (m_carry.size() < m_unit)
-                    return;
-                TakeUnits(m_carry);
-                m_carry.clear();
-            }
-            const size_t whole = bytes.size() - bytes.size() % m_unit;
-            TakeUnits(bytes.substr(0, whole));
-            m_carry.assign(bytes.substr(whole));
+            if (text.empty())
+                return;
+            if (m_kind == bkCrLf)
+                FeedCrLf(text);
+            else if (m_kind == bkNone)
+                Append(text);
+            else
+                FeedOther(text);
         }
 
         void Finish()
         {
-            // An odd last byte of a UTF-16 file belongs to the last line, as the decoder sees it.
-            Append(m_carry);
-            m_carry.clear();
-            if (m_hasBytes)
+            Append(m_hold);
+            m_hold.clear();
+            if (m_open)
                 EndLine();
         }
 
     private:
-        uint32_t UnitAt(std::string_view bytes, size_t pos) const
-        {
-            uint32_t value = 0;
-            for (size_t i = 0; i < m_unit; ++i) {
-                const auto byte = uint32_t(static_cast<unsigned char>(bytes[pos + (m_bigEndian ? i : m_unit - 1 - i)]));
-                value = (value << 8) | byte;
-            }
-            return value;
-        }
-
-        bool IsBreak(uint32_t value) const
-        {
-            return std::find(m_breaks.begin(), m_breaks.end(), value) != m_breaks.end();
-        }
-
-        void TakeUnits(std::string_view bytes)
-        {
-            size_t start = 0;
-            for (size_t pos = 0; pos < bytes.size(); pos += m_unit) {
-                const uint32_t value = UnitAt(bytes, pos);
-                if (!IsBreak(value))
-                    continue;
-                Append(bytes.substr(start, pos - start));
-                start = pos + m_unit;
-                // The LF of a CR LF ends no second line.
-                if (value == '\n' && m_afterCR && !m_hasBytes) {
-                    m_afterCR = false;
-                    continue;
-                }
-                EndLine();
-                m_afterCR = m_crLf && value == '\r';
-            }
-            Append(bytes.substr(start));
-        }
-
         void Append(std::string_view bytes)
         {
             if (bytes.empty())
                 return;
-            m_hasBytes = true;
-            m_afterCR = false;
-            if (m_overflow)
-                return;
-            if (m_raw.size() + bytes.size() > kRawLimit) {
-                m_overflow = true;
-                std::string().swap(m_raw);
-                return;
-            }
-            m_raw.append(bytes);
+            m_line.Add(bytes);
+            m_open = true;
+            m_afterCr = false;
         }
 
         void EndLine()
         {
-            TListFileLine line;
-            line.Number = ++m_number;
-            if (!m_overflow) {
-                line.Text = DecodeTextBytes(m_raw, m_id);
-                if (TrimControlAndSpace(line.Text).size() >= kListFileLineLimit)
-                    m_overflow = true;
-            }
-            if (m_overflow) {
-                line.Text.clear();
-                line.TooLong = true;
-            }
-            m_take(line);
-            m_raw.clear();
-            m_overflow = false;
-            m_hasBytes = false;
+            m_line.End(++m_number, m_take);
+            m_open = false;
         }
 
-        static constexpr size_t kRawLimit = 4 * kListFileLineLimit + 4;
+        // Every CR, LF and CR LF ends a line, not only the one style that line-break detection
+        // names for the text: a list written with one style and edited with another still reads
+        // as the lines it shows.
+        void FeedCrLf(std::string_view text)
+        {
+            // The next CR and the next LF are each looked for once per chunk and again only after
+            // they were passed, so that a chunk of many lines with one kind of break is walked once.
+            const char* const begin = text.data();
+            const char* const end = begin + text.size();
+            const auto next = [end](const char* from, char byte) {
+                const void* found = std::memchr(from, byte, size_t(end - from));
+                return found ? static_cast<const char*>(found) : end;
+            };
+            const char* lf = next(begin, '\n');
+            const char* cr = next(begin, '\r');
+            const char* pos = begin;
+            while (lf != end || cr != end) {
+                const char* at = std::min(lf, cr);
+                Append(std::string_view(pos, size_t(at - pos)));
+                // The LF of a CR LF ends no second line.
+                if (*at == '\n' && m_afterCr) {
+                    m_afterCr = false;
+                } else {
+                    EndLine();
+                    m_afterCr = *at == '\r';
+                }
+                pos = at + 1;
+                if (at == lf)
+                    lf = next(pos, '\n');
+                else
+                    cr = next(pos, '\r');
+            }
+            Append(std::string_view(pos, size_t(end - pos)));
+        }
 
-        CodePageId m_id;
-        size_t m_unit;
-        bool m_bigEndian;
+        // A break of several bytes may be cut by the end of a chunk: its start waits in m_hold.
+        void FeedOther(std::string_view text)
+        {
+            if (!m_hold.empty()) {
+                const std::string joined = m_hold + std::string(text.substr(0, m_chars.size()));
+                if (joined.starts_with(m_chars)) {
+                    text.remove_prefix(m_chars.size() - m_hold.size());
+                    m_hold.clear();
+                    EndLine();
+                } else if (joined.size() < m_chars.size() && m_chars.starts_with(joined)) {
+                    m_hold = joined;
+                    return;
+                } else {
+                    // The held bytes are text: a break's first byte never stands inside a break, so
+                    // no break begins among them.
+                    Append(m_hold);
+                    m_hold.clear();
+                }
+            }
+            size_t pos = 0;
+            for (size_t found; (found = text.find(m_chars, pos)) != std::string_view::npos;) {
+                Append(text.substr(pos, found - pos));
+                EndLine();
+                pos = found + m_chars.size();
+            }
+            std::string_view rest = text.substr(pos);
+            for (size_t cut = std::min(rest.size(), m_chars.size() - 1); cut > 0; --cut)
+                if (m_chars.starts_with(rest.substr(rest.size() - cut))) {
+                    m_hold.assign(rest.substr(rest.size() - cut));
+                    rest.remove_suffix(cut);
+                    break;
+                }
+            Append(rest);
+        }
+
+        TBreakKind m_kind;
+        std::string_view m_chars;
         const std::function<void(const TListFileLine&)>& m_take;
-        std::vector<uint32_t> m_breaks;
-        bool m_crLf = true;
-        std::string m_carry;
-        std::string m_raw;
-        bool m_overflow = false;
-        // Whether the current line holds bytes, and whether the break before it was a CR (so that
-        // an LF right after it completes that break).
-        bool m_hasBytes = false;
-        bool m_afterCR = false;
+        TLineText m_line;
+        std::string m_hold;
+        // Whether the current line has begun (a line of blanks has too), and whether the break
+        // before it was a CR with nothing after it yet, so that an LF completes that break.
+        bool m_open = false;
+        bool m_afterCr = false;
         int64_t m_number = 0;
     };
 
-    // The unit value of a line-break style's character in the encoding, when it is one unit there
-    // and reads back as itself.
-    std::optional<uint32_t> BreakUnit(LineBreakId style, CodePageId id, size_t unit)
+    // What the first reading found: the encoding, the kind of break to split at, and whether the
+    // whole file is still in the buffer (it fitted into the first read).
+    struct TSurvey
     {
-        const std::string chars = LineBreakToChars(style);
-        const std::string encoded = EncodeTextBytes(chars, id, false);
-        if (encoded.size() != unit || DecodeTextBytes(encoded, id) != chars)
+        CodePageId Id = cpASCII;
+        TBreakKind SplitAt = bkNone;
+        bool Whole = false;
+    };
+
+    // The form of UTF-16 or UTF-32 that an encoding reads its units in; none for the others.
+    std::optional<TUnitBreaks::TForm> UnitForm(CodePageId id)
+    {
+        switch (id) {
+        case cpUTF16LE:
+            return TUnitBreaks::formUtf16LE;
+        case cpUTF16BE:
+            return TUnitBreaks::formUtf16BE;
+        case cpUTF32LE:
+            return TUnitBreaks::formUtf32LE;
+        case cpUTF32BE:
+            return TUnitBreaks::formUtf32BE;
+        default:
             return std::nullopt;
-        uint32_t value = 0;
-        for (size_t i = 0; i < unit; ++i) {
-            const auto byte = uint32_t(static_cast<unsigned char>(encoded[BigEndian(id) ? i : unit - 1 - i]));
-            value = (value << 8) | byte;
         }
-        return value;
+    }
+
+    // The first reading. buffer holds blockSize + kTextChunkKeptBack bytes; when the whole file is in
+    // it at the end, held is its size.
+    bool Survey(int fd, size_t blockSize, std::string& buffer, size_t& held, TSurvey& survey)
+    {
+        TEncodingScanner scanner;
+        // A signature decides the encoding from the first four bytes; the text is then decoded.
+        std::optional<TTextChunkDecoder> decoder;
+        bool raw = false;
+        TTextBreaks textBreaks;
+        TUnitBreaks unitBreaks;
+        std::string decoded;
+        uint64_t offset = 0; // the file position of buffer[0]
+        held = 0;
+        // Whether more bytes can no longer change the kind of break the text of that encoding is split at.
+        const auto known = [&](CodePageId id) {
+            const std::optional<TUnitBreaks::TForm> form = UnitForm(id);
+            return !decoder && form ? unitBreaks.Final(*form) : textBreaks.Final();
+        };
+        for (;;) {
+            size_t got = 0;
+            if (!ReadFull(fd, buffer.data() + held, blockSize, got))
+                return false;
+            scanner.Feed(reinterpret_cast<const unsigned char*>(buffer.data() + held), got);
+            const size_t filled = held + got;
+            const bool atEnd = got < blockSize;
+            if (!decoder && !raw) {
+                if (scanner.Size() < 4 && !atEnd) {
+                    held = filled;
+                    continue;
+                }
+                if (scanner.Decided()) {
+                    const auto id = CodePageId(scanner.Result(false));
+                    decoder.emplace(id, StripsUtf8Signature(id));
+                } else {
+                    raw = true;
+                }
+            }
+            size_t taken = 0;
+            if (decoder) {
+                taken = decoder->Decode(buffer.data(), filled, atEnd, decoded);
+                textBreaks.Feed(decoded);
+                decoded.clear();
+            } else {
+                // The units begin at the file's start, so the chunks end with whole 4-byte groups.
+                taken = atEnd ? filled : filled - filled % 4;
+                const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+                textBreaks.Feed(std::string_view(buffer.data(), taken));
+                unitBreaks.Feed(p, taken);
+            }
+            if (atEnd) {
+                survey.Whole = offset == 0;
+                held = filled;
+                break;
+            }
+            if (scanner.Decided() && known(CodePageId(scanner.Result(false)))) {
+                held = 0;
+                break;
+            }
+            std::memmove(buffer.data(), buffer.data() + taken, filled - taken);
+            held = filled - taken;
+            offset += taken;
+        }
+        survey.Id = CodePageId(scanner.Result(false));
+        const std::optional<TUnitBreaks::TForm> form = UnitForm(survey.Id);
+        TBreakSet found = 0;
+        if (decoder)
+            found = textBreaks.Found();
+        else if (IsSingleBytePage(survey.Id))
+            found = textBreaks.FoundAsSingleByte(survey.Id);
+        else if (form)
+            found = unitBreaks.Found(*form);
+        else
+            found = textBreaks.Found(); // the text is the file's bytes
+        survey.SplitAt = SplitKind(found);
+        return true;
     }
 
 } // namespace
@@ -203,35 +529,41 @@ namespace {
 bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& line)>& take, size_t blockSize)
 {
     blockSize = std::max<size_t>(blockSize, 1);
-    // The encoding and the line break are decided on the file's first block, whatever the block size.
-    std::string buffer(std::max(blockSize, kListFileBlockSize), '\0');
-    size_t got = 0;
-    if (!ReadFull(fd, buffer.data(), kListFileBlockSize, got))
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0)
         return false;
-    const std::string_view first(buffer.data(), got);
-    const uint32_t detected = DetectTextEncodingOfBytes(first, false);
-    const CodePageId id = detected == cpUTF8Bom ? cpUTF8 : CodePageId(detected);
+    std::string buffer(blockSize + kTextChunkKeptBack, '\0');
+    size_t held = 0;
+    TSurvey survey;
+    if (!Survey(fd, blockSize, buffer, held, survey))
+        return false;
 
-    TLineSplitter splitter(id, take);
-    const std::string firstText = DecodeTextBytes(first, id);
-    const LineBreakId style = DetectLineBreak(firstText);
-    std::optional<uint32_t> other;
-    if (style != lbNone && style != lbCRLF && style != lbLF && style != lbCR)
-        other = BreakUnit(style, id, UnitSize(id));
-    if (other)
-        splitter.SetBreaks({ *other }, false);
-    else
-        splitter.SetBreaks({ uint32_t('\r'), uint32_t('\n') }, true);
-
-    // The first block is cut at the block size too, so that a small block size tests the seams.
-    for (size_t pos = 0; pos < first.size(); pos += blockSize)
-        splitter.Feed(first.substr(pos, blockSize));
-    bool more = got == kListFileBlockSize;
-    while (more) {
-        if (!ReadFull(fd, buffer.data(), blockSize, got))
+    TTextChunkDecoder decoder(survey.Id, StripsUtf8Signature(survey.Id));
+    TLineSplitter splitter(survey.SplitAt, take);
+    std::string text;
+    text.reserve(buffer.size() * 3 + kConversionSlack);
+    if (survey.Whole) {
+        // The file fitted into the first read: its bytes are still in the buffer.
+        (void)decoder.Decode(buffer.data(), held, true, text);
+        splitter.Feed(text);
+    } else {
+        if (::lseek(fd, start, SEEK_SET) != start)
             return false;
-        splitter.Feed(std::string_view(buffer.data(), got));
-        more = got == blockSize;
+        held = 0;
+        for (;;) {
+            size_t got = 0;
+            if (!ReadFull(fd, buffer.data() + held, blockSize, got))
+                return false;
+            const size_t filled = held + got;
+            const bool atEnd = got < blockSize;
+            const size_t taken = decoder.Decode(buffer.data(), filled, atEnd, text);
+            splitter.Feed(text);
+            text.clear();
+            if (atEnd)
+                break;
+            std::memmove(buffer.data(), buffer.data() + taken, filled - taken);
+            held = filled - taken;
+        }
     }
     splitter.Finish();
     return true;

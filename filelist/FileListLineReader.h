@@ -1,7 +1,8 @@
-// Reading a list file line by line. A list file is outside data of any size, so it is never read
-// whole: it is read in blocks, each line is kept only up to the longest text that could still be a
-// path, and a longer line is handed on as too long without its text. The encoding is detected on the
-// file's first block and every line is handed on as UTF-8.
+// Reading a list file line by line. A list file is outside data of any size, so it is never held
+// whole: it is read in blocks, twice at most. The first reading decides the encoding on the whole
+// file, as reading the whole file would, and notes which line breaks the file holds in each form
+// its text may take; the second decodes the blocks and hands on each line as UTF-8, kept only up to
+// the longest text that could still be a path. A file that fits in one block is read once.
 #pragma once
 
 #include <climits>
@@ -14,24 +15,28 @@ namespace rs {
 
 // The longest path the system accepts, in bytes with its closing NUL: a longer line names no file.
 inline constexpr size_t kListFileLineLimit = PATH_MAX;
-// How much is read at once, and how much of the file's start decides its encoding.
+// How much one read asks for.
 inline constexpr size_t kListFileBlockSize = 64 * 1024;
 
 struct TListFileLine
 {
     int64_t Number = 0; // 1-based
-    // The line's text in UTF-8, without its line break; empty for a line that is too long.
+    // The line's text in UTF-8, without its line break and without the blanks and control
+    // characters (bytes up to 32) at its ends; empty for a line that is too long.
     std::string Text;
     // The line holds kListFileLineLimit bytes of text or more (blanks and control characters at its
     // ends not counted).
     bool TooLong = false;
 };
 
-// Reads the open file from its current position to its end and hands on every line. Lines end at
-// CR, LF or CR LF; a file that holds neither in its first block is split at the other line break it
-// holds there (form feed, NEL, line or paragraph separator and the like) where that break is one
-// unit of the encoding. blockSize is what one read asks for (tests make it small). False when a read
-// fails; the lines before it were handed on.
+// Reads the open file from its current position to its end and hands on every line: the lines of
+// the file's whole text, decoded at once with the encoding that detection finds for the whole file.
+// The text is split at every CR, LF and CR LF; a text that holds none of them is split at the first
+// other line break that line-break detection finds in it (NL, FF, NEL, LS, PS, VT, in that order),
+// and a text without any break is one line. A break at the very end begins no further line.
+// fd must be a file that can be read from its start again (a regular file): the second reading
+// seeks back. blockSize is what one read asks for (tests make it small). False when the file cannot
+// be sought in or a read fails; the lines before a failed read were handed on.
 bool ReadListFileLines(
     int fd, const std::function<void(const TListFileLine& line)>& take, size_t blockSize = kListFileBlockSize);
 

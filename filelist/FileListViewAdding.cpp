@@ -39,6 +39,11 @@ namespace {
         = { "MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF" };
     constexpr std::array<std::string_view, 7> kVideoExtensions = { "AVI", "MP4", "FLV", "M4V", "F4V", "MOV", "QT" };
 
+    // The order in which a finished adding starts the readers that are on.
+    constexpr std::array<TFileListViewReaderKind, kFileListViewReaderCount> kReaderStartOrder
+        = { flvReaderAudio, flvReaderVideo, flvReaderText, flvReaderCheckSum, flvReaderImage, flvReaderDocument,
+              flvReaderAttribute, flvReaderVolume };
+
     // How often a background search gives the items found so far their rows.
     constexpr std::chrono::milliseconds kRowsShownInterval { 100 };
 
@@ -154,9 +159,9 @@ void TFileListViewCore::StartReaderThreads()
     if (OnAddingDone)
         OnAddingDone(this, RecentlyAddedItems);
     RecentlyAddedItems.clear();
-    for (int32_t kind = 0; kind < kFileListViewReaderCount; ++kind)
+    for (const TFileListViewReaderKind kind : kReaderStartOrder)
         if (m_readOut[size_t(kind)])
-            StartReader(TFileListViewReaderKind(kind), false);
+            StartReader(kind, false);
 }
 
 void TFileListViewCore::BeginUpdateItems()
@@ -760,7 +765,7 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             skip(rawLine, std::string(), llsTooLong);
             return;
         }
-        const std::string line = TrimControlAndSpace(rawLine.Text);
+        const std::string& line = rawLine.Text;
         if (line.empty())
             return;
         if (line[0] != '/') {

@@ -415,6 +415,8 @@ TFileListViewReaderHub::~TFileListViewReaderHub()
 void TFileListViewReaderHub::Start(std::unique_ptr<TFileListViewReaderThread> thread)
 {
     const size_t kind = size_t(thread->Kind());
+    if (Functions.PassStarting)
+        Functions.PassStarting(thread->Kind());
     // The list starts a reader only when its last pass has ended; one left behind here would have
     // ended already.
     m_threads[kind].reset();

@@ -124,6 +124,9 @@ struct TFileListViewReadingFunctions
     std::function<TFileListViewDocumentInfo(const std::string& path, std::stop_token stop)> ReadDocumentInfo;
     // Milliseconds of a monotonic clock.
     std::function<int64_t()> TickCount;
+    // Main thread: a pass of the reader is about to start. Empty in the program; tests follow the order
+    // of the starts with it.
+    std::function<void(TFileListViewReaderKind kind)> PassStarting;
 };
 [[nodiscard]] TFileListViewReadingFunctions DefaultReadingFunctions();
 

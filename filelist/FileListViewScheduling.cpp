@@ -122,6 +122,13 @@ namespace {
             nullptr, nullptr, 0, nullptr, nullptr },
     };
 
+    // The order in which the switches of the visible columns are set, each starting its reader when
+    // it comes on. The folder information comes before the checksums: it gives a folder item the
+    // size of its content, by which the checksum work is then ordered.
+    constexpr std::array<TFileListViewReaderKind, kFileListViewReadOutCount> kSwitchOrder
+        = { flvReaderAttribute, flvReaderText, flvReaderImage, flvReaderAudio, flvReaderVideo, flvReaderDocument,
+              flvReaderFolder, flvReaderCheckSum, flvReaderVolume };
+
     constexpr bool IsReadOutKind(int32_t kind) { return kind >= 0 && kind < kFileListViewReadOutCount; }
 
 } // namespace
@@ -475,8 +482,8 @@ void TFileListViewCore::SetReadOutForVisibleColumns()
             if ((kind->Readers & ReaderBit(TFileListViewReaderKind(reader))) != 0)
                 on[size_t(reader)] = true;
     }
-    for (int32_t kind = 0; kind < kFileListViewReadOutCount; ++kind)
-        SetReadOut(TFileListViewReaderKind(kind), on[size_t(kind)]);
+    for (const TFileListViewReaderKind kind : kSwitchOrder)
+        SetReadOut(kind, on[size_t(kind)]);
 }
 
 } // namespace rs

@@ -2,8 +2,10 @@
 // read without a crash, and only lines that are full paths of regular files may become items. The
 // input is written as a list file into a private folder that holds two files, a subfolder and a
 // nested list file; "@" in the input stands for that folder, so that lines can name what is there.
-// The list is also read line by line in reads of a few bytes, which must give the same lines as the
-// reads of the import, and every line too long to be a path must come without its text.
+// The list is also read line by line in reads of a few bytes and in the reads of the import, which
+// must both give the lines of the whole file read at once: its encoding detected on all of its
+// bytes, its text decoded whole and split at every CR, LF and CR LF, or, without them, at the break
+// that line-break detection finds. A line too long to be a path comes without its text.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,8 @@
 
 #include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewCore.h"
+#include "foundation/KVLBasic.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <fcntl.h>
 #include <vector>
@@ -48,6 +52,38 @@ const std::string& Folder()
     return folder;
 }
 
+// The lines of the whole text read at once, each trimmed; "\n" for a line too long to be a path.
+std::vector<std::string> WholeFileLines(const std::string& bytes)
+{
+    const auto id = rs::CodePageId(rs::DetectTextEncodingOfBytes(bytes, false));
+    const std::string text = rs::DecodeTextBytes(bytes, id);
+    const rs::LineBreakId style = rs::DetectLineBreak(text);
+    const bool crOrLf = style == rs::lbCRLF || style == rs::lbLF || style == rs::lbCR;
+    const std::string chars = style == rs::lbNone ? std::string() : rs::LineBreakToChars(style);
+    std::vector<std::string> parts(1);
+    for (size_t pos = 0; pos < text.size();) {
+        size_t length = 0;
+        if (crOrLf && (text[pos] == '\r' || text[pos] == '\n'))
+            length = text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        else if (!crOrLf && !chars.empty() && text.compare(pos, chars.size(), chars) == 0)
+            length = chars.size();
+        if (length == 0) {
+            parts.back() += text[pos++];
+            continue;
+        }
+        parts.emplace_back();
+        pos += length;
+    }
+    if (parts.back().empty())
+        parts.pop_back();
+    for (std::string& part : parts) {
+        part = rs::TrimControlAndSpace(part);
+        if (part.size() >= rs::kListFileLineLimit)
+            part = "\n";
+    }
+    return parts;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             || !rs::ReadListFileLines(
                 fd,
                 [&](const rs::TListFileLine& line) {
-                    if (line.TooLong && !line.Text.empty())
+                    if ((line.TooLong && !line.Text.empty()) || line.Number != int64_t(read.size()) + 1)
                         std::abort();
                     read.push_back(line.TooLong ? std::string("\n") : line.Text);
                 },
@@ -87,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ::close(fd);
         return read;
     };
-    if (lines(rs::kListFileBlockSize) != lines(1 + size % 7))
+    const std::vector<std::string> whole = WholeFileLines(text);
+    if (lines(rs::kListFileBlockSize) != whole || lines(1 + size % 7) != whole)
         std::abort();
     return 0;
 }

@@ -1548,6 +1548,18 @@ inline constexpr SprId kSprHelpDetailedExplanationLink = 809;
 inline constexpr SprId kSprTheFileListWasSavedWithout = 810;
 // A profile name cannot contain "/".
 inline constexpr SprId kSprAProfileNameCannotContain = 811;
+// These lines of the file list <F> were not added:
+inline constexpr SprId kSprTheseLinesOfTheFileList = 812;
+// Line <N>: <F>: no such file
+inline constexpr SprId kSprLineNFNoSuchFile = 813;
+// Line <N>: <F>: no regular file
+inline constexpr SprId kSprLineNFNoRegularFile = 814;
+// Line <N>: <F>: no absolute path
+inline constexpr SprId kSprLineNFNoAbsolutePath = 815;
+// Line <N> is longer than any path
+inline constexpr SprId kSprLineNIsLongerThanAny = 816;
+// Further lines not added: <X>.
+inline constexpr SprId kSprFurtherLinesNotAddedX = 817;
 // clang-format on
 
 } // namespace rs

@@ -29,7 +29,7 @@ namespace {
     constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
 
     // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
-    // page, and base + 11 and base + 12 as they are.
+    // page, and base + 11 to base + 18 as they are.
     struct TProgramTexts
     {
         std::array<std::string_view, 6> texts;
@@ -37,6 +37,10 @@ namespace {
         std::string_view afterLink;
         std::string_view listSavedWithout;
         std::string_view profileNameWithSlash;
+        // What the list says of lines of an imported list file that it did not add: the heading above
+        // them (<F> the list file), one line for each reason (<N> the line's number, <F> its text), and
+        // the count of those not shown (<X>).
+        std::array<std::string_view, 6> listLinesLeftOut;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -81,6 +85,8 @@ namespace {
             = std::string(texts.beforeLink) + ProgramPageLink(edition) + std::string(texts.afterLink);
         SprTextTable[baseId + 11] = texts.listSavedWithout;
         SprTextTable[baseId + 12] = texts.profileNameWithSlash;
+        for (size_t i = 0; i < texts.listLinesLeftOut.size(); ++i)
+            SprTextTable[baseId + 13 + i] = texts.listLinesLeftOut[i];
     }
 
     // clang-format off
@@ -97,6 +103,14 @@ namespace {
         ".",
         "The file list was saved without these files (<X>), because their names cannot be stored in a file list:",
         "A profile name cannot contain \"/\".",
+        { {
+            "These lines of the file list <F> were not added:",
+            "Line <N>: <F>: no such file",
+            "Line <N>: <F>: no regular file",
+            "Line <N>: <F>: no absolute path",
+            "Line <N> is longer than any path",
+            "Further lines not added: <X>.",
+        } },
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -113,6 +127,14 @@ namespace {
         ".",
         "Die Dateiliste wurde ohne diese Dateien (<X>) gespeichert, weil ihre Namen in einer Dateiliste nicht gespeichert werden können:",
         "Ein Profilname darf kein \"/\" enthalten.",
+        { {
+            "Diese Zeilen der Dateiliste <F> wurden nicht hinzugefügt:",
+            "Zeile <N>: <F>: Datei nicht vorhanden",
+            "Zeile <N>: <F>: keine reguläre Datei",
+            "Zeile <N>: <F>: kein absoluter Pfad",
+            "Zeile <N> ist länger als jeder Pfad",
+            "Weitere nicht hinzugefügte Zeilen: <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -128,6 +150,14 @@ namespace {
         ".",
         "La lista de archivos se guardó sin estos archivos (<X>), porque sus nombres no se pueden guardar en una lista de archivos:",
         "Un nombre de perfil no puede contener \"/\".",
+        { {
+            "Estas líneas de la lista de archivos <F> no se agregaron:",
+            "Línea <N>: <F>: el archivo no existe",
+            "Línea <N>: <F>: no es un archivo normal",
+            "Línea <N>: <F>: no es una ruta absoluta",
+            "La línea <N> es más larga que cualquier ruta",
+            "Otras líneas no agregadas: <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -143,6 +173,14 @@ namespace {
         ".",
         "La liste de fichiers a été enregistrée sans ces fichiers (<X>), car leurs noms ne peuvent pas être enregistrés dans une liste de fichiers :",
         "Un nom de profil ne peut pas contenir \"/\".",
+        { {
+            "Ces lignes de la liste de fichiers <F> n'ont pas été ajoutées :",
+            "Ligne <N> : <F> : fichier introuvable",
+            "Ligne <N> : <F> : pas un fichier ordinaire",
+            "Ligne <N> : <F> : pas un chemin absolu",
+            "La ligne <N> est plus longue que tout chemin",
+            "Autres lignes non ajoutées : <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -158,6 +196,14 @@ namespace {
         ".",
         "Список файлов сохранён без этих файлов (<X>), так как их имена нельзя сохранить в списке файлов:",
         "Имя профиля не может содержать \"/\".",
+        { {
+            "Эти строки списка файлов <F> не были добавлены:",
+            "Строка <N>: <F>: файл не найден",
+            "Строка <N>: <F>: не обычный файл",
+            "Строка <N>: <F>: не абсолютный путь",
+            "Строка <N> длиннее любого пути",
+            "Не добавлено ещё строк: <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -173,6 +219,14 @@ namespace {
         "。",
         "文件列表已保存，但不包含以下 <X> 个文件，因为它们的名称无法保存在文件列表中：",
         "配置文件名称不能包含\"/\"。",
+        { {
+            "文件列表 <F> 中的以下行未被添加：",
+            "第 <N> 行：<F>：文件不存在",
+            "第 <N> 行：<F>：不是普通文件",
+            "第 <N> 行：<F>：不是绝对路径",
+            "第 <N> 行比任何路径都长",
+            "另有 <X> 行未被添加。",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -188,6 +242,14 @@ namespace {
         ".",
         "Lista plików została zapisana bez tych plików (<X>), ponieważ ich nazw nie można zapisać w liście plików:",
         "Nazwa profilu nie może zawierać znaku \"/\".",
+        { {
+            "Te wiersze listy plików <F> nie zostały dodane:",
+            "Wiersz <N>: <F>: brak takiego pliku",
+            "Wiersz <N>: <F>: to nie jest zwykły plik",
+            "Wiersz <N>: <F>: to nie jest ścieżka bezwzględna",
+            "Wiersz <N> jest dłuższy niż jakakolwiek ścieżka",
+            "Liczba pozostałych niedodanych wierszy: <X>.",
+        } },
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -205,6 +267,14 @@ namespace {
         ".",
         "تم حفظ قائمة الملفات بدون هذه الملفات (<X>)، لأنه لا يمكن حفظ أسمائها في قائمة الملفات:",
         "لا يمكن أن يحتوي اسم ملف التعريف على \"/\".",
+        { {
+            "لم تتم إضافة هذه الأسطر من قائمة الملفات \u200E<F>\u200E:",
+            "السطر <N>: \u200E<F>\u200E: لا يوجد ملف بهذا الاسم",
+            "السطر <N>: \u200E<F>\u200E: ليس ملفًا عاديًا",
+            "السطر <N>: \u200E<F>\u200E: ليس مسارًا مطلقًا",
+            "السطر <N> أطول من أي مسار",
+            "أسطر أخرى لم تتم إضافتها: <X>.",
+        } },
     };
     // clang-format on
 

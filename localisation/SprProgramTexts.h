@@ -1,7 +1,8 @@
-// The program's own texts, ids 799 to 811: column captions of the file list, the help lines of the
+// The program's own texts, ids 799 to 817: column captions of the file list, the help lines of the
 // options panel, the messages of the Convert command and the information dialog, the note on a list
-// export that left files out, and the refusal of a profile name that holds a "/". They join the text
-// table at the end of every language load, through the table's hook.
+// export that left files out, the refusal of a profile name that holds a "/", and the note on lines
+// of an imported list that were not added. They join the text table at the end of every language
+// load, through the table's hook.
 #pragma once
 
 #include "localisation/SprConsts.h"
@@ -16,7 +17,7 @@
 namespace rs {
 
 inline constexpr SprId kSprProgramTextsBaseId = 799;
-inline constexpr int32_t kSprProgramTextCount = 13;
+inline constexpr int32_t kSprProgramTextCount = 19;
 
 // Stores SetProgramSprTexts as the table's hook. This unit does so itself as it is initialised, so
 // nobody needs to call it; calling it again restores the hook and changes nothing else.
@@ -27,7 +28,7 @@ void InitProgramSprTexts();
 // whichever comes first.
 void EnsureProgramSprTextsInstalled();
 
-// The hook: grows the table to 812 entries and fills ids 799 to 811 in the language.
+// The hook: grows the table to 818 entries and fills ids 799 to 817 in the language.
 void SetProgramSprTexts(LanguageId language);
 
 // The texts built from other texts: base + 0 and + 1, the old and new file-name column captions, and
@@ -35,7 +36,7 @@ void SetProgramSprTexts(LanguageId language);
 // the edition of the maker's web site that belongs to the language.
 void ComposeProgramSprTexts(SprId baseId, LanguageId language);
 
-// Each sets ids base + 4 to base + 12 in its language.
+// Each sets ids base + 4 to base + 18 in its language.
 void LoadProgramTextsEN(SprId baseId);
 void LoadProgramTextsDE(SprId baseId);
 void LoadProgramTextsES(SprId baseId);

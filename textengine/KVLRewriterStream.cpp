@@ -33,6 +33,7 @@
 #include "textengine/KVLTextFilesBinary.h"
 #include "textengine/KVLTextFilesInternal.h"
 #include "textengine/KVLTextFilesScan.h"
+#include "textengine/KVLTextFilesStreaming.h"
 #include "textengine/KVLTextFilesUtf7Internal.h"
 
 #include <algorithm>
@@ -45,10 +46,6 @@
 namespace rs {
 
 namespace {
-
-    // Bytes a decoder may keep back from one piece for the next: an odd UTF-16 byte and a first
-    // surrogate, or three bytes of a UTF-32 unit, or a signature not yet seen whole.
-    constexpr size_t kKeptBack = 8;
 
     // The line-break styles in the order in which detection tests them.
     constexpr std::string_view kBreakChars[]
@@ -153,152 +150,6 @@ namespace {
     }
     // The byte-order mark as a UTF-16 unit.
     constexpr char16_t kUnitMark = 0xFEFF;
-    bool IsFirstSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-    // Decodes a file piece by piece as ReadTextFile decodes it whole: the same signature skipped at
-    // its start, the same text, the same count of units replaced or dropped.
-    class TPieceDecoder
-    {
-    public:
-        // stripUtf8Bom: whether a file whose bytes are its text loses a UTF-8 signature.
-        TPieceDecoder(CodePageId id, bool stripUtf8Bom)
-        {
-            const TEncodingDescriptor* encoding = FindEncoding(id);
-            m_kind = encoding ? encoding->decoder : decoderNone;
-            m_bigEndian = encoding && encoding->bigEndian;
-            switch (m_kind) {
-            case decoderNone:
-                m_signature = stripUtf8Bom ? kBomUTF8 : std::string_view();
-                break;
-            case decoderSingleByte:
-                m_page = SingleBytePage(id);
-                break;
-            case decoderUtf7:
-                m_signature = kBomUTF7;
-                break;
-            case decoderUtf16:
-                m_signature = m_bigEndian ? kBomUTF16BE : kBomUTF16LE;
-                break;
-            case decoderUtf32:
-                m_signature = m_bigEndian ? kBomUTF32BE : kBomUTF32LE;
-                break;
-            }
-            m_headDone = m_signature.empty();
-        }
-
-        // Appends the text of bytes to out and gives the number of bytes taken; the rest must come
-        // again in front of the next piece. atEnd: nothing follows.
-        size_t Decode(const char* data, size_t size, bool atEnd, std::string& out)
-        {
-            size_t skipped = 0;
-            if (!m_headDone) {
-                if (size < m_signature.size() && !atEnd)
-                    return 0;
-                m_headDone = true;
-                if (std::string_view(data, size).starts_with(m_signature))
-                    skipped = m_signature.size();
-                m_signatureSkipped = skipped > 0;
-            }
-            data += skipped;
-            size -= skipped;
-            switch (m_kind) {
-            case decoderNone:
-                out.append(data, size);
-                return skipped + size;
-            case decoderSingleByte:
-                // The decoder writes a little past the end of what it appends.
-                out.reserve(out.size() + size * 3 + kConversionSlack);
-                AppendDecodedSingleByte(out, std::string_view(data, size), m_page);
-                return skipped + size;
-            case decoderUtf16:
-                return skipped + DecodeUtf16(data, size, atEnd, out);
-            case decoderUtf32:
-                return skipped + DecodeUtf32(data, size, atEnd, out);
-            case decoderUtf7:
-                return skipped + DecodeUtf7(data, size, atEnd, out);
-            }
-            return skipped + size;
-        }
-
-        [[nodiscard]] uint64_t Lost() const { return m_lost; }
-
-        // Takes over from a decoder of another encoding that has read the start of the file
-        // already, so that a signature is not looked for in the middle of it.
-        void ContinueAfterHead() { m_headDone = true; }
-
-    private:
-        size_t DecodeUtf16(const char* data, size_t size, bool atEnd, std::string& out)
-        {
-            // A piece ends with whole units and never with the first unit of a surrogate pair, whose
-            // second unit may come with the next piece; at the end an odd byte is dropped and a
-            // lone first unit is read as "?".
-            size_t keep = size % 2;
-            if (!atEnd && size - keep >= 2) {
-                const auto* last = reinterpret_cast<const unsigned char*>(data + size - keep - 2);
-                if (((m_bigEndian ? last[0] : last[1]) & 0xFC) == 0xD8)
-                    keep += 2;
-            }
-            const size_t take = size - keep;
-            out.reserve(out.size() + take / 2 * 3 + kConversionSlack);
-            m_lost += AppendUTF16BytesAsUTF8(out, std::string_view(data, take), m_bigEndian);
-            if (atEnd) {
-                m_lost += size % 2;
-                return size;
-            }
-            return take;
-        }
-
-        size_t DecodeUtf32(const char* data, size_t size, bool atEnd, std::string& out)
-        {
-            const auto* p = reinterpret_cast<const unsigned char*>(data);
-            const size_t units = size / 4;
-            for (size_t i = 0; i < units; ++i, p += 4) {
-                const uint32_t v = m_bigEndian
-                    ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
-                    : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-                m_lost += (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF;
-                AppendCodePoint(out, v); // "?" for surrogates and values above U+10FFFF
-            }
-            if (atEnd) {
-                m_lost += size % 4;
-                return size;
-            }
-            return units * 4;
-        }
-
-        // Takes every byte: the codec's state holds what a piece leaves open. A first surrogate at
-        // the end waits for its second; the mark U+FEFF that begins the units is the file's, unless
-        // the signature "+/v8-" was skipped, and is dropped, as the whole-text decoder does.
-        size_t DecodeUtf7(const char* data, size_t size, bool atEnd, std::string& out)
-        {
-            DecodeUTF7Piece(std::string_view(data, size), m_utf7, m_units);
-            size_t from = 0;
-            if (!m_firstUnitSeen && !m_units.empty()) {
-                m_firstUnitSeen = true;
-                if (!m_signatureSkipped && m_units.front() == kUnitMark)
-                    from = 1;
-            }
-            size_t end = m_units.size();
-            if (!atEnd && end > from && IsFirstSurrogate(m_units[end - 1]))
-                --end;
-            uint64_t lost = 0;
-            out += UTF16ToUTF8(std::u16string_view(m_units).substr(from, end - from), &lost);
-            m_lost += lost;
-            m_units.erase(0, end);
-            return size;
-        }
-
-        TEncodingDecoder m_kind = decoderNone;
-        uint32_t m_page = 0;
-        bool m_bigEndian = false;
-        std::string_view m_signature;
-        bool m_headDone = true;
-        bool m_signatureSkipped = false;
-        uint64_t m_lost = 0;
-        TUTF7DecodeState m_utf7;
-        std::u16string m_units; // UTF-7: units decoded and not yet passed on
-        bool m_firstUnitSeen = false;
-    };
 
     // Encodes UTF-8 text piece by piece as UTF-7, as EncodeTextContent encodes it whole: the mark
     // (for UTF-7 with a BOM) opens the first run together with the text.
@@ -458,7 +309,7 @@ namespace {
             , m_chunk(chunk)
             , m_endAfter(endAfter)
         {
-            m_buffer.resize(chunk + kKeptBack);
+            m_buffer.resize(chunk + kTextChunkKeptBack);
         }
 
         void Restart()
@@ -704,7 +555,7 @@ public:
               converter.CodePageWrite != kRewriterCodePageKeep || converter.CodePageWriteBOM != kBomOptionKeep)
         , m_breaks(m_readBreak)
     {
-        m_decoded.reserve(std::max<size_t>(seams.chunkSize, 1) * 3 + kKeptBack + kConversionSlack);
+        m_decoded.reserve(std::max<size_t>(seams.chunkSize, 1) * 3 + kTextChunkKeptBack + kConversionSlack);
     }
 
     TConversionStatus Run()
@@ -822,14 +673,14 @@ private:
         CodePageId decodeWith = WithoutBomOffset(provisional ? cpUTF8 : m_scanner.Result(true));
         if (!m_detecting)
             decodeWith = static_cast<CodePageId>(m_r.CodePageRead);
-        TPieceDecoder decoder(decodeWith, StripsUtf8Bom(decodeWith));
+        TTextChunkDecoder decoder(decodeWith, StripsUtf8Bom(decodeWith));
         bool complete = false; // the whole file was read
         for (bool again = true; again;) {
             again = false;
             complete = false;
             m_reader.Restart();
             m_breaks = TBreakFinder(m_readBreak);
-            decoder = TPieceDecoder(decodeWith, StripsUtf8Bom(decodeWith));
+            decoder = TTextChunkDecoder(decodeWith, StripsUtf8Bom(decodeWith));
             while (m_reader.Next()) {
                 FeedScanner();
                 if (provisional && m_scanner.Decided()) {
@@ -896,7 +747,7 @@ private:
             m_breaks = TBreakFinder(m_readBreak);
         m_pass = TPass();
         m_pass.decodeWith = m_plan.decodeWith;
-        m_pass.decoder = TPieceDecoder(m_pass.decodeWith, StripsUtf8Bom(m_pass.decodeWith));
+        m_pass.decoder = TTextChunkDecoder(m_pass.decodeWith, StripsUtf8Bom(m_pass.decodeWith));
         m_passTested = true;
     }
 
@@ -910,7 +761,7 @@ private:
         if (!m_pass.decoderFed) {
             // Nothing was decoded in this pass yet: the new decoder simply starts.
             m_pass.decodeWith = nextDecode;
-            m_pass.decoder = TPieceDecoder(nextDecode, StripsUtf8Bom(nextDecode));
+            m_pass.decoder = TTextChunkDecoder(nextDecode, StripsUtf8Bom(nextDecode));
             m_breaks = TBreakFinder(m_readBreak);
             return true;
         }
@@ -921,7 +772,7 @@ private:
             return false;
         }
         m_pass.decodeWith = nextDecode;
-        m_pass.decoder = TPieceDecoder(nextDecode, StripsUtf8Bom(nextDecode));
+        m_pass.decoder = TTextChunkDecoder(nextDecode, StripsUtf8Bom(nextDecode));
         m_pass.decoder.ContinueAfterHead();
         return true;
     }
@@ -1104,7 +955,7 @@ private:
     struct TPass
     {
         CodePageId decodeWith = cpUTF8;
-        TPieceDecoder decoder { cpUTF8, false };
+        TTextChunkDecoder decoder { cpUTF8, false };
         bool decoderFed = false;
         TUtf7PieceEncoder utf7 { false };
         uint64_t decodedTotal = 0; // the decoded text of this pass so far

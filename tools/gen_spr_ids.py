@@ -87,12 +87,17 @@ def collect_texts():
     texts[base + 2] = texts[708] + " <address of the page on line breaks>"
     texts[base + 3] = texts[708] + " <address of the page on Unicode file formats>"
     # The English program texts: six as they are, the words around the link to the program's page,
-    # the note on a list saved without some files, and the refusal of a profile name with a "/".
+    # the note on a list saved without some files, the refusal of a profile name with a "/", and the
+    # note on list lines not added.
     for offset, value in enumerate(literals[:6]):
         texts[base + 4 + offset] = value
     texts[base + 10] = literals[6] + "<link to the program's page>" + literals[7]
     texts[base + 11] = literals[8]
     texts[base + 12] = literals[9]
+    # The note on lines of an imported list file that were not added: a heading, four reasons and
+    # the count of the lines not shown.
+    for offset, value in enumerate(literals[10:16]):
+        texts[base + 13 + offset] = value
     spelled[base + 2] = "Help line breaks"
     spelled[base + 3] = "Help Unicode file formats"
     spelled[base + 10] = "Help detailed explanation link"

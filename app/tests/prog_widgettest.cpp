@@ -18,6 +18,7 @@
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -422,6 +423,38 @@ namespace {
             EXPECT_TRUE(converter.Converted.empty());
         }
         QApplication::setPalette(standard);
+    }
+
+    // The note on lines of a dropped list file that were not added, in the program's languages: it
+    // speaks the window's language, reads in its direction, and names each line with its reason.
+    TEST_F(Prog, ScreenshotsOfTheNoteOnLinesAListFileLeftOut)
+    {
+        const std::string list = files / "paths.filelist";
+        WriteBytes(files / "notes.txt", "x");
+        std::filesystem::create_directory(std::string(files / "photos"));
+        WriteBytes(list,
+            std::string(files / "notes.txt") + "\r\nnotes.txt\r\n" + std::string(files / "missing.txt") + "\r\n"
+                + std::string(files / "photos") + "\r\n" + std::string(5000, 'x') + "\r\n");
+        for (const TScreenshotLanguage& shot : kScreenshotLanguages) {
+            if (shot.Language != kLanguageIdEN && shot.Language != kLanguageIdDE && shot.Language != kLanguageIdAR)
+                continue;
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.show();
+            w.SP->SetProgLanguage(shot.Language);
+            TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            bool shown = false;
+            screen.Check = [&](QDialog& dialog) {
+                shown = true;
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(dialog, std::string("note_list_lines_left_out_") + shot.Suffix);
+            };
+            w.FormDropFiles({ list });
+            EXPECT_TRUE(w.lv_files->IsPathInList(std::string(files / "notes.txt")));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return shown; }));
+        }
     }
 
     TEST_F(Prog, TheTabsReachTheConverterOnlyWhenActive)

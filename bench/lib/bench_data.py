@@ -9,6 +9,7 @@ run and every machine measures the same bytes. A case script asks for its files 
     python3 bench/lib/bench_data.py filetree    <folder>
     python3 bench/lib/bench_data.py textfiles   <folder>
     python3 bench/lib/bench_data.py batchtree   <folder>
+    python3 bench/lib/bench_data.py listfile    <folder>
 
 Each file is written under a temporary name and renamed when complete, so an interrupted run never
 leaves a short file behind that a later run would take for finished.
@@ -228,6 +229,23 @@ def batchtree(root):
     open(os.path.join(root, ".complete"), "w").close()
 
 
+def listfile(folder):
+    """A list file of about 100 MiB: paths of ASCII words and blanks with CR LF breaks, the last of
+    them with an accent (so that only the whole file decides that it is UTF-8), as
+    listfile_utf8.filelist, and the same list in UTF-16 LE with its signature as
+    listfile_utf16.filelist."""
+    rng = Lcg(0x9E3779B97F4A7C15)
+    words = [w.encode() for w in ["Documents", "photos", "2024", "report", "final draft", "notes", "project x",
+                                  "backup", "Music", "old files", "scans", "invoices", "src", "build", "my notes"]]
+    pool = []
+    for _ in range(8192):
+        folders = b"/".join(words[rng.draw() % len(words)] for _ in range(1 + rng.draw() % 4))
+        pool.append(b"/home/user/" + folders + b"/file %d.txt\r\n" % (rng.draw() % 100000))
+    text = fill(rng, pool, 100 * MIB) + "/home/user/caf\u00e9.txt\r\n".encode()
+    write_atomically(os.path.join(folder, "listfile_utf16.filelist"), b"\xff\xfe" + text.decode().encode("utf-16-le"))
+    write_atomically(os.path.join(folder, "listfile_utf8.filelist"), text)
+
+
 if __name__ == "__main__":
     {"converter": converter, "oneline": oneline, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
-     "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree}[sys.argv[1]](sys.argv[2])
+     "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree, "listfile": listfile}[sys.argv[1]](sys.argv[2])

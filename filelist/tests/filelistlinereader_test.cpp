@@ -1,10 +1,15 @@
-// Reading list files line by line: the lines and their numbers in every encoding the detection
-// finds, whatever the size of a read (seams inside a CR LF, a UTF-16 unit or a line), the other
-// line breaks of a file without CR and LF, and lines too long to be a path, which are told without
-// their text and without holding them in memory.
+// Reading list files line by line, against reading the same file whole: detecting its encoding on
+// all of its bytes, decoding it at once, and splitting the text at every CR, LF and CR LF, or, in a
+// text without them, at the first other break that line-break detection finds. The files hold their
+// first non-ASCII byte at the start, at the end of the first read or just after it, and far beyond
+// it; they come in UTF-8, UTF-16, UTF-32, UTF-7 and a single-byte page, with every kind of line
+// break, mixed and without a final one; and they are read in reads of many sizes, so that a
+// character, a CR LF and a break of several bytes fall across the seams between reads.
 #include "filelist/FileListLineReader.h"
 
+#include "foundation/KVLBasic.h"
 #include "testsupport/TestSupport.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,17 +20,17 @@
 namespace rs {
 namespace {
 
-    using ::testing::ElementsAreArray;
+    // Each line as "number:text", a line too long to be a path as "number:too long".
+    using TLines = std::vector<std::string>;
 
-    // Each line as "number:text", a too long one as "number:too long".
-    std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize)
+    TLines ReadLines(const std::string& bytes, size_t blockSize)
     {
         testing::TTempFolder folder;
         const std::string path = folder / "l.filelist";
         testing::WriteBytes(path, bytes);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         EXPECT_GE(fd, 0);
-        std::vector<std::string> lines;
+        TLines lines;
         EXPECT_TRUE(ReadListFileLines(
             fd,
             [&](const TListFileLine& line) {
@@ -36,44 +41,224 @@ namespace {
         return lines;
     }
 
-    std::string Utf16(const std::string& ascii, bool bigEndian)
+    // The lines of the whole file read at once: its text split at every CR, LF and CR LF when it holds
+    // one, else at the characters of the style that line-break detection finds; a break at the very
+    // end begins no further line.
+    TLines WholeFileLines(const std::string& bytes)
     {
-        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (const char c : ascii)
-            bytes += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
-        return bytes;
+        const auto id = CodePageId(DetectTextEncodingOfBytes(bytes, false));
+        const std::string text = DecodeTextBytes(bytes, id);
+        const LineBreakId style = DetectLineBreak(text);
+        const bool crOrLf = style == lbCRLF || style == lbLF || style == lbCR;
+        const std::string chars = style == lbNone ? std::string() : LineBreakToChars(style);
+        TStrArray parts(1);
+        for (size_t pos = 0; pos < text.size();) {
+            size_t length = 0;
+            if (crOrLf && text[pos] == '\r')
+                length = text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+            else if (crOrLf && text[pos] == '\n')
+                length = 1;
+            else if (!crOrLf && !chars.empty() && text.compare(pos, chars.size(), chars) == 0)
+                length = chars.size();
+            if (length == 0) {
+                parts.back() += text[pos++];
+                continue;
+            }
+            parts.emplace_back();
+            pos += length;
+        }
+        if (parts.back().empty())
+            parts.pop_back();
+        TLines lines;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const std::string trimmed = TrimControlAndSpace(parts[k]);
+            lines.push_back(
+                std::to_string(k + 1) + ":" + (trimmed.size() >= kListFileLineLimit ? "too long" : trimmed));
+        }
+        return lines;
     }
 
-    TEST(ListFileLineReader, LinesAndNumbersAreTheSameForEveryReadSize)
+    std::string Path(size_t number) { return "/data/folder " + std::to_string(number) + "/file.txt"; }
+
+    // ASCII lines ended by CR LF up to exactly size bytes (the last line filled up with letters).
+    std::string AsciiLines(size_t size)
     {
-        const std::string longLine(kListFileLineLimit, 'x');
-        const std::string fits(kListFileLineLimit - 1, 'y');
+        std::string text;
+        for (size_t k = 0; text.size() + Path(k).size() + 2 + 8 <= size; ++k)
+            text += Path(k) + "\r\n";
+        text += "/" + std::string(size - text.size() - 3, 'a') + "\r\n";
+        return text;
+    }
+
+    struct TCase
+    {
+        std::string name;
+        std::string bytes;
+    };
+
+    std::string Encoded(const std::string& text, CodePageId id, bool bom) { return EncodeTextBytes(text, id, bom); }
+
+    // The files whose encoding only the whole file decides, each larger than one read.
+    std::vector<TCase> LargeCases()
+    {
+        std::vector<TCase> cases;
+        std::string ascii;
+        for (size_t k = 0; k < 5000; ++k)
+            ascii += Path(k) + "\r\n";
+        cases.push_back({ "5,000 ASCII paths, then one with an accent", ascii + "/data/caf\xC3\xA9.txt\r\n" });
+
+        // A valid UTF-8 list of Cyrillic paths whose byte 65535 is the lead byte of a character.
+        std::string cyrillic;
+        const auto cyrillicPath = [](size_t k) { return "/данные/файл " + std::to_string(k) + ".txt\r\n"; };
+        size_t k = 0;
+        while (cyrillic.size() + cyrillicPath(k).size() < 65535 - 8)
+            cyrillic += cyrillicPath(k++);
+        cyrillic += "/" + std::string(65535 - cyrillic.size() - 1, 'a') + "д.txt\r\n";
+        while (k < 2500)
+            cyrillic += cyrillicPath(k++);
+        EXPECT_EQ(static_cast<unsigned char>(cyrillic[65535]), 0xD0);
+        cases.push_back({ "2,500 Cyrillic paths with a lead byte at 65535", cyrillic });
+
+        for (const size_t at : { size_t(65535), size_t(65536), size_t(300000) }) {
+            cases.push_back({ "UTF-8 with its first accent at " + std::to_string(at),
+                AsciiLines(at) + "\xC3\xA9/caf\xC3\xA9.txt\r\n/b\r\n" });
+            cases.push_back({ "windows-1252 with its first accent at " + std::to_string(at),
+                AsciiLines(at) + "\xE9/caf\xE9.txt\r\n/b\r\n" });
+        }
+        // NEL breaks far beyond the first read of an ASCII list without CR or LF.
+        std::string nel;
+        for (size_t n = 0; nel.size() < 200000; ++n)
+            nel += Path(n) + "\xC2\x85";
+        cases.push_back({ "UTF-8 with NEL breaks only, 200 KB", nel });
+        return cases;
+    }
+
+    // Small files in every encoding and with every break, read in tiny parts as well.
+    std::vector<TCase> SmallCases()
+    {
+        std::string cjk;
+        for (size_t k = 0; k < 40; ++k)
+            cjk += "/数据/文件" + std::to_string(k) + ".txt\r\n";
+        std::vector<TCase> cases = {
+            { "empty", "" },
+            { "one byte", "x" },
+            { "a UTF-16 signature alone", "\xFF\xFE" },
+            { "a UTF-16 signature and an odd byte", "\xFF\xFE\x41" },
+            { "crlf", "/a\r\n/b\r\n\r\n/c" },
+            { "lf and cr mixed", "/a\n\n/b\r/c\r\n\n\r" },
+            { "blanks and tabs around a path", "  \t/a b\t \r\n\x01/c\x02\n" },
+            { "accent at the first byte", "\xC3\xA9/a\r\n/b" },
+            { "windows-1252 at the first byte", "\xE9/a\r\n/b" },
+            { "utf-8 bom", "\xEF\xBB\xBF/caf\xC3\xA9\r\n\xEF\xBB\xBF/b\r\n" },
+            { "three-byte characters across every seam", cjk },
+            { "NEL and FF without CR or LF: FF comes first", "/a\xC2\x85/b\x0C/c" },
+            { "CR LF and NEL: the NEL stays in its line", "/a\r\n/b\xC2\x85/c\r\n" },
+            { "ISO-style NEL byte in a single-byte page", "/a\x85/b\xE9" + std::string(600, 'x') + "\x85" },
+        };
+        // Every other kind of break, with and without a break at the end, in UTF-8 and UTF-16.
+        for (const std::string breakChars : { "\x15", "\x0C", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B" }) {
+            const std::string text = "/caf\xC3\xA9" + breakChars + "/b" + breakChars + breakChars + "/c";
+            const std::string name = "break " + testing::Hex(breakChars);
+            cases.push_back({ name + " in UTF-8, final break", text + breakChars });
+            cases.push_back({ name + " in UTF-8, no final break", text });
+            cases.push_back({ name + " in UTF-16 LE", Encoded(text, cpUTF16LE, true) });
+            cases.push_back({ name + " in UTF-32 BE", Encoded(text + breakChars, cpUTF32BE, true) });
+        }
+        const std::string mixed = "/données/é\r\n/b\n/😀/c\r/d\r\n";
+        for (const CodePageId id : { cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE })
+            for (const bool bom : { true, false })
+                cases.push_back({ CodePageToName(id, false) + (bom ? " with" : " without") + " signature",
+                    Encoded(mixed + mixed, id, bom) });
+        // UTF-7 holds LS in its encoded runs: a list split at LS is split inside them.
+        cases.push_back({ "UTF-7 split at LS", Encoded("/a\u2028/b\u2028/c", cpUTF7, true) });
+        cases.push_back({ "UTF-7 with CR LF", Encoded("/caf\u00E9\r\n/b\r\n", cpUTF7, true) });
+        return cases;
+    }
+
+    TEST(ListFileLineReader, GivesTheLinesOfTheWholeFileForEveryReadSize)
+    {
+        for (const TCase& c : SmallCases())
+            for (const size_t blockSize : { size_t(1), size_t(2), size_t(3), size_t(7), kListFileBlockSize }) {
+                SCOPED_TRACE(c.name + " in reads of " + std::to_string(blockSize) + ": " + testing::Hex(c.bytes));
+                EXPECT_EQ(ReadLines(c.bytes, blockSize), WholeFileLines(c.bytes));
+            }
+        for (const TCase& c : LargeCases())
+            for (const size_t blockSize : { size_t(4093), size_t(65535), kListFileBlockSize }) {
+                SCOPED_TRACE(c.name + " in reads of " + std::to_string(blockSize));
+                const TLines whole = WholeFileLines(c.bytes);
+                const TLines read = ReadLines(c.bytes, blockSize);
+                ASSERT_EQ(read.size(), whole.size());
+                for (size_t k = 0; k < read.size(); ++k)
+                    ASSERT_EQ(read[k], whole[k]);
+            }
+    }
+
+    TEST(ListFileLineReader, DecidesTheEncodingOnTheWholeFile)
+    {
+        // The cases of the report, with what the whole-file reading gives written out.
+        const std::vector<TCase> large = LargeCases();
+        const TLines accent = ReadLines(large[0].bytes, kListFileBlockSize);
+        ASSERT_EQ(accent.size(), 5001U);
+        EXPECT_EQ(accent.back(), "5001:/data/caf\xC3\xA9.txt");
+        const TLines cyrillic = ReadLines(large[1].bytes, kListFileBlockSize);
+        ASSERT_EQ(cyrillic.size(), 2501U);
+        EXPECT_EQ(cyrillic.front(), "1:/данные/файл 0.txt");
+    }
+
+    TEST(ListFileLineReader, SplitsAtEveryKindOfBreak)
+    {
+        // A text without CR or LF is split at the break it holds; with them, only they split.
         struct
         {
             const char* name;
             std::string bytes;
-            std::vector<std::string> lines;
+            TLines lines;
         } const cases[] = {
-            { "crlf", "/a\r\n/b\r\n\r\n/c", { "1:/a", "2:/b", "3:", "4:/c" } },
-            { "lf and cr mixed", "/a\n\n/b\r/c\r\n", { "1:/a", "2:", "3:/b", "4:/c" } },
-            { "utf-8 bom and text", "\xEF\xBB\xBF/caf\xC3\xA9\r\n/b\r\n", { "1:/caf\xC3\xA9", "2:/b" } },
-            { "windows-1252", "/caf\xE9\r\n", { "1:/caf\xC3\xA9" } },
-            { "utf-16le lf", Utf16("/a\n/b\n", false), { "1:/a", "2:/b" } },
-            { "utf-16be crlf", Utf16("/a\r\n/b\r\n", true), { "1:/a", "2:/b" } },
-            { "form feeds only", "/a\x0C/b\x0C", { "1:/a", "2:/b" } },
-            { "too long in the middle", "/a\r\n" + longLine + "\r\n" + fits + "\r\n/c\r\n",
-                { "1:/a", "2:too long", "3:" + fits, "4:/c" } },
-            { "too long in raw bytes", "/a\n" + std::string(5 * kListFileLineLimit, ' ') + "\n/b",
-                { "1:/a", "2:too long", "3:/b" } },
+            { "NEL", "/a\xC2\x85/b\xC2\x85", { "1:/a", "2:/b" } },
+            { "LS", "/a\xE2\x80\xA8/b", { "1:/a", "2:/b" } },
+            { "PS", "/a\xE2\x80\xA9/b\xE2\x80\xA9", { "1:/a", "2:/b" } },
+            { "FF", "/a\x0C/b", { "1:/a", "2:/b" } },
+            { "VT", "/a\x0B/b\x0B", { "1:/a", "2:/b" } },
+            { "CR LF with a NEL inside a path", "/a\xC2\x85z\r\n/b\r\n", { "1:/a\xC2\x85z", "2:/b" } },
         };
         for (const auto& c : cases)
-            for (const size_t blockSize : { size_t(1), size_t(3), size_t(7), kListFileBlockSize }) {
+            for (const size_t blockSize : { size_t(1), kListFileBlockSize }) {
                 SCOPED_TRACE(std::string(c.name) + " in reads of " + std::to_string(blockSize));
-                EXPECT_THAT(ReadLines(c.bytes, blockSize), ElementsAreArray(c.lines));
+                EXPECT_EQ(ReadLines(c.bytes, blockSize), c.lines);
             }
     }
 
-    TEST(ListFileLineReader, AnEmptyFileHasNoLines) { EXPECT_TRUE(ReadLines("", 7).empty()); }
+    TEST(ListFileLineReader, ALineTooLongForAPathComesWithoutItsText)
+    {
+        const std::string longLine(kListFileLineLimit, 'x');
+        const std::string fits(kListFileLineLimit - 1, 'y');
+        const std::string blanks(5 * kListFileLineLimit, ' ');
+        const std::string bytes = "/a\r\n" + longLine + "\r\n" + fits + "\r\n" + blanks + "/c" + blanks + "\r\n"
+            + blanks + "/d\n" + blanks + "\n/e\n/f" + blanks + "g\n/" + std::string(kListFileLineLimit - 3, ' ') + "h";
+        // Blanks at the ends of a line do not count; blanks inside it do.
+        const TLines expected = { "1:/a", "2:too long", "3:" + fits, "4:/c", "5:/d", "6:", "7:/e", "8:too long",
+            "9:/" + std::string(kListFileLineLimit - 3, ' ') + "h" };
+        for (const size_t blockSize : { size_t(7), size_t(4096), kListFileBlockSize }) {
+            SCOPED_TRACE(blockSize);
+            EXPECT_EQ(ReadLines(bytes, blockSize), expected);
+            EXPECT_EQ(WholeFileLines(bytes), expected);
+        }
+    }
+
+    TEST(ListFileLineReader, APipeIsRefusedUnread)
+    {
+        // The second reading goes back to the start, which a pipe cannot.
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], "/a\r\n", 4), 4);
+        ::close(ends[1]);
+        int lines = 0;
+        EXPECT_FALSE(ReadListFileLines(ends[0], [&](const TListFileLine&) { ++lines; }));
+        EXPECT_EQ(lines, 0);
+        char byte = 0;
+        EXPECT_EQ(::read(ends[0], &byte, 1), 1);
+        ::close(ends[0]);
+    }
 
 } // namespace
 } // namespace rs

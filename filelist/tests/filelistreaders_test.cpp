@@ -698,5 +698,56 @@ namespace {
         EXPECT_EQ(list.FolderInfos.size(), 1u);
     }
 
+    TEST(FileListReaders, AFinishedAddingStartsTheReadersInTheirOrder)
+    {
+        testing::TTempFolder folder;
+        TStrArray paths;
+        for (const char* name : { "a.mp3", "b.mp4", "c.png", "d.pdf", "e.txt" }) {
+            testing::WriteBytes(folder / name, "x");
+            paths.push_back(folder / name);
+        }
+        TFileListViewCore list;
+        std::vector<TFileListViewReaderKind> started;
+        TFileListViewReadingFunctions functions = DefaultReadingFunctions();
+        functions.PassStarting = [&](TFileListViewReaderKind kind) { started.push_back(kind); };
+        list.SetReadingFunctions(functions);
+        list.SetVisibleColumns(flvColName, flvColCheckSumMD5);
+        // Switched on while the list is empty, the readers have nothing to read yet.
+        for (int32_t kind = 0; kind < kFileListViewReaderCount; ++kind)
+            list.SetReadOut(TFileListViewReaderKind(kind), true);
+        ASSERT_TRUE(started.empty());
+        int done = 0;
+        list.OnReadingOutDone = [&](TFileListViewCore*) { ++done; };
+        list.AddPaths(paths, true);
+        EXPECT_THAT(started,
+            ElementsAre(flvReaderAudio, flvReaderVideo, flvReaderText, flvReaderCheckSum, flvReaderImage,
+                flvReaderDocument, flvReaderAttribute, flvReaderVolume));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return done > 0; }));
+    }
+
+    TEST(FileListReaders, TheVisibleColumnsGiveAFolderItsSizeBeforeItsChecksumIsOrdered)
+    {
+        TReaderList t;
+        (void)t.File("big/content.bin", std::string(10000, 'x'));
+        const std::string middle = t.File("middle.bin", std::string(5000, 'y'));
+        t.List->SetReadOut(flvReaderFolder, false);
+        t.List->Loaded(); // every switch off by default
+        t.List->AddFolders = true;
+        t.List->AddFilesFromFolders = false;
+        t.List->AddPaths({ t.Folder / "big", middle }, true);
+        ASSERT_EQ(t.List->FileItems.at(0).FolderInfoIndex, -2);
+        // The folder's own entry is smaller than the file; its content is larger.
+        ASSERT_LT(t.List->FileItems[0].FileSize, 5000);
+        t.List->SetVisibleColumns(flvColName, flvColFileCountAll, flvColCheckSumMD5);
+        t.List->SetReadOutForVisibleColumns();
+        EXPECT_EQ(t.List->FileItems[0].FileSize, 10000);
+        ASSERT_TRUE(t.WaitForDone());
+        // The checksum work runs smallest first, by the sizes the folder information gave.
+        std::vector<std::string> order;
+        for (const auto& [path, id] : t.Readers.Reads())
+            order.push_back(std::filesystem::path(path).filename().string());
+        EXPECT_THAT(order, ElementsAre("middle.bin", "big"));
+    }
+
 } // namespace
 } // namespace rs

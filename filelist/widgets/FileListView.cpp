@@ -99,6 +99,10 @@ TFileListView::TFileListView(QWidget* parent)
         // A file URL made from the path's bytes: nothing passes through a shell.
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
     };
+    // Lines of an imported list file that were not added are named to the user, as batch mode names
+    // them on its error output.
+    OnListLineSkip = [this](const std::string& listFile, int64_t lineNumber, const std::string& line,
+                         TListLineSkip why) { ListLineSkipped(listFile, lineNumber, line, why); };
     // Several rows at once.
     SetMultiSelect(true);
     connect(&Model(), &QAbstractItemModel::modelReset, this, [this] { ApplyListColumns(); });

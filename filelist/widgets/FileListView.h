@@ -80,6 +80,18 @@ public:
     // for their number. The program sets it in its language.
     std::string StrExportLeftOut
         = "The file list was saved without these files (<X>), because their names cannot be stored in a file list:";
+    // What the list says once an import has left lines of list files out, as batch mode tells them:
+    // the heading above the lines of one list file (<F> its name), a line for each reason (<N> the
+    // line's number, <F> its text), and the number of lines left out beyond those shown (<X>). The
+    // program sets them in its language.
+    std::string StrListLinesLeftOut = "These lines of the file list <F> were not added:";
+    std::string StrListLineNoSuchFile = "Line <N>: <F>: no such file";
+    std::string StrListLineNoRegularFile = "Line <N>: <F>: no regular file";
+    std::string StrListLineNotAbsolute = "Line <N>: <F>: no absolute path";
+    std::string StrListLineTooLong = "Line <N> is longer than any path";
+    std::string StrListLinesMore = "Further lines not added: <X>.";
+    // How many lines left out one note names; the rest are counted.
+    static constexpr size_t kListLinesShown = 20;
     void ShowFilterOptionsDialog();
     void ShowColumnsDialog();
     void AskAndRemoveFilteredItems();
@@ -121,6 +133,18 @@ protected:
 
 private:
     void ApplyListColumns();
+    // Notes a line an import left out; the note goes up once the running command has ended, so
+    // that one command that reads several list files shows one note.
+    void ListLineSkipped(const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why);
+    void ShowListLinesLeftOut();
+
+    struct TSkippedListLine
+    {
+        std::string ListFile;
+        int64_t Number = 0;
+        std::string Text;
+        TListLineSkip Why = llsNoSuchFile;
+    };
 
     std::unique_ptr<TSysIconsImageList> m_sysIcons;
     std::unique_ptr<TFileListIconSource> m_iconSource;
@@ -130,6 +154,10 @@ private:
     std::vector<QAction*> m_popUpActions;
     std::vector<QAction*> m_statusChildren[2];
     bool m_cellEditActive = false;
+    // The lines left out since the last note: the first kListLinesShown, and the count of the others.
+    std::vector<TSkippedListLine> m_skippedListLines;
+    uint64_t m_moreSkippedListLines = 0;
+    bool m_listLinesNoteQueued = false;
 };
 
 } // namespace rs

@@ -511,6 +511,60 @@ void TFileListView::ExportFileListWithDialog()
     }
 }
 
+void TFileListView::ListLineSkipped(
+    const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why)
+{
+    // Only the lines shown are kept: a list of a million bad lines makes no giant note.
+    if (m_skippedListLines.size() < kListLinesShown)
+        m_skippedListLines.push_back({ listFile, lineNumber, line, why });
+    else
+        ++m_moreSkippedListLines;
+    if (m_listLinesNoteQueued)
+        return;
+    m_listLinesNoteQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ShowListLinesLeftOut(); }, Qt::QueuedConnection);
+}
+
+void TFileListView::ShowListLinesLeftOut()
+{
+    m_listLinesNoteQueued = false;
+    std::string message;
+    const std::string* listFile = nullptr;
+    for (const TSkippedListLine& line : m_skippedListLines) {
+        if (!listFile || *listFile != line.ListFile) {
+            if (!message.empty())
+                message += "\n\n";
+            message += FillSprPlaceholders(StrListLinesLeftOut, { { "<F>", VisiblePath(line.ListFile) } });
+            listFile = &line.ListFile;
+        }
+        const std::string* reason = &StrListLineNoSuchFile;
+        switch (line.Why) {
+        case llsNoSuchFile:
+            break;
+        case llsNoRegularFile:
+            reason = &StrListLineNoRegularFile;
+            break;
+        case llsNotAbsolute:
+            reason = &StrListLineNotAbsolute;
+            break;
+        case llsTooLong:
+            reason = &StrListLineTooLong;
+            break;
+        }
+        message += "\n"
+            + FillSprPlaceholders(
+                *reason, { { "<N>", std::to_string(line.Number) }, { "<F>", VisiblePath(line.Text) } });
+    }
+    if (m_moreSkippedListLines > 0)
+        message
+            += "\n\n" + FillSprPlaceholders(StrListLinesMore, { { "<X>", std::to_string(m_moreSkippedListLines) } });
+    m_skippedListLines.clear();
+    m_moreSkippedListLines = 0;
+    if (!message.empty())
+        ShowMessageDialog(StrRes.StrNote, message, StrRes.StrOk);
+}
+
 void TFileListView::ShowFilterOptionsDialog()
 {
     // The list refuses filter changes while a search runs; no dialog opens whose result is refused.

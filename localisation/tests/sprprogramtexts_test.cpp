@@ -30,7 +30,7 @@ namespace {
     {
         EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable.size(), 812u);
+        EXPECT_EQ(SprTextTable.size(), 818u);
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
     }
 
@@ -56,13 +56,13 @@ namespace {
 
     const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
 
-    TEST_F(ProgramTextsTest, EveryLoadEndsWithThirteenNonEmptyProgramTexts)
+    TEST_F(ProgramTextsTest, EveryLoadEndsWithNineteenNonEmptyProgramTexts)
     {
         for (LanguageId id : kEveryNumber) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            ASSERT_EQ(SprTextTable.size(), 812u);
-            for (SprId textId = 799; textId <= 811; ++textId)
+            ASSERT_EQ(SprTextTable.size(), 818u);
+            for (SprId textId = 799; textId <= 817; ++textId)
                 EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }
@@ -136,7 +136,7 @@ namespace {
         const char* yearPlaceholder;
     };
 
-    TEST_F(ProgramTextsTest, LanguagesWithProgramTextsReplaceAllSevenOfThem)
+    TEST_F(ProgramTextsTest, LanguagesWithProgramTextsReplaceEveryOneOfThem)
     {
         SetSprLanguage(0);
         const std::vector<std::string> english = ProgramRange();
@@ -153,13 +153,19 @@ namespace {
             SCOPED_TRACE(c.id);
             SetSprLanguage(c.id);
             EXPECT_EQ(SprText(803), c.text803);
-            for (SprId textId = 804; textId <= 811; ++textId)
+            for (SprId textId = 804; textId <= 817; ++textId)
                 EXPECT_NE(SprText(textId), english[textId - 799]) << textId;
             EXPECT_EQ(SprText(806).find("Runeshift") != std::string::npos, c.namesTheProgram);
             EXPECT_NE(SprText(806).find("Kovaldt Soft"), std::string::npos);
             EXPECT_NE(SprText(807).find("%name%"), std::string::npos);
             EXPECT_NE(SprText(810).find("<X>"), std::string::npos);
             EXPECT_NE(SprText(811).find("\"/\""), std::string::npos);
+            // The note on list lines not added keeps the placeholders of its English texts.
+            for (SprId textId = 812; textId <= 817; ++textId)
+                for (const char* placeholder : { "<F>", "<N>", "<X>" })
+                    EXPECT_EQ(SprText(textId).find(placeholder) != std::string::npos,
+                        english[textId - 799].find(placeholder) != std::string::npos)
+                        << textId << " " << placeholder;
             EXPECT_NE(SprText(807).find(c.yearPlaceholder), std::string::npos);
             if (c.id == 1) {
                 EXPECT_EQ(SprText(807).find("%yyyy%"), std::string::npos);
@@ -205,7 +211,7 @@ namespace {
         for (LanguageId id : { 2, 3, 8, 9, 10, 11 }) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            for (SprId textId = 803; textId <= 811; ++textId)
+            for (SprId textId = 803; textId <= 817; ++textId)
                 EXPECT_EQ(SprText(textId), english[textId - 799]) << textId;
             EXPECT_EQ(SprText(799), SprText(239) + " " + SprText(193));
             EXPECT_EQ(SprText(800), SprText(239) + " " + SprText(192));

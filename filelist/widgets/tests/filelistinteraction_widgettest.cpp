@@ -3,8 +3,10 @@
 #include "filelist/widgets/FileListViewSpr.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewLanguage.h"
 #include "localisation/SprResGlobal.h"
+#include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 
 #include "controls/VirtualListView.h"
@@ -381,6 +383,57 @@ namespace {
         list.ExportFileListWithDialog();
         ASSERT_EQ(dialogs.Requests.size(), 2U);
         EXPECT_NE(dialogs.Requests[1].Message.find(list.StatusTexts[10]), std::string::npos);
+    }
+
+    TEST(FileListViewDialogs, AnImportThatLeftLinesOutNamesThemInOneNoteAfterTheCommand)
+    {
+        testing::TTempFolder folder;
+        const std::string root = folder.path().string();
+        testing::WriteBytes(root + "/a.txt", "x");
+        std::filesystem::create_directory(root + "/sub");
+        std::string lines = root + "/a.txt\r\nrelative.txt\r\n" + root + "/missing.txt\r\n" + root + "/sub\r\n"
+            + std::string(kListFileLineLimit, 'x') + "\r\n\r\n";
+        for (int k = 0; k < 10; ++k)
+            lines += root + "/gone " + std::to_string(k) + ".txt\r\n";
+        testing::WriteBytes(root + "/first.filelist", lines);
+        // With the second list there are more bad lines than one note names: the rest are counted.
+        std::string second;
+        for (int k = 0; k < 10; ++k)
+            second += "/\xC3\xA9t\xC3\xA9 " + std::to_string(k) + ".txt\r\n";
+        testing::WriteBytes(root + "/second.filelist", second);
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        dialogs.Answer.ModalResult = mrOK;
+        dialogs.Answer.Texts = { root + "/first.filelist", root + "/second.filelist" };
+        list.ImportFileListWithDialog();
+        EXPECT_EQ(Paths(list), (TStrArray { root + "/a.txt" }));
+        // The note waits until the command has ended, and then names the lines of both lists at once.
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
+        const TDialogRequest& note = dialogs.Requests[1];
+        EXPECT_EQ(note.Caption, list.StrRes.StrNote);
+        std::string expected = "These lines of the file list \"" + root + "/first.filelist\" were not added:\n"
+            + "Line 2: \"relative.txt\": no absolute path\n" + "Line 3: \"" + root + "/missing.txt\": no such file\n"
+            + "Line 4: \"" + root + "/sub\": no regular file\n" + "Line 5 is longer than any path";
+        for (int k = 0; k < 10; ++k)
+            expected += "\nLine " + std::to_string(7 + k) + ": \"" + root + "/gone " + std::to_string(k)
+                + ".txt\": no such file";
+        expected += "\n\nThese lines of the file list \"" + root + "/second.filelist\" were not added:";
+        for (int k = 0; k < 6; ++k)
+            expected += "\nLine " + std::to_string(1 + k) + ": \"/\xC3\xA9t\xC3\xA9 " + std::to_string(k)
+                + ".txt\": no such file";
+        expected += "\n\nFurther lines not added: 4.";
+        EXPECT_EQ(note.Message, expected);
+
+        // An import that leaves nothing out says nothing.
+        dialogs.Requests.clear();
+        dialogs.Answer.Texts = { root + "/second.filelist" };
+        testing::WriteBytes(root + "/second.filelist", root + "/a.txt\r\n");
+        list.ImportFileListWithDialog();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Requests.size(), 1U);
     }
 
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
