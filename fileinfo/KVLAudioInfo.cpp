@@ -194,13 +194,13 @@ bool TAudioInfo::ReadMP3(const std::string& fileName)
     (void)mpeg.ReadFromStream(*stream);
     if (mpeg.FirstFramePosition < 0)
         return ReadFileName(fileName);
-    m_artist = PreferFirst(v2.GetArtist(), v1.Artist);
-    m_title = PreferFirst(v2.GetTitle(), v1.Title);
-    m_album = PreferFirst(v2.GetAlbum(), v1.Album);
-    m_year = PreferFirst(v2.GetYear(), v1.Year);
+    m_artist = PreferFirst(v2.GetArtist(), v1.GetArtist());
+    m_title = PreferFirst(v2.GetTitle(), v1.GetTitle());
+    m_album = PreferFirst(v2.GetAlbum(), v1.GetAlbum());
+    m_year = PreferFirst(v2.GetYear(), v1.GetYear());
     m_genre = PreferFirst(v2.GetGenre(), v1.GetGenre());
     m_track = TrackWithoutZero(PreferFirst(v2.GetTrack(), v1.GetTrack()));
-    m_comment = PreferFirst(v2.GetComment(), v1.Comment);
+    m_comment = PreferFirst(v2.GetComment(), v1.GetComment());
     m_discNumber = TrimControlAndSpace(v2.GetDiscNumber());
     SetDuration(mpeg.Duration);
     m_sampleRate = mpeg.SampleRate;

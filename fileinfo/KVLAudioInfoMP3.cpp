@@ -152,6 +152,21 @@ std::string TID3v1Tag::GetGenre() const
     return !Exists || GenreIndex > 125 ? std::string() : ID3v1Genres()[GenreIndex];
 }
 
+namespace {
+
+    std::string ID3v1Text(const std::string& stored)
+    {
+        return TID3v2Tag::DecodeText(stored, 0, 0, int32_t(stored.size()));
+    }
+
+} // namespace
+
+std::string TID3v1Tag::GetTitle() const { return ID3v1Text(Title); }
+std::string TID3v1Tag::GetArtist() const { return ID3v1Text(Artist); }
+std::string TID3v1Tag::GetAlbum() const { return ID3v1Text(Album); }
+std::string TID3v1Tag::GetYear() const { return ID3v1Text(Year); }
+std::string TID3v1Tag::GetComment() const { return ID3v1Text(Comment); }
+
 // ---- ID3v2 ----
 
 void TID3v2Tag::Clear()

@@ -44,6 +44,13 @@ public:
     [[nodiscard]] int32_t ReadFromStream(TByteStream& stream);
     [[nodiscard]] std::string GetGenre() const;
     [[nodiscard]] std::string GetTrack() const { return std::to_string(Track); }
+    // The stored texts as UTF-8, trimmed. The format stores ISO 8859-1, and a text is converted as an
+    // ID3v2 text of encoding 0 is, so the same bytes give the same text in either tag.
+    [[nodiscard]] std::string GetTitle() const;
+    [[nodiscard]] std::string GetArtist() const;
+    [[nodiscard]] std::string GetAlbum() const;
+    [[nodiscard]] std::string GetYear() const;
+    [[nodiscard]] std::string GetComment() const;
 };
 
 struct TID3v2FrameData

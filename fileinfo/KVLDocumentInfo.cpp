@@ -10,7 +10,6 @@
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
-#include "platform/Utf8.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -35,77 +34,6 @@ namespace {
         for (char c : bytes)
             set.set(uint8_t(c));
         return set;
-    }
-
-    // Character and entity references an XML value may hold, as the characters they stand for: the
-    // five names XML defines and decimal or hexadecimal numbers of characters XML allows. Anything
-    // else (a name defined by a document type, a number of no character) stays as written.
-    bool AppendReference(std::string& out, std::string_view reference)
-    {
-        static constexpr std::pair<std::string_view, char> kNamed[]
-            = { { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
-        for (const auto& [name, character] : kNamed) {
-            if (reference == name) {
-                out += character;
-                return true;
-            }
-        }
-        if (reference.size() < 2 || reference.front() != '#')
-            return false;
-        const bool hex = reference[1] == 'x';
-        const std::string_view digits = reference.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 8)
-            return false;
-        uint32_t value = 0;
-        for (const char c : digits) {
-            uint32_t digit = 0;
-            if (c >= '0' && c <= '9')
-                digit = uint32_t(c - '0');
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = uint32_t(c - 'a' + 10);
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = uint32_t(c - 'A' + 10);
-            else
-                return false;
-            value = value * (hex ? 16 : 10) + digit;
-        }
-        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        AppendCodePoint(out, char32_t(value));
-        return true;
-    }
-
-    // An XML element's content as the text it stands for: CDATA sections give their content as
-    // written, and references outside them are decoded.
-    std::string DecodeXmlText(const std::string& markup)
-    {
-        static constexpr std::string_view kCDATAOpen = "<![CDATA[";
-        static constexpr std::string_view kCDATAClose = "]]>";
-        if (markup.find('&') == std::string::npos && markup.find(kCDATAOpen) == std::string::npos)
-            return markup;
-        const std::string_view text = markup;
-        std::string out;
-        out.reserve(text.size());
-        size_t at = 0;
-        while (at < text.size()) {
-            if (text.substr(at).starts_with(kCDATAOpen)) {
-                const size_t close = text.find(kCDATAClose, at + kCDATAOpen.size());
-                const size_t end = close == std::string_view::npos ? text.size() : close;
-                out += text.substr(at + kCDATAOpen.size(), end - at - kCDATAOpen.size());
-                at = close == std::string_view::npos ? text.size() : close + kCDATAClose.size();
-                continue;
-            }
-            if (text[at] == '&') {
-                const size_t semicolon = text.find(';', at + 1);
-                if (semicolon != std::string_view::npos && semicolon - at <= 12
-                    && AppendReference(out, text.substr(at + 1, semicolon - at - 1))) {
-                    at = semicolon + 1;
-                    continue;
-                }
-            }
-            out += text[at++];
-        }
-        return out;
     }
 
     // The values of an office file's XML part: the first element of each name, read in one pass.
@@ -333,7 +261,10 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
     });
     reader.Read(text);
     m_pageCount = 1;
-    m_metaTitle = reader.Found(title) ? TrimControlAndSpace(reader.Value(title)) : std::string();
+    // The title keeps the markup inside it as written; its references are decoded, as the office
+    // files' values are, with the names HTML has.
+    m_metaTitle = reader.Found(title) ? DecodeMarkupReferences(TrimControlAndSpace(reader.Value(title)), mrnHtml)
+                                      : std::string();
 }
 
 void TDocumentInfo::ReadDOCXParts(const std::string& coreXml, const std::string& appXml)

@@ -54,7 +54,7 @@ public:
     void ReadHTMLText(const std::string& text);
     // The XML parts of an office file; empty parts leave their properties as they are. Text values
     // come with CDATA sections unwrapped and character and entity references decoded; the HTML
-    // title keeps its markup as written.
+    // title keeps its markup as written and has its references decoded.
     void ReadDOCXParts(const std::string& coreXml, const std::string& appXml);
     void ReadODTMeta(const std::string& metaXml);
 

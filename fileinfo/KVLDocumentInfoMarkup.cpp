@@ -11,10 +11,14 @@
 #include "fileinfo/KVLDocumentInfoMarkup.h"
 
 #include "foundation/KVLArrayObjects.h"
+#include "platform/Utf8.h"
+#include "textengine/HtmlTextFunctions.h"
 #include "textengine/KVLMarkupScanner.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace rs {
 
@@ -82,7 +86,111 @@ namespace {
         TFound m_found[3];
     };
 
+    // One reference's name (between '&' and ';') as its character, appended to out; False when it is
+    // none that the names or the numbers know.
+    bool AppendReference(std::string& out, std::string_view reference, TMarkupReferenceNames names)
+    {
+        static constexpr std::pair<std::string_view, char> kXmlNames[]
+            = { { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
+        if (reference.empty())
+            return false;
+        if (reference.front() != '#') {
+            if (names == mrnHtml) {
+                const std::optional<char32_t> codePoint = KnownHtmlNamedChar(reference);
+                if (codePoint)
+                    AppendCodePoint(out, *codePoint);
+                return codePoint.has_value();
+            }
+            for (const auto& [name, character] : kXmlNames) {
+                if (reference == name) {
+                    out += character;
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (reference.size() < 2)
+            return false;
+        const bool hex = reference[1] == 'x' || (names == mrnHtml && reference[1] == 'X');
+        const std::string_view digits = reference.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8)
+            return false;
+        uint32_t value = 0;
+        for (const char c : digits) {
+            uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = uint32_t(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = uint32_t(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = uint32_t(c - 'A' + 10);
+            else
+                return false;
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        AppendCodePoint(out, char32_t(value));
+        return true;
+    }
+
+    // Decodes the references of text into out. No reference the names or numbers allow is longer
+    // than 12 bytes with its '&' and ';' ("&#x0010FFFF;"), so the ';' is looked for only that far,
+    // and a text of many '&' without one is still read once.
+    void AppendDecodedReferences(std::string& out, std::string_view text, TMarkupReferenceNames names)
+    {
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t amp = text.find('&', at);
+            if (amp == std::string_view::npos) {
+                out += text.substr(at);
+                return;
+            }
+            out += text.substr(at, amp - at);
+            const size_t semicolon = text.substr(amp + 1, 12).find(';');
+            if (semicolon != std::string_view::npos && AppendReference(out, text.substr(amp + 1, semicolon), names)) {
+                at = amp + 1 + semicolon + 1;
+                continue;
+            }
+            out += '&';
+            at = amp + 1;
+        }
+    }
+
 } // namespace
+
+std::string DecodeMarkupReferences(std::string_view text, TMarkupReferenceNames names)
+{
+    if (text.find('&') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    AppendDecodedReferences(out, text, names);
+    return out;
+}
+
+std::string DecodeXmlText(const std::string& markup)
+{
+    static constexpr std::string_view kCDATAOpen = "<![CDATA[";
+    static constexpr std::string_view kCDATAClose = "]]>";
+    if (markup.find('&') == std::string::npos && markup.find(kCDATAOpen) == std::string::npos)
+        return markup;
+    const std::string_view text = markup;
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find(kCDATAOpen, at);
+        AppendDecodedReferences(out, text.substr(at, open == std::string_view::npos ? open : open - at), mrnXml);
+        if (open == std::string_view::npos)
+            break;
+        const size_t from = open + kCDATAOpen.size();
+        const size_t close = text.find(kCDATAClose, from);
+        out += text.substr(from, close == std::string_view::npos ? close : close - from);
+        at = close == std::string_view::npos ? text.size() : close + kCDATAClose.size();
+    }
+    return out;
+}
 
 int32_t TMarkupValueReader::Want(const std::string& name, TMarkupValueKind kind)
 {

@@ -16,6 +16,19 @@
 
 namespace rs {
 
+// Which named references a markup text knows: XML's five (amp, lt, gt, quot, apos) or the names the
+// HTML text helpers resolve (KnownHtmlNamedChar).
+enum TMarkupReferenceNames { mrnXml, mrnHtml };
+
+// Character and entity references in a value read from markup, as the characters they stand for: a
+// known name, or a decimal or hexadecimal number ("&#x", in HTML also "&#X") of a character other than
+// U+0000, a surrogate or one beyond U+10FFFF, each ended by ';'. Anything else (an unknown name, a
+// number of no character, a '&' without a reference) stays as written.
+[[nodiscard]] std::string DecodeMarkupReferences(std::string_view text, TMarkupReferenceNames names);
+// An XML element's content as the text it stands for: CDATA sections give their content as written,
+// and XML references outside them are decoded.
+[[nodiscard]] std::string DecodeXmlText(const std::string& markup);
+
 class TMarkupValueReader
 {
 public:

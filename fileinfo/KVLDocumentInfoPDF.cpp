@@ -10,6 +10,7 @@
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
+#include "platform/Utf8.h"
 
 #include <zlib.h>
 
@@ -100,6 +101,110 @@ namespace {
     // U+FEFF in UTF-8.
     constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+    // PDFDocEncoding, where it differs from ISO 8859-1: the accents of 0x18 to 0x1F and the
+    // punctuation, ligatures and letters of 0x80 to 0xA0 (0xA0 is the euro sign, not a no-break
+    // space). The encoding leaves 0x7F, 0x9F and 0xAD without a character; like an undefined byte of
+    // the single-byte code pages they read as the code point of their own value, so no byte is lost.
+    constexpr char16_t kPDFDocAccents[8] = { 0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC };
+    constexpr char16_t kPDFDocHigh[33] = { 0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039,
+        0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152,
+        0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x009F, 0x20AC };
+
+    char32_t PDFDocCodePoint(uint8_t byte)
+    {
+        if (byte >= 0x18 && byte <= 0x1F)
+            return kPDFDocAccents[byte - 0x18];
+        if (byte >= 0x80 && byte <= 0xA0)
+            return kPDFDocHigh[byte - 0x80];
+        return byte;
+    }
+
+    // The bytes of a text string as UTF-8, read as the format says: UTF-16 big-endian after FE FF (and,
+    // as this reader always took it, little-endian after FF FE), UTF-8 after its mark, PDFDocEncoding
+    // otherwise. The mark says how the bytes are read and is no part of the text.
+    std::string TextStringToUtf8(const std::string& bytes)
+    {
+        const std::string_view view = bytes;
+        if (view.starts_with("\xFE\xFF") || view.starts_with("\xFF\xFE")) {
+            std::string text = BytesToUtf8Text(TBytes(bytes.begin(), bytes.end()));
+            if (std::string_view(text).starts_with(kUtf8Mark))
+                text.erase(0, kUtf8Mark.size());
+            return text;
+        }
+        if (view.starts_with(kUtf8Mark))
+            return bytes.substr(kUtf8Mark.size());
+        std::string text;
+        text.reserve(bytes.size());
+        for (const char c : bytes)
+            AppendCodePoint(text, PDFDocCodePoint(uint8_t(c)));
+        return text;
+    }
+
+    bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+    // The bytes that a literal string's content (between its outer parentheses) stands for. A
+    // backslash escapes: \n \r \t \b \f give their controls; one to three octal digits give the byte
+    // of their value (the bits above 8 are dropped); a line end after it (CR, LF or CR LF) continues
+    // the string on the next line and gives nothing; before any other byte, "(", ")" and "\" among
+    // them, it is dropped and the byte kept. A backslash that ends the content escapes nothing and is
+    // dropped. An unescaped line end of any kind is one LF.
+    std::string LiteralStringBytes(std::string_view content)
+    {
+        std::string bytes;
+        bytes.reserve(content.size());
+        const size_t size = content.size();
+        for (size_t i = 0; i < size; ++i) {
+            const char c = content[i];
+            if (c == '\r') {
+                bytes += '\n';
+                if (i + 1 < size && content[i + 1] == '\n')
+                    ++i;
+                continue;
+            }
+            if (c != '\\') {
+                bytes += c;
+                continue;
+            }
+            if (++i == size)
+                break;
+            const char escaped = content[i];
+            switch (escaped) {
+            case 'n':
+                bytes += '\n';
+                break;
+            case 'r':
+                bytes += '\r';
+                break;
+            case 't':
+                bytes += '\t';
+                break;
+            case 'b':
+                bytes += '\b';
+                break;
+            case 'f':
+                bytes += '\f';
+                break;
+            case '\r':
+                if (i + 1 < size && content[i + 1] == '\n')
+                    ++i;
+                break;
+            case '\n':
+                break;
+            default:
+                if (IsOctalDigit(escaped)) {
+                    uint32_t value = uint32_t(escaped - '0');
+                    for (int digits = 1; digits < 3 && i + 1 < size && IsOctalDigit(content[i + 1]); ++digits)
+                        value = value * 8 + uint32_t(content[++i] - '0');
+                    bytes += char(uint8_t(value));
+                } else {
+                    bytes += escaped;
+                }
+                break;
+            }
+        }
+        return bytes;
+    }
+
 } // namespace
 
 void TXRefTable::Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize)
@@ -158,28 +263,10 @@ std::string DecodePDFString(const std::string& value)
         std::string digits = value.substr(1, value.size() - 2);
         if (digits.size() % 2 != 0)
             digits += '0';
-        // A text string in UTF-16 or UTF-8 starts with a byte-order mark, which says how the bytes
-        // are read and is no part of the text.
-        std::string text = BytesToUtf8Text(HexToBytes(digits, ""));
-        if (std::string_view(text).starts_with(kUtf8Mark))
-            text.erase(0, kUtf8Mark.size());
-        return text;
+        return TextStringToUtf8(BytesToAnsiString(HexToBytes(digits, "")));
     }
-    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
-        std::string text = value.substr(1, value.size() - 2);
-        if (text.find('\\') != std::string::npos)
-            text = FastReplaceAll(FastReplaceAll(text, "\\(", "("), "\\)", ")");
-        std::string utf8;
-        for (unsigned char c : text) {
-            if (c < 0x80) {
-                utf8 += char(c);
-            } else {
-                utf8 += char(0xC0 | (c >> 6));
-                utf8 += char(0x80 | (c & 0x3F));
-            }
-        }
-        return utf8;
-    }
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+        return TextStringToUtf8(LiteralStringBytes(std::string_view(value).substr(1, value.size() - 2)));
     return value;
 }
 
@@ -519,14 +606,19 @@ void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
     const size_t start = object.find_first_not_of("< \r\n");
     const std::string_view text
         = start == std::string::npos ? std::string_view() : std::string_view(object).substr(start);
+    // A literal string ends at the parenthesis that closes its first one: it may hold balanced
+    // parentheses, and a backslash escapes the byte after it, so "\\)" ends it and "\)" does not. A
+    // hexadecimal string ends at its '>'.
     std::vector<std::pair<std::string, std::string>> pairs;
     std::string key, value;
     bool inValue = false;
+    int64_t depth = 0; // open parentheses of a literal string; 0 in a hexadecimal one
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const char c = text[i];
         if (!inValue) {
             if (c == '(' || c == '<') {
                 inValue = true;
+                depth = c == '(' ? 1 : 0;
                 value = c;
             } else {
                 key += c;
@@ -534,7 +626,18 @@ void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
             continue;
         }
         value += c;
-        if ((c == ')' || c == '>') && text[i - 1] != '\\') {
+        bool ends = false;
+        if (depth == 0) {
+            ends = c == '>';
+        } else if (c == '\\') {
+            if (i + 2 < text.size())
+                value += text[++i];
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            ends = --depth == 0;
+        }
+        if (ends) {
             std::string name(TrimSet(key, "\r\n /"));
             if (!name.empty())
                 pairs.emplace_back(std::move(name), DecodePDFString(value));
@@ -575,10 +678,11 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
         reader.Want(name, TMarkupValueReader::mvkText);
     reader.Read(Trimmed(
         std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6)));
+    // The packet is XML, so a value's character and entity references stand for their characters.
     const auto text = [&](const std::string& name) {
         for (int32_t slot = 0; slot < int32_t(std::size(kNames)); ++slot) {
             if (kNames[slot] == name)
-                return reader.Found(slot) ? Trimmed(reader.Value(slot)) : std::string();
+                return reader.Found(slot) ? DecodeXmlText(Trimmed(reader.Value(slot))) : std::string();
         }
         return std::string();
     };

@@ -57,9 +57,9 @@ struct TXRefTrailer
 // A dictionary text's trailer keys; the number after a key is its first run of decimal digits, 0 when
 // there is none or it is out of range.
 [[nodiscard]] TXRefTrailer ParseTrailerDictionary(const std::string& text);
-// A PDF string as UTF-8: hexadecimal (UTF-16 with a byte-order mark, else the bytes; a leading mark,
-// UTF-16 or UTF-8, is dropped), literal (only escaped parentheses decoded, ISO 8859-1); anything else
-// unchanged.
+// A PDF string as UTF-8: the bytes of a hexadecimal string, or of a literal string with its escapes
+// decoded, read as UTF-16 after a UTF-16 byte-order mark, as UTF-8 after the UTF-8 one (the mark is
+// dropped) and as PDFDocEncoding without one; anything else unchanged.
 [[nodiscard]] std::string DecodePDFString(const std::string& value);
 
 class TDocumentInfoPDF : public TDocumentMetadata

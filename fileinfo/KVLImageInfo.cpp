@@ -88,7 +88,8 @@ namespace {
 
     // The sum of the low 8 bits of count 16-bit values: from the entry's own value field when the
     // values fit there, else from the offset it holds. Values that would lie past the field or the
-    // file give 0, so a crafted count costs no more than the bytes that exist.
+    // file give 0, so a crafted count costs no more than the bytes that exist, and so does a sum
+    // beyond what the depth can hold.
     int32_t TiffBitsPerSample(
         TByteStream& stream, const TTiffOrder& order, uint32_t type, uint32_t count, const uint8_t* valueField)
     {
@@ -114,7 +115,7 @@ namespace {
                 sum += order.U16(piece.data() + i) & 0xFF;
             left -= piece.size();
         }
-        return int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+        return HeldInt32(sum);
     }
 
     // Bits per pixel of an icon image: a PNG image's header, else the bitmap header's bit count, where
@@ -317,7 +318,7 @@ bool TImageInfo::ReadJPEG(TByteStream& stream)
             m_format = iifJPG;
             m_imageCount = 1;
             const double pixels = double(m_width) * double(m_height);
-            m_compressionRate = pixels == 0 ? 0 : RoundedInt32(double(size) / (pixels / 1.7) * 100);
+            m_compressionRate = pixels == 0 ? 0 : HeldRoundedInt32(double(size) / (pixels / 1.7) * 100);
             return true;
         }
         if (code == 0xE0) {
@@ -368,10 +369,9 @@ bool TImageInfo::ReadBMP(TByteStream& stream)
     if (LE32(header + 14) < 16)
         return true;
     // A width is never negative, so a negative one is no width; top-down bitmaps store their height
-    // negative, and the one height without a positive twin saturates.
-    m_width = std::max(int32_t(LE32(header + 18)), 0);
-    const int64_t height = std::llabs(int64_t(int32_t(LE32(header + 22))));
-    m_height = int32_t(std::min<int64_t>(height, std::numeric_limits<int32_t>::max()));
+    // negative, and the one height without a positive twin, -2^31, is no height either.
+    m_width = HeldInt32(int32_t(LE32(header + 18)));
+    m_height = HeldInt32(std::llabs(int64_t(int32_t(LE32(header + 22)))));
     m_bitsPerPixel = int32_t(LE16(header + 28));
     return true;
 }
@@ -426,20 +426,21 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
         return false;
     uint64_t offset = order.U32(header + 4);
 
-    // Only the first directory's tags count; every directory of the chain counts as one image.
+    // Only the first directory's tags count; every directory of the chain counts as one image. A LONG
+    // or RATIONAL value beyond a signed 32-bit number is no size or resolution, and reads as 0.
     const auto readValue = [&](uint32_t type, const uint8_t* field) -> int32_t {
         switch (type) {
         case 3:
             return int32_t(order.U16(field));
         case 4:
-            return int32_t(order.U32(field));
+            return HeldInt32(order.U32(field));
         case 5: {
             const uint64_t back = stream.Position();
             stream.Seek(order.U32(field));
             const uint32_t numerator = order.Read32(stream);
             const uint32_t denominator = order.Read32(stream);
             stream.Seek(back);
-            return denominator == 0 ? 0 : RoundedInt32(double(numerator) / double(denominator));
+            return denominator == 0 ? 0 : HeldRoundedInt32(double(numerator) / double(denominator));
         }
         default:
             return 0;
@@ -550,8 +551,9 @@ bool TImageInfo::ReadPSD(TByteStream& stream)
     uint8_t header[26];
     if (stream.Read(header, sizeof header) < sizeof header || std::memcmp(header, "8BPS", 4) != 0)
         return false;
-    m_height = int32_t(BE32(header + 14));
-    m_width = int32_t(BE32(header + 18));
+    // The sizes are unsigned; one beyond what a signed number holds is none the format allows.
+    m_height = HeldInt32(BE32(header + 14));
+    m_width = HeldInt32(BE32(header + 18));
     m_bitsPerPixel = int32_t(BE16(header + 22));
     m_imageCount = 1;
     m_format = iifPSD;
@@ -613,18 +615,22 @@ bool TImageInfo::ReadNetpbm(TByteStream& stream)
     TStrArray words;
     Explode(words, " ", text);
 
+    // The numbers fill their places as written; a negative width or height still takes its place
+    // (the next number is the following value), and is reported as 0, since no image has one.
     enum { expectNone, expectWidth, expectHeight, expectDepth } expect = expectNone;
+    int32_t width = 0;
+    int32_t height = 0;
     int32_t maxValue = 0;
     int32_t depth = 0;
     for (const std::string& word : words) {
         const std::optional<int32_t> number = ReadInteger32(word);
         if (number && expect != expectNone) {
-            (expect == expectWidth ? m_width : expect == expectHeight ? m_height : depth) = *number;
+            (expect == expectWidth ? width : expect == expectHeight ? height : depth) = *number;
         } else if (number) {
-            if (m_width == 0)
-                m_width = *number;
-            else if (m_height == 0)
-                m_height = *number;
+            if (width == 0)
+                width = *number;
+            else if (height == 0)
+                height = *number;
             else if (maxValue == 0)
                 maxValue = *number;
         }
@@ -633,6 +639,8 @@ bool TImageInfo::ReadNetpbm(TByteStream& stream)
             : word == "DEPTH"    ? expectDepth
                                  : expectNone;
     }
+    m_width = HeldInt32(width);
+    m_height = HeldInt32(height);
     // Bits per pixel from the channels and the sample size: 8 bits a channel up to a maximum value of
     // 255, 16 bits above; PFM samples are 32-bit floating point, three a pixel for "PF", one for "Pf".
     const int32_t sampleBits = maxValue > 255 ? 16 : 8;

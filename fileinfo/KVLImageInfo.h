@@ -1,7 +1,9 @@
 // Size, colour depth, resolution, image count and aspect ratio of one image file, for the file
 // list's image columns. The reader is chosen by the file's extension, or by its first bytes when that
 // reader fails. Only headers are read, except for GIF, whose image separators are counted through the
-// whole file once, and TIFF, whose chain of image directories is followed. Files are only read.
+// whole file once, and TIFF, whose chain of image directories is followed. Files are only read. A
+// size, depth, resolution or compression rate that no image can have (below 0, or beyond a 32-bit
+// number) is 0.
 #pragma once
 
 #include "checksums/ByteStreams.h"

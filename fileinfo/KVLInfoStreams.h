@@ -42,7 +42,8 @@ public:
 
     // The same, but nothing also when the file exists and cannot be opened, for the readers that
     // report that as a file they do not recognise.
-    [[nodiscard]] static std::unique_ptr<TInfoFileStream> OpenIfReadable(const std::string& path, std::stop_token stop = {});
+    [[nodiscard]] static std::unique_ptr<TInfoFileStream> OpenIfReadable(
+        const std::string& path, std::stop_token stop = {});
 
     // Throws rs::EFileError on a read error and EInfoReadingStopped once a stop was asked.
     [[nodiscard]] size_t Read(void* buffer, size_t size) override;
@@ -143,5 +144,11 @@ inline void Skip(TByteStream& stream, uint64_t count) { stream.Seek(stream.Posit
 [[nodiscard]] int64_t SaturatedInt64(double value);
 // Rounded to the nearest integer, halves to the even neighbour, then saturated.
 [[nodiscard]] int32_t RoundedInt32(double value);
+// A size, count, rate or resolution that a reader reports: a value below 0 or beyond what a 32-bit
+// number holds (NaN and the infinities too) is none that its format can mean, so it is 0 instead of a
+// negative or saturated number that would read as a real value. The second rounds first, halves to
+// the even neighbour.
+[[nodiscard]] int32_t HeldInt32(int64_t value);
+[[nodiscard]] int32_t HeldRoundedInt32(double value);
 
 } // namespace rs

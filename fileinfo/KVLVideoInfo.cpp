@@ -175,8 +175,12 @@ bool TVideoInfo::ReadStream(TByteStream& stream, std::string_view extension)
 
 void TVideoInfo::SetDuration(double seconds)
 {
-    m_durationExact = std::isfinite(seconds) ? seconds : 0;
-    m_duration = RoundedInt32(m_durationExact);
+    // A negative duration, or one longer than the whole seconds a 32-bit number holds (about 68
+    // years), is none a header can mean; both values are then 0, so they never disagree.
+    const bool held = std::isfinite(seconds) && seconds >= 0
+        && std::nearbyint(seconds) <= double(std::numeric_limits<int32_t>::max());
+    m_durationExact = held ? seconds : 0;
+    m_duration = HeldRoundedInt32(m_durationExact);
 }
 
 bool TVideoInfo::ReadAVI(TByteStream& stream)
@@ -188,7 +192,8 @@ bool TVideoInfo::ReadAVI(TByteStream& stream)
     m_format = vifAVI;
     // The values belong to the main AVI header, which the layout puts first in the header list. Bytes
     // at those offsets in any other chunk (a JUNK chunk, for one) are no frame rate or size, so such a
-    // file keeps the values at 0, and so does a size that a signed number cannot hold.
+    // file keeps the values at 0, and so do a size that a signed number cannot hold and a duration
+    // longer than it holds in whole seconds.
     if (std::memcmp(header + 12, "LIST", 4) != 0 || std::memcmp(header + 20, "hdrl", 4) != 0
         || std::memcmp(header + 24, "avih", 4) != 0 || LE32(header + 28) < 40)
         return true;
@@ -198,9 +203,8 @@ bool TVideoInfo::ReadAVI(TByteStream& stream)
         m_framesPerSecond = 1000000.0 / microSecondsPerFrame;
         SetDuration(totalFrames / m_framesPerSecond);
     }
-    const auto size = [](uint32_t value) { return value > uint32_t(INT32_MAX) ? 0 : int32_t(value); };
-    m_width = size(LE32(header + 64));
-    m_height = size(LE32(header + 68));
+    m_width = HeldInt32(LE32(header + 64));
+    m_height = HeldInt32(LE32(header + 68));
     return true;
 }
 
@@ -210,6 +214,8 @@ bool TVideoInfo::ReadFLV(TByteStream& stream)
     ReadZeroFilled(stream, header, sizeof header);
     if (std::memcmp(header, "FLV\x01", 4) != 0 || (header[4] != 1 && header[4] != 4 && header[4] != 5))
         return false;
+    // The metadata's numbers are doubles; a size, duration or frame rate that is no number, negative
+    // or, for the sizes and the duration, beyond a 32-bit number is 0.
     std::string metadata(256, '\0');
     ReadZeroFilled(stream, metadata.data(), metadata.size());
     for (size_t i = 0; i <= 236; ++i) {
@@ -217,12 +223,12 @@ bool TVideoInfo::ReadFLV(TByteStream& stream)
         if (at.starts_with("duration"))
             SetDuration(ReadAMFNumber(metadata, i + 9));
         else if (at.starts_with("width"))
-            m_width = RoundedInt32(ReadAMFNumber(metadata, i + 6));
+            m_width = HeldRoundedInt32(ReadAMFNumber(metadata, i + 6));
         else if (at.starts_with("height"))
-            m_height = RoundedInt32(ReadAMFNumber(metadata, i + 7));
+            m_height = HeldRoundedInt32(ReadAMFNumber(metadata, i + 7));
         else if (at.starts_with("framerate")) {
             const double rate = ReadAMFNumber(metadata, i + 10);
-            m_framesPerSecond = std::isfinite(rate) ? rate : 0;
+            m_framesPerSecond = std::isfinite(rate) && rate >= 0 ? rate : 0;
         }
     }
     m_format = vifFLV;

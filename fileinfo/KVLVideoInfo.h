@@ -2,7 +2,9 @@
 // columns: AVI, FLV and the ISO base media files (MP4, MOV, M4V, F4V); Matroska and WebM are only
 // recognised. The reader is chosen by the file's extension, or by its first bytes when that reader
 // fails. Only headers and box headers are read; a file whose movie box cannot be reached through the
-// chain of boxes is searched once, in pieces, for it. Files are only read.
+// chain of boxes is searched once, in pieces, for it. Files are only read. A value that no video can
+// have (a negative size, duration or frame rate, or a size or duration in whole seconds beyond a
+// 32-bit number) is 0.
 #pragma once
 
 #include "checksums/ByteStreams.h"

@@ -1,11 +1,15 @@
 // Fuzz target for the MPEG file readers: ID3v1, ID3v2 and the frame search over any bytes must end
-// without reading more than the bytes hold at once, and every text they give must be kept whole.
+// without reading more than the bytes hold at once, and every text they give must be kept whole; the
+// ID3v1 texts come out as UTF-8.
 #include "fileinfo/KVLAudioInfoMP3.h"
 #include "fileinfo/KVLInfoStreams.h"
+#include "platform/Utf8.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rs::TID3v2Tag v2;
     rs::TMpegInfo mpeg;
     (void)v1.ReadFromStream(stream);
+    for (const std::string& text : { v1.GetTitle(), v1.GetArtist(), v1.GetAlbum(), v1.GetYear(), v1.GetComment() })
+        if (!rs::IsValidUTF8(text) || text.size() > 3 * 30)
+            std::abort();
     (void)v2.ReadFromStream(stream);
     (void)v2.GetTitle();
     (void)v2.GetGenre();

@@ -1,10 +1,12 @@
 // Fuzz target for the image information readers: any bytes, read under each extension the first byte
-// picks, give True or False without reading past them, and a recognised image has no negative size.
+// picks, give True or False without reading past them, and no value is negative: one that the format
+// cannot hold is 0.
 #include "fileinfo/KVLImageInfo.h"
 #include "fileinfo/KVLInfoStreams.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (stream.HighestEnd > size || (ok && info.Format() == rs::iifUnknow))
         std::abort();
     if (info.AspectRatioFactor() < 0 || (!ok && info.Width() != 0))
+        std::abort();
+    for (const int32_t value : { info.Width(), info.Height(), info.BitsPerPixel(), info.XResolution(),
+             info.YResolution(), info.ImageCount(), info.CompressionRate() })
+        if (value < 0)
+            std::abort();
+    if (info.AspectRatioStr().empty() != (info.Width() == 0 || info.Height() == 0))
         std::abort();
     return 0;
 }

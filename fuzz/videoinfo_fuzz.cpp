@@ -1,5 +1,7 @@
 // Fuzz target for the video information readers: any bytes, read under each extension the last byte
-// picks, give True or False without reading past them, with finite durations and frame rates.
+// picks, give True or False without reading past them, with finite durations and frame rates and no
+// negative value: one that the format cannot hold is 0, and the whole seconds agree with the exact
+// duration.
 #include "fileinfo/KVLInfoStreams.h"
 #include "fileinfo/KVLVideoInfo.h"
 
@@ -18,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (stream.HighestEnd > size || (ok && info.Format() == rs::vifUnknown))
         std::abort();
     if (!std::isfinite(info.DurationExact()) || !std::isfinite(info.FramesPerSecond()))
+        std::abort();
+    if (info.Width() < 0 || info.Height() < 0 || info.Duration() < 0 || info.DurationExact() < 0
+        || info.FramesPerSecond() < 0 || std::abs(info.DurationExact() - info.Duration()) > 0.5)
         std::abort();
     return 0;
 }

@@ -89,10 +89,8 @@ namespace {
             AppendReferencedCodePoint(out, value);
             return;
         }
-        const auto found = std::lower_bound(std::begin(kDecodeNames), std::end(kDecodeNames), name,
-            [](const TNamedChar& entry, const std::string& wanted) { return std::string_view(entry.name) < wanted; });
-        if (found != std::end(kDecodeNames) && found->name == name) {
-            AppendReferencedCodePoint(out, found->codePoint);
+        if (const std::optional<char32_t> codePoint = KnownHtmlNamedChar(name)) {
+            AppendReferencedCodePoint(out, *codePoint);
             return;
         }
         out += '&';
@@ -110,6 +108,15 @@ namespace {
     }
 
 } // namespace
+
+std::optional<char32_t> KnownHtmlNamedChar(std::string_view name)
+{
+    const auto found = std::lower_bound(std::begin(kDecodeNames), std::end(kDecodeNames), name,
+        [](const TNamedChar& entry, std::string_view wanted) { return std::string_view(entry.name) < wanted; });
+    if (found != std::end(kDecodeNames) && found->name == name)
+        return found->codePoint;
+    return std::nullopt;
+}
 
 std::string UrlEncode(std::string_view text)
 {

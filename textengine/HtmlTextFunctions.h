@@ -6,6 +6,7 @@
 
 #include "textengine/KVLTextFiles.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ namespace rs {
 // Resolves named references of the known set and numeric references; everything else, NUL bytes
 // and invalid UTF-8 included, comes out as it went in. Never longer than its input.
 [[nodiscard]] std::string NamedCharsDecode(std::string_view text);
+// The code point that a name of the known set stands for (the name of a reference without its '&'
+// and ';', letter case as written); none for any other name.
+[[nodiscard]] std::optional<char32_t> KnownHtmlNamedChar(std::string_view name);
 // Writes '"', '&', '<' and '>' and every character above U+007F as a reference (by name where the
 // set has one). A byte that begins no valid UTF-8 sequence counts as the character of its value.
 [[nodiscard]] std::string NamedCharsEncode(std::string_view text);

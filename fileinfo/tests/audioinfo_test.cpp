@@ -187,6 +187,53 @@ namespace {
         }
     }
 
+    // An ID3v1 tag with the same stored text in title, artist, album and comment, padded with zero
+    // bytes, and the year 1999.
+    std::string ID3v1Texts(const std::string& text)
+    {
+        const std::string field = text + std::string(30 - text.size(), '\0');
+        return "TAG" + field + field + field + "1999" + field + '\xFF';
+    }
+
+    TEST(AudioInfo, Mp3ID3v1TextsAreReadAsTheSameBytesOfAnID3v2TextOfEncodingZero)
+    {
+        // The stored bytes reached the texts as they were, which is no UTF-8 above 0x7F. Bytes 0x7F
+        // to 0x9F, controls in ISO 8859-1, are read in the system's ANSI code page, as in ID3v2.
+        ::setenv("RUNESHIFT_ANSI_CODEPAGE", "1252", 1);
+        struct TCase
+        {
+            const char* name;
+            std::string stored;
+            std::string text;
+        };
+        const TCase cases[] = {
+            { "Latin-1 letters", "Caf\xE9 cr\xE8me", "Caf\xC3\xA9 cr\xC3\xA8me" },
+            { "blanks around", "  M\xFCller  ", "M\xC3\xBCller" },
+            { "a zero byte inside", "A\0\xFF"s, "A \xC3\xBF" },
+            { "blanks alone", "   ", "" },
+            { "bytes 0x80 to 0x9F", "\x93Quote\x94 \x80", "\xE2\x80\x9CQuote\xE2\x80\x9D \xE2\x82\xAC" },
+        };
+        testing::TTempFolder folder;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string v1File = folder / "v1.mp3";
+            testing::WriteBytes(v1File, Mp3Frames(10) + ID3v1Texts(c.stored));
+            TAudioInfo v1;
+            ASSERT_TRUE(v1.ReadFile(v1File));
+            EXPECT_EQ(v1.Title(), c.text);
+            EXPECT_EQ(v1.Artist(), c.text);
+            EXPECT_EQ(v1.Album(), c.text);
+            EXPECT_EQ(v1.Comment(), c.text);
+            EXPECT_EQ(v1.Year(), "1999");
+
+            const std::string v2File = folder / "v2.mp3";
+            testing::WriteBytes(v2File, ID3v2(TextFrame("TIT2", '\0' + c.stored)) + Mp3Frames(10));
+            TAudioInfo v2;
+            ASSERT_TRUE(v2.ReadFile(v2File));
+            EXPECT_EQ(v2.Title(), v1.Title());
+        }
+    }
+
     TEST(AudioInfo, AnMp3TitleTooShortForItsEncodingLeavesTheOtherValues)
     {
         // A title of one UTF-16 byte beside a good artist: the title is empty, nothing else is lost.

@@ -138,24 +138,36 @@ namespace {
         }
     }
 
-    TEST(DocumentInfo, OfficeValuesDecodeReferencesAndCDATA)
+    TEST(DocumentInfo, OfficeValuesAndHtmlTitlesDecodeReferences)
     {
+        // The value of an office file's element, and of an HTML title (which kept every reference as
+        // written); nullptr where the case is about XML alone. HTML knows its own names (no "apos"),
+        // and "&#X" as well as "&#x".
         struct TCase
         {
             const char* name;
             const char* content;
             const char* value;
+            const char* htmlTitle;
         };
         const TCase cases[] = {
-            { "named references", "A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;", "A & B <C> \"D\" 'E'" },
-            { "decimal and hexadecimal references", "caf&#233; &#x20AC;&#X1F600;",
-                "caf\xC3\xA9 \xE2\x82\xAC&#X1F600;" },
-            { "a reference to an astral character", "&#x1F600;", "\xF0\x9F\x98\x80" },
-            { "CDATA is taken as written", "<![CDATA[A &amp; B]]>", "A &amp; B" },
-            { "CDATA with markup inside", "<![CDATA[<b>x</b>]]> &amp; y", "<b>x</b> & y" },
+            { "named references", "A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;", "A & B <C> \"D\" 'E'",
+                "A & B <C> \"D\" &apos;E&apos;" },
+            { "HTML names", "&eacute;t&eacute; &mdash; a&nbsp;b &Eacute;",
+                "&eacute;t&eacute; &mdash; a&nbsp;b &Eacute;",
+                "\xC3\xA9t\xC3\xA9 \xE2\x80\x94 a\xC2\xA0"
+                "b \xC3\x89" },
+            { "decimal and hexadecimal references", "caf&#233; &#x20AC;&#X1F600;", "caf\xC3\xA9 \xE2\x82\xAC&#X1F600;",
+                "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80" },
+            { "a reference to an astral character", "&#x1F600;", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80" },
+            { "CDATA is taken as written", "<![CDATA[A &amp; B]]>", "A &amp; B", nullptr },
+            { "CDATA with markup inside", "<![CDATA[<b>x</b>]]> &amp; y", "<b>x</b> & y", nullptr },
             { "unknown and broken references stay", "&j; &#0; &#xD800; &#xZZ; & alone &amp",
-                "&j; &#0; &#xD800; &#xZZ; & alone &amp" },
-            { "references are decoded once", "&amp;amp;", "&amp;" },
+                "&j; &#0; &#xD800; &#xZZ; & alone &amp", "&j; &#0; &#xD800; &#xZZ; & alone &amp" },
+            { "numbers of no character stay", "&#xDFFF; &#1114112; &#x110000; &#123456789; &#-1; &#;",
+                "&#xDFFF; &#1114112; &#x110000; &#123456789; &#-1; &#;",
+                "&#xDFFF; &#1114112; &#x110000; &#123456789; &#-1; &#;" },
+            { "references are decoded once", "&amp;amp;", "&amp;", "&amp;" },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -174,6 +186,11 @@ namespace {
             EXPECT_EQ(odt.MetaTitle(), c.value);
             EXPECT_EQ(odt.MetaAuthor(), c.value);
             EXPECT_EQ(odt.PageCount(), 2);
+            if (c.htmlTitle == nullptr)
+                continue;
+            TDocumentInfo html;
+            html.ReadHTMLText(std::string("<html><head><title>") + c.content + "</title></head></html>");
+            EXPECT_EQ(html.MetaTitle(), c.htmlTitle);
         }
     }
 
@@ -201,7 +218,7 @@ namespace {
         const int result = testing::RunWithinAddressSpace(size_t(160) << 20, [&] {
             TDocumentInfo info;
             info.ReadHTMLText(html);
-            if (info.MetaTitle() != "A &amp; B" || info.MetaAuthor() != "Ana")
+            if (info.MetaTitle() != "A & B" || info.MetaAuthor() != "Ana")
                 return false;
             info.Clear();
             info.ReadODTMeta(meta);

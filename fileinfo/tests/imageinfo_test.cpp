@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -147,15 +148,15 @@ namespace {
 
     TEST(ImageInfo, BitmapSizesTheHeaderCannotHoldAreZero)
     {
-        // Width, height and information header size; a negative height is a top-down bitmap, whose
-        // lowest value saturates. A negative width and the fields of the 12-byte core header, read as
-        // 32-bit numbers, are no size.
+        // Width, height and information header size; a negative height is a top-down bitmap, but its
+        // lowest value has no positive twin (it saturated and gave the ratio 2147483647:10). A negative
+        // width and the fields of the 12-byte core header, read as 32-bit numbers, are no size.
         struct TCase
         {
             int32_t headerSize, width, height;
             int32_t expectedWidth, expectedHeight;
         } cases[] = {
-            { 40, 10, INT32_MIN, 10, INT32_MAX },
+            { 40, 10, INT32_MIN, 10, 0 },
             { 40, INT32_MIN, 20, 0, 20 },
             { 124, -5, -20, 0, 20 },
             { 12, 0x00140010, 0x00180001, 0, 0 },
@@ -174,6 +175,101 @@ namespace {
             EXPECT_EQ(info.Format(), iifBMP);
             EXPECT_EQ(info.Width(), c.expectedWidth);
             EXPECT_EQ(info.Height(), c.expectedHeight);
+            EXPECT_EQ(info.AspectRatioStr(), "");
+        }
+    }
+
+    // Bytes given at the start, then one fill byte up to a size, without holding them: a header of a
+    // file far larger than a test would write.
+    class TFilledByteStream final : public TByteStream
+    {
+    public:
+        TFilledByteStream(std::string head, uint64_t size, char fill)
+            : m_head(std::move(head))
+            , m_size(size)
+            , m_fill(fill)
+        { }
+
+        [[nodiscard]] size_t Read(void* buffer, size_t size) override
+        {
+            const uint64_t count = m_position >= m_size ? 0 : std::min<uint64_t>(size, m_size - m_position);
+            auto* out = static_cast<char*>(buffer);
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint64_t at = m_position + i;
+                out[i] = at < m_head.size() ? m_head[size_t(at)] : m_fill;
+            }
+            m_position += count;
+            return size_t(count);
+        }
+        void Seek(uint64_t position) override { m_position = position; }
+        [[nodiscard]] uint64_t Position() const override { return m_position; }
+        [[nodiscard]] uint64_t Size() const override { return m_size; }
+
+    private:
+        std::string m_head;
+        uint64_t m_size;
+        char m_fill;
+        uint64_t m_position = 0;
+    };
+
+    std::string BE32Text(uint32_t value)
+    {
+        return { char(value >> 24), char(value >> 16), char(value >> 8), char(value) };
+    }
+
+    TEST(ImageInfo, HeaderValuesTheFormatCannotHoldAreZero)
+    {
+        // A PSD header: signature, version, reserved bytes, channels, then height, width and depth.
+        const auto psd = [](uint32_t height, uint32_t width) {
+            return std::string("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03", 14) + BE32Text(height) + BE32Text(width)
+                + std::string("\x00\x08\x00\x03", 4);
+        };
+        // A TIFF of 5 x 4 pixels whose resolutions are a LONG and a RATIONAL beyond a signed number
+        // (they gave -1 and 2147483647), and whose 8,421,506 samples of 255 bits sum beyond one too.
+        const uint32_t samples = 8421506;
+        const uint32_t directoryEnd = 8 + 2 + 5 * 12 + 4;
+        const std::string tiff
+            = Tiff(TiffEntry(256, 3, 1, 5) + TiffEntry(257, 3, 1, 4) + TiffEntry(282, 4, 1, 0xFFFFFFFF)
+                      + TiffEntry(283, 5, 1, directoryEnd) + TiffEntry(258, 3, samples, directoryEnd + 8),
+                  5, 0)
+            + std::string("\xFF\xFF\xFF\xFF\x01\x00\x00\x00", 8);
+        // A JPEG of 1 x 1 pixel in a file of 20,000,000 bytes: a compression rate of 3.4e9 percent.
+        const std::string jpeg("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x01\x00\x01\x03", 12);
+        struct TCase
+        {
+            const char* name;
+            std::string head;
+            uint64_t size; // 0: the head alone
+            char fill;
+            const char* extension;
+            int32_t width, height, xResolution, yResolution, bits, compressionRate;
+        };
+        const TCase cases[] = {
+            // Read as signed numbers they gave a width of -2147483647 and a height of -16.
+            { "PSD beyond a signed number", psd(0xFFFFFFF0, 0x80000001), 0, 0, "psd", 0, 0, 0, 0, 8, 0 },
+            { "PSD at the largest signed number", psd(0x7FFFFFFF, 30), 0, 0, "psd", 30, INT32_MAX, 0, 0, 8, 0 },
+            { "Netpbm with negative sizes", "P2\n-5 -7\n255\n", 0, 0, "pgm", 0, 0, 0, 0, 8, 100 },
+            // The negative width keeps its place: 7 is the height, 255 the maximum value.
+            { "Netpbm with a negative width", "P2\n-5 7\n255\n", 0, 0, "pgm", 0, 7, 0, 0, 8, 100 },
+            { "PAM with a negative width", "P7\nWIDTH -8\nHEIGHT 6\nDEPTH 3\nMAXVAL 255\nENDHDR\n", 0, 0, "pam", 0, 6,
+                0, 0, 24, 100 },
+            { "TIFF", tiff, directoryEnd + 8 + uint64_t(samples) * 2, '\xFF', "tif", 5, 4, 0, 0, 0, 0 },
+            { "JPEG", jpeg, 20000000, 0, "jpg", 1, 1, 0, 0, 24, 0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TFilledByteStream stream(c.head, c.size == 0 ? c.head.size() : c.size, c.fill);
+            TImageInfo info;
+            EXPECT_TRUE(info.ReadStream(stream, c.extension));
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_EQ(info.XResolution(), c.xResolution);
+            EXPECT_EQ(info.YResolution(), c.yResolution);
+            EXPECT_EQ(info.BitsPerPixel(), c.bits);
+            EXPECT_EQ(info.CompressionRate(), c.compressionRate);
+            if (c.width == 0 || c.height == 0) {
+                EXPECT_EQ(info.AspectRatioStr(), "");
+            }
         }
     }
 

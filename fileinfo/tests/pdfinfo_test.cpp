@@ -10,11 +10,14 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 namespace rs {
 namespace {
 
     std::string Document(const std::string& name) { return std::string(RS_TEST_DATA_DIR) + "/documents/" + name; }
+
+    using namespace std::string_literals;
 
     TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
 
@@ -156,7 +159,7 @@ namespace {
 
     TEST(PDFInfo, StringsAndDictionaryNumbers)
     {
-        EXPECT_EQ(DecodePDFString("(caf\xE9 \\351)"), "caf\xC3\xA9 \\351");
+        EXPECT_EQ(DecodePDFString("(caf\xE9 \\351)"), "caf\xC3\xA9 \xC3\xA9");
         EXPECT_EQ(DecodePDFString("<FEFF0041004>"), "A@");
         EXPECT_EQ(DecodePDFString("/Name"), "/Name");
         const TXRefTrailer trailer
@@ -180,7 +183,7 @@ namespace {
         };
         const TCase cases[] = {
             { "PDFDocEncoding, literal", "(Caf\xE9 report)", "Caf\xC3\xA9 report" },
-            { "PDFDocEncoding, hexadecimal", "<436166E9>", "Caf\xE9" },
+            { "PDFDocEncoding, hexadecimal", "<436166E984>", "Caf\xC3\xA9\xE2\x80\x94" },
             { "UTF-16BE with mark", "<FEFF0043006100660065>", "Cafe" },
             { "UTF-16BE with mark, no text after it", "<FEFF>", "" },
             { "UTF-16LE with mark", "<FFFE43006100>", "Ca" },
@@ -201,6 +204,106 @@ namespace {
         ASSERT_TRUE(pdf.ReadStream(memory));
         EXPECT_EQ(pdf.MetaTitle(), "Ti");
         EXPECT_EQ(pdf.MetaAuthor(), "Ana");
+    }
+
+    TEST(PDFInfo, LiteralStringsDecodeEveryEscapeAndReadPDFDocEncoding)
+    {
+        // Only escaped parentheses were decoded, and the bytes were read as ISO 8859-1: the octal
+        // escapes of a title stayed as written, and so did the mark of a UTF-16 title written as a
+        // literal, as TeX tools do.
+        struct TCase
+        {
+            const char* name;
+            std::string string;
+            std::string text;
+        };
+        const TCase cases[] = {
+            { "octal escapes", "(Caf\\351 cr\\350me)", "Caf\xC3\xA9 cr\xC3\xA8me" },
+            { "UTF-16BE with its mark as escapes", "(\\376\\377\\000C\\000a\\000f\\000\\351)", "Caf\xC3\xA9" },
+            { "UTF-16BE mark alone", "(\\376\\377)", "" },
+            { "UTF-8 with its mark as escapes", "(\\357\\273\\277Caf\\303\\251)", "Caf\xC3\xA9" },
+            { "the named escapes", "(\\n\\r\\t\\b\\f\\(\\)\\\\)", "\n\r\t\b\f()\\" },
+            { "one to three octal digits, then digits", "(\\0612|\\61a|\\6|\\1234|\\08)",
+                "12|1a|\x06|S4|\x00"
+                "8"s },
+            { "octal beyond a byte keeps its low 8 bits", "(\\777\\400)", "\xC3\xBF\x00"s },
+            { "another escaped byte is itself", "(\\q\\%\\\xE9)", "q%\xC3\xA9" },
+            { "an escape unfinished at the end", "(abc\\)", "abc" },
+            { "an escaped line end continues the line", "(a\\\r\nb\\\nc\\\rd)", "abcd" },
+            { "an unescaped line end is one LF", "(a\r\nb\rc\nd)", "a\nb\nc\nd" },
+            { "nested parentheses", "(a (b (c)) d)", "a (b (c)) d" },
+            { "PDFDocEncoding, not ISO 8859-1",
+                "(A\x84"
+                "B \\204 \\240)",
+                "A\xE2\x80\x94"
+                "B \xE2\x80\x94 \xE2\x82\xAC" },
+            // Breve, tilde, bullet, z caron; 0x9F, 0xAD and 0x7F name no character and keep their
+            // own code points.
+            { "the bytes that differ and the undefined ones", "(\x18\x1F\x80\x9E\x9F\xAD\x7F\xFF)",
+                "\xCB\x98\xCB\x9C\xE2\x80\xA2\xC5\xBE\xC2\x9F\xC2\xAD\x7F\xC3\xBF" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(DecodePDFString(c.string), c.text);
+        }
+    }
+
+    // A PDF file of the given objects (numbered from 1) with a cross-reference table and a trailer
+    // naming the catalog and the information dictionary.
+    std::string PdfWithObjects(const std::vector<std::string>& objects, int root, int info)
+    {
+        std::string text = "%PDF-1.4\n";
+        std::vector<size_t> offsets;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            offsets.push_back(text.size());
+            text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const size_t xref = text.size();
+        text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (const size_t offset : offsets) {
+            const std::string digits = std::to_string(offset);
+            text += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+        }
+        text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " + std::to_string(root)
+            + " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return text;
+    }
+
+    TEST(PDFInfo, InformationValuesEndWhereTheirStringsEnd)
+    {
+        // An escaped backslash before ")" ends a literal, and balanced parentheses and '>' do not:
+        // each of these ran a value into the next key, or ended it early.
+        const std::string info = "<< /Title (Tom \\(and\\) Jerry \\\\) /Author (a (b) c) /Subject (x > y) "
+                                 "/Keywords (k) /Creator (\\)) >>";
+        TMemoryByteStream memory(AsBytes(PdfWithObjects({ info }, 0, 1)));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "Tom (and) Jerry \\");
+        EXPECT_EQ(pdf.MetaAuthor(), "a (b) c");
+        EXPECT_EQ(pdf.MetaSubject(), "x > y");
+        EXPECT_EQ(pdf.MetaKeywords(), "k");
+        EXPECT_EQ(pdf.MetaApplication(), ")");
+    }
+
+    TEST(PDFInfo, XmpValuesDecodeTheirReferences)
+    {
+        // The packet's values kept their references as written, while the office files' values
+        // decoded them. XML knows five names; HTML's are no references here.
+        const std::string packet = "<x:xmpmeta><rdf:RDF><rdf:Description>"
+                                   "<dc:title><rdf:Alt><rdf:li>Tom &amp; Jerry &#8212;&#x2014; &lt;3&gt;</rdf:li>"
+                                   "</rdf:Alt></dc:title>"
+                                   "<dc:creator><rdf:Seq><rdf:li>&eacute; &#0; &#xD800; &#x110000; &amp</rdf:li>"
+                                   "</rdf:Seq></dc:creator>"
+                                   "</rdf:Description></rdf:RDF></x:xmpmeta>";
+        const std::string metadata
+            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+        TMemoryByteStream memory(
+            AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< /Producer (p) >>" }, 1, 3)));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "Tom & Jerry \xE2\x80\x94\xE2\x80\x94 <3>");
+        EXPECT_EQ(pdf.MetaAuthor(), "&eacute; &#0; &#xD800; &#x110000; &amp");
+        EXPECT_EQ(pdf.MetaCreatedWith(), "p");
     }
 
 } // namespace

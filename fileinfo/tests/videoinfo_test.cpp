@@ -9,7 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace rs {
 namespace {
@@ -134,11 +136,13 @@ namespace {
     }
 
     // A RIFF AVI file whose header list begins with the given chunk: a main AVI header ("avih") of
-    // 40,000 microseconds per frame, 250 frames and the size, or any other chunk with that body.
-    std::string Avi(const std::string& chunk, uint32_t width, uint32_t height)
+    // 40,000 microseconds per frame, 250 frames (unless given) and the size, or any other chunk with
+    // that body.
+    std::string Avi(const std::string& chunk, uint32_t width, uint32_t height, uint32_t microSecondsPerFrame = 40000,
+        uint32_t frames = 250)
     {
-        const std::string avih = LE32(40000) + std::string(12, '\0') + LE32(250) + std::string(12, '\0') + LE32(width)
-            + LE32(height) + std::string(16, '\0');
+        const std::string avih = LE32(microSecondsPerFrame) + std::string(12, '\0') + LE32(frames)
+            + std::string(12, '\0') + LE32(width) + LE32(height) + std::string(16, '\0');
         return "RIFF" + LE32(0) + "AVI " + "LIST" + LE32(uint32_t(4 + 8 + avih.size())) + "hdrl" + chunk
             + LE32(uint32_t(avih.size())) + avih;
     }
@@ -175,26 +179,77 @@ namespace {
         EXPECT_NEAR(info.AspectRatioFactor(), 1.7777, 0.001);
     }
 
+    std::string Amf(double value)
+    {
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        std::string out;
+        for (int i = 7; i >= 0; --i)
+            out.push_back(char(bits >> (8 * i)));
+        return out;
+    }
+
+    // An FLV header with onMetaData values: each name, its type marker and its number.
+    std::string Flv(std::initializer_list<std::pair<const char*, double>> values)
+    {
+        std::string flv = std::string("FLV\x01\x05", 5) + std::string(20, '\0');
+        for (const auto& [name, value] : values)
+            flv += name + std::string(1, '\0') + Amf(value);
+        return flv;
+    }
+
     TEST(VideoInfo, FlvHeaderValues)
     {
         TVideoInfo info;
-        const auto amf = [](double value) {
-            const uint64_t bits = std::bit_cast<uint64_t>(value);
-            std::string out;
-            for (int i = 7; i >= 0; --i)
-                out.push_back(char(bits >> (8 * i)));
-            return out;
-        };
-        std::string flv = std::string("FLV\x01\x05", 5) + std::string(20, '\0');
-        flv += "duration" + std::string(1, '\0') + amf(12.5);
-        flv += "width" + std::string(1, '\0') + amf(std::nan(""));
-        flv += "height" + std::string(1, '\0') + amf(1e300);
-        TMemoryByteStream flvStream(AsBytes(flv));
+        TMemoryByteStream flvStream(
+            AsBytes(Flv({ { "duration", 12.5 }, { "width", std::nan("") }, { "height", 1e300 } })));
         ASSERT_TRUE(info.ReadStream(flvStream, "flv"));
         EXPECT_DOUBLE_EQ(info.DurationExact(), 12.5);
         EXPECT_EQ(info.Duration(), 12);
         EXPECT_EQ(info.Width(), 0);
-        EXPECT_EQ(info.Height(), INT32_MAX);
+        EXPECT_EQ(info.Height(), 0);
+    }
+
+    TEST(VideoInfo, HeaderValuesTheFormatCannotHoldAreZero)
+    {
+        struct TCase
+        {
+            const char* name;
+            std::string bytes;
+            const char* extension;
+            bool ok;
+            int32_t width, height, duration;
+            double durationExact, framesPerSecond;
+        };
+        const TCase cases[] = {
+            // Read as they stand they gave -640 x 2147483647 pixels, -5 s and -25 frames a second.
+            { "FLV with negative and huge values",
+                Flv({ { "width", -640 }, { "height", 3e10 }, { "duration", -5 }, { "framerate", -25 } }), "flv", true,
+                0, 0, 0, 0, 0 },
+            { "FLV duration beyond whole seconds", Flv({ { "width", 640 }, { "duration", 3e10 } }), "flv", true, 640, 0,
+                0, 0, 0 },
+            { "FLV at the edges", Flv({ { "height", 2147483647.4 }, { "duration", 0.4 }, { "framerate", 0 } }), "flv",
+                true, 0, INT32_MAX, 0, 0.4, 0 },
+            // 4,294,967,295 frames of 4,295 s each: 1.8e13 s, shown as 2147483647.
+            { "AVI duration beyond whole seconds", Avi("avih", 320, 240, 0xFFFFFFFF, 0xFFFFFFFF), "avi", true, 320, 240,
+                0, 0, 1e6 / 0xFFFFFFFF },
+            // 136 years: no duration, which an MP4 reader needs to succeed.
+            { "MP4 duration beyond whole seconds", kFtyp + Box("moov", Mvhd(1, 0xFFFFFFFF) + Track(64, 48, 10)), "mp4",
+                false, 0, 0, 0, 0, 0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream stream(AsBytes(c.bytes));
+            TVideoInfo info;
+            EXPECT_EQ(info.ReadStream(stream, c.extension), c.ok);
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_EQ(info.Duration(), c.duration);
+            EXPECT_DOUBLE_EQ(info.DurationExact(), c.durationExact);
+            EXPECT_DOUBLE_EQ(info.FramesPerSecond(), c.framesPerSecond);
+            if (c.width == 0 || c.height == 0) {
+                EXPECT_EQ(info.AspectRatioStr(), "");
+            }
+        }
     }
 
     TEST(VideoInfo, SizesAndFrameRatesAgreeWithFfprobe)
