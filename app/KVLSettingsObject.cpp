@@ -837,12 +837,18 @@ void TSettingsObj::SaveLanguageClick(QObject*)
 {
     const std::string content = LanguageFileContent(m_language);
     bool saved = false;
-    if (m_saveToAppDir) {
-        const std::string path = m_programDir + kLanguageFileName;
-        saved = !m_programDir.empty() && CreateParentFolders(path)
-            && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
-    } else {
-        saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
+    // A write that fails midway (a full disk, a file-size limit) leaves the old file as it was and
+    // is reported like a file that could not be made.
+    try {
+        if (m_saveToAppDir) {
+            const std::string path = m_programDir + kLanguageFileName;
+            saved = !m_programDir.empty() && CreateParentFolders(path)
+                && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
+        } else {
+            saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
+        }
+    } catch (const EFileError&) {
+        saved = false;
     }
     ShowResult(saved ? kSprTheSettingsHaveBeenSavedSuccessfully : kSprFileCouldNotBeCreated, !saved);
 }
