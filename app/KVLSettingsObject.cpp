@@ -15,6 +15,7 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
+#include "platform/NormalPaths.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SafeFile.h"
 #include "platform/Utf8.h"
@@ -138,12 +139,12 @@ namespace {
 std::string AbsoluteCommandLinePath(const std::string& parameter)
 {
     if (parameter.empty() || parameter.front() == '/')
-        return parameter;
+        return NormalPath(parameter);
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error)
         return parameter;
-    return (current / parameter).string();
+    return NormalPath((current / parameter).string());
 }
 
 TSettingsObj::TSettingsObj(QObject* owner)

@@ -2,7 +2,8 @@
 // graphical application, no widget, no display), command lines convert, apply a settings file, stop
 // at unusable values, name failed items in the locale's language (a right-to-left one too) and name
 // a result no desktop could open, each with its exit code and the bytes it left; a program folder
-// that would warn the window's user does not stop a batch run.
+// that would warn the window's user does not stop a batch run; one file named in several spellings
+// is one item.
 #include "app/BatchProgram.h"
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
@@ -128,6 +129,27 @@ namespace {
                 EXPECT_EQ(messages, expected);
             EXPECT_EQ(Hex(ReadBytes(c.target.empty() ? source : File(c.target))), Hex(c.bytes));
         }
+    }
+
+    // One file named in several spellings, on the command line and in a list file, is one item: it is
+    // converted once and the run succeeds. A failure names the file in its one spelling.
+    TEST_F(BatchProgram, OneFileInSeveralSpellingsIsOneItem)
+    {
+        const std::string folder = files.path().string();
+        std::filesystem::create_directories(files.path() / "sub");
+        const std::string source = File("s.txt");
+        WriteBytes(source, "a\r\n");
+        WriteBytes(File("l.filelist"), folder + "/sub/../s.txt\n" + folder + "//./s.txt\n");
+        EXPECT_EQ(Run({ "-batch", source, folder + "/./s.txt", folder + "//s.txt", folder + "/sub/../s.txt",
+                      File("l.filelist"), "enc=utf-16le" }),
+            0);
+        EXPECT_EQ(messages, TStrArray {});
+        EXPECT_EQ(Hex(ReadBytes(source)), Hex(std::string("a\0\r\0\n\0", 6)));
+
+        WriteBytes(File("blocker"), "q");
+        messages.clear();
+        EXPECT_EQ(Run({ "-batch", folder + "/sub/.././/s.txt", "save-folder=" + File("blocker/s") }), 1);
+        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename" }));
     }
 
     // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no
