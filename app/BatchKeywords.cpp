@@ -5,6 +5,7 @@
 #include "app/KVTProgObj.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -26,19 +27,39 @@ std::string EscapeControlCharacters(std::string_view text)
     static constexpr char kHex[] = "0123456789abcdef";
     std::string result;
     result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            result += "\\n";
-        } else if (c == '\t') {
-            result += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
+    const auto escape = [&result](std::string_view bytes) {
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
             result += "\\x";
             result += kHex[byte >> 4];
             result += kHex[byte & 15];
-        } else {
-            result += c;
         }
+    };
+    for (size_t pos = 0; pos < text.size();) {
+        const char c = text[pos];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            // A terminal takes U+0080 to U+009F, and many take a lone byte of that range, as
+            // controls (0x9B or U+009B starts a command as ESC [ does); a byte that begins no valid
+            // sequence is shown as what it is, since no character stands for it.
+            const TCodePoint point = DecodeCodePoint(text, pos);
+            const std::string_view bytes = text.substr(pos, point.length);
+            if (!point.valid || point.value <= 0x9F)
+                escape(bytes);
+            else
+                result += bytes;
+            pos += point.length;
+            continue;
+        }
+        if (c == '\n')
+            result += "\\n";
+        else if (c == '\t')
+            result += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            escape(text.substr(pos, 1));
+        else
+            result += c;
+        ++pos;
     }
     return result;
 }

@@ -16,7 +16,9 @@ namespace rs {
 class TKVTProgObj;
 
 // The text with each control character written out: line feed as "\n", tab as "\t", every other
-// byte below 0x20 and 0x7F as "\xHH".
+// byte below 0x20 and 0x7F as "\xHH", the control characters U+0080 to U+009F as the "\xHH" of their
+// two bytes, and every byte that belongs to no valid UTF-8 sequence as "\xHH" too. Every other
+// character stays as it is.
 [[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
 
 // The batch part of the program object's parameter processing, once the parameters are sorted (with

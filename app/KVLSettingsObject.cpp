@@ -15,6 +15,7 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
+#include "platform/NormalPaths.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SafeFile.h"
 #include "platform/Utf8.h"
@@ -138,12 +139,12 @@ namespace {
 std::string AbsoluteCommandLinePath(const std::string& parameter)
 {
     if (parameter.empty() || parameter.front() == '/')
-        return parameter;
+        return NormalPath(parameter);
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error)
         return parameter;
-    return (current / parameter).string();
+    return NormalPath((current / parameter).string());
 }
 
 TSettingsObj::TSettingsObj(QObject* owner)
@@ -837,12 +838,18 @@ void TSettingsObj::SaveLanguageClick(QObject*)
 {
     const std::string content = LanguageFileContent(m_language);
     bool saved = false;
-    if (m_saveToAppDir) {
-        const std::string path = m_programDir + kLanguageFileName;
-        saved = !m_programDir.empty() && CreateParentFolders(path)
-            && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
-    } else {
-        saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
+    // A write that fails midway (a full disk, a file-size limit) leaves the old file as it was and
+    // is reported like a file that could not be made.
+    try {
+        if (m_saveToAppDir) {
+            const std::string path = m_programDir + kLanguageFileName;
+            saved = !m_programDir.empty() && CreateParentFolders(path)
+                && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
+        } else {
+            saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
+        }
+    } catch (const EFileError&) {
+        saved = false;
     }
     ShowResult(saved ? kSprTheSettingsHaveBeenSavedSuccessfully : kSprFileCouldNotBeCreated, !saved);
 }

@@ -174,8 +174,10 @@ using TTabCustomControlChangeNotification
 // Where SaveSettings writes.
 enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath = 2 };
 
-// A settings file named on the command line, made absolute against the working folder as the command
-// line is read, so that later loads never depend on the working folder. Empty stays empty.
+// A path named on the command line (a file, a folder, a settings file, a target), made absolute
+// against the working folder as the command line is read, so that later loads never depend on the
+// working folder, and written in its one normal spelling (NormalPath), so that one file named in two
+// spellings is one item. Empty stays empty.
 [[nodiscard]] std::string AbsoluteCommandLinePath(const std::string& parameter);
 
 // A message of success ("Information") or failure ("Error") with one OK button.

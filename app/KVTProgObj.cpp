@@ -828,7 +828,8 @@ bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
 
 void TKVTProgObj::DetectStartLanguage()
 {
-    // A language chosen earlier in the program's language file wins.
+    // A language chosen earlier in the program's language file wins. A language file that cannot be
+    // read (another user's, one far too large, a pipe or a folder in its place) holds none.
     std::string code = ReadConfigValue(m_progName, kLanguageFileName, "lang", true);
     std::string fallback;
     // Without one the system's language and its fallback decide.

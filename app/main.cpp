@@ -3,6 +3,7 @@
 // window's batch counterpart, builds no widget, needs no display and ends with its exit code without
 // entering the event loop.
 #include "app/BatchProgram.h"
+#include "app/DisplayAccess.h"
 #include "app/KVLBatchParams.h"
 #include "app/MainWindowPlacement.h"
 #include "app/ProgramIdentity.h"
@@ -22,32 +23,6 @@ bool HasBatchSwitch(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (rs::IsBatchSwitch(argv[i]))
             return true;
-    return false;
-}
-
-// Whether the window can reach a display: the platform the user named (QT_QPA_PLATFORM, a list
-// separated by ";" whose entries may carry options after ":") or, without one, X11 or Wayland. X11
-// needs DISPLAY and Wayland WAYLAND_DISPLAY; any other platform is left to the toolkit to judge.
-// Without this test the toolkit aborts in its platform plugin and leaves a core dump.
-bool DisplayReachable()
-{
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
-    if (platforms.isEmpty())
-        return x11 || wayland;
-    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-        if (name == QLatin1String("xcb")) {
-            if (x11)
-                return true;
-        } else if (name.startsWith(QLatin1String("wayland"))) {
-            if (wayland)
-                return true;
-        } else if (!name.isEmpty()) {
-            return true;
-        }
-    }
     return false;
 }
 
@@ -138,7 +113,9 @@ int main(int argc, char** argv)
         qInstallMessageHandler(nullptr);
     }
 
-    if (!DisplayReachable()) {
+    // Without this test the toolkit's platform plugin aborts, leaving a core dump, when the display
+    // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
+    if (!rs::DisplayReachable(argc, argv)) {
         std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
                    "it can use is set; batch mode (\"-batch\") needs none\n",
             stderr);

@@ -3,10 +3,13 @@
 // costs the user the settings they had.
 #include "config/KVLConfig.h"
 
+#include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "platform/UserConfigDir.h"
 #include "platform/UserFolders.h"
 #include "textengine/KVLTextFiles.h"
+
+#include <optional>
 
 namespace rs {
 
@@ -21,6 +24,28 @@ namespace {
         return WriteInUserFolders(path, [&text](const std::string& reached) {
             return WriteTextFile(text, reached, cpUTF8, kWithoutBom, kReplaceFile);
         });
+    }
+
+    // A small settings file's text, its encoding detected.
+    std::string DecodeConfigBytes(std::string_view bytes)
+    {
+        return DecodeTextBytes(bytes, static_cast<CodePageId>(DetectTextEncodingOfBytes(bytes, false)));
+    }
+
+    // The bytes of a small settings file. The reader opens without waiting, so a pipe in the file's
+    // place never blocks, and takes only regular files: a pipe or a folder reads as a missing file.
+    // The size is decided on the opened file, so what is read is what was measured; one larger than
+    // any real settings file is refused before a byte of it is read.
+    std::string ReadConfigBytes(const std::string& path)
+    {
+        std::optional<TFileReader> file = TFileReader::Open(path);
+        if (!file)
+            return std::string();
+        if (file->Size() > kSettingsFileSizeLimit)
+            throw EFileError("Settings file too large \"" + path + "\"");
+        std::string bytes(static_cast<size_t>(file->Size()), '\0');
+        bytes.resize(file->Read(bytes.data(), bytes.size()));
+        return bytes;
     }
 
     std::string ValueOfKey(const std::string& text, const std::string& key)
@@ -76,14 +101,21 @@ std::string LoadUserConfigFile(const std::string& progName, const std::string& f
     const std::string folder = GetUserConfigDir(progName);
     if (folder.empty() || fileName.empty())
         return std::string();
-    return ReadTextFile(folder + fileName);
+    return DecodeConfigBytes(ReadConfigBytes(folder + fileName));
 }
 
 std::string LoadAppConfigFile(const std::string& fileName)
 {
     if (fileName.empty())
         return std::string();
-    return ReadTextFile(GetProgramDir() + fileName);
+    return DecodeConfigBytes(ReadConfigBytes(GetProgramDir() + fileName));
+}
+
+std::string ConfigValueOfBytes(std::string_view bytes, const std::string& key)
+{
+    if (key.empty())
+        return std::string();
+    return ValueOfKey(DecodeConfigBytes(bytes), key);
 }
 
 std::string ReadUserConfigValue(const std::string& progName, const std::string& fileName, const std::string& key)
@@ -103,10 +135,18 @@ std::string ReadAppConfigValue(const std::string& fileName, const std::string& k
 std::string ReadConfigValue(
     const std::string& progName, const std::string& fileName, const std::string& key, bool appFolderFirst)
 {
-    std::string value
-        = appFolderFirst ? ReadAppConfigValue(fileName, key) : ReadUserConfigValue(progName, fileName, key);
+    // A file that cannot be read holds no value the program can use, so the other place is asked,
+    // and without a value anywhere the caller takes its default.
+    const auto valueIn = [&](bool appFolder) {
+        try {
+            return appFolder ? ReadAppConfigValue(fileName, key) : ReadUserConfigValue(progName, fileName, key);
+        } catch (const EFileError&) {
+            return std::string();
+        }
+    };
+    std::string value = valueIn(appFolderFirst);
     if (value.empty())
-        value = appFolderFirst ? ReadUserConfigValue(progName, fileName, key) : ReadAppConfigValue(fileName, key);
+        value = valueIn(!appFolderFirst);
     return value;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace rs {
 
@@ -27,15 +28,23 @@ namespace rs {
     const std::string& progName, const std::string& fileName, const std::string& text);
 [[nodiscard]] bool SaveAppConfigFile(const std::string& fileName, const std::string& text);
 
-// The file's text with its encoding detected, as UTF-8; empty when the file does not exist.
+// The file's text with its encoding detected, as UTF-8; empty when the file does not exist or is no
+// regular file (a pipe, a folder). A file that exists but cannot be opened or read, or is larger
+// than kSettingsFileSizeLimit, raises rs::EFileError.
 [[nodiscard]] std::string LoadUserConfigFile(const std::string& progName, const std::string& fileName);
 [[nodiscard]] std::string LoadAppConfigFile(const std::string& fileName);
 
-// The rest of the first line that begins with key + "="; empty when there is none.
+// The rest of the first line that begins with key + "="; empty when there is none. The file is read
+// as by the two loads above.
 [[nodiscard]] std::string ReadUserConfigValue(
     const std::string& progName, const std::string& fileName, const std::string& key);
 [[nodiscard]] std::string ReadAppConfigValue(const std::string& fileName, const std::string& key);
-// The first non-empty value of the two places, the program folder first when asked.
+// The same lookup in the bytes of such a file, its encoding detected.
+[[nodiscard]] std::string ConfigValueOfBytes(std::string_view bytes, const std::string& key);
+
+// The first non-empty value of the two places, the program folder first when asked. A place whose
+// file cannot be read (one for which LoadUserConfigFile or LoadAppConfigFile raises rs::EFileError)
+// has no value; this one never raises it.
 [[nodiscard]] std::string ReadConfigValue(
     const std::string& progName, const std::string& fileName, const std::string& key, bool appFolderFirst);
 

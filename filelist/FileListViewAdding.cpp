@@ -15,6 +15,7 @@
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
 #include "platform/FileTimes.h"
+#include "platform/NormalPaths.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -772,16 +773,18 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             skip(rawLine, line, llsNotAbsolute);
             return;
         }
+        // One file is one item however the line spells it, and is named in that one spelling.
+        const std::string path = NormalPath(line);
         TSearchRec lineRec;
-        if (!GetSearchRec(line, lineRec)) {
-            skip(rawLine, line, llsNoSuchFile);
+        if (!GetSearchRec(path, lineRec)) {
+            skip(rawLine, path, llsNoSuchFile);
             return;
         }
         if (lineRec.Kind != srFile) {
-            skip(rawLine, line, llsNoRegularFile);
+            skip(rawLine, path, llsNoRegularFile);
             return;
         }
-        AddPath(line);
+        AddPath(path);
     });
 }
 

@@ -426,4 +426,79 @@ if mount -t tmpfs -o size=12m tmpfs $d/fs 2>/dev/null; then
 4" "$got"
 fi
 
+
+# ---- Start-up: the language file, the display, one file in several spellings, controls in names ----
+
+# A language file that is far too large, a pipe or a folder gives way to the system's language: the
+# run neither stops nor waits, and converts. The large one is sparse, and larger than memory.
+lf="$d/c/Kovaldt Soft/Runeshift/lang.cfg"
+got=$(mkdir -p "${lf%/*}"; for kind in large pipe folder; do
+        rm -rf "$lf"
+        case $kind in
+        large) truncate -s 64G "$lf" ;;
+        pipe) mkfifo "$lf" ;;
+        folder) mkdir "$lf" ;;
+        esac
+        printf 'a\r\n' >$d/lf.txt
+        timeout 60 $r -batch $d/lf.txt lb=lf 2>&1
+        echo "$kind rc=$? $(od -An -c $d/lf.txt)"
+    done; rm -rf "$lf")
+expect "language file too large, a pipe, a folder" "large rc=0    a  \n
+pipe rc=0    a  \n
+folder rc=0    a  \n" "$got"
+
+# A language file the user may not read: another user's home folder still named by HOME, as after
+# "sudo -u", or a file without read permission.
+got=$(mkdir -p $d/lu "$d/rh/.config/Kovaldt Soft/Runeshift"; printf 'lang=de\n' >"$d/rh/.config/Kovaldt Soft/Runeshift/lang.cfg"
+    printf 'a\r\n' >$d/lu/a.txt
+    if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+        chmod 700 $d/rh; chmod 755 $d; chown -R 65534:65534 $d/lu
+        setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_CONFIG_HOME HOME=$d/rh $r -batch $d/lu/a.txt lb=lf 2>&1
+    else
+        chmod 000 "$d/rh/.config/Kovaldt Soft/Runeshift/lang.cfg"
+        env -u XDG_CONFIG_HOME HOME=$d/rh $r -batch $d/lu/a.txt lb=lf 2>&1
+    fi
+    echo rc=$?; od -An -c $d/lu/a.txt; chmod -R u+rwX $d/rh)
+expect "language file that cannot be read" "rc=0
+   a  \n" "$got"
+
+# A display that is set but cannot be used is named as missing, and the window ends with 2 without an
+# abort: nothing listens at the X11 display, no socket or only one left behind is at the Wayland
+# name, with no platform chosen and with the one that needs it.
+got=$(mkdir -p $d/xr; printf x >$d/xr/wayland-file
+    python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' $d/xr/wayland-gone
+    for v in DISPLAY=:4999 DISPLAY=unix:4999.0 WAYLAND_DISPLAY=wayland-9 WAYLAND_DISPLAY=wayland-gone WAYLAND_DISPLAY=wayland-file \
+        WAYLAND_DISPLAY=$d/xr/nothing "QT_QPA_PLATFORM=xcb DISPLAY=:4999" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-9" \
+        "DISPLAY=:4999 WAYLAND_DISPLAY=wayland-9"; do
+        env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c XDG_RUNTIME_DIR=$d/xr $v $r 2>&1; echo rc=$?
+    done | sort | uniq -c | sed 's/^ *//')
+expect "display set but unusable" "9 rc=2
+9 runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none" "$got"
+
+# One file named in several spellings is one item: it is converted once and the run ends 0, also
+# when a list file names it again; what fails or names nothing is named in the one spelling.
+got=$(mkdir -p $d/sp/sub; cd $d/sp && printf 't\n' >t.txt && printf 'u\n' >u.txt
+    $r -batch t.txt ./t.txt ../sp/t.txt sub/../t.txt $d/sp//./t.txt enc=utf-16le; echo rc=$?; od -An -tx1 t.txt
+    printf '%s\n' "$d/sp/./u.txt" "$d/sp/sub/../u.txt" "$d//sp/u.txt" >l.filelist
+    $r -batch u.txt l.filelist enc=utf-16le; echo rc=$?; od -An -tx1 u.txt)
+expect "one file in several spellings" "rc=0
+ 74 00 0a 00
+rc=0
+ 75 00 0a 00" "$got"
+err=$(cd $d/sp && printf q >blk && printf '%s\n' "$d/sp/sub/../missing.txt" >m.filelist
+    $r -batch ./sub/../t.txt m.filelist save-folder=$d/sp/blk/s 2>&1 >/dev/null)
+expect "one spelling in messages" "runeshift: $d/sp/missing.txt: no such file (line 1 of $d/sp/m.filelist)
+runeshift: $d/sp/t.txt: Error - Invalid Filename" "$err"
+
+# A terminal takes U+0080 to U+009F, and lone bytes of that range, as controls (U+009B and 0x9B
+# begin a command as ESC [ does): in a name on stderr each is written out as its bytes.
+got=$(mkdir -p $d/c1; n1="$d/c1/a$(printf '\xc2\x9b')31m.txt"; n2="$d/c1/b$(printf '\x9b')2J.txt"; n3="$d/c1/c$(printf '\xc2\x85').txt"
+    printf 'caf\xc3\xa9\n' | tee "$n1" "$n2" "$n3" >/dev/null
+    $r -batch "$n1" "$n2" "$n3" enc=ascii 2>&1 >/dev/null | sed "s|^[^:]*: $d/||" | cut -d: -f1)
+expect "C1 controls escaped" 'c1/a\xc2\x9b31m.txt
+c1/b\x9b2J.txt
+c1/c\xc2\x85.txt' "$got"
+
+# ---- End of start-up: the language file, the display, one file in several spellings, controls in names ----
+
 exit $((failures > 0))

@@ -2,7 +2,9 @@
 // graphical application, no widget, no display), command lines convert, apply a settings file, stop
 // at unusable values, name failed items in the locale's language (a right-to-left one too) and name
 // a result no desktop could open, each with its exit code and the bytes it left; a program folder
-// that would warn the window's user does not stop a batch run.
+// that would warn the window's user does not stop a batch run; one file named in several spellings
+// is one item; control characters in the names reported are written out.
+#include "app/BatchKeywords.h"
 #include "app/BatchProgram.h"
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
@@ -128,6 +130,61 @@ namespace {
                 EXPECT_EQ(messages, expected);
             EXPECT_EQ(Hex(ReadBytes(c.target.empty() ? source : File(c.target))), Hex(c.bytes));
         }
+    }
+
+    // One file named in several spellings, on the command line and in a list file, is one item: it is
+    // converted once and the run succeeds. A failure names the file in its one spelling.
+    TEST_F(BatchProgram, OneFileInSeveralSpellingsIsOneItem)
+    {
+        const std::string folder = files.path().string();
+        std::filesystem::create_directories(files.path() / "sub");
+        const std::string source = File("s.txt");
+        WriteBytes(source, "a\r\n");
+        WriteBytes(File("l.filelist"), folder + "/sub/../s.txt\n" + folder + "//./s.txt\n");
+        EXPECT_EQ(Run({ "-batch", source, folder + "/./s.txt", folder + "//s.txt", folder + "/sub/../s.txt",
+                      File("l.filelist"), "enc=utf-16le" }),
+            0);
+        EXPECT_EQ(messages, TStrArray {});
+        EXPECT_EQ(Hex(ReadBytes(source)), Hex(std::string("a\0\r\0\n\0", 6)));
+
+        WriteBytes(File("blocker"), "q");
+        messages.clear();
+        EXPECT_EQ(Run({ "-batch", folder + "/sub/.././/s.txt", "save-folder=" + File("blocker/s") }), 1);
+        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename" }));
+    }
+
+    // A terminal takes more than the bytes below 0x20 as controls: the C1 controls and lone bytes of
+    // their range as well. Each is written out, so that a name cannot steer the terminal that shows
+    // the report; every character that is none stays readable.
+    TEST(EscapeControlCharacters, WritesOutEveryControlAndEveryByteThatIsNoCharacter)
+    {
+        const struct
+        {
+            const char* name;
+            std::string text;
+            std::string expected;
+        } cases[] = {
+            { "letters of every script", "a \xc3\xa9 \xe4\xb8\xad \xd8\xae\xd8\xb7\xd8\xa3 \xf0\x9f\x98\x80",
+                "a \xc3\xa9 \xe4\xb8\xad \xd8\xae\xd8\xb7\xd8\xa3 \xf0\x9f\x98\x80" },
+            { "line feed, tab, escape", "a\nb\tc\x1b[2J", "a\\nb\\tc\\x1b[2J" },
+            { "delete", "\x7f", "\\x7f" },
+            { "U+009B, the one-character CSI",
+                "\xc2\x9b"
+                "31m",
+                "\\xc2\\x9b31m" },
+            { "U+0080 and U+009F", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f" },
+            { "U+00A0 is no control", "\xc2\xa0", "\xc2\xa0" },
+            { "a lone CSI byte",
+                "a\x9b"
+                "b",
+                "a\\x9bb" },
+            { "bytes no character begins with", "\xff\xfe", "\\xff\\xfe" },
+            { "a sequence cut short", "\xe4\xb8", "\\xe4\\xb8" },
+            { "an overlong sequence", "\xc0\x80", "\\xc0\\x80" },
+            { "an encoded surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.name;
     }
 
     // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no

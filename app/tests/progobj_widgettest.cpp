@@ -1,26 +1,31 @@
 // Tests of the program object: the version texts of the build date, batch mode and the splash at
-// start-up, the start language from the language file and the system, the link query and the
-// title, the close query that saves the start profile, the ZIP-folder warning, the information
-// dialog's help texts, and two copies meeting through the single-instance guard. The user's
-// settings folder is a temporary one in every test.
+// start-up, the start language from the language file and the system (also when the language file
+// cannot be read), the link query and the title, the close query that saves the start profile, the
+// ZIP-folder warning, the information dialog's help texts, and two copies meeting through the
+// single-instance guard. The user's settings folder is a temporary one in every test.
 #include "app/KVLSplashScreen.h"
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
 #include "config/KVLConfig.h"
+#include "config/KVLDocINI.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/SafeFile.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace rs {
@@ -192,6 +197,50 @@ namespace {
             EXPECT_EQ(program->Settings().Language(), c.expected) << c.name;
             EXPECT_EQ(owner.layoutDirection() == Qt::RightToLeft, c.expected == kLanguageIdAR) << c.name;
         }
+    }
+
+    // The language file of the user whom the system refuses its look-up, as it refuses another
+    // user's home folder.
+    std::string g_deniedLanguageFile;
+    int DenyLanguageFile(const std::string& path) { return path == g_deniedLanguageFile ? EACCES : 0; }
+
+    // A language file that cannot be read, one far larger than any settings file, and a pipe or a
+    // folder in its place all give way to the system's language: start-up neither stops nor waits.
+    TEST_F(ProgObj, ALanguageFileThatCannotBeReadGivesWayToTheSystemLanguage)
+    {
+        const std::string path = GetUserConfigDir(kRuneshiftProgName) + kLanguageFileName;
+        const struct
+        {
+            const char* name;
+            std::function<void()> make;
+        } cases[] = {
+            { "unreadable",
+                [&] {
+                    WriteBytes(path, "lang=de");
+                    g_deniedLanguageFile = path;
+                } },
+            { "larger than a settings file",
+                [&] {
+                    std::string content = "lang=de\n";
+                    content.resize(size_t(kSettingsFileSizeLimit) + 1, 'x');
+                    WriteBytes(path, content);
+                } },
+            { "a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+            { "a folder", [&] { std::filesystem::create_directories(path); } },
+        };
+        qputenv("LANG", "fr_FR.UTF-8");
+        SetProbeFailureHookForTesting(DenyLanguageFile);
+        for (const auto& c : cases) {
+            std::filesystem::remove_all(config.path());
+            std::filesystem::create_directories(GetUserConfigDir(kRuneshiftProgName));
+            g_deniedLanguageFile.clear();
+            c.make();
+            QWidget owner;
+            auto program = Program(&owner);
+            program->DetectStartLanguage();
+            EXPECT_EQ(program->Language(), kLanguageIdFR) << c.name;
+        }
+        SetProbeFailureHookForTesting(nullptr);
     }
 
     TEST_F(ProgObj, LinkQueryAndTitle)

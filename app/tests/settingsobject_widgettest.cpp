@@ -1,7 +1,8 @@
 // Tests of the settings object: the real options and storage panels with a recording file-list
 // stand-in write and read settings documents; profiles in the two settings folders; the save page's
-// handlers answered through a recording dialog service; names and paths that must not lead out of
-// the settings folders; damaged documents; reset, exit and batch mode. The per-user folder lives
+// handlers answered through a recording dialog service, the language saved over odd files too; names
+// and paths that must not lead out of the settings folders; damaged documents; reset, exit and batch
+// mode. The per-user folder lives
 // under XDG_CONFIG_HOME in a temporary folder, the program folder in another.
 #include "app/KVLSettingsObject.h"
 #include "localisation/SprIds.h"
@@ -22,11 +23,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -811,6 +815,51 @@ namespace {
         service.Requests.clear();
         settings.SaveLanguageClick(nullptr);
         EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) }));
+    }
+
+    // Saving the language where the language file is something odd never stops the program: a pipe,
+    // a folder and a file without write permission stay as they are and the failure is reported, as
+    // it is for a write that fails midway, which keeps the old file.
+    TEST_F(SettingsObject, SavingTheLanguageOverAnOddFileReportsAndKeepsWhatWasThere)
+    {
+        settings.SetLanguage(kLanguageIdDE);
+        const std::string path = userDir + "lang.cfg";
+        const auto reportedFailure = [&] {
+            service.Requests.clear();
+            settings.SaveLanguageClick(nullptr);
+            return service.Messages() == std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) };
+        };
+        fs::create_directories(userDir);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        EXPECT_TRUE(reportedFailure());
+        EXPECT_TRUE(fs::is_fifo(path));
+        fs::remove(path);
+        fs::create_directory(path);
+        EXPECT_TRUE(reportedFailure());
+        EXPECT_TRUE(fs::is_directory(path));
+        fs::remove(path);
+        WriteBytes(path, "lang=fr");
+        fs::permissions(path, fs::perms::none);
+        EXPECT_TRUE(reportedFailure());
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadBytes(path), "lang=fr");
+
+        // A file-size limit of one byte makes the write of the new file fail after it began.
+        struct rlimit old
+        {
+        };
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = old;
+        tiny.rlim_cur = 1;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        bool reported = false;
+        EXPECT_NO_THROW(reported = reportedFailure());
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(ReadBytes(path), "lang=fr");
+        SetSprLanguage(kLanguageIdEN);
     }
 
     TEST_F(SettingsObject, LanguageAndLinksReachEveryRegisteredComponent)

@@ -1,14 +1,20 @@
 // The settings places: the per-user folder under XDG_CONFIG_HOME (pointed at a temporary folder
-// here), whole-file saves and loads, key lookups as the language file uses them, the settings
-// document in both places, and a deletion of the per-user folder that cannot reach anything else.
+// here), whole-file saves and loads, key lookups as the language file uses them (also in files that
+// cannot be read), the settings document in both places, and a deletion of the per-user folder that
+// cannot reach anything else.
 #include "config/KVLConfig.h"
 
+#include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
 #include "platform/UserFolders.h"
 #include "testsupport/TestSupport.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rs {
@@ -189,6 +195,60 @@ namespace {
         WriteBytes(UserFolder() / file.Name(), "lang=\r\n");
         EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", false), "fr");
         EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "missing", false), "");
+    }
+
+    // The path whose look-up the probe hook refuses, as the system refuses another user's file.
+    std::string g_deniedPath;
+    int DenyOnePath(const std::string& path) { return path == g_deniedPath ? EACCES : 0; }
+
+    TEST_F(ConfigFolders, AFileThatCannotBeReadHasNoValueAndTheOtherPlaceIsAsked)
+    {
+        const TAppFile file("lang.cfg");
+        WriteBytes(UserFolder() / file.Name(), "lang=de\r\n");
+        const auto sized = [&](uint64_t size) {
+            std::string content = "lang=fr\n";
+            content.resize(size_t(size), 'x');
+            WriteBytes(file.Path(), content);
+        };
+        struct TCase
+        {
+            const char* name;
+            std::function<void()> make;
+            bool raises; // what loading the file alone does
+        };
+        const TCase cases[] = {
+            { "unreadable",
+                [&] {
+                    WriteBytes(file.Path(), "lang=fr\n");
+                    g_deniedPath = file.Path();
+                },
+                true },
+            { "larger than a settings file", [&] { sized(kSettingsFileSizeLimit + 1); }, true },
+            { "a pipe", [&] { ASSERT_EQ(::mkfifo(file.Path().c_str(), 0600), 0); }, false },
+            { "a folder", [&] { fs::create_directory(file.Path()); }, false },
+        };
+        SetProbeFailureHookForTesting(DenyOnePath);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            g_deniedPath.clear();
+            fs::remove_all(file.Path());
+            c.make();
+            if (c.raises) {
+                EXPECT_THROW((void)LoadAppConfigFile(file.Name()), EFileError);
+            } else {
+                EXPECT_EQ(LoadAppConfigFile(file.Name()), "");
+            }
+            EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", true), "de");
+            EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", false), "de");
+        }
+        // With neither place readable there is no value, and nothing is raised.
+        g_deniedPath = (UserFolder() / file.Name()).string();
+        EXPECT_EQ(ReadConfigValue(kProgram, file.Name(), "lang", true), "");
+        SetProbeFailureHookForTesting(nullptr);
+        // A file of the largest size a settings file may have is read.
+        fs::remove_all(file.Path());
+        sized(kSettingsFileSizeLimit);
+        EXPECT_EQ(ReadAppConfigValue(file.Name(), "lang"), "fr");
     }
 
     TEST_F(ConfigFolders, TheSettingsDocumentIsWrittenAsUtf8WithCrLfAndWithoutBom)

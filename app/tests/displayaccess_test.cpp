@@ -1,0 +1,286 @@
+// Whether the window can reach a display: X11 through a real client connection, here to a stand-in
+// server that lets the client in or refuses it; Wayland through the compositor's socket, here one
+// that listens, one left behind by a compositor that is gone, and names of nothing; and the
+// platform the user chose, which may need no display at all.
+#include "app/DisplayAccess.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using rs::testing::TTempFolder;
+    using rs::testing::WriteBytes;
+
+    // Sets the display variables for one test and puts back what was there.
+    class TDisplayEnvironment
+    {
+    public:
+        TDisplayEnvironment()
+        {
+            for (const char* name : kNames) {
+                const char* value = std::getenv(name);
+                m_saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+                ::unsetenv(name);
+            }
+        }
+        ~TDisplayEnvironment()
+        {
+            for (size_t i = 0; i < kNames.size(); ++i) {
+                if (m_saved[i])
+                    ::setenv(kNames[i], m_saved[i]->c_str(), 1);
+                else
+                    ::unsetenv(kNames[i]);
+            }
+        }
+        TDisplayEnvironment(const TDisplayEnvironment&) = delete;
+        TDisplayEnvironment& operator=(const TDisplayEnvironment&) = delete;
+
+        static void Set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+    private:
+        static constexpr std::array<const char*, 6> kNames
+            = { "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM" };
+        std::vector<std::optional<std::string>> m_saved;
+    };
+
+    int ListeningSocket(const sockaddr_un& address, socklen_t length)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // An X server as far as the start of a connection goes: it answers the client's first request
+    // with a setup that lets the client in (a server without screens), or with the refusal a server
+    // gives a client without the right authorisation. It listens in the abstract socket space, where
+    // the X client library on Linux looks first for a local display, so no file is made.
+    class TStandInXServer
+    {
+    public:
+        explicit TStandInXServer(bool admit)
+        {
+            for (int number = 4700 + int(::getpid() % 2000); m_fd < 0 && number < 9000; ++number) {
+                sockaddr_un address {};
+                address.sun_family = AF_UNIX;
+                const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+                std::memcpy(address.sun_path + 1, name.data(), name.size());
+                m_fd = ListeningSocket(address, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+                m_number = number;
+            }
+            if (m_fd >= 0)
+                m_thread = std::thread([this, admit] { Serve(admit); });
+        }
+        ~TStandInXServer()
+        {
+            if (m_thread.joinable())
+                m_thread.join();
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        TStandInXServer(const TStandInXServer&) = delete;
+        TStandInXServer& operator=(const TStandInXServer&) = delete;
+
+        [[nodiscard]] bool Listening() const { return m_fd >= 0; }
+        [[nodiscard]] std::string Display() const { return ":" + std::to_string(m_number); }
+        // Whether a client came and got its answer.
+        [[nodiscard]] bool Answered()
+        {
+            if (m_thread.joinable())
+                m_thread.join();
+            return m_answered;
+        }
+
+    private:
+        void Serve(bool admit)
+        {
+            // One client is expected; a check that never connects must not keep the test waiting.
+            pollfd waiting { m_fd, POLLIN, 0 };
+            if (::poll(&waiting, 1, 20000) != 1)
+                return;
+            const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                return;
+            // The request begins with its byte order: "l" little-endian, "B" big-endian; the answer
+            // is given in the same.
+            unsigned char order = 0;
+            if (::recv(client, &order, 1, 0) == 1) {
+                const bool big = order == 'B';
+                std::string reply;
+                const auto put = [&](uint32_t value, int bytes) {
+                    for (int i = 0; i < bytes; ++i)
+                        reply += char(big ? value >> (8 * (bytes - 1 - i)) : value >> (8 * i));
+                };
+                if (admit) {
+                    // Success, protocol 11.0, then 8 units of setup: release, resource ids and their
+                    // mask, motion buffer, vendor length 0, largest request, no screens and no
+                    // formats, byte and bit orders, scan line unit and pad, key codes, 4 unused bytes.
+                    put(1, 1), put(0, 1), put(11, 2), put(0, 2), put(8, 2);
+                    put(0, 4), put(0x200000, 4), put(0x1FFFFF, 4), put(0, 4);
+                    put(0, 2), put(0xFFFF, 2), put(0, 1), put(0, 1);
+                    put(0, 1), put(0, 1), put(32, 1), put(32, 1), put(8, 1), put(255, 1), put(0, 4);
+                } else {
+                    const std::string reason = "No protocol specified";
+                    put(0, 1), put(uint32_t(reason.size()), 1), put(11, 2), put(0, 2), put(6, 2);
+                    reply += reason;
+                    reply.resize(8 + 24, '\0');
+                }
+                m_answered = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) == ssize_t(reply.size());
+                // The client hangs up once it has what it asked for.
+                char rest[256];
+                while (::recv(client, rest, sizeof(rest), 0) > 0) { }
+            }
+            ::close(client);
+        }
+
+        int m_fd = -1;
+        int m_number = 0;
+        bool m_answered = false;
+        std::thread m_thread;
+    };
+
+    TEST(DisplayAccess, AnX11DisplayIsReachableWhenItsServerLetsThisClientIn)
+    {
+        const TDisplayEnvironment environment;
+        EXPECT_FALSE(X11DisplayReachable());
+        for (const bool admit : { true, false }) {
+            SCOPED_TRACE(admit ? "admitted" : "refused");
+            std::string display;
+            {
+                TStandInXServer server(admit);
+                ASSERT_TRUE(server.Listening());
+                display = server.Display() + ".0";
+                TDisplayEnvironment::Set("DISPLAY", display);
+                EXPECT_EQ(X11DisplayReachable(), admit);
+                EXPECT_TRUE(server.Answered());
+            }
+            // Once the server is gone, nothing listens at its display.
+            EXPECT_FALSE(X11DisplayReachable());
+        }
+    }
+
+    TEST(DisplayAccess, AWaylandDisplayIsReachableWhenItsSocketAcceptsAConnection)
+    {
+        const TDisplayEnvironment environment;
+        TTempFolder runtime;
+        const std::string folder = runtime.path().string();
+        const auto socketAt = [](const std::string& path) {
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.data(), path.size());
+            return ListeningSocket(address, socklen_t(sizeof(address)));
+        };
+        const int listening = socketAt(folder + "/wayland-1");
+        ASSERT_GE(listening, 0);
+        // A compositor that is gone leaves its socket behind; nobody accepts there.
+        const int gone = socketAt(folder + "/wayland-gone");
+        ASSERT_GE(gone, 0);
+        ::close(gone);
+        WriteBytes(runtime.path() / "wayland-file", "x");
+
+        const struct
+        {
+            const char* name;
+            const char* runtimeFolder; // "@" the temporary folder
+            std::string display;
+            bool reachable;
+        } cases[] = {
+            { "a listening socket", "@", "wayland-1", true },
+            { "the same by its path", nullptr, folder + "/wayland-1", true },
+            { "nothing set", "@", "", false },
+            { "a name of nothing", "@", "wayland-9", false },
+            { "a socket left behind", "@", "wayland-gone", false },
+            { "a file that is no socket", "@", "wayland-file", false },
+            { "no runtime folder for a name", nullptr, "wayland-1", false },
+            { "a path too long for a socket", "@", folder + "/" + std::string(120, 'w'), false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ::unsetenv("XDG_RUNTIME_DIR");
+            if (c.runtimeFolder)
+                TDisplayEnvironment::Set("XDG_RUNTIME_DIR", folder);
+            TDisplayEnvironment::Set("WAYLAND_DISPLAY", c.display);
+            EXPECT_EQ(WaylandDisplayReachable(), c.reachable);
+        }
+        // A connection handed over by the starting program is the toolkit's to take, untouched.
+        TDisplayEnvironment::Set("WAYLAND_SOCKET", "7");
+        EXPECT_TRUE(WaylandDisplayReachable());
+        EXPECT_STREQ(std::getenv("WAYLAND_SOCKET"), "7");
+        ::close(listening);
+    }
+
+    TEST(DisplayAccess, ThePlatformChosenDecidesWhichDisplayIsNeeded)
+    {
+        const TDisplayEnvironment environment;
+        TTempFolder runtime;
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string socket = runtime.path().string() + "/wayland-1";
+        std::memcpy(address.sun_path, socket.data(), socket.size());
+        const int listening = ListeningSocket(address, socklen_t(sizeof(address)));
+        ASSERT_GE(listening, 0);
+        TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
+
+        const struct
+        {
+            const char* platform; // QT_QPA_PLATFORM, nullptr for none
+            std::vector<std::string> arguments;
+            bool waylandSet;
+            bool reachable;
+        } cases[] = {
+            { nullptr, {}, false, false },
+            { nullptr, {}, true, true },
+            { "offscreen", {}, false, true },
+            { "minimal:enable_fonts", {}, false, true },
+            { "xcb", {}, true, false },
+            { "xcb;wayland", {}, true, true },
+            { "xcb;offscreen", {}, false, true },
+            { "wayland-egl", {}, true, true },
+            { "wayland", {}, false, false },
+            { " ; ", {}, false, false },
+            // The command line wins over the environment, as it does for the toolkit.
+            { "xcb", { "-platform", "offscreen" }, false, true },
+            { "offscreen", { "--platform", "xcb" }, false, false },
+            { nullptr, { "file.txt", "-platform" }, false, false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.platform ? c.platform : "(none)") + " " + std::to_string(c.arguments.size()));
+            ::unsetenv("QT_QPA_PLATFORM");
+            if (c.platform)
+                TDisplayEnvironment::Set("QT_QPA_PLATFORM", c.platform);
+            ::unsetenv("WAYLAND_DISPLAY");
+            if (c.waylandSet)
+                TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-1");
+            std::vector<std::string> words = { "runeshift" };
+            words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            EXPECT_EQ(DisplayReachable(int(words.size()), argv.data()), c.reachable);
+        }
+        ::close(listening);
+    }
+
+} // namespace
+} // namespace rs

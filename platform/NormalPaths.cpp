@@ -1,0 +1,85 @@
+// The path's parts are walked from the root; the path built so far always names what the same
+// parts of the given path name, so each look at the disk (whether a part is a folder, a link) is a
+// look at what the given path meant.
+#include "platform/NormalPaths.h"
+
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace rs {
+
+namespace {
+
+    // A folder that is no link: the one place where "name/.." means the folder that holds it.
+    bool IsFolderNoLink(const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    bool IsFolder(const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    std::string Joined(const std::vector<std::string_view>& parts)
+    {
+        if (parts.empty())
+            return "/";
+        std::string path;
+        for (const std::string_view part : parts) {
+            path += '/';
+            path += part;
+        }
+        return path;
+    }
+
+} // namespace
+
+std::string NormalPath(const std::string& path)
+{
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
+        return path;
+    // A ".." among the parts is always one that had to stay: a name is never "..".
+    std::vector<std::string_view> parts;
+    bool endsInDot = false;
+    const std::string_view text(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        endsInDot = part == ".";
+        if (endsInDot)
+            continue;
+        if (part != "..") {
+            parts.push_back(part);
+            continue;
+        }
+        if (parts.empty())
+            continue;
+        if (parts.back() != ".." && IsFolderNoLink(Joined(parts)))
+            parts.pop_back();
+        else
+            parts.push_back(part);
+    }
+    std::string result = Joined(parts);
+    // A "/" or "/." at the end asks for a folder there.
+    const bool folderAsked = endsInDot || path.back() == '/';
+    // A ".." always names a folder, and so does the root.
+    if (folderAsked && !parts.empty() && parts.back() != ".." && !IsFolder(result))
+        result += '/';
+    return result;
+}
+
+} // namespace rs

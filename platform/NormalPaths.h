@@ -1,0 +1,23 @@
+// The one spelling of a path that the file list and the messages use, so that one file named in two
+// spellings ("./a.txt", "b/../a.txt", "//a.txt") is one item: an absolute path without "." and ".."
+// parts and without doubled "/", which names what the path it came from names.
+#pragma once
+
+#include <string>
+
+namespace rs {
+
+// The absolute path with every part taken out that can go without changing what the path names:
+// - every doubled "/" and every "." inside the path;
+// - a ".." together with the part before it, when that part is a folder and no link. After a link,
+//   ".." leads to the parent of the link's target, which the spelling alone cannot tell, so there
+//   it stays, as it does after a part that names nothing or a file: such a path named nothing before
+//   and still names nothing;
+// - a ".." right below the root, whose parent is the root itself;
+// - a "/" or "/." at the end, after a folder. After anything else it stays as one "/", since it asks
+//   for a folder where there is none.
+// No link is resolved, so a link that the path names keeps its own name. A relative path, and one
+// that holds a NUL byte, come back unchanged.
+[[nodiscard]] std::string NormalPath(const std::string& path);
+
+} // namespace rs
