@@ -414,8 +414,13 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
         if (OnSaveSettings)
             OnSaveSettings(document);
         // The document's own safe write says whether every byte arrived; the old file is kept
-        // otherwise.
-        saved = document.SaveToFile(path);
+        // otherwise. A write that fails midway (a full disk, a file-size limit) is reported like a
+        // file that could not be made, never carried out of the command that saves.
+        try {
+            saved = document.SaveToFile(path);
+        } catch (const EFileError&) {
+            saved = false;
+        }
     }
     if (showMessage)
         ShowResult(saved ? kSprTheSettingsHaveBeenSavedSuccessfully : kSprFileCouldNotBeCreated, !saved);

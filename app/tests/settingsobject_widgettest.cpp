@@ -412,6 +412,27 @@ namespace {
         }
         EXPECT_EQ(ReadBytes(root.path() / "regular"), "keep");
         EXPECT_FALSE(fs::exists(root.path() / "work" / "relative.rsx"));
+
+        // A write that fails after it began (here a file-size limit of one byte) is reported the same
+        // way and keeps the old file, instead of leaving the command that saves by an exception.
+        {
+            struct rlimit old
+            {
+            };
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit tiny = old;
+            tiny.rlim_cur = 1;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+            service.Requests.clear();
+            bool saved = true;
+            EXPECT_NO_THROW(saved = settings.SaveSettings(smFullPath, (root.path() / "old.rsx").string(), true));
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldSignal);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) }));
+            EXPECT_EQ(ReadBytes(root.path() / "old.rsx"), "[settings]\r\nautosave=1\r\n");
+        }
         // Without a program name there is no per-user folder to write to.
         settings.ProgName.clear();
         EXPECT_FALSE(settings.SaveSettings(smUserFolder, "start.rsx", false));
