@@ -94,11 +94,13 @@ endfunction()
 # (every library, so every parser a fuzz target calls) then carries libFuzzer's coverage
 # instrumentation, AddressSanitizer and UndefinedBehaviorSanitizer, which stops at the first finding;
 # without the instrumentation in the libraries libFuzzer would see the coverage of the targets' own
-# files only. Line tables make the sanitizers' stack traces readable. Qt and the other libraries from
-# the system stay as they are and link unchanged. See "Fuzzing" in CONTRIBUTING.md.
+# files only. Line tables make the sanitizers' stack traces readable. The asserts stay on whatever the
+# build type: a broken invariant is what fuzzing looks for, and -UNDEBUG comes after every -DNDEBUG on
+# the command line (the definitions and the build type's flags come first). Qt and the other libraries
+# from the system stay as they are and link unchanged. See "Fuzzing" in CONTRIBUTING.md.
 if(RS_BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                        -fno-omit-frame-pointer -gline-tables-only)
+                        -fno-omit-frame-pointer -gline-tables-only -UNDEBUG)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

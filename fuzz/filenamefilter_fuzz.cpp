@@ -10,9 +10,15 @@
 #include <string_view>
 
 #include "filelist/KVLFileFilterObjects.h"
+#include "textengine/KVLRegExprEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A runaway expression (nested repeats of one letter, say) searches each name up to its step
+    // budget, and each input searches twice; at the full budget that takes half a minute under the
+    // sanitizers. A hundredth of it still lets ordinary patterns match and ends a runaway search
+    // within a second, so that a real hang stands out against the run's time limit.
+    rs::SetRegExprStepBudget(100'000);
     if (size == 0)
         return 0;
     const bool isRegex = (data[0] & 1) != 0;

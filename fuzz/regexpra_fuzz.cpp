@@ -23,6 +23,10 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A runaway pattern searches up to the step budget; at the full budget the searches of one input
+    // take a quarter of a minute under the sanitizers. A hundredth of it still lets
+    // ordinary patterns match, and a real hang stands out against the run's time limit.
+    rs::SetRegExprStepBudget(100'000);
     if (size < 2)
         return 0;
     const uint8_t modifiers = data[0];

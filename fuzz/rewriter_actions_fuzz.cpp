@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLRewriterObjects.h"
 
 namespace {
@@ -70,6 +71,11 @@ size_t LineCount(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A step searches its text once per match or per line, each search up to the step budget; a search
+    // text such as "a*a*c" over a few thousand bytes then keeps one input busy for close to a minute
+    // under the sanitizers. A hundredth of the budget still lets ordinary searches match, and a real
+    // hang stands out against the run's time limit.
+    rs::SetRegExprStepBudget(100'000);
     if (size > 4096)
         return 0;
     TInput in(data, size);

@@ -133,6 +133,11 @@ enum TRegExprErrorCode : int32_t {
 // count before and after its searches.
 [[nodiscard]] uint64_t RegExprSearchesGivenUp();
 
+// Sets the fixed part of the step budget (kMaxBacktrackSteps until then) of every search that starts
+// on this thread from now on. Fuzz targets lower it: under the sanitizers a step costs about a hundred
+// times as much, and a runaway search at the full budget would take longer than one input may.
+void SetRegExprStepBudget(int64_t steps);
+
 // Modifier numbers of `SetModifier`; modifier n is bit 1 << (n - 1) of a modifier set.
 enum TRegExprModifier : int32_t {
     rmodI = 1, // case-insensitive
@@ -167,6 +172,7 @@ public:
     // to the end of the input. Patterns that backtrack exponentially (nested repeats of one character,
     // say) reach the budget in well under a second on a text of a few dozen characters; the allowance
     // per unit keeps an ordinary search of a long text, whose steps grow with the text, well inside it.
+    // SetRegExprStepBudget changes this part for the searches of one thread.
     static constexpr int64_t kMaxBacktrackSteps = 10'000'000;
     static constexpr int64_t kBacktrackStepsPerUnit = 16;
     // Inputs from this length on get the list of where the literal that begins every match stands.

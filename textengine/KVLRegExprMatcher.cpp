@@ -14,9 +14,12 @@ namespace rs {
 
 namespace {
     thread_local uint64_t g_searchesGivenUp = 0;
+    thread_local int64_t g_stepBudget = TRegExprA::kMaxBacktrackSteps;
 } // namespace
 
 uint64_t RegExprSearchesGivenUp() { return g_searchesGivenUp; }
+
+void SetRegExprStepBudget(int64_t steps) { g_stepBudget = steps; }
 
 namespace regexpr_detail {
 
@@ -293,7 +296,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     m_backPos.assign(size_t(m_backSlots), -1);
     m_loopDepth = 0;
     m_abortSearch = false;
-    m_stepsLeft = kMaxBacktrackSteps + kBacktrackStepsPerUnit * (int64_t(length) - pos);
+    m_stepsLeft = g_stepBudget + kBacktrackStepsPerUnit * (int64_t(length) - pos);
     if (m_stack.empty())
         m_stack.resize(kInitialBacktrackEntries);
 

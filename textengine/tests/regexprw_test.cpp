@@ -126,6 +126,25 @@ namespace {
         }
     }
 
+    // A thread's step budget can be lowered: a search that the full budget sees through to its match
+    // (some ten thousand steps on the run of "a"s before it) is given up at a thousand, and setting the
+    // budget back finds the match again.
+    TYPED_TEST(RegExprBothEngines, ALoweredStepBudgetEndsSearchesSooner)
+    {
+        const auto text = EngineText<TypeParam>(std::string(12, 'a') + "cab");
+        TCodeProbe<TypeParam> engine;
+        engine.SetExpression(EngineText<TypeParam>("(a|a)*b"));
+        for (const int64_t budget : { int64_t(1000), TypeParam::kMaxBacktrackSteps }) {
+            SCOPED_TRACE(budget);
+            SetRegExprStepBudget(budget);
+            engine.codes.clear();
+            const bool found = engine.Exec(text);
+            EXPECT_EQ(found, budget == TypeParam::kMaxBacktrackSteps);
+            EXPECT_EQ(engine.GetMatchPos(0), found ? 14 : -1);
+            EXPECT_EQ(engine.codes, found ? std::vector<int32_t>() : std::vector<int32_t>({ reeStepBudgetExceeded }));
+        }
+    }
+
     // A search that needed millions of backtracking entries gives their memory back when it ends; an
     // ordinary one keeps its small stack for the next search.
     TYPED_TEST(RegExprBothEngines, DeepSearchesReleaseTheirStack)
