@@ -93,8 +93,11 @@ namespace {
                     m_first = std::min(m_first, i);
                 }
             }
-            const std::string_view tail
-                = piece.size() >= 2 ? piece.substr(piece.size() - 2) : seam.substr(seam.size() - 1);
+            // A piece of one byte keeps the byte before it too: a break of three bytes may lie
+            // across three such pieces.
+            const std::string_view tail = piece.size() >= 2
+                ? piece.substr(piece.size() - 2)
+                : seam.substr(seam.size() - std::min<size_t>(seam.size(), 2));
             m_lastSize = tail.size();
             std::memcpy(m_last, tail.data(), m_lastSize);
         }

@@ -237,6 +237,31 @@ namespace {
     // UTF-7 streams with its run state carried between pieces: runs and "+-" cut at every place,
     // surrogate pairs split by a piece, each signature form, texts ending inside a run, lone
     // surrogates (refused), and UTF-7 targets with and without the mark.
+    // Read in pieces of one byte, a break of three bytes (LS, PS) lies across three pieces; the
+    // search for the text's style finds it all the same, also where one such break follows another.
+    TEST(TRewriterObjConvertFile, FindsABreakOfThreeBytesAcrossPiecesOfOneByte)
+    {
+        TBothPaths paths;
+        for (const char* text :
+            { "one\xE2\x80\xA8two\xE2\x80\xA8", "one\xE2\x80\xA9two", "\xE2\x80\xA8\xE2\x80\xA9" }) {
+            for (const LineBreakId to : { lbLF, lbCRLF }) {
+                paths.Check(text,
+                    { kRewriterCodePageAuto, kRewriterCodePageKeep, kBomOptionKeep, kRewriterLineBreakAuto,
+                        static_cast<uint32_t>(to) },
+                    false, std::span<const size_t>(kPieceSizes, 1));
+            }
+        }
+        // Found, the style is converted: every break of the text becomes the one written.
+        TTempFolder folder("rs-stream");
+        WriteBytes(folder / "ls.txt", "one\xE2\x80\xA8two\xE2\x80\xA8");
+        TRewriterObj r;
+        r.LineBreakWrite = lbLF;
+        TStreamSeams seams;
+        seams.chunkSize = 1;
+        EXPECT_EQ(TRewriterStream::ConvertFile(r, folder / "ls.txt", folder / "ls.txt", nullptr, 0, seams), 1);
+        EXPECT_EQ(ReadBytes(folder / "ls.txt"), "one\ntwo\n");
+    }
+
     TEST(TRewriterObjConvertFile, StreamsUtf7AsTheWholeTextPath)
     {
         const std::pair<std::string, TSettings> cases[] = {
