@@ -95,9 +95,10 @@ public:
     // EFileError.
     [[nodiscard]] TConversionStatus SaveToFile(const std::string& fileName);
     // Moves the working text between plain text (1), lines (2), the CSV table (3) and the markup tree
-    // (4). False, with the text left in the model it was in, for a model outside 1-4, for a text that
-    // yields no element of the tree, and for a CSV text whose padded table would pass the document's
-    // size bound.
+    // (4), through plain text. False, with the text left in the model it was in, for a model outside
+    // 1-4 (asked for or current) and for a CSV text whose padded table would pass the document's
+    // size bound. A switch into the tree always lands there, and gives False when the text gave the
+    // tree nothing at all (no element and no text run): the markup steps then find nothing to do.
     bool SetTextModel(uint8_t model);
     // Replaces the breaks at which the text is split by those it is written with.
     void ConvertLineBreaks();
