@@ -139,9 +139,9 @@ bool TFileWriteGroup::LacksRoomFor(const std::string& target, uint64_t sourceByt
     return free && *free < needed;
 }
 
-void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag)
+void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optional<TSource> source)
 {
-    TEntry entry { writer.Release(), tag };
+    TEntry entry { writer.Release(), tag, 0, std::move(source) };
     if (entry.file.descriptor.IsOpen()) {
         if (m_heldOpen < HeldOpenLimit()) {
             ++m_heldOpen;
@@ -171,17 +171,29 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     FlushAll(pending, flushed);
 
     // An unnamed file is named just before it is renamed, so a process killed meanwhile leaves
-    // at most the one file it was renaming.
+    // at most the one file it was renaming. Its source is looked at after that, so that nothing
+    // but the rename follows the look.
     std::set<std::string> renamedFolders;
     for (size_t i = 0; i < pending.size(); ++i) {
         TEntry& entry = pending[i];
         TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode };
         // The temporary file and its target share their folder, so a rename that finds no file means
         // the temporary file vanished after it was flushed: what was written is lost, not the name.
+        const auto failedRename = [](int error) {
+            return TFileWriteResult { error == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate,
+                error };
+        };
+        if (committed.result) {
+            if (const int error = entry.file.GiveName(); error != 0)
+                committed.result = failedRename(error);
+        }
+        if (committed.result && entry.source && FileStateOf(entry.source->path) != entry.source->state) {
+            committed.result = { TFileWriteStatus::WriteFailed, ECANCELED };
+            committed.sourceChanged = true;
+        }
         if (committed.result) {
             if (const int error = entry.file.TakeTargetName(); error != 0)
-                committed.result
-                    = { error == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate, error };
+                committed.result = failedRename(error);
         }
         if (!committed.result)
             entry.file.Remove();

@@ -8,6 +8,9 @@
 // What a group holds waits as temporary files beside the targets, next to the files they replace; so
 // that a run needs little more room than its largest file, a group is committed once it holds
 // kPendingBytesLimit bytes, and before a file its target's file system might not hold beside them.
+// A file made from a source waits while later files are read, which may take long; so the source is
+// looked at once more just before its file is renamed, and a source that changed since it was read
+// keeps the file from replacing anything: what was read is no longer what the source holds.
 #pragma once
 
 #include "platform/SafeFile.h"
@@ -37,12 +40,20 @@ public:
     // Removes the temporary files of a group that was never committed: their targets stay as they were.
     ~TFileWriteGroup();
 
+    // The file a content was made from, as it was when it was read: its path and its state then.
+    struct TSource
+    {
+        std::string path;
+        TFileState state;
+    };
+
     // Takes a writer whose content is complete (CloseUnflushed); tag is the caller's, given back with
     // the result of the file at Commit. The group keeps the file's descriptor to flush through, as
     // long as it holds fewer than half the descriptors the process may have open; beyond that a
     // file is given a temporary name if it has none, closed now, and opened again by its name to
     // be flushed. An unnamed file the group holds open gets its name only when it is committed.
-    void Add(TAtomicFileWriter&& writer, uint64_t tag);
+    // With a source, the file replaces its target only while the source is still in that state.
+    void Add(TAtomicFileWriter&& writer, uint64_t tag, std::optional<TSource> source = std::nullopt);
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
     // The bytes of the files the group holds.
     [[nodiscard]] uint64_t PendingBytes() const { return m_pendingBytes; }
@@ -63,12 +74,19 @@ public:
         // The file now at target, when result is Written: what the caller compares later paths with.
         uint64_t device = 0;
         uint64_t inode = 0;
+        // The file's source was changed, replaced or removed after it was read; result is then
+        // WriteFailed with ECANCELED.
+        bool sourceChanged = false;
     };
     // Makes every pending file durable, then renames each over its target in the order they were
     // added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished)
-    // gets WriteFailed and is not renamed; a rename that fails (a name too long, a target that became
-    // a folder) gives that file CannotCreate. Either way its target stays as it was. The group is
-    // empty afterwards.
+    // gets WriteFailed and is not renamed; a file whose source is no longer in the state it was read
+    // in (looked at once, just before the rename) gets WriteFailed with sourceChanged and is not
+    // renamed; a rename that fails (a name too long, a target that became a folder) gives that file
+    // CannotCreate. Whatever befalls one file, its target stays as it was and the others go on. The
+    // caller sees to it that no file's source is the target of a file added before it, so that no
+    // rename of the group is taken for a change of a source still to be looked at.
+    // The group is empty afterwards.
     [[nodiscard]] std::vector<TCommitted> Commit();
 
 private:
@@ -77,6 +95,7 @@ private:
         TAtomicFileWriter::TPending file;
         uint64_t tag = 0;
         int closeError = 0; // a file closed when it was added, and what that close reported
+        std::optional<TSource> source;
     };
     std::vector<TEntry> m_pending;
     size_t m_heldOpen = 0;

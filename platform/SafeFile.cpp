@@ -32,6 +32,14 @@ namespace {
 
     std::string ErrorText(int error) { return std::strerror(error); }
 
+    TFileState StateOf(const struct stat& info)
+    {
+        return { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+            static_cast<int64_t>(info.st_mtim.tv_nsec), static_cast<int64_t>(info.st_ctim.tv_sec),
+            static_cast<int64_t>(info.st_ctim.tv_nsec) };
+    }
+
     // The user whose rights decide what may be written; it does not change while the program runs.
     uid_t ProcessUser()
     {
@@ -347,6 +355,14 @@ TCommitCheckScope::TCommitCheckScope(const std::function<bool()>& check)
 
 TCommitCheckScope::~TCommitCheckScope() { g_commitCheckScope = m_outer; }
 
+std::optional<TFileState> FileStateOf(const std::string& path)
+{
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return StateOf(info);
+}
+
 TFileProbeResult ProbeFile(const std::string& path)
 {
     if (path.empty())
@@ -406,17 +422,14 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 #endif
-    const TIdentity identity { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-        static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),
-        static_cast<int64_t>(info.st_ctim.tv_sec), static_cast<int64_t>(info.st_ctim.tv_nsec) };
-    return TFileReader(std::move(fd), static_cast<uint64_t>(info.st_size), path, identity);
+    return TFileReader(std::move(fd), path, StateOf(info));
 }
 
-TFileReader::TFileReader(TFileDescriptor fd, uint64_t size, std::string path, TIdentity identity)
+TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened)
     : m_fd(std::move(fd))
-    , m_size(size)
+    , m_size(opened.size)
     , m_path(std::move(path))
-    , m_identity(identity)
+    , m_opened(opened)
 { }
 
 size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
@@ -440,17 +453,10 @@ size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
 
 bool TFileReader::Unchanged() const
 {
-    struct stat opened;
-    struct stat named;
-    if (::fstat(m_fd.Get(), &opened) != 0 || ::stat(m_path.c_str(), &named) != 0)
-        return false;
-    return static_cast<uint64_t>(opened.st_size) == m_size && static_cast<uint64_t>(named.st_dev) == m_identity.device
-        && static_cast<uint64_t>(named.st_ino) == m_identity.inode
-        && static_cast<uint64_t>(opened.st_ino) == m_identity.inode
-        && static_cast<int64_t>(opened.st_mtim.tv_sec) == m_identity.changedSeconds
-        && static_cast<int64_t>(opened.st_mtim.tv_nsec) == m_identity.changedNanoseconds
-        && static_cast<int64_t>(opened.st_ctim.tv_sec) == m_identity.statusChangedSeconds
-        && static_cast<int64_t>(opened.st_ctim.tv_nsec) == m_identity.statusChangedNanoseconds;
+    // The path leading to the very file that is held open (which keeps its inode from being given
+    // to another file) shows that file's own state, so one look by the path tells both.
+    const std::optional<TFileState> now = FileStateOf(m_path);
+    return now && *now == m_opened;
 }
 
 size_t TFileReader::Read(void* buffer, size_t size)
@@ -693,11 +699,6 @@ TFileWriteResult TAtomicFileWriter::Commit()
         Discard();
         return Failure(TFileWriteStatus::WriteFailed, error);
     }
-    for (const TCommitCheckScope* scope = g_commitCheckScope; scope; scope = scope->m_outer)
-        if (!scope->m_check()) {
-            Discard();
-            return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
-        }
     // Every byte is on the disk; what fails now is giving the file its name (a name longer than the
     // file system allows, a target that turned into a folder), so the target could not be created.
     // The temporary file goes, and the old target stays.
@@ -712,6 +713,12 @@ TFileWriteResult TAtomicFileWriter::Commit()
         Discard();
         return Failure(TFileWriteStatus::WriteFailed, error);
     }
+    // The checks come last, so that nothing but the rename follows the look they take.
+    for (const TCommitCheckScope* scope = g_commitCheckScope; scope; scope = scope->m_outer)
+        if (!scope->m_check()) {
+            Discard();
+            return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
+        }
     if (const int error = RenameTemporary(m_temporary, m_target); error != 0) {
         Discard();
         return Failure(TFileWriteStatus::CannotCreate, error);

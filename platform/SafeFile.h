@@ -44,6 +44,28 @@ struct TFileProbeResult
 using TProbeFailureHook = int (*)(const std::string& path);
 void SetProbeFailureHookForTesting(TProbeFailureHook hook);
 
+// What a file is at one moment: which file it is (device and inode), its size, and its times of
+// last change and last status change. Whatever writes to the file, cuts it, adds to it or puts
+// another file in its place changes one of them; the status change time also catches a writer
+// that set the time of last change back, which no user can do to the status change time. (A
+// change within the same tick of the file system's clock as the look before it, that keeps the
+// size and sets the time of last change back, is the one change no look can tell.)
+struct TFileState
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
+    int64_t statusChangedSeconds = 0;
+    int64_t statusChangedNanoseconds = 0;
+    bool operator==(const TFileState&) const = default;
+};
+
+// The state of the file that path leads to now, after following links, from one look at it;
+// nothing when there is none or the path cannot be looked at.
+[[nodiscard]] std::optional<TFileState> FileStateOf(const std::string& path);
+
 // An open regular file, read from the start. Closed when destroyed.
 class TFileReader
 {
@@ -68,32 +90,22 @@ public:
     // Reads up to size bytes at offset without moving the position of Read; fewer only at the end of
     // the file. Throws rs::EFileError on a read error.
     [[nodiscard]] size_t ReadAt(void* buffer, size_t size, uint64_t offset);
-    // True while the file is the one that was opened, as it was: its path still leads to it, and
-    // its size, time of last change and time of last status change are those it had when it was
-    // opened. A reader that streams the file asks before it hands its result on, so that a file
-    // that grew, shrank or was replaced meanwhile is not taken for what was read. The status change
-    // time catches a change whose writer set the time of last change back, which no user can do
-    // to the status change time.
+    // True while the file is the one that was opened, as it was: its path still leads to it, in
+    // the state it had when it was opened (one look at the path). A reader that streams the file
+    // asks before it hands its result on, so that a file that grew, shrank or was replaced
+    // meanwhile is not taken for what was read.
     [[nodiscard]] bool Unchanged() const;
+    // The file's state when it was opened, for a later look by its path (FileStateOf).
+    [[nodiscard]] const TFileState& OpenedState() const { return m_opened; }
 
 private:
-    struct TIdentity
-    {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t changedSeconds = 0;
-        int64_t changedNanoseconds = 0;
-        int64_t statusChangedSeconds = 0;
-        int64_t statusChangedNanoseconds = 0;
-    };
-
-    TFileReader(TFileDescriptor fd, uint64_t size, std::string path, TIdentity identity);
+    TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened);
 
     TFileDescriptor m_fd;
     uint64_t m_size = 0;
     uint64_t m_position = 0; // where Read goes on
     std::string m_path;
-    TIdentity m_identity;
+    TFileState m_opened;
 };
 
 enum class TFileWriteStatus {
@@ -139,9 +151,9 @@ private:
 };
 
 // While one lives on a thread, every atomic write on that thread asks check just before its
-// finished file takes the target's name; False abandons the write (WriteFailed, ECANCELED) and the
-// target stays as it was. A converter that holds its whole source in memory uses it to make sure
-// the source is still what it read when the result replaces anything.
+// finished file takes the target's name, once it is on the disk and only its rename is left;
+// False abandons the write (WriteFailed, ECANCELED) and the target stays as it was. A converter
+// uses it to make sure the source is still what it read when the result replaces anything.
 class TCommitCheckScope
 {
 public:

@@ -2,21 +2,28 @@
 // it was flushed, the group names the file now at each target, an unnamed file gets a name only at
 // the commit, a file that vanished before the commit keeps its target, an abandoned group leaves
 // nothing behind, and a group asks to be committed once it holds its limit of bytes or its target's
-// file system lacks room for the next file. The process runs with few descriptors allowed, so that
-// a group holds some of its files open and has to name, close and reopen the others.
+// file system lacks room for the next file, and a file whose source changed after it was read
+// replaces nothing. The process runs with few descriptors allowed, so that a group holds some of its
+// files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rs {
@@ -50,14 +57,15 @@ namespace {
         return names;
     }
 
-    // Adds bytes as the new content of target to the group.
-    void AddFile(TFileWriteGroup& group, const std::string& target, const std::string& bytes, uint64_t tag)
+    // Adds bytes as the new content of target to the group, made from source where one is given.
+    void AddFile(TFileWriteGroup& group, const std::string& target, const std::string& bytes, uint64_t tag,
+        std::optional<TFileWriteGroup::TSource> source = std::nullopt)
     {
         TAtomicFileWriter writer;
         ASSERT_TRUE(writer.Open(target));
         ASSERT_TRUE(writer.Write(bytes.data(), bytes.size()));
         ASSERT_TRUE(writer.CloseUnflushed());
-        group.Add(std::move(writer), tag);
+        group.Add(std::move(writer), tag, std::move(source));
     }
 
     // Writes "new i" for each file into the group, over targets that hold "old i".
@@ -229,6 +237,130 @@ namespace {
             }
         }
         EXPECT_EQ(NamesIn(folder), targets);
+    }
+
+    // File times come from a clock that moves in ticks, so a change within the tick of a file's last
+    // one may leave every time of the file as it was. Waiting (without sleeping) until that clock
+    // has passed the file's status change time makes the next change show there.
+    void LetTheClockPass(const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        for (;;) {
+            timespec now {};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (now.tv_sec > info.st_ctim.tv_sec
+                || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec))
+                return;
+        }
+    }
+
+    // Writes bytes over the start of a file in place and sets its time of last change back, as a
+    // program that hides its change would: the size and that time stay as they were.
+    void WriteOverKeepingTime(const std::string& path, std::string_view bytes)
+    {
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        ::close(fd);
+        const timespec times[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+
+    // However a source changed after its file was made (written over with its time set back, cut,
+    // added to, replaced by another file, removed), that file replaces nothing: it fails alone, its
+    // target stays as it was (a source converted in place stays as it now is, or stays away), and
+    // the file made from the unchanged source is committed. In place and into another folder, with
+    // unnamed and named temporary files.
+    TEST(FileWriteGroup, AFileWhoseSourceChangedAfterItWasReadReplacesNothing)
+    {
+        const struct
+        {
+            const char* name;
+            std::function<void(const std::string& path)> change; // none: the source stays
+        } changes[] = {
+            { "unchanged", nullptr },
+            { "written over with its time set back",
+                [](const std::string& path) { WriteOverKeepingTime(path, "CHANGED!"); } },
+            { "cut", [](const std::string& path) { std::filesystem::resize_file(path, 4); } },
+            { "added to", [](const std::string& path) { WriteBytes(path, ReadBytes(path) + " and more"); } },
+            { "replaced by another file",
+                [](const std::string& path) {
+                    WriteBytes(path + ".new", "the editor's file");
+                    std::filesystem::rename(path + ".new", path);
+                } },
+            { "removed", [](const std::string& path) { std::filesystem::remove(path); } },
+        };
+        for (const bool inPlace : { true, false }) {
+            for (const bool unnamed : { true, false }) {
+                SCOPED_TRACE(std::string(inPlace ? "in place" : "into a folder") + (unnamed ? ", unnamed" : ", named"));
+                SetUnnamedTemporariesForTesting(unnamed);
+                TTempFolder folder("rs-group");
+                std::filesystem::create_directory(folder / "out");
+                TFileWriteGroup group;
+                std::vector<std::string> sources;
+                std::vector<std::string> targets;
+                for (size_t i = 0; i < std::size(changes); ++i) {
+                    sources.push_back(folder / Name(int(i)));
+                    targets.push_back(inPlace ? sources.back() : folder / ("out/" + Name(int(i))));
+                    WriteBytes(sources.back(), "the source of file " + std::to_string(i));
+                    if (!inPlace)
+                        WriteBytes(targets.back(), "old target");
+                    const std::optional<TFileState> read = FileStateOf(sources.back());
+                    ASSERT_TRUE(read);
+                    AddFile(group, targets.back(), "new " + std::to_string(i), i,
+                        TFileWriteGroup::TSource { sources.back(), *read });
+                }
+                std::vector<std::optional<std::string>> changedSources;
+                for (size_t i = 0; i < std::size(changes); ++i) {
+                    if (changes[i].change) {
+                        LetTheClockPass(sources[i]);
+                        changes[i].change(sources[i]);
+                    }
+                    changedSources.push_back(
+                        std::filesystem::exists(sources[i]) ? std::optional(ReadBytes(sources[i])) : std::nullopt);
+                }
+                const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+                ASSERT_EQ(results.size(), std::size(changes));
+                for (size_t i = 0; i < std::size(changes); ++i) {
+                    SCOPED_TRACE(changes[i].name);
+                    const TFileWriteGroup::TCommitted& committed = results[i];
+                    const std::optional<std::string> now
+                        = std::filesystem::exists(targets[i]) ? std::optional(ReadBytes(targets[i])) : std::nullopt;
+                    if (!changes[i].change) {
+                        EXPECT_TRUE(committed.result);
+                        EXPECT_FALSE(committed.sourceChanged);
+                        EXPECT_EQ(now, "new " + std::to_string(i));
+                        continue;
+                    }
+                    EXPECT_EQ(committed.result.status, TFileWriteStatus::WriteFailed);
+                    EXPECT_EQ(committed.result.error, ECANCELED);
+                    EXPECT_TRUE(committed.sourceChanged);
+                    EXPECT_EQ(now, inPlace ? changedSources[i] : std::optional<std::string>("old target"));
+                    const std::optional<std::string> sourceNow
+                        = std::filesystem::exists(sources[i]) ? std::optional(ReadBytes(sources[i])) : std::nullopt;
+                    EXPECT_EQ(sourceNow, changedSources[i]);
+                }
+                // No temporary file is left behind: beside the folder "out", the sources but the removed one.
+                EXPECT_EQ(NamesIn(folder).size(), std::size(changes));
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}),
+                    inPlace ? 0 : std::ptrdiff_t(std::size(changes)));
+            }
+        }
+        SetUnnamedTemporariesForTesting(true);
     }
 
     TEST(FileWriteGroup, AGroupNeverCommittedLeavesEveryTargetAsItWas)
