@@ -427,12 +427,23 @@ namespace {
                 committed[file.tag] = std::move(file);
             for (const TWaiting& entry : m_waiting) {
                 const auto found = committed.find(entry.item);
-                const bool ok = found == committed.end() || bool(found->second.result);
+                TConversionStatus status = entry.status;
+                std::string why;
                 std::optional<TFileIdentity> written;
-                if (found != committed.end())
-                    written = TFileIdentity { uint64_t(found->second.device), uint64_t(found->second.inode) };
-                Finish(m_items[entry.item], entry.target, ok ? entry.status : convStatusSavingFailed,
-                    ok ? std::string() : found->second.result.Message(), written);
+                if (found != committed.end()) {
+                    const TFileWriteGroup::TCommitted& file = found->second;
+                    written = TFileIdentity { uint64_t(file.device), uint64_t(file.inode) };
+                    // A source that changed after it was read fails as it does when the change is
+                    // seen while it is read.
+                    if (file.sourceChanged) {
+                        status = convStatusLoadingFailed;
+                        why = kReasonSourceChanged;
+                    } else if (!file.result) {
+                        status = convStatusSavingFailed;
+                        why = file.result.Message();
+                    }
+                }
+                Finish(m_items[entry.item], entry.target, status, why, written);
             }
             m_waiting.clear();
             m_claims.GroupCommitted();

@@ -116,8 +116,9 @@ public:
     // When no step but the line-break conversion is on, the file is streamed through in pieces of
     // bounded size instead of being held whole: same bytes, same result, LoadedText and Text are left
     // empty. With a group a streamed file's new content waits in its temporary file and the group
-    // renames it at its Commit (tag comes back with the file's result there); without one, and on the
-    // whole-text path, it is in place on return.
+    // renames it at its Commit (tag comes back with the file's result there, which tells a source
+    // changed since it was read apart); without one, and on the whole-text path, it is in place on
+    // return.
     // With RefuseBinary a source with binary content (what IsBinaryFileBounded finds) gives
     // convStatusProcessingFailed and FoundBinary, whatever else would fail on it, and nothing is
     // written. The streamed file is tested on the text it is converted from, so that it is read

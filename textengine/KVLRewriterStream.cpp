@@ -387,6 +387,8 @@ namespace {
         };
         if (!unchanged())
             return changed();
+        if (seams.beforeCommit)
+            seams.beforeCommit();
         const TCommitCheckScope guard(unchanged);
         TConversionStatus status = convStatusSavingFailed;
         try {
@@ -933,22 +935,37 @@ private:
         return passEndWritten;
     }
 
-    // The target takes the new content, unless the source changed while it was read.
+    // The target takes the new content, unless the source changed while it was read, or changes
+    // before the content takes the target's name: the content waits for its flush, in a group also
+    // for every file after it, and a source changed meanwhile no longer holds what was read. So the
+    // source is looked at here, and once more just before the rename, by the commit (the group's
+    // own, or the check of the write).
     TConversionStatus Commit()
     {
         Noted(convStatusNone);
-        if (m_reader.Total() != m_file.Size() || !m_file.Unchanged()) {
+        const auto changed = [this] {
             m_r.FailureReason = kReasonSourceChanged;
-            return convStatusLoadingFailed; // the file grew, shrank or was replaced while it was read
-        }
+            return convStatusLoadingFailed;
+        };
+        if (m_reader.Total() != m_file.Size() || !m_file.Unchanged())
+            return changed(); // the file grew, shrank or was replaced while it was read
         if (!m_writer.IsOpen())
             return convStatusSavingFailed;
+        if (m_seams.beforeCommit)
+            m_seams.beforeCommit();
         if (m_group) {
             if (!m_writer.CloseUnflushed())
                 return convStatusSavingFailed;
-            m_group->Add(std::move(m_writer), m_tag);
-        } else if (!m_writer.Commit()) {
-            return convStatusSavingFailed;
+            m_group->Add(std::move(m_writer), m_tag, TFileWriteGroup::TSource { m_sourceName, m_file.OpenedState() });
+        } else {
+            bool sourceChanged = false;
+            const std::function<bool()> unchanged = [&] {
+                sourceChanged = !m_file.Unchanged();
+                return !sourceChanged;
+            };
+            const TCommitCheckScope check(unchanged);
+            if (!m_writer.Commit())
+                return sourceChanged ? changed() : convStatusSavingFailed;
         }
         return !m_encodingChanged && !m_plan.textChanged && m_sink->SameAsSource() ? convStatusNotChanged
                                                                                    : convStatusChanged;

@@ -1,6 +1,7 @@
 // The converter's streaming path, internal to the text engine: what TRewriterObj::ConvertFile uses
 // to take a file through in pieces of bounded size, and the seams through which tests choose the
-// piece size, make writing or reading fail midway, and look at the buffers.
+// piece size, make writing or reading fail midway, change the source before its result is
+// committed, and look at the buffers.
 #pragma once
 
 #include "textengine/KVLRewriterObjects.h"
@@ -30,6 +31,10 @@ struct TStreamSeams
     // Called after every piece of the writing pass with the number of source bytes read so far; on
     // the whole-text path once, after the file was loaded, with its size.
     std::function<void(uint64_t)> onPiece;
+    // Called once the source was last looked at before its result is written out (whole-text
+    // path), committed or handed to the group: a change made then is one that only the look the
+    // commit takes just before its rename can find.
+    std::function<void()> beforeCommit;
 };
 
 // The memory of the streaming path, kept by the converter from file to file.

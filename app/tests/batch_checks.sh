@@ -501,4 +501,116 @@ c1/c\xc2\x85.txt' "$got"
 
 # ---- End of start-up: the language file, the display, one file in several spellings, controls in names ----
 
+# ---- A source changed while its result waits for the commit ------------------------------------
+# A run keeps its results waiting until their group is committed. A source changed meanwhile (written
+# over with its time set back, cut, added to, or replaced by an editor's save) keeps its result from
+# replacing anything: the source stays as it now is, an existing target as it was, the file is named
+# with "the file changed while it was read" and the run ends 1; the other file is converted. The run
+# is held at its first flush, where every result waits and none has taken its target's name yet, by
+# a library preloaded into it (tests/batch_hold_preload.cpp), which says so through one FIFO and
+# waits on another; the change is made in between.
+hold_lib=$(dirname "$r")/rs_batch_hold.so
+if [ -f "$hold_lib" ]; then
+    changed_while_held() { # change (overwrite|cut|append|editor), runeshift arguments after the two files...
+        local change=$1 pid
+        shift
+        rm -rf $d/ch
+        mkdir -p $d/ch/hold $d/ch/out
+        mkfifo $d/ch/hold/reached $d/ch/hold/go
+        printf 'source a\r\n' >$d/ch/a.txt
+        printf 'b\r\n' >$d/ch/b.txt
+        printf 'old target\n' >$d/ch/out/a.txt
+        touch -d '2001-02-03 04:05:06' $d/ch/a.txt
+        RS_BATCH_HOLD=$d/ch/hold LD_PRELOAD=$hold_lib ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+            "$r" -batch $d/ch/a.txt $d/ch/b.txt "$@" 2>$d/ch.err &
+        pid=$!
+        timeout 60 cat $d/ch/hold/reached >/dev/null
+        case $change in
+        overwrite) printf 'CHANGED!' | dd of=$d/ch/a.txt conv=notrunc status=none && touch -d '2001-02-03 04:05:06' $d/ch/a.txt ;;
+        cut) truncate -s 3 $d/ch/a.txt ;;
+        append) printf 'more\r\n' >>$d/ch/a.txt ;;
+        editor) printf "the editor's file\r\n" >$d/ch/a.new && mv $d/ch/a.new $d/ch/a.txt ;;
+        esac
+        timeout 60 sh -c 'echo go >"$1"' sh $d/ch/hold/go
+        wait $pid
+        echo "$change rc=$?"
+        sed "s|^[^:]*: $d/||" $d/ch.err
+        cat -A $d/ch/a.txt
+        echo
+    }
+    got=$(for c in overwrite cut append editor; do
+            changed_while_held $c enc=utf-16le
+            od -An -tx1 $d/ch/b.txt
+        done)
+    expect "source changed before the commit, in place" "overwrite rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+CHANGED!^M$
+
+ 62 00 0d 00 0a 00
+cut rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+sou
+ 62 00 0d 00 0a 00
+append rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+source a^M$
+more^M$
+
+ 62 00 0d 00 0a 00
+editor rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+the editor's file^M$
+
+ 62 00 0d 00 0a 00" "$got"
+    got=$(for c in overwrite cut append editor; do
+            changed_while_held $c enc=utf-16le save-folder=$d/ch/out
+            cat $d/ch/out/a.txt
+            od -An -tx1 $d/ch/out/b.txt
+            ls $d/ch
+        done)
+    expect "source changed before the commit, into a folder" "overwrite rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+CHANGED!^M$
+
+old target
+ 62 00 0d 00 0a 00
+a.txt
+b.txt
+hold
+out
+cut rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+sou
+old target
+ 62 00 0d 00 0a 00
+a.txt
+b.txt
+hold
+out
+append rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+source a^M$
+more^M$
+
+old target
+ 62 00 0d 00 0a 00
+a.txt
+b.txt
+hold
+out
+editor rc=1
+ch/a.txt: Error - Loading Failed (the file changed while it was read)
+the editor's file^M$
+
+old target
+ 62 00 0d 00 0a 00
+a.txt
+b.txt
+hold
+out" "$got"
+else
+    printf 'skip source changed before the commit (no %s beside the program)\n' "$(basename "$hold_lib")"
+fi
+# ---- End of a source changed while its result waits for the commit -----------------------------
+
 exit $((failures > 0))

@@ -1,6 +1,7 @@
 // The conversion run with the program's converter, which refuses binary sources while it converts
 // them: each file gets the status, reason and result that testing it first and converting it after
-// gives, in a window run with and without the progress dialog and in a batch run.
+// gives, in a window run with and without the progress dialog and in a batch run. A source that
+// changes while its result waits for the group's commit fails that file alone.
 #include "app/KVLConversionDriver.h"
 
 #include "controls/SaveSettingsContainer.h"
@@ -164,6 +165,62 @@ namespace {
         EXPECT_EQ(list.FileItems[2].Status, convStatusSavingFailed);
         EXPECT_EQ(ReadBytes(out), "a file");
         EXPECT_EQ(ReadBytes(folder / "c.txt"), "x\r\n");
+    }
+
+    // A source that changes after it was read, while its result waits for the group's commit with
+    // the files after it, fails alone and with the reason of a source that changed while it was
+    // read: its result replaces nothing and the source is kept as it now is; the files around it
+    // are converted and their sources deleted as asked. In a batch run and a window run alike.
+    TEST(RunConversion, ASourceChangedWhileItsResultWaitsForTheCommitFailsAlone)
+    {
+        // Adds to the first source once the last one was converted, before the group is committed.
+        class TChangingTheFirst : public TRewriterItemConverter
+        {
+        public:
+            using TRewriterItemConverter::TRewriterItemConverter;
+            std::string first;
+            TConversionStatus ConvertInGroup(
+                const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override
+            {
+                const TConversionStatus status = TRewriterItemConverter::ConvertInGroup(source, target, group, tag);
+                if (source.ends_with("c.txt"))
+                    WriteBytes(first, ReadBytes(first) + "more");
+                return status;
+            }
+        };
+        for (const bool batch : { false, true }) {
+            SCOPED_TRACE(batch ? "batch run" : "window run");
+            TTempFolder folder("rs-driver-changed");
+            TFileListViewCore list;
+            for (const char* name : { "a.txt", "b.txt", "c.txt" }) {
+                WriteBytes(folder / name, "x\r\n");
+                list.AddFileOrFolder(folder / name, false);
+            }
+            list.FinishAdding();
+            TSaveSettingsContainer storage;
+            storage.SetValFolder(folder / "out");
+            storage.SetValName("<keep>");
+            storage.SetValFormat("<keep>");
+            storage.SetOptDeleteOriginalFile(true);
+            TRewriterObj rewriter;
+            rewriter.LineBreakWrite = lbLF;
+            TChangingTheFirst converter(rewriter);
+            converter.first = folder / "a.txt";
+            const TConversionRunResult result = RunConversion(list, storage, converter, nullptr, false, batch);
+            EXPECT_EQ(list.FileItems[0].Status, convStatusLoadingFailed);
+            EXPECT_EQ(list.FileItems[1].Status, convStatusChanged);
+            EXPECT_EQ(list.FileItems[2].Status, convStatusChanged);
+            ASSERT_EQ(result.Failed.size(), 1u);
+            EXPECT_EQ(result.Failed[0].Path, folder / "a.txt");
+            EXPECT_EQ(result.Failed[0].Status, convStatusLoadingFailed);
+            EXPECT_EQ(result.Failed[0].Reason, kReasonSourceChanged);
+            EXPECT_EQ(ReadBytes(folder / "a.txt"), "x\r\nmore");
+            EXPECT_FALSE(std::filesystem::exists(folder / "out/a.txt"));
+            for (const char* name : { "b.txt", "c.txt" }) {
+                EXPECT_EQ(ReadBytes(folder / (std::string("out/") + name)), "x\n");
+                EXPECT_FALSE(std::filesystem::exists(folder / name));
+            }
+        }
     }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The converter's one-file entry: the streaming path against the whole-text path (LoadFromFile and
 // SaveToFile) on every encoding pair, line-break style and BOM choice with pieces of 1 to 4096
-// bytes; refusals found late; failures midway; a source that changes while it is read; memory that
-// does not grow with the file; and the grouped form of durability.
+// bytes; refusals found late; failures midway; a source that changes while it is read or before
+// its result is committed; memory that does not grow with the file; and the grouped form of
+// durability.
 #include "textengine/KVLRewriterStream.h"
 
 #include "platform/FileWriteGroup.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -562,6 +565,105 @@ namespace {
                     EXPECT_EQ(group.Count(), 0u);
                     EXPECT_TRUE(group.Commit().empty());
                     EXPECT_EQ(ReadBytes(sourcePath), expectedSource);
+                    if (!inPlace) {
+                        EXPECT_EQ(ReadBytes(targetPath), "old target");
+                    }
+                    EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+                }
+            }
+        }
+    }
+
+    // File times come from a clock that moves in ticks, so a change within the tick of a file's last
+    // one may leave every time of the file as it was. Waiting (without sleeping) until that clock
+    // has passed the file's status change time makes the next change show there.
+    void LetTheClockPass(const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        for (;;) {
+            timespec now {};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (now.tv_sec > info.st_ctim.tv_sec
+                || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec))
+                return;
+        }
+    }
+
+    // The source changes after its last look before the commit: while the result is flushed alone,
+    // or while it waits in its group for the files after it, or after the whole text was read. The
+    // look the commit takes just before the rename finds it, however the source changed; the result
+    // replaces nothing, and the file fails as a source that changed while it was read does.
+    TEST(TRewriterObjConvertFile, ASourceChangedBeforeItsResultIsCommittedKeepsTheTargetAsItWas)
+    {
+        const std::string source = "caf\xC3\xA9 one\r\ntwo\r\n";
+        const struct
+        {
+            const char* name;
+            std::function<void(const std::string& path)> change;
+        } changes[] = {
+            { "written over with its time set back",
+                [](const std::string& path) {
+                    struct stat before
+                    {
+                    };
+                    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+                    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                    ASSERT_GE(fd, 0);
+                    ASSERT_EQ(::pwrite(fd, "CHANGED!", 8, 0), 8);
+                    ::close(fd);
+                    const timespec times[2] = { before.st_atim, before.st_mtim };
+                    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+                } },
+            { "cut", [](const std::string& path) { std::filesystem::resize_file(path, 3); } },
+            { "added to", [&](const std::string& path) { WriteBytes(path, source + "three\r\n"); } },
+            { "replaced by another file",
+                [](const std::string& path) {
+                    WriteBytes(path + ".new", "the editor's file\r\n");
+                    std::filesystem::rename(path + ".new", path);
+                } },
+        };
+        for (const auto& c : changes) {
+            for (const char* road : { "alone", "grouped", "whole text" }) {
+                for (const bool inPlace : { true, false }) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + road + (inPlace ? ", in place" : ""));
+                    const bool grouped = road == std::string("grouped");
+                    TTempFolder folder("rs-stream");
+                    const std::string sourcePath = folder / "source.txt";
+                    const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
+                    WriteBytes(sourcePath, source);
+                    if (!inPlace)
+                        WriteBytes(targetPath, "old target");
+                    std::string changedSource;
+                    const auto change = [&] {
+                        LetTheClockPass(sourcePath);
+                        c.change(sourcePath);
+                        changedSource = ReadBytes(sourcePath);
+                    };
+                    TStreamSeams seams;
+                    seams.wholeText = road == std::string("whole text");
+                    if (!grouped)
+                        seams.beforeCommit = change;
+                    TRewriterObj r;
+                    r.CodePageWrite = cpUTF16LE;
+                    r.LineBreakWrite = lbLF;
+                    TFileWriteGroup group;
+                    const int32_t status
+                        = TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                    if (grouped) {
+                        EXPECT_EQ(status, convStatusChanged);
+                        change();
+                        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+                        ASSERT_EQ(results.size(), 1u);
+                        EXPECT_FALSE(results[0].result);
+                        EXPECT_TRUE(results[0].sourceChanged);
+                    } else {
+                        EXPECT_EQ(status, convStatusLoadingFailed);
+                        EXPECT_EQ(r.FailureReason, kReasonSourceChanged);
+                    }
+                    EXPECT_EQ(ReadBytes(sourcePath), changedSource);
                     if (!inPlace) {
                         EXPECT_EQ(ReadBytes(targetPath), "old target");
                     }

@@ -1,0 +1,64 @@
+// A library that app/tests/batch_checks.sh preloads into a batch run (LD_PRELOAD) to hold the run
+// at a known point, so that a check can change files while results wait for their commit, without
+// any wait of its own guessing when that is. The first flush of a run is the first thing a group's
+// commit does, after every file of the group was read and handed to it and before any of them
+// takes its target's name; held there, the library opens the FIFO "reached" in the folder that
+// RS_BATCH_HOLD names (which blocks until the check opens it too), closes it, and reads the FIFO
+// "go" to its end before the flush goes on. Every later flush passes. Without RS_BATCH_HOLD nothing
+// is held. Not part of the program: only the checks build and load it.
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_held { false };
+
+// Opens path, retrying an open that a signal interrupted; -1 when it cannot be opened.
+int OpenFifo(const std::string& path, int flags)
+{
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
+}
+
+void HoldOnce()
+{
+    if (g_held.exchange(true))
+        return;
+    const char* folder = std::getenv("RS_BATCH_HOLD");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    const std::string at(folder);
+    if (const int reached = OpenFifo(at + "/reached", O_WRONLY); reached >= 0)
+        ::close(reached);
+    if (const int go = OpenFifo(at + "/go", O_RDONLY); go >= 0) {
+        char buffer[64];
+        for (;;) {
+            const ssize_t got = ::read(go, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EINTR))
+                break;
+        }
+        ::close(go);
+    }
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    HoldOnce();
+    using TFsync = int (*)(int);
+    static const auto next = reinterpret_cast<TFsync>(::dlsym(RTLD_NEXT, "fsync"));
+    if (next == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return next(fd);
+}
