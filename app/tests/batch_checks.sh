@@ -357,13 +357,28 @@ fi
 # and target as it was and ends with 128 + the signal. New contents wait in unnamed files where the
 # file system allows; the ones with a hidden name are those a group cannot hold open, so the runs
 # here may have few descriptors: 30 small files then wait under names while a large file after them
-# keeps the run going. The signal goes once such a name shows. The signals' default handling is
-# restored for the run, since a shell starts background programs with SIGINT ignored.
+# keeps the run going. The signal goes once such a name shows: where the library that holds a run
+# at its first flush (see "source changed before the commit" below) was built, the run waits there,
+# with every temporary file made and none renamed, so a busy machine cannot let it finish first. The
+# signals' default handling is restored for the run, since a shell starts background programs with
+# SIGINT ignored.
+signal_hold_lib=$(dirname "$r")/rs_batch_hold.so
 signal_run() { # signal, folder the temporary files show in, arguments...
     local signal=$1 at=$2 pid
     shift 2
-    (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
-    pid=$!
+    if [ -f "$signal_hold_lib" ]; then
+        rm -rf $d/sg-hold
+        mkdir -p $d/sg-hold
+        mkfifo $d/sg-hold/reached $d/sg-hold/go
+        (ulimit -n 24; RS_BATCH_HOLD=$d/sg-hold LD_PRELOAD=$signal_hold_lib \
+            ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+            exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
+        pid=$!
+        timeout 60 cat $d/sg-hold/reached >/dev/null
+    else
+        (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
+        pid=$!
+    fi
     until compgen -G "$at/.rs-*.tmp" >/dev/null; do kill -0 $pid 2>/dev/null || break; done
     kill -"$signal" $pid
     wait $pid
