@@ -5,6 +5,7 @@
 // child process whose memory is bounded.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace rs::testing {
@@ -179,6 +181,82 @@ inline int RunWithinAddressSpace(size_t extra, const std::function<bool()>& chec
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return 2;
     return WEXITSTATUS(status);
+}
+
+// Sets an environment variable (or removes it) for the lifetime of the guard.
+class TEnvironmentGuard
+{
+public:
+    TEnvironmentGuard(const char* name, const std::optional<std::string>& value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    TEnvironmentGuard(const TEnvironmentGuard&) = delete;
+    TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
+    ~TEnvironmentGuard()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// File times come from a clock that moves in ticks, so a change within the tick of a file's last
+// one may leave every time of the file as it was. Waiting (without sleeping) until that clock has
+// passed the file's status change time makes the next change show there. False when the file
+// cannot be looked at.
+[[nodiscard]] inline bool LetTheClockPass(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    for (;;) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > info.st_ctim.tv_sec
+            || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec))
+            return true;
+    }
+}
+
+// Runs action while a file may grow to one byte at the most (SIGXFSZ ignored, so a write beyond it
+// fails instead of ending the process): a write that fails after it began.
+inline void WithFileSizeLimitOfOneByte(const std::function<void()>& action)
+{
+    struct rlimit old
+    {
+    };
+    if (::getrlimit(RLIMIT_FSIZE, &old) != 0)
+        throw std::runtime_error("getrlimit failed");
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 1;
+    if (::setrlimit(RLIMIT_FSIZE, &tiny) != 0) {
+        std::signal(SIGXFSZ, oldSignal);
+        throw std::runtime_error("setrlimit failed");
+    }
+    try {
+        action();
+    } catch (...) {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        throw;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
 }
 
 } // namespace rs::testing

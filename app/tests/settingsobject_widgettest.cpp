@@ -416,19 +416,11 @@ namespace {
         // A write that fails after it began (here a file-size limit of one byte) is reported the same
         // way and keeps the old file, instead of leaving the command that saves by an exception.
         {
-            struct rlimit old
-            {
-            };
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit tiny = old;
-            tiny.rlim_cur = 1;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
             service.Requests.clear();
             bool saved = true;
-            EXPECT_NO_THROW(saved = settings.SaveSettings(smFullPath, (root.path() / "old.rsx").string(), true));
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, oldSignal);
+            WithFileSizeLimitOfOneByte([&] {
+                EXPECT_NO_THROW(saved = settings.SaveSettings(smFullPath, (root.path() / "old.rsx").string(), true));
+            });
             EXPECT_FALSE(saved);
             EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) }));
             EXPECT_EQ(ReadBytes(root.path() / "old.rsx"), "[settings]\r\nautosave=1\r\n");
@@ -866,18 +858,8 @@ namespace {
         EXPECT_EQ(ReadBytes(path), "lang=fr");
 
         // A file-size limit of one byte makes the write of the new file fail after it began.
-        struct rlimit old
-        {
-        };
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit tiny = old;
-        tiny.rlim_cur = 1;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
         bool reported = false;
-        EXPECT_NO_THROW(reported = reportedFailure());
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldSignal);
+        WithFileSizeLimitOfOneByte([&] { EXPECT_NO_THROW(reported = reportedFailure()); });
         EXPECT_TRUE(reported);
         EXPECT_EQ(ReadBytes(path), "lang=fr");
         SetSprLanguage(kLanguageIdEN);

@@ -21,40 +21,12 @@ namespace rs {
 namespace {
 
     using rs::testing::ReadBytes;
+    using rs::testing::TEnvironmentGuard;
     using rs::testing::TTempFolder;
     using rs::testing::WriteBytes;
     namespace fs = std::filesystem;
 
     const std::string kProgram = "Runeshift";
-
-    // Sets an environment variable (or removes it) for the lifetime of the guard.
-    class TEnvironmentGuard
-    {
-    public:
-        TEnvironmentGuard(const char* name, const std::optional<std::string>& value)
-            : m_name(name)
-        {
-            if (const char* old = std::getenv(name))
-                m_old = old;
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-        TEnvironmentGuard(const TEnvironmentGuard&) = delete;
-        TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
-        ~TEnvironmentGuard()
-        {
-            if (m_old)
-                setenv(m_name, m_old->c_str(), 1);
-            else
-                unsetenv(m_name);
-        }
-
-    private:
-        const char* m_name;
-        std::optional<std::string> m_old;
-    };
 
     // A file in the program's folder that the test removes again.
     class TAppFile

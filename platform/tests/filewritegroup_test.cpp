@@ -239,23 +239,6 @@ namespace {
         EXPECT_EQ(NamesIn(folder), targets);
     }
 
-    // File times come from a clock that moves in ticks, so a change within the tick of a file's last
-    // one may leave every time of the file as it was. Waiting (without sleeping) until that clock
-    // has passed the file's status change time makes the next change show there.
-    void LetTheClockPass(const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        for (;;) {
-            timespec now {};
-            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-            if (now.tv_sec > info.st_ctim.tv_sec
-                || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec))
-                return;
-        }
-    }
 
     // Writes bytes over the start of a file in place and sets its time of last change back, as a
     // program that hides its change would: the size and that time stay as they were.
@@ -327,7 +310,7 @@ namespace {
                 std::vector<std::optional<std::string>> changedSources;
                 for (size_t i = 0; i < std::size(changes); ++i) {
                     if (changes[i].change) {
-                        LetTheClockPass(sources[i]);
+                        ASSERT_TRUE(LetTheClockPass(sources[i]));
                         changes[i].change(sources[i]);
                     }
                     changedSources.push_back(

@@ -25,35 +25,6 @@ namespace {
 
     constexpr uid_t kOtherUser = 65534;
 
-    // Sets an environment variable (or removes it) for the lifetime of the guard.
-    class TEnvironmentGuard
-    {
-    public:
-        TEnvironmentGuard(const char* name, const std::optional<std::string>& value)
-            : m_name(name)
-        {
-            if (const char* old = std::getenv(name))
-                m_old = old;
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
-        }
-        TEnvironmentGuard(const TEnvironmentGuard&) = delete;
-        TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
-        ~TEnvironmentGuard()
-        {
-            if (m_old)
-                ::setenv(m_name, m_old->c_str(), 1);
-            else
-                ::unsetenv(m_name);
-        }
-
-    private:
-        const char* m_name;
-        std::optional<std::string> m_old;
-    };
-
     class UserFolders : public ::testing::Test
     {
     protected:

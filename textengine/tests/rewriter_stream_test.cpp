@@ -23,6 +23,7 @@
 namespace rs {
 namespace {
 
+    using testing::LetTheClockPass;
     using testing::ReadBytes;
     using testing::TTempFolder;
     using testing::WriteBytes;
@@ -574,23 +575,6 @@ namespace {
         }
     }
 
-    // File times come from a clock that moves in ticks, so a change within the tick of a file's last
-    // one may leave every time of the file as it was. Waiting (without sleeping) until that clock
-    // has passed the file's status change time makes the next change show there.
-    void LetTheClockPass(const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        for (;;) {
-            timespec now {};
-            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-            if (now.tv_sec > info.st_ctim.tv_sec
-                || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec))
-                return;
-        }
-    }
 
     // The source changes after its last look before the commit: while the result is flushed alone,
     // or while it waits in its group for the files after it, or after the whole text was read. The
@@ -638,7 +622,7 @@ namespace {
                         WriteBytes(targetPath, "old target");
                     std::string changedSource;
                     const auto change = [&] {
-                        LetTheClockPass(sourcePath);
+                        ASSERT_TRUE(LetTheClockPass(sourcePath));
                         c.change(sourcePath);
                         changedSource = ReadBytes(sourcePath);
                     };
