@@ -4,15 +4,22 @@
 // boundaries around digits. Every benchmark reports its match count, so the case script can check
 // that the engines agree.
 //
+// A second set measures the matcher's backtracking itself: five patterns whose nested repeats try
+// exponentially many ways, each searched in five short subjects. Most of these searches end at the
+// step budget, so the time is the cost of the matcher's steps. PCRE2 stands beside it with its own
+// match limit; std::regex, which has none, would take exponential time and is left out.
+//
 // The text is $RS_BENCH_DATA_DIR/regex_text.txt; when that file is missing, the generator below makes
 // it (and writes it there when the folder is set).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -120,6 +127,17 @@ const char* const kPatterns[] = {
     "\\b[0-9]{2,4}\\b", // word boundaries around digits
 };
 
+// Nested repeats over the same characters, each searched in every subject (22 to 30 characters).
+// "(a*)*b" is refused by the compiler (its group may match the empty text), so it costs a compile only.
+const char* const kBacktrackingPatterns[] = { "(a*)*b", "(a|aa)*c", "(x+x+)+y", "(\\w+\\s?)*$", "^(a+)+$" };
+const char* const kBacktrackingSubjects[] = {
+    "aaaaaaaaaaaaaaaaaaaaa!",
+    "xxxxxxxxxxxxxxxxxxxxxx y",
+    "aaaaaaaaaaaaaaaaaaaaaaaaaaa!c",
+    "yxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+    "these words follow each other!",
+};
+
 void Finish(benchmark::State& state, int64_t matches)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BenchText().size()));
@@ -186,6 +204,31 @@ void BM_RuneshiftInPlace(benchmark::State& state)
     Finish(state, matches);
 }
 
+// One pass searches every backtracking subject with every pattern; the counters say how many
+// searches matched and how many were given up at the step budget.
+void BM_RuneshiftBacktracking(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<rs::TRegExprA>> engines;
+    for (const char* pattern : kBacktrackingPatterns) {
+        engines.push_back(std::make_unique<rs::TRegExprA>());
+        engines.back()->SetExpression(pattern);
+    }
+    int64_t matches = 0;
+    uint64_t givenUp = 0;
+    for (auto _ : state) {
+        matches = 0;
+        const uint64_t givenUpBefore = rs::RegExprSearchesGivenUp();
+        for (const auto& engine : engines) {
+            for (const char* subject : kBacktrackingSubjects)
+                matches += engine->Exec(subject) ? 1 : 0;
+        }
+        givenUp = rs::RegExprSearchesGivenUp() - givenUpBefore;
+    }
+    state.counters["matches"] = double(matches);
+    state.counters["given_up"] = double(givenUp);
+}
+BENCHMARK(BM_RuneshiftBacktracking)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_StdRegex(benchmark::State& state)
 {
     const std::string& text = BenchText();
@@ -231,6 +274,43 @@ void BM_Pcre2NoJit(benchmark::State& state)
     Finish(state, matches);
 }
 BENCHMARK(BM_Pcre2NoJit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The backtracking set under PCRE2's default match limit; a search that reaches it counts as given up.
+void BM_Pcre2NoJitBacktracking(benchmark::State& state)
+{
+    std::vector<pcre2_code*> codes;
+    for (const char* source : kBacktrackingPatterns) {
+        int errorCode = 0;
+        PCRE2_SIZE errorOffset = 0;
+        codes.push_back(pcre2_compile(
+            reinterpret_cast<PCRE2_SPTR>(source), PCRE2_ZERO_TERMINATED, 0, &errorCode, &errorOffset, nullptr));
+        if (codes.back() == nullptr) {
+            state.SkipWithError("pcre2_compile failed");
+            return;
+        }
+    }
+    pcre2_match_data* match = pcre2_match_data_create(16, nullptr);
+    int64_t matches = 0;
+    int64_t givenUp = 0;
+    for (auto _ : state) {
+        matches = 0;
+        givenUp = 0;
+        for (pcre2_code* code : codes) {
+            for (const char* subject : kBacktrackingSubjects) {
+                const int rc = pcre2_match(
+                    code, reinterpret_cast<PCRE2_SPTR>(subject), std::strlen(subject), 0, 0, match, nullptr);
+                matches += rc >= 0 ? 1 : 0;
+                givenUp += rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ? 1 : 0;
+            }
+        }
+    }
+    pcre2_match_data_free(match);
+    for (pcre2_code* code : codes)
+        pcre2_code_free(code);
+    state.counters["matches"] = double(matches);
+    state.counters["given_up"] = double(givenUp);
+}
+BENCHMARK(BM_Pcre2NoJitBacktracking)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 BENCHMARK(BM_Runeshift)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -278,25 +278,45 @@ private:
     [[nodiscard]] bool TryMatchAt(int32_t start);
     // What one node of the program did, for the matcher's loop: the match goes on with the node's
     // successor, goes on at the node the helper moved to, fails back to the most recent open
-    // choice, or the search ends.
-    enum TMatchStep : uint8_t { msNext, msJumped, msFail, msAbort };
-    // The helpers of TryMatchAt, one per family of opcodes; node and p are the matcher's node and
-    // position, which a helper moves where its family says.
-    [[nodiscard]] bool AssertionHolds(uint32_t op, int32_t p) const;
-    [[nodiscard]] TMatchStep MatchUnits(uint32_t op, const TUnit* node, int32_t& p);
-    [[nodiscard]] TMatchStep MatchRepeat(uint32_t op, const TUnit*& node, int32_t& p);
-    [[nodiscard]] TMatchStep MatchLoop(uint32_t op, const TUnit*& node, int32_t p);
-    [[nodiscard]] TMatchStep MatchStructure(uint32_t op, const TUnit*& node, int32_t p);
-    [[nodiscard]] TMatchStep Backtrack(const TUnit*& node, int32_t& p);
-    [[nodiscard]] TMatchStep ResumeRepeat(const TBacktrackEntry& entry, const TUnit*& node, int32_t& p);
-    void RepeatBounds(const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
-    [[nodiscard]] bool LiteralFits(const TUnit* next, int32_t at) const;
-    [[nodiscard]] bool EnterLoopBody(const TUnit*& node, const TUnit* loop, int32_t slot, int32_t count, int32_t p);
-    [[nodiscard]] bool LeaveLoop();
-    bool AbortSearch();
+    // choice, ends the search, or has reached the program's end.
+    enum TMatchStep : uint8_t { msNext, msJumped, msFail, msAbort, msMatched };
+    // The state of one match attempt, a local of TryMatchAt that its helpers work on: the node at
+    // hand, the position in the text, what is left of the search's step budget, and the program and
+    // text they read.
+    struct TMatchState
+    {
+        const TUnit* node;
+        int32_t pos;
+        int64_t stepsLeft;
+        const TUnit* const program;
+        const TUnit* const text;
+        const int32_t length;
+    };
+    // The helpers of TryMatchAt, one per family of opcodes, each moving the node and the position
+    // where its family says, and the small steps they share. They are forced inline into the loop,
+    // and the force must stand here: the engines' explicit instantiation would otherwise leave them
+    // out of line, so that every node cost a call and the loop's state lived in memory.
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchNode(uint32_t op, TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline bool AssertionHolds(uint32_t op, const TMatchState& state) const;
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchUnits(uint32_t op, TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(uint32_t op, TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchLoop(uint32_t op, TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchStructure(uint32_t op, TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline TMatchStep ResumeRepeat(const TBacktrackEntry& entry, TMatchState& state);
+    [[gnu::always_inline]] inline void RepeatBounds(
+        const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
+    [[nodiscard, gnu::always_inline]] inline bool LiteralFits(
+        const TMatchState& state, const TUnit* next, int32_t at) const;
+    [[nodiscard, gnu::always_inline]] inline bool EnterLoopBody(
+        TMatchState& state, const TUnit* loop, int32_t slot, int32_t count);
+    [[nodiscard, gnu::always_inline]] inline bool LeaveLoop();
+    [[gnu::always_inline]] inline bool AbortSearch();
+    [[nodiscard, gnu::always_inline]] inline int32_t RepeatStep(const TUnit* operand) const;
+    [[nodiscard, gnu::always_inline]] inline bool Push(uint32_t kind, int32_t node, int32_t pos, int32_t count);
+    // Out of line: the repeat counter is a loop of its own, and growing the stack is rare.
     [[nodiscard]] int32_t CountRepeats(const TUnit* operand, int32_t pos, int32_t max);
-    [[nodiscard]] int32_t RepeatStep(const TUnit* operand) const;
-    [[nodiscard]] bool Push(uint32_t kind, int32_t node, int32_t pos, int32_t count);
+    [[nodiscard]] bool GrowStack();
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
     [[nodiscard]] bool IsWordUnit(TUnit c) const;
     // The member-list sets and the word and space classes of engines without full sets: whether the

@@ -8,8 +8,10 @@
 // call the W form when NeedsWideRegExpr holds, else the A form; both forms are public for callers that
 // must pin the engine.
 //
-// Replace and split pass over a match that begins or ends inside a character (one byte of a
-// multi-byte UTF-8 character, one half of a surrogate pair), so they never leave a broken character.
+// A match that would cut a character in two, because it begins or ends inside one (after a byte of
+// a multi-byte UTF-8 character, between the halves of a surrogate pair), is left alone on purpose:
+// replace, split and TRegExprMatcher's replacing keep the text there as it stands and go on with the
+// next match, so that no result holds a broken character.
 // A bad or empty pattern is no error here: the function behaves as for a search without a match.
 // Each call owns its engine, so the functions may run on any thread.
 #pragma once

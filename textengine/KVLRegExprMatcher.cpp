@@ -380,26 +380,40 @@ template <typename Traits> int32_t TRegExprEngine<Traits>::GetMatchLen(int32_t g
 
 // ---------------------------------------------------------------------------------------------------
 // Matcher
+//
+// TryMatchAt is one short loop: MatchNode hands each node to the helper of its opcode family and,
+// when a node fails, Backtrack takes the most recent open choice. The helpers and the stack's push
+// are forced inline into the loop and work on the loop's own state (TMatchState), so the node, the
+// position, the text and the step budget stay in registers: a node costs one jump to its case and
+// what its helper does, and the budget goes back to the engine once, when the attempt ends.
 
-template <typename Traits> bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t pos, int32_t count)
+// The stack is full: it doubles, up to its limit; at the limit the search is given up. A push that
+// fails ends the attempt at once (its helper gives msAbort), so no step is taken after it.
+template <typename Traits> bool TRegExprEngine<Traits>::GrowStack()
 {
-    if (m_top == m_stack.size()) {
-        if (m_stack.size() >= m_maxBacktrackEntries) {
-            if (!m_abortSearch) {
-                ++g_searchesGivenUp;
-                Error(reeMatchStackLimit);
-            }
-            m_abortSearch = true;
-            return false;
+    if (m_stack.size() >= m_maxBacktrackEntries) {
+        if (!m_abortSearch) {
+            ++g_searchesGivenUp;
+            Error(reeMatchStackLimit);
         }
-        m_stack.resize(std::max(m_stack.size() + 1, std::min(m_stack.size() * 2, m_maxBacktrackEntries)));
+        m_abortSearch = true;
+        return false;
     }
+    m_stack.resize(std::max(m_stack.size() + 1, std::min(m_stack.size() * 2, m_maxBacktrackEntries)));
+    return true;
+}
+
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t pos, int32_t count)
+{
+    if (m_top == m_stack.size() && !GrowStack())
+        return false;
     m_stack[m_top++] = TBacktrackEntry { kind, node, pos, count };
     return true;
 }
 
 // The repetition unit of a counting repeat: one character, or the text of the referenced group.
-template <typename Traits> int32_t TRegExprEngine<Traits>::RepeatStep(const TUnit* operand) const
+template <typename Traits> inline int32_t TRegExprEngine<Traits>::RepeatStep(const TUnit* operand) const
 {
     using namespace regexpr_detail;
     const uint32_t op = OpOf(operand);
@@ -530,10 +544,11 @@ inline void TRegExprEngine<Traits>::RepeatBounds(
 }
 
 // Whether a counting repeat may stop at, given the literal that must follow it.
-template <typename Traits> inline bool TRegExprEngine<Traits>::LiteralFits(const TUnit* next, int32_t at) const
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::LiteralFits(const TMatchState& state, const TUnit* next, int32_t at) const
 {
     using namespace regexpr_detail;
-    return OpOf(next) != opLiteral || m_text[at] == next[kHeader<TUnit>];
+    return OpOf(next) != opLiteral || state.text[at] == next[kHeader<TUnit>];
 }
 
 // Ends the search for good: the error is recorded, no choice is left to take.
@@ -544,18 +559,18 @@ template <typename Traits> inline bool TRegExprEngine<Traits>::AbortSearch()
     return false;
 }
 
-// One more iteration of the loop at loop, which then holds count iterations, starting at p.
+// One more iteration of the loop at loop, which then holds count iterations, starting at the
+// current position.
 template <typename Traits>
-inline bool TRegExprEngine<Traits>::EnterLoopBody(
-    const TUnit*& node, const TUnit* loop, int32_t slot, int32_t count, int32_t p)
+inline bool TRegExprEngine<Traits>::EnterLoopBody(TMatchState& state, const TUnit* loop, int32_t slot, int32_t count)
 {
     using namespace regexpr_detail;
     if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
         || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
         return false;
     m_loopCount[size_t(slot)] = count;
-    m_loopIterStart[size_t(slot)] = p;
-    node = loop + ReadInt(loop + kHeader<TUnit> + 2 * kIntUnits<TUnit>);
+    m_loopIterStart[size_t(slot)] = state.pos;
+    state.node = loop + ReadInt(loop + kHeader<TUnit> + 2 * kIntUnits<TUnit>);
     return true;
 }
 
@@ -569,10 +584,12 @@ template <typename Traits> inline bool TRegExprEngine<Traits>::LeaveLoop()
 
 // The nodes that test where the match stands without consuming anything: text and line starts and
 // ends, word boundaries.
-template <typename Traits> inline bool TRegExprEngine<Traits>::AssertionHolds(uint32_t op, int32_t p) const
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::AssertionHolds(uint32_t op, const TMatchState& state) const
 {
-    const TUnit* const in = m_text;
-    const int32_t length = m_inputLength;
+    const TUnit* const in = state.text;
+    const int32_t length = state.length;
+    const int32_t p = state.pos;
     switch (op) {
     case opTextStart:
         return p == 0;
@@ -603,15 +620,16 @@ template <typename Traits> inline bool TRegExprEngine<Traits>::AssertionHolds(ui
     }
 }
 
-// The nodes that consume input at p: any character, literals, classes and sets, back references.
+// The nodes that consume input at the current position: any character, literals, classes and sets,
+// back references.
 template <typename Traits>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchUnits(
-    uint32_t op, const TUnit* node, int32_t& p)
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchUnits(uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* const in = m_text;
-    const int32_t length = m_inputLength;
-    const TUnit* const operand = node + kHeader<TUnit>;
+    const TUnit* const in = state.text;
+    const int32_t length = state.length;
+    const int32_t p = state.pos;
+    const TUnit* const operand = state.node + kHeader<TUnit>;
     switch (op) {
     case opAnyChar:
         break;
@@ -629,7 +647,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
             if (in[q] != *text)
                 return msFail;
         }
-        p = q;
+        state.pos = q;
         return msNext;
     }
     case opLiteralCI: {
@@ -638,7 +656,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
             if (q >= length || !EqualCI(in[q], *text))
                 return msFail;
         }
-        p = q;
+        state.pos = q;
         return msNext;
     }
     case opDigit:
@@ -686,7 +704,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
             if (a != b && !(op == opBackRefCI && EqualCI(a, b)))
                 return msFail;
         }
-        p += textLength;
+        state.pos = p + textLength;
         return msNext;
     }
     default:
@@ -698,22 +716,21 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     // One unit consumed; the any-character node still needs one to be there.
     if (p >= length)
         return msFail;
-    ++p;
+    state.pos = p + 1;
     return msNext;
 }
 
 // A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
 // follows it fits, and leaves the other counts as an open choice.
 template <typename Traits>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(
-    uint32_t op, const TUnit*& node, int32_t& p)
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
     const TUnit* operand = nullptr;
     int32_t min = 0;
     int32_t max = 0;
-    RepeatBounds(node, operand, min, max);
-    const TUnit* next = NextOf(node);
+    RepeatBounds(state.node, operand, min, max);
+    const TUnit* next = NextOf(state.node);
     if (next == nullptr) {
         Error(reeChainWithoutEnd);
         return msAbort;
@@ -721,43 +738,41 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     const int32_t step = RepeatStep(operand);
     if (step == 0)
         max = std::min(max, min);
-    const int32_t at = int32_t(node - m_program.data());
+    const int32_t p = state.pos;
+    const int32_t at = int32_t(state.node - state.program);
+    int32_t k = min;
     if (op == opStar || op == opPlus || op == opBraces) {
-        int32_t k = CountRepeats(operand, p, max);
-        while (k >= min && !LiteralFits(next, p + k * step))
+        k = CountRepeats(operand, p, max);
+        while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
             return msAbort;
-        p += k * step;
     } else {
         if (CountRepeats(operand, p, min) < min)
             return msFail;
-        int32_t k = min;
-        while (!LiteralFits(next, p + k * step)) {
+        while (!LiteralFits(state, next, p + k * step)) {
             if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
                 return msFail;
             ++k;
         }
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
-        p += k * step;
     }
-    node = next;
+    state.pos = p + k * step;
+    state.node = next;
     return msJumped;
 }
 
 // The loops built with a counter: entering one, and the loop node that decides whether another
 // iteration runs.
 template <typename Traits>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchLoop(
-    uint32_t op, const TUnit*& node, int32_t p)
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchLoop(uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* const prog = m_program.data();
     if (op == opLoopEntry) {
-        const TUnit* loop = NextOf(node);
+        const TUnit* loop = NextOf(state.node);
         if (loop == nullptr) {
             Error(reeChainWithoutEnd);
             return msAbort;
@@ -768,35 +783,35 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
             Error(reeLoopsTooDeep);
             return msFail;
         }
-        const int32_t slot = m_slotOf[size_t(loop - prog)];
+        const int32_t slot = m_slotOf[size_t(loop - state.program)];
         if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
             || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
             return msAbort;
         m_loopCount[size_t(slot)] = 0;
         m_loopIterStart[size_t(slot)] = -1;
-        node = loop;
+        state.node = loop;
         return msJumped;
     }
     if (m_loopDepth <= 0) {
         Error(reeLoopWithoutEntry);
         return msFail;
     }
-    const int32_t slot = m_slotOf[size_t(node - prog)];
-    const int32_t min = ReadInt(node + kHeader<TUnit>);
-    const int32_t max = ReadInt(node + kHeader<TUnit> + kIntUnits<TUnit>);
+    const TUnit* const loop = state.node;
+    const int32_t at = int32_t(loop - state.program);
+    const int32_t slot = m_slotOf[size_t(at)];
+    const int32_t min = ReadInt(loop + kHeader<TUnit>);
+    const int32_t max = ReadInt(loop + kHeader<TUnit> + kIntUnits<TUnit>);
     const int32_t k = m_loopCount[size_t(slot)];
     // An optional iteration that consumed nothing would only come round again: the loop ends here
     // and the rest of the pattern is tried with what the iteration captured. It offers no further
     // iteration, and backtracking into the iteration still finds its other ways.
-    if (k > min && m_loopIterStart[size_t(slot)] == p)
+    if (k > min && m_loopIterStart[size_t(slot)] == state.pos)
         return LeaveLoop() ? msNext : msAbort;
     if (k < min)
-        return EnterLoopBody(node, node, slot, k + 1, p) ? msJumped : msAbort;
-    if (op == opLoop && k < max) {
-        const int32_t at = int32_t(node - prog);
-        return Push(kLoopExit, at, p, 0) && EnterLoopBody(node, node, slot, k + 1, p) ? msJumped : msAbort;
-    }
-    if (op == opLoopLazy && k < max && !Push(kLazyLoopBody, int32_t(node - prog), p, 0))
+        return EnterLoopBody(state, loop, slot, k + 1) ? msJumped : msAbort;
+    if (op == opLoop && k < max)
+        return Push(kLoopExit, at, state.pos, 0) && EnterLoopBody(state, loop, slot, k + 1) ? msJumped : msAbort;
+    if (op == opLoopLazy && k < max && !Push(kLazyLoopBody, at, state.pos, 0))
         return msAbort;
     return LeaveLoop() ? msNext : msAbort;
 }
@@ -804,30 +819,30 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // The nodes of alternations and of loops built from them, and the group marks.
 template <typename Traits>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchStructure(
-    uint32_t op, const TUnit*& node, int32_t p)
+    uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* const prog = m_program.data();
     switch (op) {
     case opEmpty:
     case opComment:
         return msNext;
     case opBranch: {
-        const TUnit* next = NextOf(node);
-        if (next != nullptr && OpOf(next) == opBranch && !Push(kAlternative, int32_t(next - prog), p, 0))
+        const TUnit* next = NextOf(state.node);
+        if (next != nullptr && OpOf(next) == opBranch
+            && !Push(kAlternative, int32_t(next - state.program), state.pos, 0))
             return msAbort;
-        node += kHeader<TUnit>;
+        state.node += kHeader<TUnit>;
         return msJumped;
     }
     case opBack: {
         // An iteration of a branch-built loop that consumed nothing would only come round again: it
         // ends here, and the alternative that leaves the loop is taken instead.
-        const int32_t slot = m_slotOf[size_t(node - prog)];
-        if (m_backPos[size_t(slot)] == p)
+        const int32_t slot = m_slotOf[size_t(state.node - state.program)];
+        if (m_backPos[size_t(slot)] == state.pos)
             return msFail;
         if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
             return msAbort;
-        m_backPos[size_t(slot)] = p;
+        m_backPos[size_t(slot)] = state.pos;
         return msNext;
     }
     default:
@@ -837,14 +852,14 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         const uint32_t group = op - opOpen;
         if (!Push(kUndoGroupStart, int32_t(group), 0, m_groupStart[group]))
             return msAbort;
-        m_groupStart[group] = p;
+        m_groupStart[group] = state.pos;
         return msNext;
     }
     if (op > opClose && op <= uint32_t(opClose + kGroupCount - 1)) {
         const uint32_t group = op - opClose;
         if (!Push(kUndoGroupEnd, int32_t(group), 0, m_groupEnd[group]))
             return msAbort;
-        m_groupEnd[group] = p;
+        m_groupEnd[group] = state.pos;
         return msNext;
     }
     Error(reeUnknownOpcode);
@@ -852,13 +867,13 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 }
 
 // A counting repeat's next count after the one that failed: one fewer (greedy) or one more (lazy)
-// where the literal that follows fits. False when no count is left.
+// where the literal that follows fits. msFail when no count is left.
 template <typename Traits>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::ResumeRepeat(
-    const TBacktrackEntry& entry, const TUnit*& node, int32_t& p)
+    const TBacktrackEntry& entry, TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* repeat = m_program.data() + entry.node;
+    const TUnit* repeat = state.program + entry.node;
     const TUnit* operand = nullptr;
     int32_t min = 0;
     int32_t max = 0;
@@ -868,7 +883,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
     int32_t k = entry.count;
     if (entry.kind == kGreedyRepeat) {
         --k;
-        while (k >= min && !LiteralFits(next, entry.pos + k * step))
+        while (k >= min && !LiteralFits(state, next, entry.pos + k * step))
             --k;
         if (k < min)
             return msFail;
@@ -880,7 +895,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
         bool taken = false;
         while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
             ++k;
-            if (LiteralFits(next, entry.pos + k * step)) {
+            if (LiteralFits(state, next, entry.pos + k * step)) {
                 taken = true;
                 break;
             }
@@ -890,26 +905,24 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
         if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
             return msAbort;
     }
-    p = entry.pos + k * step;
-    node = next;
+    state.pos = entry.pos + k * step;
+    state.node = next;
     return msJumped;
 }
 
 // Undoes the changes down to the most recent open choice and takes it: msJumped with the node and
-// position to go on from, msFail when no choice is left.
+// position to go on from, msFail when no choice is left, msAbort when the search must end (its step
+// budget or its stack ran out).
 template <typename Traits>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(const TUnit*& node, int32_t& p)
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* const prog = m_program.data();
     for (;;) {
-        if (m_abortSearch)
-            return msAbort;
         if (m_top == 0)
             return msFail;
         const TBacktrackEntry entry = m_stack[--m_top];
         // Taking an open choice is one step of the search's budget; undoing a change is not.
-        if (entry.kind < kUndoGroupStart && --m_stepsLeft < 0) {
+        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0) {
             ++g_searchesGivenUp;
             Error(reeStepBudgetExceeded);
             return msAbort;
@@ -934,31 +947,31 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             m_loopDepth = entry.count;
             continue;
         case kAlternative:
-            node = prog + entry.node;
-            p = entry.pos;
+            state.node = state.program + entry.node;
+            state.pos = entry.pos;
             return msJumped;
         case kGreedyRepeat:
         case kLazyRepeat: {
-            const TMatchStep step = ResumeRepeat(entry, node, p);
+            const TMatchStep step = ResumeRepeat(entry, state);
             if (step == msFail)
                 continue;
             return step;
         }
         case kLoopExit:
-            p = entry.pos;
+            state.pos = entry.pos;
             if (!LeaveLoop())
                 return msAbort;
-            node = NextOf(prog + entry.node);
-            if (node == nullptr) {
+            state.node = NextOf(state.program + entry.node);
+            if (state.node == nullptr) {
                 Error(reeChainWithoutEnd);
                 return msAbort;
             }
             return msJumped;
         case kLazyLoopBody: {
-            p = entry.pos;
-            const TUnit* loop = prog + entry.node;
+            state.pos = entry.pos;
             const int32_t slot = m_slotOf[size_t(entry.node)];
-            return EnterLoopBody(node, loop, slot, m_loopCount[size_t(slot)] + 1, p) ? msJumped : msAbort;
+            const int32_t count = m_loopCount[size_t(slot)] + 1;
+            return EnterLoopBody(state, state.program + entry.node, slot, count) ? msJumped : msAbort;
         }
         default:
             return msAbort;
@@ -966,87 +979,138 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
     }
 }
 
+// Hands a node to the helper of its opcode's family. Every opcode has a case of its own, so that the
+// helper is inlined with its opcode known and a node costs one jump, not one to find the family and
+// another to find the opcode in it.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchNode(uint32_t op, TMatchState& state)
+{
+    switch (op) {
+    case opEnd:
+        return msMatched;
+    // The assertions.
+    case opTextStart:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opTextEnd:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opLineStart:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opLineEnd:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opWordBoundary:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opNotWordBoundary:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    // The nodes that consume units.
+    case opAnyChar:
+        return MatchUnits(op, state);
+    case opAnyInLine:
+        return MatchUnits(op, state);
+    case opLiteral:
+        return MatchUnits(op, state);
+    case opLiteralCI:
+        return MatchUnits(op, state);
+    case opDigit:
+        return MatchUnits(op, state);
+    case opNonDigit:
+        return MatchUnits(op, state);
+    case opInSet:
+        return MatchUnits(op, state);
+    case opNotInSet:
+        return MatchUnits(op, state);
+    case opInSetCI:
+        return MatchUnits(op, state);
+    case opNotInSetCI:
+        return MatchUnits(op, state);
+    case opWordChar:
+        return MatchUnits(op, state);
+    case opNonWordChar:
+        return MatchUnits(op, state);
+    case opSpaceChar:
+        return MatchUnits(op, state);
+    case opNonSpaceChar:
+        return MatchUnits(op, state);
+    case opInTinySet:
+        return MatchUnits(op, state);
+    case opNotInTinySet:
+        return MatchUnits(op, state);
+    case opInFullSet:
+        return MatchUnits(op, state);
+    case opBackRef:
+        return MatchUnits(op, state);
+    case opBackRefCI:
+        return MatchUnits(op, state);
+    // The counting repeats.
+    case opStar:
+        return MatchRepeat(op, state);
+    case opPlus:
+        return MatchRepeat(op, state);
+    case opBraces:
+        return MatchRepeat(op, state);
+    case opStarLazy:
+        return MatchRepeat(op, state);
+    case opPlusLazy:
+        return MatchRepeat(op, state);
+    case opBracesLazy:
+        return MatchRepeat(op, state);
+    // The counted loops.
+    case opLoopEntry:
+        return MatchLoop(op, state);
+    case opLoop:
+        return MatchLoop(op, state);
+    case opLoopLazy:
+        return MatchLoop(op, state);
+    // Alternatives, the loops built from them, empty nodes; the group marks come by default.
+    case opBranch:
+        return MatchStructure(op, state);
+    case opBack:
+        return MatchStructure(op, state);
+    case opEmpty:
+        return MatchStructure(op, state);
+    case opComment:
+        return MatchStructure(op, state);
+    default:
+        return MatchStructure(op, state);
+    }
+}
+
 // The matcher: each node is handled by the helper of its family, which says whether the match goes
 // on with the node's successor, goes on at a node it chose, fails (then the most recent open choice
-// is taken) or ends the search.
+// is taken), ends the search, or has reached the program's end.
 template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
 {
     using namespace regexpr_detail;
-    const TUnit* node = m_program.data() + 1;
-    int32_t p = start;
+    const TUnit* const program = m_program.data();
+    TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
     m_top = 0;
+    TMatchStep step = msFail;
     for (;;) {
-        const uint32_t op = OpOf(node);
-        TMatchStep step;
-        switch (op) {
-        case opEnd:
-            m_groupStart[0] = start;
-            m_groupEnd[0] = p;
-            m_top = 0;
-            return true;
-        case opTextStart:
-        case opTextEnd:
-        case opLineStart:
-        case opLineEnd:
-        case opWordBoundary:
-        case opNotWordBoundary:
-            step = AssertionHolds(op, p) ? msNext : msFail;
-            break;
-        case opAnyChar:
-        case opAnyInLine:
-        case opLiteral:
-        case opLiteralCI:
-        case opDigit:
-        case opNonDigit:
-        case opInSet:
-        case opNotInSet:
-        case opInSetCI:
-        case opNotInSetCI:
-        case opWordChar:
-        case opNonWordChar:
-        case opSpaceChar:
-        case opNonSpaceChar:
-        case opInTinySet:
-        case opNotInTinySet:
-        case opInFullSet:
-        case opBackRef:
-        case opBackRefCI:
-            step = MatchUnits(op, node, p);
-            break;
-        case opStar:
-        case opPlus:
-        case opBraces:
-        case opStarLazy:
-        case opPlusLazy:
-        case opBracesLazy:
-            step = MatchRepeat(op, node, p);
-            break;
-        case opLoopEntry:
-        case opLoop:
-        case opLoopLazy:
-            step = MatchLoop(op, node, p);
-            break;
-        default:
-            step = MatchStructure(op, node, p);
-            break;
-        }
+        step = MatchNode(OpOf(state.node), state);
         if (step == msNext) {
-            node = NextOf(node);
-            if (node != nullptr)
+            state.node = NextOf(state.node);
+            if (state.node != nullptr)
                 continue;
             Error(reeChainWithoutEnd);
             step = msAbort;
         }
         if (step == msFail)
-            step = Backtrack(node, p);
-        if (step == msFail)
-            return false;
-        if (step == msAbort)
-            return AbortSearch();
+            step = Backtrack(state);
+        if (step != msJumped)
+            break;
     }
+    // The search's next attempt goes on with the budget this one left.
+    m_stepsLeft = state.stepsLeft;
+    if (step == msMatched) {
+        m_groupStart[0] = start;
+        m_groupEnd[0] = state.pos;
+        m_top = 0;
+        return true;
+    }
+    return step == msAbort ? AbortSearch() : false;
 }
 
-// Both engines are instantiated here: the 8-bit one on bytes and the UTF-16 one on code units.
+// Both engines are instantiated here: the 8-bit one on bytes and the UTF-16 one on code units. The
+// matcher's helpers live inside TryMatchAt and need no instances of their own.
 using TEngineA = TRegExprEngine<TRegExprTraitsA>;
 using TEngineW = TRegExprEngine<TRegExprTraitsW>;
 
@@ -1063,22 +1127,9 @@ template int32_t TEngineA::ScanFirstChar(const TUnit*, int32_t, int32_t) const;
 template bool TEngineA::ExecFrom(int64_t);
 template int32_t TEngineA::GetMatchPos(int32_t) const;
 template int32_t TEngineA::GetMatchLen(int32_t) const;
-template bool TEngineA::Push(uint32_t, int32_t, int32_t, int32_t);
-template int32_t TEngineA::RepeatStep(const TUnit*) const;
+template bool TEngineA::GrowStack();
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineA::TryMatchAt(int32_t);
-template bool TEngineA::AssertionHolds(uint32_t, int32_t) const;
-template TEngineA::TMatchStep TEngineA::MatchUnits(uint32_t, const TUnit*, int32_t&);
-template TEngineA::TMatchStep TEngineA::MatchRepeat(uint32_t, const TUnit*&, int32_t&);
-template TEngineA::TMatchStep TEngineA::MatchLoop(uint32_t, const TUnit*&, int32_t);
-template TEngineA::TMatchStep TEngineA::MatchStructure(uint32_t, const TUnit*&, int32_t);
-template TEngineA::TMatchStep TEngineA::Backtrack(const TUnit*&, int32_t&);
-template TEngineA::TMatchStep TEngineA::ResumeRepeat(const TBacktrackEntry&, const TUnit*&, int32_t&);
-template void TEngineA::RepeatBounds(const TUnit*, const TUnit*&, int32_t&, int32_t&) const;
-template bool TEngineA::LiteralFits(const TUnit*, int32_t) const;
-template bool TEngineA::EnterLoopBody(const TUnit*&, const TUnit*, int32_t, int32_t, int32_t);
-template bool TEngineA::LeaveLoop();
-template bool TEngineA::AbortSearch();
 
 template void TEngineW::ClearMatches();
 template void TEngineW::RefreshCharTables();
@@ -1093,21 +1144,8 @@ template int32_t TEngineW::ScanFirstChar(const TUnit*, int32_t, int32_t) const;
 template bool TEngineW::ExecFrom(int64_t);
 template int32_t TEngineW::GetMatchPos(int32_t) const;
 template int32_t TEngineW::GetMatchLen(int32_t) const;
-template bool TEngineW::Push(uint32_t, int32_t, int32_t, int32_t);
-template int32_t TEngineW::RepeatStep(const TUnit*) const;
+template bool TEngineW::GrowStack();
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineW::TryMatchAt(int32_t);
-template bool TEngineW::AssertionHolds(uint32_t, int32_t) const;
-template TEngineW::TMatchStep TEngineW::MatchUnits(uint32_t, const TUnit*, int32_t&);
-template TEngineW::TMatchStep TEngineW::MatchRepeat(uint32_t, const TUnit*&, int32_t&);
-template TEngineW::TMatchStep TEngineW::MatchLoop(uint32_t, const TUnit*&, int32_t);
-template TEngineW::TMatchStep TEngineW::MatchStructure(uint32_t, const TUnit*&, int32_t);
-template TEngineW::TMatchStep TEngineW::Backtrack(const TUnit*&, int32_t&);
-template TEngineW::TMatchStep TEngineW::ResumeRepeat(const TBacktrackEntry&, const TUnit*&, int32_t&);
-template void TEngineW::RepeatBounds(const TUnit*, const TUnit*&, int32_t&, int32_t&) const;
-template bool TEngineW::LiteralFits(const TUnit*, int32_t) const;
-template bool TEngineW::EnterLoopBody(const TUnit*&, const TUnit*, int32_t, int32_t, int32_t);
-template bool TEngineW::LeaveLoop();
-template bool TEngineW::AbortSearch();
 
 } // namespace rs

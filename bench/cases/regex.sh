@@ -6,6 +6,9 @@
 # For each pattern three runeshift figures are printed: Exec with the copy of its input that it makes
 # (the other engines make none), the search of the caller's text in place (ExecInPlace, no copy), and
 # the search of the copy the engine already holds.
+# A last row times the matcher's backtracking: five patterns of nested repeats, each searched in five
+# subjects of 22 to 30 characters, most of them ending at the step budget; PCRE2 runs the same set
+# under its own match limit (std::regex, without one, is left out).
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/regex_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (regex_text.txt, by the benchmark itself)
@@ -29,8 +32,11 @@ for b in report["benchmarks"]:
         continue
     if b.get("error_occurred"):
         sys.exit(f"{b['name']} failed: {b.get('error_message', '')}")
-    engine, pattern = b["name"].split("/")[0], int(b["name"].split("/")[1])
-    runs[(engine, pattern)] = (b["bytes_per_second"] / 1e6, int(b["matches"]))
+    parts = b["name"].split("/")
+    if "Backtracking" in parts[0]:
+        runs[parts[0]] = (b["real_time"], int(b["matches"]), int(b["given_up"]))
+        continue
+    runs[(parts[0], int(parts[1]))] = (b["bytes_per_second"] / 1e6, int(b["matches"]))
 
 names = ["literal-led /Holmes, [A-Z][a-z]+/", "class-led /[A-Z][a-z]*ing/", r"word boundaries /\b[0-9]{2,4}\b/"]
 tools = [("BM_StdRegex", "std::regex"), ("BM_Pcre2NoJit", "PCRE2 (no JIT)")]
@@ -46,4 +52,12 @@ for pattern, name in enumerate(names):
         print(f"regex {name}, 50 MiB: runeshift {ours:.0f} MB/s, {tool} {theirs:.0f} MB/s, ratio {ours / theirs:.2f}"
               f"; in place {in_place:.0f} MB/s, ratio {in_place / theirs:.2f}"
               f"; search of the held copy {held:.0f} MB/s, ratio {held / theirs:.2f}{note}")
+
+ours_ms, matches, given_up = runs["BM_RuneshiftBacktracking"]
+line = f"regex backtracking, 5 patterns x 5 subjects: runeshift {ours_ms:.0f} ms ({matches} matches, {given_up} given up)"
+if "BM_Pcre2NoJitBacktracking" in runs:
+    theirs_ms, their_matches, their_given_up = runs["BM_Pcre2NoJitBacktracking"]
+    line += (f", PCRE2 (no JIT) {theirs_ms:.0f} ms ({their_matches} matches, {their_given_up} given up)"
+             f", ratio {theirs_ms / ours_ms:.2f}")
+print(line)
 PY

@@ -145,6 +145,43 @@ namespace {
         }
     }
 
+    // What counts as a step decides where a runaway search ends, so the matcher must keep the count.
+    // Each search here fails after exactly this many steps beyond the allowance for its text: a budget
+    // of that many sees it through, one fewer gives it up. Between them they take every kind of open
+    // choice: alternatives, greedy and lazy counting repeats, loops built from branches, greedy and
+    // lazy counted loops.
+    TYPED_TEST(RegExprBothEngines, SearchesTakeExactlyTheirSteps)
+    {
+        const struct
+        {
+            const char* pattern;
+            const char* text;
+            int64_t steps;
+        } cases[] = {
+            { "^(a+)+$", "aaaaaaaaaaaa!", 5934 },
+            { "^(a|aa)*c", "aaaaaaaaaaaaaaaa", 8104 },
+            { "^(x+x+)+y", "xxxxxxxxxxxx", 3902 },
+            { "^(a{1,2}){2,9}$", "aaaaaaaaaaaa!", 420 },
+            { "^(a{1,2}){2,9}?$", "aaaaaaaaaaaa!", 420 },
+            { "^(\\w+?\\s?)*?!", "ab cd ef gh ij", 86 },
+            { "^(a|b|ab)*?c", "abababababab", 378 },
+            { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 776 },
+        };
+        for (const auto& c : cases) {
+            for (const int64_t budget : { c.steps, c.steps - 1 }) {
+                SCOPED_TRACE(
+                    std::string("/") + c.pattern + "/ on \"" + c.text + "\", budget " + std::to_string(budget));
+                SetRegExprStepBudget(budget);
+                TCodeProbe<TypeParam> engine;
+                engine.SetExpression(EngineText<TypeParam>(c.pattern));
+                EXPECT_FALSE(engine.Exec(EngineText<TypeParam>(c.text)));
+                EXPECT_EQ(engine.codes,
+                    budget < c.steps ? std::vector<int32_t>({ reeStepBudgetExceeded }) : std::vector<int32_t>());
+            }
+        }
+        SetRegExprStepBudget(TypeParam::kMaxBacktrackSteps);
+    }
+
     // A search that needed millions of backtracking entries gives their memory back when it ends; an
     // ordinary one keeps its small stack for the next search.
     TYPED_TEST(RegExprBothEngines, DeepSearchesReleaseTheirStack)
