@@ -359,14 +359,19 @@ fi
 # here may have few descriptors: 30 small files then wait under names while a large file after them
 # keeps the run going. The signal goes once such a name shows: where the library that holds a run
 # at its first flush (see "source changed before the commit" below) was built, the run waits there,
-# with every temporary file made and none renamed, so a busy machine cannot let it finish first. The
+# with every temporary file made and none renamed, so a busy machine cannot let it finish first. A
+# program built with the sanitizers is not held here: with the library loaded ahead of their runtime,
+# its check of the threads that flush a large group misreads their type and ends the run. The
 # signals' default handling is restored for the run, since a shell starts background programs with
 # SIGINT ignored.
 signal_hold_lib=$(dirname "$r")/rs_batch_hold.so
+if ldd "$r" 2>/dev/null | grep -q -e libasan -e libubsan; then
+    signal_hold_lib=
+fi
 signal_run() { # signal, folder the temporary files show in, arguments...
     local signal=$1 at=$2 pid
     shift 2
-    if [ -f "$signal_hold_lib" ]; then
+    if [ -n "$signal_hold_lib" ] && [ -f "$signal_hold_lib" ]; then
         rm -rf $d/sg-hold
         mkdir -p $d/sg-hold
         mkfifo $d/sg-hold/reached $d/sg-hold/go
