@@ -722,6 +722,10 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 
 // A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
 // follows it fits, and leaves the other counts as an open choice.
+// FIXME: counting the repetitions and backing off to where the next literal fits scans the text
+// within one step, and only the choices taken count against the step budget, so the budget does not
+// bound the work of a search whose repeats span a long text (a*a*c over thousands of a's, x.*foo
+// over a long line). Counting the scanned units would change which searches give up.
 template <typename Traits>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
 {
