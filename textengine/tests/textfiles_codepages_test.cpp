@@ -182,32 +182,7 @@ namespace {
         EXPECT_EQ(unmappable, 1u);
     }
 
-    // Sets an environment variable for the life of the object.
-    class TEnvironment
-    {
-    public:
-        TEnvironment(const char* name, const char* value)
-            : m_name(name)
-        {
-            if (const char* old = std::getenv(name))
-                m_old = old;
-            if (value)
-                ::setenv(name, value, 1);
-            else
-                ::unsetenv(name);
-        }
-        ~TEnvironment()
-        {
-            if (m_old)
-                ::setenv(m_name, m_old->c_str(), 1);
-            else
-                ::unsetenv(m_name);
-        }
-
-    private:
-        const char* m_name;
-        std::optional<std::string> m_old;
-    };
+    using TEnvironment = rs::testing::TEnvironmentGuard;
 
     TEST(SystemAnsiCodePage, FollowsTheLocaleLanguageLikeWindows)
     {
@@ -237,7 +212,7 @@ namespace {
     {
         const TEnvironment all("LC_ALL", "el_GR.UTF-8");
         {
-            const TEnvironment forced("RUNESHIFT_ANSI_CODEPAGE", nullptr);
+            const TEnvironment forced("RUNESHIFT_ANSI_CODEPAGE", std::nullopt);
             EXPECT_EQ(SystemAnsiCodePage(), 1253u);
         }
         const TEnvironment forced("RUNESHIFT_ANSI_CODEPAGE", "1251");
