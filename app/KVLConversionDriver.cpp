@@ -295,6 +295,7 @@ namespace {
             if (m_storage.Clock)
                 m_storage.RunDateTime = m_storage.Clock();
             m_storage.RunKnownFolder.emplace();
+            m_storage.RunMadeFolders.emplace();
             // Without a dialog nothing waits on a single file, so the writes are made durable in
             // groups.
             if (!m_progress)
@@ -303,10 +304,33 @@ namespace {
 
         void End()
         {
+            TakeBackEmptyFolders();
             m_storage.RunDateTime.reset();
             m_storage.RunKnownFolder.reset();
             m_converter.AskOverwrite = nullptr;
             m_converter.RefuseBinary = false;
+        }
+
+        // A target folder the run made and wrote nothing into is taken back, the deepest first, so
+        // that a run that failed leaves no empty folders behind. Only a folder that is still the
+        // one the run made (the same identity) and is empty goes; a folder that existed before the
+        // run is never touched.
+        void TakeBackEmptyFolders()
+        {
+            if (!m_storage.RunMadeFolders)
+                return;
+            const std::vector<TSaveSettingsContainerModel::TMadeFolder> made = std::move(*m_storage.RunMadeFolders);
+            m_storage.RunMadeFolders.reset();
+            for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+                struct stat info
+                {
+                };
+                if (::lstat(folder->path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)
+                    || uint64_t(info.st_dev) != folder->device || uint64_t(info.st_ino) != folder->inode)
+                    continue;
+                // rmdir removes only an empty folder; one that holds anything stays.
+                (void)::rmdir(folder->path.c_str());
+            }
         }
 
         // Converts item k, or gives it the status that keeps it from being converted.
@@ -411,7 +435,7 @@ namespace {
                         m_result.NotOpened.push_back(target);
                 }
             }
-            m_list.SetItemStatus(item.index, status);
+            m_list.SetItemStatus(item.index, status, ConversionSucceeded(status) ? std::string_view() : why);
             ++m_result.Handled;
             if (status >= convStatusFileNotFound)
                 m_result.Failed.push_back({ source, status, std::string(why) });

@@ -427,13 +427,16 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
     return saved;
 }
 
-bool TSettingsObj::ReadDocument(const std::string& fileName, TConfigSaver& document) const
+bool TSettingsObj::ReadDocument(const std::string& fileName, TConfigSaver& document, std::string* path) const
 {
     // A file that exists but cannot be opened counts as not read, like a missing one.
-    const auto tryLoad = [&document](const std::string& path) {
+    const auto tryLoad = [&document, path](const std::string& candidate) {
         try {
-            if (document.LoadFromFile(path))
+            if (document.LoadFromFile(candidate)) {
+                if (path)
+                    *path = candidate;
                 return true;
+            }
         } catch (const EFileError&) { }
         document = TConfigSaver();
         return false;
@@ -623,8 +626,32 @@ bool TSettingsObj::LoadStartSettings()
 
 void TSettingsObj::SaveOnExit()
 {
-    if (m_autoSaveOnExit && !BatchMode)
+    if (BatchMode)
+        return;
+    if (m_autoSaveOnExit) {
         (void)SaveSettings(ProfileSaveMode(), m_startFileName, false);
+        return;
+    }
+    // Switched off, automatic saving still keeps that one choice: a start profile that would switch
+    // it on again at the next start gets it switched off, and nothing else in the file changes. No
+    // start profile, or one that has it off already, is left as it is.
+    TConfigSaver document;
+    std::string path;
+    if (!TabSaveSettings || !ReadDocument(m_startFileName, document, &path))
+        return;
+    // The older section wins over the newer one when the profile is read, so both are set.
+    bool changed = false;
+    for (const char* section : { "savesetting", "settings" }) {
+        if (document.SectionExists(section) && document.ReadBool(section, "autosave", false)) {
+            document.WriteBool(section, "autosave", false);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    try {
+        (void)document.SaveToFile(path);
+    } catch (const EFileError&) { }
 }
 
 void TSettingsObj::ResetSettings()

@@ -352,7 +352,9 @@ public:
     void SetLinkQuery(const std::string& query, const std::string& siteStem);
 
 private:
-    [[nodiscard]] bool ReadDocument(const std::string& fileName, TConfigSaver& document) const;
+    // path, when given, receives the path of the file that was read.
+    [[nodiscard]] bool ReadDocument(
+        const std::string& fileName, TConfigSaver& document, std::string* path = nullptr) const;
     void ApplyDocument(TConfigSaver& document);
     void ShowResult(int32_t textId, bool error) const;
     [[nodiscard]] int32_t ProfileSaveMode() const { return m_saveToAppDir ? smProgramFolder : smUserFolder; }

@@ -851,14 +851,16 @@ void TKVTProgObj::DetectStartLanguage()
 void TKVTProgObj::SetProgLanguage(LanguageId language)
 {
     m_language = language;
-    // The settings object and its registered controls follow the language.
+    // Every link query carries the new language's code before a window that shows links is redrawn
+    // in the new language, so that an open settings or help window links with the new code.
     m_settings->SetLinkQuery(GetLinkQuery("w"), "kovaldtsoft");
+    m_settings->ProgURLRef = GetLinkQuery("e");
+    m_infoDialog->ProgURLRef = GetLinkQuery("h");
+    // The settings object and its registered controls follow the language.
     m_settings->SetLanguage(language);
     m_settings->ApplyLanguageToControls(language);
-    m_settings->ProgURLRef = GetLinkQuery("e");
     // So does the information dialog.
     m_infoDialog->SetLanguage(language);
-    m_infoDialog->ProgURLRef = GetLinkQuery("h");
     // Only a program with a German name changes its title with the language.
     if (!ProgNameDE.empty())
         ApplyProgTitle();

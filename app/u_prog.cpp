@@ -1,6 +1,7 @@
 // The main window and the conversion driver.
 #include "app/u_prog.h"
 
+#include "app/BatchKeywords.h"
 #include "app/KVLFileSearchProgressAdapter.h"
 #include "app/KVLProgressDialogsSpr.h"
 #include "app/KVLSettingsComponents.h"
@@ -15,6 +16,7 @@
 #include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
 #include "localisation/SprIds.h"
+#include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
@@ -413,23 +415,29 @@ void Tprog::bt_convertClick()
         return;
     // An empty list is no run.
     if (lv_files->GetItemCount() == 0) {
-        ShowMessageDialog(SprText(kSprInformation), SprText(kSprPleaseAddAtLeastOneFile), "OK");
+        ShowMessageDialog(SprText(kSprInformation), SprText(kSprPleaseAddAtLeastOneFile), SprText(kSprOK));
         return;
     }
     // Nor is one with every conversion tab switched off.
     if (SC->GetTabActiveCount() == 0) {
         ShowMessageDialog(SprText(kSprInformation),
-            SprText(kSprUsingYourCurrentSettingsItIs) + "\r\n\r\n" + SprText(kSprPleaseActivateAtLeastOneOption), "OK");
+            SprText(kSprUsingYourCurrentSettingsItIs) + "\r\n\r\n" + SprText(kSprPleaseActivateAtLeastOneOption),
+            SprText(kSprOK));
         return;
     }
     // With some rows selected the user chooses between those rows and the whole list.
     const int32_t selected = lv_files->GetSelectedRowCount();
     const int32_t count = lv_files->GetItemCount();
     if (selected > 0 && selected < count) {
+        // The count's noun takes the form the language gives that number.
+        const TCountForm form = CountFormOf(SP->Language(), selected);
+        const SprId countText = form == countFew ? kSprCurrentlyXFilesAreSelectedFew
+            : form == countOne                   ? kSprCurrentlyXFilesAreSelectedOne
+                                                 : kSprCurrentlyXFilesAreSelectedIn;
         const std::string message = selected == 1
             ? SprText(kSprCurrentlyOneFileIsSelectedIn) + "\r\n\r\n" + SprText(kSprDoYouWantToProcessAll464)
-            : FillSprPlaceholders(SprText(kSprCurrentlyXFilesAreSelectedIn), { { "<X>", std::to_string(selected) } })
-                + "\r\n\r\n" + SprText(kSprDoYouWantToProcessAll);
+            : FillSprPlaceholders(SprText(countText), { { "<X>", std::to_string(selected) } }) + "\r\n\r\n"
+                + SprText(kSprDoYouWantToProcessAll);
         const int32_t answer = QuestionDialog(SprText(kSprConfirmation), message, SprText(kSprAll),
             SprText(kSprOnlySelected), SprText(kSprCancel), AbsentText(), true);
         if (answer == 3)
@@ -467,7 +475,29 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     lv_files->viewport()->update();
     SetCommandsEnabled(true);
     m_running = false;
+    // A run from the window names the files it could not convert and why, as batch mode does.
+    if (!batch && !m_lastRun.Failed.empty())
+        ShowMessageDialog(SprText(kSprError), FailedFilesMessage(m_lastRun), SprText(kSprOK));
     return m_lastRun;
+}
+
+std::string Tprog::FailedFilesMessage(const TConversionRunResult& result) const
+{
+    // A long run's failures are not all listed: the box would outgrow the screen.
+    constexpr size_t kShownLines = 10;
+    std::string message = SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n";
+    for (size_t i = 0; i < result.Failed.size() && i < kShownLines; ++i) {
+        const TFailedItem& failed = result.Failed[i];
+        // A control character in a name must not break the line or hide what follows it.
+        message += "\r\n"
+            + EscapeControlCharacters(failed.Path + ": " + lv_files->GetStatusText(failed.Status)
+                + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
+    }
+    if (result.Failed.size() > kShownLines)
+        message += "\r\n"
+            + FillSprPlaceholders(SprText(kSprFurtherFilesNotConvertedX),
+                { { "<X>", std::to_string(result.Failed.size() - kShownLines) } });
+    return message;
 }
 
 TConversionRunResult ConvertFileList(bool showProgress, bool selectedOnly, bool batch)

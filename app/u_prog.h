@@ -120,6 +120,8 @@ public:
 
     // The driver's run through this window (ConvertFileList).
     TConversionRunResult RunConvertFileList(bool showProgress, bool selectedOnly, bool batch);
+    // The message that names the files a run could not convert, each with its status and reason.
+    [[nodiscard]] std::string FailedFilesMessage(const TConversionRunResult& result) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

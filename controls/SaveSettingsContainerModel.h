@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rs {
 
@@ -79,6 +80,16 @@ public:
     // made last, so that the files of one folder cost one look at it. A folder that goes meanwhile
     // is made again, or fails its file, when that file is written.
     std::optional<std::string> RunKnownFolder;
+    // A folder that a request made, with the identity it had when it was made.
+    struct TMadeFolder
+    {
+        std::string path;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    };
+    // Set (empty) by a run at its start: every target folder its requests made, each one after the
+    // folder that holds it, so that the run can take back those it wrote nothing into.
+    std::optional<std::vector<TMadeFolder>> RunMadeFolders;
     // The clock requests read when no run time is set: the local time.
     std::function<TDateTime()> Clock;
 

@@ -504,7 +504,7 @@ namespace {
             .Alignment = L,
             .CaptionId = kSprStatus,
             .Category = flvCatStatus,
-            .CellText = [](TCell c) { return c.List.GetStatusText(c.Item.Status); },
+            .CellText = [](TCell c) { return c.List.GetItemStatusText(c.Item); },
             .PlainIsCellText = true,
             .SortKey = [](TSort, TItem item, int32_t) { item.SortKeyInt = item.Status; } },
         { .Type = flvColTextEncoding,

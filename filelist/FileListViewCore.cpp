@@ -208,11 +208,18 @@ std::string TFileListViewCore::GetStatusText(int32_t status) const
     return StatusTexts[size_t(status)];
 }
 
-bool TFileListViewCore::SetItemStatus(int32_t index, int32_t status)
+std::string TFileListViewCore::GetItemStatusText(const TFileListViewItem& item) const
+{
+    const std::string text = GetStatusText(item.Status);
+    return item.StatusReason.empty() ? text : text + " (" + item.StatusReason + ")";
+}
+
+bool TFileListViewCore::SetItemStatus(int32_t index, int32_t status, std::string_view reason)
 {
     if (!IsValidItemIndex(index))
         return false;
     FileItems[size_t(index)].Status = status;
+    FileItems[size_t(index)].StatusReason = reason;
     return true;
 }
 

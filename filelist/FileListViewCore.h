@@ -261,7 +261,10 @@ public:
     [[nodiscard]] bool IsValidItemIndex(int32_t index) const { return index >= 0 && index < GetItemCount(); }
     [[nodiscard]] std::string GetItemPath(int32_t index) const;
     [[nodiscard]] std::string GetStatusText(int32_t status) const;
-    bool SetItemStatus(int32_t index, int32_t status);
+    // The status column's text of an item: its status, and the reason in brackets where one is known.
+    [[nodiscard]] std::string GetItemStatusText(const TFileListViewItem& item) const;
+    // Sets an item's status and the reason it failed ("" where none is known, or for a success).
+    bool SetItemStatus(int32_t index, int32_t status, std::string_view reason = {});
     // Reads the item's text information again into its entry; False when the item has no text entry
     // or the file exists but cannot be read (the entry then keeps its values).
     bool RereadItemTextInfo(int32_t index);

@@ -49,6 +49,7 @@ struct TFileListViewItem
     TDateTime DateAccessed = 0;
     TDateTime DateModified = 0;
     int32_t Status = 0; // a FileStatus
+    std::string StatusReason; // why a conversion failed, where it is known ("" otherwise)
     bool IsFolder = false;
     int32_t SortPosition = 0;
     bool Checked = false;

@@ -1560,6 +1560,14 @@ inline constexpr SprId kSprLineNFNoAbsolutePath = 815;
 inline constexpr SprId kSprLineNIsLongerThanAny = 816;
 // Further lines not added: <X>.
 inline constexpr SprId kSprFurtherLinesNotAddedX = 817;
+// Currently, <X> files are selected in the file list.
+inline constexpr SprId kSprCurrentlyXFilesAreSelectedFew = 818;
+// Currently, <X> files are selected in the file list.
+inline constexpr SprId kSprCurrentlyXFilesAreSelectedOne = 819;
+// These files could not be converted:
+inline constexpr SprId kSprTheseFilesCouldNotBeConverted = 820;
+// Further files not converted: <X>.
+inline constexpr SprId kSprFurtherFilesNotConvertedX = 821;
 // clang-format on
 
 } // namespace rs

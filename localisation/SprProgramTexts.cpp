@@ -41,6 +41,14 @@ namespace {
         // them (<F> the list file), one line for each reason (<N> the line's number, <F> its text), and
         // the count of those not shown (<X>).
         std::array<std::string_view, 6> listLinesLeftOut;
+        // The count of selected files in the forms of languages that give a number its own noun form:
+        // "few" (2 to 4, 22 to 24, ... but not 12 to 14) and "one" for a number other than 1 (21, 31,
+        // ... but not 11). Languages without these forms repeat their text for any other number.
+        std::string_view selectedFew;
+        std::string_view selectedOneNumbered;
+        // The run's note on the files it could not convert: the heading above them and the count of
+        // those not shown (<X>).
+        std::array<std::string_view, 2> filesNotConverted;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -87,6 +95,10 @@ namespace {
         SprTextTable[baseId + 12] = texts.profileNameWithSlash;
         for (size_t i = 0; i < texts.listLinesLeftOut.size(); ++i)
             SprTextTable[baseId + 13 + i] = texts.listLinesLeftOut[i];
+        SprTextTable[baseId + 19] = texts.selectedFew;
+        SprTextTable[baseId + 20] = texts.selectedOneNumbered;
+        for (size_t i = 0; i < texts.filesNotConverted.size(); ++i)
+            SprTextTable[baseId + 21 + i] = texts.filesNotConverted[i];
     }
 
     // clang-format off
@@ -110,6 +122,12 @@ namespace {
             "Line <N>: <F>: no absolute path",
             "Line <N> is longer than any path",
             "Further lines not added: <X>.",
+        } },
+        "Currently, <X> files are selected in the file list.",
+        "Currently, <X> files are selected in the file list.",
+        { {
+            "These files could not be converted:",
+            "Further files not converted: <X>.",
         } },
     };
 
@@ -135,6 +153,12 @@ namespace {
             "Zeile <N> ist länger als jeder Pfad",
             "Weitere nicht hinzugefügte Zeilen: <X>.",
         } },
+        "Momentan sind <X> Dateien in der Dateiliste markiert.",
+        "Momentan sind <X> Dateien in der Dateiliste markiert.",
+        { {
+            "Diese Dateien konnten nicht umgewandelt werden:",
+            "Weitere nicht umgewandelte Dateien: <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -157,6 +181,12 @@ namespace {
             "Línea <N>: <F>: no es una ruta absoluta",
             "La línea <N> es más larga que cualquier ruta",
             "Otras líneas no agregadas: <X>.",
+        } },
+        "Actualmente hay <X> archivos seleccionados en la lista de archivos.",
+        "Actualmente hay <X> archivos seleccionados en la lista de archivos.",
+        { {
+            "Estos archivos no se pudieron convertir:",
+            "Otros archivos no convertidos: <X>.",
         } },
     };
 
@@ -181,6 +211,12 @@ namespace {
             "La ligne <N> est plus longue que tout chemin",
             "Autres lignes non ajoutées : <X>.",
         } },
+        "Actuellement, <X> fichiers sont sélectionnés dans la liste de fichiers.",
+        "Actuellement, <X> fichiers sont sélectionnés dans la liste de fichiers.",
+        { {
+            "Ces fichiers n'ont pas pu être convertis :",
+            "Autres fichiers non convertis : <X>.",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -203,6 +239,12 @@ namespace {
             "Строка <N>: <F>: не абсолютный путь",
             "Строка <N> длиннее любого пути",
             "Не добавлено ещё строк: <X>.",
+        } },
+        "Сейчас выбрано <X> файла в списке.",
+        "Сейчас выбран <X> файл в списке.",
+        { {
+            "Эти файлы не удалось преобразовать:",
+            "Ещё не преобразовано файлов: <X>.",
         } },
     };
 
@@ -227,6 +269,12 @@ namespace {
             "第 <N> 行比任何路径都长",
             "另有 <X> 行未被添加。",
         } },
+        "当前，在文件列表中选择 <X> 文件。",
+        "当前，在文件列表中选择 <X> 文件。",
+        { {
+            "以下文件无法转换：",
+            "另有 <X> 个文件未转换。",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -249,6 +297,12 @@ namespace {
             "Wiersz <N>: <F>: to nie jest ścieżka bezwzględna",
             "Wiersz <N> jest dłuższy niż jakakolwiek ścieżka",
             "Liczba pozostałych niedodanych wierszy: <X>.",
+        } },
+        "Obecnie na liście plików są <X> zaznaczone pliki.",
+        "Obecnie na liście plików jest <X> zaznaczonych plików.",
+        { {
+            "Tych plików nie udało się przekonwertować:",
+            "Liczba pozostałych nieprzekonwertowanych plików: <X>.",
         } },
     };
 
@@ -274,6 +328,12 @@ namespace {
             "السطر <N>: \u200E<F>\u200E: ليس مسارًا مطلقًا",
             "السطر <N> أطول من أي مسار",
             "أسطر أخرى لم تتم إضافتها: <X>.",
+        } },
+        "ملف في قائمة الملفات , <X> حاليا ، تم تحديد",
+        "ملف في قائمة الملفات , <X> حاليا ، تم تحديد",
+        { {
+            "تعذر تحويل هذه الملفات:",
+            "ملفات أخرى لم يتم تحويلها: <X>.",
         } },
     };
     // clang-format on
@@ -360,6 +420,21 @@ void LoadProgramTextsRU(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsR
 void LoadProgramTextsZHSIMP(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsZHSIMP, kLanguageIdZHSIMP); }
 void LoadProgramTextsPL(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsPL, kLanguageIdPL); }
 void LoadProgramTextsAR(SprId baseId) { StoreProgramTexts(baseId, kProgramTextsAR, kLanguageIdAR); }
+
+TCountForm CountFormOf(LanguageId language, int64_t count)
+{
+    if (count == 1)
+        return countOne;
+    if (language != kLanguageIdRU && language != kLanguageIdPL)
+        return countMany;
+    const int64_t last = (count < 0 ? -count : count) % 10;
+    const int64_t lastTwo = (count < 0 ? -count : count) % 100;
+    if (language == kLanguageIdRU && last == 1 && lastTwo != 11)
+        return countOne;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return countFew;
+    return countMany;
+}
 
 std::string ProgramPageAddress(LanguageId language) { return WebSiteHost(language) + std::string(kProgramPagePath); }
 

@@ -98,6 +98,12 @@ def collect_texts():
     # the count of the lines not shown.
     for offset, value in enumerate(literals[10:16]):
         texts[base + 13 + offset] = value
+    # The selected-files count in the "few" form and in the "one" form of a number other than 1,
+    # and the run's note on files it could not convert: a heading and the count of those not shown.
+    for offset, value in enumerate(literals[16:20]):
+        texts[base + 19 + offset] = value
+    spelled[base + 19] = "Currently X files are selected few"
+    spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"
     spelled[base + 3] = "Help Unicode file formats"
     spelled[base + 10] = "Help detailed explanation link"

@@ -348,6 +348,75 @@ namespace {
         EXPECT_EQ(converter.Converted.size(), 5u);
     }
 
+    // Russian and Polish give the selected count the noun form of its number: 2 to 4 (and 22 to 24,
+    // but not 12 to 14) their own, Russian 21 and 101 that of 1, the rest the form of many.
+    TEST_F(Prog, TheSelectedCountTakesTheRussianAndPolishFormOfItsNumber)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        for (int32_t i = 0; i < 113; ++i)
+            Add(w, "f" + std::to_string(i) + ".txt", "x\n");
+        w.lv_files->FinishAdding();
+        ASSERT_EQ(w.lv_files->GetItemCount(), 113);
+        w.SC->SetTabActive(kSCTabLineBreaks, true);
+        dialogs.QuestionAnswer = 3; // Cancel: nothing is converted
+        struct TCase
+        {
+            LanguageId language;
+            int32_t count;
+            const char* words; // what follows the number
+        };
+        const TCase cases[] = {
+            { kLanguageIdRU, 2, " файла " },
+            { kLanguageIdRU, 4, " файла " },
+            { kLanguageIdRU, 5, " файлов " },
+            { kLanguageIdRU, 11, " файлов " },
+            { kLanguageIdRU, 12, " файлов " },
+            { kLanguageIdRU, 14, " файлов " },
+            { kLanguageIdRU, 21, " файл " },
+            { kLanguageIdRU, 22, " файла " },
+            { kLanguageIdRU, 25, " файлов " },
+            { kLanguageIdRU, 101, " файл " },
+            { kLanguageIdRU, 112, " файлов " },
+            { kLanguageIdPL, 2, " zaznaczone pliki." },
+            { kLanguageIdPL, 4, " zaznaczone pliki." },
+            { kLanguageIdPL, 5, " zaznaczonych plików." },
+            { kLanguageIdPL, 12, " zaznaczonych plików." },
+            { kLanguageIdPL, 14, " zaznaczonych plików." },
+            { kLanguageIdPL, 21, " zaznaczonych plików." },
+            { kLanguageIdPL, 22, " zaznaczone pliki." },
+            { kLanguageIdPL, 25, " zaznaczonych plików." },
+            { kLanguageIdPL, 101, " zaznaczonych plików." },
+            { kLanguageIdPL, 112, " zaznaczonych plików." },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.count));
+            w.SP->SetProgLanguage(c.language);
+            for (int32_t row = 0; row < 113; ++row)
+                w.lv_files->SelectRow(row, row < c.count);
+            dialogs.Requests.clear();
+            w.bt_convertClick();
+            ASSERT_EQ(dialogs.Requests.size(), 1u);
+            const std::string& message = dialogs.Requests[0].Message;
+            EXPECT_NE(message.find(" " + std::to_string(c.count) + c.words), std::string::npos) << message;
+            // The verb agrees too: Russian "выбран" with 21, Polish "są" with 2 to 4.
+            if (c.language == kLanguageIdRU)
+                EXPECT_EQ(message.find("выбрано ") != std::string::npos, std::string(c.words) != " файл ") << message;
+            else
+                EXPECT_EQ(message.find(" są ") != std::string::npos, std::string(c.words) == " zaznaczone pliki.")
+                    << message;
+        }
+        // One file keeps its own sentence.
+        w.SP->SetProgLanguage(kLanguageIdRU);
+        for (int32_t row = 0; row < 113; ++row)
+            w.lv_files->SelectRow(row, row == 0);
+        dialogs.Requests.clear();
+        w.bt_convertClick();
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_TRUE(dialogs.Requests[0].Message.starts_with(SprText(kSprCurrentlyOneFileIsSelectedIn)))
+            << dialogs.Requests[0].Message;
+    }
+
     // A service that shows the real dialog and hands it to a check once its modal loop runs.
     class TOnScreenService : public TDialogService
     {
@@ -479,6 +548,64 @@ namespace {
         EXPECT_EQ(w.Converter().CodePageRead, kRewriterCodePageAuto);
         EXPECT_EQ(w.Converter().CodePageWrite, kRewriterCodePageKeep);
         EXPECT_EQ(w.Converter().CodePageWriteBOM, kBomOptionKeep);
+    }
+
+    // A conversion the window cannot make names its reason in the status column and in the run's
+    // message, as batch mode does; the target folders the run made and wrote nothing into are taken
+    // back, deepest first, while a folder that existed before, or one that got a file, stays.
+    TEST_F(Prog, AFailedConversionNamesItsReasonAndTakesBackTheFoldersItMade)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const std::string cafe = Add(w, "cafe.txt", "caf\xc3\xa9\n");
+        w.lv_files->FinishAdding();
+        w.SC->SetTabActive(kSCTabLineBreaks, false);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "ascii", false));
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        std::filesystem::create_directories(files / "existing");
+        const std::string failure = "Error - Processing Failed (a character cannot be written in the target encoding)";
+        for (const std::string& folder : { files / "existing", files / "existing/made/deeper", files / "new/a/b" }) {
+            SCOPED_TRACE(folder);
+            w.SSC->SetValFolder(folder);
+            dialogs.Requests.clear();
+            w.bt_convertClick();
+            EXPECT_EQ(w.lv_files->FileItems[0].Status, 9);
+            EXPECT_EQ(w.lv_files->GetItemStatusText(w.lv_files->FileItems[0]), failure);
+            ASSERT_EQ(dialogs.Requests.size(), 1u);
+            EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprError));
+            EXPECT_EQ(dialogs.Requests[0].Message,
+                SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n\r\n" + cafe + ": " + failure);
+            EXPECT_EQ(dialogs.Requests[0].Buttons, TStrArray { SprText(kSprOK) });
+            EXPECT_FALSE(std::filesystem::exists(files / "existing/made"));
+            EXPECT_FALSE(std::filesystem::exists(files / "new"));
+            EXPECT_TRUE(std::filesystem::is_directory(files / "existing"));
+        }
+        EXPECT_EQ(ReadBytes(cafe), "caf\xc3\xa9\n");
+
+        // A file that converts keeps its folder, and its status carries no reason.
+        WriteBytes(cafe, "cafe\n");
+        w.SSC->SetValFolder(files / "new/a");
+        dialogs.Requests.clear();
+        w.bt_convertClick();
+        EXPECT_TRUE(dialogs.Requests.empty());
+        EXPECT_EQ(ReadBytes(files / "new/a/cafe.txt"), "cafe\n");
+        EXPECT_EQ(w.lv_files->GetItemStatusText(w.lv_files->FileItems[0]), w.lv_files->GetStatusText(1));
+
+        // A long run lists its first failures and counts the rest.
+        std::filesystem::remove_all(files / "new");
+        WriteBytes(cafe, "caf\xc3\xa9\n");
+        for (int32_t i = 0; i < 12; ++i)
+            Add(w, "more" + std::to_string(i) + ".txt", "\xc3\xa9\n");
+        w.lv_files->FinishAdding();
+        dialogs.Requests.clear();
+        w.bt_convertClick();
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        const std::string& message = dialogs.Requests[0].Message;
+        EXPECT_TRUE(message.ends_with(FillSprPlaceholders(SprText(kSprFurtherFilesNotConvertedX), { { "<X>", "3" } })))
+            << message;
+        EXPECT_FALSE(std::filesystem::exists(files / "new"));
     }
 
     TEST_F(Prog, TheSplitterStaysBetweenBothPanelsMinimumWidths)

@@ -525,6 +525,49 @@ namespace {
         EXPECT_TRUE(service.Requests.empty()) << "no message on exit";
     }
 
+    // Switching automatic saving off is kept: the start profile that would switch it on again gets
+    // only that key changed, in whichever section the next start reads it from; the rest of the file,
+    // the current panel values included, stays as it was. No profile, or one with it off, is untouched.
+    TEST_F(SettingsObject, SaveOnExitSwitchedOffKeepsOnlyThatChoice)
+    {
+        RegisterRealPanels();
+        const std::string stored = "[storage]\r\nfolder=/stored\r\n[settings]\r\nautosave=1\r\nlocation=0\r\n";
+        WriteBytes(userDir + "start.rsx", stored);
+        ASSERT_TRUE(settings.LoadStartSettings(TStrArray {}));
+        ASSERT_TRUE(settings.AutoSaveOnExit());
+        storage.SetValFolder("/changed");
+        settings.SetAutoSaveOnExit(false);
+        settings.SaveOnExit();
+        EXPECT_EQ(ReadBytes(userDir + "start.rsx"),
+            "[storage]\r\nfolder=/stored\r\n[settings]\r\nautosave=0\r\nlocation=0\r\n");
+        TSettingsObj next { nullptr };
+        next.ProgName = "Runeshift";
+        next.SetProgFileExtSettings("rsx");
+        next.SetProgramDir(root.path() / "program");
+        (void)next.LoadStartSettings(TStrArray {});
+        EXPECT_FALSE(next.AutoSaveOnExit());
+
+        // The older section is the one read, so it is the one switched off too.
+        WriteBytes(userDir + "start.rsx", "[savesetting]\r\nautosave=1\r\n[settings]\r\nautosave=1\r\n");
+        settings.SaveOnExit();
+        EXPECT_EQ(ReadBytes(userDir + "start.rsx"), "[savesetting]\r\nautosave=0\r\n[settings]\r\nautosave=0\r\n");
+
+        // A profile in the program folder is the one the next start reads.
+        WriteBytes(root.path() / "program" / "start.rsx", "[settings]\r\nautosave=1\r\n");
+        settings.SaveOnExit();
+        EXPECT_EQ(ReadBytes(root.path() / "program" / "start.rsx"), "[settings]\r\nautosave=0\r\n");
+        fs::remove(root.path() / "program" / "start.rsx");
+
+        // Nothing to keep: no file is made, and one with it off already is not rewritten.
+        fs::remove(userDir + "start.rsx");
+        settings.SaveOnExit();
+        EXPECT_FALSE(fs::exists(userDir + "start.rsx"));
+        WriteBytes(userDir + "start.rsx", "[settings]\nautosave=0\n");
+        settings.SaveOnExit();
+        EXPECT_EQ(ReadBytes(userDir + "start.rsx"), "[settings]\nautosave=0\n");
+        EXPECT_TRUE(service.Requests.empty()) << "no message on exit";
+    }
+
     TEST_F(SettingsObject, ResetWritesNothingKeepsSaveOptionsAndFiresLast)
     {
         TStoragePanelStandIn storagePanel(log);

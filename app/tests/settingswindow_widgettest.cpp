@@ -3,6 +3,7 @@
 // mirrors the program), custom entries with their input controls (colours, code pages, alignments,
 // memo input) and resetting them, the layout of rows and the window growing with its page, the help
 // links on a dark palette, and screenshots of the pages and menus.
+#include "app/KVLInfoDialogObj.h"
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
 #include "config/KVLConfig.h"
@@ -336,6 +337,38 @@ namespace {
         EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
         EXPECT_EQ(settingsWindow->layoutDirection(), Qt::LeftToRight);
         EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title(), "Settings");
+    }
+
+    // An open settings window and an open help window link with the code of the language chosen
+    // while they are open, not with the one they were opened in.
+    TEST_F(SettingsMenus, OpenWindowsLinkWithTheNewLanguageAfterASwitch)
+    {
+        program->StartProgram({});
+        TSettingsObj& settings = program->Settings();
+        settings.ShowSettingsDialog(kSOTabLanguage);
+        program->InfoDialog().ShowInfoDialog(kInfoPageFirst);
+        ASSERT_TRUE(settings.Window());
+        ASSERT_TRUE(program->InfoDialog().Window());
+        const auto appendices = [&] {
+            std::vector<std::string> found;
+            for (QWidget* window :
+                { static_cast<QWidget*>(settings.Window()), static_cast<QWidget*>(program->InfoDialog().Window()) })
+                for (QWidget* widget : window->findChildren<QWidget*>())
+                    if (auto* panel = dynamic_cast<THTMLPanel*>(widget); panel && !panel->URLAppendix.empty())
+                        found.push_back(panel->objectName().toStdString() + " " + panel->URLAppendix);
+            return found;
+        };
+        ASSERT_FALSE(appendices().empty());
+        for (const std::string& appendix : appendices())
+            EXPECT_NE(appendix.find("wen"), std::string::npos) << appendix;
+
+        settings.Window()->findChild<QRadioButton*>("rb_language_1")->click();
+        ASSERT_EQ(program->Language(), kLanguageIdDE);
+        for (const std::string& appendix : appendices()) {
+            EXPECT_NE(appendix.find("wde"), std::string::npos) << appendix;
+            EXPECT_EQ(appendix.find("wen"), std::string::npos) << appendix;
+        }
+        program->InfoDialog().Window()->close();
     }
 
     TEST_F(SettingsMenus, CustomEntriesReportChangesAndResetOnlyListedEntries)

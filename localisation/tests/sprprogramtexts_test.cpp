@@ -30,7 +30,7 @@ namespace {
     {
         EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable.size(), 818u);
+        EXPECT_EQ(SprTextTable.size(), 822u);
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
     }
 
@@ -56,13 +56,13 @@ namespace {
 
     const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
 
-    TEST_F(ProgramTextsTest, EveryLoadEndsWithNineteenNonEmptyProgramTexts)
+    TEST_F(ProgramTextsTest, EveryLoadEndsWithTwentyThreeNonEmptyProgramTexts)
     {
         for (LanguageId id : kEveryNumber) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            ASSERT_EQ(SprTextTable.size(), 818u);
-            for (SprId textId = 799; textId <= 817; ++textId)
+            ASSERT_EQ(SprTextTable.size(), 822u);
+            for (SprId textId = 799; textId <= 821; ++textId)
                 EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }
@@ -201,6 +201,30 @@ namespace {
                 const std::string after = c.id == 5 ? " 个文件" : ")";
                 EXPECT_NE(note.find(c.words + std::string(count) + after), std::string::npos) << note;
             }
+        }
+    }
+
+    // Russian and Polish give 2 to 4 (but not 12 to 14) a form of their own, Russian gives 21, 31,
+    // ... (but not 11) the form of 1; the other languages tell 1 from the rest.
+    TEST(CountForm, RussianAndPolishTellOneFewAndManyTheOthersOneAndMany)
+    {
+        struct TCase
+        {
+            int64_t count;
+            TCountForm russian;
+            TCountForm polish;
+        };
+        const TCase cases[] = { { 0, countMany, countMany }, { 1, countOne, countOne }, { 2, countFew, countFew },
+            { 4, countFew, countFew }, { 5, countMany, countMany }, { 11, countMany, countMany },
+            { 12, countMany, countMany }, { 14, countMany, countMany }, { 21, countOne, countMany },
+            { 22, countFew, countFew }, { 25, countMany, countMany }, { 101, countOne, countMany },
+            { 111, countMany, countMany }, { 112, countMany, countMany }, { 1004, countFew, countFew } };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.count);
+            EXPECT_EQ(CountFormOf(kLanguageIdRU, c.count), c.russian);
+            EXPECT_EQ(CountFormOf(kLanguageIdPL, c.count), c.polish);
+            for (LanguageId other : { kLanguageIdEN, kLanguageIdDE, kLanguageIdAR, kLanguageIdZHSIMP })
+                EXPECT_EQ(CountFormOf(other, c.count), c.count == 1 ? countOne : countMany);
         }
     }
 
