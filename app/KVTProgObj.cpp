@@ -26,7 +26,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -1056,11 +1058,115 @@ QAction* TKVTProgObj::CreateSettingsMenuItem(const QString& name, QMenu* owner, 
     return item;
 }
 
+namespace {
+
+    // A title without its access key: "&x" becomes "x", "&&" (a shown ampersand) stays, and a key
+    // added behind the title in brackets, "(&x)", goes.
+    QString WithoutAccessKey(QString title)
+    {
+        static const QRegularExpression added(QStringLiteral("\\(&[^&]\\)$"));
+        title.remove(added);
+        QString plain;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            if (title[i] == QLatin1Char('&') && i + 1 < title.size()) {
+                if (title[i + 1] == QLatin1Char('&'))
+                    plain += QStringLiteral("&&");
+                ++i;
+                plain += title[i] == QLatin1Char('&') ? QString() : QString(title[i]);
+                continue;
+            }
+            plain += title[i];
+        }
+        return plain;
+    }
+
+    // A character a user can type as an access key: a letter or digit of an alphabet; the scripts
+    // without a keyboard letter per character (Chinese, Japanese, Korean) get a Latin key instead.
+    bool CanBeAccessKey(QChar c)
+    {
+        if (!c.isLetterOrNumber())
+            return false;
+        switch (c.script()) {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+} // namespace
+
+void TKVTProgObj::AssignMenuAccessKeys()
+{
+    QMenuBar* bar = nullptr;
+    if (auto* window = qobject_cast<QMainWindow*>(m_owner.data()))
+        bar = window->menuBar();
+    else if (m_owner)
+        bar = m_owner->findChild<QMenuBar*>();
+    if (!bar)
+        return;
+    // Each menu of the bar gets the first character of its title that no menu before it has taken,
+    // in every language, so that Alt with that key opens it; a title with none gets a Latin letter
+    // in brackets behind it.
+    QList<QChar> taken;
+    for (QAction* action : bar->actions()) {
+        QMenu* menu = action->menu();
+        if (!menu)
+            continue;
+        QString title = WithoutAccessKey(menu->title());
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            // The second of a shown "&&" is no key.
+            if (title[i] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            if (CanBeAccessKey(title[i]) && !taken.contains(title[i].toLower())) {
+                at = i;
+                break;
+            }
+        }
+        if (at >= 0) {
+            taken.append(title[at].toLower());
+            title.insert(at, QLatin1Char('&'));
+        } else {
+            for (const QChar letter : QStringLiteral("fswiabcdeghjklmnopqrtuvxyz")) {
+                if (!taken.contains(letter)) {
+                    taken.append(letter);
+                    title += QStringLiteral("(&") + letter.toUpper() + QLatin1Char(')');
+                    break;
+                }
+            }
+        }
+        menu->setTitle(title);
+    }
+}
+
 void TKVTProgObj::BuildMainMenu()
 {
     QMenuBar* bar = MainMenu();
     if (!bar)
         return;
+    // F10 opens the first menu, so that every command can be reached without a mouse; the arrow
+    // keys then move through the menus.
+    if (!m_owner->findChild<QShortcut*>(QStringLiteral("menu_key"))) {
+        auto* key = new QShortcut(QKeySequence(Qt::Key_F10), m_owner);
+        key->setObjectName(QStringLiteral("menu_key"));
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this] {
+            QMenuBar* menus = MainMenu();
+            if (!menus)
+                return;
+            for (QAction* action : menus->actions())
+                if (action->menu() && action->isVisible() && action->isEnabled()) {
+                    menus->setActiveAction(action);
+                    return;
+                }
+        });
+    }
     // The settings menu, with one item per custom settings page and per fixed page switched on.
     if (MenuSettings) {
         auto* menu = m_owner->findChild<QMenu*>(QStringLiteral("m_settings"));
@@ -1235,6 +1341,7 @@ void TKVTProgObj::ApplyMenuCaptions()
     // The custom settings pages' items.
     for (int32_t i = 0; i < m_settings->CustomTabCount(); ++i)
         setItem(QStringLiteral("m_settings_tab%1").arg(i), text(m_settings->CustomTabs[size_t(i)].MenuCaptionSprId));
+    AssignMenuAccessKeys();
 }
 
 void TKVTProgObj::SettingsMenuItemClick(QAction* item) { m_settings->ShowSettingsDialog(item->data().toInt()); }

@@ -251,6 +251,8 @@ public:
     // The settings, software and information menus at the end of the owner's menu bar, each only
     // once; then the profiles part of the settings menu.
     void BuildMainMenu();
+    // Gives every menu of the owner's menu bar an access key of its own in the current language.
+    void AssignMenuAccessKeys();
     // The saved profiles at the end of the settings menu, rebuilt from the settings object.
     void BuildProfilesMenu();
     // An item named and appended to a menu; with a settings click it opens the settings window at

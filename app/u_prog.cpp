@@ -353,6 +353,8 @@ void Tprog::UpdateFormTexts()
     m_exportfilelist->setText(text(kSprExportFileList) + QStringLiteral("..."));
     m_importfilelist->setText(text(kSprImportFileList) + QStringLiteral("..."));
     m_exit->setText(text(kSprExit));
+    // The menus' access keys are chosen anew with the File menu's new title.
+    SP->AssignMenuAccessKeys();
     RefreshFileCount();
     la_changes->setText(text(kSprChanges));
     pa_storage->SetCaption(SprText(kSprStorageOptions));

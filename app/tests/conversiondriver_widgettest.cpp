@@ -102,8 +102,11 @@ namespace {
                     for (const TFailedItem& failed : result.Failed)
                         outcome.failed.push_back(std::filesystem::path(failed.Path).filename().string() + ": "
                             + std::to_string(failed.Status) + " (" + failed.Reason + ")");
-                    // Nothing but the results is left in the target folder.
-                    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}),
+                    // Nothing but the results is left in the target folder, which the run takes
+                    // back when it wrote none.
+                    const std::filesystem::path out = folder / "out";
+                    EXPECT_EQ(
+                        std::filesystem::exists(out) ? std::distance(std::filesystem::directory_iterator(out), {}) : 0,
                         std::count_if(outcome.results.begin(), outcome.results.end(),
                             [](const std::string& bytes) { return !bytes.empty(); }));
                     outcomes.push_back(outcome);

@@ -33,10 +33,12 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
@@ -704,7 +706,7 @@ namespace {
         const QList<QAction*> menus = window->menuBar()->actions();
         ASSERT_GT(menus.size(), 1);
         EXPECT_EQ(menus.first()->menu(), window->m_file);
-        EXPECT_EQ(menus.first()->text().toStdString(), SprText(kSprFile));
+        EXPECT_EQ(menus.first()->text().toStdString(), "&" + SprText(kSprFile));
         EXPECT_TRUE(window->SC->Built());
         EXPECT_FALSE(window->SP->ImgSplashScreenEN.isNull());
         EXPECT_FALSE(window->SP->ImgHeaderEN.isNull());
@@ -847,6 +849,73 @@ namespace {
         moveOnly.ignore();
         QApplication::sendEvent(&w, &moveOnly);
         EXPECT_FALSE(moveOnly.isAccepted());
+    }
+
+    // Without a mouse: F10 opens the first menu, and in every interface language each menu of the
+    // bar has an access key of its own that opens it with Alt; from there Enter reaches a command.
+    TEST_F(Prog, TheMenusOpenFromTheKeyboardInEveryLanguage)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.isActiveWindow());
+        const auto closePopups = [&w] {
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            w.activateWindow();
+            QApplication::processEvents();
+            ASSERT_TRUE(w.isActiveWindow());
+        };
+        QTest::keyClick(&w, Qt::Key_F10);
+        EXPECT_EQ(QApplication::activePopupWidget(), w.findChild<QMenu*>("m_file"));
+        closePopups();
+
+        for (LanguageId language : { kLanguageIdEN, kLanguageIdDE, kLanguageIdES, kLanguageIdFR, kLanguageIdPL,
+                 kLanguageIdRU, kLanguageIdAR, kLanguageIdZHSIMP }) {
+            SCOPED_TRACE(language);
+            w.SP->SetProgLanguage(language);
+            w.UpdateFormTexts();
+            QApplication::processEvents();
+            QList<QChar> keys;
+            for (QAction* action : w.menuBar()->actions()) {
+                QMenu* menu = action->menu();
+                if (!menu)
+                    continue;
+                const QString title = menu->title();
+                // The key is the character after the one "&" that is not a shown ampersand.
+                const qsizetype at = title.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+                ASSERT_GE(at, 0) << title.toStdString();
+                const QChar key = title[at + 1].toLower();
+                EXPECT_FALSE(keys.contains(key)) << title.toStdString();
+                keys.append(key);
+                // Alt with the key opens this menu; a key of another alphabet comes as a keyboard of
+                // that layout sends it, as the key of its capital letter.
+                EXPECT_TRUE(qt_sendShortcutOverrideEvent(
+                    &w, 0, title[at + 1].toUpper().unicode(), Qt::AltModifier, QString(key)));
+                EXPECT_EQ(QApplication::activePopupWidget(), menu) << title.toStdString();
+                closePopups();
+            }
+            EXPECT_EQ(keys.size(), 4);
+        }
+        w.SP->SetProgLanguage(kLanguageIdEN);
+        w.UpdateFormTexts();
+        QApplication::processEvents();
+        EXPECT_EQ(w.findChild<QMenu*>("m_file")->title(), "&File");
+        EXPECT_EQ(w.findChild<QMenu*>("m_info")->title(), "&Info && Help");
+
+        // Settings is reached from the keyboard alone: Alt+S, then Enter on its first item.
+        QTest::keyClick(&w, 's', Qt::AltModifier);
+        QMenu* settings = w.findChild<QMenu*>("m_settings");
+        ASSERT_EQ(QApplication::activePopupWidget(), settings);
+        QTest::keyClick(settings, Qt::Key_Down);
+        QTest::keyClick(settings, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.SP->Settings().Window());
+        if (w.SP->Settings().Window())
+            w.SP->Settings().Window()->close();
+        closePopups();
     }
 
     TEST_F(Prog, TheWheelOverAValueControlWithoutTheFocusChangesNoValue)

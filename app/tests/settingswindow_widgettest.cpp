@@ -194,7 +194,7 @@ namespace {
         EXPECT_EQ(window.findChild<QAction*>("m_info0")->shortcut(), QKeySequence(Qt::Key_F1));
         EXPECT_TRUE(window.findChild<QAction*>("m_info6")->isSeparator());
         // The menu shows the ampersand itself.
-        EXPECT_EQ(window.findChild<QMenu*>("m_info")->title(), "Info && Help");
+        EXPECT_EQ(window.findChild<QMenu*>("m_info")->title(), "&Info && Help");
 
         // This program's own entry and the unused ones are hidden; the others open their pages.
         EXPECT_FALSE(window.findChild<QAction*>("m_software0")->isVisible());
@@ -210,7 +210,7 @@ namespace {
         program->SetProgLanguage(kLanguageIdDE);
         EXPECT_EQ(window.findChild<QAction*>("m_info8")->text().toStdString(),
             "www.de.kovaldtsoft.invalid/runeshift-hilfe - " + SprText(kSprIntroductionToThisSoftware));
-        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(kSprSettings));
+        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), "&" + SprText(kSprSettings));
     }
 
     TEST_F(SettingsMenus, WebLinksAreCompletedAndCarryTheReferralQuery)
@@ -330,13 +330,13 @@ namespace {
         EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
         EXPECT_EQ(settingsWindow->layoutDirection(), Qt::RightToLeft);
         EXPECT_EQ(settingsWindow->windowTitle().toStdString(), SprText(kSprSettings));
-        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), SprText(kSprSettings));
+        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), "&" + SprText(kSprSettings));
 
         settingsWindow->findChild<QRadioButton*>("rb_language_0")->click();
         EXPECT_EQ(changes, std::vector<LanguageId>({ 13, 0 }));
         EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
         EXPECT_EQ(settingsWindow->layoutDirection(), Qt::LeftToRight);
-        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title(), "Settings");
+        EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title(), "&Settings");
     }
 
     // An open settings window and an open help window link with the code of the language chosen
