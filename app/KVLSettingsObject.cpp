@@ -23,8 +23,10 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -774,18 +776,30 @@ bool TSettingsObj::LoadSplitterPositions(TDocINI& document)
 
 // ---- The save and language pages ----
 
+void ExecMessageBox(int32_t icon, const std::string& caption, const std::string& message)
+{
+    QMessageBox box(QMessageBox::Icon(icon), QString::fromStdString(caption), QString::fromStdString(message),
+        QMessageBox::NoButton);
+    // The platform's own "OK" would stay English in every interface language.
+    box.setDefaultButton(box.addButton(QString::fromStdString(SprText(kSprOK)), QMessageBox::AcceptRole));
+    // A strip as wide as the title needs keeps the title bar from cutting it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(DialogWidthForTitle(box.windowTitle(), box.font()), 0, QSizePolicy::Fixed,
+                          QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    box.exec();
+}
+
 void ShowResultMessage(const std::string& message, bool error)
 {
     TDialogRequest request;
     request.Kind = dkMessage;
     request.Caption = SprText(error ? kSprError : kSprInformation);
     request.Message = message;
-    request.Buttons = { "OK" };
+    request.Buttons = { SprText(kSprOK) };
     request.Variant = error ? 1 : 0;
     (void)DialogService().Show(request, [&request, error] {
-        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
-            QString::fromStdString(request.Caption), QString::fromStdString(request.Message), QMessageBox::Ok);
-        box.exec();
+        ExecMessageBox(error ? QMessageBox::Critical : QMessageBox::Information, request.Caption, request.Message);
         TDialogAnswer answer;
         answer.ModalResult = mrOK;
         return answer;

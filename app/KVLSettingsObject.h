@@ -182,6 +182,9 @@ enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath =
 
 // A message of success ("Information") or failure ("Error") with one OK button.
 void ShowResultMessage(const std::string& message, bool error);
+// Shows a message box of the platform's look with its icon kind (1 information, 2 warning, 3
+// critical): one OK button captioned in the interface language, and wide enough for its title.
+void ExecMessageBox(int32_t icon, const std::string& caption, const std::string& message);
 
 class TSettingsObj : public QObject
 {

@@ -4,11 +4,13 @@
 
 #include "app/BatchKeywords.h"
 #include "app/KVLBatchParams.h"
+#include "app/KVLSettingsObject.h"
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
 #include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
+#include "foundation/KVLDialogs.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -149,12 +151,10 @@ namespace {
         request.Kind = dkMessage;
         request.Caption = SprText(kSprWarning);
         request.Message = SprText(textId);
-        request.Buttons = { "OK" };
+        request.Buttons = { SprText(kSprOK) };
         request.Variant = 2;
         (void)DialogService().Show(request, [&request] {
-            QMessageBox box(QMessageBox::Warning, QString::fromStdString(request.Caption),
-                QString::fromStdString(request.Message), QMessageBox::Ok);
-            box.exec();
+            ExecMessageBox(QMessageBox::Warning, request.Caption, request.Message);
             TDialogAnswer answer;
             answer.ModalResult = mrOK;
             return answer;
@@ -860,6 +860,8 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     m_infoDialog->ProgURLRef = GetLinkQuery("h");
     // The settings object and its registered controls follow the language.
     m_settings->SetLanguage(language);
+    // The dialogs that name no OK caption themselves take it in the language.
+    SetDialogOkCaption(SprText(kSprOK));
     m_settings->ApplyLanguageToControls(language);
     // So does the information dialog.
     m_infoDialog->SetLanguage(language);

@@ -721,6 +721,8 @@ void TSettingsContainer::OpenRowDialog(int32_t buttonRowId)
     dialog->StrCancel = TextById ? TextById(kSprCancel) : std::string();
     if (dialog->StrCancel.empty())
         dialog->StrCancel = "Cancel";
+    if (const std::string ok = TextById ? TextById(kSprOK) : std::string(); !ok.empty())
+        dialog->StrOk = ok;
     for (int32_t column = 0; column < view->ListColumnCount(); ++column) {
         const TVirtualListViewColumnInfo* info = view->ColumnInfoOfListColumn(column);
         dialog->AddOption(1, info ? info->Caption : std::string(), std::string());

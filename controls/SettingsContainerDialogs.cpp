@@ -105,7 +105,7 @@ public:
         }
         fieldLayout->addStretch(1);
         // OK left of Cancel, both on the side the text starts from.
-        auto* ok = new QPushButton(QStringLiteral("OK"), buttons);
+        auto* ok = new QPushButton(QString::fromStdString(dialog.StrOk), buttons);
         ok->setObjectName(QStringLiteral("bt_ok"));
         ok->setDefault(true);
         auto* cancel = new QPushButton(QString::fromStdString(dialog.StrCancel), buttons);

@@ -38,9 +38,9 @@ public:
     TSettingsContainerVirtualListViewDialog& operator=(const TSettingsContainerVirtualListViewDialog&) = delete;
 
     std::string StrCaption;
+    std::string StrOk = "OK";
     std::string StrCancel;
-    // Kept for callers; the dialog shows neither.
-    std::string StrOk;
+    // Kept for callers; the dialog does not show it.
     std::string StrSearchSubDirs;
 
     // Called when the user confirms, with the fields' values in the order of the options (a check

@@ -247,10 +247,36 @@ namespace {
     {
         for (const std::string& line : lines)
             width = std::max(width, dialog.TextWidth(line) + extra);
-        return width;
+        // The window's title is shown whole too: a narrow message under a long title would cut it.
+        return std::max(width, DialogWidthForTitle(dialog.windowTitle(), dialog.font()));
     }
 
 } // namespace
+
+// ---- Standard captions and titles ----
+
+namespace {
+
+    std::string& OkCaption()
+    {
+        static std::string caption = "OK";
+        return caption;
+    }
+
+} // namespace
+
+void SetDialogOkCaption(std::string_view caption) { OkCaption() = caption.empty() ? "OK" : std::string(caption); }
+
+std::string DialogOkCaption() { return OkCaption(); }
+
+int DialogWidthForTitle(const QString& title, const QFont& font)
+{
+    // Title bars draw their text bold as a rule; beside it stand the window's icon and its buttons.
+    constexpr int kTitleBarExtra = 130;
+    QFont bold(font);
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarExtra;
+}
 
 // ---- Message box ----
 
@@ -284,7 +310,7 @@ void ShowTextDialog(std::string_view caption, std::string_view text, int32_t max
         std::string quoted;
         quoted.reserve(text.size() + 2);
         quoted.append(1, '"').append(text).append(1, '"');
-        ShowMessageDialog(caption, quoted, "OK");
+        ShowMessageDialog(caption, quoted, DialogOkCaption());
         return;
     }
     (void)InputMemo(caption, "", "", "", text);

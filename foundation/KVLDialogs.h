@@ -1,8 +1,10 @@
 // Small modal dialogs built in code: a message box with one button, a text viewer, an input dialog
 // with one of five kinds of input, and a question dialog with Yes, No, an optional third button and
-// an optional check box. Callers pass every text; the dialogs hold none of their own but "OK" and
-// "String". Each dialog goes through the platform's dialog service (platform/DialogService.h), so
-// a test can answer it without a window.
+// an optional check box. Callers pass every text; the dialogs hold none of their own but the text
+// viewer's OK caption (set by the program in its language, "OK" until then) and "String". Each
+// dialog is at least as wide as its title needs, so that the title bar never cuts it. Each dialog
+// goes through the platform's dialog service (platform/DialogService.h), so a test can answer it
+// without a window.
 //
 // A caption that is the absent marker (AbsentText(), the one-byte text 0) leaves out the question
 // dialog's third button or check box; an empty Cancel caption leaves out the input dialog's Cancel
@@ -11,6 +13,9 @@
 
 #include "foundation/KVLBasic.h"
 #include "platform/DialogService.h"
+
+#include <QFont>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -28,6 +33,13 @@ inline constexpr int32_t kInputKindRadio = 5;
 // Answer codes of QuestionDialog besides mrYes (6), mrNo (7) and the third button (3).
 inline constexpr int32_t mrYesChecked = 10;
 inline constexpr int32_t mrNoChecked = 9;
+
+// The caption of the OK button of the dialogs that name none themselves (the text viewer); the
+// program sets it in the interface language. An empty caption gives "OK".
+void SetDialogOkCaption(std::string_view caption);
+[[nodiscard]] std::string DialogOkCaption();
+// The least width of a dialog whose title bar shows title whole, in the dialog's font.
+[[nodiscard]] int DialogWidthForTitle(const QString& title, const QFont& font);
 
 void ShowMessageDialog(std::string_view caption, std::string_view message, std::string_view buttonCaption);
 // A text shorter than maxLength bytes in quotes in a message box; a longer one in a resizable memo.

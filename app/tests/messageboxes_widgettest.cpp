@@ -1,0 +1,157 @@
+// Tests of the program's message boxes in every interface language: the standard button reads in
+// the language, and a box under a long title is wide enough for its title bar to show it whole.
+// The screenshots draw the title above each box, as a title bar shows it, so that a cut shows.
+#include "app/KVLSettingsObject.h"
+#include "app/KVTProgObj.h"
+#include "app/ProgramIdentity.h"
+#include "controls/tests/ControlTestSupport.h"
+#include "foundation/KVLDialogs.h"
+#include "localisation/SprIds.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    // Shows each dialog for real and hands it to Check once its modal loop runs.
+    class TOnScreenService : public TDialogService
+    {
+    public:
+        std::function<void(QDialog&)> Check;
+        TDialogAnswer Show(const TDialogRequest&, const std::function<TDialogAnswer()>& showOnScreen) override
+        {
+            QTimer::singleShot(0, [this] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                Check(*dialog);
+                if (dialog->isVisible())
+                    dialog->done(mrOK);
+            });
+            return showOnScreen();
+        }
+    };
+
+    struct TLanguage
+    {
+        LanguageId id;
+        const char* suffix;
+    };
+    constexpr TLanguage kInterfaceLanguages[]
+        = { { kLanguageIdEN, "en" }, { kLanguageIdDE, "de" }, { kLanguageIdES, "es" }, { kLanguageIdFR, "fr" },
+              { kLanguageIdPL, "pl" }, { kLanguageIdRU, "ru" }, { kLanguageIdAR, "ar" }, { kLanguageIdZHSIMP, "zh" } };
+
+    // The dialog as a user sees it: its title drawn bold above it in a strip of the dialog's width,
+    // cut where a title bar of that width would cut it.
+    void SaveWithTitle(QDialog& dialog, const std::string& name)
+    {
+        QApplication::processEvents();
+        const QPixmap body = dialog.grab();
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int strip = QFontMetrics(bold).height() + 12;
+        QPixmap picture(body.width(), body.height() + strip);
+        picture.fill(QColor(0xd8, 0xd8, 0xd8));
+        QPainter painter(&picture);
+        painter.setFont(bold);
+        // A title bar keeps room for its buttons at its end, and starts on the side the language
+        // reads from.
+        const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        const QRect titleRect(rightToLeft ? 92 : 8, 0, body.width() - 100, strip);
+        painter.drawText(titleRect,
+            Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+            QFontMetrics(bold).elidedText(dialog.windowTitle(), Qt::ElideRight, titleRect.width()));
+        painter.drawPixmap(0, strip, body);
+        painter.end();
+        const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(picture.save(folder + "/" + QString::fromStdString(name) + ".png")) << name;
+    }
+
+    class MessageBoxes : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            for (const char* variable : { "HOME", "XDG_CONFIG_HOME" })
+                qputenv(variable, QByteArray::fromStdString(home.path().string()));
+            program = std::make_unique<TKVTProgObj>(&window);
+            ApplyProgramIdentity(*program);
+            program->SetProgramDir(home.path().string());
+            program->SplashScreenAutoShow = false;
+        }
+        void TearDown() override
+        {
+            program->SetProgLanguage(kLanguageIdEN);
+            SetSprLanguage(kLanguageIdEN);
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        }
+
+        // Each kind of message box the program shows, in the language: the OK button's caption and
+        // the box's width against the width its title needs.
+        void CheckEveryBox(LanguageId language, const char* suffix, bool screenshots)
+        {
+            program->SetProgLanguage(language);
+            const std::string ok = SprText(kSprOK);
+            std::vector<std::string> seen;
+            service.Check = [&](QDialog& dialog) {
+                QStringList buttons;
+                for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                    if (button->isVisible())
+                        buttons << button->text().remove(QLatin1Char('&'));
+                EXPECT_EQ(buttons, QStringList { QString::fromStdString(ok) }) << dialog.windowTitle().toStdString();
+                EXPECT_GE(dialog.width(), DialogWidthForTitle(dialog.windowTitle(), dialog.font()))
+                    << dialog.windowTitle().toStdString();
+                seen.push_back(dialog.windowTitle().toStdString());
+                if (screenshots)
+                    SaveWithTitle(dialog, "messagebox_" + std::to_string(seen.size()) + "_" + suffix);
+            };
+            // A short message under the long title of the convert command's refusal.
+            ShowMessageDialog(SprText(kSprUsingYourCurrentSettingsItIs), SprText(kSprOK), ok);
+            // The settings object's result box, of the platform's look.
+            ShowResultMessage(SprText(kSprFileCouldNotBeCreated), true);
+            // The text viewer, which names no caption of its own.
+            ShowTextDialog(SprText(kSprInformation), "x", 400);
+            EXPECT_EQ(seen.size(), 3u);
+        }
+
+        TTempFolder home { "rs-messageboxes" };
+        TOnScreenService service;
+        TScopedDialogService scopedService { service };
+        QMainWindow window;
+        std::unique_ptr<TKVTProgObj> program;
+    };
+
+    TEST_F(MessageBoxes, OkFollowsTheLanguageAndTheTitleFitsInEveryLanguage)
+    {
+        for (const TLanguage& language : kInterfaceLanguages) {
+            SCOPED_TRACE(language.suffix);
+            CheckEveryBox(language.id, language.suffix, false);
+        }
+    }
+
+    TEST_F(MessageBoxes, Screenshots)
+    {
+        for (const TLanguage& language : kInterfaceLanguages)
+            CheckEveryBox(language.id, language.suffix, true);
+    }
+
+} // namespace
+} // namespace rs
