@@ -633,4 +633,18 @@ else
 fi
 # ---- End of a source changed while its result waits for the commit -----------------------------
 
+# ---- Target folders a run made and wrote nothing into are taken back ---------------------------
+mkdir -p $d/tb/keep
+printf 'caf\xc3\xa9\n' >$d/tb/e.txt
+err=$( ($r -batch $d/tb/e.txt enc=ascii save-folder=$d/tb/made/deep; echo rc=$? >&3
+    $r -batch $d/tb/e.txt enc=ascii save-folder=$d/tb/keep; echo rc=$? >&3) 3>$d/tb.rc 2>&1 >/dev/null)
+got=$(cat $d/tb.rc; ls $d/tb)
+expect "taken back: failed runs leave no new folder, keep an old one" "rc=1
+rc=1
+e.txt
+keep" "$got"
+expect "taken back: the reason" "$d/tb/e.txt: Error - Processing Failed (a character cannot be written in the target encoding)" \
+    "$(printf '%s\n' "$err" | head -n1 | sed 's/^[^:]*: //')"
+# ---- End of target folders taken back -----------------------------------------------------------
+
 exit $((failures > 0))
