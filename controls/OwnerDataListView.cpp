@@ -30,9 +30,13 @@ namespace {
         void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
         {
             QStyledItemDelegate::initStyleOption(option, index);
-            // The text itself is asked for once per cell; only its reading direction is asked here.
-            if ((option->features & QStyleOptionViewItem::HasDisplay) && index.data(kLeftToRightTextRole).toBool())
-                option->text = FramedLeftToRight(option->text);
+            if (option->features & QStyleOptionViewItem::HasDisplay) {
+                const QVariant shown = index.data(kShownTextRole);
+                if (shown.isValid())
+                    option->text = shown.toString();
+                if (index.data(kLeftToRightTextRole).toBool())
+                    option->text = IsolatedLeftToRight(option->text);
+            }
             if (option->features & QStyleOptionViewItem::HasCheckIndicator)
                 LightenCheckFrameOnDarkRows(option->palette);
         }
@@ -64,17 +68,18 @@ Qt::Alignment QtAlignment(TAlignment alignment)
     }
 }
 
-QString FramedLeftToRight(const QString& text)
+QString IsolatedLeftToRight(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return text;
-    return QChar(0x200E) + text + QChar(0x200E);
+    return QChar(0x2066) + text + QChar(0x2069);
 }
 
 QString ShownCellText(const QModelIndex& index)
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
-    return index.data(kLeftToRightTextRole).toBool() ? FramedLeftToRight(text) : text;
+    const QVariant shown = index.data(kShownTextRole);
+    const QString text = shown.isValid() ? shown.toString() : index.data(Qt::DisplayRole).toString();
+    return index.data(kLeftToRightTextRole).toBool() ? IsolatedLeftToRight(text) : text;
 }
 
 // ---- Model ----
@@ -245,6 +250,8 @@ TOwnerDataListView::TOwnerDataListView(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setIconSize(QSize(16, 16));
+    // Tab leaves the list; the arrow keys move inside it.
+    setTabKeyNavigation(false);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
@@ -372,6 +379,16 @@ int32_t TOwnerDataListView::HorizontalScrollPosition() const { return horizontal
 
 void TOwnerDataListView::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab reaches the view itself (plain Tab is taken before it, as focus movement): it leaves
+    // the list too, as it leaves the controls that keep plain Tab for themselves.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        const bool forward = event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(forward);
+        event->accept();
+        return;
+    }
     if (KeyDown(event))
         return;
     QTableView::keyPressEvent(event);

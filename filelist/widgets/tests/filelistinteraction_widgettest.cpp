@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -160,6 +161,65 @@ namespace {
             QTest::keyClick(list, Qt::Key_Delete);
             EXPECT_EQ(list->FileItems.size(), allowDelete ? 0U : 3U);
             EXPECT_EQ(window.Keys, (std::vector<int> { Qt::Key_A, Qt::Key_Delete })) << allowDelete;
+        }
+    }
+
+    // Tab, Shift+Tab and their Ctrl forms move the focus out of a list with rows and columns to the
+    // window's next or previous control, never from cell to cell; the file list and the table
+    // control share the view.
+    TEST(FileListViewKeys, TabLeavesTheListForTheNextControlAndShiftTabForThePrevious)
+    {
+        const std::function<QAbstractItemView*(QWidget&)> makers[] = {
+            [](QWidget& window) -> QAbstractItemView* {
+                auto* list = new TFileListViewSpr(&window);
+                Fill(*list, { 0, 0, 0 });
+                return list;
+            },
+            [](QWidget& window) -> QAbstractItemView* {
+                auto* table = new TVirtualListView(&window);
+                table->AddColumn(vlvColCustomStr, 0, "A", 80, 0, taLeftJustify, vlvEditText, vlvFormatDefault, {});
+                table->AddColumn(vlvColCustomStr, 1, "B", 80, 0, taLeftJustify, vlvEditText, vlvFormatDefault, {});
+                for (int32_t row = 0; row < 3; ++row)
+                    table->AddRowWithCells(row, false, { "a", "b" }, {});
+                return table;
+            },
+        };
+        for (const auto& make : makers) {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* before = new QLineEdit(&window);
+            layout->addWidget(before);
+            QAbstractItemView* list = make(window);
+            layout->addWidget(list);
+            auto* after = new QPushButton("after", &window);
+            layout->addWidget(after);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(0, 0));
+            const struct
+            {
+                int key;
+                Qt::KeyboardModifiers mods;
+                QWidget* target;
+            } cases[] = {
+                { Qt::Key_Tab, Qt::NoModifier, after },
+                { Qt::Key_Backtab, Qt::ShiftModifier, before },
+                { Qt::Key_Tab, Qt::ControlModifier, after },
+                { Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before },
+            };
+            for (const auto& c : cases) {
+                list->setFocus();
+                ASSERT_TRUE(list->hasFocus());
+                QTest::keyClick(list, Qt::Key(c.key), c.mods);
+                EXPECT_EQ(QApplication::focusWidget(), c.target) << c.key << " " << int(c.mods);
+                EXPECT_EQ(list->currentIndex(), list->model()->index(0, 0));
+            }
+            // Shift+Tab from the next control comes back into the list.
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), list);
         }
     }
 
