@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -40,6 +41,38 @@ namespace {
             if (option->features & QStyleOptionViewItem::HasCheckIndicator)
                 LightenCheckFrameOnDarkRows(option->palette);
         }
+    };
+
+    // The column header: a caption wider than its section is cut with an ellipsis at its end, inside
+    // the section, where Qt's own header would draw it whole and leave the section's edge to clip it.
+    class TListHeader final : public QHeaderView
+    {
+    public:
+        using QHeaderView::QHeaderView;
+
+    protected:
+        void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+        {
+            QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+            if (option->text.isEmpty() || m_measuring)
+                return;
+            QStyleOptionHeader placed = *option;
+            placed.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+            const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &placed, this).width();
+            if (option->fontMetrics.horizontalAdvance(option->text) > room)
+                option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+        }
+        QSize sectionSizeFromContents(int logicalIndex) const override
+        {
+            // The room the whole caption needs, not its cut form.
+            m_measuring = true;
+            const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+            m_measuring = false;
+            return size;
+        }
+
+    private:
+        mutable bool m_measuring = false;
     };
 
     // A cell is cut when the delegate would need more room than the cell has.
@@ -235,6 +268,10 @@ void TOwnerDataModel::Repaint()
 TOwnerDataListView::TOwnerDataListView(QWidget* parent)
     : QTableView(parent)
 {
+    auto* header = new TListHeader(Qt::Horizontal, this);
+    // As the table view's own header: a click on a caption is the owner's column click.
+    header->setSectionsClickable(true);
+    setHorizontalHeader(header);
     m_model = new TOwnerDataModel(*this);
     setModel(m_model);
     setItemDelegate(new TCellDelegate(this));

@@ -235,7 +235,8 @@ void TFileListViewCore::GetCategoryCaption(int32_t category, bool plural, std::s
 void TFileListViewCore::StoreColumnWidths()
 {
     for (size_t p = 0; p < m_listColumns.size() && p < VisibleColumns.size(); ++p)
-        m_columnInfos[size_t(VisibleColumns[p])].Width = m_listColumns[p].Width;
+        if (!m_listColumns[p].FittedToCaption)
+            m_columnInfos[size_t(VisibleColumns[p])].Width = m_listColumns[p].Width;
 }
 
 void TFileListViewCore::StoreColumnVisibility()

@@ -112,6 +112,9 @@ struct TFileListViewListColumn
     std::string Caption;
     int32_t Width = 0;
     TAlignment Alignment = taLeftJustify;
+    // Set while Width is the column's own width widened to show its caption whole (FitListColumnWidth),
+    // not a width the user or the settings gave it.
+    bool FittedToCaption = false;
 };
 
 class TFileListViewCore
@@ -452,6 +455,10 @@ public:
     [[nodiscard]] const std::vector<TFileListViewListColumn>& ListColumns() const { return m_listColumns; }
     // The user dragged a column border: the list view's column takes the width.
     void SetListColumnWidth(int32_t listColumn, int32_t width);
+    // The list view widened a column that keeps its default width so that its caption shows whole:
+    // the column shows the width, and StoreColumnWidths keeps the column's own width, so that the
+    // width follows the caption of every language and is never saved as the user's.
+    void FitListColumnWidth(int32_t listColumn, int32_t width);
 
     // ---- What the user does on the list ----
     // The state the popup menu's visibility depends on (the switches and the items' statuses).

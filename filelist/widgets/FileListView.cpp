@@ -147,8 +147,18 @@ void TFileListView::ApplyListColumns()
 {
     m_applyingColumns = true;
     const int count = std::min(static_cast<int>(ListColumns().size()), Model().columnCount());
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
+        // A column at its default width (or widened before for an earlier caption) is made wide
+        // enough for its caption in the current language: captions are not cut unless the user
+        // narrows their column. Proportional widths share out the control's width as they are.
+        const TFileListViewListColumn& column = ListColumns()[size_t(k)];
+        if (!ColumnAutoSize() && size_t(k) < VisibleColumns.size()) {
+            const int32_t defaultWidth = ColumnInfos()[size_t(VisibleColumns[size_t(k)])].DefaultWidth;
+            if (column.FittedToCaption || column.Width == defaultWidth)
+                FitListColumnWidth(k, std::max(defaultWidth, int32_t(horizontalHeader()->sectionSizeHint(k))));
+        }
         setColumnWidth(k, ListColumns()[size_t(k)].Width);
+    }
     m_applyingColumns = false;
 }
 

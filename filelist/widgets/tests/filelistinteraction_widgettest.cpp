@@ -3,8 +3,11 @@
 #include "filelist/widgets/FileListViewSpr.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewLanguage.h"
+#include "filelist/widgets/tests/InterfaceLanguages.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -736,6 +740,90 @@ namespace {
                     }
                 }
             }
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The columns the program's window shows at its start, with their widths.
+    void AddWindowColumns(TFileListViewSpr& list)
+    {
+        list.AllowColumnCustomization = true;
+        list.ClearItemsAndColumns();
+        const std::pair<TFileListViewColumnType, int32_t> columns[] = { { flvColName, 170 }, { flvColExt, 75 },
+            { flvColStatus, 160 }, { flvColTextEncoding, 100 }, { flvColTextBOM, 50 }, { flvColTextLineBreakType, 95 },
+            { flvColSize, 100 }, { flvColPath, 150 }, { flvColCustomDynamicContent, 150 } };
+        for (const auto& [type, width] : columns)
+            list.AddColumn(type, true, width);
+        list.SetLanguage();
+        list.SetColumnCaption(flvColCustomDynamicContent, testing::Spr(kSprFileNameNew));
+    }
+
+    // Every caption of the window's columns is drawn whole inside its section, in every language of
+    // the interface, without the widened widths becoming the user's; a column the user makes narrower
+    // than its caption shows the caption cut with an ellipsis, inside the section.
+    TEST(FileListViewHeader, CaptionsFitTheirColumnsInEveryLanguageAndANarrowedOneEndsInAnEllipsis)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            SetSprLanguage(language.Language);
+            SCOPED_TRACE(language.Suffix);
+            TFileListViewSpr list;
+            list.setLayoutDirection(language.Direction);
+            list.resize(1300, 200);
+            AddWindowColumns(list);
+            Fill(list, { 0, 1 });
+            list.show();
+            QHeaderView* header = list.horizontalHeader();
+            const auto check = [&](bool narrowed) {
+                QApplication::processEvents();
+                testing::TTextRecorder drawn(header->width(), header->height());
+                header->render(&drawn);
+                for (int k = 0; k < header->count(); ++k) {
+                    const QString caption = list.Model().headerData(k, Qt::Horizontal, Qt::DisplayRole).toString();
+                    SCOPED_TRACE(caption.toStdString());
+                    const QRect section(
+                        header->sectionViewportPosition(k), 0, header->sectionSize(k), header->height());
+                    QString text;
+                    for (const testing::TDrawnRun& run : drawn.Runs()) {
+                        if (!section.contains(run.Box.center().toPoint()))
+                            continue;
+                        text += run.Text;
+                        EXPECT_GE(run.Box.left(), section.left() - 0.5);
+                        EXPECT_LE(run.Box.right(), section.right() + 1.5);
+                    }
+                    const bool cut = text.contains(QChar(0x2026)) || text.contains("...");
+                    if (narrowed && k == 5) {
+                        EXPECT_TRUE(cut) << text.toStdString();
+                    } else {
+                        EXPECT_FALSE(cut) << text.toStdString();
+                        EXPECT_EQ(text.size(), caption.size()) << text.toStdString();
+                    }
+                }
+            };
+            check(false);
+            // A width widened for the caption is no width of the user's: the settings keep the default.
+            list.StoreColumnWidths();
+            for (const TFileListViewColumnInfo& info : list.ColumnInfos())
+                EXPECT_EQ(info.Width, info.DefaultWidth) << info.Caption;
+            // The line-break column, narrowed by the user below the width of its caption, is the user's.
+            header->resizeSection(5, header->sectionSizeHint(5) / 2);
+            check(true);
+            list.StoreColumnWidths();
+            EXPECT_EQ(list.ColumnInfos()[size_t(list.VisibleColumns[5])].Width, header->sectionSize(5));
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST(FileListViewHeader, ScreenshotsInEveryLanguage)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            SetSprLanguage(language.Language);
+            TFileListViewSpr list;
+            list.setLayoutDirection(language.Direction);
+            list.resize(1300, 90);
+            AddWindowColumns(list);
+            Fill(list, { 0, 1 });
+            list.show();
+            testing::SaveScreenshot(list, std::string("filelist_header_") + language.Suffix);
         }
         SetSprLanguage(kLanguageIdEN);
     }
