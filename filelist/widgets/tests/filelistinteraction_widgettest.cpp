@@ -17,12 +17,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +34,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 namespace rs {
 namespace {
@@ -682,64 +687,131 @@ namespace {
         EXPECT_EQ(list.VisibleColumns.size(), before.size() - 1);
     }
 
-    // The columns dialog as the program opens it: from the language-aware list after a language was
-    // applied, so that every caption and category is the program's own text in that language, and
-    // mirrored for a right-to-left language.
-    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInTheProgramsLanguages)
+    // Every column the program's window registers, shown or offered, with the window's widths.
+    void AddProgramColumns(TFileListViewSpr& list)
     {
-        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
-            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
-                && language.Language != kLanguageIdAR)
-                continue;
+        list.AllowColumnCustomization = true;
+        list.ClearItemsAndColumns();
+        const std::tuple<TFileListViewColumnType, bool, int32_t> columns[] = { { flvColNumbering, false, 70 },
+            { flvColName, true, 170 }, { flvColFolder, false, 80 }, { flvColExt, true, 75 }, { flvColType, false, 100 },
+            { flvColStatus, true, 160 }, { flvColTextEncoding, true, 100 }, { flvColTextBOM, true, 50 },
+            { flvColTextLineBreakType, true, 95 }, { flvColTextLineCount, false, 70 },
+            { flvColTextCharCount, false, 70 }, { flvColTextWordCount, false, 70 }, { flvColSize, true, 100 },
+            { flvColDateCreated, false, 100 }, { flvColDateModified, false, 100 }, { flvColDateAccessed, false, 100 },
+            { flvColAttributeHidden, false, 100 }, { flvColAttributeReadOnly, false, 100 }, { flvColPath, true, 150 },
+            { flvColCustomDynamicContent, true, 150 }, { flvColCheckSumMD5, false, 100 },
+            { flvColCheckSumCRC32, false, 100 }, { flvColCheckSumCRC32B, false, 100 } };
+        for (const auto& [type, shown, width] : columns)
+            list.AddColumn(type, shown, width);
+        list.SetLanguage();
+        list.SetColumnCaption(flvColCustomDynamicContent, testing::Spr(kSprFileNameNew));
+    }
+
+    TVirtualListView* TableOf(QWidget& form)
+    {
+        for (QWidget* child : form.findChildren<QWidget*>())
+            if (auto* match = dynamic_cast<TVirtualListView*>(child))
+                return match;
+        return nullptr;
+    }
+
+    // The columns dialog as the program opens it, in every language of the interface (and English on
+    // a dark palette): from the language-aware list after the language was applied, so that every
+    // caption and category is the program's own text in that language, mirrored for a right-to-left
+    // language. Its table fills its width (no empty strip of header beside the last column), and no
+    // caption, category or header of it is cut.
+    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInEveryLanguageWithNothingCut)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
             for (const bool dark : { false, true }) {
                 if (dark && language.Language != kLanguageIdEN)
                     continue;
                 SetSprLanguage(language.Language);
+                SCOPED_TRACE(language.Suffix);
                 TFileListViewSpr list;
                 list.setLayoutDirection(language.Direction);
-                list.AllowColumnCustomization = true;
-                list.ClearItemsAndColumns();
-                for (const auto& [type, visible] : { std::pair(flvColName, true), std::pair(flvColExt, true),
-                         std::pair(flvColStatus, false), std::pair(flvColTextEncoding, true),
-                         std::pair(flvColTextLineBreakType, false), std::pair(flvColSize, true),
-                         std::pair(flvColDateModified, false), std::pair(flvColAttributeHidden, false),
-                         std::pair(flvColCombinedDuration, false), std::pair(flvColPath, true) })
-                    list.AddColumn(type, visible, 100);
-                list.SetLanguage();
+                AddProgramColumns(list);
                 const QPalette saved = QApplication::palette();
                 if (dark)
                     QApplication::setPalette(testing::DarkPalette());
                 OnModalDialog([&] { list.ShowColumnsDialog(); },
                     [&](QWidget& form) {
                         EXPECT_EQ(form.layoutDirection(), language.Direction);
-                        TVirtualListView* view = nullptr;
-                        for (QWidget* child : form.findChildren<QWidget*>())
-                            if (auto* match = dynamic_cast<TVirtualListView*>(child))
-                                view = match;
+                        TVirtualListView* view = TableOf(form);
                         ASSERT_NE(view, nullptr);
-                        ASSERT_EQ(view->Rows.size(), 10U);
+                        ASSERT_EQ(view->Rows.size(), 23U);
                         for (const TVirtualListViewItem& row : view->Rows) {
                             const TFileListViewColumnInfo& info = list.ColumnInfos()[size_t(row.ID)];
                             ASSERT_EQ(row.StrCells.size(), 2U);
                             EXPECT_EQ(row.StrCells[0], info.Caption);
                             EXPECT_EQ(row.StrCells[1], FileListColumnCategoryText(info.ColumnType));
                         }
+                        QApplication::processEvents();
+                        QHeaderView* header = view->horizontalHeader();
+                        EXPECT_GE(header->length(), view->viewport()->width());
+                        // Rows scrolled into view one screen at a time: every cell and caption whole.
+                        for (int top = 0; top < view->model()->rowCount(); top += 8) {
+                            view->scrollTo(view->model()->index(top, 0), QAbstractItemView::PositionAtTop);
+                            QApplication::processEvents();
+                            testing::TTextRecorder cells(view->viewport()->width(), view->viewport()->height());
+                            view->viewport()->render(&cells);
+                            for (const testing::TDrawnRun& run : cells.Runs())
+                                EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
+                        }
+                        testing::TTextRecorder captions(header->width(), header->height());
+                        header->render(&captions);
+                        for (const testing::TDrawnRun& run : captions.Runs())
+                            EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
+                        view->scrollToTop();
+                        testing::ExpectTextsWhole(form);
                         testing::SaveScreenshot(form, std::string("columns_") + (dark ? "dark" : language.Suffix));
                         static_cast<QDialog&>(form).reject();
                     });
                 QApplication::setPalette(saved);
-                if (language.Language != kLanguageIdEN) {
-                    // Every caption of these kinds is translated: none keeps its English default.
-                    for (const TFileListViewColumnInfo& info : list.ColumnInfos()) {
-                        if (info.ColumnType == flvColStatus) {
-                            EXPECT_EQ(info.Caption, testing::Spr(199));
-                        }
-                        if (info.ColumnType == flvColTextLineBreakType) {
-                            EXPECT_EQ(info.Caption, testing::Spr(104));
-                        }
-                    }
-                }
             }
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The filter dialog as the program opens it from the list (the extensions as a text field), in
+    // every language of the interface: each of its texts whole on both pages, the explanation of
+    // the extension field among them.
+    TEST(FileListViewDialogs, ScreenshotsOfTheFilterDialogInEveryLanguageWithNothingCut)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            SetSprLanguage(language.Language);
+            SCOPED_TRACE(language.Suffix);
+            TFileListViewSpr list;
+            list.setLayoutDirection(language.Direction);
+            list.ShowFilterOptOnlyTextFiles = true;
+            list.SetLanguage();
+            OnModalDialog([&] { list.ShowFilterOptionsDialog(); },
+                [&](QWidget& form) {
+                    EXPECT_EQ(form.layoutDirection(), language.Direction);
+                    auto* pages = form.findChild<QTabWidget*>();
+                    ASSERT_NE(pages, nullptr);
+                    bool hintShown = false;
+                    for (QLabel* label : form.findChildren<QLabel*>())
+                        hintShown |= label->isVisibleTo(&form)
+                            && label->text().toStdString() == list.StrRes.StrFilterDesMultiCommaSemicolon;
+                    EXPECT_TRUE(hintShown);
+                    QPixmap shots[2];
+                    for (int page = 0; page < 2; ++page) {
+                        pages->setCurrentIndex(page);
+                        QApplication::processEvents();
+                        testing::ExpectTextsWhole(form);
+                        shots[page] = form.grab();
+                    }
+                    QImage both(shots[0].width() * 2, shots[0].height(), QImage::Format_RGB32);
+                    QPainter painter(&both);
+                    painter.drawPixmap(0, 0, shots[0]);
+                    painter.drawPixmap(shots[0].width(), 0, shots[1]);
+                    painter.end();
+                    QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
+                    EXPECT_TRUE(both.save(QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_filter_")
+                        + QString::fromLatin1(language.Suffix) + ".png"));
+                    static_cast<QDialog&>(form).reject();
+                });
         }
         SetSprLanguage(kLanguageIdEN);
     }
