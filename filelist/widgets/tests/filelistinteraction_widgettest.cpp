@@ -1,5 +1,7 @@
-// The file list's popup menu, keys, clicks and dialog commands on the real view, its texts in the
-// program's languages, and screenshots of the open menu.
+// The file list's popup menu, keys (Tab leaving the list among them), clicks and dialog commands on
+// the real view, its texts in the program's languages, header captions and dialog texts shown whole in
+// every interface language, and screenshots of the open menu, the header, the filter and columns
+// dialogs and the Arabic list with mixed names.
 #include "filelist/widgets/FileListViewSpr.h"
 
 #include "controls/tests/ControlTestSupport.h"
@@ -897,6 +899,36 @@ namespace {
             list.show();
             testing::SaveScreenshot(list, std::string("filelist_header_") + language.Suffix);
         }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The Arabic list as the window shows it, with names mixing Arabic, Hebrew, Latin, digits and
+    // punctuation, names holding control characters, and a path column narrow enough to cut them.
+    TEST(FileListViewSpr, ScreenshotOfTheArabicListWithMixedNames)
+    {
+        SetSprLanguage(kLanguageIdAR);
+        TFileListViewSpr list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        list.resize(1300, 260);
+        AddWindowColumns(list);
+        list.OnFetchDynamicColumnContent
+            = [](TFileListViewCore*, int32_t, int32_t, const std::string& path, int32_t&, std::string& content) {
+                  const size_t dot = path.rfind('.');
+                  content = path.substr(0, dot) + "-1" + path.substr(dot);
+              };
+        const char* names[] = { "abc_عربي_123.txt", "ملف_عربي-1.txt", "שלום (2) draft.md", "تقرير 2024-05 final.txt",
+            "cr\rname.txt", "crname.txt", "new\nline.txt", "rlo\xe2\x80\xaetxt.exe" };
+        for (const char* name : names) {
+            TFileListViewItem item;
+            item.FileName = name;
+            item.FilePath = std::string("/srv/rtl/") + name;
+            item.Ext = "TXT";
+            list.AppendItem(std::move(item));
+        }
+        list.RefreshItemCount();
+        list.horizontalHeader()->resizeSection(7, 110);
+        list.show();
+        testing::SaveScreenshot(list, "filelist_mixed_names_ar");
         SetSprLanguage(kLanguageIdEN);
     }
 
