@@ -718,15 +718,15 @@ namespace {
     }
 
     // The columns dialog as the program opens it, in every language of the interface (and English on
-    // a dark palette): from the language-aware list after the language was applied, so that every
-    // caption and category is the program's own text in that language, mirrored for a right-to-left
-    // language. Its table fills its width (no empty strip of header beside the last column), and no
-    // caption, category or header of it is cut.
-    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInEveryLanguageWithNothingCut)
+    // a dark palette with dark): from the language-aware list after the language was applied, so that
+    // every caption and category is the program's own text in that language, mirrored for a
+    // right-to-left language. The action gets the open form and its table.
+    void ForColumnsDialogInEveryLanguage(
+        bool dark, const std::function<void(QWidget&, TVirtualListView&, const char* suffix)>& action)
     {
         for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
-            for (const bool dark : { false, true }) {
-                if (dark && language.Language != kLanguageIdEN)
+            for (const bool darkPalette : { false, true }) {
+                if (darkPalette && (!dark || language.Language != kLanguageIdEN))
                     continue;
                 SetSprLanguage(language.Language);
                 SCOPED_TRACE(language.Suffix);
@@ -734,7 +734,7 @@ namespace {
                 list.setLayoutDirection(language.Direction);
                 AddProgramColumns(list);
                 const QPalette saved = QApplication::palette();
-                if (dark)
+                if (darkPalette)
                     QApplication::setPalette(testing::DarkPalette());
                 OnModalDialog([&] { list.ShowColumnsDialog(); },
                     [&](QWidget& form) {
@@ -749,24 +749,7 @@ namespace {
                             EXPECT_EQ(row.StrCells[1], FileListColumnCategoryText(info.ColumnType));
                         }
                         QApplication::processEvents();
-                        QHeaderView* header = view->horizontalHeader();
-                        EXPECT_GE(header->length(), view->viewport()->width());
-                        // Rows scrolled into view one screen at a time: every cell and caption whole.
-                        for (int top = 0; top < view->model()->rowCount(); top += 8) {
-                            view->scrollTo(view->model()->index(top, 0), QAbstractItemView::PositionAtTop);
-                            QApplication::processEvents();
-                            testing::TTextRecorder cells(view->viewport()->width(), view->viewport()->height());
-                            view->viewport()->render(&cells);
-                            for (const testing::TDrawnRun& run : cells.Runs())
-                                EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
-                        }
-                        testing::TTextRecorder captions(header->width(), header->height());
-                        header->render(&captions);
-                        for (const testing::TDrawnRun& run : captions.Runs())
-                            EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
-                        view->scrollToTop();
-                        testing::ExpectTextsWhole(form);
-                        testing::SaveScreenshot(form, std::string("columns_") + (dark ? "dark" : language.Suffix));
+                        action(form, *view, darkPalette ? "dark" : language.Suffix);
                         static_cast<QDialog&>(form).reject();
                     });
                 QApplication::setPalette(saved);
@@ -775,10 +758,40 @@ namespace {
         SetSprLanguage(kLanguageIdEN);
     }
 
+    // The columns dialog's table fills its width (no empty strip of header beside the last column),
+    // and no caption, category or header of it is cut, in any language.
+    TEST(FileListViewDialogs, ColumnsDialogFillsItsWidthAndCutsNoTextInEveryLanguage)
+    {
+        ForColumnsDialogInEveryLanguage(false, [](QWidget& form, TVirtualListView& view, const char*) {
+            QHeaderView* header = view.horizontalHeader();
+            EXPECT_GE(header->length(), view.viewport()->width());
+            // The rows scrolled into view one screen at a time: every cell whole.
+            for (int top = 0; top < view.model()->rowCount(); top += 8) {
+                view.scrollTo(view.model()->index(top, 0), QAbstractItemView::PositionAtTop);
+                QApplication::processEvents();
+                testing::TTextRecorder cells(view.viewport()->width(), view.viewport()->height());
+                view.viewport()->render(&cells);
+                for (const testing::TDrawnRun& run : cells.Runs())
+                    EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
+            }
+            testing::TTextRecorder captions(header->width(), header->height());
+            header->render(&captions);
+            for (const testing::TDrawnRun& run : captions.Runs())
+                EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
+            testing::ExpectTextsWhole(form);
+        });
+    }
+
+    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInEveryLanguage)
+    {
+        ForColumnsDialogInEveryLanguage(true, [](QWidget& form, TVirtualListView&, const char* suffix) {
+            testing::SaveScreenshot(form, std::string("columns_") + suffix);
+        });
+    }
+
     // The filter dialog as the program opens it from the list (the extensions as a text field), in
-    // every language of the interface: each of its texts whole on both pages, the explanation of
-    // the extension field among them.
-    TEST(FileListViewDialogs, ScreenshotsOfTheFilterDialogInEveryLanguageWithNothingCut)
+    // every language of the interface; the action gets the open form and its pages.
+    void ForFilterDialogInEveryLanguage(const std::function<void(QWidget&, QTabWidget&, const char* suffix)>& action)
     {
         for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
             SetSprLanguage(language.Language);
@@ -792,30 +805,49 @@ namespace {
                     EXPECT_EQ(form.layoutDirection(), language.Direction);
                     auto* pages = form.findChild<QTabWidget*>();
                     ASSERT_NE(pages, nullptr);
-                    bool hintShown = false;
-                    for (QLabel* label : form.findChildren<QLabel*>())
-                        hintShown |= label->isVisibleTo(&form)
-                            && label->text().toStdString() == list.StrRes.StrFilterDesMultiCommaSemicolon;
-                    EXPECT_TRUE(hintShown);
-                    QPixmap shots[2];
-                    for (int page = 0; page < 2; ++page) {
-                        pages->setCurrentIndex(page);
-                        QApplication::processEvents();
-                        testing::ExpectTextsWhole(form);
-                        shots[page] = form.grab();
-                    }
-                    QImage both(shots[0].width() * 2, shots[0].height(), QImage::Format_RGB32);
-                    QPainter painter(&both);
-                    painter.drawPixmap(0, 0, shots[0]);
-                    painter.drawPixmap(shots[0].width(), 0, shots[1]);
-                    painter.end();
-                    QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
-                    EXPECT_TRUE(both.save(QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_filter_")
-                        + QString::fromLatin1(language.Suffix) + ".png"));
+                    action(form, *pages, language.Suffix);
                     static_cast<QDialog&>(form).reject();
                 });
         }
         SetSprLanguage(kLanguageIdEN);
+    }
+
+    // Each text of the filter dialog is whole on both pages, the explanation of the extension field
+    // among them, in every language.
+    TEST(FileListViewDialogs, FilterDialogShowsEveryTextWholeInEveryLanguage)
+    {
+        ForFilterDialogInEveryLanguage([](QWidget& form, QTabWidget& pages, const char*) {
+            bool hintShown = false;
+            for (QLabel* label : form.findChildren<QLabel*>())
+                hintShown |= label->isVisibleTo(&form)
+                    && label->text().toStdString() == testing::Spr(kSprMultipleTermsCanBeSeparatedBy);
+            EXPECT_TRUE(hintShown);
+            for (int page = 0; page < 2; ++page) {
+                pages.setCurrentIndex(page);
+                QApplication::processEvents();
+                testing::ExpectTextsWhole(form);
+            }
+        });
+    }
+
+    TEST(FileListViewDialogs, ScreenshotsOfTheFilterDialogInEveryLanguage)
+    {
+        ForFilterDialogInEveryLanguage([](QWidget& form, QTabWidget& pages, const char* suffix) {
+            QPixmap shots[2];
+            for (int page = 0; page < 2; ++page) {
+                pages.setCurrentIndex(page);
+                QApplication::processEvents();
+                shots[page] = form.grab();
+            }
+            QImage both(shots[0].width() * 2, shots[0].height(), QImage::Format_RGB32);
+            QPainter painter(&both);
+            painter.drawPixmap(0, 0, shots[0]);
+            painter.drawPixmap(shots[0].width(), 0, shots[1]);
+            painter.end();
+            QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
+            EXPECT_TRUE(both.save(
+                QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_filter_") + QString::fromLatin1(suffix) + ".png"));
+        });
     }
 
     // The columns the program's window shows at its start, with their widths.
