@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -30,12 +31,48 @@ namespace {
         void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
         {
             QStyledItemDelegate::initStyleOption(option, index);
-            // The text itself is asked for once per cell; only its reading direction is asked here.
-            if ((option->features & QStyleOptionViewItem::HasDisplay) && index.data(kLeftToRightTextRole).toBool())
-                option->text = FramedLeftToRight(option->text);
+            if (option->features & QStyleOptionViewItem::HasDisplay) {
+                const QVariant shown = index.data(kShownTextRole);
+                if (shown.isValid())
+                    option->text = shown.toString();
+                if (index.data(kLeftToRightTextRole).toBool())
+                    option->text = IsolatedLeftToRight(option->text);
+            }
             if (option->features & QStyleOptionViewItem::HasCheckIndicator)
                 LightenCheckFrameOnDarkRows(option->palette);
         }
+    };
+
+    // The column header: a caption wider than its section is cut with an ellipsis at its end, inside
+    // the section, where Qt's own header would draw it whole and leave the section's edge to clip it.
+    class TListHeader final : public QHeaderView
+    {
+    public:
+        using QHeaderView::QHeaderView;
+
+    protected:
+        void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+        {
+            QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+            if (option->text.isEmpty() || m_measuring)
+                return;
+            QStyleOptionHeader placed = *option;
+            placed.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+            const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &placed, this).width();
+            if (option->fontMetrics.horizontalAdvance(option->text) > room)
+                option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+        }
+        QSize sectionSizeFromContents(int logicalIndex) const override
+        {
+            // The room the whole caption needs, not its cut form.
+            m_measuring = true;
+            const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+            m_measuring = false;
+            return size;
+        }
+
+    private:
+        mutable bool m_measuring = false;
     };
 
     // A cell is cut when the delegate would need more room than the cell has.
@@ -64,17 +101,18 @@ Qt::Alignment QtAlignment(TAlignment alignment)
     }
 }
 
-QString FramedLeftToRight(const QString& text)
+QString IsolatedLeftToRight(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return text;
-    return QChar(0x200E) + text + QChar(0x200E);
+    return QChar(0x2066) + text + QChar(0x2069);
 }
 
 QString ShownCellText(const QModelIndex& index)
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
-    return index.data(kLeftToRightTextRole).toBool() ? FramedLeftToRight(text) : text;
+    const QVariant shown = index.data(kShownTextRole);
+    const QString text = shown.isValid() ? shown.toString() : index.data(Qt::DisplayRole).toString();
+    return index.data(kLeftToRightTextRole).toBool() ? IsolatedLeftToRight(text) : text;
 }
 
 // ---- Model ----
@@ -230,6 +268,10 @@ void TOwnerDataModel::Repaint()
 TOwnerDataListView::TOwnerDataListView(QWidget* parent)
     : QTableView(parent)
 {
+    auto* header = new TListHeader(Qt::Horizontal, this);
+    // As the table view's own header: a click on a caption is the owner's column click.
+    header->setSectionsClickable(true);
+    setHorizontalHeader(header);
     m_model = new TOwnerDataModel(*this);
     setModel(m_model);
     setItemDelegate(new TCellDelegate(this));
@@ -245,6 +287,8 @@ TOwnerDataListView::TOwnerDataListView(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setIconSize(QSize(16, 16));
+    // Tab leaves the list; the arrow keys move inside it.
+    setTabKeyNavigation(false);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
@@ -372,6 +416,16 @@ int32_t TOwnerDataListView::HorizontalScrollPosition() const { return horizontal
 
 void TOwnerDataListView::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab reaches the view itself (plain Tab is taken before it, as focus movement): it leaves
+    // the list too, as it leaves the controls that keep plain Tab for themselves.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        const bool forward = event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(forward);
+        event->accept();
+        return;
+    }
     if (KeyDown(event))
         return;
     QTableView::keyPressEvent(event);

@@ -14,6 +14,10 @@
 // report ranges.
 //
 // Cells whose text does not fit their column show the whole text as their tooltip.
+//
+// Tab and Shift+Tab (and Ctrl+Tab, Ctrl+Shift+Tab) leave the list for the next or previous control
+// of the window: the arrow keys move between rows, and a long list would otherwise hold the focus
+// for as many presses as it has cells.
 #pragma once
 
 #include "foundation/KVLBasicTypes.h"
@@ -34,14 +38,20 @@ class TOwnerDataListView;
 // The role by which the owner says that a cell's text reads left to right in every language (a name,
 // a path, a size with its unit): True for such a cell.
 inline constexpr int kLeftToRightTextRole = Qt::UserRole + 1;
+// The role by which the owner gives the text a cell shows when it is not its display text (a name
+// with its control characters written out); no value where the cell shows its display text.
+inline constexpr int kShownTextRole = Qt::UserRole + 2;
 
-// A cell's text as the cells and their tooltips show it. Text that reads left to right is framed by
-// left-to-right marks (U+200E), so that in a right-to-left list a path keeps its leading "/" and a
-// size its unit behind the number. The marks belong to the display only: the display role, and so
-// what Qt's copy key puts on the clipboard, is the text itself.
+// A cell's text as the cells and their tooltips show it: the shown text where the owner gives one,
+// else the display text. Text that reads left to right is a left-to-right isolate (U+2066 ... U+2069),
+// so that in a right-to-left list a name or path reads as it is written: its leading "/" stays at the
+// left, a run of Arabic or Hebrew inside it keeps its place between the Latin parts, a size keeps its
+// unit behind the number, and a text that is cut ends in the ellipsis at its right. The isolate
+// belongs to the display only: the display role, and so what Qt's copy key puts on the clipboard, is
+// the text itself.
 [[nodiscard]] QString ShownCellText(const QModelIndex& index);
-// The text framed so; a blank text stays as it is.
-[[nodiscard]] QString FramedLeftToRight(const QString& text);
+// The text as a left-to-right isolate; a blank text stays as it is.
+[[nodiscard]] QString IsolatedLeftToRight(const QString& text);
 
 class TOwnerDataModel final : public QAbstractTableModel
 {

@@ -45,6 +45,7 @@ struct TSearchOptionControls
     TCheckBoxML* Regex = nullptr;
     TOptionsPanel* ExtensionPanel = nullptr; // with a general list
     QLineEdit* ExtensionEdit = nullptr; // without one
+    QLabel* ExtensionHint = nullptr; // below the extension field, how to give several
     TCheckBoxML* SubDirs = nullptr;
     TCheckBoxML* Hidden = nullptr;
     TCheckBoxML* OnlyText = nullptr; // shown only when the dialog offers it
@@ -68,11 +69,12 @@ TSearchOptionControls AddSearchOptions(TOptionColumn& column, const TDialog& dia
         column.Add(controls.ExtensionPanel);
     } else {
         column.AddHeading(dialog.StrExtension);
-        const QString hint = QString::fromStdString(dialog.StrFilterDesMultiCommaSemicolon);
         controls.ExtensionEdit = new QLineEdit(QString::fromStdString(dialog.FilterExtensionCurrent));
-        controls.ExtensionEdit->setPlaceholderText(hint);
-        controls.ExtensionEdit->setToolTip(hint);
         column.Add(controls.ExtensionEdit);
+        // How to give several extensions, as a wrapping line below the field: as the field's
+        // placeholder it would be cut at the field's end in every language, and hidden once the
+        // field holds a text.
+        controls.ExtensionHint = column.AddHeading(dialog.StrFilterDesMultiCommaSemicolon, false, 0);
     }
     column.AddHeading(dialog.StrOptionen);
     controls.SubDirs = column.AddCheckBox(dialog.StrSearchSubDirs, dialog.SearchSubDirs);

@@ -1602,6 +1602,7 @@ void TFileListViewCore::RebuildColumns(bool captions, bool widths, bool structur
         if (structure)
             m_listColumns[k].Alignment = info.Alignment;
         if (widths) {
+            m_listColumns[k].FittedToCaption = false;
             if (m_columnAutoSize)
                 sum += info.Width;
             else
@@ -1633,8 +1634,18 @@ void TFileListViewCore::Resize()
 
 void TFileListViewCore::SetListColumnWidth(int32_t listColumn, int32_t width)
 {
-    if (listColumn >= 0 && size_t(listColumn) < m_listColumns.size())
+    if (listColumn >= 0 && size_t(listColumn) < m_listColumns.size()) {
         m_listColumns[size_t(listColumn)].Width = width;
+        m_listColumns[size_t(listColumn)].FittedToCaption = false;
+    }
+}
+
+void TFileListViewCore::FitListColumnWidth(int32_t listColumn, int32_t width)
+{
+    if (listColumn >= 0 && size_t(listColumn) < m_listColumns.size()) {
+        m_listColumns[size_t(listColumn)].Width = width;
+        m_listColumns[size_t(listColumn)].FittedToCaption = true;
+    }
 }
 
 } // namespace rs

@@ -30,8 +30,8 @@ namespace {
     };
 
     // Names, paths, sizes, dates and measures with units read left to right in every language; the
-    // list view shows them so (framed by left-to-right marks) also in a right-to-left list, where their
-    // leading "/" and trailing units then stay in place.
+    // list view shows them so (as left-to-right isolates) also in a right-to-left list, where they
+    // then read as they are written.
     bool IsLeftToRightData(TFileListViewColumnType type)
     {
         const TFileListViewColumnKind* kind = FileListViewColumnKindOf(type);
@@ -58,6 +58,17 @@ QVariant TFileListView::OwnerData(int32_t row, int32_t column, int role)
         // Computed for each request, nothing cached: a paint costs the visible cells only. The text
         // as it is: what the copy key puts on the clipboard is the name itself, without marks.
         return QString::fromStdString(GetDisplayCellText(item, VisibleColumns[size_t(column)]));
+    case kShownTextRole: {
+        // What a cell shows differs from its text only where control characters are written out:
+        // no value for every other cell, which then shows its display text.
+        if (!GetColumnTypeOfListColumn(column, type, customIndex))
+            return {};
+        const std::string text = GetDisplayCellText(item, VisibleColumns[size_t(column)]);
+        std::string shown = ControlCharactersWrittenOut(text);
+        if (shown.size() == text.size())
+            return {};
+        return QString::fromStdString(shown);
+    }
     case kLeftToRightTextRole:
         return GetColumnTypeOfListColumn(column, type, customIndex) && IsLeftToRightData(type);
     case Qt::DecorationRole:
@@ -136,8 +147,18 @@ void TFileListView::ApplyListColumns()
 {
     m_applyingColumns = true;
     const int count = std::min(static_cast<int>(ListColumns().size()), Model().columnCount());
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
+        // A column at its default width (or widened before for an earlier caption) is made wide
+        // enough for its caption in the current language: captions are not cut unless the user
+        // narrows their column. Proportional widths share out the control's width as they are.
+        const TFileListViewListColumn& column = ListColumns()[size_t(k)];
+        if (!ColumnAutoSize() && size_t(k) < VisibleColumns.size()) {
+            const int32_t defaultWidth = ColumnInfos()[size_t(VisibleColumns[size_t(k)])].DefaultWidth;
+            if (column.FittedToCaption || column.Width == defaultWidth)
+                FitListColumnWidth(k, std::max(defaultWidth, int32_t(horizontalHeader()->sectionSizeHint(k))));
+        }
         setColumnWidth(k, ListColumns()[size_t(k)].Width);
+    }
     m_applyingColumns = false;
 }
 

@@ -7,6 +7,7 @@
 #include "filelist/FileListViewCore.h"
 #include "filelist/widgets/KVLListDialogParts.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -88,6 +89,8 @@ void TFileListViewColumnsDialog::BuildForm()
         vlvColCustomStr, 0, StrColumn, kColumnWidth, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
     m_listView->AddColumn(
         vlvColCustomStr, 1, StrCategory, kColumnWidth, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
+    // The category column takes the rest of the list's width: no empty strip of header beside it.
+    m_listView->horizontalHeader()->setStretchLastSection(true);
     clientLayout->addWidget(m_listView);
     outer->addWidget(client, 1);
     RefreshListView();

@@ -1,7 +1,8 @@
 // The parts the file list's dialogs share: the OK and Cancel bar and the modal run with the focus on
-// OK.
+// OK, at a height that shows the whole content.
 #include "filelist/widgets/KVLListDialogParts.h"
 
+#include <QLayout>
 #include <QTimer>
 
 namespace rs {
@@ -41,6 +42,15 @@ TListDialogButtons AddCancelOkButtons(QWidget& bar, QDialog& form, const std::st
 
 int32_t ExecuteListDialog(QDialog& form, QPushButton& ok)
 {
+    // The form opens at least as tall as its content needs at its width, so that no wrapping text of
+    // a long language is squeezed below its lines; the user may still make it smaller.
+    if (QLayout* layout = form.layout()) {
+        layout->activate();
+        const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(form.width())
+                                                       : layout->totalSizeHint().height();
+        if (needed > form.height())
+            form.resize(form.width(), needed);
+    }
     QPushButton* button = &ok;
     QTimer::singleShot(0, &form, [button] { button->setFocus(); });
     return form.exec() == QDialog::Accepted ? 1 : 2;

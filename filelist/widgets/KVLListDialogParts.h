@@ -23,7 +23,8 @@ struct TListDialogButtons
 // direction, so a right-to-left form mirrors the buttons too.
 TListDialogButtons AddCancelOkButtons(QWidget& bar, QDialog& form, const std::string& cancel, const std::string& ok);
 [[nodiscard]] QPushButton* MakeListDialogButton(QWidget& bar, const std::string& caption);
-// 1 when the form was accepted, else 2 (Cancel, Esc and the close button alike).
+// Runs the form, first made as tall as its content needs at its width where it is shorter: 1 when the
+// form was accepted, else 2 (Cancel, Esc and the close button alike).
 int32_t ExecuteListDialog(QDialog& form, QPushButton& ok);
 
 } // namespace rs

@@ -1,10 +1,15 @@
-// The file list's popup menu, keys, clicks and dialog commands on the real view, its texts in the
-// program's languages, and screenshots of the open menu.
+// The file list's popup menu, keys (Tab leaving the list among them), clicks and dialog commands on
+// the real view, its texts in the program's languages, header captions and dialog texts shown whole in
+// every interface language, and screenshots of the open menu, the header, the filter and columns
+// dialogs and the Arabic list with mixed names.
 #include "filelist/widgets/FileListViewSpr.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewLanguage.h"
+#include "filelist/widgets/tests/InterfaceLanguages.h"
+#include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
@@ -14,17 +19,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 namespace rs {
 namespace {
@@ -160,6 +172,65 @@ namespace {
             QTest::keyClick(list, Qt::Key_Delete);
             EXPECT_EQ(list->FileItems.size(), allowDelete ? 0U : 3U);
             EXPECT_EQ(window.Keys, (std::vector<int> { Qt::Key_A, Qt::Key_Delete })) << allowDelete;
+        }
+    }
+
+    // Tab, Shift+Tab and their Ctrl forms move the focus out of a list with rows and columns to the
+    // window's next or previous control, never from cell to cell; the file list and the table
+    // control share the view.
+    TEST(FileListViewKeys, TabLeavesTheListForTheNextControlAndShiftTabForThePrevious)
+    {
+        const std::function<QAbstractItemView*(QWidget&)> makers[] = {
+            [](QWidget& window) -> QAbstractItemView* {
+                auto* list = new TFileListViewSpr(&window);
+                Fill(*list, { 0, 0, 0 });
+                return list;
+            },
+            [](QWidget& window) -> QAbstractItemView* {
+                auto* table = new TVirtualListView(&window);
+                table->AddColumn(vlvColCustomStr, 0, "A", 80, 0, taLeftJustify, vlvEditText, vlvFormatDefault, {});
+                table->AddColumn(vlvColCustomStr, 1, "B", 80, 0, taLeftJustify, vlvEditText, vlvFormatDefault, {});
+                for (int32_t row = 0; row < 3; ++row)
+                    table->AddRowWithCells(row, false, { "a", "b" }, {});
+                return table;
+            },
+        };
+        for (const auto& make : makers) {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* before = new QLineEdit(&window);
+            layout->addWidget(before);
+            QAbstractItemView* list = make(window);
+            layout->addWidget(list);
+            auto* after = new QPushButton("after", &window);
+            layout->addWidget(after);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(0, 0));
+            const struct
+            {
+                int key;
+                Qt::KeyboardModifiers mods;
+                QWidget* target;
+            } cases[] = {
+                { Qt::Key_Tab, Qt::NoModifier, after },
+                { Qt::Key_Backtab, Qt::ShiftModifier, before },
+                { Qt::Key_Tab, Qt::ControlModifier, after },
+                { Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before },
+            };
+            for (const auto& c : cases) {
+                list->setFocus();
+                ASSERT_TRUE(list->hasFocus());
+                QTest::keyClick(list, Qt::Key(c.key), c.mods);
+                EXPECT_EQ(QApplication::focusWidget(), c.target) << c.key << " " << int(c.mods);
+                EXPECT_EQ(list->currentIndex(), list->model()->index(0, 0));
+            }
+            // Shift+Tab from the next control comes back into the list.
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), list);
         }
     }
 
@@ -618,65 +689,278 @@ namespace {
         EXPECT_EQ(list.VisibleColumns.size(), before.size() - 1);
     }
 
-    // The columns dialog as the program opens it: from the language-aware list after a language was
-    // applied, so that every caption and category is the program's own text in that language, and
-    // mirrored for a right-to-left language.
-    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInTheProgramsLanguages)
+    // Every column the program's window registers, shown or offered, with the window's widths.
+    void AddProgramColumns(TFileListViewSpr& list)
     {
-        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
-            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
-                && language.Language != kLanguageIdAR)
-                continue;
-            for (const bool dark : { false, true }) {
-                if (dark && language.Language != kLanguageIdEN)
+        list.AllowColumnCustomization = true;
+        list.ClearItemsAndColumns();
+        const std::tuple<TFileListViewColumnType, bool, int32_t> columns[] = { { flvColNumbering, false, 70 },
+            { flvColName, true, 170 }, { flvColFolder, false, 80 }, { flvColExt, true, 75 }, { flvColType, false, 100 },
+            { flvColStatus, true, 160 }, { flvColTextEncoding, true, 100 }, { flvColTextBOM, true, 50 },
+            { flvColTextLineBreakType, true, 95 }, { flvColTextLineCount, false, 70 },
+            { flvColTextCharCount, false, 70 }, { flvColTextWordCount, false, 70 }, { flvColSize, true, 100 },
+            { flvColDateCreated, false, 100 }, { flvColDateModified, false, 100 }, { flvColDateAccessed, false, 100 },
+            { flvColAttributeHidden, false, 100 }, { flvColAttributeReadOnly, false, 100 }, { flvColPath, true, 150 },
+            { flvColCustomDynamicContent, true, 150 }, { flvColCheckSumMD5, false, 100 },
+            { flvColCheckSumCRC32, false, 100 }, { flvColCheckSumCRC32B, false, 100 } };
+        for (const auto& [type, shown, width] : columns)
+            list.AddColumn(type, shown, width);
+        list.SetLanguage();
+        list.SetColumnCaption(flvColCustomDynamicContent, testing::Spr(kSprFileNameNew));
+    }
+
+    TVirtualListView* TableOf(QWidget& form)
+    {
+        for (QWidget* child : form.findChildren<QWidget*>())
+            if (auto* match = dynamic_cast<TVirtualListView*>(child))
+                return match;
+        return nullptr;
+    }
+
+    // The columns dialog as the program opens it, in every language of the interface (and English on
+    // a dark palette with dark): from the language-aware list after the language was applied, so that
+    // every caption and category is the program's own text in that language, mirrored for a
+    // right-to-left language. The action gets the open form and its table.
+    void ForColumnsDialogInEveryLanguage(
+        bool dark, const std::function<void(QWidget&, TVirtualListView&, const char* suffix)>& action)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            for (const bool darkPalette : { false, true }) {
+                if (darkPalette && (!dark || language.Language != kLanguageIdEN))
                     continue;
                 SetSprLanguage(language.Language);
+                SCOPED_TRACE(language.Suffix);
                 TFileListViewSpr list;
                 list.setLayoutDirection(language.Direction);
-                list.AllowColumnCustomization = true;
-                list.ClearItemsAndColumns();
-                for (const auto& [type, visible] : { std::pair(flvColName, true), std::pair(flvColExt, true),
-                         std::pair(flvColStatus, false), std::pair(flvColTextEncoding, true),
-                         std::pair(flvColTextLineBreakType, false), std::pair(flvColSize, true),
-                         std::pair(flvColDateModified, false), std::pair(flvColAttributeHidden, false),
-                         std::pair(flvColCombinedDuration, false), std::pair(flvColPath, true) })
-                    list.AddColumn(type, visible, 100);
-                list.SetLanguage();
+                AddProgramColumns(list);
                 const QPalette saved = QApplication::palette();
-                if (dark)
+                if (darkPalette)
                     QApplication::setPalette(testing::DarkPalette());
                 OnModalDialog([&] { list.ShowColumnsDialog(); },
                     [&](QWidget& form) {
                         EXPECT_EQ(form.layoutDirection(), language.Direction);
-                        TVirtualListView* view = nullptr;
-                        for (QWidget* child : form.findChildren<QWidget*>())
-                            if (auto* match = dynamic_cast<TVirtualListView*>(child))
-                                view = match;
+                        TVirtualListView* view = TableOf(form);
                         ASSERT_NE(view, nullptr);
-                        ASSERT_EQ(view->Rows.size(), 10U);
+                        ASSERT_EQ(view->Rows.size(), 23U);
                         for (const TVirtualListViewItem& row : view->Rows) {
                             const TFileListViewColumnInfo& info = list.ColumnInfos()[size_t(row.ID)];
                             ASSERT_EQ(row.StrCells.size(), 2U);
                             EXPECT_EQ(row.StrCells[0], info.Caption);
                             EXPECT_EQ(row.StrCells[1], FileListColumnCategoryText(info.ColumnType));
                         }
-                        testing::SaveScreenshot(form, std::string("columns_") + (dark ? "dark" : language.Suffix));
+                        QApplication::processEvents();
+                        action(form, *view, darkPalette ? "dark" : language.Suffix);
                         static_cast<QDialog&>(form).reject();
                     });
                 QApplication::setPalette(saved);
-                if (language.Language != kLanguageIdEN) {
-                    // Every caption of these kinds is translated: none keeps its English default.
-                    for (const TFileListViewColumnInfo& info : list.ColumnInfos()) {
-                        if (info.ColumnType == flvColStatus) {
-                            EXPECT_EQ(info.Caption, testing::Spr(199));
-                        }
-                        if (info.ColumnType == flvColTextLineBreakType) {
-                            EXPECT_EQ(info.Caption, testing::Spr(104));
-                        }
-                    }
-                }
             }
         }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The columns dialog's table fills its width (no empty strip of header beside the last column),
+    // and no caption, category or header of it is cut, in any language.
+    TEST(FileListViewDialogs, ColumnsDialogFillsItsWidthAndCutsNoTextInEveryLanguage)
+    {
+        ForColumnsDialogInEveryLanguage(false, [](QWidget& form, TVirtualListView& view, const char*) {
+            QHeaderView* header = view.horizontalHeader();
+            EXPECT_GE(header->length(), view.viewport()->width());
+            // The rows scrolled into view one screen at a time: every cell whole.
+            for (int top = 0; top < view.model()->rowCount(); top += 8) {
+                view.scrollTo(view.model()->index(top, 0), QAbstractItemView::PositionAtTop);
+                QApplication::processEvents();
+                testing::TTextRecorder cells(view.viewport()->width(), view.viewport()->height());
+                view.viewport()->render(&cells);
+                for (const testing::TDrawnRun& run : cells.Runs())
+                    EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
+            }
+            testing::TTextRecorder captions(header->width(), header->height());
+            header->render(&captions);
+            for (const testing::TDrawnRun& run : captions.Runs())
+                EXPECT_FALSE(run.Text.contains(QChar(0x2026))) << run.Text.toStdString();
+            testing::ExpectTextsWhole(form);
+        });
+    }
+
+    TEST(FileListViewDialogs, ScreenshotsOfTheColumnsDialogInEveryLanguage)
+    {
+        ForColumnsDialogInEveryLanguage(true, [](QWidget& form, TVirtualListView&, const char* suffix) {
+            testing::SaveScreenshot(form, std::string("columns_") + suffix);
+        });
+    }
+
+    // The filter dialog as the program opens it from the list (the extensions as a text field), in
+    // every language of the interface; the action gets the open form and its pages.
+    void ForFilterDialogInEveryLanguage(const std::function<void(QWidget&, QTabWidget&, const char* suffix)>& action)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            SetSprLanguage(language.Language);
+            SCOPED_TRACE(language.Suffix);
+            TFileListViewSpr list;
+            list.setLayoutDirection(language.Direction);
+            list.ShowFilterOptOnlyTextFiles = true;
+            list.SetLanguage();
+            OnModalDialog([&] { list.ShowFilterOptionsDialog(); },
+                [&](QWidget& form) {
+                    EXPECT_EQ(form.layoutDirection(), language.Direction);
+                    auto* pages = form.findChild<QTabWidget*>();
+                    ASSERT_NE(pages, nullptr);
+                    action(form, *pages, language.Suffix);
+                    static_cast<QDialog&>(form).reject();
+                });
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // Each text of the filter dialog is whole on both pages, the explanation of the extension field
+    // among them, in every language.
+    TEST(FileListViewDialogs, FilterDialogShowsEveryTextWholeInEveryLanguage)
+    {
+        ForFilterDialogInEveryLanguage([](QWidget& form, QTabWidget& pages, const char*) {
+            bool hintShown = false;
+            for (QLabel* label : form.findChildren<QLabel*>())
+                hintShown |= label->isVisibleTo(&form)
+                    && label->text().toStdString() == testing::Spr(kSprMultipleTermsCanBeSeparatedBy);
+            EXPECT_TRUE(hintShown);
+            for (int page = 0; page < 2; ++page) {
+                pages.setCurrentIndex(page);
+                QApplication::processEvents();
+                testing::ExpectTextsWhole(form);
+            }
+        });
+    }
+
+    TEST(FileListViewDialogs, ScreenshotsOfTheFilterDialogInEveryLanguage)
+    {
+        ForFilterDialogInEveryLanguage([](QWidget& form, QTabWidget& pages, const char* suffix) {
+            QPixmap shots[2];
+            for (int page = 0; page < 2; ++page) {
+                pages.setCurrentIndex(page);
+                QApplication::processEvents();
+                shots[page] = form.grab();
+            }
+            QImage both(shots[0].width() * 2, shots[0].height(), QImage::Format_RGB32);
+            QPainter painter(&both);
+            painter.drawPixmap(0, 0, shots[0]);
+            painter.drawPixmap(shots[0].width(), 0, shots[1]);
+            painter.end();
+            QDir().mkpath(QStringLiteral(RS_BUILD_DIR "/screenshots"));
+            EXPECT_TRUE(both.save(
+                QStringLiteral(RS_BUILD_DIR "/screenshots/filelist_filter_") + QString::fromLatin1(suffix) + ".png"));
+        });
+    }
+
+    // The columns the program's window shows at its start, with their widths.
+    void AddWindowColumns(TFileListViewSpr& list)
+    {
+        list.AllowColumnCustomization = true;
+        list.ClearItemsAndColumns();
+        const std::pair<TFileListViewColumnType, int32_t> columns[] = { { flvColName, 170 }, { flvColExt, 75 },
+            { flvColStatus, 160 }, { flvColTextEncoding, 100 }, { flvColTextBOM, 50 }, { flvColTextLineBreakType, 95 },
+            { flvColSize, 100 }, { flvColPath, 150 }, { flvColCustomDynamicContent, 150 } };
+        for (const auto& [type, width] : columns)
+            list.AddColumn(type, true, width);
+        list.SetLanguage();
+        list.SetColumnCaption(flvColCustomDynamicContent, testing::Spr(kSprFileNameNew));
+    }
+
+    // Every caption of the window's columns is drawn whole inside its section, in every language of
+    // the interface, without the widened widths becoming the user's; a column the user makes narrower
+    // than its caption shows the caption cut with an ellipsis, inside the section.
+    TEST(FileListViewHeader, CaptionsFitTheirColumnsInEveryLanguageAndANarrowedOneEndsInAnEllipsis)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            SetSprLanguage(language.Language);
+            SCOPED_TRACE(language.Suffix);
+            TFileListViewSpr list;
+            list.setLayoutDirection(language.Direction);
+            list.resize(1300, 200);
+            AddWindowColumns(list);
+            Fill(list, { 0, 1 });
+            list.show();
+            QHeaderView* header = list.horizontalHeader();
+            const auto check = [&](bool narrowed) {
+                QApplication::processEvents();
+                testing::TTextRecorder drawn(header->width(), header->height());
+                header->render(&drawn);
+                for (int k = 0; k < header->count(); ++k) {
+                    const QString caption = list.Model().headerData(k, Qt::Horizontal, Qt::DisplayRole).toString();
+                    SCOPED_TRACE(caption.toStdString());
+                    const QRect section(
+                        header->sectionViewportPosition(k), 0, header->sectionSize(k), header->height());
+                    QString text;
+                    for (const testing::TDrawnRun& run : drawn.Runs()) {
+                        if (!section.contains(run.Box.center().toPoint()))
+                            continue;
+                        text += run.Text;
+                        EXPECT_GE(run.Box.left(), section.left() - 0.5);
+                        EXPECT_LE(run.Box.right(), section.right() + 1.5);
+                    }
+                    const bool cut = text.contains(QChar(0x2026)) || text.contains("...");
+                    if (narrowed && k == 5) {
+                        EXPECT_TRUE(cut) << text.toStdString();
+                    } else {
+                        EXPECT_FALSE(cut) << text.toStdString();
+                        EXPECT_EQ(text.size(), caption.size()) << text.toStdString();
+                    }
+                }
+            };
+            check(false);
+            // A width widened for the caption is no width of the user's: the settings keep the default.
+            list.StoreColumnWidths();
+            for (const TFileListViewColumnInfo& info : list.ColumnInfos())
+                EXPECT_EQ(info.Width, info.DefaultWidth) << info.Caption;
+            // The line-break column, narrowed by the user below the width of its caption, is the user's.
+            header->resizeSection(5, header->sectionSizeHint(5) / 2);
+            check(true);
+            list.StoreColumnWidths();
+            EXPECT_EQ(list.ColumnInfos()[size_t(list.VisibleColumns[5])].Width, header->sectionSize(5));
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    TEST(FileListViewHeader, ScreenshotsInEveryLanguage)
+    {
+        for (const testing::TScreenshotLanguage& language : testing::kInterfaceLanguages) {
+            SetSprLanguage(language.Language);
+            TFileListViewSpr list;
+            list.setLayoutDirection(language.Direction);
+            list.resize(1300, 90);
+            AddWindowColumns(list);
+            Fill(list, { 0, 1 });
+            list.show();
+            testing::SaveScreenshot(list, std::string("filelist_header_") + language.Suffix);
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The Arabic list as the window shows it, with names mixing Arabic, Hebrew, Latin, digits and
+    // punctuation, names holding control characters, and a path column narrow enough to cut them.
+    TEST(FileListViewSpr, ScreenshotOfTheArabicListWithMixedNames)
+    {
+        SetSprLanguage(kLanguageIdAR);
+        TFileListViewSpr list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        list.resize(1300, 260);
+        AddWindowColumns(list);
+        list.OnFetchDynamicColumnContent
+            = [](TFileListViewCore*, int32_t, int32_t, const std::string& path, int32_t&, std::string& content) {
+                  const size_t dot = path.rfind('.');
+                  content = path.substr(0, dot) + "-1" + path.substr(dot);
+              };
+        const char* names[] = { "abc_عربي_123.txt", "ملف_عربي-1.txt", "שלום (2) draft.md", "تقرير 2024-05 final.txt",
+            "cr\rname.txt", "crname.txt", "new\nline.txt", "rlo\xe2\x80\xaetxt.exe" };
+        for (const char* name : names) {
+            TFileListViewItem item;
+            item.FileName = name;
+            item.FilePath = std::string("/srv/rtl/") + name;
+            item.Ext = "TXT";
+            list.AppendItem(std::move(item));
+        }
+        list.RefreshItemCount();
+        list.horizontalHeader()->resizeSection(7, 110);
+        list.show();
+        testing::SaveScreenshot(list, "filelist_mixed_names_ar");
         SetSprLanguage(kLanguageIdEN);
     }
 

@@ -1,10 +1,12 @@
 // The file list shown in its table view: the item model checked by QAbstractItemModelTester while
 // items are appended, added from folders, sorted, filtered, removed and reset; update brackets that
 // end in one reset; the view's selection as removal and sorting see it; drops; the copy keys, which
-// put a cell's text on the clipboard without direction marks; names and paths read from the left in a
-// right-to-left list; and screenshots in English, German and Arabic.
+// put a cell's text on the clipboard without direction marks; names and paths that read as written in a
+// right-to-left list, also where their column cuts them; control characters in names written out; and
+// screenshots in English, German and Arabic.
 #include "filelist/widgets/FileListView.h"
 
+#include "controls/tests/DrawnText.h"
 #include "platform/FormatSettings.h"
 #include "testsupport/TestSupport.h"
 
@@ -16,10 +18,10 @@
 #include <QKeySequence>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace rs {
 namespace {
@@ -272,38 +274,124 @@ namespace {
             }
     }
 
-    // Whether a right-to-left line, as the list's cells lay out their text, draws the text's first
-    // character at its left end, as a path reads.
-    bool StartsAtTheLeftInARightToLeftLine(const QString& shown, const QString& text, const QFont& font)
+    QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+    // The target path column as the window fills it: the source path with "-1" before its extension.
+    void FillTargetPathColumn(TFileListView& list)
     {
-        QTextLayout layout(shown, font);
-        QTextOption option;
-        option.setTextDirection(Qt::RightToLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        const int first = int(shown.indexOf(text));
-        return line.cursorToX(first) < line.cursorToX(first + int(text.size()));
+        list.OnFetchDynamicColumnContent
+            = [](TFileListViewCore*, int32_t, int32_t, const std::string& path, int32_t&, std::string& content) {
+                  const size_t dot = path.rfind('.');
+                  content = dot == std::string::npos ? path + "-1" : path.substr(0, dot) + "-1" + path.substr(dot);
+              };
     }
 
-    TEST(FileListView, InARightToLeftListNamesPathsAndTargetPathsReadFromTheLeft)
+    // The list's viewport as it draws itself, recorded as runs of text.
+    std::unique_ptr<testing::TTextRecorder> DrawnCells(TFileListView& list)
     {
+        QApplication::processEvents();
+        auto recorder = std::make_unique<testing::TTextRecorder>(list.viewport()->width(), list.viewport()->height());
+        list.viewport()->render(recorder.get());
+        return recorder;
+    }
+
+    bool EndsInEllipsis(const QString& text) { return text.endsWith(QChar(0x2026)) || text.endsWith("..."); }
+
+    QString WithoutEllipsis(const QString& text)
+    {
+        return text.endsWith(QChar(0x2026)) ? text.chopped(1) : text.endsWith("...") ? text.chopped(3) : text;
+    }
+
+    // Names mixing Arabic, Hebrew, Latin, digits and punctuation, in the name, folder, path and
+    // target path columns of a right-to-left list: each reads as it is written (in the order it shows
+    // when laid out on its own from the left), and where its column cuts it, it is its beginning,
+    // read so, with the ellipsis at its right end.
+    TEST(FileListView, InARightToLeftListNamesAndPathsReadAsWrittenAndAreCutAtTheirEnd)
+    {
+        const std::string names[] = { "abc_عربي_123.txt", "ملف_عربي-1.txt", "שלום (2) draft.md", "(1) notes.txt",
+            "تقرير 2024-05 final.txt", "v2.0_مسودة_שלום.log" };
         TFileListView list;
         list.setLayoutDirection(Qt::RightToLeft);
-        list.OnFetchDynamicColumnContent = [](TFileListViewCore*, int32_t, int32_t, const std::string&, int32_t&,
-                                               std::string& content) { content = "/out/(1) notes-1.txt"; };
-        list.SetVisibleColumns(flvColName, flvColPath);
+        list.resize(1500, 300);
+        FillTargetPathColumn(list);
+        list.SetVisibleColumns(flvColName, flvColFolder, flvColPath);
         list.AddColumn(flvColCustomDynamicContent, true, 150);
-        AddFile(list, "/data", "(1) notes.txt", 10, 0);
+        for (const std::string& name : names)
+            AddFile(list, "/srv/rtl", name, 10, 0);
         list.RefreshItemCount();
-        ASSERT_EQ(list.Model().columnCount(), 3);
-        const QString texts[] = { "(1) notes.txt", "/data/(1) notes.txt", "/out/(1) notes-1.txt" };
-        for (int column = 0; column < 3; ++column) {
-            SCOPED_TRACE(column);
-            const QModelIndex index = list.Model().index(0, column);
-            EXPECT_EQ(index.data(Qt::DisplayRole).toString().toStdString(), texts[column].toStdString());
-            EXPECT_TRUE(StartsAtTheLeftInARightToLeftLine(ShownCellText(index), texts[column], list.font()));
+        ASSERT_EQ(list.Model().columnCount(), 4);
+        list.show();
+        for (const int width : { 360, 110, 60 }) {
+            for (int column = 0; column < 4; ++column)
+                list.setColumnWidth(column, width);
+            const auto drawn = DrawnCells(list);
+            for (int row = 0; row < list.Model().rowCount(); ++row)
+                for (int column = 0; column < 4; ++column) {
+                    const QModelIndex index = list.Model().index(row, column);
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+                    const QString shown = drawn->VisualText(list.visualRect(index));
+                    if (!EndsInEllipsis(shown)) {
+                        EXPECT_EQ(
+                            shown.toStdString(), testing::TTextRecorder::AsWritten(text, list.font()).toStdString());
+                        continue;
+                    }
+                    const QString kept = WithoutEllipsis(shown);
+                    ASSERT_LT(kept.size(), text.size());
+                    EXPECT_EQ(kept.toStdString(),
+                        testing::TTextRecorder::AsWritten(text.left(kept.size()), list.font()).toStdString());
+                }
+        }
+        // The widest columns cut nothing; the narrowest cut every path.
+        list.setColumnWidth(2, 60);
+        const QModelIndex path = list.Model().index(0, 2);
+        EXPECT_TRUE(EndsInEllipsis(DrawnCells(list)->VisualText(list.visualRect(path))));
+    }
+
+    // A character that acts instead of showing is written out in the cell as batch mode writes it,
+    // in every column of names and paths; the text itself (what copying takes) stays the name.
+    TEST(FileListView, ControlCharactersInNamesShowWrittenOut)
+    {
+        const std::pair<std::string, std::string> cases[] = {
+            { "cr\rname.txt", "cr\\x0dname.txt" },
+            { "crname.txt", "crname.txt" },
+            { "new\nline.txt", "new\\nline.txt" },
+            { "tab\tesc\x1b[31m.txt", "tab\\tesc\\x1b[31m.txt" },
+            { "nel\xc2\x85.txt", "nel\\xc2\\x85.txt" },
+            { "del\x7f.txt", "del\\x7f.txt" },
+            { "rlo\xe2\x80\xaetxt.exe", "rlo\\xe2\\x80\\xaetxt.exe" },
+            { "ls\xe2\x80\xa8ps\xe2\x80\xa9.txt", "ls\\xe2\\x80\\xa8ps\\xe2\\x80\\xa9.txt" },
+            { "caf\xe9.txt", "caf\\xe9.txt" },
+            { "back\\x0dslash.txt", "back\\\\x0dslash.txt" },
+            { "عربي\xe2\x80\x8f.txt", "عربي\\xe2\\x80\\x8f.txt" },
+        };
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            TFileListView list;
+            list.setLayoutDirection(direction);
+            list.resize(1400, 400);
+            FillTargetPathColumn(list);
+            list.SetVisibleColumns(flvColName, flvColPath);
+            list.AddColumn(flvColCustomDynamicContent, true, 150);
+            for (int column = 0; column < 3; ++column)
+                list.setColumnWidth(column, 450);
+            for (const auto& [name, shown] : cases)
+                AddFile(list, "/d", name, 1, 0);
+            list.RefreshItemCount();
+            list.show();
+            const auto drawn = DrawnCells(list);
+            for (int row = 0; row < list.Model().rowCount(); ++row) {
+                const auto& [name, shown] = cases[size_t(row)];
+                SCOPED_TRACE(shown);
+                const std::string expected[] = { shown, "/d/" + shown,
+                    "/d/" + shown.substr(0, shown.rfind('.')) + "-1" + shown.substr(shown.rfind('.')) };
+                for (int column = 0; column < 3; ++column) {
+                    const QModelIndex index = list.Model().index(row, column);
+                    EXPECT_EQ(drawn->VisualText(list.visualRect(index)).toStdString(),
+                        testing::TTextRecorder::AsWritten(Q(expected[column]), list.font()).toStdString());
+                }
+                EXPECT_EQ(Cell(list, row, 0), Q(name));
+                EXPECT_EQ(Cell(list, row, 1), Q("/d/" + name));
+            }
         }
     }
 
