@@ -9,6 +9,7 @@
 #include "platform/UserFolders.h"
 #include "textengine/KVLTextFiles.h"
 
+#include <cstring>
 #include <optional>
 
 namespace rs {
@@ -24,6 +25,8 @@ namespace {
         const TUserFolderResult saved = WriteInUserFolders(path, EncodeTextBytes(text, cpUTF8, kWithoutBom));
         if (refusedLink)
             *refusedLink = saved.refusedLink;
+        if (saved.failedMidway)
+            throw EFileError("Cannot write settings file \"" + path + "\": " + std::strerror(saved.error));
         return bool(saved);
     }
 

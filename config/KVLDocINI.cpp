@@ -224,6 +224,8 @@ bool TDocINI::SaveToFile(const std::string& fileName, std::string* refusedLink) 
     const TUserFolderResult saved = WriteInUserFolders(fileName, EncodeTextBytes(BuildIniText(), cpUTF8, kWithoutBom));
     if (refusedLink)
         *refusedLink = saved.refusedLink;
+    if (saved.failedMidway)
+        throw EFileError("Cannot write settings file \"" + fileName + "\": " + std::strerror(saved.error));
     return bool(saved);
 }
 

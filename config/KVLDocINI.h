@@ -71,7 +71,8 @@ public:
     // every byte reached the file; on failure the old file stays as it was. In the user's own folders
     // (platform/UserFolders.h) a link on the way, or at the file's name, is followed only when it and
     // what it leads to belong to the user running the program; any other writes nothing and fails,
-    // and refusedLink, when given, gets its path ("" when no link was refused).
+    // and refusedLink, when given, gets its path ("" when no link was refused). A write that fails
+    // once the new file was begun (a full disk, a file-size limit) raises rs::EFileError.
     [[nodiscard]] bool SaveToFile(const std::string& fileName, std::string* refusedLink = nullptr) const;
     [[nodiscard]] std::string BuildIniText() const;
     // Adds the text's sections, keys and comments. False for the empty text, else true.

@@ -395,8 +395,9 @@ namespace {
         std::string m_listed;
     };
 
-    // Writes bytes as name in the open folder of target. errno, 0 when done.
-    int WriteThrough(const TUserFileTarget& target, std::string_view bytes, bool ownerExecute)
+    // Writes bytes as name in the open folder of target. errno, 0 when done; midway tells a failure
+    // after the temporary file was made.
+    int WriteThrough(const TUserFileTarget& target, std::string_view bytes, bool ownerExecute, bool& midway)
     {
         const int folder = target.folder.Get();
         struct stat info
@@ -419,6 +420,7 @@ namespace {
         TTemporaryIn temporary(target);
         if (const int error = temporary.Make(); error != 0)
             return error;
+        midway = true;
         const int fd = temporary.fd.Get();
         struct stat created
         {
@@ -532,7 +534,8 @@ TUserFolderResult WriteInUserFolders(const std::string& path, std::string_view b
         return result;
     }
     RunCheckHook();
-    result.error = WriteThrough(target, bytes, ownerExecute);
+    result.error = WriteThrough(target, bytes, ownerExecute, result.failedMidway);
+    result.failedMidway = result.failedMidway && result.error != 0;
     result.done = result.error == 0;
     return result;
 }

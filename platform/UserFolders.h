@@ -68,6 +68,9 @@ struct TUserFolderResult
     std::string refusedLink;
     // errno of the failure, 0 when done.
     int error = 0;
+    // A write failed after its temporary file was made (a full disk, a file-size limit): the old
+    // file stays as it was.
+    bool failedMidway = false;
     // The folders a write made on the way, the outermost first (also when it failed).
     std::vector<std::string> createdFolders;
     [[nodiscard]] explicit operator bool() const { return done; }
