@@ -9,18 +9,21 @@
 
 #include "platform/Ascii.h"
 #include "platform/SafeFile.h"
+#include "platform/UserConfigDir.h"
 #include "platform/UserFolders.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
 #include <fstream>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace rs {
@@ -38,9 +41,32 @@ namespace {
         return value && *value ? std::string(value) : fallback;
     }
 
-    std::string Home() { return EnvOr("HOME", "/"); }
-    std::string DataHome() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share"); }
-    std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.config"); }
+    // The base folders, a relative or ".."-holding XDG variable being ignored (platform/UserConfigDir.h).
+    std::string Home()
+    {
+        const std::string home = UserHomeDir();
+        return home.empty() ? std::string("/") : home;
+    }
+    std::string DataHome()
+    {
+        const std::string folder = UserDataBaseDir();
+        return folder.empty() ? std::string("/.local/share") : folder;
+    }
+    std::string ConfigHome()
+    {
+        const std::string folder = UserConfigBaseDir();
+        return folder.empty() ? std::string("/.config") : folder;
+    }
+
+    // The links refused during the last public call on this thread, gathered from the results of
+    // the operations in the user's folders, for RefusedLinkPaths.
+    thread_local TStrArray g_refused;
+
+    void NoteRefused(const std::string& path)
+    {
+        if (!path.empty() && std::find(g_refused.begin(), g_refused.end(), path) == g_refused.end())
+            g_refused.push_back(path);
+    }
 
     TStrArray SplitPaths(const std::string& text, char separator = ':')
     {
@@ -78,52 +104,43 @@ namespace {
     // name. A folder that is missing yet is no refusal; the write makes it.
     bool LinkRefused(const std::string& path, bool foldersOnly = false)
     {
-        const TUserFileTarget target = OpenUserFileTarget(path, false, false);
+        const TUserFileTarget target = OpenUserFileTarget(path, false);
         if (target.refusedLink.empty() || (foldersOnly && target.nameRefused))
             return false;
-        // Looked at again to note the link, now that it counts.
-        [[maybe_unused]] const TUserFileTarget noted = OpenUserFileTarget(path, false);
+        NoteRefused(target.refusedLink);
         return true;
     }
 
-    // The owner's execute bit, set on the descriptor of the file itself: a link in its place, or a
-    // second name that a hard link gave it meanwhile, leaves every mode as it is.
-    void AddOwnerExecute(const std::string& path)
+    // A small file of the user's folders, read under the rule of the user's own links.
+    bool ReadUserSmallFile(const std::string& path, std::string& content)
     {
-        const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        struct stat info
-        {
-        };
-        if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
-            || info.st_uid != ::geteuid())
-            return;
-        [[maybe_unused]] const int ignored = ::fchmod(fd.Get(), (info.st_mode & 07777) | S_IXUSR);
+        TUserFileRead read = ReadInUserFolders(path, kMaxDesktopFileSize);
+        NoteRefused(read.refusedLink);
+        content = std::move(read.bytes);
+        return read.status == TUserFileReadStatus::Read;
     }
 
     // Writes the file through the folders that the rule of the user's own links opened (making the
     // missing ones, which createdFolders then lists), so that no link planted on the way by someone
     // else (a program run as root with that user's HOME) sends our content, or a mode change, to a
-    // file of another owner.
+    // file of another owner. A launcher gets its owner's execute bit on the new file itself.
     bool WriteText(const std::string& path, const std::string& content, bool executable = false,
         std::vector<std::string>* createdFolders = nullptr)
     {
-        const TUserFileTarget target = OpenUserFileTarget(path, true);
+        const TUserFolderResult written = WriteInUserFolders(path, content, executable);
         if (createdFolders)
-            createdFolders->insert(createdFolders->end(), target.createdFolders.begin(), target.createdFolders.end());
-        if (!target.allowed)
-            return false;
-        // Within the scope only a link to the file looked at above is followed; a link that appeared
-        // since then takes the new file's place instead of passing it on.
-        const TLinkTargetScope scope(target.device, target.inode);
-        if (!WriteFileAtomically(target.path, content))
-            return false;
-        if (executable)
-            AddOwnerExecute(target.path);
-        return true;
+            createdFolders->insert(createdFolders->end(), written.createdFolders.begin(), written.createdFolders.end());
+        NoteRefused(written.refusedLink);
+        return bool(written);
     }
 
     // Removes the file (a link as a link) through folders that the rule opened.
-    bool RemoveFile(const std::string& path) { return RemoveUserFile(path); }
+    bool RemoveFile(const std::string& path)
+    {
+        const TUserFolderResult removed = RemoveUserFile(path);
+        NoteRefused(removed.refusedLink);
+        return bool(removed);
+    }
 
     // The text of the link of the name in the open folder.
     bool ReadLinkIn(const TFileDescriptor& folder, const std::string& name, std::string& text)
@@ -148,7 +165,7 @@ namespace {
             if (Find(path))
                 return true;
             TBefore before { path, false, false, false, {} };
-            const TUserFileTarget target = OpenUserFileTarget(path, false, false);
+            const TUserFileTarget target = OpenUserFileTarget(path, false);
             if (target.nameRefused) {
                 // Never written through, only removed: it comes back as the same link.
                 before.existed = true;
@@ -157,7 +174,7 @@ namespace {
                     return false;
             } else if (target.allowed && target.exists) {
                 before.existed = true;
-                if (!ReadSmallFile(target.path, before.content))
+                if (!ReadUserSmallFile(path, before.content))
                     return false;
             }
             m_before.push_back(std::move(before));
@@ -187,7 +204,7 @@ namespace {
                 } else if (it->link) {
                     if (!RemoveFile(it->path))
                         continue;
-                    const TUserFileTarget target = OpenUserFileTarget(it->path, false, false);
+                    const TUserFileTarget target = OpenUserFileTarget(it->path, false);
                     if (target.allowed && !target.exists) {
                         [[maybe_unused]] const int ignored
                             = ::symlinkat(it->content.c_str(), target.folder.Get(), target.name.c_str());
@@ -295,15 +312,39 @@ namespace {
     std::string DesktopPath(const std::string& id) { return DataHome() + "/applications/" + id; }
     std::string MimeAppsPath() { return ConfigHome() + "/mimeapps.list"; }
 
+    // Runs the desktop's tool on the folder at path: the folder is opened under the rule of the
+    // user's own links, and the tool starts in that open folder and is given it as ".", so that no
+    // path of it is looked up again after the check. A folder the rule refuses, or that cannot be
+    // entered, runs nothing. A tool that is not installed is no error: the desktop then reads the
+    // files as they are.
+    void RunToolInUserFolder(const char* tool, const std::string& path)
+    {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return;
+        const TUserFolder folder = OpenUserFolder(path);
+        NoteRefused(folder.refusedLink);
+        if (!folder.fd.IsOpen())
+            return;
+        posix_spawn_file_actions_t actions;
+        if (::posix_spawn_file_actions_init(&actions) != 0)
+            return;
+        pid_t child = -1;
+        std::string name = tool;
+        std::string here = ".";
+        char* const arguments[] = { name.data(), here.data(), nullptr };
+        // The child enters the open folder before the tool starts; should that fail, nothing runs.
+        if (::posix_spawn_file_actions_addfchdir_np(&actions, folder.fd.Get()) == 0
+            && ::posix_spawnp(&child, tool, &actions, nullptr, arguments, environ) == 0) {
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+        }
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+
     void NotifyDesktop()
     {
-        // Tools that are not installed are no error: the desktop then reads the files as they are.
-        const auto run = [](const QString& tool, const QString& folder) {
-            if (!QStandardPaths::findExecutable(tool).isEmpty())
-                QProcess::execute(tool, { folder });
-        };
-        run(QStringLiteral("update-mime-database"), QString::fromStdString(DataHome() + "/mime"));
-        run(QStringLiteral("update-desktop-database"), QString::fromStdString(DataHome() + "/applications"));
+        RunToolInUserFolder("update-mime-database", DataHome() + "/mime");
+        RunToolInUserFolder("update-desktop-database", DataHome() + "/applications");
     }
 
     // Lines with their own line breaks, so that an edit writes back exactly what it did not change.
@@ -785,7 +826,7 @@ std::vector<TMimeGlob> ReadMimeGlobs(const std::string& content, bool package)
 
 std::string DesktopMimeTypeOf(const std::string& fileName) { return DesktopMimeTypeLeavingOut(fileName, {}); }
 
-TStrArray RefusedLinkPaths() { return RefusedUserLinks(); }
+TStrArray RefusedLinkPaths() { return g_refused; }
 
 bool IsMimeAppsListName(const std::string& name)
 {
@@ -904,7 +945,7 @@ namespace {
 bool SetAutostart(const std::string& entryName, const std::string& programPath, const std::string& parameters,
     bool allUsers, bool remove)
 {
-    ClearRefusedUserLinks();
+    g_refused.clear();
     if (entryName.empty() || programPath.empty() || NamePart(entryName).empty())
         return false;
     const std::string path = AutostartPath(entryName, allUsers);
@@ -963,7 +1004,7 @@ std::string ShortcutPath(const std::string& entryName, int32_t location, const s
 bool CreateShortcut(const std::string& targetPath, const std::string& arguments, const std::string& entryName,
     int32_t location, const std::string& folder)
 {
-    ClearRefusedUserLinks();
+    g_refused.clear();
     const std::string path = ShortcutPath(entryName, location, folder);
     const std::string exec = ExecOf(targetPath, arguments);
     if (path.empty() || exec.empty() || HasLineBreak(entryName))
@@ -985,7 +1026,7 @@ bool ShortcutExists(const std::string& entryName, int32_t location, const std::s
 
 bool DeleteShortcut(const std::string& entryName, int32_t location, const std::string& folder)
 {
-    ClearRefusedUserLinks();
+    g_refused.clear();
     const std::string path = ShortcutPath(entryName, location, folder);
     return !path.empty() && RemoveFile(path);
 }
@@ -1018,10 +1059,11 @@ namespace {
         list.clear();
         if (LinkRefused(MimeAppsPath()))
             return false;
-        struct stat info
-        {
-        };
-        return ::lstat(MimeAppsPath().c_str(), &info) != 0 || ReadSmallFile(MimeAppsPath(), list);
+        // Read through the folders the rule opens, so that what is written back is what was read.
+        TUserFileRead read = ReadInUserFolders(MimeAppsPath(), kMaxDesktopFileSize);
+        NoteRefused(read.refusedLink);
+        list = std::move(read.bytes);
+        return read.status == TUserFileReadStatus::Read || read.status == TUserFileReadStatus::Missing;
     }
 
 } // namespace
@@ -1030,7 +1072,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
     const std::string& argument, const std::string& iconText, bool notify)
 {
     (void)argument; // The desktop hands the file over as %f.
-    ClearRefusedUserLinks();
+    g_refused.clear();
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty() || HasLineBreak(description) || HasLineBreak(iconText))
         return false;
@@ -1082,7 +1124,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
 
 bool RemoveFileAssociation(const std::string& extension, const std::string& programPath, bool notify)
 {
-    ClearRefusedUserLinks();
+    g_refused.clear();
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty())
         return false;

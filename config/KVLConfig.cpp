@@ -9,6 +9,7 @@
 #include "platform/UserFolders.h"
 #include "textengine/KVLTextFiles.h"
 
+#include <cstring>
 #include <optional>
 
 namespace rs {
@@ -19,11 +20,14 @@ namespace {
 
     // Settings files are UTF-8 without a byte-order mark, whatever they hold. In the user's own
     // folders a link on the way is followed only when it is the user's own.
-    bool WriteConfigText(const std::string& path, const std::string& text)
+    bool WriteConfigText(const std::string& path, const std::string& text, std::string* refusedLink = nullptr)
     {
-        return WriteInUserFolders(path, [&text](const std::string& reached) {
-            return WriteTextFile(text, reached, cpUTF8, kWithoutBom, kReplaceFile);
-        });
+        const TUserFolderResult saved = WriteInUserFolders(path, EncodeTextBytes(text, cpUTF8, kWithoutBom));
+        if (refusedLink)
+            *refusedLink = saved.refusedLink;
+        if (saved.failedMidway)
+            throw EFileError("Cannot write settings file \"" + path + "\": " + std::strerror(saved.error));
+        return bool(saved);
     }
 
     // A small settings file's text, its encoding detected.
@@ -32,21 +36,8 @@ namespace {
         return DecodeTextBytes(bytes, static_cast<CodePageId>(DetectTextEncodingOfBytes(bytes, false)));
     }
 
-    // The bytes of a small settings file. The reader opens without waiting, so a pipe in the file's
-    // place never blocks, and takes only regular files: a pipe or a folder reads as a missing file.
-    // The size is decided on the opened file, so what is read is what was measured; one larger than
-    // any real settings file is refused before a byte of it is read.
-    std::string ReadConfigBytes(const std::string& path)
-    {
-        std::optional<TFileReader> file = TFileReader::Open(path);
-        if (!file)
-            return std::string();
-        if (file->Size() > kSettingsFileSizeLimit)
-            throw EFileError("Settings file too large \"" + path + "\"");
-        std::string bytes(static_cast<size_t>(file->Size()), '\0');
-        bytes.resize(file->Read(bytes.data(), bytes.size()));
-        return bytes;
-    }
+    // The bytes of a small settings file, read under the rule that writes it.
+    std::string ReadConfigBytes(const std::string& path) { return ReadSettingsFileBytes(path); }
 
     std::string ValueOfKey(const std::string& text, const std::string& key)
     {
@@ -81,12 +72,13 @@ std::string GetUserConfigDir(const std::string& progName)
     return base + "/" + kMakerFolder + "/" + progName + "/";
 }
 
-bool SaveUserConfigFile(const std::string& progName, const std::string& fileName, const std::string& text)
+bool SaveUserConfigFile(
+    const std::string& progName, const std::string& fileName, const std::string& text, std::string* refusedLink)
 {
     const std::string folder = GetUserConfigDir(progName);
     if (folder.empty() || fileName.empty())
         return false;
-    return WriteConfigText(folder + fileName, text);
+    return WriteConfigText(folder + fileName, text, refusedLink);
 }
 
 bool SaveAppConfigFile(const std::string& fileName, const std::string& text)
@@ -150,7 +142,7 @@ std::string ReadConfigValue(
     return value;
 }
 
-bool DeleteUserConfigDir(const std::string& progName)
+bool DeleteUserConfigDir(const std::string& progName, std::string* refusedLink)
 {
     // The name becomes one component of the path; "..", "." or a name with "/" would make the
     // deletion reach the maker folder, the configuration folder or beyond.
@@ -159,17 +151,21 @@ bool DeleteUserConfigDir(const std::string& progName)
     const std::string folder = GetUserConfigDir(progName);
     if (folder.empty() || folder.front() != '/')
         return false;
-    return RemoveUserFolderTree(folder);
+    const TUserFolderResult removed = RemoveUserFolderTree(folder);
+    if (refusedLink)
+        *refusedLink = removed.refusedLink;
+    return bool(removed);
 }
 
 TConfigSaver::TConfigSaver() { Options.fill(true); }
 
-bool TConfigSaver::SaveToUserConfigDir(const std::string& fileName, const std::string& progName) const
+bool TConfigSaver::SaveToUserConfigDir(
+    const std::string& fileName, const std::string& progName, std::string* refusedLink) const
 {
     const std::string folder = GetUserConfigDir(progName);
     if (folder.empty() || fileName.empty())
         return false;
-    return SaveToFile(folder + fileName);
+    return SaveToFile(folder + fileName, refusedLink);
 }
 
 bool TConfigSaver::SaveToAppDir(const std::string& fileName) const

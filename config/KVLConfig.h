@@ -23,14 +23,16 @@ namespace rs {
 // Write the text as UTF-8 without byte-order mark through a safe write; true only when every byte
 // reached the file. The per-user save creates the folder; an empty text writes an empty file there,
 // while the program-folder save refuses an empty text. Every save here, TConfigSaver's included,
-// follows a link in the user's own folders only when it is the user's own (TDocINI::SaveToFile).
-[[nodiscard]] bool SaveUserConfigFile(
-    const std::string& progName, const std::string& fileName, const std::string& text);
+// follows a link in the user's own folders only when it is the user's own (TDocINI::SaveToFile);
+// refusedLink, when given, gets the path of a link that was not followed ("" when none was).
+[[nodiscard]] bool SaveUserConfigFile(const std::string& progName, const std::string& fileName, const std::string& text,
+    std::string* refusedLink = nullptr);
 [[nodiscard]] bool SaveAppConfigFile(const std::string& fileName, const std::string& text);
 
 // The file's text with its encoding detected, as UTF-8; empty when the file does not exist or is no
-// regular file (a pipe, a folder). A file that exists but cannot be opened or read, or is larger
-// than kSettingsFileSizeLimit, raises rs::EFileError.
+// regular file (a pipe, a folder). A file that exists but cannot be opened or read, is larger than
+// kSettingsFileSizeLimit or lies behind a link that the rule of the user's own links does not follow
+// (ReadSettingsFileBytes), raises rs::EFileError.
 [[nodiscard]] std::string LoadUserConfigFile(const std::string& progName, const std::string& fileName);
 [[nodiscard]] std::string LoadAppConfigFile(const std::string& fileName);
 
@@ -51,9 +53,9 @@ namespace rs {
 // Deletes the per-user settings folder with everything inside it and nothing outside it; a name that
 // would lead elsewhere ("..", a path) is refused with false. The way to the folder follows only the
 // user's own links, the folder itself must be no link, and the deletion never passes through one:
-// anything else deletes nothing and fails. True when the folder
-// did not exist or is gone afterwards.
-[[nodiscard]] bool DeleteUserConfigDir(const std::string& progName);
+// anything else deletes nothing and fails, and refusedLink, when given, gets the link's path. True
+// when the folder did not exist or is gone afterwards.
+[[nodiscard]] bool DeleteUserConfigDir(const std::string& progName, std::string* refusedLink = nullptr);
 
 class TConfigSaver : public TDocINI
 {
@@ -65,7 +67,8 @@ public:
     TStrArray Strings;
     std::array<bool, 12> Options;
 
-    [[nodiscard]] bool SaveToUserConfigDir(const std::string& fileName, const std::string& progName) const;
+    [[nodiscard]] bool SaveToUserConfigDir(
+        const std::string& fileName, const std::string& progName, std::string* refusedLink = nullptr) const;
     [[nodiscard]] bool SaveToAppDir(const std::string& fileName) const;
     [[nodiscard]] bool LoadFromUserConfigDir(const std::string& fileName, const std::string& progName);
     [[nodiscard]] bool LoadFromAppDir(const std::string& fileName);

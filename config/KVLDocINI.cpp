@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -189,30 +190,43 @@ TDocINI TDocINI::CreateFromFile(const std::string& fileName)
     return document;
 }
 
-bool TDocINI::LoadFromFile(const std::string& fileName)
+std::string ReadSettingsFileBytes(const std::string& path)
 {
-    if (!RegularFileExists(fileName))
-        return false;
-    std::optional<TFileReader> file = TFileReader::Open(fileName);
-    if (!file)
-        return false;
-    // Decided on the opened file, so that what is read is what was measured; a file that grows
-    // meanwhile is read only up to the size it had.
-    if (file->Size() > kSettingsFileSizeLimit)
-        throw EFileError("Settings file too large \"" + fileName + "\"");
-    std::string bytes(static_cast<size_t>(file->Size()), '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
-    return ParseIniText(DecodeTextBytes(bytes, cpUTF8));
+    // A path that cannot be looked at is no missing file: the file may well be there.
+    if (const TFileProbeResult probe = ProbeFile(path); probe.kind == TFileProbe::Inaccessible)
+        throw EFileError("Cannot read settings file \"" + path + "\": " + std::strerror(probe.error));
+    TUserFileRead read = ReadInUserFolders(path, kSettingsFileSizeLimit);
+    switch (read.status) {
+    case TUserFileReadStatus::Read:
+        return std::move(read.bytes);
+    case TUserFileReadStatus::Missing:
+        return std::string();
+    case TUserFileReadStatus::Refused:
+        throw EFileError("Settings file behind another user's link \"" + read.refusedLink + "\"");
+    case TUserFileReadStatus::TooLarge:
+        throw EFileError("Settings file too large \"" + path + "\"");
+    case TUserFileReadStatus::Failed:
+        break;
+    }
+    throw EFileError("Cannot read settings file \"" + path + "\": " + std::strerror(read.error));
 }
 
-bool TDocINI::SaveToFile(const std::string& fileName) const
+bool TDocINI::LoadFromFile(const std::string& fileName)
+{
+    return ParseIniText(DecodeTextBytes(ReadSettingsFileBytes(fileName), cpUTF8));
+}
+
+bool TDocINI::SaveToFile(const std::string& fileName, std::string* refusedLink) const
 {
     // The folder is created with its missing parents; a folder that cannot be made, or a link on
     // the way in the user's own folders that is not the user's own, ends the save. The writer
     // replaces the file only once every byte is on disk, so its result is the save's.
-    return WriteInUserFolders(fileName, [this](const std::string& reached) {
-        return WriteTextFile(BuildIniText(), reached, cpUTF8, kWithoutBom, kReplaceFile);
-    });
+    const TUserFolderResult saved = WriteInUserFolders(fileName, EncodeTextBytes(BuildIniText(), cpUTF8, kWithoutBom));
+    if (refusedLink)
+        *refusedLink = saved.refusedLink;
+    if (saved.failedMidway)
+        throw EFileError("Cannot write settings file \"" + fileName + "\": " + std::strerror(saved.error));
+    return bool(saved);
 }
 
 std::string TDocINI::BuildIniText() const

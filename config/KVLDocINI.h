@@ -31,6 +31,13 @@ struct TDocINISectionGroup
 // no settings file, and reading it whole would cost memory and time out of all proportion.
 inline constexpr uint64_t kSettingsFileSizeLimit = uint64_t(16) << 20;
 
+// The bytes of a settings file (settings, profiles, the start profile, the language file), read under
+// the rule that writes it (platform/UserFolders.h): through a link of another user on the way or at
+// its name nothing is read. Empty when the file does not exist or is no regular file (a pipe, a
+// folder); a file that cannot be opened or read, one larger than kSettingsFileSizeLimit and one
+// behind a refused link raise rs::EFileError, which names the file or the refused link.
+[[nodiscard]] std::string ReadSettingsFileBytes(const std::string& path);
+
 class TDocINI
 {
 public:
@@ -57,15 +64,16 @@ public:
     char CommentChar = '#';
 
     // Parses the file into the document (merging with what it holds). False for a missing or empty
-    // file. A file that exists but cannot be opened, or is larger than kSettingsFileSizeLimit,
-    // raises rs::EFileError.
+    // file. A file that exists but cannot be opened, is larger than kSettingsFileSizeLimit or lies
+    // behind a refused link (ReadSettingsFileBytes) raises rs::EFileError.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
     // Creates the folder when missing, then replaces the file through a safe write. True only when
     // every byte reached the file; on failure the old file stays as it was. In the user's own folders
     // (platform/UserFolders.h) a link on the way, or at the file's name, is followed only when it and
     // what it leads to belong to the user running the program; any other writes nothing and fails,
-    // and RefusedUserLinks names it.
-    [[nodiscard]] bool SaveToFile(const std::string& fileName) const;
+    // and refusedLink, when given, gets its path ("" when no link was refused). A write that fails
+    // once the new file was begun (a full disk, a file-size limit) raises rs::EFileError.
+    [[nodiscard]] bool SaveToFile(const std::string& fileName, std::string* refusedLink = nullptr) const;
     [[nodiscard]] std::string BuildIniText() const;
     // Adds the text's sections, keys and comments. False for the empty text, else true.
     bool ParseIniText(const std::string& text);

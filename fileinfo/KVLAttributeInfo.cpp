@@ -1,16 +1,18 @@
 // Attribute information, shell stand-ins, file times and the properties window.
 #include "fileinfo/KVLAttributeInfo.h"
 
-#include "foundation/KVLBasic.h"
 #include "config/KVLDocINI.h"
+#include "foundation/KVLBasic.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/FileTimes.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellInfo.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <charconv>
 #include <filesystem>
+#include <optional>
 
 namespace rs {
 
@@ -92,11 +94,16 @@ std::string GetShellLinkTarget(const std::string&)
 
 std::string GetInternetShortcutURL(const std::string& fileName)
 {
-    if (!RegularFileExists(fileName))
-        return {};
+    // A shortcut in the list is any file of the user's choosing, not a settings file of the program:
+    // it is read as it is found, within the size of a settings file.
     TDocINI document;
     try {
-        if (!document.LoadFromFile(fileName))
+        std::optional<TFileReader> file = TFileReader::Open(fileName);
+        if (!file || file->Size() > kSettingsFileSizeLimit)
+            return {};
+        std::string bytes(static_cast<size_t>(file->Size()), '\0');
+        bytes.resize(file->Read(bytes.data(), bytes.size()));
+        if (!document.ParseIniText(DecodeTextBytes(bytes, cpUTF8)))
             return {};
     } catch (const EFileError&) {
         return {};

@@ -2,6 +2,7 @@
 #include "platform/FileWriteGroup.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/NormalPaths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,14 +43,6 @@ namespace {
         return {};
     }
 
-    std::string FolderOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return ".";
-        return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-
     // The room statvfs reports for an unprivileged user, which leaves the blocks the file system
     // keeps for its administrator alone. A folder still to be made is on its nearest existing parent's.
     std::optional<uint64_t> SystemFreeSpace(const std::string& folder)
@@ -63,7 +56,7 @@ namespace {
                 return uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
             if ((errno != ENOENT && errno != ENOTDIR) || at == "/" || at == ".")
                 return std::nullopt;
-            at = FolderOf(at);
+            at = FolderPartOf(at);
         }
     }
 
@@ -130,7 +123,7 @@ bool TFileWriteGroup::LacksRoomFor(const std::string& target, uint64_t sourceByt
     // The last answer for the same folder, less what the group took since, serves while it leaves
     // twice the room needed, so that a file system with room to spare is asked once per group and
     // folder, not once per file.
-    std::string folder = FolderOf(target);
+    std::string folder = FolderPartOf(target);
     const uint64_t taken = m_pendingBytes - m_room.pendingWhenAsked;
     if (m_room.known && folder == m_room.folder && m_room.free >= taken && m_room.free - taken >= 2 * needed)
         return false;

@@ -3,8 +3,11 @@
 // look at what the given path meant.
 #include "platform/NormalPaths.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace rs {
@@ -80,6 +83,42 @@ std::string NormalPath(const std::string& path)
     if (folderAsked && !parts.empty() && parts.back() != ".." && !IsFolder(result))
         result += '/';
     return result;
+}
+
+std::string FolderPartOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::vector<std::string> PathNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        std::string name = path.substr(start, end - start);
+        if (!name.empty() && name != ".")
+            names.push_back(std::move(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string JoinedPath(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    if (path.starts_with('/'))
+        return path;
+    std::error_code error;
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    return error ? path : (working / path).string();
 }
 
 } // namespace rs

@@ -1,9 +1,11 @@
 // The one spelling of a path that the file list and the messages use, so that one file named in two
 // spellings ("./a.txt", "b/../a.txt", "//a.txt") is one item: an absolute path without "." and ".."
-// parts and without doubled "/", which names what the path it came from names.
+// parts and without doubled "/", which names what the path it came from names. Also the small helpers
+// that take a path apart by its spelling alone, shared by every unit of the platform layer.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rs {
 
@@ -19,5 +21,14 @@ namespace rs {
 // No link is resolved, so a link that the path names keeps its own name. A relative path, and one
 // that holds a NUL byte, come back unchanged.
 [[nodiscard]] std::string NormalPath(const std::string& path);
+
+// The folder part of path by its spelling: "." when it has no "/", "/" for a name right below the root.
+[[nodiscard]] std::string FolderPartOf(const std::string& path);
+// The names of path in their order, without empty ones and "." (".." stays).
+[[nodiscard]] std::vector<std::string> PathNames(const std::string& path);
+// name inside folder, with one "/" between them.
+[[nodiscard]] std::string JoinedPath(const std::string& folder, const std::string& name);
+// path itself when absolute, else taken from the working folder (unchanged when that is unknown).
+[[nodiscard]] std::string AbsolutePath(const std::string& path);
 
 } // namespace rs

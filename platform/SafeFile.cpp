@@ -3,6 +3,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
+#include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
 
 #include <algorithm>
@@ -67,16 +68,6 @@ namespace {
             size -= static_cast<size_t>(written);
         }
         return true;
-    }
-
-    std::string FolderOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return ".";
-        if (slash == 0)
-            return "/";
-        return path.substr(0, slash);
     }
 
     std::string TemporaryNameIn(const std::string& folder)
@@ -612,7 +603,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
 
     // The new content goes to an unnamed file where the file system makes them, else to one with
     // a hidden temporary name.
-    const std::string folder = FolderOf(target);
+    const std::string folder = FolderPartOf(target);
     m_fd = CreateUnnamedTemporary(folder);
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno))
         m_fd = CreateNamedTemporary(folder, m_temporary);

@@ -1,23 +1,24 @@
 // Design note: the walk holds one open folder at a time (O_PATH, never following a link on its own)
 // and takes the next name relative to it, so what was looked at is what is used. A link is read and
 // its target walked by the same steps, name by name, from the root or from the link's folder, so the
-// rule is asked again for every link of the target as well. Writing through the open folder uses
-// its /proc/self/fd name, which the writers of SafeFile take like any folder; without /proc the
-// folder's own path stands in, checked but no longer held.
+// rule is asked again for every link of the target as well. Every operation after the walk names the
+// file relative to the open folder (openat, renameat, unlinkat, fstatat), so nothing is looked up by
+// path again.
 #include "platform/UserFolders.h"
 
 #include "platform/FolderRemoval.h"
-#include "platform/SafeFile.h"
+#include "platform/NormalPaths.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/UserConfigDir.h"
 
 #include <QStandardPaths>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,56 +32,28 @@ namespace {
     // Tries of one step while someone else makes or swaps the same name.
     constexpr int kMaxTries = 16;
 
-    thread_local std::vector<std::string> g_refused;
+    std::atomic<TUserFolderCheckHook> g_checkHook { nullptr };
 
-    void NoteRefused(const std::string& path)
+    void RunCheckHook()
     {
-        if (std::find(g_refused.begin(), g_refused.end(), path) == g_refused.end())
-            g_refused.push_back(path);
+        if (const TUserFolderCheckHook hook = g_checkHook.load())
+            hook();
     }
 
-    // The names of a path, without empty ones and ".".
-    std::vector<std::string> NamesOf(const std::string& path)
-    {
-        std::vector<std::string> names;
-        size_t start = 0;
-        while (start <= path.size()) {
-            const size_t end = std::min(path.find('/', start), path.size());
-            std::string name = path.substr(start, end - start);
-            if (!name.empty() && name != ".")
-                names.push_back(std::move(name));
-            start = end + 1;
-        }
-        return names;
-    }
+    std::vector<std::string> NamesOf(const std::string& path) { return PathNames(path); }
 
-    std::string Joined(const std::string& folder, const std::string& name)
-    {
-        return folder.ends_with('/') ? folder + name : folder + "/" + name;
-    }
+    std::string Joined(const std::string& folder, const std::string& name) { return JoinedPath(folder, name); }
 
-    // The folder above a path without links.
-    std::string ParentOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-    }
+    std::string ParentOf(const std::string& path) { return FolderPartOf(path); }
 
     bool IsAtOrBelow(const std::string& path, const std::string& folder)
     {
         return folder == "/" || path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
     }
 
-    std::string Absolute(const std::string& path)
-    {
-        if (path.starts_with('/'))
-            return path;
-        std::error_code error;
-        const std::filesystem::path working = std::filesystem::current_path(error);
-        return error ? path : (working / path).string();
-    }
-
-    bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+    // The spelling every operation walks: absolute, without "." parts, doubled "/" and the ".." that
+    // can go (NormalPath), so that the base folder is chosen on the path as the walk will take it.
+    std::string Spelled(const std::string& path) { return NormalPath(AbsolutePath(path)); }
 
     // A folder reached by the walk: open, with the path it has without links, and the path to show
     // for it (the caller's own names as far as the caller's path goes).
@@ -111,9 +84,8 @@ namespace {
     class TWalker
     {
     public:
-        TWalker(bool create, bool note)
+        explicit TWalker(bool create)
             : m_create(create)
-            , m_note(note)
         { }
 
         // Opens the folder of the names, from the root; the first anchorDepth names lead to the
@@ -299,13 +271,10 @@ namespace {
             m_refused = true;
             if (refused.empty())
                 refused = path;
-            if (m_note)
-                NoteRefused(path);
             return Fail(EPERM);
         }
 
         bool m_create;
-        bool m_note;
         bool m_refused = false;
         int m_links = 0;
         std::string m_anchor; // the anchor's path without links, once reached
@@ -314,8 +283,16 @@ namespace {
         };
     };
 
-    // Opens the folder of the file or folder at path (absolute, not ending in "/") and gives its
-    // last name, the anchor being UserFolderAnchorOf or else that folder itself.
+    // How many names of path (absolute, in its normal spelling) lead to its anchor: its base folder's,
+    // else those of the folder that holds the last name.
+    size_t AnchorDepthOf(const std::string& path, size_t folderNames)
+    {
+        const std::string anchor = UserFolderAnchorOf(path);
+        return anchor.empty() ? folderNames : NamesOf(anchor).size();
+    }
+
+    // Opens the folder of the file or folder at path (absolute, in its normal spelling, not ending in
+    // "/") and gives its last name.
     bool OpenFolderOf(const std::string& path, TWalker& walker, TPlace& folder, std::string& name)
     {
         std::vector<std::string> names = NamesOf(path);
@@ -325,24 +302,156 @@ namespace {
         }
         name = names.back();
         names.pop_back();
-        const std::string anchor = UserFolderAnchorOf(path);
-        const size_t anchorDepth = anchor.empty() ? names.size() : NamesOf(anchor).size();
-        return walker.OpenFolder(names, anchorDepth, folder);
+        return walker.OpenFolder(names, AnchorDepthOf(path, names.size()), folder);
     }
 
-    // The name by which a write reaches the file in the open folder.
-    std::string PathThrough(const TPlace& folder, const std::string& name)
+    std::string TemporaryName()
     {
-        const std::string proc = "/proc/self/fd/" + std::to_string(folder.fd.Get());
-        struct stat viaProc
+        thread_local std::mt19937_64 generator { std::random_device {}() };
+        static constexpr char kHex[] = "0123456789abcdef";
+        uint64_t value = generator();
+        std::string name = ".rs-";
+        for (int i = 0; i < 16; ++i, value >>= 4)
+            name.push_back(kHex[value & 15]);
+        return name + ".tmp";
+    }
+
+    bool WriteAll(int fd, std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            bytes.remove_prefix(size_t(written));
+        }
+        return true;
+    }
+
+    // A temporary file in the open folder, named to the clean-up of a signal by the folder's path:
+    // should the folder be swapped meanwhile, that removes at most a file of the same random name.
+    class TTemporaryIn
+    {
+    public:
+        TTemporaryIn(const TUserFileTarget& target)
+            : m_target(target)
+        { }
+        TTemporaryIn(const TTemporaryIn&) = delete;
+        TTemporaryIn& operator=(const TTemporaryIn&) = delete;
+        ~TTemporaryIn() { Remove(); }
+
+        // errno, 0 when made.
+        int Make()
+        {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                std::string name = TemporaryName();
+                const std::string listed = Joined(m_target.folderPath, name);
+                const TTemporaryFilesLock lock;
+                ListTemporaryFile(listed);
+                fd.Reset(::openat(m_target.folder.Get(), name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+                if (fd.IsOpen()) {
+                    m_name = std::move(name);
+                    m_listed = listed;
+                    return 0;
+                }
+                const int error = errno;
+                UnlistTemporaryFile(listed);
+                if (error != EEXIST)
+                    return error;
+            }
+            return EEXIST;
+        }
+
+        // Gives the finished file the target's name. errno, 0 when done.
+        int TakeTargetName()
+        {
+            const TTemporaryFilesLock lock;
+            if (::renameat(m_target.folder.Get(), m_name.c_str(), m_target.folder.Get(), m_target.name.c_str()) != 0)
+                return errno;
+            UnlistTemporaryFile(m_listed);
+            m_name.clear();
+            return 0;
+        }
+
+        TFileDescriptor fd;
+
+    private:
+        void Remove()
+        {
+            fd.Reset();
+            if (m_name.empty())
+                return;
+            const TTemporaryFilesLock lock;
+            [[maybe_unused]] const int ignored = ::unlinkat(m_target.folder.Get(), m_name.c_str(), 0);
+            UnlistTemporaryFile(m_listed);
+            m_name.clear();
+        }
+
+        const TUserFileTarget& m_target;
+        std::string m_name;
+        std::string m_listed;
+    };
+
+    // Writes bytes as name in the open folder of target. errno, 0 when done; midway tells a failure
+    // after the temporary file was made.
+    int WriteThrough(const TUserFileTarget& target, std::string_view bytes, bool ownerExecute, bool& midway)
+    {
+        const int folder = target.folder.Get();
+        struct stat info
         {
         };
-        struct stat opened
+        // A link that took the checked file's place is replaced by the new file, never followed.
+        const bool exists
+            = ::fstatat(folder, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode);
+        if (exists) {
+            if (!S_ISREG(info.st_mode))
+                return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            // Read-only means no write permission, also for a user (such as root) whom the system
+            // would let write anyway.
+            if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                return EACCES;
+            if (!(info.st_uid == ::getuid() && (info.st_mode & S_IWUSR) != 0)
+                && ::faccessat(folder, target.name.c_str(), W_OK, 0) != 0)
+                return EACCES;
+        }
+        TTemporaryIn temporary(target);
+        if (const int error = temporary.Make(); error != 0)
+            return error;
+        midway = true;
+        const int fd = temporary.fd.Get();
+        struct stat created
         {
         };
-        if (::stat(proc.c_str(), &viaProc) == 0 && ::fstat(folder.fd.Get(), &opened) == 0 && SameFile(viaProc, opened))
-            return Joined(proc, name);
-        return Joined(folder.physical, name);
+        if (::fstat(fd, &created) != 0)
+            return errno;
+        mode_t mode = created.st_mode & 07777;
+        uid_t owner = created.st_uid;
+        if (exists) {
+            // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
+            // A change of owner may drop special mode bits, so the mode is set after it.
+            if ((created.st_uid != info.st_uid || created.st_gid != info.st_gid)
+                && ::fchown(fd, info.st_uid, info.st_gid) == 0)
+                owner = info.st_uid;
+            mode = info.st_mode & 07777;
+        }
+        if (ownerExecute && owner == ::geteuid())
+            mode |= S_IXUSR;
+        if (mode != (created.st_mode & 07777) || owner != created.st_uid)
+            if (::fchmod(fd, mode) != 0)
+                return errno;
+        if (!WriteAll(fd, bytes) || ::fsync(fd) != 0 || temporary.fd.Close() != 0)
+            return errno;
+        if (const int error = temporary.TakeTargetName(); error != 0)
+            return error;
+        // The new name reaches the disk with its folder.
+        const TFileDescriptor synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (synced.IsOpen()) {
+            [[maybe_unused]] const int ignored = ::fsync(synced.Get());
+        }
+        return 0;
     }
 
 } // namespace
@@ -351,17 +460,13 @@ std::string UserFolderAnchorOf(const std::string& path)
 {
     if (path.empty())
         return {};
-    // Only the names before a "..": whatever follows it is walked as it comes.
-    std::vector<std::string> names = NamesOf(Absolute(path));
+    // Only the names before a ".." that had to stay (after a link): whatever follows it is walked as
+    // it comes.
+    std::vector<std::string> names = NamesOf(Spelled(path));
     names.erase(std::find(names.begin(), names.end(), std::string("..")), names.end());
 
-    std::vector<std::string> bases;
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
-        if (const char* value = std::getenv(variable))
-            bases.emplace_back(value);
-    bases.push_back(UserConfigBaseDir());
-    bases.push_back(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
-
+    std::vector<std::string> bases { UserHomeDir(), UserConfigBaseDir(), UserDataBaseDir(),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString() };
     std::vector<std::string> best;
     bool found = false;
     for (const std::string& base : bases) {
@@ -383,28 +488,28 @@ std::string UserFolderAnchorOf(const std::string& path)
     return anchor;
 }
 
-TUserFileTarget OpenUserFileTarget(const std::string& path, bool createFolders, bool note)
+TUserFileTarget OpenUserFileTarget(const std::string& path, bool createFolders)
 {
     TUserFileTarget target;
-    TWalker walker(createFolders, note);
+    TWalker walker(createFolders);
     TPlace folder;
     std::string name;
-    if (OpenFolderOf(Absolute(path), walker, folder, name)) {
+    if (OpenFolderOf(Spelled(path), walker, folder, name)) {
         TPlace file;
         std::string fileName = name;
         if (CopyPlace(folder, file, false) && walker.ReachFile(file, fileName, target.exists)) {
             target.allowed = true;
-            target.path = PathThrough(file, fileName);
             if (target.exists) {
                 target.device = uint64_t(walker.File().st_dev);
                 target.inode = uint64_t(walker.File().st_ino);
             }
             target.folder = std::move(file.fd);
+            target.folderPath = file.physical;
             target.name = fileName;
         } else if (!walker.refused.empty()) {
             target.nameRefused = true;
-            target.path = PathThrough(folder, name);
             target.folder = std::move(folder.fd);
+            target.folderPath = folder.physical;
             target.name = name;
         }
     }
@@ -414,79 +519,185 @@ TUserFileTarget OpenUserFileTarget(const std::string& path, bool createFolders, 
     return target;
 }
 
-bool WriteInUserFolders(const std::string& path, const std::function<bool(const std::string&)>& write)
+TUserFolderResult WriteInUserFolders(const std::string& path, std::string_view bytes, bool ownerExecute)
 {
-    ClearRefusedUserLinks();
-    if (path.empty())
-        return false;
-    if (UserFolderAnchorOf(path).empty())
-        return CreateParentFolders(path) && write(path);
+    TUserFolderResult result;
+    if (path.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
     const TUserFileTarget target = OpenUserFileTarget(path, true);
-    if (!target.allowed)
-        return false;
-    // A link that takes the checked file's place from now on is replaced, not followed.
-    const TLinkTargetScope scope(target.device, target.inode);
-    return write(target.path);
+    result.refusedLink = target.refusedLink;
+    result.createdFolders = target.createdFolders;
+    if (!target.allowed) {
+        result.error = target.error;
+        return result;
+    }
+    RunCheckHook();
+    result.error = WriteThrough(target, bytes, ownerExecute, result.failedMidway);
+    result.failedMidway = result.failedMidway && result.error != 0;
+    result.done = result.error == 0;
+    return result;
 }
 
-bool RemoveUserFile(const std::string& path)
+TUserFolderResult RemoveUserFile(const std::string& path)
 {
-    TWalker walker(false, true);
+    TUserFolderResult result;
+    TWalker walker(false);
     TPlace folder;
     std::string name;
-    if (!OpenFolderOf(Absolute(path), walker, folder, name))
-        return walker.error == ENOENT;
+    if (!OpenFolderOf(Spelled(path), walker, folder, name)) {
+        result.refusedLink = walker.refused;
+        result.error = walker.error;
+        result.done = walker.error == ENOENT;
+        return result;
+    }
+    RunCheckHook();
     if (::unlinkat(folder.fd.Get(), name.c_str(), 0) != 0 && errno == EISDIR) {
         [[maybe_unused]] const int ignored = ::unlinkat(folder.fd.Get(), name.c_str(), AT_REMOVEDIR);
     }
     struct stat info
     {
     };
-    return ::fstatat(folder.fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    result.done = ::fstatat(folder.fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    result.error = result.done ? 0 : EEXIST;
+    return result;
 }
 
 void RemoveEmptyUserFolders(const std::vector<std::string>& folders)
 {
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        TWalker walker(false, false);
+        TWalker walker(false);
         TPlace parent;
         std::string name;
-        if (OpenFolderOf(Absolute(*it), walker, parent, name)) {
+        if (OpenFolderOf(Spelled(*it), walker, parent, name)) {
             [[maybe_unused]] const int ignored = ::unlinkat(parent.fd.Get(), name.c_str(), AT_REMOVEDIR);
         }
     }
 }
 
-bool RemoveUserFolderTree(const std::string& path)
+TUserFolderResult RemoveUserFolderTree(const std::string& path)
 {
-    ClearRefusedUserLinks();
+    TUserFolderResult result;
     std::string folder = path;
     while (folder.size() > 1 && folder.ends_with('/'))
         folder.pop_back();
-    if (folder.empty())
-        return false;
-    if (UserFolderAnchorOf(folder).empty())
-        return RemoveFolderTree(folder);
-    TWalker walker(false, true);
+    if (folder.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    TWalker walker(false);
     TPlace parent;
     std::string name;
-    if (!OpenFolderOf(Absolute(folder), walker, parent, name))
-        return walker.error == ENOENT;
+    if (!OpenFolderOf(Spelled(folder), walker, parent, name)) {
+        result.refusedLink = walker.refused;
+        result.error = walker.error;
+        result.done = walker.error == ENOENT;
+        return result;
+    }
+    RunCheckHook();
     struct stat info
     {
     };
-    if (::fstatat(parent.fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
+    if (::fstatat(parent.fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        result.error = errno;
+        result.done = errno == ENOENT;
+        return result;
+    }
     // Whoever owns it, a link in the folder's place is not deleted through.
     if (S_ISLNK(info.st_mode)) {
-        NoteRefused(Joined(parent.shown, name));
-        return false;
+        result.refusedLink = Joined(parent.shown, name);
+        result.error = EPERM;
+        return result;
     }
-    return RemoveFolderTreeIn(parent.fd.Get(), name);
+    result.done = RemoveFolderTreeIn(parent.fd.Get(), name);
+    result.error = result.done ? 0 : EEXIST;
+    return result;
 }
 
-std::vector<std::string> RefusedUserLinks() { return g_refused; }
+TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
+{
+    TUserFileRead read;
+    const TUserFileTarget target = OpenUserFileTarget(path, false);
+    read.refusedLink = target.refusedLink;
+    if (!target.refusedLink.empty()) {
+        read.status = TUserFileReadStatus::Refused;
+        return read;
+    }
+    if (!target.allowed) {
+        read.error = target.error;
+        read.status = target.error == ENOENT || target.error == ENOTDIR ? TUserFileReadStatus::Missing
+                                                                        : TUserFileReadStatus::Failed;
+        return read;
+    }
+    if (!target.exists)
+        return read;
+    RunCheckHook();
+    const TFileDescriptor fd(
+        ::openat(target.folder.Get(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.IsOpen()) {
+        read.error = errno;
+        // A link that took the checked file's place is not followed.
+        if (errno == ELOOP) {
+            read.refusedLink = Spelled(path);
+            read.status = TUserFileReadStatus::Refused;
+        } else {
+            read.status = errno == ENOENT ? TUserFileReadStatus::Missing : TUserFileReadStatus::Failed;
+        }
+        return read;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd.Get(), &info) != 0) {
+        read.error = errno;
+        read.status = TUserFileReadStatus::Failed;
+        return read;
+    }
+    if (!S_ISREG(info.st_mode))
+        return read;
+    if (uint64_t(info.st_size) > sizeLimit) {
+        read.status = TUserFileReadStatus::TooLarge;
+        return read;
+    }
+    // A file that grows meanwhile is read only up to the size it had.
+    read.bytes.assign(size_t(info.st_size), '\0');
+    size_t done = 0;
+    while (done < read.bytes.size()) {
+        const ssize_t got = ::pread(fd.Get(), read.bytes.data() + done, read.bytes.size() - done, off_t(done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            read.error = errno;
+            read.bytes.clear();
+            read.status = TUserFileReadStatus::Failed;
+            return read;
+        }
+        if (got == 0)
+            break;
+        done += size_t(got);
+    }
+    read.bytes.resize(done);
+    read.status = TUserFileReadStatus::Read;
+    return read;
+}
 
-void ClearRefusedUserLinks() { g_refused.clear(); }
+TUserFolder OpenUserFolder(const std::string& path)
+{
+    TUserFolder result;
+    std::string folder = Spelled(path);
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    const std::vector<std::string> names = NamesOf(folder);
+    TWalker walker(false);
+    TPlace place;
+    if (walker.OpenFolder(names, AnchorDepthOf(folder, names.size()), place))
+        result.fd = std::move(place.fd);
+    result.refusedLink = walker.refused;
+    result.error = result.fd.IsOpen() ? 0 : walker.error;
+    return result;
+}
+
+void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook) { g_checkHook.store(hook); }
 
 } // namespace rs

@@ -4,22 +4,26 @@
 // root's, so every folder from the user's base folder down to the file is looked at on its own, and a
 // link there is followed only when the link, every link after it and the folder or file it leads to
 // belong to the user running the program. The folders are opened one by one, each through the one
-// above it, and a write or removal goes through the open folder, so a folder swapped for a link after
-// it was looked at cannot send anything elsewhere either.
+// above it, and every write, read and removal goes through the open folder's descriptor, so a folder
+// swapped for a link after it was looked at cannot send anything elsewhere either; no path is looked
+// up again after the check, and nothing depends on /proc. A path is taken to its normal spelling
+// (NormalPath) before its base folder is chosen, and a path that no base folder holds gets the same
+// rule from its own folder, never its plain path. A refused link is reported in the result of the
+// call that met it, and only there.
 #pragma once
 
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rs {
 
-// The base folder of the user's own folders that holds path (the shortest one, so that the home
-// folder is taken before ~/.config and ~/.config itself is looked at), "" when none does. A home
-// folder of "/" is nobody's own folder.
+// The base folder of the user's own folders (UserConfigDir.h, and the desktop folder) that holds the
+// normal spelling of path (the shortest one, so that the home folder is taken before ~/.config and
+// ~/.config itself is looked at), "" when none does. A home folder of "/" is nobody's own folder.
 [[nodiscard]] std::string UserFolderAnchorOf(const std::string& path);
 
 // The way to one file, opened under the rule above. From the root down to the anchor (the base
@@ -30,7 +34,7 @@ namespace rs {
 // it leads to; one that leads nowhere is refused.
 struct TUserFileTarget
 {
-    // True when the file can be written through path.
+    // True when the file can be written as name in folder.
     bool allowed = false;
     // The path of the link that the rule refused, "" when none did.
     std::string refusedLink;
@@ -39,43 +43,94 @@ struct TUserFileTarget
     // errno when a folder on the way is missing (ENOENT, without folder creation) or could not be
     // opened or made.
     int error = 0;
+    // The open folder (O_PATH) that holds the file, and the file's name in it.
     TFileDescriptor folder;
     std::string name;
-    // The file reached through the open folder: what a write or read of it names.
-    std::string path;
+    // The folder's path without links, as it was when it was opened: only for naming a temporary
+    // file to the clean-up of a signal, never for reaching the file.
+    std::string folderPath;
     bool exists = false;
-    // The file that is there (for a TLinkTargetScope), 0 when none is.
+    // The file that is there, 0 when none is.
     uint64_t device = 0;
     uint64_t inode = 0;
     // The folders made on the way, the outermost first; also when the way failed further down.
     std::vector<std::string> createdFolders;
 };
 
-// path must name a file, not end in "/". A relative path is taken from the working folder. Refused
-// links are noted (RefusedUserLinks) when note is set.
-[[nodiscard]] TUserFileTarget OpenUserFileTarget(const std::string& path, bool createFolders, bool note = true);
+// path must name a file, not end in "/". A relative path is taken from the working folder.
+[[nodiscard]] TUserFileTarget OpenUserFileTarget(const std::string& path, bool createFolders);
 
-// Runs write on the path through which the file at path is written: in the user's own folders the
-// way to it is opened as above (its folders made) and write runs while only a link to the checked
-// file may take the file's place (TLinkTargetScope); elsewhere path itself, once its folders exist.
-// False, without calling write, when the way is refused or a folder cannot be made.
-[[nodiscard]] bool WriteInUserFolders(const std::string& path, const std::function<bool(const std::string&)>& write);
+// What a write or removal in the user's folders came to.
+struct TUserFolderResult
+{
+    bool done = false;
+    // The link that the rule refused, "" when none did.
+    std::string refusedLink;
+    // errno of the failure, 0 when done.
+    int error = 0;
+    // A write failed after its temporary file was made (a full disk, a file-size limit): the old
+    // file stays as it was.
+    bool failedMidway = false;
+    // The folders a write made on the way, the outermost first (also when it failed).
+    std::vector<std::string> createdFolders;
+    [[nodiscard]] explicit operator bool() const { return done; }
+};
 
-// Removes the file at path, a link as a link, under the same rule. True when nothing is there
+// Replaces the file at path (or creates it, with its missing folders) with bytes: the way to it is
+// opened as above, the bytes go to a temporary file made in the open folder, reach the disk, and
+// only then take the file's name there (a link that took the checked file's place meanwhile is
+// replaced, not followed). An existing file keeps its owner and permission bits; ownerExecute adds
+// the owner's execute bit when the file is the running user's. On any failure the old file stays.
+[[nodiscard]] TUserFolderResult WriteInUserFolders(
+    const std::string& path, std::string_view bytes, bool ownerExecute = false);
+
+// Removes the file at path, a link as a link, under the same rule. Done when nothing is there
 // afterwards, also when a folder on the way is missing.
-[[nodiscard]] bool RemoveUserFile(const std::string& path);
+[[nodiscard]] TUserFolderResult RemoveUserFile(const std::string& path);
 
 // Removes the given folders that are empty, the last one first (undoing what OpenUserFileTarget
 // made); a folder that is not empty, or that the rule does not reach, stays.
 void RemoveEmptyUserFolders(const std::vector<std::string>& folders);
 
-// Deletes the folder at path with everything in it (RemoveFolderTree). In the user's own folders the
-// way to it is opened under the rule; the folder itself is never a link, and the deletion never
-// passes through one. True when nothing is there afterwards.
-[[nodiscard]] bool RemoveUserFolderTree(const std::string& path);
+// Deletes the folder at path with everything in it (RemoveFolderTreeIn). The way to it is opened
+// under the rule; the folder itself is never a link, whoever owns it, and the deletion never passes
+// through one. Done when nothing is there afterwards.
+[[nodiscard]] TUserFolderResult RemoveUserFolderTree(const std::string& path);
 
-// The links refused on this thread since the last ClearRefusedUserLinks, each once, in the order met.
-[[nodiscard]] std::vector<std::string> RefusedUserLinks();
-void ClearRefusedUserLinks();
+enum class TUserFileReadStatus {
+    Read,
+    Missing, // no file, or not a regular one (a pipe or a folder reads as missing)
+    Refused, // a link on the way or at the name that the rule does not follow: nothing was read
+    TooLarge, // larger than the limit: nothing was read
+    Failed, // the way or the file could not be opened or read (error)
+};
+
+struct TUserFileRead
+{
+    TUserFileReadStatus status = TUserFileReadStatus::Missing;
+    std::string bytes;
+    std::string refusedLink;
+    int error = 0;
+};
+
+// Reads the file at path under the same rule as it is written: a link of another user on the way or
+// at its name is not followed, and nothing is read. The file is opened without waiting, so a pipe in
+// its place never blocks, and its size is decided on the opened file.
+[[nodiscard]] TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit);
+
+// The folder at path itself, opened (O_PATH) under the rule; not open when refused (refusedLink) or
+// missing (error).
+struct TUserFolder
+{
+    TFileDescriptor fd;
+    std::string refusedLink;
+    int error = 0;
+};
+[[nodiscard]] TUserFolder OpenUserFolder(const std::string& path);
+
+// For tests: while set, hook runs each time a write, removal or read has opened its way and before it
+// uses the open folder, so that a test can swap a folder for a link at that moment. nullptr removes it.
+using TUserFolderCheckHook = void (*)();
+void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook);
 
 } // namespace rs

@@ -91,6 +91,26 @@ namespace {
             << *mime;
     }
 
+    // The desktop's database tools start in the folder the rule opened and are given it as ".", so
+    // that no path of the folder is looked up again after its check.
+    TEST_F(SystemIntegration, TheDesktopsToolsRunInTheCheckedFolder)
+    {
+        const std::string log = Path("tools.log");
+        fs::create_directories(Path("tools"));
+        for (const char* tool : { "update-mime-database", "update-desktop-database" }) {
+            WriteBytes(
+                Path("tools/") + tool, std::string("#!/bin/sh\necho \"") + tool + " $(pwd -P) $*\" >>'" + log + "'\n");
+            fs::permissions(Path("tools/") + tool, fs::perms::owner_all);
+        }
+        const char* path = std::getenv("PATH");
+        const TEnvironmentGuard tools("PATH", Path("tools") + ":" + (path ? path : "/usr/bin:/bin"));
+        ASSERT_TRUE(AssociateFileType("rsx", "Runeshift Settings", ExistingProgram(), "", "", true));
+        const std::string real = fs::canonical(home.path()).string();
+        EXPECT_EQ(ReadBytes(log),
+            "update-mime-database " + real + "/data/mime .\nupdate-desktop-database " + real
+                + "/data/applications .\n");
+    }
+
     TEST_F(SystemIntegration, BadExtensionsAndLineBreaksWriteNothing)
     {
         for (const char* extension : { "", ".", "a/b", "r*x", "r?x", "r[x", "r x", "r\x01x" })

@@ -360,15 +360,18 @@ namespace {
                 const bool followed = owner == 0;
                 TConfigSaver saver;
                 saver.WriteString("s", "k", "new");
-                EXPECT_EQ(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"), followed);
-                EXPECT_EQ(saver.SaveToUserConfigDir("start.rsx", kProgram), followed);
-                EXPECT_EQ(RefusedUserLinks(), followed ? TStrArray() : TStrArray { (home / place).string() });
+                const std::string link = followed ? std::string() : (home / place).string();
+                std::string refused;
+                EXPECT_EQ(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de", &refused), followed);
+                EXPECT_EQ(refused, link);
+                EXPECT_EQ(saver.SaveToUserConfigDir("start.rsx", kProgram, &refused), followed);
+                EXPECT_EQ(refused, link);
                 EXPECT_EQ(ReadBytes(settings / "lang.cfg"), followed ? "lang=de" : "lang=en");
                 EXPECT_EQ(ReadBytes(settings / "start.rsx"), followed ? "[s]\r\nk=new\r\n" : "[s]\r\nk=old\r\n");
                 const bool settingsFolderIsTheLink = place == places[2];
-                EXPECT_EQ(DeleteUserConfigDir(kProgram), followed && !settingsFolderIsTheLink);
+                EXPECT_EQ(DeleteUserConfigDir(kProgram, &refused), followed && !settingsFolderIsTheLink);
                 EXPECT_EQ(fs::exists(settings), !followed || settingsFolderIsTheLink);
-                EXPECT_EQ(RefusedUserLinks().empty(), followed && !settingsFolderIsTheLink);
+                EXPECT_EQ(refused.empty(), followed && !settingsFolderIsTheLink);
             }
         }
     }
@@ -391,13 +394,92 @@ namespace {
             }
             TConfigSaver saver;
             saver.WriteString("s", "k", "new");
+            std::string refused;
             EXPECT_EQ(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"), owner == 0);
-            EXPECT_EQ(saver.SaveToUserConfigDir("start.rsx", kProgram), owner == 0);
+            EXPECT_EQ(saver.SaveToUserConfigDir("start.rsx", kProgram, &refused), owner == 0);
             EXPECT_EQ(ReadBytes(target.path() / "lang.cfg"), owner == 0 ? "lang=de" : "kept");
             EXPECT_EQ(ReadBytes(target.path() / "start.rsx"), owner == 0 ? "[s]\r\nk=new\r\n" : "kept");
-            EXPECT_EQ(
-                RefusedUserLinks(), owner == 0 ? TStrArray() : TStrArray { (UserFolder() / "start.rsx").string() });
+            EXPECT_EQ(refused, owner == 0 ? std::string() : (UserFolder() / "start.rsx").string());
             EXPECT_TRUE(fs::is_symlink(UserFolder() / "lang.cfg"));
+        }
+    }
+
+    // A relative, empty or ".."-holding XDG_CONFIG_HOME is ignored: the settings go under HOME's
+    // .config, and nothing is made under the working folder.
+    TEST_F(ConfigFolders, AnInvalidXdgConfigHomeLeavesTheSettingsUnderHome)
+    {
+        TTempFolder home;
+        TTempFolder working;
+        TEnvironmentGuard homeGuard("HOME", home.path().string());
+        const fs::path before = fs::current_path();
+        fs::current_path(working.path());
+        for (const char* value : { "cfg", "./cfg", "", "/x/../cfg" }) {
+            SCOPED_TRACE(value);
+            fs::remove_all(home.path() / ".config");
+            TEnvironmentGuard xdgGuard("XDG_CONFIG_HOME", value);
+            EXPECT_EQ(GetUserConfigDir(kProgram), home.path().string() + "/.config/Kovaldt Soft/Runeshift/");
+            EXPECT_TRUE(SaveUserConfigFile(kProgram, "lang.cfg", "lang=de"));
+            EXPECT_EQ(ReadBytes(home.path() / ".config/Kovaldt Soft/Runeshift/lang.cfg"), "lang=de");
+            EXPECT_TRUE(fs::is_empty(working.path()));
+        }
+        fs::current_path(before);
+    }
+
+    // Reads follow the rule of the writes: through another user's link, at the settings folder or at
+    // the file's own name, to a root-only file, nothing is read (no value, a load that fails naming
+    // the link); root's own links are read through.
+    TEST_F(ConfigFolders, SettingsFilesBehindAnotherUsersLinkAreNeverRead)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        TTempFolder secret;
+        WriteBytes(secret.path() / "lang.cfg", "lang=de");
+        WriteBytes(secret.path() / "start.rsx", "[s]\r\nk=secret\r\n");
+        for (const auto& entry : fs::directory_iterator(secret.path()))
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write);
+        struct TCase
+        {
+            const char* name;
+            bool folderLink; // the settings folder is the link, else each file is one
+            uid_t owner;
+        };
+        const TCase cases[] = {
+            { "another user's folder link", true, 65534 },
+            { "another user's file links", false, 65534 },
+            { "root's folder link", true, 0 },
+            { "root's file links", false, 0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            fs::remove_all(m_xdg.path() / "Kovaldt Soft");
+            fs::create_directories(UserFolder().parent_path());
+            std::string link = UserFolder().string();
+            if (c.folderLink) {
+                fs::create_directory_symlink(secret.path(), UserFolder());
+                ASSERT_EQ(::lchown(UserFolder().c_str(), c.owner, c.owner), 0);
+            } else {
+                fs::create_directories(UserFolder());
+                for (const char* name : { "lang.cfg", "start.rsx" }) {
+                    fs::create_symlink(secret.path() / name, UserFolder() / name);
+                    ASSERT_EQ(::lchown((UserFolder() / name).c_str(), c.owner, c.owner), 0);
+                }
+                link = (UserFolder() / "start.rsx").string();
+            }
+            const bool followed = c.owner == 0;
+            EXPECT_EQ(ReadConfigValue(kProgram, "lang.cfg", "lang", false), followed ? "de" : "");
+            TConfigSaver saver;
+            if (followed) {
+                EXPECT_TRUE(saver.LoadFromUserConfigDir("start.rsx", kProgram));
+                EXPECT_EQ(saver.ReadString("s", "k", ""), "secret");
+            } else {
+                try {
+                    (void)saver.LoadFromUserConfigDir("start.rsx", kProgram);
+                    ADD_FAILURE() << "the load did not fail";
+                } catch (const EFileError& error) {
+                    EXPECT_NE(std::string(error.what()).find("\"" + link + "\""), std::string::npos) << error.what();
+                }
+                EXPECT_EQ(saver.ReadString("s", "k", ""), "");
+            }
         }
     }
 

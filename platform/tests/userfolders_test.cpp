@@ -1,17 +1,24 @@
-// Tests of the way to a file in the user's own folders: which base folder the rule starts from, a
-// home folder that is itself a link, chains of links below it (the user's own ones followed, any
-// other link in the chain or a folder of another owner at its end refused, one that leads nowhere
-// making nothing), and the folders made on the way taken back. Links of another user are root's
-// links given to uid 65534, so those tests need root. HOME is a temporary folder.
+// Tests of the way to a file in the user's own folders: which base folder the rule starts from (also
+// for "$HOME/.." spellings and invalid XDG variables), a home folder that is itself a link, chains of
+// links below it (the user's own ones followed, any other link in the chain or a folder of another
+// owner at its end refused, one that leads nowhere making nothing), the link at the file's own name,
+// a folder swapped for a link between the check and the write, read or removal, reads under the same
+// rule, and the folders made on the way taken back. Links of another user are root's links given to
+// uid 65534, so those tests need root. HOME is a temporary folder. ctest also runs the tests once
+// more with /proc unmounted, where root may do that.
 #include "platform/UserFolders.h"
 
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/NormalPaths.h"
+#include "platform/UserConfigDir.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -38,14 +45,8 @@ namespace {
             fs::create_symlink(target, path);
             ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
         }
-        // Writes through the rule; true when the write ran and succeeded.
-        static bool Save(const std::string& path)
-        {
-            return WriteInUserFolders(path, [](const std::string& reached) {
-                WriteBytes(reached, "saved");
-                return ReadBytes(reached) == "saved";
-            });
-        }
+        // Writes "saved" through the rule.
+        static TUserFolderResult Save(const std::string& path) { return WriteInUserFolders(path, "saved"); }
 
         TTempFolder root { "rs-userfolders" };
         TEnvironmentGuard home { "HOME", Path("home") };
@@ -59,8 +60,10 @@ namespace {
         EXPECT_EQ(UserFolderAnchorOf(Home() + "//./.config/y.cfg"), Home());
         EXPECT_EQ(UserFolderAnchorOf(Home()), "");
         EXPECT_EQ(UserFolderAnchorOf(Path("elsewhere/y.cfg")), "");
-        // Only what comes before a ".." counts.
+        // The path counts in its normal spelling: "$HOME/../home" is the home folder.
         EXPECT_EQ(UserFolderAnchorOf(Home() + "/../elsewhere/y.cfg"), "");
+        EXPECT_EQ(UserFolderAnchorOf(Home() + "/../home/.config/y.cfg"), Home());
+        EXPECT_EQ(UserFolderAnchorOf(Home() + "/.config/../.config/y.cfg"), Home());
         const TEnvironmentGuard outside("XDG_CONFIG_HOME", Path("config"));
         EXPECT_EQ(UserFolderAnchorOf(Path("config/Kovaldt Soft/y.cfg")), Path("config"));
         // A home folder of "/" is nobody's own folder.
@@ -81,10 +84,10 @@ namespace {
             fs::create_directories(Path("real"));
             Link(Path("real"), Path("linked"), owner);
             const TEnvironmentGuard linkedHome("HOME", Path("linked"));
-            ClearRefusedUserLinks();
-            EXPECT_EQ(Save(Path("linked/.config/x.cfg")), owner == 0);
+            const TUserFolderResult saved = Save(Path("linked/.config/x.cfg"));
+            EXPECT_EQ(bool(saved), owner == 0);
             EXPECT_EQ(fs::exists(Path("real/.config/x.cfg")), owner == 0);
-            EXPECT_EQ(RefusedUserLinks(), owner == 0 ? std::vector<std::string>() : std::vector { Path("linked") });
+            EXPECT_EQ(saved.refusedLink, owner == 0 ? std::string() : Path("linked"));
         }
     }
 
@@ -119,10 +122,10 @@ namespace {
             Link(c.target, Home() + "/.config", 0);
             if (!c.hopTarget.empty())
                 Link(c.hopTarget, Home() + "/hop", c.hopOwner);
-            ClearRefusedUserLinks();
-            EXPECT_EQ(Save(Home() + "/.config/app/x.cfg"), c.refused.empty());
+            const TUserFolderResult saved = Save(Home() + "/.config/app/x.cfg");
+            EXPECT_EQ(bool(saved), c.refused.empty());
             EXPECT_EQ(fs::exists(Home() + "/dots/config/app"), c.refused.empty());
-            EXPECT_EQ(RefusedUserLinks(), c.refused.empty() ? std::vector<std::string>() : std::vector { c.refused });
+            EXPECT_EQ(saved.refusedLink, c.refused);
         }
     }
 
@@ -149,6 +152,240 @@ namespace {
         RemoveEmptyUserFolders(target.createdFolders);
         EXPECT_FALSE(fs::exists(Home() + "/.local/share/mime"));
         EXPECT_EQ(ReadBytes(Home() + "/.local/share/kept.txt"), "kept");
+    }
+
+    // A relative, empty or ".."-holding XDG_CONFIG_HOME or XDG_DATA_HOME is invalid and ignored: the
+    // folder under HOME applies, and the value is no base folder of the rule either.
+    TEST_F(UserFolders, InvalidXdgFoldersAreIgnored)
+    {
+        struct TCase
+        {
+            std::optional<std::string> value;
+            bool valid;
+        };
+        const TCase cases[] = {
+            { std::nullopt, false },
+            { "", false },
+            { "cfg", false },
+            { "./cfg", false },
+            { "cfg/../x", false },
+            { Path("cfg/../x"), false },
+            { Path("x/.."), false },
+            { Path("cfg") + "/", true },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.value.value_or("(unset)"));
+            const TEnvironmentGuard config("XDG_CONFIG_HOME", c.value);
+            const TEnvironmentGuard data("XDG_DATA_HOME", c.value);
+            EXPECT_EQ(UserConfigBaseDir(), c.valid ? Path("cfg") : Home() + "/.config");
+            EXPECT_EQ(UserDataBaseDir(), c.valid ? Path("cfg") : Home() + "/.local/share");
+            EXPECT_EQ(UserFolderAnchorOf(Path("cfg/app/x.cfg")), c.valid ? Path("cfg") : "");
+        }
+    }
+
+    // Spellings with ".." reach the base folder of the rule all the same, and a path that no base
+    // folder holds gets the rule from its own folder: a link of another user on the way is refused
+    // for every operation, never taken as a plain path.
+    TEST_F(UserFolders, EverySpellingOfAPathGetsTheRule)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        const std::string victim = Path("victim");
+        struct TCase
+        {
+            std::string folder; // as the caller spells it
+            std::string link; // where the link is
+        };
+        const TCase cases[] = {
+            { Home() + "/../home/.config", Home() + "/.config" }, // the home folder by way of its parent
+            { Home() + "/.config/../.config", Home() + "/.config" },
+            { Path("elsewhere/../elsewhere/.config"), Path("elsewhere/.config") }, // no base folder holds it
+            { Path("elsewhere/.config"), Path("elsewhere/.config") },
+        };
+        for (const auto& [folder, link] : cases) {
+            SCOPED_TRACE(folder);
+            fs::remove_all(victim);
+            fs::remove_all(Home());
+            fs::remove_all(Path("elsewhere"));
+            WriteBytes(victim + "/app/x.cfg", "kept");
+            Link(victim, link, kOtherUser);
+
+            const TUserFolderResult saved = Save(folder + "/app/x.cfg");
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(saved.refusedLink, link);
+            const TUserFolderResult removed = RemoveUserFile(folder + "/app/x.cfg");
+            EXPECT_FALSE(removed);
+            EXPECT_EQ(removed.refusedLink, link);
+            const TUserFolderResult tree = RemoveUserFolderTree(folder + "/app");
+            EXPECT_FALSE(tree);
+            EXPECT_EQ(tree.refusedLink, link);
+            const TUserFileRead read = ReadInUserFolders(folder + "/app/x.cfg", 100);
+            EXPECT_EQ(read.status, TUserFileReadStatus::Refused);
+            EXPECT_EQ(read.bytes, "");
+            EXPECT_EQ(OpenUserFolder(folder + "/app").refusedLink, link);
+            EXPECT_EQ(ReadBytes(victim + "/app/x.cfg"), "kept");
+        }
+    }
+
+    // The link at the file's own name: followed only when it is the user's own and leads to a regular
+    // file of the user's; anything else is refused for a write and a read alike, and the file it
+    // leads to stays as it was.
+    TEST_F(UserFolders, ALinkAtTheFilesNameIsFollowedOnlyToTheUsersOwnFile)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        struct TCase
+        {
+            const char* name;
+            uid_t linkOwner;
+            uid_t fileOwner;
+            bool folder; // the link leads to a folder
+            bool followed;
+        };
+        const TCase cases[] = {
+            { "the user's link to the user's file", 0, 0, false, true },
+            { "another user's link to the user's file", kOtherUser, 0, false, false },
+            { "the user's link to another user's file", 0, kOtherUser, false, false },
+            { "the user's link to a folder", 0, 0, true, false },
+        };
+        const std::string file = Home() + "/.config/x.cfg";
+        const std::string target = Path("dots/x.cfg");
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            fs::remove_all(Home());
+            fs::remove_all(Path("dots"));
+            if (c.folder) {
+                fs::create_directories(target);
+            } else {
+                WriteBytes(target, "secret");
+                ::chmod(target.c_str(), 0600);
+            }
+            ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileOwner), 0);
+            Link(target, file, c.linkOwner);
+
+            const TUserFileRead read = ReadInUserFolders(file, 100);
+            EXPECT_EQ(read.status, c.followed ? TUserFileReadStatus::Read : TUserFileReadStatus::Refused);
+            EXPECT_EQ(read.bytes, c.followed ? "secret" : "");
+            EXPECT_EQ(read.refusedLink, c.followed ? "" : file);
+            const TUserFolderResult saved = Save(file);
+            EXPECT_EQ(bool(saved), c.followed);
+            EXPECT_EQ(saved.refusedLink, c.followed ? "" : file);
+            if (!c.folder) {
+                EXPECT_EQ(ReadBytes(target), c.followed ? "saved" : "secret");
+            }
+            // A write through a followed link keeps the link.
+            EXPECT_TRUE(fs::is_symlink(file));
+        }
+    }
+
+    // Whoever owns it, a link in the place of the folder to delete is not deleted through.
+    TEST_F(UserFolders, AFolderTreeThatIsALinkIsNotDeletedThrough)
+    {
+        WriteBytes(Path("outside/keep.txt"), "kept");
+        fs::create_directories(Home() + "/.config");
+        fs::create_directory_symlink(Path("outside"), Home() + "/.config/app");
+        const TUserFolderResult removed = RemoveUserFolderTree(Home() + "/.config/app/");
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(removed.refusedLink, Home() + "/.config/app");
+        EXPECT_EQ(ReadBytes(Path("outside/keep.txt")), "kept");
+        EXPECT_TRUE(fs::is_symlink(Home() + "/.config/app"));
+    }
+
+    // What the reads give for what is not a plain file of the right size: nothing, without waiting
+    // on a pipe and without reading a file larger than the limit.
+    TEST_F(UserFolders, ReadsTakeOnlyRegularFilesWithinTheLimit)
+    {
+        fs::create_directories(Home() + "/.config/folder");
+        ASSERT_EQ(::mkfifo((Home() + "/.config/pipe").c_str(), 0600), 0);
+        WriteBytes(Home() + "/.config/large", std::string(101, 'x'));
+        WriteBytes(Home() + "/.config/small", "small");
+        EXPECT_EQ(ReadInUserFolders(Home() + "/.config/missing", 100).status, TUserFileReadStatus::Missing);
+        EXPECT_EQ(ReadInUserFolders(Home() + "/missing/x", 100).status, TUserFileReadStatus::Missing);
+        EXPECT_EQ(ReadInUserFolders(Home() + "/.config/folder", 100).status, TUserFileReadStatus::Missing);
+        EXPECT_EQ(ReadInUserFolders(Home() + "/.config/pipe", 100).status, TUserFileReadStatus::Missing);
+        EXPECT_EQ(ReadInUserFolders(Home() + "/.config/large", 100).status, TUserFileReadStatus::TooLarge);
+        const TUserFileRead small = ReadInUserFolders(Home() + "/.config/small", 100);
+        EXPECT_EQ(small.status, TUserFileReadStatus::Read);
+        EXPECT_EQ(small.bytes, "small");
+    }
+
+    // A write replaces the file's content and keeps its permission bits; a launcher gets its owner's
+    // execute bit on the new file.
+    TEST_F(UserFolders, AWriteKeepsTheModeAndAddsTheExecuteBitWhenAsked)
+    {
+        const std::string file = Home() + "/.config/x.cfg";
+        WriteBytes(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        ASSERT_TRUE(WriteInUserFolders(file, "new"));
+        EXPECT_EQ(ReadBytes(file), "new");
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+        ASSERT_TRUE(WriteInUserFolders(file, "run", true));
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0740));
+        // Nothing but the file is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(Home() + "/.config"), fs::directory_iterator()), 1);
+    }
+
+    // Between the check of the way and its use, the checked folder is swapped for a link to another
+    // folder (as another user may do in a loop). The write, read and removals go on in the folder that
+    // was checked, with or without /proc; the folder the link leads to is never touched.
+    std::function<void()> g_swap;
+    void SwapHook()
+    {
+        if (g_swap)
+            g_swap();
+    }
+
+    TEST_F(UserFolders, AFolderSwappedForALinkAfterTheCheckIsNeverPassedThrough)
+    {
+        const std::string app = Home() + "/.config/app";
+        const std::string held = Home() + "/.config/held";
+        const std::string victim = Path("victim");
+        g_swap = [&] {
+            fs::rename(app, held);
+            fs::create_directory_symlink(victim, app);
+        };
+        SetUserFolderCheckHookForTesting(SwapHook);
+        const auto reset = [&] {
+            fs::remove_all(Home());
+            fs::remove_all(victim);
+            WriteBytes(app + "/x.cfg", "mine");
+            WriteBytes(app + "/tree/y.cfg", "mine");
+            WriteBytes(victim + "/x.cfg", "victim");
+            WriteBytes(victim + "/tree/y.cfg", "victim");
+        };
+        const auto victimKept = [&] {
+            EXPECT_EQ(ReadBytes(victim + "/x.cfg"), "victim");
+            EXPECT_EQ(ReadBytes(victim + "/tree/y.cfg"), "victim");
+            EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 2);
+        };
+
+        reset();
+        EXPECT_TRUE(WriteInUserFolders(app + "/x.cfg", "saved"));
+        EXPECT_EQ(ReadBytes(held + "/x.cfg"), "saved");
+        victimKept();
+
+        reset();
+        EXPECT_TRUE(WriteInUserFolders(app + "/new.cfg", "saved"));
+        EXPECT_EQ(ReadBytes(held + "/new.cfg"), "saved");
+        victimKept();
+
+        reset();
+        EXPECT_TRUE(RemoveUserFile(app + "/x.cfg"));
+        EXPECT_FALSE(fs::exists(held + "/x.cfg"));
+        victimKept();
+
+        reset();
+        EXPECT_TRUE(RemoveUserFolderTree(app + "/tree"));
+        EXPECT_FALSE(fs::exists(held + "/tree"));
+        victimKept();
+
+        reset();
+        const TUserFileRead read = ReadInUserFolders(app + "/x.cfg", 100);
+        EXPECT_EQ(read.bytes, "mine");
+        victimKept();
+
+        SetUserFolderCheckHookForTesting(nullptr);
+        g_swap = nullptr;
     }
 
 } // namespace

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Runs a test program with /proc unmounted in a mount namespace of its own, so that what must not
+# depend on /proc is tested without it. Skipped (exit 0, with a note) where no such namespace can be
+# made, as for a user who is not root. Usage: run_without_proc.sh <test program> [arguments]
+if ! unshare -m sh -c 'umount -l /proc' 2>/dev/null; then
+    echo "skip: /proc cannot be unmounted here"
+    exit 0
+fi
+exec unshare -m sh -c 'umount -l /proc && test ! -e /proc/self && exec "$@"' run_without_proc "$@"
