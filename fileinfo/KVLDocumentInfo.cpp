@@ -280,20 +280,17 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
     });
     reader.Read(text);
     m_pageCount = 1;
-    // The title element holds text only: everything up to its end tag is its text as written, tags
-    // and blanks included. Its references are decoded, as the office files' values are, with the
-    // names HTML has. A title that is never closed keeps what the markup reading gives.
+    // The title element holds text only: everything up to its end tag (or, without one, to the end
+    // of the text) is its text as written, tags and blanks included. Its references are decoded, as
+    // the office files' values are, with the names HTML has. A title that closes itself is empty.
     m_metaTitle.clear();
-    if (!reader.Found(title))
-        return;
-    std::string value = reader.Value(title);
     const size_t start = reader.ContentStart(title);
-    if (start != std::string::npos) {
-        const size_t end = TitleEndTag(text, start);
-        if (end != std::string::npos)
-            value = text.substr(start, end - start);
-    }
-    m_metaTitle = DecodeMarkupReferences(TrimControlAndSpace(value), mrnHtml);
+    if (!reader.Found(title) || start == std::string::npos)
+        return;
+    const size_t end = TitleEndTag(text, start);
+    m_metaTitle = DecodeMarkupReferences(
+        TrimControlAndSpace(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)),
+        mrnHtml);
 }
 
 void TDocumentInfo::ReadDOCXParts(const std::string& coreXml, const std::string& appXml)
