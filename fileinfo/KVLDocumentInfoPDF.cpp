@@ -575,8 +575,9 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
     char header[9] {};
     stream.Seek(0);
     ReadZeroFilled(stream, header, sizeof header);
+    // The version is ASCII in every file; bytes that are no UTF-8 do not leave the reader as they are.
     if (std::memcmp(header, "%PDF-", 5) == 0)
-        m_pdfVersion = Trimmed(std::string_view(header + 5, 4));
+        m_pdfVersion = UTF8WithReplacements(Trimmed(std::string_view(header + 5, 4)));
 
     stream.Seek(size - 34);
     const std::string tail = ReadBytes(stream, 34);
@@ -809,10 +810,12 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     reader.Read(Trimmed(
         std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6)));
     // The packet is XML, so a value's character and entity references stand for their characters.
+    // It is UTF-8; bytes of a damaged packet that are no UTF-8 read as U+FFFD.
     const auto text = [&](const std::string& name) {
         for (int32_t slot = 0; slot < int32_t(std::size(kNames)); ++slot) {
             if (kNames[slot] == name)
-                return reader.Found(slot) ? DecodeXmlText(Trimmed(reader.Value(slot))) : std::string();
+                return reader.Found(slot) ? UTF8WithReplacements(DecodeXmlText(Trimmed(reader.Value(slot))))
+                                          : std::string();
         }
         return std::string();
     };
@@ -829,7 +832,10 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     const auto date = [&](std::string& target, const std::string& name) {
         if (!target.empty() && target != kNoDate)
             return;
-        std::string value = text(name).substr(0, 19);
+        // Cut to the 19 characters of a date and time, never inside a character.
+        std::string value = text(name);
+        if (value.size() > 19)
+            value.resize(CodePointStart(value, 19));
         std::replace(value.begin(), value.end(), 'T', ' ');
         target = value;
     };

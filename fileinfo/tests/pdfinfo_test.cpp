@@ -413,6 +413,24 @@ namespace {
         EXPECT_EQ(pdf.MetaCreated(), "2020-05-04 10:11:12");
     }
 
+    TEST(PDFInfo, XmpValuesAndTheVersionAreValidUtf8)
+    {
+        // The packet's bytes and the header's version went out as the file held them; a date cut to
+        // 19 bytes could end inside a character.
+        const std::string packet = "<x:xmpmeta><dc:title>bad \xFF\xC0\xAF end</dc:title>"
+                                   "<xmp:ModifyDate>2020-05-04T10:11:1\xC3\xA9\xC3\xA9</xmp:ModifyDate></x:xmpmeta>";
+        const std::string metadata
+            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+        std::string file = PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3);
+        file.replace(5, 3, "1.\xFF");
+        TMemoryByteStream memory(AsBytes(file));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "bad \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end");
+        EXPECT_EQ(pdf.MetaModified(), "2020-05-04 10:11:1");
+        EXPECT_EQ(pdf.PDFVersion(), "1.\xEF\xBF\xBD");
+    }
+
     TEST(PDFInfo, XmpValuesDecodeTheirReferences)
     {
         // The packet's values kept their references as written, while the office files' values
