@@ -36,6 +36,22 @@ namespace {
         return set;
     }
 
+    // Where the end tag of a title element begins, from position from on: "</title" in any letter
+    // case, followed by '>', '/' or white space; npos when there is none.
+    size_t TitleEndTag(std::string_view text, size_t from)
+    {
+        static constexpr std::string_view kEnd = "</title";
+        for (size_t at = text.find("</", from); at != std::string_view::npos; at = text.find("</", at + 2)) {
+            if (text.size() - at <= kEnd.size() || AsciiLowerCase(std::string(text.substr(at, kEnd.size()))) != kEnd)
+                continue;
+            const char next = text[at + kEnd.size()];
+            if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r'
+                || next == '\f')
+                return at;
+        }
+        return std::string_view::npos;
+    }
+
     // The values of an office file's XML part: the first element of each name, read in one pass.
     class TXmlPartValues
     {
@@ -53,10 +69,13 @@ namespace {
         {
             return m_reader.Found(slot) ? DecodeXmlText(TrimControlAndSpace(m_reader.Value(slot))) : std::string();
         }
-        // The element's content as a number; 0 when it is none or there is no such element.
+        // The element's content as a number; 0 when it is none, there is no such element, or it is
+        // negative, which no count, revision or time can be.
         [[nodiscard]] int32_t Integer(int32_t slot) const
         {
-            return m_reader.Found(slot) ? ReadInteger32(TrimControlAndSpace(m_reader.Value(slot))).value_or(0) : 0;
+            return m_reader.Found(slot)
+                ? Int32OrZero(ReadInteger32(TrimControlAndSpace(m_reader.Value(slot))).value_or(0))
+                : 0;
         }
         // The element with its attributes (and no children); none when there is no such element.
         [[nodiscard]] std::unique_ptr<TDOMNode> Element(int32_t slot) const
@@ -261,10 +280,17 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
     });
     reader.Read(text);
     m_pageCount = 1;
-    // The title keeps the markup inside it as written; its references are decoded, as the office
-    // files' values are, with the names HTML has.
-    m_metaTitle = reader.Found(title) ? DecodeMarkupReferences(TrimControlAndSpace(reader.Value(title)), mrnHtml)
-                                      : std::string();
+    // The title element holds text only: everything up to its end tag (or, without one, to the end
+    // of the text) is its text as written, tags and blanks included. Its references are decoded, as
+    // the office files' values are, with the names HTML has. A title that closes itself is empty.
+    m_metaTitle.clear();
+    const size_t start = reader.ContentStart(title);
+    if (!reader.Found(title) || start == std::string::npos)
+        return;
+    const size_t end = TitleEndTag(text, start);
+    m_metaTitle = DecodeMarkupReferences(
+        TrimControlAndSpace(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)),
+        mrnHtml);
 }
 
 void TDocumentInfo::ReadDOCXParts(const std::string& coreXml, const std::string& appXml)
@@ -314,11 +340,13 @@ void TDocumentInfo::ReadODTMeta(const std::string& metaXml)
     m_metaCreatedWith = m_metaApplication = part.Text(8);
     m_revision = part.Integer(9);
     if (const std::unique_ptr<TDOMNode> statistic = part.Element(10)) {
-        m_pageCount = statistic->GetAttributeAsInteger("meta:page-count", 0);
-        m_paragraphCount = statistic->GetAttributeAsInteger("meta:paragraph-count", 0);
-        m_wordCount = statistic->GetAttributeAsInteger("meta:word-count", 0);
-        m_charCountWithSpaces = statistic->GetAttributeAsInteger("meta:character-count", 0);
-        m_charCountWithoutSpaces = statistic->GetAttributeAsInteger("meta:non-whitespace-character-count", 0);
+        // A negative count is none.
+        const auto count = [&](const char* name) { return Int32OrZero(statistic->GetAttributeAsInteger(name, 0)); };
+        m_pageCount = count("meta:page-count");
+        m_paragraphCount = count("meta:paragraph-count");
+        m_wordCount = count("meta:word-count");
+        m_charCountWithSpaces = count("meta:character-count");
+        m_charCountWithoutSpaces = count("meta:non-whitespace-character-count");
     }
 }
 

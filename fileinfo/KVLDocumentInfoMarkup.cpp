@@ -130,7 +130,7 @@ namespace {
         }
         if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             return false;
-        AppendCodePoint(out, char32_t(value));
+        AppendCodePoint(out, names == mrnHtml ? HtmlReferencedCodePoint(char32_t(value)) : char32_t(value));
         return true;
     }
 
@@ -212,6 +212,7 @@ void TMarkupValueReader::Read(const std::string& text)
         slot.found = slot.open = false;
         slot.value.clear();
         slot.attributeText.clear();
+        slot.contentStart = std::string::npos;
     }
 
     // Element names as small numbers; the names asked for come first, so that a number tells at once
@@ -278,6 +279,7 @@ void TMarkupValueReader::Read(const std::string& text)
     };
     size_t openSlots = 0;
     size_t openMarkupSlots = 0;
+    size_t tagEnd = 0; // one past the '>' of the tag being handled
 
     const auto emitMarkup = [&](std::string_view markup) {
         if (openMarkupSlots == 0)
@@ -327,6 +329,7 @@ void TMarkupValueReader::Read(const std::string& text)
             slot.found = true;
             slot.attributeText = attributeText;
             if (!selfClosing) {
+                slot.contentStart = tagEnd;
                 slot.open = true;
                 slot.depth = depth;
                 ++openSlots;
@@ -431,6 +434,7 @@ void TMarkupValueReader::Read(const std::string& text)
         std::string_view name
             = std::string_view(text).substr(size_t(scan.NameStart), size_t(scan.NameEnd - scan.NameStart + 1));
         addRun(scan.TagStart);
+        tagEnd = size_t(i) + 1;
         const auto [from, to] = scan.AttributeSpan(text, i);
         const std::string attributeText = text.substr(from, to - from);
         if (name.front() == '/') {

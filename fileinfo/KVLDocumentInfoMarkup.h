@@ -54,6 +54,9 @@ public:
     [[nodiscard]] bool Found(int32_t slot) const { return m_slots[size_t(slot)].found; }
     [[nodiscard]] const std::string& Value(int32_t slot) const { return m_slots[size_t(slot)].value; }
     [[nodiscard]] const std::string& AttributeText(int32_t slot) const { return m_slots[size_t(slot)].attributeText; }
+    // Where the content of the slot's element begins in the text read (one past its start tag's
+    // '>'); npos when none was found or it closed itself.
+    [[nodiscard]] size_t ContentStart(int32_t slot) const { return m_slots[size_t(slot)].contentStart; }
 
 private:
     struct TSlot
@@ -65,6 +68,7 @@ private:
         size_t depth = 0; // the path length with the element on it
         std::string value;
         std::string attributeText;
+        size_t contentStart = std::string::npos;
     };
     struct TEvery
     {

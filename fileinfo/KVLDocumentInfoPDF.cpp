@@ -131,8 +131,10 @@ namespace {
                 text.erase(0, kUtf8Mark.size());
             return text;
         }
+        // Bytes after the UTF-8 mark that are no UTF-8 are shown as U+FFFD, so no text leaves the
+        // reader as anything but UTF-8.
         if (view.starts_with(kUtf8Mark))
-            return bytes.substr(kUtf8Mark.size());
+            return UTF8WithReplacements(view.substr(kUtf8Mark.size()));
         std::string text;
         text.reserve(bytes.size());
         for (const char c : bytes)
@@ -141,6 +143,14 @@ namespace {
     }
 
     bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+    // The white-space bytes of the format: NUL, TAB, LF, FF, CR and the blank.
+    bool IsPDFWhiteSpace(char c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+    bool IsPDFDelimiter(char c)
+    {
+        return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/'
+            || c == '%';
+    }
 
     // The bytes that a literal string's content (between its outer parentheses) stands for. A
     // backslash escapes: \n \r \t \b \f give their controls; one to three octal digits give the byte
@@ -205,6 +215,159 @@ namespace {
         return bytes;
     }
 
+    // Passes over white space and comments (from '%' to the end of its line).
+    void SkipPDFSpace(std::string_view text, size_t& pos)
+    {
+        while (pos < text.size()) {
+            if (IsPDFWhiteSpace(text[pos])) {
+                ++pos;
+            } else if (text[pos] == '%') {
+                while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n')
+                    ++pos;
+            } else {
+                break;
+            }
+        }
+    }
+
+    // One past the parenthesis that closes the literal string opening at pos: it may hold balanced
+    // parentheses, and a backslash escapes the byte after it, so "\\)" ends it and "\)" does not.
+    // npos when the text ends first.
+    size_t LiteralStringEnd(std::string_view text, size_t pos)
+    {
+        int64_t depth = 0;
+        for (; pos < text.size(); ++pos) {
+            const char c = text[pos];
+            if (c == '\\')
+                ++pos;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth == 0)
+                return pos + 1;
+        }
+        return std::string_view::npos;
+    }
+
+    size_t HexStringEnd(std::string_view text, size_t pos)
+    {
+        const size_t close = text.find('>', pos);
+        return close == std::string_view::npos ? close : close + 1;
+    }
+
+    // One past the array or dictionary opening at pos, with everything nested in it; the strings
+    // inside are passed whole, so a bracket in one closes nothing. npos when the text ends first.
+    size_t ContainerEnd(std::string_view text, size_t pos)
+    {
+        int64_t depth = 0;
+        while (pos < text.size()) {
+            const char c = text[pos];
+            const bool pair = pos + 1 < text.size() && text[pos + 1] == c;
+            if (c == '(' || (c == '<' && !pair)) {
+                pos = c == '(' ? LiteralStringEnd(text, pos) : HexStringEnd(text, pos);
+                if (pos == std::string_view::npos)
+                    return pos;
+                continue;
+            }
+            if (c == '%') {
+                SkipPDFSpace(text, pos);
+                continue;
+            }
+            if (c == '[' || c == '<') {
+                ++depth;
+                pos += c == '<' ? 2 : 1;
+            } else if (c == ']' || (c == '>' && pair)) {
+                pos += c == '>' ? 2 : 1;
+                if (--depth == 0)
+                    return pos;
+            } else {
+                ++pos;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    // One past a name or another token of regular bytes (a number, true, false, null) at pos.
+    size_t TokenEnd(std::string_view text, size_t pos)
+    {
+        while (pos < text.size() && !IsPDFWhiteSpace(text[pos]) && !IsPDFDelimiter(text[pos]))
+            ++pos;
+        return pos;
+    }
+
+    bool IsUnsignedNumber(std::string_view token)
+    {
+        return !token.empty() && std::all_of(token.begin(), token.end(), IsDigit);
+    }
+
+    // One past the value that begins at pos, whatever kind it is: a string, array, dictionary, name,
+    // number, Boolean, null, or a reference ("12 0 R", taken as one value). npos when the text ends
+    // inside it.
+    size_t ValueEnd(std::string_view text, size_t pos)
+    {
+        const char c = text[pos];
+        if (c == '(')
+            return LiteralStringEnd(text, pos);
+        if (c == '[' || (c == '<' && pos + 1 < text.size() && text[pos + 1] == '<'))
+            return ContainerEnd(text, pos);
+        if (c == '<')
+            return HexStringEnd(text, pos);
+        if (c == '/')
+            return TokenEnd(text, pos + 1);
+        const size_t end = TokenEnd(text, pos);
+        if (end == pos)
+            return pos + 1; // a stray delimiter
+        if (IsUnsignedNumber(text.substr(pos, end - pos))) {
+            size_t at = end;
+            SkipPDFSpace(text, at);
+            const size_t generationEnd = TokenEnd(text, at);
+            if (generationEnd > at && IsUnsignedNumber(text.substr(at, generationEnd - at))) {
+                at = generationEnd;
+                SkipPDFSpace(text, at);
+                if (TokenEnd(text, at) == at + 1 && text[at] == 'R')
+                    return at + 1;
+            }
+        }
+        return end;
+    }
+
+    // The string values of a dictionary's text by their keys, in their order. A value of any other
+    // kind is passed over whole, so the keys after it are read; a dictionary nested as a value gives
+    // none of its own keys. The text ends at the dictionary's end or at a value that is cut short.
+    std::vector<std::pair<std::string, std::string>> DictionaryStrings(std::string_view text)
+    {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        size_t pos = 0;
+        SkipPDFSpace(text, pos);
+        if (text.substr(pos).starts_with("<<"))
+            pos += 2;
+        for (;;) {
+            SkipPDFSpace(text, pos);
+            if (pos >= text.size() || text.substr(pos).starts_with(">>"))
+                break;
+            if (text[pos] != '/') {
+                pos = ValueEnd(text, pos);
+                if (pos == std::string_view::npos)
+                    break;
+                continue;
+            }
+            const size_t keyEnd = TokenEnd(text, pos + 1);
+            std::string key(text.substr(pos + 1, keyEnd - pos - 1));
+            pos = keyEnd;
+            SkipPDFSpace(text, pos);
+            if (pos >= text.size() || text.substr(pos).starts_with(">>"))
+                break;
+            const size_t start = pos;
+            pos = ValueEnd(text, pos);
+            if (pos == std::string_view::npos)
+                break;
+            const bool literal = text[start] == '(';
+            const bool hex = text[start] == '<' && (start + 1 >= text.size() || text[start + 1] != '<');
+            if ((literal || hex) && !key.empty())
+                pairs.emplace_back(std::move(key), DecodePDFString(std::string(text.substr(start, pos - start))));
+        }
+        return pairs;
+    }
+
 } // namespace
 
 void TXRefTable::Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize)
@@ -260,7 +423,13 @@ TXRefTrailer ParseTrailerDictionary(const std::string& text)
 std::string DecodePDFString(const std::string& value)
 {
     if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
-        std::string digits = value.substr(1, value.size() - 2);
+        // White space between the digits is no part of the string: writers wrap long strings and
+        // group their digits.
+        std::string digits;
+        digits.reserve(value.size());
+        for (const char c : std::string_view(value).substr(1, value.size() - 2))
+            if (!IsPDFWhiteSpace(c))
+                digits += c;
         if (digits.size() % 2 != 0)
             digits += '0';
         return TextStringToUtf8(BytesToAnsiString(HexToBytes(digits, "")));
@@ -406,8 +575,9 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
     char header[9] {};
     stream.Seek(0);
     ReadZeroFilled(stream, header, sizeof header);
+    // The version is ASCII in every file; bytes that are no UTF-8 do not leave the reader as they are.
     if (std::memcmp(header, "%PDF-", 5) == 0)
-        m_pdfVersion = Trimmed(std::string_view(header + 5, 4));
+        m_pdfVersion = UTF8WithReplacements(Trimmed(std::string_view(header + 5, 4)));
 
     stream.Seek(size - 34);
     const std::string tail = ReadBytes(stream, 34);
@@ -603,49 +773,7 @@ std::string TDocumentInfoPDF::ReadObjectText(TByteStream& stream, int64_t number
 void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
 {
     const std::string object = ReadObjectText(stream, m_infoObject);
-    const size_t start = object.find_first_not_of("< \r\n");
-    const std::string_view text
-        = start == std::string::npos ? std::string_view() : std::string_view(object).substr(start);
-    // A literal string ends at the parenthesis that closes its first one: it may hold balanced
-    // parentheses, and a backslash escapes the byte after it, so "\\)" ends it and "\)" does not. A
-    // hexadecimal string ends at its '>'.
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::string key, value;
-    bool inValue = false;
-    int64_t depth = 0; // open parentheses of a literal string; 0 in a hexadecimal one
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        if (!inValue) {
-            if (c == '(' || c == '<') {
-                inValue = true;
-                depth = c == '(' ? 1 : 0;
-                value = c;
-            } else {
-                key += c;
-            }
-            continue;
-        }
-        value += c;
-        bool ends = false;
-        if (depth == 0) {
-            ends = c == '>';
-        } else if (c == '\\') {
-            if (i + 2 < text.size())
-                value += text[++i];
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            ends = --depth == 0;
-        }
-        if (ends) {
-            std::string name(TrimSet(key, "\r\n /"));
-            if (!name.empty())
-                pairs.emplace_back(std::move(name), DecodePDFString(value));
-            key.clear();
-            value.clear();
-            inValue = false;
-        }
-    }
+    const std::vector<std::pair<std::string, std::string>> pairs = DictionaryStrings(object);
     if (pairs.empty())
         return;
     const auto valueOf = [&](std::string_view name) {
@@ -673,16 +801,21 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     const size_t end = object.find("endstream", start + 6);
     static const char* const kNames[] = { "dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool",
         "pdf:Producer", "xmp:CreateDate", "xmp:ModifyDate" };
+    // A value may stand in a CDATA section; it is taken whole as text and unwrapped below, as in the
+    // office files' XML parts.
     TMarkupValueReader reader;
+    reader.SetCDATAWhole(true);
     for (const char* name : kNames)
         reader.Want(name, TMarkupValueReader::mvkText);
     reader.Read(Trimmed(
         std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6)));
     // The packet is XML, so a value's character and entity references stand for their characters.
+    // It is UTF-8; bytes of a damaged packet that are no UTF-8 read as U+FFFD.
     const auto text = [&](const std::string& name) {
         for (int32_t slot = 0; slot < int32_t(std::size(kNames)); ++slot) {
             if (kNames[slot] == name)
-                return reader.Found(slot) ? DecodeXmlText(Trimmed(reader.Value(slot))) : std::string();
+                return reader.Found(slot) ? UTF8WithReplacements(DecodeXmlText(Trimmed(reader.Value(slot))))
+                                          : std::string();
         }
         return std::string();
     };
@@ -699,7 +832,10 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     const auto date = [&](std::string& target, const std::string& name) {
         if (!target.empty() && target != kNoDate)
             return;
-        std::string value = text(name).substr(0, 19);
+        // Cut to the 19 characters of a date and time, never inside a character.
+        std::string value = text(name);
+        if (value.size() > 19)
+            value.resize(CodePointStart(value, 19));
         std::replace(value.begin(), value.end(), 'T', ' ');
         target = value;
     };

@@ -115,7 +115,7 @@ namespace {
                 sum += order.U16(piece.data() + i) & 0xFF;
             left -= piece.size();
         }
-        return HeldInt32(sum);
+        return Int32OrZero(sum);
     }
 
     // Bits per pixel of an icon image: a PNG image's header, else the bitmap header's bit count, where
@@ -318,7 +318,7 @@ bool TImageInfo::ReadJPEG(TByteStream& stream)
             m_format = iifJPG;
             m_imageCount = 1;
             const double pixels = double(m_width) * double(m_height);
-            m_compressionRate = pixels == 0 ? 0 : HeldRoundedInt32(double(size) / (pixels / 1.7) * 100);
+            m_compressionRate = pixels == 0 ? 0 : RoundedInt32OrZero(double(size) / (pixels / 1.7) * 100);
             return true;
         }
         if (code == 0xE0) {
@@ -346,12 +346,16 @@ bool TImageInfo::ReadPNG(TByteStream& stream)
     ReadZeroFilled(stream, header, sizeof header);
     if (std::memcmp(header, kPngSignature, 8) != 0)
         return false;
-    m_width = int32_t(BE32(header + 16));
-    m_height = int32_t(BE32(header + 20));
+    // A header without a width or height is none; a size beyond what a signed 32-bit number holds
+    // (the format allows up to 2^31 - 1) is 0, and the other values stay.
+    const uint32_t width = BE32(header + 16);
+    const uint32_t height = BE32(header + 20);
+    if (width == 0 || height == 0)
+        return false;
+    m_width = Int32OrZero(width);
+    m_height = Int32OrZero(height);
     m_bitsPerPixel = PngBitsPerPixel(header[24], header[25]);
     m_imageCount = 1;
-    if (m_width < 1 || m_height < 1)
-        return false;
     m_format = iifPNG;
     return true;
 }
@@ -370,8 +374,8 @@ bool TImageInfo::ReadBMP(TByteStream& stream)
         return true;
     // A width is never negative, so a negative one is no width; top-down bitmaps store their height
     // negative, and the one height without a positive twin, -2^31, is no height either.
-    m_width = HeldInt32(int32_t(LE32(header + 18)));
-    m_height = HeldInt32(std::llabs(int64_t(int32_t(LE32(header + 22)))));
+    m_width = Int32OrZero(int32_t(LE32(header + 18)));
+    m_height = Int32OrZero(std::llabs(int64_t(int32_t(LE32(header + 22)))));
     m_bitsPerPixel = int32_t(LE16(header + 28));
     return true;
 }
@@ -433,20 +437,24 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
         case 3:
             return int32_t(order.U16(field));
         case 4:
-            return HeldInt32(order.U32(field));
+            return Int32OrZero(order.U32(field));
         case 5: {
             const uint64_t back = stream.Position();
             stream.Seek(order.U32(field));
             const uint32_t numerator = order.Read32(stream);
             const uint32_t denominator = order.Read32(stream);
             stream.Seek(back);
-            return denominator == 0 ? 0 : HeldRoundedInt32(double(numerator) / double(denominator));
+            return denominator == 0 ? 0 : RoundedInt32OrZero(double(numerator) / double(denominator));
         }
         default:
             return 0;
         }
     };
 
+    // The image is there when its first directory names a width and a height; a value that cannot
+    // be held is 0 and keeps the others.
+    bool widthTag = false;
+    bool heightTag = false;
     int32_t directories = 0;
     while (offset != 0) {
         if (directories == kMaxTiffDirectories)
@@ -467,9 +475,11 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
                 switch (tag) {
                 case 256:
                     m_width = readValue(type, field);
+                    widthTag = true;
                     break;
                 case 257:
                     m_height = readValue(type, field);
+                    heightTag = true;
                     break;
                 case 282:
                     m_xResolution = readValue(type, field);
@@ -504,7 +514,7 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
         offset = order.Read32(stream);
     }
     m_imageCount = directories;
-    if (m_width <= 0 || m_height <= 0)
+    if (!widthTag || !heightTag)
         return false;
     m_format = iifTIFF;
     return true;
@@ -552,8 +562,8 @@ bool TImageInfo::ReadPSD(TByteStream& stream)
     if (stream.Read(header, sizeof header) < sizeof header || std::memcmp(header, "8BPS", 4) != 0)
         return false;
     // The sizes are unsigned; one beyond what a signed number holds is none the format allows.
-    m_height = HeldInt32(BE32(header + 14));
-    m_width = HeldInt32(BE32(header + 18));
+    m_height = Int32OrZero(BE32(header + 14));
+    m_width = Int32OrZero(BE32(header + 18));
     m_bitsPerPixel = int32_t(BE16(header + 22));
     m_imageCount = 1;
     m_format = iifPSD;
@@ -615,32 +625,46 @@ bool TImageInfo::ReadNetpbm(TByteStream& stream)
     TStrArray words;
     Explode(words, " ", text);
 
-    // The numbers fill their places as written; a negative width or height still takes its place
-    // (the next number is the following value), and is reported as 0, since no image has one.
-    enum { expectNone, expectWidth, expectHeight, expectDepth } expect = expectNone;
+    // Each number fills its own field. PAM names its fields: the number after WIDTH, HEIGHT, DEPTH or
+    // MAXVAL is that value. The other formats give width, height and maximum value in this order, so
+    // the first, second and third number are these. A number that no image can have (negative, or
+    // beyond a signed 32-bit number) is 0 in its field and still takes its place, so the next number
+    // never slides into that field.
+    const auto isNumber = [](const std::string& word) {
+        if (ReadInteger32(word))
+            return true;
+        const size_t digits = word.starts_with('-') || word.starts_with('+') ? 1 : 0;
+        return word.size() > digits
+            && std::all_of(word.begin() + ptrdiff_t(digits), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto value = [](const std::string& word) { return Int32OrZero(ReadInteger32(word).value_or(0)); };
     int32_t width = 0;
     int32_t height = 0;
     int32_t maxValue = 0;
     int32_t depth = 0;
-    for (const std::string& word : words) {
-        const std::optional<int32_t> number = ReadInteger32(word);
-        if (number && expect != expectNone) {
-            (expect == expectWidth ? width : expect == expectHeight ? height : depth) = *number;
-        } else if (number) {
-            if (width == 0)
-                width = *number;
-            else if (height == 0)
-                height = *number;
-            else if (maxValue == 0)
-                maxValue = *number;
+    if (m_format == iifPAM) {
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            const std::string& keyword = words[i];
+            int32_t* field = keyword == "WIDTH" ? &width
+                : keyword == "HEIGHT"           ? &height
+                : keyword == "DEPTH"            ? &depth
+                : keyword == "MAXVAL"           ? &maxValue
+                                                : nullptr;
+            if (field != nullptr && isNumber(words[i + 1]))
+                *field = value(words[++i]);
         }
-        expect = word == "WIDTH" ? expectWidth
-            : word == "HEIGHT"   ? expectHeight
-            : word == "DEPTH"    ? expectDepth
-                                 : expectNone;
+    } else {
+        int32_t* const fields[] = { &width, &height, &maxValue };
+        size_t place = 0;
+        for (const std::string& word : words) {
+            if (place == std::size(fields))
+                break;
+            if (isNumber(word))
+                *fields[place++] = value(word);
+        }
     }
-    m_width = HeldInt32(width);
-    m_height = HeldInt32(height);
+    m_width = width;
+    m_height = height;
     // Bits per pixel from the channels and the sample size: 8 bits a channel up to a maximum value of
     // 255, 16 bits above; PFM samples are 32-bit floating point, three a pixel for "PF", one for "Pf".
     const int32_t sampleBits = maxValue > 255 ? 16 : 8;

@@ -149,12 +149,12 @@ int64_t SaturatedInt64(double value)
 
 int32_t RoundedInt32(double value) { return std::isnan(value) ? 0 : SaturatedInt32(std::nearbyint(value)); }
 
-int32_t HeldInt32(int64_t value)
+int32_t Int32OrZero(int64_t value)
 {
     return value < 0 || value > std::numeric_limits<int32_t>::max() ? 0 : int32_t(value);
 }
 
-int32_t HeldRoundedInt32(double value)
+int32_t RoundedInt32OrZero(double value)
 {
     // Compared as doubles, so that NaN and values far beyond the range never reach a conversion.
     const double rounded = std::nearbyint(value);

@@ -148,7 +148,7 @@ inline void Skip(TByteStream& stream, uint64_t count) { stream.Seek(stream.Posit
 // number holds (NaN and the infinities too) is none that its format can mean, so it is 0 instead of a
 // negative or saturated number that would read as a real value. The second rounds first, halves to
 // the even neighbour.
-[[nodiscard]] int32_t HeldInt32(int64_t value);
-[[nodiscard]] int32_t HeldRoundedInt32(double value);
+[[nodiscard]] int32_t Int32OrZero(int64_t value);
+[[nodiscard]] int32_t RoundedInt32OrZero(double value);
 
 } // namespace rs

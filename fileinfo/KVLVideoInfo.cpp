@@ -52,6 +52,23 @@ namespace {
         }
     }
 
+    // The brands that writers give the files of the ISO media family that this reader reads (MP4,
+    // M4V, MOV, F4V and their kin).
+    constexpr std::string_view kMediaBrands[] = { "M4V ", "M4VH", "M4VP", "mp41", "mp42", "isom", "iso2", "iso3",
+        "iso4", "iso5", "iso6", "avc1", "f4v ", "qt  ", "MSNV" };
+
+    bool IsMediaBrand(std::string_view brand)
+    {
+        return std::find(std::begin(kMediaBrands), std::end(kMediaBrands), brand) != std::end(kMediaBrands);
+    }
+
+    // Whether the bytes begin with a file-type box ("ftyp") whose major brand is one of the family's.
+    bool StartsWithMediaBrand(const uint8_t* head)
+    {
+        return std::memcmp(head + 4, "ftyp", 4) == 0
+            && IsMediaBrand(std::string_view(reinterpret_cast<const char*>(head + 8), 4));
+    }
+
 } // namespace
 
 struct TVideoInfo::TMP4State
@@ -59,6 +76,7 @@ struct TVideoInfo::TMP4State
     uint32_t TimeScale = 0;
     uint32_t FrameCount = 0;
     bool VisualTrack = false;
+    bool MovieHeader = false; // a movie header was read
 };
 
 TChunkInfo ReadChunkInfo(TByteStream& stream)
@@ -103,7 +121,7 @@ TVideoInfoFormat GetVideoFormatByMagic(TByteStream& stream)
         return vifFLV;
     if (is("RIFF", 0) && is("AVI ", 8))
         return vifAVI;
-    if (is("ftypMSNV", 4) || is("ftypisom", 4) || is("ftypmp42", 4))
+    if (StartsWithMediaBrand(b))
         return vifMP4;
     return vifUnknown;
 }
@@ -180,7 +198,7 @@ void TVideoInfo::SetDuration(double seconds)
     const bool held = std::isfinite(seconds) && seconds >= 0
         && std::nearbyint(seconds) <= double(std::numeric_limits<int32_t>::max());
     m_durationExact = held ? seconds : 0;
-    m_duration = HeldRoundedInt32(m_durationExact);
+    m_duration = RoundedInt32OrZero(m_durationExact);
 }
 
 bool TVideoInfo::ReadAVI(TByteStream& stream)
@@ -203,8 +221,8 @@ bool TVideoInfo::ReadAVI(TByteStream& stream)
         m_framesPerSecond = 1000000.0 / microSecondsPerFrame;
         SetDuration(totalFrames / m_framesPerSecond);
     }
-    m_width = HeldInt32(LE32(header + 64));
-    m_height = HeldInt32(LE32(header + 68));
+    m_width = Int32OrZero(LE32(header + 64));
+    m_height = Int32OrZero(LE32(header + 68));
     return true;
 }
 
@@ -223,9 +241,9 @@ bool TVideoInfo::ReadFLV(TByteStream& stream)
         if (at.starts_with("duration"))
             SetDuration(ReadAMFNumber(metadata, i + 9));
         else if (at.starts_with("width"))
-            m_width = HeldRoundedInt32(ReadAMFNumber(metadata, i + 6));
+            m_width = RoundedInt32OrZero(ReadAMFNumber(metadata, i + 6));
         else if (at.starts_with("height"))
-            m_height = HeldRoundedInt32(ReadAMFNumber(metadata, i + 7));
+            m_height = RoundedInt32OrZero(ReadAMFNumber(metadata, i + 7));
         else if (at.starts_with("framerate")) {
             const double rate = ReadAMFNumber(metadata, i + 10);
             m_framesPerSecond = std::isfinite(rate) && rate >= 0 ? rate : 0;
@@ -267,8 +285,10 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
                 state.TimeScale = ReadBE32(stream);
                 duration = ReadBE32(stream);
             }
-            if (state.TimeScale != 0 && duration != 0)
-                SetDuration(double(duration) / double(state.TimeScale));
+            // A time scale of 0 gives no duration; one that cannot be held is 0 (SetDuration). Both
+            // keep the other values.
+            state.MovieHeader = true;
+            SetDuration(state.TimeScale != 0 ? double(duration) / double(state.TimeScale) : 0);
         } else if (depth == 2 && chunk.Name == "tkhd") {
             stream.Seek(uint64_t(chunk.DataStart));
             const uint8_t version = ReadByte(stream);
@@ -294,24 +314,28 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
 
 bool TVideoInfo::ReadMP4(TByteStream& stream)
 {
-    uint8_t brand[12] {};
-    ReadZeroFilled(stream, brand, sizeof brand);
-    const auto brandIs = [&](const char* text) { return std::memcmp(brand + 4, text, 8) == 0; };
-    if ((brand[8] == 'M' && !brandIs("ftypMSNV")) || (brand[8] == 'i' && !brandIs("ftypisom"))
-        || (brand[8] == 'm' && !brandIs("ftypmp42")))
+    // A file that begins with a file-type box is one of the family only with one of its brands; a
+    // file without one (an early MOV file starts with its boxes) is tried as it is. Either is read
+    // when its movie header is found: the duration, size and frame rate come from the movie box,
+    // and a value there that cannot be held is 0 without losing the others.
+    uint8_t head[12] {};
+    ReadZeroFilled(stream, head, sizeof head);
+    if (std::memcmp(head + 4, "ftyp", 4) == 0 && !StartsWithMediaBrand(head))
         return false;
 
     TMP4State state;
     WalkBoxes(stream, state, 0, stream.Size(), 0);
-    if (m_duration == 0) {
+    if (!state.MovieHeader) {
         const std::optional<uint64_t> found = FindMovieBox(stream);
         if (found && *found > 4)
             WalkBoxes(stream, state, *found - 4, stream.Size(), 0);
     }
+    if (!state.MovieHeader) {
+        Clear();
+        return false;
+    }
     if (state.TimeScale != 0 && state.FrameCount != 0 && m_durationExact > 0)
         m_framesPerSecond = state.FrameCount / m_durationExact;
-    if (m_duration <= 0)
-        return false;
     m_format = vifMP4;
     return true;
 }

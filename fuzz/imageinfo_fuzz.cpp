@@ -1,8 +1,9 @@
 // Fuzz target for the image information readers: any bytes, read under each extension the first byte
 // picks, give True or False without reading past them, and no value is negative: one that the format
-// cannot hold is 0.
+// cannot hold is 0. The ratio's text is valid UTF-8.
 #include "fileinfo/KVLImageInfo.h"
 #include "fileinfo/KVLInfoStreams.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
              info.YResolution(), info.ImageCount(), info.CompressionRate() })
         if (value < 0)
             std::abort();
-    if (info.AspectRatioStr().empty() != (info.Width() == 0 || info.Height() == 0))
+    if (info.AspectRatioStr().empty() != (info.Width() == 0 || info.Height() == 0)
+        || !rs::IsValidUTF8(info.AspectRatioStr()))
         std::abort();
     return 0;
 }

@@ -1,26 +1,47 @@
 // Fuzz target for the PDF information reader: any bytes give True without reading past them, a
-// table within the object-number range, and texts that stay within what the bytes could give (a byte
-// is at most three bytes of UTF-8); the bytes as a literal string decode within the same bound.
+// table within the object-number range, no negative page count, and texts that are valid UTF-8 and
+// stay within what the bytes could give (a byte is at most three bytes of UTF-8); the bytes as a
+// literal and as a hexadecimal string decode within the same bound, to valid UTF-8.
 #include "fileinfo/KVLDocumentInfoPDF.h"
 #include "fileinfo/KVLInfoStreams.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rs::TMemoryByteStream memory(rs::TBytes(data, data + size));
     rs::TCountingByteStream stream(memory);
     rs::TDocumentInfoPDF pdf;
-    if (!pdf.ReadStream(stream) || stream.HighestEnd > size)
-        std::abort();
-    if (pdf.Table().Length() > rs::TXRefTable::kMaxObjectNumber + 1 || pdf.PageCount() < 0)
-        std::abort();
-    if (pdf.MetaTitle().size() > 3 * size + 3 || pdf.MetaAuthor().size() > 3 * size + 3)
-        std::abort();
-    const std::string literal = "(" + std::string(reinterpret_cast<const char*>(data), size) + ")";
-    if (rs::DecodePDFString(literal).size() > 3 * size)
-        std::abort();
+    Require(pdf.ReadStream(stream) && stream.HighestEnd <= size);
+    Require(pdf.Table().Length() <= rs::TXRefTable::kMaxObjectNumber + 1 && pdf.PageCount() >= 0);
+    for (const std::string* text :
+        { &pdf.MetaTitle(), &pdf.MetaAuthor(), &pdf.MetaSubject(), &pdf.MetaKeywords(), &pdf.MetaApplication(),
+            &pdf.MetaCreatedWith(), &pdf.MetaCreated(), &pdf.MetaModified(), &pdf.PDFVersion() })
+        Require(rs::IsValidUTF8(*text) && text->size() <= 3 * size + 19);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string literal = rs::DecodePDFString("(" + bytes + ")");
+    Require(literal.size() <= 3 * size && rs::IsValidUTF8(literal));
+    std::string hex = "<";
+    for (const char byte : bytes) {
+        hex += "0123456789ABCDEF"[uint8_t(byte) >> 4];
+        hex += "0123456789ABCDEF"[uint8_t(byte) & 15];
+        if (uint8_t(byte) % 7 == 0)
+            hex += '\n';
+    }
+    const std::string hexText = rs::DecodePDFString(hex + ">");
+    Require(hexText.size() <= 3 * size && rs::IsValidUTF8(hexText));
     return 0;
 }

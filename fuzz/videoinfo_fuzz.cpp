@@ -1,9 +1,10 @@
 // Fuzz target for the video information readers: any bytes, read under each extension the last byte
 // picks, give True or False without reading past them, with finite durations and frame rates and no
 // negative value: one that the format cannot hold is 0, and the whole seconds agree with the exact
-// duration.
+// duration. The ratio's text is valid UTF-8.
 #include "fileinfo/KVLInfoStreams.h"
 #include "fileinfo/KVLVideoInfo.h"
+#include "platform/Utf8.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!std::isfinite(info.DurationExact()) || !std::isfinite(info.FramesPerSecond()))
         std::abort();
     if (info.Width() < 0 || info.Height() < 0 || info.Duration() < 0 || info.DurationExact() < 0
-        || info.FramesPerSecond() < 0 || std::abs(info.DurationExact() - info.Duration()) > 0.5)
+        || info.FramesPerSecond() < 0 || std::abs(info.DurationExact() - info.Duration()) > 0.5
+        || !rs::IsValidUTF8(info.AspectRatioStr()))
         std::abort();
     return 0;
 }

@@ -125,6 +125,54 @@ bool IsValidUTF8(std::string_view text)
     return true;
 }
 
+std::string UTF8WithReplacements(std::string_view text)
+{
+    if (IsValidUTF8(text))
+        return std::string(text);
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[pos]);
+        if (lead < 0x80) {
+            out += char(lead);
+            ++pos;
+            continue;
+        }
+        // The continuation bytes a lead byte allows; the first may be narrowed so that the sequence
+        // is neither overlong, nor a surrogate, nor beyond U+10FFFF.
+        size_t need = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        size_t taken = 1;
+        while (taken <= need && pos + taken < text.size()) {
+            const auto next = static_cast<unsigned char>(text[pos + taken]);
+            if (next < low || next > high)
+                break;
+            low = 0x80;
+            high = 0xBF;
+            ++taken;
+        }
+        if (need > 0 && taken == need + 1)
+            out += text.substr(pos, taken);
+        else
+            out += kReplacement;
+        pos += taken;
+    }
+    return out;
+}
+
 size_t CodePointCount(std::string_view text)
 {
     size_t count = 0;

@@ -51,6 +51,11 @@ void AppendCodePoint(std::string& out, char32_t codePoint);
 [[nodiscard]] std::string CodePointToUTF8(char32_t codePoint);
 // True when every byte of the text belongs to a valid UTF-8 sequence.
 [[nodiscard]] bool IsValidUTF8(std::string_view text);
+// The text with U+FFFD in place of each piece that is no valid UTF-8: a byte that begins no sequence,
+// and the longest start of a sequence that an unfitting byte or the end of the text cuts short (so an
+// overlong form or a surrogate gives one U+FFFD for each of its bytes, and a cut sequence one for all
+// of it). Valid text comes back unchanged.
+[[nodiscard]] std::string UTF8WithReplacements(std::string_view text);
 [[nodiscard]] size_t CodePointCount(std::string_view text);
 // Byte offset of the code point with the 0-based index; the text's length when the index is past the end.
 [[nodiscard]] size_t CodePointOffset(std::string_view text, size_t index);

@@ -86,7 +86,7 @@ namespace {
                 out += ';';
                 return;
             }
-            AppendReferencedCodePoint(out, value);
+            AppendReferencedCodePoint(out, HtmlReferencedCodePoint(value));
             return;
         }
         if (const std::optional<char32_t> codePoint = KnownHtmlNamedChar(name)) {
@@ -108,6 +108,14 @@ namespace {
     }
 
 } // namespace
+
+char32_t HtmlReferencedCodePoint(char32_t value)
+{
+    static constexpr char16_t kWindows1252High[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
+    return value >= 0x80 && value <= 0x9F ? char32_t(kWindows1252High[value - 0x80]) : value;
+}
 
 std::optional<char32_t> KnownHtmlNamedChar(std::string_view name)
 {

@@ -26,6 +26,11 @@ namespace rs {
 // The code point that a name of the known set stands for (the name of a reference without its '&'
 // and ';', letter case as written); none for any other name.
 [[nodiscard]] std::optional<char32_t> KnownHtmlNamedChar(std::string_view name);
+// The character that an HTML numeric reference to the value stands for: the references 0x80 to 0x9F
+// name the Windows-1252 characters of those bytes (&#128; is the euro sign), as the HTML standard
+// reads them; the five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) and every
+// other value stand for themselves.
+[[nodiscard]] char32_t HtmlReferencedCodePoint(char32_t value);
 // Writes '"', '&', '<' and '>' and every character above U+007F as a reference (by name where the
 // set has one). A byte that begins no valid UTF-8 sequence counts as the character of its value.
 [[nodiscard]] std::string NamedCharsEncode(std::string_view text);

@@ -168,6 +168,13 @@ namespace {
                 "&#xDFFF; &#1114112; &#x110000; &#123456789; &#-1; &#;",
                 "&#xDFFF; &#1114112; &#x110000; &#123456789; &#-1; &#;" },
             { "references are decoded once", "&amp;amp;", "&amp;", "&amp;" },
+            // HTML reads the numbers 128 to 159 as the Windows-1252 characters of those bytes, where
+            // Windows-1252 has one; XML reads them as the C1 controls they name.
+            { "references from 128 to 159", "&#128;&#150;&#x9F;&#X8C;", "\xC2\x80\xC2\x96\xC2\x9F&#X8C;",
+                "\xE2\x82\xAC\xE2\x80\x93\xC5\xB8\xC5\x92" },
+            { "the five that Windows-1252 leaves undefined, and the neighbours",
+                "&#129;&#141;&#143;&#144;&#157;&#127;&#160;", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\x7F\xC2\xA0",
+                "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\x7F\xC2\xA0" },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -192,6 +199,59 @@ namespace {
             html.ReadHTMLText(std::string("<html><head><title>") + c.content + "</title></head></html>");
             EXPECT_EQ(html.MetaTitle(), c.htmlTitle);
         }
+    }
+
+    TEST(DocumentInfo, HtmlTitleIsEverythingBetweenItsTags)
+    {
+        // The title element holds text only; read as markup, the blank after an inner element was
+        // lost ("A <b>bold</b>title").
+        struct TCase
+        {
+            const char* html;
+            const char* title;
+        };
+        const TCase cases[] = {
+            { "<title>A <b>bold</b> title</title>", "A <b>bold</b> title" },
+            { "<head><title> x <!-- note --> y </title></head>", "x <!-- note --> y" },
+            { "<title>a<br/> b <i> c</i> </title>", "a<br/> b <i> c</i>" },
+            { "<title>  two  blanks\n inside </title>", "two  blanks\n inside" },
+            { "<title>A &amp; <i>B</i> &#150; C</title>", "A & <i>B</i> \xE2\x80\x93 C" },
+            { "<title lang=\"en\">T <b>x</b> y</TITLE >", "T <b>x</b> y" },
+            { "<title>a </titles> b</title\n>", "a </titles> b" },
+            { "<title>T</title><title>second</title>", "T" },
+            { "<!-- <title>no</title> --><title>yes</title>", "yes" },
+            // Without an end tag the title runs to the end of the text.
+            { "<html><title>Only <b>x</b> y", "Only <b>x</b> y" },
+            { "<title/><p>text</p>", "" },
+            { "<p>no title</p>", "" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.html);
+            TDocumentInfo html;
+            html.ReadHTMLText(c.html);
+            EXPECT_EQ(html.MetaTitle(), c.title);
+        }
+    }
+
+    TEST(DocumentInfo, OfficeNumbersBelowZeroAreZero)
+    {
+        // A count, revision or editing time is never negative; it went into the list as written.
+        TDocumentInfo docx;
+        docx.ReadDOCXParts("<cp:coreProperties><cp:revision>-3</cp:revision></cp:coreProperties>",
+            "<Properties><Pages>-1</Pages><Words>-2147483648</Words><TotalTime>-5</TotalTime>"
+            "<Characters>7</Characters></Properties>");
+        EXPECT_EQ(docx.Revision(), 0);
+        EXPECT_EQ(docx.PageCount(), 0);
+        EXPECT_EQ(docx.WordCount(), 0);
+        EXPECT_EQ(docx.EditingTime(), 0);
+        EXPECT_EQ(docx.CharCountWithoutSpaces(), 7);
+        TDocumentInfo odt;
+        odt.ReadODTMeta("<office:meta><meta:editing-cycles>-4</meta:editing-cycles><meta:document-statistic "
+                        "meta:page-count=\"-2\" meta:word-count=\"5\" meta:character-count=\"-9\"/></office:meta>");
+        EXPECT_EQ(odt.Revision(), 0);
+        EXPECT_EQ(odt.PageCount(), 0);
+        EXPECT_EQ(odt.WordCount(), 5);
+        EXPECT_EQ(odt.CharCountWithSpaces(), 0);
     }
 
     TEST(DocumentInfo, ReadsMillionsOfElementsWideOrDeepInMemoryBoundedByTheText)

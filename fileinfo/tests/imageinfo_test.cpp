@@ -233,6 +233,11 @@ namespace {
                       + TiffEntry(283, 5, 1, directoryEnd) + TiffEntry(258, 3, samples, directoryEnd + 8),
                   5, 0)
             + std::string("\xFF\xFF\xFF\xFF\x01\x00\x00\x00", 8);
+        // A PNG header: signature, the IHDR chunk's length and type, width, height, depth 8 and RGB.
+        const auto png = [](uint32_t width, uint32_t height) {
+            return std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + BE32Text(width) + BE32Text(height)
+                + std::string("\x08\x02\0\0\0", 5);
+        };
         // A JPEG of 1 x 1 pixel in a file of 20,000,000 bytes: a compression rate of 3.4e9 percent.
         const std::string jpeg("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x01\x00\x01\x03", 12);
         struct TCase
@@ -255,6 +260,19 @@ namespace {
                 0, 0, 24, 100 },
             { "TIFF", tiff, directoryEnd + 8 + uint64_t(samples) * 2, '\xFF', "tif", 5, 4, 0, 0, 0, 0 },
             { "JPEG", jpeg, 20000000, 0, "jpg", 1, 1, 0, 0, 24, 0 },
+            // A size that cannot be held is 0 alone; the file was refused whole and lost its others.
+            { "TIFF width of LONG 0xFFFFFFFF",
+                Tiff(TiffEntry(256, 4, 1, 0xFFFFFFFF) + TiffEntry(257, 3, 1, 4) + TiffEntry(258, 3, 1, 8), 3, 0), 0, 0,
+                "tif", 0, 4, 0, 0, 8, 0 },
+            { "TIFF height of LONG 2^31",
+                Tiff(TiffEntry(256, 3, 1, 5) + TiffEntry(257, 4, 1, 0x80000000) + TiffEntry(258, 3, 1, 8), 3, 0), 0, 0,
+                "tif", 5, 0, 0, 0, 8, 0 },
+            { "TIFF at the largest width",
+                Tiff(TiffEntry(256, 4, 1, 0x7FFFFFFF) + TiffEntry(257, 3, 1, 4) + TiffEntry(258, 3, 1, 8), 3, 0), 0, 0,
+                "tif", INT32_MAX, 4, 0, 0, 8, 0 },
+            { "PNG 2^31 pixels wide", png(0x80000000, 48), 0, 0, "png", 0, 48, 0, 0, 24, 0 },
+            { "PNG 2^32 - 1 pixels high", png(64, 0xFFFFFFFF), 0, 0, "png", 64, 0, 0, 0, 24, 0 },
+            { "PNG at the largest width", png(0x7FFFFFFF, 1), 0, 0, "png", INT32_MAX, 1, 0, 0, 24, 0 },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -289,6 +307,47 @@ namespace {
         TImageInfo info;
         EXPECT_TRUE(info.ReadStream(memory, "gif"));
         EXPECT_EQ(info.ImageCount(), expected);
+    }
+
+    TEST(ImageInfo, NetpbmNumbersFillTheirOwnFields)
+    {
+        // Width, height and maximum value by their places (PAM: by their keywords); a number that
+        // cannot be held, 0 and negative numbers are 0 in their own field, and the next number never
+        // slides into it. The depth shows the maximum value that was read (16 bits above 255).
+        struct TCase
+        {
+            const char* header;
+            const char* extension;
+            int32_t width, height, bits;
+        } cases[] = {
+            { "P5 4294967298 3 255\n", "pgm", 0, 3, 8 },
+            { "P5 4294967298 3 65535\n", "pgm", 0, 3, 16 },
+            { "P6 0 5 255\n", "ppm", 0, 5, 24 },
+            { "P6 0 5 65535\n", "ppm", 0, 5, 48 },
+            { "P2 2147483648 7 65535\n", "pgm", 0, 7, 16 },
+            { "P2 2147483647 7 65535\n", "pgm", INT32_MAX, 7, 16 },
+            { "P3 7 -1 65535\n", "ppm", 7, 0, 48 },
+            { "P5 99999999999999999999999999 3 65535\n", "pgm", 0, 3, 16 },
+            { "P5 3 4 99999999999999999999\n", "pgm", 3, 4, 8 },
+            { "P1 5 2147483648\n0 1\n", "pbm", 5, 0, 1 },
+            { "P4\n-3\n7\n", "pbm", 0, 7, 1 },
+            { "PF\n4 3\n-1.0\n", "pfm", 4, 3, 96 },
+            // Comments between the numbers, and a number right after the magic on its own line.
+            { "P5 # made by hand\n 12 # width\n# height next\n 34\n300 # maximum\n", "pgm", 12, 34, 16 },
+            { "P7\nWIDTH 2147483648\nHEIGHT 3\nDEPTH 1\nMAXVAL 65535\nENDHDR\n", "pam", 0, 3, 16 },
+            { "P7\nWIDTH 0\nHEIGHT 3\nDEPTH 3\nMAXVAL 255\nENDHDR\n", "pam", 0, 3, 24 },
+            { "P7\nWIDTH 4\nHEIGHT -3\nDEPTH 3\nMAXVAL 4294967296\nENDHDR\n", "pam", 4, 0, 24 },
+            { "P7\n# any order\nMAXVAL 65535\nDEPTH 2\nHEIGHT 3\nWIDTH 4\nENDHDR\n", "pam", 4, 3, 32 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.header);
+            TMemoryByteStream memory(AsBytes(c.header));
+            TImageInfo info;
+            EXPECT_TRUE(info.ReadStream(memory, c.extension));
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_EQ(info.BitsPerPixel(), c.bits);
+        }
     }
 
     TEST(ImageInfo, NetpbmPamReadsItsKeywords)

@@ -285,6 +285,152 @@ namespace {
         EXPECT_EQ(pdf.MetaApplication(), ")");
     }
 
+    TEST(PDFInfo, HexadecimalStringsIgnoreWhiteSpaceBetweenTheirDigits)
+    {
+        // Each blank, tab, line end or form feed became a zero byte, so a wrapped title read as
+        // garbage after its first line.
+        struct TCase
+        {
+            const char* name;
+            std::string string;
+            std::string text;
+        };
+        const TCase cases[] = {
+            { "blanks and a line end between digits", "<48 65 6C\n6C 6F>", "Hello" },
+            { "white space around the digits", "< \t48656C6C6F\r\n>", "Hello" },
+            { "a blank inside a byte's two digits", "<4 865 6\f C>", "Hel" },
+            { "NUL is white space too",
+                "<48\x00"
+                "65>"s,
+                "He" },
+            { "the UTF-16BE mark split across a line", "<FE\r\nFF 0041\t0042>", "AB" },
+            { "an odd last digit is followed by 0", "<FE FF 00 41 00 4>", "A@" },
+            { "only white space", "< \n >", "" },
+            // A wrapped Greek title: "Ελληνικά".
+            { "a UTF-16BE title over three lines", "<FEFF0395 03BB03BB\n03B703BD\r\n03B903BA03AC>",
+                "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(DecodePDFString(c.string), c.text);
+        }
+        TMemoryByteStream memory(AsBytes(PdfWithObjects({ "<< /Title <FEFF 0048\n0069> >>" }, 0, 1)));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "Hi");
+    }
+
+    TEST(PDFInfo, StringsAfterTheUtf8MarkAreValidUtf8)
+    {
+        // Bytes that are no UTF-8 went into the list unchecked; each piece of them is U+FFFD now.
+        const std::string mark = "\xEF\xBB\xBF";
+        const std::string bad = "\xEF\xBF\xBD";
+        struct TCase
+        {
+            const char* name;
+            std::string bytes;
+            std::string text;
+        };
+        const TCase cases[] = {
+            { "a byte that begins nothing", "ok\xFFx", "ok" + bad + "x" },
+            { "an overlong slash", "\xC0\xAF/", bad + bad + "/" },
+            { "an overlong three-byte form", "\xE0\x80\xAF", bad + bad + bad },
+            { "a surrogate", "\xED\xA0\x80", bad + bad + bad },
+            { "beyond U+10FFFF", "\xF4\x90\x80\x80", bad + bad + bad + bad },
+            { "a sequence cut by a letter", "a\xE2\x82x", "a" + bad + "x" },
+            { "a sequence cut by the end", "ab\xF0\x9F\x98", "ab" + bad },
+            { "valid text stays", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(DecodePDFString("(" + mark + c.bytes + ")"), c.text);
+            std::string hex = "<";
+            for (const char byte : mark + c.bytes)
+                hex += "0123456789ABCDEF"[uint8_t(byte) >> 4], hex += "0123456789ABCDEF"[uint8_t(byte) & 15];
+            EXPECT_EQ(DecodePDFString(hex + ">"), c.text);
+        }
+        EXPECT_EQ(DecodePDFString("(\\357\\273\\277ok\\377x)"), "ok" + bad + "x");
+    }
+
+    TEST(PDFInfo, InformationKeysAfterValuesOfOtherKindsAreRead)
+    {
+        // The reading ended at the first value that was no string, so a title after /Trapped /False
+        // (which producers commonly write) or after a number was lost.
+        const char* const dictionaries[] = {
+            "<< /Trapped /False /Title (T) /Author (A) >>",
+            "<< /Count 3 /Title (T) /Real -1.5 /Author (A) >>",
+            "<< /On true /Off false /None null /Title (T) /Author (A) >>",
+            "<< /List [1 (x\\)]) <41> [/N (])] << /K 1 >>] /Title (T) /Author (A) >>",
+            "<< /Inner << /Title (inner) /Deeper << /K [1 2] /S (>>) >> >> /Title (T) /Author (A) >>",
+            "<< /Ref 12 0 R /Title (T) /Next 7 0 R /Author (A) >>",
+            "<< /Page 12 /Title (T) /Sizes [3 4] /Author <41> >>",
+            "<<\n/Title (T) % a comment (with a parenthesis\n/Author (A)>>",
+            "<</Trapped/False/Title(T)/Flags 3/Author<41>>>",
+        };
+        for (const char* dictionary : dictionaries) {
+            SCOPED_TRACE(dictionary);
+            TMemoryByteStream memory(AsBytes(PdfWithObjects({ dictionary }, 0, 1)));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), "T");
+            EXPECT_EQ(pdf.MetaAuthor(), "A");
+        }
+        // A value cut short by the end of the object ends the reading with what came before it.
+        TMemoryByteStream cut(AsBytes(PdfWithObjects({ "<< /Title (T) /List [1 2 /Author (A)" }, 0, 1)));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(cut));
+        EXPECT_EQ(pdf.MetaTitle(), "T");
+        EXPECT_EQ(pdf.MetaAuthor(), "");
+    }
+
+    TEST(PDFInfo, XmpValuesInCDATASectionsAreUnwrapped)
+    {
+        // A CDATA section was taken for a tag, so the value came out empty.
+        const std::string packet = "<x:xmpmeta><rdf:RDF><rdf:Description>"
+                                   "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\"><![CDATA[Salt & pepper]]>"
+                                   "</rdf:li></rdf:Alt></dc:title>"
+                                   "<dc:creator><rdf:Seq><rdf:li><![CDATA[a <b> c]]></rdf:li></rdf:Seq></dc:creator>"
+                                   "<dc:subject><![CDATA[x <![CDATA[y]]>z]]></dc:subject>"
+                                   "<pdf:Keywords><![CDATA[k1]]> &amp; <![CDATA[&amp;]]></pdf:Keywords>"
+                                   "<xmp:CreatorTool><![CDATA[]]></xmp:CreatorTool>"
+                                   "<xmp:CreateDate><![CDATA[2020-05-04T10:11:12+02:00]]></xmp:CreateDate>"
+                                   "<pdf:Producer><![CDATA[unclosed</pdf:Producer>"
+                                   "</rdf:Description></rdf:RDF></x:xmpmeta>";
+        const std::string metadata
+            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+        TMemoryByteStream memory(AsBytes(
+            PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< /Trapped /False >>" }, 1, 3)));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "Salt & pepper");
+        EXPECT_EQ(pdf.MetaAuthor(), "a <b> c");
+        // Sections do not nest: the first "]]>" ends one, and what follows is text.
+        EXPECT_EQ(pdf.MetaSubject(), "x <![CDATA[yz]]>");
+        EXPECT_EQ(pdf.MetaKeywords(), "k1 & &amp;");
+        EXPECT_EQ(pdf.MetaApplication(), "");
+        // A section that no "]]>" closes is read as far as the markup goes.
+        EXPECT_EQ(pdf.MetaCreatedWith(), "unclosed");
+        EXPECT_EQ(pdf.MetaCreated(), "2020-05-04 10:11:12");
+    }
+
+    TEST(PDFInfo, XmpValuesAndTheVersionAreValidUtf8)
+    {
+        // The packet's bytes and the header's version went out as the file held them; a date cut to
+        // 19 bytes could end inside a character.
+        const std::string packet = "<x:xmpmeta><dc:title>bad \xFF\xC0\xAF end</dc:title>"
+                                   "<xmp:ModifyDate>2020-05-04T10:11:1\xC3\xA9\xC3\xA9</xmp:ModifyDate></x:xmpmeta>";
+        const std::string metadata
+            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+        std::string file = PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3);
+        file.replace(5, 3, "1.\xFF");
+        TMemoryByteStream memory(AsBytes(file));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "bad \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end");
+        EXPECT_EQ(pdf.MetaModified(), "2020-05-04 10:11:1");
+        EXPECT_EQ(pdf.PDFVersion(), "1.\xEF\xBF\xBD");
+    }
+
     TEST(PDFInfo, XmpValuesDecodeTheirReferences)
     {
         // The packet's values kept their references as written, while the office files' values

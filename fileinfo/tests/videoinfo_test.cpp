@@ -74,11 +74,40 @@ namespace {
         }
     }
 
-    TEST(VideoInfo, M4vBrandFailsTheBrandTestAndMatroskaIsOnlyRecognised)
+    TEST(VideoInfo, MediaBrandsAreReadAndFilesOfNoMediaBrandAreRefused)
     {
+        // The encoder-written .m4v fixture (brand "M4V ") reads like any MP4.
         TVideoInfo info;
-        EXPECT_FALSE(info.ReadFile(Media("video.m4v")));
-        EXPECT_EQ(info.Width(), 0);
+        EXPECT_TRUE(info.ReadFile(Media("video.m4v")));
+        EXPECT_EQ(info.Format(), vifMP4);
+        EXPECT_GT(info.Width(), 0);
+        const std::string movie = Box("moov", Mvhd(600, 1800) + Track(64, 48, 90));
+        for (const char* brand : { "M4V ", "M4VH", "M4VP", "mp41", "mp42", "isom", "iso2", "iso3", "iso4", "iso5",
+                 "iso6", "avc1", "f4v ", "qt  ", "MSNV" }) {
+            SCOPED_TRACE(brand);
+            const std::string file = Box("ftyp", brand + BE32(0) + "isom") + movie;
+            TMemoryByteStream byExtension(AsBytes(file));
+            EXPECT_TRUE(info.ReadStream(byExtension, "m4v"));
+            EXPECT_EQ(info.Duration(), 3);
+            EXPECT_EQ(info.Width(), 64);
+            TMemoryByteStream bySignature(AsBytes(file));
+            EXPECT_EQ(GetVideoFormatByMagic(bySignature), vifMP4);
+            EXPECT_TRUE(info.ReadStream(bySignature, "bin"));
+        }
+        // Files that are no ISO media file: an image's file-type box before a movie box, a media
+        // brand before bytes that hold no movie, and a brand cut to three letters.
+        const std::string refused[] = {
+            Box("ftyp", "heic" + BE32(0) + "mif1") + movie,
+            Box("ftyp", "mp42" + BE32(0) + "isom") + std::string(200, 'x'),
+            Box("ftyp", std::string("mp4") + '\0' + BE32(0)) + movie,
+        };
+        for (const std::string& file : refused) {
+            SCOPED_TRACE(file.substr(8, 4));
+            TMemoryByteStream stream(AsBytes(file));
+            EXPECT_FALSE(info.ReadStream(stream, "mp4"));
+            EXPECT_EQ(info.Width(), 0);
+            EXPECT_EQ(info.Duration(), 0);
+        }
         TMemoryByteStream mkv(AsBytes(std::string("\x1A\x45\xDF\xA3", 4) + std::string(40, '\0')));
         EXPECT_EQ(GetVideoFormatByMagic(mkv), vifMKV);
         EXPECT_FALSE(info.ReadStream(mkv, "webm"));
@@ -232,9 +261,24 @@ namespace {
             // 4,294,967,295 frames of 4,295 s each: 1.8e13 s, shown as 2147483647.
             { "AVI duration beyond whole seconds", Avi("avih", 320, 240, 0xFFFFFFFF, 0xFFFFFFFF), "avi", true, 320, 240,
                 0, 0, 1e6 / 0xFFFFFFFF },
-            // 136 years: no duration, which an MP4 reader needs to succeed.
+            // 2^31 s and 136 years are no duration; the size stays, and so does a file whose movie
+            // header has no time scale.
+            { "MP4 duration of 2^31 s", kFtyp + Box("moov", Mvhd(1, 0x80000000) + Track(64, 48, 10)), "mp4", true, 64,
+                48, 0, 0, 0 },
             { "MP4 duration beyond whole seconds", kFtyp + Box("moov", Mvhd(1, 0xFFFFFFFF) + Track(64, 48, 10)), "mp4",
-                false, 0, 0, 0, 0, 0 },
+                true, 64, 48, 0, 0, 0 },
+            { "MP4 version 1 duration beyond whole seconds",
+                kFtyp
+                    + Box("moov",
+                        Box("mvhd",
+                            std::string("\x01\0\0\0", 4) + std::string(16, '\0') + BE32(1) + BE32(0xFFFFFFFF)
+                                + BE32(0xFFFFFFFF) + std::string(80, '\0'))
+                            + Track(64, 48, 10)),
+                "mp4", true, 64, 48, 0, 0, 0 },
+            { "MP4 time scale of 0", kFtyp + Box("moov", Mvhd(0, 1800) + Track(64, 48, 10)), "mp4", true, 64, 48, 0, 0,
+                0 },
+            { "MP4 at the largest duration", kFtyp + Box("moov", Mvhd(1, 0x7FFFFFFF) + Track(64, 48, 10)), "mp4", true,
+                64, 48, INT32_MAX, 2147483647.0, 10 / 2147483647.0 },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);

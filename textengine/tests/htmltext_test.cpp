@@ -88,6 +88,8 @@ namespace {
             { "&; &#; &#x; &#x0;", "&; &#; &#x; &#x0;" },
             { "&#x110000;&#-1;&#x1F600;", "\xF0\x9F\x98\x80" },
             { "&# 66;&#$43;&#0x44;", "BCD" },
+            // 128 to 159 are the Windows-1252 characters of those bytes; its five undefined ones stay.
+            { "&#128;&#x96;&#159;&#129;&#x9D;", "\xE2\x82\xAC\xE2\x80\x93\xC5\xB8\xC2\x81\xC2\x9D" },
             { "&unfinished name\nruns on", "&unfinished name\nruns on" },
             // A '&' that starts no reference is kept: doubled, or at the very end.
             { "x&&y", "x&&y" },
