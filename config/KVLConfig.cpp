@@ -91,9 +91,10 @@ bool SaveUserConfigFile(const std::string& progName, const std::string& fileName
 
 bool SaveAppConfigFile(const std::string& fileName, const std::string& text)
 {
-    if (fileName.empty() || text.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty() || text.empty())
         return false;
-    return WriteConfigText(GetProgramDir() + fileName, text);
+    return WriteConfigText(folder + fileName, text);
 }
 
 std::string LoadUserConfigFile(const std::string& progName, const std::string& fileName)
@@ -106,9 +107,10 @@ std::string LoadUserConfigFile(const std::string& progName, const std::string& f
 
 std::string LoadAppConfigFile(const std::string& fileName)
 {
-    if (fileName.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty())
         return std::string();
-    return DecodeConfigBytes(ReadConfigBytes(GetProgramDir() + fileName));
+    return DecodeConfigBytes(ReadConfigBytes(folder + fileName));
 }
 
 std::string ConfigValueOfBytes(std::string_view bytes, const std::string& key)
@@ -174,9 +176,10 @@ bool TConfigSaver::SaveToUserConfigDir(const std::string& fileName, const std::s
 
 bool TConfigSaver::SaveToAppDir(const std::string& fileName) const
 {
-    if (fileName.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty())
         return false;
-    return SaveToFile(GetProgramDir() + fileName);
+    return SaveToFile(folder + fileName);
 }
 
 bool TConfigSaver::LoadFromUserConfigDir(const std::string& fileName, const std::string& progName)
@@ -189,9 +192,10 @@ bool TConfigSaver::LoadFromUserConfigDir(const std::string& fileName, const std:
 
 bool TConfigSaver::LoadFromAppDir(const std::string& fileName)
 {
-    if (fileName.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty())
         return false;
-    return LoadFromFile(GetProgramDir() + fileName);
+    return LoadFromFile(folder + fileName);
 }
 
 bool TConfigSaver::LoadFromConfigDirs(const std::string& fileName, const std::string& progName, bool appDirFirst)

@@ -24,6 +24,8 @@ namespace rs {
 // reached the file. The per-user save creates the folder; an empty text writes an empty file there,
 // while the program-folder save refuses an empty text. Every save here, TConfigSaver's included,
 // follows a link in the user's own folders only when it is the user's own (TDocINI::SaveToFile).
+// Without a program folder (GetProgramDir empty) the program-folder saves and loads, TConfigSaver's
+// included, write and read nothing: never a file of the working folder.
 [[nodiscard]] bool SaveUserConfigFile(
     const std::string& progName, const std::string& fileName, const std::string& text);
 [[nodiscard]] bool SaveAppConfigFile(const std::string& fileName, const std::string& text);
