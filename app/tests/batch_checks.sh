@@ -648,6 +648,18 @@ rc=1
     got=$(cd $d/np && unshare -m sh -c 'umount -l /proc && "$0" -batch a.txt enc=utf-16le; echo rc=$?' "$r" 2>&1; od -An -tx1 a.txt)
     expect "batch mode without /proc converts" "rc=0
  6e 00 0a 00" "$got"
+    # A user without the privilege to link a file by its descriptor writes through a named
+    # temporary file instead of an unnamed one it could not name.
+    if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+        got=$(mkdir -p $d/npu/h && printf 'n\n' >$d/npu/a.txt && chown -R 65534:65534 $d/npu && chmod 755 $d
+            unshare -m sh -c 'umount -l /proc && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+                env HOME="$0/h" XDG_CONFIG_HOME="$0/h" "$1" -batch "$0/a.txt" enc=utf-16le' $d/npu "$r" 2>&1
+            echo rc=$?; od -An -tx1 $d/npu/a.txt; ls -A $d/npu)
+        expect "batch mode without /proc as another user" "rc=0
+ 6e 00 0a 00
+a.txt
+h" "$got"
+    fi
 else
     printf 'skip batch mode without /proc (no new mount namespace here)\n'
 fi
