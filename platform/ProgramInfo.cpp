@@ -21,12 +21,6 @@ namespace {
         return recorded;
     }
 
-} // namespace
-
-void RecordCommandLine(int argc, const char* const* argv);
-
-namespace {
-
 #if defined(__GLIBC__)
     // The C library hands every start function of the program its parameters, before main runs and
     // before anything can change them: so a program whose main records nothing (a test program)
