@@ -20,6 +20,15 @@ namespace {
         return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
     }
 
+    // The characters that change how a terminal lays out the text around them: the bidirectional
+    // marks, embeddings, overrides and isolates reorder what follows them (a name can then show as
+    // another name), and the line and paragraph separators break the line.
+    bool IsLayoutControl(uint32_t point)
+    {
+        return point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E)
+            || (point >= 0x2066 && point <= 0x2069) || point == 0x2028 || point == 0x2029;
+    }
+
 } // namespace
 
 std::string EscapeControlCharacters(std::string_view text)
@@ -44,14 +53,16 @@ std::string EscapeControlCharacters(std::string_view text)
             // sequence is shown as what it is, since no character stands for it.
             const TCodePoint point = DecodeCodePoint(text, pos);
             const std::string_view bytes = text.substr(pos, point.length);
-            if (!point.valid || point.value <= 0x9F)
+            if (!point.valid || point.value <= 0x9F || IsLayoutControl(point.value))
                 escape(bytes);
             else
                 result += bytes;
             pos += point.length;
             continue;
         }
-        if (c == '\n')
+        if (c == '\\')
+            result += "\\\\";
+        else if (c == '\n')
             result += "\\n";
         else if (c == '\t')
             result += "\\t";

@@ -1,15 +1,22 @@
 // The display checks on Linux: X11 through the X client library loaded at run time, Wayland by a
-// connection to the compositor's socket. See DisplayAccess.h.
+// connection to the compositor's socket, and the toolkit's installed platform plugins by the names
+// in their files. See DisplayAccess.h.
 #include "app/DisplayAccess.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLatin1String>
-#include <QString>
-#include <QStringList>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QtGlobal>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -25,11 +32,15 @@ namespace {
         using TConnect = void* (*)(const char* displayName, int* screen);
         using THasError = int (*)(void* connection);
         using TDisconnect = void (*)(void* connection);
+        using TGetSetup = const void* (*)(void* connection);
+        using TRootsLength = int (*)(const void* setup);
 
         void* handle = nullptr;
         TConnect connect = nullptr;
         THasError hasError = nullptr;
         TDisconnect disconnect = nullptr;
+        TGetSetup getSetup = nullptr;
+        TRootsLength rootsLength = nullptr;
 
         TXcbLibrary()
         {
@@ -39,6 +50,8 @@ namespace {
             connect = reinterpret_cast<TConnect>(::dlsym(handle, "xcb_connect"));
             hasError = reinterpret_cast<THasError>(::dlsym(handle, "xcb_connection_has_error"));
             disconnect = reinterpret_cast<TDisconnect>(::dlsym(handle, "xcb_disconnect"));
+            getSetup = reinterpret_cast<TGetSetup>(::dlsym(handle, "xcb_get_setup"));
+            rootsLength = reinterpret_cast<TRootsLength>(::dlsym(handle, "xcb_setup_roots_length"));
         }
         ~TXcbLibrary()
         {
@@ -48,7 +61,7 @@ namespace {
         TXcbLibrary(const TXcbLibrary&) = delete;
         TXcbLibrary& operator=(const TXcbLibrary&) = delete;
 
-        [[nodiscard]] bool Usable() const { return connect && hasError && disconnect; }
+        [[nodiscard]] bool Usable() const { return connect && hasError && disconnect && getSetup && rootsLength; }
     };
 
     bool SocketAccepts(const QByteArray& path)
@@ -62,40 +75,131 @@ namespace {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
-        int result = 0;
-        do
-            result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-        while (result != 0 && errno == EINTR);
+        // A connection interrupted by a signal goes on in the background, and a second connect on
+        // the socket would fail for that alone: its outcome is waited for and read instead. Where
+        // the system dropped the interrupted attempt (a local socket on Linux), nothing is
+        // connected afterwards, and only then is it made again.
+        bool connected = false;
+        for (int attempt = 0; attempt < 8 && !connected; ++attempt) {
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EISCONN) {
+                connected = true;
+                break;
+            }
+            if (errno != EINTR && errno != EINPROGRESS && errno != EALREADY)
+                break;
+            pollfd writable { fd, POLLOUT, 0 };
+            int ready = 0;
+            do
+                ready = ::poll(&writable, 1, -1);
+            while (ready < 0 && errno == EINTR);
+            int error = 0;
+            socklen_t length = sizeof(error);
+            if (ready != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+                break;
+            sockaddr_un peer {};
+            socklen_t peerLength = sizeof(peer);
+            connected = ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
+            if (!connected && errno != ENOTCONN)
+                break;
+        }
         ::close(fd);
-        return result == 0;
+        return connected;
     }
 
-    // The platform the toolkit will be started with: the last "-platform name" on the command line
-    // (also spelt "--platform"), else QT_QPA_PLATFORM.
-    QString ChosenPlatforms(int argc, char** argv)
+    // The value of the last "-name value" (also spelt "--name value") on the command line; the null
+    // text when there is none.
+    QString LastOption(int argc, char** argv, const char* name)
     {
-        QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+        QString value;
+        const std::string single = std::string("-") + name;
+        const std::string dashed = "-" + single;
         for (int i = 1; i + 1 < argc; ++i) {
             const char* argument = argv[i];
-            if (std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0)
-                chosen = QString::fromLocal8Bit(argv[++i]);
+            if (single == argument || dashed == argument)
+                value = QString::fromLocal8Bit(argv[++i]);
         }
-        return chosen.trimmed();
+        return value;
+    }
+
+    // The names of the platform plugins installed where the toolkit looks for them.
+    QStringList InstalledPlatforms()
+    {
+        QStringList folders;
+        const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+        if (!own.isEmpty())
+            folders << own;
+        for (const QString& folder : QCoreApplication::libraryPaths())
+            folders << folder + QLatin1String("/platforms");
+        folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platforms");
+        folders.removeDuplicates();
+        QStringList names;
+        for (const QString& folder : folders) {
+            const QDir dir(folder);
+            for (const QString& file : dir.entryList({ QStringLiteral("*.so") }, QDir::Files)) {
+                const QPluginLoader plugin(dir.filePath(file));
+                const QJsonArray keys = plugin.metaData()
+                                            .value(QLatin1String("MetaData"))
+                                            .toObject()
+                                            .value(QLatin1String("Keys"))
+                                            .toArray();
+                for (const auto& key : keys)
+                    names << key.toString().toLower();
+            }
+        }
+        return names;
+    }
+
+    // Whether the frame buffer a platform draws into can be opened: the device its options name
+    // ("fb=/dev/fb1"), else the first one.
+    bool FrameBufferUsable(const QString& options)
+    {
+        QString device = QStringLiteral("/dev/fb0");
+        for (const QString& option : options.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            if (option.startsWith(QLatin1String("fb=")))
+                device = option.mid(3);
+        const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
+
+    // Whether an installed platform can serve with these options.
+    bool PlatformServes(const QString& name, const QString& options, const QString& displayName)
+    {
+        if (name == QLatin1String("xcb"))
+            return X11DisplayReachable(displayName);
+        if (name.startsWith(QLatin1String("wayland")))
+            return WaylandDisplayReachable();
+        if (name == QLatin1String("offscreen") || name == QLatin1String("minimal") || name == QLatin1String("vnc"))
+            return true;
+        if (name == QLatin1String("linuxfb"))
+            return FrameBufferUsable(options);
+        // A Vulkan display shows Vulkan surfaces alone, never the window's widgets.
+        if (name == QLatin1String("vkkhrdisplay"))
+            return false;
+        // The others draw through a graphics device that the toolkit opens itself (eglfs,
+        // minimalegl); a failure there is caught when the toolkit starts.
+        return true;
     }
 
 } // namespace
 
-bool X11DisplayReachable()
+bool X11DisplayReachable(const QString& displayName)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName.toLocal8Bit();
+    if (name.isEmpty())
         return false;
     const TXcbLibrary library;
     if (!library.Usable())
         return false;
-    void* connection = library.connect(nullptr, nullptr);
+    int screen = 0;
+    void* connection = library.connect(name.constData(), &screen);
     if (!connection)
         return false;
-    const bool reachable = library.hasError(connection) == 0;
+    // The screen the display names must be one the server has: the toolkit opens that one.
+    const bool reachable = library.hasError(connection) == 0 && screen >= 0
+        && screen < library.rootsLength(library.getSetup(connection));
     library.disconnect(connection);
     return reachable;
 }
@@ -116,22 +220,41 @@ bool WaylandDisplayReachable()
     return SocketAccepts(runtime + '/' + name);
 }
 
+QStringList PlatformsToTry(int argc, char** argv)
+{
+    QString chosen = LastOption(argc, argv, "platform");
+    if (chosen.trimmed().isEmpty())
+        chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QStringList platforms;
+    if (!chosen.trimmed().isEmpty()) {
+        for (const QString& entry : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            platforms << entry.trimmed();
+        platforms.removeAll(QString());
+        return platforms;
+    }
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        platforms << QStringLiteral("xcb");
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
+        platforms << QStringLiteral("wayland");
+    platforms << QStringLiteral("xcb");
+    platforms.removeDuplicates();
+    return platforms;
+}
+
+bool PlatformInstalled(const QString& name)
+{
+    static const QStringList installed = InstalledPlatforms();
+    return installed.contains(name.toLower());
+}
+
 bool DisplayReachable(int argc, char** argv)
 {
-    const QString platforms = ChosenPlatforms(argc, argv);
-    if (platforms.isEmpty())
-        return X11DisplayReachable() || WaylandDisplayReachable();
-    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString displayName = LastOption(argc, argv, "display");
+    for (const QString& entry : PlatformsToTry(argc, argv)) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-        if (name == QLatin1String("xcb")) {
-            if (X11DisplayReachable())
-                return true;
-        } else if (name.startsWith(QLatin1String("wayland"))) {
-            if (WaylandDisplayReachable())
-                return true;
-        } else if (!name.isEmpty()) {
+        const QString options = entry.section(QLatin1Char(':'), 1);
+        if (!name.isEmpty() && PlatformInstalled(name) && PlatformServes(name, options, displayName))
             return true;
-        }
     }
     return false;
 }

@@ -1,16 +1,23 @@
 // Whether the window can reach a display, asked before the toolkit is started: the toolkit's
 // platform plugin ends the process with an abort and a core dump when the display it is given
 // cannot be used, so the program asks first and, without a display it can use, says so and ends.
+// The check asks what the toolkit will really use: the platforms it would try, of those only the
+// ones installed, and the screen it would open. What it cannot foresee the program's start catches
+// as the toolkit's fatal failure to start its platform.
 #pragma once
+
+#include <QString>
+#include <QStringList>
 
 namespace rs {
 
-// Whether an X server answers at DISPLAY and lets this user in: a connection is opened and closed
-// again through the same client library the toolkit's X11 plugin connects with (loaded at run time,
-// so that the program links no X11 library), which reads DISPLAY and the authorisation file as the
-// plugin will. False when DISPLAY is empty, or when that library is not there, since the plugin then
-// cannot load either.
-[[nodiscard]] bool X11DisplayReachable();
+// Whether an X server answers at the display (the "-display" name given, else DISPLAY), lets this
+// user in and has the screen the display names (":0.1" names screen 1): a connection is opened and
+// closed again through the same client library the toolkit's X11 plugin connects with (loaded at
+// run time, so that the program links no X11 library), which reads DISPLAY and the authorisation
+// file as the plugin will. False when no display is named, or when that library is not there,
+// since the plugin then cannot load either.
+[[nodiscard]] bool X11DisplayReachable(const QString& displayName = QString());
 
 // Whether a Wayland compositor listens at WAYLAND_DISPLAY: a path, or a name inside
 // XDG_RUNTIME_DIR, whose socket must accept a connection. A compositor lets every client that can
@@ -18,10 +25,22 @@ namespace rs {
 // WAYLAND_DISPLAY is empty.
 [[nodiscard]] bool WaylandDisplayReachable();
 
-// Whether the window can reach a display through the platform the user chose ("-platform name" on
-// the command line, else QT_QPA_PLATFORM, a list separated by ";" whose entries may carry options
-// after ":"), or, without a choice, through X11 or Wayland. Platforms that need no display server
-// (offscreen, minimal, a frame buffer, VNC) are left to the toolkit to judge.
+// The platforms the toolkit will try, in order: the last "-platform name" on the command line, else
+// QT_QPA_PLATFORM (a list separated by ";" whose entries may carry options after ":"), else X11
+// when DISPLAY is set and Wayland when WAYLAND_DISPLAY is set or the session is a Wayland one, and
+// X11, the toolkit's own default, last. Each entry is a name without its options.
+[[nodiscard]] QStringList PlatformsToTry(int argc, char** argv);
+
+// Whether a platform plugin of that name is installed where the toolkit looks for one (its plugin
+// folder, QT_PLUGIN_PATH and QT_QPA_PLATFORM_PLUGIN_PATH): the plugins' names are read from their
+// files without loading them.
+[[nodiscard]] bool PlatformInstalled(const QString& name);
+
+// Whether the window can start: one of the platforms the toolkit will try is installed and can
+// serve. X11 needs a display as above, Wayland a compositor as above; the platforms that draw into
+// memory or serve a remote viewer (offscreen, minimal, vnc) need nothing; the frame buffer ones
+// need their device; the Vulkan display shows no widgets. An unknown or missing platform serves
+// nothing.
 [[nodiscard]] bool DisplayReachable(int argc, char** argv);
 
 } // namespace rs

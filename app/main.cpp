@@ -8,6 +8,7 @@
 #include "app/MainWindowPlacement.h"
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
+#include "platform/ProgramInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,6 +71,36 @@ private:
     QByteArray m_value;
 };
 
+// What the window says, and ends with 2, when it cannot start on a display.
+void ReportNoDisplay()
+{
+    std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
+               "it can use is set; batch mode (\"-batch\") needs none\n",
+        stderr);
+}
+
+// The handler the toolkit's messages go through while the application object starts its platform.
+// The toolkit ends the process with an abort (and a core dump) when no platform it tries can start:
+// a display that refuses the second connection, a platform whose device is missing. Such a fatal
+// failure becomes the program's own message and exit code 2; every other message goes on to the
+// handler that was there.
+QtMessageHandler gHandlerBeforeStart = nullptr;
+
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        ReportNoDisplay();
+        std::fflush(nullptr);
+        std::_Exit(2);
+    }
+    if (gHandlerBeforeStart) {
+        gHandlerBeforeStart(type, context, message);
+        return;
+    }
+    const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
 // A batch run on the core application object alone: its exit code, or nothing when the program does
 // not take these parameters as a batch run, which then needs the window.
 std::optional<int> RunBatch(int& argc, char** argv)
@@ -102,6 +133,9 @@ std::optional<int> RunBatch(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The parameters as given, before the toolkit takes its own out; nothing reads them from /proc,
+    // which a container or a chroot may lack.
+    rs::RecordCommandLine(argc, argv);
     // A file-size limit must fail the one write that passes it (EFBIG, the file gets its write
     // error) instead of killing the run with its temporary files left behind.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -116,12 +150,12 @@ int main(int argc, char** argv)
     // Without this test the toolkit's platform plugin aborts, leaving a core dump, when the display
     // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
     if (!rs::DisplayReachable(argc, argv)) {
-        std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
-                   "it can use is set; batch mode (\"-batch\") needs none\n",
-            stderr);
+        ReportNoDisplay();
         return 2;
     }
+    gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
     QApplication application(argc, argv);
+    qInstallMessageHandler(gHandlerBeforeStart);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
 
     rs::Tprog window;

@@ -83,9 +83,10 @@ bool SaveUserConfigFile(
 
 bool SaveAppConfigFile(const std::string& fileName, const std::string& text)
 {
-    if (fileName.empty() || text.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty() || text.empty())
         return false;
-    return WriteConfigText(GetProgramDir() + fileName, text);
+    return WriteConfigText(folder + fileName, text);
 }
 
 std::string LoadUserConfigFile(const std::string& progName, const std::string& fileName)
@@ -98,9 +99,10 @@ std::string LoadUserConfigFile(const std::string& progName, const std::string& f
 
 std::string LoadAppConfigFile(const std::string& fileName)
 {
-    if (fileName.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty())
         return std::string();
-    return DecodeConfigBytes(ReadConfigBytes(GetProgramDir() + fileName));
+    return DecodeConfigBytes(ReadConfigBytes(folder + fileName));
 }
 
 std::string ConfigValueOfBytes(std::string_view bytes, const std::string& key)
@@ -170,9 +172,10 @@ bool TConfigSaver::SaveToUserConfigDir(
 
 bool TConfigSaver::SaveToAppDir(const std::string& fileName) const
 {
-    if (fileName.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty())
         return false;
-    return SaveToFile(GetProgramDir() + fileName);
+    return SaveToFile(folder + fileName);
 }
 
 bool TConfigSaver::LoadFromUserConfigDir(const std::string& fileName, const std::string& progName)
@@ -185,9 +188,10 @@ bool TConfigSaver::LoadFromUserConfigDir(const std::string& fileName, const std:
 
 bool TConfigSaver::LoadFromAppDir(const std::string& fileName)
 {
-    if (fileName.empty())
+    const std::string folder = GetProgramDir();
+    if (folder.empty() || fileName.empty())
         return false;
-    return LoadFromFile(GetProgramDir() + fileName);
+    return LoadFromFile(folder + fileName);
 }
 
 bool TConfigSaver::LoadFromConfigDirs(const std::string& fileName, const std::string& progName, bool appDirFirst)

@@ -25,6 +25,8 @@ namespace rs {
 // while the program-folder save refuses an empty text. Every save here, TConfigSaver's included,
 // follows a link in the user's own folders only when it is the user's own (TDocINI::SaveToFile);
 // refusedLink, when given, gets the path of a link that was not followed ("" when none was).
+// Without a program folder (GetProgramDir empty) the program-folder saves and loads, TConfigSaver's
+// included, write and read nothing: never a file of the working folder.
 [[nodiscard]] bool SaveUserConfigFile(const std::string& progName, const std::string& fileName, const std::string& text,
     std::string* refusedLink = nullptr);
 [[nodiscard]] bool SaveAppConfigFile(const std::string& fileName, const std::string& text);

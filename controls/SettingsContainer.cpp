@@ -809,8 +809,12 @@ TSettingsContainerActionListWrapper* TSettingsContainer::WrapperOf(int32_t contr
 
 std::string TSettingsContainer::ActionListFolder(const TSettingsContainerActionListWrapper& wrapper)
 {
-    std::string folder = GetProgramDir() + wrapper.SubFolder;
-    if (folder.empty() || folder.back() != '/')
+    // Without a program folder there is no folder of action lists (never the working folder).
+    const std::string programFolder = GetProgramDir();
+    if (programFolder.empty())
+        return std::string();
+    std::string folder = programFolder + wrapper.SubFolder;
+    if (folder.back() != '/')
         folder += '/';
     return folder;
 }

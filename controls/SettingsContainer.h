@@ -34,7 +34,7 @@ public:
     [[nodiscard]] QWidget* ScrollBox() const;
 
     // The folder of an action-list record's files: the program's folder and the sub-folder, ending
-    // in "/".
+    // in "/"; empty when the program has no folder.
     [[nodiscard]] static std::string ActionListFolder(const TSettingsContainerActionListWrapper& wrapper);
     // Fills the record's combo box with the names of its files (the names' bytes kept as the items'
     // data) and shows the combo box and the buttons that need a file only when there is one.

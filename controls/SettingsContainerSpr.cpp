@@ -204,9 +204,10 @@ std::string TSettingsContainerSpr::ChosenActionListFile(const TSettingsContainer
         return std::string();
     // The name as listed from the folder, never rebuilt from the text shown or stored in settings.
     const QByteArray name = combo->currentData().toByteArray();
-    if (name.isEmpty())
+    const std::string folder = ActionListFolder(wrapper);
+    if (name.isEmpty() || folder.empty())
         return std::string();
-    return ActionListFolder(wrapper) + std::string(name.constData(), size_t(name.size())) + "." + wrapper.FileExtension;
+    return folder + std::string(name.constData(), size_t(name.size())) + "." + wrapper.FileExtension;
 }
 
 void TSettingsContainerSpr::ActionListChanged(int32_t controlId, TSettingsContainerActionListWrapper& wrapper)
@@ -231,7 +232,12 @@ void TSettingsContainerSpr::NewActionList(int32_t controlId)
         ShowActionListMessage(kActionListNotCreated);
         return;
     }
-    const std::string path = ActionListFolder(*wrapper) + name + "." + wrapper->FileExtension;
+    const std::string folder = ActionListFolder(*wrapper);
+    if (folder.empty()) {
+        ShowActionListMessage(kActionListNotCreated);
+        return;
+    }
+    const std::string path = folder + name + "." + wrapper->FileExtension;
     // Anything of that name, a link that leads nowhere included, is left as it is.
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
@@ -341,6 +342,10 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
 {
     if (!AllowDublicates && IsPathInList(path))
         return false;
+    // A file reached once directly and once through a link to it, or through two links, is one
+    // item, as two spellings of one path are: converting it twice would claim one target twice.
+    if (!AllowDublicates && !isFolder && ReachesListedFile(path, rec))
+        return false;
     if (ApplyFilterForSingleFiles) {
         if (!m_fileNameFilter->AllowAllNames && !m_fileNameFilter->MatchesName(path))
             return false;
@@ -365,8 +370,46 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
     return true;
 }
 
+namespace {
+
+    // The path with every symbolic link on its way resolved; nothing when that cannot be done.
+    std::optional<std::string> ResolvedPath(const std::string& path)
+    {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return std::nullopt;
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    }
+
+} // namespace
+
+bool TFileListViewCore::ReachesListedFile(const std::string& path, const TSearchRec& rec)
+{
+    if (rec.Inode == 0)
+        return false;
+    const auto found = m_fileIdentities.find({ rec.Device, rec.Inode });
+    if (found == m_fileIdentities.end())
+        return false;
+    std::vector<std::string>& listed = found->second;
+    std::erase_if(listed, [this](const std::string& other) { return !IsPathInList(other); });
+    if (listed.empty()) {
+        m_fileIdentities.erase(found);
+        return false;
+    }
+    // Only a file that one of the items leads to pays for resolving the links.
+    const std::optional<std::string> resolved = ResolvedPath(path);
+    if (!resolved)
+        return false;
+    return std::any_of(listed.begin(), listed.end(),
+        [&resolved](const std::string& other) { return other == *resolved || ResolvedPath(other) == resolved; });
+}
+
 void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder)
 {
+    if (!AllowDublicates && !isFolder && rec.Inode != 0)
+        m_fileIdentities[{ rec.Device, rec.Inode }].push_back(path);
     TFileListViewItem item;
     item.ID = 0;
     item.FileName = rec.Name;

@@ -183,6 +183,7 @@ void TFileListViewCore::ClearItemsAndColumns()
     FileItems.clear();
     // The paths leave with their items; the Bloom filter keeps its bits, which only cost a lookup.
     m_pathIndex.Clear();
+    m_fileIdentities.clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     VisibleColumns.clear();
@@ -611,6 +612,7 @@ void TFileListViewCore::RemoveAll()
             FilesRemoved.push_back(item.FilePath);
     FileItems.clear();
     m_pathIndex.Clear();
+    m_fileIdentities.clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     RefreshRowsAfterChange();
@@ -716,6 +718,7 @@ void TFileListViewCore::DeletionDone()
     if (FileItems.empty()) {
         DuplicateFilter->Clear();
         m_pathIndex.Clear();
+        m_fileIdentities.clear();
         ClearInformationArrays();
     }
     if (OnDeletionDone)

@@ -584,6 +584,10 @@ private:
     void AddPath(const std::string& path);
     bool PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder);
     void AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder);
+    // Whether an item of the list leads through symbolic links to the same entry as path (rec is
+    // what path leads to). Hard links are other names of the file's content, each its own entry:
+    // converting one in place leaves the others as they were, so each stays an item of its own.
+    [[nodiscard]] bool ReachesListedFile(const std::string& path, const TSearchRec& rec);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
     void ConfigureFinder(TFileFinderObj& finder) const;
     void SearchOnThisThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);
@@ -647,6 +651,16 @@ private:
 
     // Each path of the store with the number of items that have it.
     TFileListPathIndex m_pathIndex;
+    // The files the items lead to, by device and inode, each with the paths of the items that lead
+    // to it (mostly one); a path whose item has gone is dropped when it is next looked at.
+    struct TFileIdentityHash
+    {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& id) const
+        {
+            return std::hash<uint64_t>()(id.second * 0x9E3779B97F4A7C15ULL ^ id.first);
+        }
+    };
+    std::unordered_map<std::pair<uint64_t, uint64_t>, std::vector<std::string>, TFileIdentityHash> m_fileIdentities;
 };
 
 } // namespace rs

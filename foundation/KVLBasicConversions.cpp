@@ -389,12 +389,10 @@ bool IsDirectory(std::string_view path)
 
 std::string GetProgramDir()
 {
-    std::string program = ExecutablePath();
-    if (program.empty()) {
-        const std::vector<std::string> parameters = CommandLineParameters();
-        if (!parameters.empty())
-            program = parameters.front();
-    }
+    // Only the system's own record of the program file names its folder: the program's name on the
+    // command line is whatever the caller chose, and a relative one would make the working folder
+    // the program's. Without that record the program has no folder of its own.
+    const std::string program = ExecutablePath();
     const size_t slash = program.rfind('/');
     return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }

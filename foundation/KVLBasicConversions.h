@@ -69,7 +69,9 @@ namespace rs {
 
 // ---- The running program ----
 
-// The folder of the running executable with a trailing "/".
+// The folder of the running executable with a trailing "/"; empty when the system does not name the
+// executable (no /proc): the program then has no folder of its own, and nothing is read from or
+// written to one.
 [[nodiscard]] std::string GetProgramDir();
 // True when the program's folder name ends in ".zip" in any letter case (started from inside an
 // unpacked archive view).

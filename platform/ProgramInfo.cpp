@@ -1,12 +1,35 @@
-// The running program's file and command line from /proc; see ProgramInfo.h.
+// The running program's file and command line; see ProgramInfo.h.
 #include "platform/ProgramInfo.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace rs {
+
+namespace {
+
+    struct TRecordedCommandLine
+    {
+        std::mutex lock;
+        std::vector<std::string> parameters;
+    };
+
+    TRecordedCommandLine& Recorded()
+    {
+        static TRecordedCommandLine recorded;
+        return recorded;
+    }
+
+#if defined(__GLIBC__)
+    // The C library hands every start function of the program its parameters, before main runs and
+    // before anything can change them: so a program whose main records nothing (a test program)
+    // has its command line too, still without /proc.
+    void RecordAtStart(int argc, char** argv, char**) { RecordCommandLine(argc, argv); }
+    [[gnu::section(".init_array"), gnu::used]] void (*const gRecordAtStart)(int, char**, char**) = RecordAtStart;
+#endif
+
+} // namespace
 
 std::string ExecutablePath()
 {
@@ -18,21 +41,21 @@ std::string ExecutablePath()
     return path;
 }
 
+void RecordCommandLine(int argc, const char* const* argv)
+{
+    std::vector<std::string> parameters;
+    for (int i = 0; i < argc && argv && argv[i]; ++i)
+        parameters.emplace_back(argv[i]);
+    TRecordedCommandLine& recorded = Recorded();
+    const std::lock_guard guard(recorded.lock);
+    recorded.parameters = std::move(parameters);
+}
+
 std::vector<std::string> CommandLineParameters()
 {
-    // The kernel keeps the parameters as NUL-terminated texts one after another.
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> parameters;
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\0', start);
-        if (end == std::string::npos)
-            end = all.size();
-        parameters.emplace_back(all, start, end - start);
-        start = end + 1;
-    }
-    return parameters;
+    TRecordedCommandLine& recorded = Recorded();
+    const std::lock_guard guard(recorded.lock);
+    return recorded.parameters;
 }
 
 } // namespace rs

@@ -112,7 +112,11 @@ namespace {
     TFileDescriptor CreateUnnamedTemporary(const std::string& folder)
     {
 #if defined(O_TMPFILE)
-        if (g_unnamedTemporaries.load())
+        // An unnamed file is named through /proc/self/fd, or, without /proc, through its descriptor,
+        // which only a privileged process may link: any other then writes to a named temporary
+        // from the start, as where the file system makes no unnamed files.
+        static const bool canName = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0;
+        if (g_unnamedTemporaries.load() && canName)
             return TFileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
 #endif
         errno = EOPNOTSUPP;

@@ -13,6 +13,8 @@ packages=(
     python3 fonts-dejavu-core rhash
     # The desktop's own MIME and default-application tools, the oracle of the file-association test.
     libglib2.0-bin shared-mime-info
+    # An X server without a screen of its own, for the check of a display whose screen is missing.
+    xvfb
     # Glyphs for the translations: Arabic, Cyrillic and the Chinese and Japanese characters.
     fontconfig fonts-noto-core fonts-noto-cjk
     "$@"

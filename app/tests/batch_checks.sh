@@ -670,5 +670,131 @@ else
     printf 'skip relative XDG_CONFIG_HOME (the file system keeps no access times)\n'
 fi
 # ---- End of a relative XDG_CONFIG_HOME ---------------------------------------------------------
+# ---- Start without /proc, every failed start, a file and its links, layout controls in names ----
+# Without /proc (containers, chroots, an unmounted one) a batch run takes its parameters from the
+# command line and converts; the program then has no folder of its own, so a language file or a
+# start profile in the working folder is not taken for the program folder's.
+if unshare -m true 2>/dev/null; then
+    got=$(mkdir $d/np && cd $d/np && printf 'n\n' >a.txt && printf 'lang=de\n' >lang.cfg
+        PATH=$(dirname "$r"):$PATH unshare -m sh -c 'umount -l /proc && test ! -e /proc/self && cd "$0" &&
+            runeshift -batch a.txt enc=utf-16le save-folder=/dev/null/x; echo rc=$?' $d/np 2>&1
+        od -An -tx1 a.txt)
+    expect "batch mode without /proc" "runeshift: $d/np/a.txt: Error - Invalid Filename
+rc=1
+ 6e 0a" "$got"
+    got=$(cd $d/np && unshare -m sh -c 'umount -l /proc && "$0" -batch a.txt enc=utf-16le; echo rc=$?' "$r" 2>&1; od -An -tx1 a.txt)
+    expect "batch mode without /proc converts" "rc=0
+ 6e 00 0a 00" "$got"
+    # A user without the privilege to link a file by its descriptor writes through a named
+    # temporary file instead of an unnamed one it could not name.
+    if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+        got=$(mkdir -p $d/npu/h && printf 'n\n' >$d/npu/a.txt && chown -R 65534:65534 $d/npu && chmod 755 $d
+            unshare -m sh -c 'umount -l /proc && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+                env HOME="$0/h" XDG_CONFIG_HOME="$0/h" "$1" -batch "$0/a.txt" enc=utf-16le' $d/npu "$r" 2>&1
+            echo rc=$?; od -An -tx1 $d/npu/a.txt; ls -A $d/npu)
+        expect "batch mode without /proc as another user" "rc=0
+ 6e 00 0a 00
+a.txt
+h" "$got"
+    fi
+else
+    printf 'skip batch mode without /proc (no new mount namespace here)\n'
+fi
+
+# Every failed start of the window is the program's message and exit code 2, never an abort with a
+# core dump: a Wayland compositor the toolkit has no platform for, with or without an unusable X11
+# display; platforms unknown or not installed, and those whose device is missing, chosen in the
+# environment or on the command line; a screen the X server lacks; an X server that lets the check
+# in and refuses the toolkit's own connection.
+got=$(mkdir -p $d/pf; chmod 700 $d/pf; ulimit -c 0
+    exec 5< <(python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8); print("ready", flush=True)
+while True:
+    c, _ = s.accept(); c.close()' $d/pf/wayland-l)
+    server=$!; read -r _ <&5
+    # The X server stand-in: in the abstract socket space, where the client library looks first. It
+    # admits its first client with one screen and refuses every later one.
+    exec 6< <(python3 -c '
+import socket, struct
+for n in range(6100, 6400):
+    s = socket.socket(socket.AF_UNIX)
+    try:
+        s.bind("\0/tmp/.X11-unix/X%d" % n); break
+    except OSError:
+        s.close()
+s.listen(8); print(n, flush=True)
+first = True
+while True:
+    c, _ = s.accept(); order = c.recv(12)[:1]; e = ">" if order == b"B" else "<"
+    if first:
+        setup = struct.pack(e + "IIIIHHBBBBBBBB4x", 0, 0x200000, 0x1FFFFF, 0, 0, 0xFFFF, 1, 0, 0, 0, 32, 32, 8, 255)
+        screen = struct.pack(e + "IIIIIHHHHHHIBBBB", 0x100, 0x20, 0xFFFFFF, 0, 0, 640, 480, 169, 127, 1, 1, 0x21, 0, 0, 24, 0)
+        c.sendall(struct.pack(e + "BBHHH", 1, 0, 11, 0, (len(setup) + len(screen)) // 4) + setup + screen)
+    else:
+        reason = b"No protocol specified"
+        c.sendall(struct.pack(e + "BBHHH", 0, len(reason), 11, 0, 6) + reason.ljust(24, b"\0"))
+    first = False
+    try:
+        while c.recv(256): pass
+    except OSError: pass
+    c.close()')
+    xserver=$!; read -r xnumber <&6
+    start() { env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c XDG_RUNTIME_DIR=$d/pf "$@" 2>&1; echo rc=$?; }
+    start WAYLAND_DISPLAY=wayland-l $r
+    start WAYLAND_DISPLAY=wayland-l DISPLAY=:4999 $r
+    for p in bogus wayland linuxfb eglfs; do
+        start QT_QPA_PLATFORM=$p $r
+        start $r -platform $p
+    done
+    start DISPLAY=:$xnumber.7 $r
+    start DISPLAY=:$xnumber $r
+    kill $server $xserver)
+expect "every failed start is a message and 2" "12 rc=2
+12 runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none" \
+    "$(printf '%s\n' "$got" | grep -v '^qt\.\|^This plugin\|^No protocol\|^$' | sort | uniq -c | sed 's/^ *//')"
+# A real X server has its screen 0 and lacks screen 7.
+if command -v Xvfb >/dev/null 2>&1; then
+    got=$(ulimit -c 0; exec 7< <(exec Xvfb -displayfd 1 -nolisten tcp 2>/dev/null); xvfb=$!; read -r xn <&7
+        env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c DISPLAY=:$xn.7 $r 2>&1; echo rc=$?; kill $xvfb)
+    expect "a screen the X server lacks" "runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none
+rc=2" "$(printf '%s\n' "$got" | grep -v '^qt\.')"
+else
+    printf 'skip a screen the X server lacks (no Xvfb)\n'
+fi
+
+# A file named directly and through links to it (a link beside it, a link to that link) is one item,
+# converted once, as one file in two spellings is; the same in a list file. A hard link is another
+# name of the file's content, so each name is an item of its own: the run converts the last one
+# and names the others, whose file a later item still reads, as taken; nothing is lost.
+got=$(mkdir $d/ln && cd $d/ln && printf 't\n' >t.txt && ln -s t.txt tl.txt && ln -s tl.txt tll.txt
+    $r -batch ./t.txt tl.txt tll.txt enc=utf-16le; echo rc=$?; od -An -tx1 t.txt; readlink tl.txt
+    printf 'u\n' >u.txt && ln -s $d/ln/u.txt ul.txt && printf '%s\n' $d/ln/ul.txt $d/ln/u.txt >l.filelist
+    $r -batch l.filelist u.txt enc=utf-16le; echo rc=$?; od -An -tx1 u.txt
+    printf 'h\n' >h.txt && ln h.txt h2.txt && ln h.txt h3.txt
+    $r -batch h.txt h2.txt h3.txt enc=utf-16le 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}; od -An -tx1 h.txt h2.txt h3.txt)
+expect "a file and links to it" "rc=0
+ 74 00 0a 00
+t.txt
+rc=0
+ 75 00 0a 00
+runeshift: ln/h.txt: Error - File already exists
+runeshift: ln/h2.txt: Error - File already exists
+rc=1
+ 68 0a 68 0a 68 00 0a 00" "$got"
+
+# A name that spells an escape is not shown as the name that holds the control: the backslash is
+# written out too. The bidirectional controls and the line and paragraph separators reorder or break
+# the terminal's line, so a name with one could show as another name: each is written out as its
+# bytes.
+got=$(cd $d && $r -batch 'n\x07' "n$(printf '\a')" "r$(printf '\xe2\x80\xae')txt.exe" "i$(printf '\xe2\x81\xa6')x$(printf '\xe2\x81\xa9')" \
+        "l$(printf '\xe2\x80\xa8')p$(printf '\xe2\x80\xa9')" "m$(printf '\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa')" enc=utf-16le 2>&1 >/dev/null)
+expect "backslash and layout controls escaped" 'runeshift: n\\x07: no such file or folder
+runeshift: n\x07: no such file or folder
+runeshift: r\xe2\x80\xaetxt.exe: no such file or folder
+runeshift: i\xe2\x81\xa6x\xe2\x81\xa9: no such file or folder
+runeshift: l\xe2\x80\xa8p\xe2\x80\xa9: no such file or folder
+runeshift: m\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa: no such file or folder' "$got"
+# ---- End of start without /proc, every failed start, a file and its links, layout controls in names ----
 
 exit $((failures > 0))

@@ -154,8 +154,9 @@ namespace {
     }
 
     // A terminal takes more than the bytes below 0x20 as controls: the C1 controls and lone bytes of
-    // their range as well. Each is written out, so that a name cannot steer the terminal that shows
-    // the report; every character that is none stays readable.
+    // their range as well, and it reorders or breaks a line at the bidirectional controls and the
+    // separators. Each is written out, so that a name cannot steer the terminal that shows the report
+    // nor show as another name; every character that is none stays readable.
     TEST(EscapeControlCharacters, WritesOutEveryControlAndEveryByteThatIsNoCharacter)
     {
         const struct
@@ -182,6 +183,16 @@ namespace {
             { "a sequence cut short", "\xe4\xb8", "\\xe4\\xb8" },
             { "an overlong sequence", "\xc0\x80", "\\xc0\\x80" },
             { "an encoded surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80" },
+            // A name that spells an escape differs from the name that holds the control.
+            { "a backslash", "a\\x07", "a\\\\x07" },
+            { "the bell beside it", "a\a", "a\\x07" },
+            { "left-to-right and right-to-left marks", "\xe2\x80\x8e\xe2\x80\x8f", "\\xe2\\x80\\x8e\\xe2\\x80\\x8f" },
+            { "embeddings and overrides U+202A and U+202E", "\xe2\x80\xaa.\xe2\x80\xae",
+                "\\xe2\\x80\\xaa.\\xe2\\x80\\xae" },
+            { "isolates U+2066 and U+2069", "\xe2\x81\xa6.\xe2\x81\xa9", "\\xe2\\x81\\xa6.\\xe2\\x81\\xa9" },
+            { "line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9", "\\xe2\\x80\\xa8\\xe2\\x80\\xa9" },
+            { "their neighbours stay", "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+                "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa" },
         };
         for (const auto& c : cases)
             EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.name;

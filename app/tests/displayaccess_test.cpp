@@ -7,15 +7,19 @@
 #include "testsupport/TestSupport.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -132,13 +136,19 @@ namespace {
                         reply += char(big ? value >> (8 * (bytes - 1 - i)) : value >> (8 * i));
                 };
                 if (admit) {
-                    // Success, protocol 11.0, then 8 units of setup: release, resource ids and their
-                    // mask, motion buffer, vendor length 0, largest request, no screens and no
-                    // formats, byte and bit orders, scan line unit and pad, key codes, 4 unused bytes.
-                    put(1, 1), put(0, 1), put(11, 2), put(0, 2), put(8, 2);
+                    // Success, protocol 11.0, then 18 units of setup: release, resource ids and their
+                    // mask, motion buffer, vendor length 0, largest request, one screen and no
+                    // formats, byte and bit orders, scan line unit and pad, key codes, 4 unused bytes;
+                    // then the screen: root window, colour map, white and black, input masks, size
+                    // in pixels and millimetres, colour maps, root visual, backing store, save
+                    // unders, root depth and no further depths.
+                    put(1, 1), put(0, 1), put(11, 2), put(0, 2), put(18, 2);
                     put(0, 4), put(0x200000, 4), put(0x1FFFFF, 4), put(0, 4);
-                    put(0, 2), put(0xFFFF, 2), put(0, 1), put(0, 1);
+                    put(0, 2), put(0xFFFF, 2), put(1, 1), put(0, 1);
                     put(0, 1), put(0, 1), put(32, 1), put(32, 1), put(8, 1), put(255, 1), put(0, 4);
+                    put(0x100, 4), put(0x20, 4), put(0xFFFFFF, 4), put(0, 4), put(0, 4);
+                    put(640, 2), put(480, 2), put(169, 2), put(127, 2), put(1, 2), put(1, 2);
+                    put(0x21, 4), put(0, 1), put(0, 1), put(24, 1), put(0, 1);
                 } else {
                     const std::string reason = "No protocol specified";
                     put(0, 1), put(uint32_t(reason.size()), 1), put(11, 2), put(0, 2), put(6, 2);
@@ -159,24 +169,44 @@ namespace {
         std::thread m_thread;
     };
 
-    TEST(DisplayAccess, AnX11DisplayIsReachableWhenItsServerLetsThisClientIn)
+    TEST(DisplayAccess, AnX11DisplayIsReachableWhenItsServerLetsThisClientInAndHasItsScreen)
     {
         const TDisplayEnvironment environment;
         EXPECT_FALSE(X11DisplayReachable());
-        for (const bool admit : { true, false }) {
-            SCOPED_TRACE(admit ? "admitted" : "refused");
+        // The server has one screen: a display naming another is one the toolkit cannot open.
+        const struct
+        {
+            bool admit;
+            const char* screen;
+            bool reachable;
+        } cases[] = {
+            { true, ".0", true },
+            { true, "", true },
+            { true, ".1", false },
+            { true, ".7", false },
+            { false, ".0", false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.admit ? "admitted" : "refused") + c.screen);
             std::string display;
             {
-                TStandInXServer server(admit);
+                TStandInXServer server(c.admit);
                 ASSERT_TRUE(server.Listening());
-                display = server.Display() + ".0";
+                display = server.Display() + c.screen;
                 TDisplayEnvironment::Set("DISPLAY", display);
-                EXPECT_EQ(X11DisplayReachable(), admit);
+                EXPECT_EQ(X11DisplayReachable(), c.reachable);
                 EXPECT_TRUE(server.Answered());
             }
             // Once the server is gone, nothing listens at its display.
             EXPECT_FALSE(X11DisplayReachable());
         }
+        // The display named on the command line is the one the toolkit opens, not DISPLAY's.
+        TStandInXServer server(true);
+        ASSERT_TRUE(server.Listening());
+        TDisplayEnvironment::Set("DISPLAY", ":1.0");
+        std::string words[] = { "runeshift", "-platform", "xcb", "-display", server.Display() };
+        char* argv[] = { words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(), nullptr };
+        EXPECT_EQ(DisplayReachable(5, argv), PlatformInstalled(QStringLiteral("xcb")));
     }
 
     TEST(DisplayAccess, AWaylandDisplayIsReachableWhenItsSocketAcceptsAConnection)
@@ -229,6 +259,84 @@ namespace {
         ::close(listening);
     }
 
+    // Waits until the thread is blocked in connect(), as the system reports it.
+    void WaitUntilConnecting(pid_t thread)
+    {
+        const std::string file = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+        const std::string connecting = std::to_string(SYS_connect) + " ";
+        for (;;) {
+            const std::string state = rs::testing::ReadBytes(file);
+            if (state.rfind(connecting, 0) == 0)
+                return;
+        }
+    }
+
+    // A connection attempt interrupted by a signal is not taken for a connection: its outcome is
+    // the compositor's, which here takes it in once it has room, or has gone away meanwhile.
+    TEST(DisplayAccess, AnInterruptedConnectionAttemptEndsAsTheCompositorDecides)
+    {
+        struct sigaction quiet
+        {
+        };
+        quiet.sa_handler = [](int) {};
+        struct sigaction previous
+        {
+        };
+        ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &previous), 0); // no SA_RESTART: connect() is interrupted
+        const TDisplayEnvironment environment;
+        TTempFolder runtime;
+        TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
+        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-1");
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string path = runtime.path().string() + "/wayland-1";
+        std::memcpy(address.sun_path, path.data(), path.size());
+        for (const bool accepts : { true, false }) {
+            SCOPED_TRACE(accepts ? "accepts" : "goes away");
+            ::unlink(path.c_str());
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+            ASSERT_EQ(::listen(listening, 0), 0);
+            // One client waits to be taken in, so the queue is full and the next connection waits.
+            const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ(::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+            std::atomic<pid_t> thread { 0 };
+            bool reachable = !accepts;
+            std::thread check([&] {
+                thread = ::gettid();
+                reachable = WaylandDisplayReachable();
+            });
+            while (thread == 0) { }
+            WaitUntilConnecting(thread);
+            ::pthread_kill(check.native_handle(), SIGUSR1);
+            if (accepts) {
+                const int taken = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+                check.join();
+                ::close(taken);
+            } else {
+                ::close(listening);
+                ::close(waiting);
+                ::unlink(path.c_str());
+                check.join();
+            }
+            EXPECT_EQ(reachable, accepts);
+            if (accepts) {
+                ::close(listening);
+                ::close(waiting);
+            }
+        }
+        ::sigaction(SIGUSR1, &previous, nullptr);
+    }
+
+    // The platforms are known by the names their plugins carry, read without loading them.
+    TEST(DisplayAccess, OnlyTheToolkitsInstalledPlatformsCount)
+    {
+        EXPECT_TRUE(PlatformInstalled(QStringLiteral("offscreen")));
+        EXPECT_TRUE(PlatformInstalled(QStringLiteral("OFFSCREEN")));
+        EXPECT_FALSE(PlatformInstalled(QStringLiteral("bogus")));
+        EXPECT_FALSE(PlatformInstalled(QString()));
+    }
+
     TEST(DisplayAccess, ThePlatformChosenDecidesWhichDisplayIsNeeded)
     {
         const TDisplayEnvironment environment;
@@ -241,6 +349,10 @@ namespace {
         ASSERT_GE(listening, 0);
         TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
 
+        // Without a choice the toolkit tries X11 for DISPLAY and Wayland for WAYLAND_DISPLAY, each
+        // only when its plugin is installed: a Wayland compositor alone serves no window when the
+        // toolkit has no Wayland platform, as it then starts X11.
+        const bool wayland = PlatformInstalled(QStringLiteral("wayland"));
         const struct
         {
             const char* platform; // QT_QPA_PLATFORM, nullptr for none
@@ -249,18 +361,24 @@ namespace {
             bool reachable;
         } cases[] = {
             { nullptr, {}, false, false },
-            { nullptr, {}, true, true },
+            { nullptr, {}, true, wayland },
             { "offscreen", {}, false, true },
             { "minimal:enable_fonts", {}, false, true },
             { "xcb", {}, true, false },
-            { "xcb;wayland", {}, true, true },
+            { "xcb;wayland", {}, true, wayland },
             { "xcb;offscreen", {}, false, true },
-            { "wayland-egl", {}, true, true },
+            { "wayland-egl", {}, true, PlatformInstalled(QStringLiteral("wayland-egl")) },
             { "wayland", {}, false, false },
             { " ; ", {}, false, false },
+            // A platform the toolkit does not have serves nothing; the next one may.
+            { "bogus", {}, false, false },
+            { "bogus;offscreen", {}, false, true },
+            // A frame buffer platform needs its device.
+            { "linuxfb:fb=/nonexistent/fb0", {}, false, false },
             // The command line wins over the environment, as it does for the toolkit.
             { "xcb", { "-platform", "offscreen" }, false, true },
             { "offscreen", { "--platform", "xcb" }, false, false },
+            { "offscreen", { "-platform", "bogus" }, false, false },
             { nullptr, { "file.txt", "-platform" }, false, false },
         };
         for (const auto& c : cases) {

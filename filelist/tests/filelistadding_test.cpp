@@ -161,6 +161,62 @@ namespace {
         EXPECT_EQ(list.GetItemCount(), 4);
     }
 
+    // A file reached through symbolic links is the item that names it, whichever name came first and
+    // however the names are added (named singly, found by a search, read from a list file); each hard
+    // link is a name of its own, since converting one in place leaves the others as they were.
+    TEST(FileListAdding, NamesThatLeadToOneFileThroughLinksAreOneItem)
+    {
+        testing::TTempFolder folder;
+        const std::string t = folder / "d/t.txt";
+        testing::WriteBytes(t, "t");
+        std::filesystem::create_symlink("t.txt", folder / "d/tl.txt");
+        std::filesystem::create_symlink("tl.txt", folder / "d/tll.txt");
+        std::filesystem::create_directory_symlink("d", folder / "dl");
+        std::filesystem::create_hard_link(t, folder / "d/th.txt");
+        std::filesystem::create_symlink("th.txt", folder / "d/thl.txt");
+        const struct
+        {
+            const char* name;
+            TStrArray added;
+            TStrArray expected;
+        } cases[] = {
+            { "the file, then links to it", { t, folder / "d/tl.txt", folder / "d/tll.txt", folder / "dl/t.txt" },
+                { t } },
+            { "a link, then the file", { folder / "d/tll.txt", t }, { folder / "d/tll.txt" } },
+            { "hard links are names of their own", { t, folder / "d/th.txt" }, { t, folder / "d/th.txt" } },
+            { "a link to the second hard link", { t, folder / "d/th.txt", folder / "d/thl.txt", folder / "d/tl.txt" },
+                { t, folder / "d/th.txt" } },
+        };
+        for (const auto& c : cases) {
+            TFileListViewCore list;
+            list.AllowDublicates = false;
+            list.AddPaths(c.added, true);
+            EXPECT_EQ(Paths(list), c.expected) << c.name;
+        }
+        // A search finds the file and its links; a list file names them again.
+        testing::WriteBytes(folder / "l.filelist", folder / "d/tl.txt" + "\n" + folder / "dl/tll.txt" + "\n");
+        TFileListViewCore list;
+        list.AllowDublicates = false;
+        list.AddFileOrFolder(folder / "d", true);
+        list.AddFileOrFolder(folder / "l.filelist", true);
+        std::set<std::string> reached;
+        for (const std::string& path : Paths(list))
+            reached.insert(std::filesystem::canonical(path).string());
+        EXPECT_EQ(list.GetItemCount(), 2);
+        EXPECT_EQ(reached,
+            (std::set<std::string> {
+                std::filesystem::canonical(t).string(), std::filesystem::canonical(folder / "d/th.txt").string() }));
+        // Once its item is gone, a link names the file again; with duplicates allowed every name is
+        // an item.
+        list.RemoveAll();
+        list.AddPaths({ folder / "d/tl.txt", t }, true);
+        EXPECT_THAT(Paths(list), ElementsAre(folder / "d/tl.txt"));
+        TFileListViewCore all;
+        all.AllowDublicates = true;
+        all.AddPaths({ t, folder / "d/tl.txt" }, true);
+        EXPECT_EQ(all.GetItemCount(), 2);
+    }
+
     TEST(FileListAdding, ItemsCarryTheirFieldsAndInformationIndexes)
     {
         testing::TTempFolder folder;
