@@ -4,7 +4,6 @@
 #include "config/KVLConfig.h"
 
 #include "platform/FileErrors.h"
-#include "platform/SafeFile.h"
 #include "platform/UserConfigDir.h"
 #include "platform/UserFolders.h"
 #include "textengine/KVLTextFiles.h"
@@ -30,22 +29,6 @@ namespace {
     std::string DecodeConfigBytes(std::string_view bytes)
     {
         return DecodeTextBytes(bytes, static_cast<CodePageId>(DetectTextEncodingOfBytes(bytes, false)));
-    }
-
-    // The bytes of a small settings file. The reader opens without waiting, so a pipe in the file's
-    // place never blocks, and takes only regular files: a pipe or a folder reads as a missing file.
-    // The size is decided on the opened file, so what is read is what was measured; one larger than
-    // any real settings file is refused before a byte of it is read.
-    std::string ReadConfigBytes(const std::string& path)
-    {
-        std::optional<TFileReader> file = TFileReader::Open(path);
-        if (!file)
-            return std::string();
-        if (file->Size() > kSettingsFileSizeLimit)
-            throw EFileError("Settings file too large \"" + path + "\"");
-        std::string bytes(static_cast<size_t>(file->Size()), '\0');
-        bytes.resize(file->Read(bytes.data(), bytes.size()));
-        return bytes;
     }
 
     std::string ValueOfKey(const std::string& text, const std::string& key)
@@ -101,14 +84,14 @@ std::string LoadUserConfigFile(const std::string& progName, const std::string& f
     const std::string folder = GetUserConfigDir(progName);
     if (folder.empty() || fileName.empty())
         return std::string();
-    return DecodeConfigBytes(ReadConfigBytes(folder + fileName));
+    return DecodeConfigBytes(ReadSettingsFileBytes(folder + fileName).value_or(std::string()));
 }
 
 std::string LoadAppConfigFile(const std::string& fileName)
 {
     if (fileName.empty())
         return std::string();
-    return DecodeConfigBytes(ReadConfigBytes(GetProgramDir() + fileName));
+    return DecodeConfigBytes(ReadSettingsFileBytes(GetProgramDir() + fileName).value_or(std::string()));
 }
 
 std::string ConfigValueOfBytes(std::string_view bytes, const std::string& key)

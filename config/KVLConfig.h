@@ -51,8 +51,7 @@ namespace rs {
 // Deletes the per-user settings folder with everything inside it and nothing outside it; a name that
 // would lead elsewhere ("..", a path) is refused with false. The way to the folder follows only the
 // user's own links, the folder itself must be no link, and the deletion never passes through one:
-// anything else deletes nothing and fails. True when the folder
-// did not exist or is gone afterwards.
+// anything else deletes nothing and fails. True when the folder did not exist or is gone afterwards.
 [[nodiscard]] bool DeleteUserConfigDir(const std::string& progName);
 
 class TConfigSaver : public TDocINI

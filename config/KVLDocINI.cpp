@@ -189,20 +189,24 @@ TDocINI TDocINI::CreateFromFile(const std::string& fileName)
     return document;
 }
 
+std::optional<std::string> ReadSettingsFileBytes(const std::string& path)
+{
+    std::optional<TFileReader> file = TFileReader::Open(path);
+    if (!file)
+        return std::nullopt;
+    if (file->Size() > kSettingsFileSizeLimit)
+        throw EFileError("Settings file too large \"" + path + "\"");
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
 bool TDocINI::LoadFromFile(const std::string& fileName)
 {
     if (!RegularFileExists(fileName))
         return false;
-    std::optional<TFileReader> file = TFileReader::Open(fileName);
-    if (!file)
-        return false;
-    // Decided on the opened file, so that what is read is what was measured; a file that grows
-    // meanwhile is read only up to the size it had.
-    if (file->Size() > kSettingsFileSizeLimit)
-        throw EFileError("Settings file too large \"" + fileName + "\"");
-    std::string bytes(static_cast<size_t>(file->Size()), '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
-    return ParseIniText(DecodeTextBytes(bytes, cpUTF8));
+    const std::optional<std::string> bytes = ReadSettingsFileBytes(fileName);
+    return bytes && ParseIniText(DecodeTextBytes(*bytes, cpUTF8));
 }
 
 bool TDocINI::SaveToFile(const std::string& fileName) const

@@ -8,6 +8,7 @@
 #include "foundation/KVLBasic.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct TDocINISectionGroup
 // The largest settings file read. Real ones hold a few kilobytes; one beyond this is damaged or
 // no settings file, and reading it whole would cost memory and time out of all proportion.
 inline constexpr uint64_t kSettingsFileSizeLimit = uint64_t(16) << 20;
+
+// The bytes of a settings file; nothing for a missing file. The file is opened without waiting, so a
+// pipe in its place never blocks, and only a regular file is read: a pipe or a folder counts as
+// missing. The size is decided on the opened file, so that what is read is what was measured (a
+// file that grows meanwhile is read only up to the size it had); a file larger than
+// kSettingsFileSizeLimit raises rs::EFileError before a byte of it is read, and so does one that
+// exists but cannot be opened or read.
+[[nodiscard]] std::optional<std::string> ReadSettingsFileBytes(const std::string& path);
 
 class TDocINI
 {
