@@ -53,9 +53,37 @@ namespace {
     // CR LF are one kind here, since a list is split at each of them alike.
     enum TBreakKind : uint8_t { bkCrLf, bkNl, bkFf, bkNel, bkLs, bkPs, bkVt, bkNone };
 
+    // The styles of the table of line breaks that make the kind bkCrLf; each later style is one kind.
+    constexpr size_t kCrLfStyles = 3;
+    constexpr const TLineBreakStyle& StyleOf(TBreakKind kind) { return kLineBreakStyles[kind + kCrLfStyles - 1]; }
+    static_assert(kLineBreakStyles[0].id == lbCRLF && kLineBreakStyles[1].id == lbLF && kLineBreakStyles[2].id == lbCR);
+    static_assert(std::size(kLineBreakStyles) == bkNone + kCrLfStyles - 1);
+    static_assert(StyleOf(bkNl).id == lbNL && StyleOf(bkFf).id == lbFF && StyleOf(bkNel).id == lbNEL
+        && StyleOf(bkLs).id == lbLS && StyleOf(bkPs).id == lbPS && StyleOf(bkVt).id == lbVT);
+
     // The characters of the other kinds in UTF-8.
-    constexpr std::array<std::string_view, bkNone> kBreakChars
-        = { "", "\x15", "\x0C", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B" };
+    constexpr std::array<std::string_view, bkNone> kBreakChars = [] {
+        std::array<std::string_view, bkNone> chars {};
+        for (uint8_t kind = bkNl; kind < bkNone; ++kind)
+            chars[kind] = StyleOf(TBreakKind(kind)).chars;
+        return chars;
+    }();
+
+    // The code points of the other kinds' characters.
+    constexpr std::array<uint32_t, bkNone> kBreakCodePoints = [] {
+        std::array<uint32_t, bkNone> codePoints {};
+        for (uint8_t kind = bkNl; kind < bkNone; ++kind) {
+            const std::string_view chars = kBreakChars[kind];
+            const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(chars[i])); };
+            if (chars.size() == 1)
+                codePoints[kind] = byte(0);
+            else if (chars.size() == 2)
+                codePoints[kind] = (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+            else
+                codePoints[kind] = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        }
+        return codePoints;
+    }();
 
     // A set of break kinds.
     using TBreakSet = uint8_t;
@@ -73,25 +101,12 @@ namespace {
     // The break kind of a character, as a set of one or none.
     TBreakSet BreakOf(uint32_t codePoint)
     {
-        switch (codePoint) {
-        case 0x0A:
-        case 0x0D:
+        if (codePoint == 0x0A || codePoint == 0x0D)
             return Bit(bkCrLf);
-        case 0x15:
-            return Bit(bkNl);
-        case 0x0C:
-            return Bit(bkFf);
-        case 0x85:
-            return Bit(bkNel);
-        case 0x2028:
-            return Bit(bkLs);
-        case 0x2029:
-            return Bit(bkPs);
-        case 0x0B:
-            return Bit(bkVt);
-        default:
-            return 0;
-        }
+        for (uint8_t kind = bkNl; kind < bkNone; ++kind)
+            if (codePoint == kBreakCodePoints[kind])
+                return Bit(TBreakKind(kind));
+        return 0;
     }
 
     // The break kinds in a UTF-8 text (or in bytes read as one), fed in chunks cut anywhere. It also

@@ -114,8 +114,12 @@ void ExplodeToStrArray2D(
 [[nodiscard]] std::string LastCharUTF8(std::string_view text);
 // The most values one call produces from ranges; see KVLBasicSplit.cpp.
 inline constexpr size_t kMaxIntegerListRangeValues = 1000000;
+// Sets the most values the ranges of one call give (kMaxIntegerListRangeValues until then), for every
+// later call on this thread. Fuzz targets lower it: under the sanitizers a million values take more
+// than a second, where one input should take milliseconds.
+void SetIntegerListRangeCap(size_t values);
 // Numbers and ranges such as "1,3,5-9" (";" counts as ","). A list whose ranges would give more than
-// kMaxIntegerListRangeValues values stops at the cap and sets complete (when given) to False.
+// the cap (kMaxIntegerListRangeValues) stops there and sets complete (when given) to False.
 [[nodiscard]] TIntArray ParseIntegerList(
     std::string_view text, bool sort, bool unique, int32_t offset, bool* complete = nullptr);
 // A closed interval of integers, First <= Last.

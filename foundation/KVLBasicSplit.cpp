@@ -260,7 +260,11 @@ namespace {
         }
     }
 
+    thread_local size_t g_rangeCap = kMaxIntegerListRangeValues;
+
 } // namespace
+
+void SetIntegerListRangeCap(size_t values) { g_rangeCap = values; }
 
 TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_t offset, bool* complete)
 {
@@ -268,7 +272,7 @@ TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_
     if (complete != nullptr)
         *complete = true;
     // A range such as "1-2000000000" would otherwise fill memory from one short text, so all ranges of
-    // one call together produce at most kMaxIntegerListRangeValues (1,000,000) values: a range that
+    // one call together produce at most the cap (kMaxIntegerListRangeValues, 1,000,000) values: a range that
     // reaches the cap keeps its values from the lower bound up to the cap, later ranges add nothing,
     // and the caller learns that the list is not whole. Single integers are bounded by the text's
     // length. Callers that only ask whether a number is listed read the intervals instead
@@ -278,7 +282,7 @@ TIntArray ParseIntegerList(std::string_view text, bool sort, bool unique, int32_
         text, [&](int32_t value) { result.push_back(value); },
         [&](int64_t low, int64_t high) {
             int64_t value = low;
-            for (; value <= high && rangeValues < kMaxIntegerListRangeValues; ++value) {
+            for (; value <= high && rangeValues < g_rangeCap; ++value) {
                 result.push_back(static_cast<int32_t>(value));
                 ++rangeValues;
             }

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "foundation/KVLBasic.h"
 #include "textengine/KVLRewriterObjects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A scope such as "1-999999999" expands to the cap of a million values, well over a second under
+    // the sanitizers; a lower cap is met the same way.
+    rs::SetIntegerListRangeCap(1000);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     rs::TRewriterActionList list;
     const bool loaded = list.LoadFromText(text);

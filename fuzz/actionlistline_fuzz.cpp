@@ -2,6 +2,7 @@
 // back through the action-list reader as exactly the keyword and those tokens; a token is refused
 // only for a backslash before n, r or t or ending a token that another follows.
 #include "controls/core/KVLActionListLine.h"
+#include "foundation/KVLBasic.h"
 #include "textengine/KVLActionListObjetcs.h"
 
 #include <cstddef>
@@ -11,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A scope such as "1-999999999" expands to the cap of a million values, well over a second under
+    // the sanitizers; a lower cap is met the same way.
+    rs::SetIntegerListRangeCap(1000);
     // Up to three tokens, separated in the input by the byte 0x01.
     const std::string input(reinterpret_cast<const char*>(data), size);
     rs::TStrArray tokens(1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/KVLBasic.h"
 #include "textengine/KVLRewriterObjects.h"
 
 namespace {
@@ -23,6 +24,9 @@ void Require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A scope such as "1-999999999" expands to the cap of a million values, well over a second under
+    // the sanitizers; a lower cap is met the same way.
+    rs::SetIntegerListRangeCap(1000);
     if (size < 1 || size > 4096)
         return 0;
     const uint8_t choice = data[0];

@@ -12,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A range such as "1-999999999" expands to the cap of a million values, well over a second under
+    // the sanitizers; a lower cap is met the same way.
+    rs::SetIntegerListRangeCap(1000);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (input.empty())
         return 0;

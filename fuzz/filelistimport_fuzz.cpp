@@ -2,10 +2,11 @@
 // read without a crash, and only lines that are full paths of regular files may become items. The
 // input is written as a list file into a private folder that holds two files, a subfolder and a
 // nested list file; "@" in the input stands for that folder, so that lines can name what is there.
-// The list is also read line by line in reads of a few bytes and in the reads of the import, which
-// must both give the lines of the whole file read at once: its encoding detected on all of its
-// bytes, its text decoded whole and split at every CR, LF and CR LF, or, without them, at the break
-// that line-break detection finds. A line too long to be a path comes without its text.
+// The list is also read line by line in the reads of the import and in reads of a size the input
+// chooses, which must both give the lines of the whole file read at once: its encoding detected on
+// all of its bytes, its text decoded whole and split at every CR, LF and CR LF, or, without them, at
+// the break that line-break detection finds. A line too long to be a path comes without its text.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewCore.h"
+#include "filelist/tests/ListFileWholeReading.h"
 #include "foundation/KVLBasic.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -52,38 +54,6 @@ const std::string& Folder()
     return folder;
 }
 
-// The lines of the whole text read at once, each trimmed; "\n" for a line too long to be a path.
-std::vector<std::string> WholeFileLines(const std::string& bytes)
-{
-    const auto id = rs::CodePageId(rs::DetectTextEncodingOfBytes(bytes, false));
-    const std::string text = rs::DecodeTextBytes(bytes, id);
-    const rs::LineBreakId style = rs::DetectLineBreak(text);
-    const bool crOrLf = style == rs::lbCRLF || style == rs::lbLF || style == rs::lbCR;
-    const std::string chars = style == rs::lbNone ? std::string() : rs::LineBreakToChars(style);
-    std::vector<std::string> parts(1);
-    for (size_t pos = 0; pos < text.size();) {
-        size_t length = 0;
-        if (crOrLf && (text[pos] == '\r' || text[pos] == '\n'))
-            length = text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-        else if (!crOrLf && !chars.empty() && text.compare(pos, chars.size(), chars) == 0)
-            length = chars.size();
-        if (length == 0) {
-            parts.back() += text[pos++];
-            continue;
-        }
-        parts.emplace_back();
-        pos += length;
-    }
-    if (parts.back().empty())
-        parts.pop_back();
-    for (std::string& part : parts) {
-        part = rs::TrimControlAndSpace(part);
-        if (part.size() >= rs::kListFileLineLimit)
-            part = "\n";
-    }
-    return parts;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -107,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (list.GetRowCount() != list.GetItemCount())
         std::abort();
 
+    // The lines of the whole file read at once, each as its text or "\n" for one too long to be a path.
+    std::vector<std::string> whole;
+    for (const rs::TListFileLine& line : rs::testing::ListFileLinesReadWhole(text))
+        whole.push_back(line.TooLong ? std::string("\n") : line.Text);
     const auto lines = [&](size_t blockSize) {
         std::vector<std::string> read;
         const int fd = ::open(listFile.c_str(), O_RDONLY | O_CLOEXEC);
@@ -123,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ::close(fd);
         return read;
     };
-    const std::vector<std::string> whole = WholeFileLines(text);
-    if (lines(rs::kListFileBlockSize) != whole || lines(1 + size % 7) != whole)
+    // In the reads of the import, and in reads of one size that the input chooses: 1 to 8 bytes for
+    // a short list and about a hundredth of a longer one, so that the seams between reads fall
+    // anywhere in its characters and breaks while a list costs about a hundred reads, not thousands.
+    const size_t blockSize = std::max<size_t>(1 + (size > 0 ? data[size - 1] % 8 : 0), text.size() / 100);
+    if (lines(rs::kListFileBlockSize) != whole || lines(blockSize) != whole)
         std::abort();
     return 0;
 }

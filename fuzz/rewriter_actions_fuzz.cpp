@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/KVLBasic.h"
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // under the sanitizers. A hundredth of the budget still lets ordinary searches match, and a real
     // hang stands out against the run's time limit.
     rs::SetRegExprStepBudget(100'000);
+    // A line-number range such as "1-999999999" expands to the cap of a million values, well over a
+    // second under the sanitizers; a thousand values still reach past every line of an input.
+    rs::SetIntegerListRangeCap(1000);
     if (size > 4096)
         return 0;
     TInput in(data, size);

@@ -23,9 +23,10 @@ done
 shift $((OPTIND - 1))
 
 # One input must never take longer than this (libFuzzer's own default is 20 minutes). Under the
-# sanitizers an input of any target takes well under a second, and a search of the regular-expression
-# engines that runs into its step budget a second or so once the target lowers the budget; an input
-# that takes 25 s is a hang to look into.
+# sanitizers an input of any target takes well under a second: the targets that parse number lists
+# lower the cap on the values a range gives (SetIntegerListRangeCap), and a search of the
+# regular-expression engines that runs into its step budget takes a second or so once the target
+# lowers the budget (SetRegExprStepBudget); an input that takes 25 s is a hang to look into.
 timeout=25
 # libFuzzer's own limit on the memory of the whole process.
 rss_limit_mb=2048

@@ -47,11 +47,8 @@ namespace rs {
 
 namespace {
 
-    // The line-break styles in the order in which detection tests them.
-    constexpr std::string_view kBreakChars[]
-        = { "\r\n", "\n", "\r", "\x15", "\x0C", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B" };
-    constexpr LineBreakId kBreakIds[] = { lbCRLF, lbLF, lbCR, lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT };
-    constexpr size_t kBreakStyles = std::size(kBreakChars);
+    // The line-break styles, in the order in which detection tests them.
+    constexpr size_t kBreakStyles = std::size(kLineBreakStyles);
 
     // Which line-break style a text holds first in detection's order, and whether it holds one
     // more style asked for, fed the text in pieces. Only what can still change the answer is
@@ -65,7 +62,7 @@ namespace {
         explicit TBreakFinder(std::string_view wanted)
         {
             for (size_t i = 0; i < kBreakStyles; ++i) {
-                if (kBreakChars[i] == wanted)
+                if (kLineBreakStyles[i].chars == wanted)
                     m_wanted = i;
             }
         }
@@ -85,8 +82,9 @@ namespace {
             for (size_t i = 0; i < kBreakStyles; ++i) {
                 if (m_present[i] || (i > m_first && i != m_wanted))
                     continue;
-                const size_t inSeam = seam.find(kBreakChars[i]);
-                const size_t inPiece = inSeam == std::string_view::npos ? piece.find(kBreakChars[i]) : inSeam;
+                const size_t inSeam = seam.find(kLineBreakStyles[i].chars);
+                const size_t inPiece
+                    = inSeam == std::string_view::npos ? piece.find(kLineBreakStyles[i].chars) : inSeam;
                 if (inPiece != std::string_view::npos) {
                     m_present[i] = true;
                     m_firstAt[i] = inSeam != std::string_view::npos ? start - m_lastSize + inSeam : start + inPiece;
@@ -110,7 +108,7 @@ namespace {
         [[nodiscard]] bool AbsentBefore(std::string_view chars, uint64_t size) const
         {
             for (size_t i = 0; i < kBreakStyles; ++i) {
-                if (kBreakChars[i] != chars)
+                if (kLineBreakStyles[i].chars != chars)
                     continue;
                 if (m_present[i])
                     return m_firstAt[i] >= size;
@@ -123,13 +121,13 @@ namespace {
         [[nodiscard]] bool Done() const { return m_first == 0 && (m_wanted == kNone || m_present[m_wanted]); }
 
         // As DetectLineBreak gives it for the whole text.
-        [[nodiscard]] LineBreakId Detected() const { return m_first == kNone ? lbNone : kBreakIds[m_first]; }
+        [[nodiscard]] LineBreakId Detected() const { return m_first == kNone ? lbNone : kLineBreakStyles[m_first].id; }
 
         // Whether the text holds chars, which are those of the detected or the wanted style.
         [[nodiscard]] bool Holds(std::string_view chars) const
         {
             for (size_t i = 0; i < kBreakStyles; ++i) {
-                if (kBreakChars[i] == chars)
+                if (kLineBreakStyles[i].chars == chars)
                     return m_present[i];
             }
             return false;
@@ -443,10 +441,10 @@ TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::strin
     r.FailureReason.clear();
     r.FoundBinary = false;
     const bool whole = seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r);
-    // Only the streamed text decoded with the detected encoding is the text the binary test reads;
-    // a file taken whole or decoded with a given encoding is tested first, before anything is written.
+    // A streamed file is tested while it is written, in its one reading (see TStreamConversion::Run);
+    // a file taken whole is tested first, before anything is written.
     bool tested = !r.RefuseBinary;
-    if (!tested && (whole || r.CodePageRead != kRewriterCodePageAuto)) {
+    if (!tested && whole) {
         if (IsReadableBinaryFile(sourceName))
             return RefusedAsBinary(r);
         tested = true;
@@ -578,6 +576,10 @@ public:
             if (end == passEndWritten)
                 break;
         }
+        // A given read encoding that decodes otherwise than the detected one leaves the test to
+        // a reading of its own.
+        if (m_testBinary && !TellsBinaryContent(WithoutBomOffset(m_scanner.Result(true))))
+            m_passTested = false;
         if (m_testBinary && !m_passTested && IsReadableBinaryFile(m_sourceName)) {
             m_r.FoundBinary = true;
             return Noted(convStatusProcessingFailed);
@@ -597,6 +599,15 @@ private:
     [[nodiscard]] static CodePageId WithoutBomOffset(uint32_t found)
     {
         return static_cast<CodePageId>(found >= kBomOffset ? found - kBomOffset : found);
+    }
+
+    // Whether the text the pass decodes holds a control character exactly where the text decoded
+    // with the detected encoding does, so that the binary test may read it: both decode with the
+    // same encoding, or with encodings that read every byte below 0x80 as itself and every other
+    // byte as a character of no control byte.
+    [[nodiscard]] bool TellsBinaryContent(CodePageId detected) const
+    {
+        return m_detecting || m_pass.decodeWith == detected || (KeepsAscii(m_pass.decodeWith) && KeepsAscii(detected));
     }
 
     // The scanner sees each byte once, also when reading starts again.
@@ -877,8 +888,10 @@ private:
                     m_pass.binarySeen = m_pass.binarySeen || HasBinaryChars(fresh);
                 // Everything this pass decoded reads as it would under the verdict now, or the pass
                 // starts again. Once that verdict is final, a control character seen makes the file
-                // binary; until then writing goes on as it would.
-                if (m_pass.binarySeen && (m_settled || m_ended || m_scanner.Decided())) {
+                // binary; until then writing goes on as it would. A given read encoding's text tells
+                // only where it holds the control characters of the detected encoding's text.
+                if (m_pass.binarySeen && (m_settled || m_ended || m_scanner.Decided())
+                    && TellsBinaryContent(WithoutBomOffset(m_scanner.Result(true)))) {
                     m_r.FoundBinary = true;
                     return Stopped(Noted(convStatusProcessingFailed));
                 }

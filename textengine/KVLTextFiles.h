@@ -26,6 +26,29 @@ namespace rs {
 [[nodiscard]] CodePageId NameToCodePage(std::string_view text);
 void GetSelectableCodePages(TIntArray& list);
 
+// A line-break style: its characters in UTF-8, its short code and its long name.
+struct TLineBreakStyle
+{
+    LineBreakId id;
+    std::string_view chars;
+    const char* code;
+    const char* name;
+};
+
+// Every style, in the order in which DetectLineBreak tests them: a text that holds several has the
+// first. The readers that find the style of a text in pieces search in this order too.
+inline constexpr TLineBreakStyle kLineBreakStyles[] = {
+    { lbCRLF, "\r\n", "CRLF", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)" },
+    { lbLF, "\n", "LF", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)" },
+    { lbCR, "\r", "CR", "CR - Classic Mac OS, Apple II, Commodore (U+000D)" },
+    { lbNL, "\x15", "NL", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)" },
+    { lbFF, "\x0C", "FF", "FF - Unicode Form Feed (U+000C)" },
+    { lbNEL, "\xC2\x85", "NEL", "NEL - Unicode New Line (U+0085)" },
+    { lbLS, "\xE2\x80\xA8", "LS", "LS - Unicode Line Seperator (U+2028)" },
+    { lbPS, "\xE2\x80\xA9", "PS", "PS - Unicode Paragraph Separator (U+2029)" },
+    { lbVT, "\x0B", "VT", "VT - Vertical Tab (U+000B)" },
+};
+
 void GetLineBreakList(bool extended, TIntArray& list);
 // The first style present anywhere in the text, tested in a fixed order; 0 when none.
 [[nodiscard]] LineBreakId DetectLineBreak(std::string_view text);

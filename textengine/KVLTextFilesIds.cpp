@@ -80,29 +80,6 @@ namespace {
         { "ISO88592", cpISO88592 },
     };
 
-    struct TLineBreakStyle
-    {
-        LineBreakId id;
-        std::string_view chars;
-        const char* code;
-        const char* name;
-    };
-
-    using namespace std::string_view_literals;
-
-    // In the order DetectLineBreak tests them.
-    constexpr TLineBreakStyle kLineBreakStyles[] = {
-        { lbCRLF, "\r\n"sv, "CRLF", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)" },
-        { lbLF, "\n"sv, "LF", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)" },
-        { lbCR, "\r"sv, "CR", "CR - Classic Mac OS, Apple II, Commodore (U+000D)" },
-        { lbNL, "\x15"sv, "NL", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)" },
-        { lbFF, "\x0C"sv, "FF", "FF - Unicode Form Feed (U+000C)" },
-        { lbNEL, "\xC2\x85"sv, "NEL", "NEL - Unicode New Line (U+0085)" },
-        { lbLS, "\xE2\x80\xA8"sv, "LS", "LS - Unicode Line Seperator (U+2028)" },
-        { lbPS, "\xE2\x80\xA9"sv, "PS", "PS - Unicode Paragraph Separator (U+2029)" },
-        { lbVT, "\x0B"sv, "VT", "VT - Vertical Tab (U+000B)" },
-    };
-
     const TLineBreakStyle* LineBreakStyle(LineBreakId id)
     {
         for (const TLineBreakStyle& style : kLineBreakStyles) {

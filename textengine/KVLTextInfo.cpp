@@ -200,9 +200,7 @@ namespace {
         bool m_dropFirstMark = false;
     };
 
-    // The line-break styles in the order in which DetectLineBreak tests them.
-    constexpr LineBreakId kBreakStyles[] = { lbCRLF, lbLF, lbCR, lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT };
-    constexpr size_t kNoStyle = std::size(kBreakStyles);
+    constexpr size_t kNoStyle = std::size(kLineBreakStyles);
 
     // The counts of a text fed in pieces, equal to those of the whole text. Pieces end only where
     // the counting walk starts a character (before a byte that is no continuation byte, or after
@@ -244,7 +242,7 @@ namespace {
             m_last = piece.back();
             m_hasLast = true;
             for (size_t style = 0; style < kNoStyle && style <= m_first; ++style) {
-                const int64_t breaks = CountLineBreaks(piece, kBreakStyles[style]);
+                const int64_t breaks = CountLineBreaks(piece, kLineBreakStyles[style].id);
                 m_breaks[style] += breaks;
                 if (breaks > 0 && style < m_first)
                     m_first = style;
@@ -253,7 +251,10 @@ namespace {
 
         [[nodiscard]] int64_t Chars() const { return m_chars; }
         [[nodiscard]] int64_t Words() const { return m_words; }
-        [[nodiscard]] LineBreakId LineBreak() const { return m_first == kNoStyle ? lbNone : kBreakStyles[m_first]; }
+        [[nodiscard]] LineBreakId LineBreak() const
+        {
+            return m_first == kNoStyle ? lbNone : kLineBreakStyles[m_first].id;
+        }
         // Only breaks of the detected style count, and a break at the very end opens a last, empty line.
         [[nodiscard]] int64_t Lines() const
         {

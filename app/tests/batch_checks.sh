@@ -796,5 +796,25 @@ runeshift: i\xe2\x81\xa6x\xe2\x81\xa9: no such file or folder
 runeshift: l\xe2\x80\xa8p\xe2\x80\xa9: no such file or folder
 runeshift: m\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa: no such file or folder' "$got"
 # ---- End of start without /proc, every failed start, a file and its links, layout controls in names ----
+# ---- A given read encoding that cannot decode the source's last byte -----------------------------
+# The file fails with its reason and leaves nothing behind: the source as it was, no temporary file
+# beside it, and nothing in the folder named for the result.
+got=$(mkdir -p $d/gr/out; printf '\xff\xfe' >$d/gr/f.txt
+    i=0; while [ $i -lt 20000 ]; do printf 'l\0i\0n\0e\0 \0%d\0\r\0\n\0' $((i % 10)); i=$((i + 1)); done >>$d/gr/f.txt
+    printf 'a' >>$d/gr/f.txt; cp $d/gr/f.txt $d/gr.bak
+    $r -batch $d/gr/f.txt enc-read=utf-16le enc=utf-8 2>&1; echo rc=$?
+    $r -batch $d/gr/f.txt enc-read=utf-16le enc=utf-8 save-folder=$d/gr/out 2>&1; echo rc=$?
+    cmp $d/gr/f.txt $d/gr.bak && echo same; ls -A $d/gr $d/gr/out)
+expect "given read encoding fails at the last byte" "runeshift: $d/gr/f.txt: Error - Processing Failed (the file cannot be decoded without loss)
+rc=1
+runeshift: $d/gr/f.txt: Error - Processing Failed (the file cannot be decoded without loss)
+rc=1
+same
+$d/gr:
+f.txt
+out
+
+$d/gr/out:" "$got"
+# ---- End of a given read encoding that cannot decode the source's last byte ----------------------
 
 exit $((failures > 0))

@@ -7,6 +7,7 @@
 // character, a CR LF and a break of several bytes fall across the seams between reads.
 #include "filelist/FileListLineReader.h"
 
+#include "filelist/tests/ListFileWholeReading.h"
 #include "foundation/KVLBasic.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextFiles.h"
@@ -41,40 +42,12 @@ namespace {
         return lines;
     }
 
-    // The lines of the whole file read at once: its text split at every CR, LF and CR LF when it holds
-    // one, else at the characters of the style that line-break detection finds; a break at the very
-    // end begins no further line.
+    // The lines of the whole file read at once, in the same form.
     TLines WholeFileLines(const std::string& bytes)
     {
-        const auto id = CodePageId(DetectTextEncodingOfBytes(bytes, false));
-        const std::string text = DecodeTextBytes(bytes, id);
-        const LineBreakId style = DetectLineBreak(text);
-        const bool crOrLf = style == lbCRLF || style == lbLF || style == lbCR;
-        const std::string chars = style == lbNone ? std::string() : LineBreakToChars(style);
-        TStrArray parts(1);
-        for (size_t pos = 0; pos < text.size();) {
-            size_t length = 0;
-            if (crOrLf && text[pos] == '\r')
-                length = text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-            else if (crOrLf && text[pos] == '\n')
-                length = 1;
-            else if (!crOrLf && !chars.empty() && text.compare(pos, chars.size(), chars) == 0)
-                length = chars.size();
-            if (length == 0) {
-                parts.back() += text[pos++];
-                continue;
-            }
-            parts.emplace_back();
-            pos += length;
-        }
-        if (parts.back().empty())
-            parts.pop_back();
         TLines lines;
-        for (size_t k = 0; k < parts.size(); ++k) {
-            const std::string trimmed = TrimControlAndSpace(parts[k]);
-            lines.push_back(
-                std::to_string(k + 1) + ":" + (trimmed.size() >= kListFileLineLimit ? "too long" : trimmed));
-        }
+        for (const TListFileLine& line : testing::ListFileLinesReadWhole(bytes))
+            lines.push_back(std::to_string(line.Number) + ":" + (line.TooLong ? "too long" : line.Text));
         return lines;
     }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "foundation/KVLBasic.h"
 
@@ -288,6 +289,20 @@ TEST(ParseIntegerList, CapsTheValuesThatRangesProduce)
     EXPECT_TRUE(complete);
     (void)ParseIntegerList("0-1000000", true, true, 0, &complete);
     EXPECT_FALSE(complete);
+}
+
+// A lowered cap holds for the calls of the thread that set it, and only for those.
+TEST(ParseIntegerList, TakesALoweredCapOnItsThreadOnly)
+{
+    SetIntegerListRangeCap(5);
+    bool complete = true;
+    EXPECT_EQ(ParseIntegerList("1-3,10-20,7", false, false, 0, &complete), (TIntArray { 1, 2, 3, 10, 11, 7 }));
+    EXPECT_FALSE(complete);
+    size_t otherThread = 0;
+    std::thread([&] { otherThread = ParseIntegerList("1-2000000", false, false, 0).size(); }).join();
+    SetIntegerListRangeCap(kMaxIntegerListRangeValues);
+    EXPECT_EQ(otherThread, kMaxIntegerListRangeValues);
+    EXPECT_EQ(ParseIntegerList("1-2000000", false, false, 0).size(), kMaxIntegerListRangeValues);
 }
 
 // Ranges of any width are one interval each; the intervals are those of the sorted, unique list.

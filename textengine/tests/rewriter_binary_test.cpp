@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace rs {
 namespace {
@@ -20,6 +22,7 @@ namespace {
     using testing::ReadBytes;
     using testing::TTempFolder;
     using testing::WriteBytes;
+    using namespace std::string_literals;
 
     size_t FilesIn(const TTempFolder& folder)
     {
@@ -74,47 +77,64 @@ namespace {
             { "decided late", Lines(120, "", cafe) },
             { "control bytes before the deciding ones", Lines(120, cjk, "") },
         };
-        for (const auto& encoding : encodings) {
-            for (const auto& [textName, text] : texts) {
-                // Around the borders of 16-byte pieces in one and two bytes per character, in the
-                // middle, and at the end; and no control character at all.
-                for (const size_t at :
-                    { size_t(0), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17), size_t(31),
-                        size_t(32), size_t(33), text.size() / 2, text.size() - 1, text.size(), std::string::npos }) {
-                    for (const char control : { '\x00', '\x01', '\x1B' }) {
-                        std::string content = text;
-                        if (at != std::string::npos)
-                            content.insert(at, 1, control);
-                        uint64_t lost = 0;
-                        const std::string bytes = EncodeTextBytes(content, encoding.id, encoding.bom, &lost);
-                        if (lost > 0)
-                            continue;
-                        WriteBytes(source, bytes);
-                        // The old road: the separate test, then the conversion.
-                        const bool binary = IsBinaryFileBounded(source);
-                        TRewriterObj plain;
-                        ToUtf8WithLf(plain);
-                        std::filesystem::remove(twoSteps);
-                        const int32_t expected = binary ? 9 : plain.ConvertFile(source, twoSteps);
-                        for (const size_t piece : { size_t(16), kStreamChunk }) {
-                            SCOPED_TRACE(std::string(encoding.name) + ", " + textName + ", control at "
-                                + std::to_string(at) + ", pieces of " + std::to_string(piece) + ": "
-                                + testing::Hex(bytes.substr(0, 48)));
-                            WriteBytes(target, "old target");
-                            TRewriterObj r;
-                            ToUtf8WithLf(r);
-                            r.RefuseBinary = true;
-                            TStreamSeams seams;
-                            seams.chunkSize = piece;
-                            TFileWriteGroup group;
-                            EXPECT_EQ(TRewriterStream::ConvertFile(r, source, target, &group, 1, seams), expected);
-                            EXPECT_EQ(r.FoundBinary, binary);
-                            const bool written = expected == 1 || expected == 2;
-                            EXPECT_EQ(group.Count(), written ? 1u : 0u);
-                            (void)group.Commit();
-                            EXPECT_EQ(ReadBytes(target), written ? ReadBytes(twoSteps) : "old target");
-                            EXPECT_EQ(ReadBytes(source), bytes);
-                            EXPECT_EQ(FilesIn(folder), written ? 3u : 2u);
+        // Read with the detected encoding and with given ones, alike or not alike in what they read
+        // as control characters.
+        const struct
+        {
+            const char* name;
+            uint32_t id;
+        } reads[] = {
+            { "detected", kRewriterCodePageAuto },
+            { "read as Windows-1252", cpWindows1252 },
+            { "read as UTF-8", cpUTF8 },
+            { "read as UTF-16LE", cpUTF16LE },
+        };
+        for (const auto& read : reads) {
+            for (const auto& encoding : encodings) {
+                for (const auto& [textName, text] : texts) {
+                    // Around the borders of 16-byte pieces in one and two bytes per character, in the
+                    // middle, and at the end; and no control character at all.
+                    for (const size_t at : { size_t(0), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16),
+                             size_t(17), size_t(31), size_t(32), size_t(33), text.size() / 2, text.size() - 1,
+                             text.size(), std::string::npos }) {
+                        for (const char control : { '\x00', '\x01', '\x1B' }) {
+                            std::string content = text;
+                            if (at != std::string::npos)
+                                content.insert(at, 1, control);
+                            uint64_t lost = 0;
+                            const std::string bytes = EncodeTextBytes(content, encoding.id, encoding.bom, &lost);
+                            if (lost > 0)
+                                continue;
+                            WriteBytes(source, bytes);
+                            // The old road: the separate test, then the conversion.
+                            const bool binary = IsBinaryFileBounded(source);
+                            TRewriterObj plain;
+                            ToUtf8WithLf(plain);
+                            plain.CodePageRead = read.id;
+                            std::filesystem::remove(twoSteps);
+                            const int32_t expected = binary ? 9 : plain.ConvertFile(source, twoSteps);
+                            for (const size_t piece : { size_t(16), kStreamChunk }) {
+                                SCOPED_TRACE(std::string(encoding.name) + ", " + read.name + ", " + textName
+                                    + ", control at " + std::to_string(at) + ", pieces of " + std::to_string(piece)
+                                    + ": " + testing::Hex(bytes.substr(0, 48)));
+                                WriteBytes(target, "old target");
+                                TRewriterObj r;
+                                ToUtf8WithLf(r);
+                                r.CodePageRead = read.id;
+                                r.RefuseBinary = true;
+                                TStreamSeams seams;
+                                seams.chunkSize = piece;
+                                TFileWriteGroup group;
+                                EXPECT_EQ(TRewriterStream::ConvertFile(r, source, target, &group, 1, seams), expected);
+                                EXPECT_EQ(r.FoundBinary, binary);
+                                EXPECT_EQ(r.FailureReason, binary ? "" : plain.FailureReason);
+                                const bool written = expected == 1 || expected == 2;
+                                EXPECT_EQ(group.Count(), written ? 1u : 0u);
+                                (void)group.Commit();
+                                EXPECT_EQ(ReadBytes(target), written ? ReadBytes(twoSteps) : "old target");
+                                EXPECT_EQ(ReadBytes(source), bytes);
+                                EXPECT_EQ(FilesIn(folder), written ? 3u : 2u);
+                            }
                         }
                     }
                 }
@@ -171,6 +191,111 @@ namespace {
                     EXPECT_EQ(FilesIn(folder), 1u);
                 }
                 EXPECT_EQ(ReadBytes(source), bytes);
+            }
+        }
+    }
+
+    // The bytes this process has read so far, where the system counts them.
+    std::optional<uint64_t> BytesReadByProcess()
+    {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        uint64_t value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:")
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    // A given read encoding is read once, as the detected one is: the binary test goes along with
+    // the writing.
+    TEST(TRewriterObjConvertFile, ReadsASourceOnceWithAGivenReadEncodingWhileTestingItForBinaryContent)
+    {
+        if (!BytesReadByProcess())
+            GTEST_SKIP() << "the system does not count the bytes a process reads";
+        const std::string text = Lines(size_t(1) << 20, "caf\xC3\xA9 \xE2\x82\xAC\r\n", "");
+        const struct
+        {
+            const char* name;
+            CodePageId id;
+            bool bom;
+        } cases[] = {
+            { "Windows-1252", cpWindows1252, false },
+            { "UTF-8", cpUTF8, false },
+            { "UTF-16LE", cpUTF16LE, true },
+        };
+        TTempFolder folder("rs-stream-binary");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string bytes = EncodeTextBytes(text, c.id, c.bom);
+            WriteBytes(folder / "source.txt", bytes);
+            TRewriterObj r;
+            ToUtf8WithLf(r);
+            r.CodePageRead = c.id;
+            r.RefuseBinary = true;
+            const uint64_t before = *BytesReadByProcess();
+            EXPECT_EQ(TRewriterStream::ConvertFile(
+                          r, folder / "source.txt", folder / "target.txt", nullptr, 0, TStreamSeams()),
+                1);
+            const uint64_t read = *BytesReadByProcess() - before;
+            EXPECT_GE(read, bytes.size());
+            EXPECT_LT(read, bytes.size() + bytes.size() / 4);
+        }
+    }
+
+    // A given read encoding that cannot decode a part of the source, at its first byte, in its
+    // middle or at its last byte, fails the file with its reason, or as binary where the file holds
+    // binary content anywhere; nothing is left behind, and the target stays as it was.
+    TEST(TRewriterObjConvertFile, AGivenReadEncodingsUndecodableBytesLeaveNothingBehind)
+    {
+        const std::string text = Lines(20000, "", "");
+        const std::string body16 = EncodeTextBytes(text, cpUTF16LE, false);
+        const std::string body32 = EncodeTextBytes(text, cpUTF32LE, false);
+        const std::string lone = "\x01\xDC"; // a second surrogate without its first
+        const std::string beyond = "\x01\x00\x11\x00"s; // above U+10FFFF
+        const size_t middle16 = body16.size() / 2 & ~size_t(1);
+        const size_t middle32 = body32.size() / 2 & ~size_t(3);
+        const struct
+        {
+            const char* name;
+            CodePageId id;
+            std::string bytes;
+        } cases[] = {
+            { "UTF-16LE, first byte", cpUTF16LE, lone + body16 },
+            { "UTF-16LE, middle", cpUTF16LE, body16.substr(0, middle16) + lone + body16.substr(middle16) },
+            { "UTF-16LE, last byte", cpUTF16LE, body16 + "a" },
+            { "UTF-32LE, first byte", cpUTF32LE, beyond + body32 },
+            { "UTF-32LE, middle", cpUTF32LE, body32.substr(0, middle32) + beyond + body32.substr(middle32) },
+            { "UTF-32LE, last byte", cpUTF32LE, body32 + "a" },
+        };
+        for (const auto& c : cases) {
+            for (const bool binary : { false, true }) {
+                for (const size_t piece : { size_t(4096), kStreamChunk }) {
+                    SCOPED_TRACE(std::string(c.name) + (binary ? ", binary" : ", text") + ", pieces of "
+                        + std::to_string(piece));
+                    TTempFolder folder("rs-stream-binary");
+                    const std::string source = folder / "source.txt";
+                    const std::string target = folder / "target.txt";
+                    // A control character in the unit that holds the text's last 'e'.
+                    std::string bytes = c.bytes;
+                    if (binary)
+                        bytes[bytes.rfind('e')] = '\x01';
+                    WriteBytes(source, bytes);
+                    WriteBytes(target, "old target");
+                    TRewriterObj r;
+                    ToUtf8WithLf(r);
+                    r.CodePageRead = c.id;
+                    r.RefuseBinary = true;
+                    TStreamSeams seams;
+                    seams.chunkSize = piece;
+                    EXPECT_EQ(TRewriterStream::ConvertFile(r, source, target, nullptr, 0, seams), 9);
+                    EXPECT_EQ(r.FoundBinary, binary);
+                    EXPECT_EQ(r.FailureReason, binary ? "" : kReasonUndecodable);
+                    EXPECT_EQ(FilesIn(folder), 2u);
+                    EXPECT_EQ(ReadBytes(target), "old target");
+                    EXPECT_EQ(ReadBytes(source), bytes);
+                }
             }
         }
     }

@@ -1,0 +1,54 @@
+// The lines of a list file read whole, against which the line reader is checked by its tests and its
+// fuzz target: the encoding detected on all of the file's bytes, the text decoded at once and split
+// at every CR, LF and CR LF when it holds one, else at the characters of the style that line-break
+// detection finds; a break at the very end begins no further line. Each line is numbered and
+// trimmed as the reader gives it, and one too long to be a path comes without its text.
+#pragma once
+
+#include "filelist/FileListLineReader.h"
+#include "foundation/KVLBasic.h"
+#include "textengine/KVLTextFiles.h"
+
+#include <string>
+#include <vector>
+
+namespace rs::testing {
+
+inline std::vector<TListFileLine> ListFileLinesReadWhole(const std::string& bytes)
+{
+    const auto id = CodePageId(DetectTextEncodingOfBytes(bytes, false));
+    const std::string text = DecodeTextBytes(bytes, id);
+    const LineBreakId style = DetectLineBreak(text);
+    const bool crOrLf = style == lbCRLF || style == lbLF || style == lbCR;
+    const std::string chars = style == lbNone ? std::string() : LineBreakToChars(style);
+    std::vector<std::string> parts(1);
+    for (size_t pos = 0; pos < text.size();) {
+        size_t length = 0;
+        if (crOrLf && text[pos] == '\r')
+            length = text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        else if (crOrLf && text[pos] == '\n')
+            length = 1;
+        else if (!crOrLf && !chars.empty() && text.compare(pos, chars.size(), chars) == 0)
+            length = chars.size();
+        if (length == 0) {
+            parts.back() += text[pos++];
+            continue;
+        }
+        parts.emplace_back();
+        pos += length;
+    }
+    if (parts.back().empty())
+        parts.pop_back();
+    std::vector<TListFileLine> lines;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        TListFileLine& line = lines.emplace_back();
+        line.Number = int64_t(k + 1);
+        line.Text = TrimControlAndSpace(parts[k]);
+        line.TooLong = line.Text.size() >= kListFileLineLimit;
+        if (line.TooLong)
+            line.Text.clear();
+    }
+    return lines;
+}
+
+} // namespace rs::testing
