@@ -185,7 +185,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             if (const int error = entry.file.GiveName(); error != 0)
                 committed.result = failedRename(error);
         }
-        if (committed.result && entry.source && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock)) {
+        if (committed.result && entry.source
+            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock)) {
             committed.result = { TFileWriteStatus::WriteFailed, ECANCELED };
             committed.sourceChanged = true;
         }

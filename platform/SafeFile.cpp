@@ -433,8 +433,16 @@ void TContentChecksum::Add(const char* data, size_t size)
         AddBlock(m_tail);
         m_tailSize = 0;
     }
-    for (; size >= sizeof m_tail; bytes += sizeof m_tail, size -= sizeof m_tail)
-        AddBlock(bytes);
+    // The lanes live in registers through the loop: stored through the object, each step would wait
+    // for the last one's store, since the bytes may alias it.
+    uint64_t first = m_lanes[0];
+    uint64_t second = m_lanes[1];
+    for (; size >= sizeof m_tail; bytes += sizeof m_tail, size -= sizeof m_tail) {
+        first = RotateLeft((first ^ LoadWord(bytes)) * kChecksumPrime1, 29);
+        second = RotateLeft((second ^ LoadWord(bytes + 8)) * kChecksumPrime2, 31);
+    }
+    m_lanes[0] = first;
+    m_lanes[1] = second;
     std::memcpy(m_tail, bytes, size);
     m_tailSize = size;
 }
@@ -461,7 +469,9 @@ namespace {
     int64_t TickMargin(const TFileClockReading& clock)
     {
         static const int64_t coarse = [] {
-            struct timespec resolution { };
+            struct timespec resolution
+            {
+            };
             if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0)
                 return int64_t(10000000);
             return int64_t(resolution.tv_sec) * 1000000000 + resolution.tv_nsec;
@@ -480,8 +490,8 @@ namespace {
             return true;
         // The read's start on the file system's clock, less the margin, as seconds and nanoseconds.
         constexpr int64_t kBillion = 1000000000;
-        const int64_t before = std::clamp<int64_t>(clock.steadyNanoseconds - readStart, 0, kBillion * kBillion)
-            + TickMargin(clock);
+        const int64_t before
+            = std::clamp<int64_t>(clock.steadyNanoseconds - readStart, 0, kBillion * kBillion) + TickMargin(clock);
         int64_t seconds = clock.seconds - before / kBillion;
         int64_t nanoseconds = clock.nanoseconds - before % kBillion;
         if (nanoseconds < 0) {

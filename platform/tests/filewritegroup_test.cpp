@@ -240,7 +240,6 @@ namespace {
         EXPECT_EQ(NamesIn(folder), targets);
     }
 
-
     // What a reader that reads all of a file saw of it.
     TReadState ReadWhole(const std::string& path)
     {

@@ -576,7 +576,6 @@ namespace {
         }
     }
 
-
     // The source changes after its last look before the commit: while the result is flushed alone,
     // or while it waits in its group for the files after it, or after the whole text was read. The
     // look the commit takes just before the rename finds it, however the source changed; the result
