@@ -62,20 +62,17 @@ namespace {
 
     // How many descriptors a group keeps open at most: half of what the process may have, so that
     // the rest of the program (and a second group) still finds enough.
-    size_t HeldOpenLimit()
+    size_t HeldOpenLimitNow()
     {
-        static const size_t limit = [] {
-            constexpr size_t kCeiling = size_t(1) << 16;
-            struct rlimit files
-            {
-            };
-            if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
-                return size_t(0);
-            if (files.rlim_cur == RLIM_INFINITY)
-                return kCeiling;
-            return std::min<size_t>(static_cast<size_t>(files.rlim_cur / 2), kCeiling);
-        }();
-        return limit;
+        constexpr size_t kCeiling = size_t(1) << 16;
+        struct rlimit files
+        {
+        };
+        if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+            return size_t(0);
+        if (files.rlim_cur == RLIM_INFINITY)
+            return kCeiling;
+        return std::min<size_t>(static_cast<size_t>(files.rlim_cur / 2), kCeiling);
     }
 
 } // namespace
@@ -104,7 +101,8 @@ void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWr
 }
 
 TFileWriteGroup::TFileWriteGroup(TFreeSpaceQuery freeSpace, uint64_t pendingBytesLimit)
-    : m_freeSpace(freeSpace ? std::move(freeSpace) : TFreeSpaceQuery(SystemFreeSpace))
+    : m_heldOpenLimit(HeldOpenLimitNow())
+    , m_freeSpace(freeSpace ? std::move(freeSpace) : TFreeSpaceQuery(SystemFreeSpace))
     , m_pendingBytesLimit(pendingBytesLimit)
 { }
 
@@ -136,7 +134,7 @@ void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optiona
 {
     TEntry entry { writer.Release(), tag, 0, std::move(source) };
     if (entry.file.descriptor.IsOpen()) {
-        if (m_heldOpen < HeldOpenLimit()) {
+        if (m_heldOpen < m_heldOpenLimit) {
             ++m_heldOpen;
         } else if (const int error = entry.file.GiveName(); error != 0) {
             entry.closeError = error;
@@ -180,7 +178,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             if (const int error = entry.file.GiveName(); error != 0)
                 committed.result = failedRename(error);
         }
-        if (committed.result && entry.source && FileStateOf(entry.source->path) != entry.source->state) {
+        if (committed.result && entry.source
+            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock)) {
             committed.result = { TFileWriteStatus::WriteFailed, ECANCELED };
             committed.sourceChanged = true;
         }

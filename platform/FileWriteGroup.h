@@ -9,12 +9,16 @@
 // that a run needs little more room than its largest file, a group is committed once it holds
 // kPendingBytesLimit bytes, and before a file its target's file system might not hold beside them.
 // A file made from a source waits while later files are read, which may take long; so the source is
-// looked at once more just before its file is renamed, and a source that changed since it was read
-// keeps the file from replacing anything: what was read is no longer what the source holds.
+// looked at once more just before its file is renamed (and read again, when it was written within
+// the tick of its read: StillAsRead), and a source that changed since it was read keeps the file
+// from replacing anything: what was read is no longer what the source holds.
+// A group holds at most as many files as it may keep open (half the descriptors the process may
+// have), so that its temporary files stay without a name, which a killed process cannot leave.
 #pragma once
 
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,11 +44,11 @@ public:
     // Removes the temporary files of a group that was never committed: their targets stay as they were.
     ~TFileWriteGroup();
 
-    // The file a content was made from, as it was when it was read: its path and its state then.
+    // The file a content was made from, as it was when it was read: its path and what was read.
     struct TSource
     {
         std::string path;
-        TFileState state;
+        TReadState read;
     };
 
     // Takes a writer whose content is complete (CloseUnflushed); tag is the caller's, given back with
@@ -57,8 +61,14 @@ public:
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
     // The bytes of the files the group holds.
     [[nodiscard]] uint64_t PendingBytes() const { return m_pendingBytes; }
-    // True once the group holds its limit of bytes: the caller commits it before it adds more.
-    [[nodiscard]] bool Full() const { return m_pendingBytes >= m_pendingBytesLimit; }
+    // True once the group holds its limit of bytes, or as many files as it keeps open: the caller
+    // commits it before it adds more.
+    [[nodiscard]] bool Full() const
+    {
+        return m_pendingBytes >= m_pendingBytesLimit || m_pending.size() >= std::max<size_t>(m_heldOpenLimit, 1);
+    }
+    // How many files the group keeps open, from the process's descriptor limit when it was made.
+    [[nodiscard]] size_t HeldOpenLimit() const { return m_heldOpenLimit; }
     // True when the group holds files and the file system of target's folder (or of its nearest
     // existing parent) has less room than a result made from sourceBytes may take: twice as many,
     // as a UTF-16 text made from a one-byte one, and a margin for the file system's own records.
@@ -80,8 +90,8 @@ public:
     };
     // Makes every pending file durable, then renames each over its target in the order they were
     // added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished)
-    // gets WriteFailed and is not renamed; a file whose source is no longer in the state it was read
-    // in (looked at once, just before the rename) gets WriteFailed with sourceChanged and is not
+    // gets WriteFailed and is not renamed; a file whose source is no longer as it was read (looked at
+    // once, or read again, just before the rename; see StillAsRead) gets WriteFailed with sourceChanged and is not
     // renamed; a rename that fails (a name too long, a target that became a folder) gives that file
     // CannotCreate. Whatever befalls one file, its target stays as it was and the others go on. The
     // caller sees to it that no file's source is the target of a file added before it, so that no
@@ -99,6 +109,7 @@ private:
     };
     std::vector<TEntry> m_pending;
     size_t m_heldOpen = 0;
+    size_t m_heldOpenLimit = 0;
     uint64_t m_pendingBytes = 0;
     TFreeSpaceQuery m_freeSpace;
     uint64_t m_pendingBytesLimit;

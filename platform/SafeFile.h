@@ -49,7 +49,7 @@ void SetProbeFailureHookForTesting(TProbeFailureHook hook);
 // another file in its place changes one of them; the status change time also catches a writer
 // that set the time of last change back, which no user can do to the status change time. (A
 // change within the same tick of the file system's clock as the look before it, that keeps the
-// size and sets the time of last change back, is the one change no look can tell.)
+// size, is the one change no look can tell: StillAsRead compares such a file's bytes.)
 struct TFileState
 {
     uint64_t device = 0;
@@ -62,9 +62,67 @@ struct TFileState
     bool operator==(const TFileState&) const = default;
 };
 
+// For tests, on a file system whose clock ticks finely: while a hook is set, every state taken of
+// a file (FileStateOf, TFileReader, StillAsRead) passes through it, so that a test can make a
+// change within one tick of a coarse clock, which leaves the state as it was; nullptr removes it.
+using TFileStateHook = void (*)(TFileState& state);
+void SetFileStateHookForTesting(TFileStateHook hook);
+
 // The state of the file that path leads to now, after following links, from one look at it;
 // nothing when there is none or the path cannot be looked at.
 [[nodiscard]] std::optional<TFileState> FileStateOf(const std::string& path);
+
+// The program's steady clock (it never goes back), in nanoseconds.
+[[nodiscard]] int64_t SteadyNanoseconds();
+
+// A checksum of bytes given in pieces: the same bytes give the same value however they are cut.
+// Two lanes of eight-byte words keep it near the speed of copying the bytes.
+class TContentChecksum
+{
+public:
+    void Add(const char* data, size_t size);
+    [[nodiscard]] uint64_t Value() const;
+
+private:
+    void AddBlock(const unsigned char* block);
+
+    uint64_t m_lanes[2] = { 0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL };
+    uint64_t m_length = 0;
+    unsigned char m_tail[16] = {};
+    size_t m_tailSize = 0;
+};
+
+// A moment on the clock of one file system: the time stamp a file the program has just made there
+// got, and the program's steady clock read right after it was made. Other moments of the program
+// are placed on the file system's clock by the steady time between them; the file system's clock
+// may differ from the program's (a file server keeps its own).
+struct TFileClockReading
+{
+    bool known = false;
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+    int64_t steadyNanoseconds = 0;
+};
+
+// What a reader saw of a file: its state when it was opened, the steady clock just before it was
+// opened (the start of the read), and the checksum of its bytes when it read all of them from the
+// start in one pass.
+struct TReadState
+{
+    TFileState state;
+    int64_t readStart = 0;
+    std::optional<uint64_t> checksum;
+};
+
+// True while the file that path leads to is still the one that was read, as it was read. One look
+// at its state tells that for a file whose times are older than the start of its read on its file
+// system's clock (clock, taken on that file system after the read started): any later change gives
+// it later times. A file written in the same tick of that clock as its read may have been written
+// again within that tick, keeping its size and times; so a file whose time of last change or of
+// last status change is not older than the read's start, less a margin for the clock's tick, is
+// read once more and compared by its checksum. Without a checksum of what was read such a file
+// counts as changed, as it does when the clock is not known.
+[[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock);
 
 // An open regular file, read from the start. Closed when destroyed.
 class TFileReader
@@ -97,15 +155,43 @@ public:
     [[nodiscard]] bool Unchanged() const;
     // The file's state when it was opened, for a later look by its path (FileStateOf).
     [[nodiscard]] const TFileState& OpenedState() const { return m_opened; }
+    // What was read: the state when the file was opened, the start of the read, and the checksum
+    // of the bytes Read gave since the file was opened or last rewound, when they are all of it.
+    [[nodiscard]] TReadState ReadState() const;
+    // Unchanged, and for a file written within the tick of its read also the same bytes as were
+    // read (StillAsRead); clock is the file system's, taken after the read started.
+    [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock) const;
 
 private:
-    TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened);
+    TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart);
+    void NoteWholeRead() const;
 
     TFileDescriptor m_fd;
     uint64_t m_size = 0;
     uint64_t m_position = 0; // where Read goes on
     std::string m_path;
     TFileState m_opened;
+    int64_t m_readStart = 0;
+    TContentChecksum m_checksum; // of the bytes Read gave since the start
+};
+
+// While one lives on a thread, every TFileReader on that thread that reads the file in the given
+// state from its start to its end in one pass leaves the checksum of those bytes here (the last
+// such pass wins): for a caller whose reading happens in a layer that hands on only the text.
+class TReadChecksumScope
+{
+public:
+    explicit TReadChecksumScope(const TFileState& file);
+    ~TReadChecksumScope();
+    TReadChecksumScope(const TReadChecksumScope&) = delete;
+    TReadChecksumScope& operator=(const TReadChecksumScope&) = delete;
+    [[nodiscard]] const std::optional<uint64_t>& Checksum() const { return m_checksum; }
+
+private:
+    const TReadChecksumScope* m_outer;
+    TFileState m_file;
+    mutable std::optional<uint64_t> m_checksum;
+    friend class TFileReader;
 };
 
 enum class TFileWriteStatus {
@@ -153,29 +239,38 @@ private:
 // While one lives on a thread, every atomic write on that thread asks check just before its
 // finished file takes the target's name, once it is on the disk and only its rename is left;
 // False abandons the write (WriteFailed, ECANCELED) and the target stays as it was. A converter
-// uses it to make sure the source is still what it read when the result replaces anything.
+// uses it to make sure the source is still what it read when the result replaces anything. The
+// check is given the clock of the target's file system, read when the finished file was made.
 class TCommitCheckScope
 {
 public:
-    explicit TCommitCheckScope(const std::function<bool()>& check);
+    using TCheck = std::function<bool(const TFileClockReading& clock)>;
+    explicit TCommitCheckScope(TCheck check);
     ~TCommitCheckScope();
     TCommitCheckScope(const TCommitCheckScope&) = delete;
     TCommitCheckScope& operator=(const TCommitCheckScope&) = delete;
 
 private:
     const TCommitCheckScope* m_outer;
-    const std::function<bool()>& m_check;
+    TCheck m_check;
     friend class TAtomicFileWriter;
 };
+
+// For tests: while set, an atomic write whose target is a link calls hook with the target's path
+// once it has decided which file the link leads to, before it writes; nullptr removes it.
+using TLinkDecidedHook = void (*)(const std::string& path);
+void SetLinkDecidedHookForTesting(TLinkDecidedHook hook);
 
 // Replaces the file (or creates it) with bytes: a temporary file in the target's folder is written,
 // flushed to disk and renamed over the target, keeping the target's permission bits. A target that
 // is not a regular file, or that may not be written (no write permission), is refused with
 // CannotCreate. A link to a file is followed (the file it leads to gets the new content) unless a
-// TLinkTargetScope says otherwise. On any
-// failure the temporary file is removed and the old target stays as it was. The folder must exist.
-// The disk starts taking a large content while the rest is still being written, so that the final
-// flush waits only for the last part.
+// TLinkTargetScope says otherwise; the file it leads to is opened once, checked on that descriptor,
+// and the write goes to it only when the path the link resolves to still leads to that very file,
+// so that a link swapped after the check cannot steer the write elsewhere. On any failure the
+// temporary file is removed and the old target stays as it was. The folder must exist. The disk
+// starts taking a large content while the rest is still being written, so that the final flush
+// waits only for the last part.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same with the content given as pieces written one after the other.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
@@ -224,6 +319,7 @@ public:
         uint64_t device = 0;
         uint64_t inode = 0;
         uint64_t size = 0; // the bytes written
+        TFileClockReading clock; // the target file system's clock when the file was made
         // Gives an unnamed file a hidden temporary name beside its target (through its open
         // descriptor); a named one keeps its name. 0, or the errno.
         [[nodiscard]] int GiveName();
@@ -234,6 +330,8 @@ public:
         void Remove();
     };
     [[nodiscard]] TPending Release();
+    // The target file system's clock when the temporary file was made (after Open).
+    [[nodiscard]] const TFileClockReading& Clock() const { return m_clock; }
 
 private:
     TFileDescriptor m_fd;
@@ -244,6 +342,7 @@ private:
     uint64_t m_flushStarted = 0;
     uint64_t m_device = 0;
     uint64_t m_inode = 0;
+    TFileClockReading m_clock;
 };
 
 // For tests: False makes every atomic write take the named form, as on a file system that makes

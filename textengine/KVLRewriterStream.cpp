@@ -364,30 +364,40 @@ namespace {
 
     // The whole text is read first and written much later: the source is held open from before the
     // reading, and the result replaces nothing unless the source is then still the file, of the
-    // size and time, that was read. Text added meanwhile would otherwise be lost without a word.
+    // size and time, that was read (and of the bytes, when it was written within the read's tick).
+    // Text added meanwhile would otherwise be lost without a word.
     TConversionStatus ConvertWhole(TRewriterObj& converter, const std::string& sourceName,
         const std::string& targetName, const TStreamSeams& seams)
     {
         std::optional<TFileReader> held;
+        TReadState read;
         try {
             held = TFileReader::Open(sourceName);
-            if (!held || !converter.LoadFromFile(sourceName))
+            if (!held)
                 return convStatusLoadingFailed;
+            // The load reads the file by its name; the checksum of its bytes is kept here.
+            const TReadChecksumScope loaded(held->OpenedState());
+            if (!converter.LoadFromFile(sourceName))
+                return convStatusLoadingFailed;
+            read = { held->OpenedState(), held->ReadState().readStart, loaded.Checksum() };
         } catch (const EFileError&) {
             return convStatusLoadingFailed;
         }
         if (seams.onPiece)
             seams.onPiece(held->Size());
-        const std::function<bool()> unchanged = [&held] { return held->Unchanged(); };
         const auto changed = [&] {
             converter.FailureReason = kReasonSourceChanged;
             return convStatusLoadingFailed;
         };
-        if (!unchanged())
+        if (!held->Unchanged())
             return changed();
         if (seams.beforeCommit)
             seams.beforeCommit();
-        const TCommitCheckScope guard(unchanged);
+        bool sourceChanged = false;
+        const TCommitCheckScope guard([&](const TFileClockReading& clock) {
+            sourceChanged = !StillAsRead(sourceName, read, clock);
+            return !sourceChanged;
+        });
         TConversionStatus status = convStatusSavingFailed;
         try {
             status = converter.SaveToFile(targetName);
@@ -395,7 +405,7 @@ namespace {
             status = convStatusSavingFailed;
         }
         // A write the check stopped fails as a write; it is the source that failed.
-        if (status == convStatusSavingFailed && !unchanged())
+        if (status == convStatusSavingFailed && (sourceChanged || !held->Unchanged()))
             return changed();
         return status;
     }
@@ -969,14 +979,13 @@ private:
         if (m_group) {
             if (!m_writer.CloseUnflushed())
                 return convStatusSavingFailed;
-            m_group->Add(std::move(m_writer), m_tag, TFileWriteGroup::TSource { m_sourceName, m_file.OpenedState() });
+            m_group->Add(std::move(m_writer), m_tag, TFileWriteGroup::TSource { m_sourceName, m_file.ReadState() });
         } else {
             bool sourceChanged = false;
-            const std::function<bool()> unchanged = [&] {
-                sourceChanged = !m_file.Unchanged();
+            const TCommitCheckScope check([&](const TFileClockReading& clock) {
+                sourceChanged = !m_file.UnchangedAt(clock);
                 return !sourceChanged;
-            };
-            const TCommitCheckScope check(unchanged);
+            });
             if (!m_writer.Commit())
                 return sourceChanged ? changed() : convStatusSavingFailed;
         }

@@ -354,37 +354,39 @@ fi
 
 # ---- Interrupted and killed runs, room on the disk, oversized settings files ----------------------
 # A run ended by SIGTERM, SIGINT or SIGHUP removes every temporary file it made, leaves every source
-# and target as it was and ends with 128 + the signal. New contents wait in unnamed files where the
-# file system allows; the ones with a hidden name are those a group cannot hold open, so the runs
-# here may have few descriptors: 30 small files then wait under names while a large file after them
-# keeps the run going. The signal goes once such a name shows: where the library that holds a run
-# at its first flush (see "source changed before the commit" below) was built, the run waits there,
-# with every temporary file made and none renamed, so a busy machine cannot let it finish first. A
-# program built with the sanitizers is not held here: with the library loaded ahead of their runtime,
-# its check of the threads that flush a large group misreads their type and ends the run. The
-# signals' default handling is restored for the run, since a shell starts background programs with
-# SIGINT ignored.
+# and target as it was and ends with 128 + the signal. The runs here may have few descriptors, so that
+# a group holds few files: 30 small files wait in groups while a large file after them keeps the run
+# going. Where the library that holds a run at its first flush (see "source changed before the
+# commit" below) was built, the run waits there, with every temporary file of its group made and none
+# renamed, and the signal goes then, so a busy machine cannot let it finish first; without it the
+# signal goes once a temporary file shows, with a name or without one (among the run's open files).
+# In a program built with the sanitizers their runtime is preloaded ahead of the library, which is
+# built without them. The signals' default handling is restored for the run, since a shell starts
+# background programs with SIGINT ignored.
+hold_preload() { # the LD_PRELOAD value that holds a run of the program
+    local runtimes
+    runtimes=$(ldd "$r" 2>/dev/null | awk '/lib(asan|ubsan)\.so/ { print $3 }' | paste -sd:)
+    echo "${runtimes:+$runtimes:}$(dirname "$r")/rs_batch_hold.so"
+}
 signal_hold_lib=$(dirname "$r")/rs_batch_hold.so
-if ldd "$r" 2>/dev/null | grep -q -e libasan -e libubsan; then
-    signal_hold_lib=
-fi
 signal_run() { # signal, folder the temporary files show in, arguments...
     local signal=$1 at=$2 pid
     shift 2
-    if [ -n "$signal_hold_lib" ] && [ -f "$signal_hold_lib" ]; then
+    if [ -f "$signal_hold_lib" ]; then
         rm -rf $d/sg-hold
         mkdir -p $d/sg-hold
         mkfifo $d/sg-hold/reached $d/sg-hold/go
-        (ulimit -n 24; RS_BATCH_HOLD=$d/sg-hold LD_PRELOAD=$signal_hold_lib \
-            ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        (ulimit -n 24; RS_BATCH_HOLD=$d/sg-hold LD_PRELOAD=$(hold_preload) \
             exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
         pid=$!
         timeout 60 cat $d/sg-hold/reached >/dev/null
     else
         (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
         pid=$!
+        until compgen -G "$at/.rs-*.tmp" >/dev/null || ls -l /proc/$pid/fd 2>/dev/null | grep -q "$at/#"; do
+            kill -0 $pid 2>/dev/null || break
+        done
     fi
-    until compgen -G "$at/.rs-*.tmp" >/dev/null; do kill -0 $pid 2>/dev/null || break; done
     kill -"$signal" $pid
     wait $pid
     echo rc=$?
@@ -541,7 +543,7 @@ if [ -f "$hold_lib" ]; then
         printf 'b\r\n' >$d/ch/b.txt
         printf 'old target\n' >$d/ch/out/a.txt
         touch -d '2001-02-03 04:05:06' $d/ch/a.txt
-        RS_BATCH_HOLD=$d/ch/hold LD_PRELOAD=$hold_lib ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        RS_BATCH_HOLD=$d/ch/hold LD_PRELOAD=$(hold_preload) \
             "$r" -batch $d/ch/a.txt $d/ch/b.txt "$@" 2>$d/ch.err &
         pid=$!
         timeout 60 cat $d/ch/hold/reached >/dev/null
@@ -816,5 +818,77 @@ out
 
 $d/gr/out:" "$got"
 # ---- End of a given read encoding that cannot decode the source's last byte ----------------------
+# ---- Few descriptors and a killed commit ------------------------------------------------------
+# With few descriptors a group holds only as many files as it keeps open, so its temporary files
+# stay without a name until their commit: kill -9 at the commit (held at its first flush) leaves no
+# named temporary file, at descriptor limits of 64 and 256 with 300 files, in place.
+if [ -f "$hold_lib" ]; then
+    got=$(for limit in 64 256; do
+            rm -rf $d/fd && mkdir -p $d/fd/in $d/fd/hold
+            mkfifo $d/fd/hold/reached $d/fd/hold/go
+            for i in $(seq 1 300); do printf 'f%s\r\n' $i >$d/fd/in/f$i.txt; done
+            (ulimit -n $limit; RS_BATCH_HOLD=$d/fd/hold LD_PRELOAD=$(hold_preload) exec "$r" -batch $d/fd/in enc=utf-16le 2>/dev/null) &
+            pid=$!
+            timeout 60 cat $d/fd/hold/reached >/dev/null
+            kill -KILL $pid
+            wait $pid
+            echo "ulimit -n $limit rc=$? named temporaries: $(find $d/fd/in -name '.rs-*' | wc -l) files: $(find $d/fd/in -type f | wc -l)"
+        done)
+    expect "few descriptors, killed at the commit" "ulimit -n 64 rc=137 named temporaries: 0 files: 300
+ulimit -n 256 rc=137 named temporaries: 0 files: 300" "$got"
+else
+    printf 'skip few descriptors, killed at the commit (no hold library)\n'
+fi
+# ---- End of few descriptors and a killed commit ------------------------------------------------
+
+# ---- A source written again within the tick of its read ----------------------------------------
+# On a file system whose clock ticks coarsely (ramfs: a few milliseconds), a source written again
+# with as many bytes within the tick of its read keeps its size and times. A writer rewrites
+# "hello small" into the source while the run reads it, until the run is held at its first flush (by
+# the library of the checks above), then writes "HELLO SMALX" once, within milliseconds of the read.
+# Its result replaces nothing: "the file changed while it was read", exit 1, in place and into a
+# folder. Five runs each, since the rewrite falls in the read's tick only in most runs; a run where
+# it does not is told by the times, with the same outcome. The source comes first: ramfs tells no free
+# room, so each file is committed before the next is read, and the hold follows the source's read.
+# Needs a ramfs mount (root); skipped otherwise.
+tick_dir=$d/tick
+mkdir -p $tick_dir
+if [ -f "$hold_lib" ] && mount -t ramfs ramfs $tick_dir 2>/dev/null; then
+    same_tick_run() { # runeshift arguments after the files...
+        local pid writer
+        rm -rf $tick_dir/* && mkdir -p $tick_dir/hold $tick_dir/out
+        mkfifo $tick_dir/hold/reached $tick_dir/hold/go
+        printf 'a\n' >$tick_dir/a.txt
+        printf 'hello small\n' >$tick_dir/small.txt
+        printf 'old target\n' >$tick_dir/out/small.txt
+        (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$tick_dir/small.txt; done
+            printf 'HELLO SMALX\n' 1<>$tick_dir/small.txt) &
+        writer=$!
+        RS_BATCH_HOLD=$tick_dir/hold LD_PRELOAD=$(hold_preload) "$r" -batch $tick_dir/small.txt $tick_dir/a.txt "$@" \
+            2>$d/tick.err &
+        pid=$!
+        # Only the shell's own commands between the hold and the last write, which keeps them close.
+        read -r _ <$tick_dir/hold/reached
+        : >$tick_dir/hold/stop
+        wait $writer
+        timeout 60 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
+        wait $pid
+        echo "rc=$?"
+        sed "s|^[^:]*: $d/||" $d/tick.err
+        cat $tick_dir/small.txt
+    }
+    once='rc=1
+tick/small.txt: Error - Loading Failed (the file changed while it was read)
+HELLO SMALX'
+    got=$(for i in 1 2 3 4 5; do same_tick_run enc=utf-16le; done)
+    expect "source written again within the tick of its read, in place" "$(for i in 1 2 3 4 5; do echo "$once"; done)" "$got"
+    got=$(for i in 1 2 3 4 5; do same_tick_run enc=utf-16le save-folder=$tick_dir/out; cat $tick_dir/out/small.txt; done)
+    expect "source written again within the tick of its read, into a folder" \
+        "$(for i in 1 2 3 4 5; do printf '%s\nold target\n' "$once"; done)" "$got"
+    umount $tick_dir
+else
+    printf 'skip source written again within the tick of its read (no ramfs mount or no hold library)\n'
+fi
+# ---- End of a source written again within the tick of its read ---------------------------------
 
 exit $((failures > 0))

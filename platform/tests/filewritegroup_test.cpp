@@ -7,6 +7,7 @@
 // files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
+#include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,15 @@ namespace {
         EXPECT_EQ(NamesIn(folder), targets);
     }
 
+    // What a reader that reads all of a file saw of it.
+    TReadState ReadWhole(const std::string& path)
+    {
+        std::optional<TFileReader> reader = TFileReader::Open(path);
+        if (!reader)
+            return {};
+        (void)reader->ReadToEnd();
+        return reader->ReadState();
+    }
 
     // Writes bytes over the start of a file in place and sets its time of last change back, as a
     // program that hides its change would: the size and that time stay as they were.
@@ -302,10 +312,8 @@ namespace {
                     WriteBytes(sources.back(), "the source of file " + std::to_string(i));
                     if (!inPlace)
                         WriteBytes(targets.back(), "old target");
-                    const std::optional<TFileState> read = FileStateOf(sources.back());
-                    ASSERT_TRUE(read);
                     AddFile(group, targets.back(), "new " + std::to_string(i), i,
-                        TFileWriteGroup::TSource { sources.back(), *read });
+                        TFileWriteGroup::TSource { sources.back(), ReadWhole(sources.back()) });
                 }
                 std::vector<std::optional<std::string>> changedSources;
                 for (size_t i = 0; i < std::size(changes); ++i) {
@@ -344,6 +352,85 @@ namespace {
             }
         }
         SetUnnamedTemporariesForTesting(true);
+    }
+
+    // A source rewritten with bytes of the same length within the tick of its read keeps its state
+    // on a coarse clock; it is read again and compared, and its file replaces nothing. A source whose
+    // time of last change is set back to long before the read is still compared through its time
+    // of last status change. Small and large sources, in place and into another folder; an
+    // unchanged source whose times are as fresh is committed.
+    TEST(FileWriteGroup, ASourceRewrittenWithinTheTickOfItsReadReplacesNothing)
+    {
+        const timespec fresh = TSameTickFile::FromNow(10);
+        const timespec longAgo { 981173106, 0 };
+        for (const bool inPlace : { true, false }) {
+            for (const size_t size : { size_t(11), size_t(3) << 20 }) {
+                for (const timespec modified : { fresh, longAgo }) {
+                    for (const bool rewritten : { true, false }) {
+                        SCOPED_TRACE(std::string(inPlace ? "in place" : "into a folder") + ", " + std::to_string(size)
+                            + (modified.tv_sec == fresh.tv_sec ? ", fresh" : ", set back")
+                            + (rewritten ? ", rewritten" : ", unchanged"));
+                        TTempFolder folder("rs-group");
+                        std::filesystem::create_directory(folder / "out");
+                        const std::string source = folder / "small.txt";
+                        const std::string target = inPlace ? source : folder / "out/small.txt";
+                        const std::string old = std::string(size - 5, 'h') + "small";
+                        WriteBytes(source, old);
+                        if (!inPlace)
+                            WriteBytes(target, "old target");
+                        const TSameTickFile sameTick(source, modified, fresh);
+                        TFileWriteGroup group;
+                        AddFile(group, target, "converted", 0, TFileWriteGroup::TSource { source, ReadWhole(source) });
+                        const std::string now = rewritten ? std::string(size - 5, 'H') + "SMALX" : old;
+                        if (rewritten)
+                            sameTick.Rewrite(now);
+                        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+                        ASSERT_EQ(results.size(), 1u);
+                        EXPECT_EQ(results[0].sourceChanged, rewritten);
+                        // Compared, not printed: a large source fills the screen.
+                        if (rewritten) {
+                            EXPECT_EQ(results[0].result.error, ECANCELED);
+                            EXPECT_TRUE(ReadBytes(source) == now);
+                            EXPECT_TRUE(ReadBytes(target) == (inPlace ? now : "old target"));
+                        } else {
+                            EXPECT_TRUE(results[0].result);
+                            EXPECT_TRUE(ReadBytes(target) == "converted");
+                            EXPECT_TRUE(inPlace || ReadBytes(source) == old);
+                        }
+                        EXPECT_EQ(NamesIn(folder), (std::set<std::string> { "out", "small.txt" }));
+                    }
+                }
+            }
+        }
+    }
+
+    // A group holds no more files than it keeps open, half the descriptors the process may have when
+    // it is made, so that none of its temporary files needs a name before its commit.
+    TEST(FileWriteGroup, HoldsNoMoreFilesThanItKeepsOpenUnderTheDescriptorLimit)
+    {
+        struct rlimit old
+        {
+        };
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        for (const rlim_t allowed : { rlim_t(24), rlim_t(40) }) {
+            SCOPED_TRACE(allowed);
+            struct rlimit low = old;
+            low.rlim_cur = std::min(old.rlim_max, allowed);
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+            TTempFolder folder("rs-group");
+            TFileWriteGroup group;
+            EXPECT_EQ(group.HeldOpenLimit(), size_t(low.rlim_cur / 2));
+            size_t added = 0;
+            while (!group.Full() && added < 100) {
+                AddFile(group, folder / Name(int(added)), "new", added);
+                ++added;
+            }
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+            EXPECT_EQ(added, size_t(low.rlim_cur / 2));
+            EXPECT_EQ(NamesIn(folder).size(), 0u) << "a pending file has a name";
+            EXPECT_EQ(group.Commit().size(), added);
+            EXPECT_EQ(NamesIn(folder).size(), added);
+        }
     }
 
     TEST(FileWriteGroup, AGroupNeverCommittedLeavesEveryTargetAsItWas)

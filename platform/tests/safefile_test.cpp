@@ -355,9 +355,12 @@ namespace {
     {
         write(path("target"), "old");
         bool allow = false;
-        const std::function<bool()> check = [&allow] { return allow; };
+        TFileClockReading given;
         {
-            const TCommitCheckScope scope(check);
+            const TCommitCheckScope scope([&](const TFileClockReading& clock) {
+                given = clock;
+                return allow;
+            });
             const TFileWriteResult refused = WriteFileAtomically(path("target"), "new");
             EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
             EXPECT_EQ(refused.error, ECANCELED);
@@ -368,6 +371,135 @@ namespace {
             EXPECT_TRUE(WriteFileAtomically(path("target"), "new"));
         }
         EXPECT_EQ(read(path("target")), "new");
+        // The check is given the clock of the target's file system, read from the new file.
+        EXPECT_TRUE(given.known);
+        EXPECT_GT(given.seconds, 0);
+    }
+
+    // The file the link at a target leads to is decided once; a link swapped after that decision
+    // (here by the hook, as the owner of the folder could) fails the write instead of sending it to
+    // the file the link now leads to.
+    std::string g_swapTo;
+    void SwapLink(const std::string& path)
+    {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(g_swapTo, path);
+    }
+
+    TEST_F(SafeFileTest, ALinkAtTheTargetSwappedAfterItWasCheckedCannotSteerTheWrite)
+    {
+        write(path("victim"), "important");
+        write(path("source"), "old");
+        struct stat source
+        {
+        };
+        ASSERT_EQ(::stat(path("source").c_str(), &source), 0);
+        std::filesystem::create_symlink(path("source"), path("own"));
+        g_swapTo = path("victim");
+        SetLinkDecidedHookForTesting(&SwapLink);
+        TFileWriteResult written;
+        {
+            const TLinkTargetScope scope(source.st_dev, source.st_ino);
+            written = WriteFileAtomically(path("own"), "converted");
+        }
+        SetLinkDecidedHookForTesting(nullptr);
+        EXPECT_EQ(read(path("victim")), "important");
+        EXPECT_EQ(read(path("source")), "old");
+        EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
+        EXPECT_EQ(names(), (std::vector<std::string> { "own", "source", "victim" }));
+        // Unswapped, the link is followed as before.
+        std::filesystem::remove(path("own"));
+        std::filesystem::create_symlink(path("source"), path("own"));
+        {
+            const TLinkTargetScope scope(source.st_dev, source.st_ino);
+            ASSERT_TRUE(WriteFileAtomically(path("own"), "converted"));
+        }
+        EXPECT_EQ(read(path("source")), "converted");
+        EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
+    }
+
+    // A checksum does not depend on how the bytes were cut, and tells different bytes apart.
+    TEST(ContentChecksum, IsTheSameHoweverTheBytesAreCutAndDiffersForOtherBytes)
+    {
+        std::string bytes;
+        for (int i = 0; i < 1000; ++i)
+            bytes.push_back(static_cast<char>(i * 7));
+        TContentChecksum whole;
+        whole.Add(bytes.data(), bytes.size());
+        for (const size_t piece : { size_t(1), size_t(3), size_t(15), size_t(16), size_t(17), size_t(999) }) {
+            SCOPED_TRACE(piece);
+            TContentChecksum cut;
+            for (size_t at = 0; at < bytes.size(); at += piece)
+                cut.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+            EXPECT_EQ(cut.Value(), whole.Value());
+        }
+        const auto of = [](std::string_view text) {
+            TContentChecksum checksum;
+            checksum.Add(text.data(), text.size());
+            return checksum.Value();
+        };
+        EXPECT_NE(of("hello small"), of("HELLO SMALX"));
+        EXPECT_NE(of(std::string(16, 'a')), of(std::string(16, 'a') + 'b'));
+        EXPECT_NE(of(""), of(std::string(1, '\0')));
+        EXPECT_NE(of(std::string(20, '\0')), of(std::string(21, '\0')));
+    }
+
+    // A file whose times are not older than the start of its read (on its file system's clock,
+    // less a margin for the clock's tick) is read again and compared by its checksum; an older one
+    // is only looked at. Without a checksum, or without the clock, such a file counts as changed.
+    TEST_F(SafeFileTest, AFileWrittenWithinTheTickOfItsReadIsComparedByItsBytes)
+    {
+        write(path("source"), "hello small");
+        std::optional<TFileReader> reader = TFileReader::Open(path("source"));
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(reader->ReadState().checksum) << "nothing read yet";
+        EXPECT_EQ(reader->ReadToEnd(), "hello small");
+        const TReadState read = reader->ReadState();
+        ASSERT_TRUE(read.checksum);
+        TAtomicFileWriter probe;
+        ASSERT_TRUE(probe.Open(path("probe")));
+        const TFileClockReading now = probe.Clock();
+        probe.Discard();
+        TReadState other = read;
+        TContentChecksum otherBytes;
+        otherBytes.Add("HELLO SMALX", 11);
+        other.checksum = otherBytes.Value();
+        TReadState unsummed = read;
+        unsummed.checksum.reset();
+        // The clock an hour later: the file's times are older than the read.
+        TFileClockReading later = now;
+        later.seconds += 3600;
+        // A file system that keeps whole seconds: its tick is taken as two seconds.
+        const auto wholeSeconds = [&](int64_t after) {
+            return TFileClockReading { true, read.state.statusChangedSeconds + after, 0, read.readStart };
+        };
+        const struct
+        {
+            const char* name;
+            const TReadState& read;
+            TFileClockReading clock;
+            bool still;
+        } cases[] = {
+            { "fresh, the same bytes", read, now, true },
+            { "fresh, other bytes", other, now, false },
+            { "fresh, no checksum", unsummed, now, false },
+            { "clock unknown, the same bytes", read, {}, true },
+            { "clock unknown, other bytes", other, {}, false },
+            { "older than the read: only looked at", other, later, true },
+            { "whole seconds, within two seconds", other, wholeSeconds(2), false },
+            { "whole seconds, older", other, wholeSeconds(3), true },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(StillAsRead(path("source"), c.read, c.clock), c.still);
+        }
+        // A file changed in its state is changed however its times stand.
+        write(path("source"), "hello smalls");
+        EXPECT_FALSE(StillAsRead(path("source"), read, later));
+        EXPECT_FALSE(StillAsRead(path("source"), read, now));
+        // A second pass starts the checksum again.
+        reader->Rewind();
+        EXPECT_FALSE(reader->ReadState().checksum);
     }
 
     TEST_F(SafeFileTest, RefusesTargetsThatCannotBeWrittenWithoutChangingAnything)

@@ -7,6 +7,7 @@
 
 #include "platform/FileWriteGroup.h"
 #include "platform/SafeFile.h"
+#include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -575,7 +576,6 @@ namespace {
         }
     }
 
-
     // The source changes after its last look before the commit: while the result is flushed alone,
     // or while it waits in its group for the files after it, or after the whole text was read. The
     // look the commit takes just before the rename finds it, however the source changed; the result
@@ -652,6 +652,75 @@ namespace {
                         EXPECT_EQ(ReadBytes(targetPath), "old target");
                     }
                     EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+                }
+            }
+        }
+    }
+
+    // A source written again with bytes of the same length within the tick of its read keeps its
+    // state on a coarse clock; the commit reads it again and compares, so its result replaces
+    // nothing, on every road, in place and into another file, small and in many pieces, with its
+    // time of last change fresh or set back to long before. The same source left alone is converted
+    // on every road: what was read was summed whole.
+    TEST(TRewriterObjConvertFile, ASourceRewrittenWithinTheTickOfItsReadKeepsTheTargetAsItWas)
+    {
+        const timespec fresh = testing::TSameTickFile::FromNow(10);
+        const timespec longAgo { 981173106, 0 };
+        for (const size_t lines : { size_t(1), size_t(40000) }) {
+            std::string source;
+            for (size_t i = 0; i < lines; ++i)
+                source += "hello small\r\n";
+            const std::string rewritten = "HELLO SMALX" + source.substr(11);
+            for (const char* road : { "alone", "grouped", "whole text" }) {
+                for (const bool inPlace : { true, false }) {
+                    for (const timespec modified : { fresh, longAgo }) {
+                        for (const bool rewrite : { true, false }) {
+                            SCOPED_TRACE(std::to_string(lines) + " lines, " + road + (inPlace ? ", in place" : "")
+                                + (modified.tv_sec == fresh.tv_sec ? ", fresh" : ", set back")
+                                + (rewrite ? ", rewritten" : ", unchanged"));
+                            const bool grouped = road == std::string("grouped");
+                            TTempFolder folder("rs-stream");
+                            const std::string sourcePath = folder / "source.txt";
+                            const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
+                            WriteBytes(sourcePath, source);
+                            if (!inPlace)
+                                WriteBytes(targetPath, "old target");
+                            const testing::TSameTickFile sameTick(sourcePath, modified, fresh);
+                            const auto change = [&] {
+                                if (rewrite)
+                                    sameTick.Rewrite(rewritten);
+                            };
+                            TStreamSeams seams;
+                            seams.wholeText = road == std::string("whole text");
+                            if (!grouped)
+                                seams.beforeCommit = change;
+                            TRewriterObj r;
+                            r.CodePageWrite = cpUTF16LE;
+                            r.LineBreakWrite = lbLF;
+                            TFileWriteGroup group;
+                            const int32_t status = TRewriterStream::ConvertFile(
+                                r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                            bool changed = status == convStatusLoadingFailed && r.FailureReason == kReasonSourceChanged;
+                            if (grouped) {
+                                EXPECT_EQ(status, convStatusChanged);
+                                change();
+                                const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+                                ASSERT_EQ(results.size(), 1u);
+                                changed = results[0].sourceChanged && !results[0].result;
+                            }
+                            EXPECT_EQ(changed, rewrite);
+                            if (rewrite) {
+                                // Compared, not printed: the large source fills the screen.
+                                EXPECT_TRUE(ReadBytes(sourcePath) == rewritten);
+                                if (!inPlace) {
+                                    EXPECT_EQ(ReadBytes(targetPath), "old target");
+                                }
+                            } else {
+                                EXPECT_EQ(ReadBytes(targetPath).substr(0, 4), "h\0e\0"s);
+                            }
+                            EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+                        }
+                    }
                 }
             }
         }
