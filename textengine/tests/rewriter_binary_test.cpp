@@ -7,6 +7,7 @@
 #include "textengine/KVLTextFilesBinary.h"
 
 #include "platform/FileWriteGroup.h"
+#include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace rs {
 namespace {
 
     using testing::ReadBytes;
+    using testing::TSameTickFile;
     using testing::TTempFolder;
     using testing::WriteBytes;
     using namespace std::string_literals;
@@ -230,6 +232,10 @@ namespace {
             SCOPED_TRACE(c.name);
             const std::string bytes = EncodeTextBytes(text, c.id, c.bom);
             WriteBytes(folder / "source.txt", bytes);
+            // The source looks written an hour ago, so the commit has no reason to read it again
+            // to compare its bytes: only the conversion's own read is counted.
+            const TSameTickFile old(
+                folder / "source.txt", TSameTickFile::FromNow(-3600), TSameTickFile::FromNow(-3600));
             TRewriterObj r;
             ToUtf8WithLf(r);
             r.CodePageRead = c.id;
