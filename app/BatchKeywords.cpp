@@ -20,60 +20,7 @@ namespace {
         return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
     }
 
-    // The characters that change how a terminal lays out the text around them: the bidirectional
-    // marks, embeddings, overrides and isolates reorder what follows them (a name can then show as
-    // another name), and the line and paragraph separators break the line.
-    bool IsLayoutControl(uint32_t point)
-    {
-        return point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E)
-            || (point >= 0x2066 && point <= 0x2069) || point == 0x2028 || point == 0x2029;
-    }
-
 } // namespace
-
-std::string EscapeControlCharacters(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string result;
-    result.reserve(text.size());
-    const auto escape = [&result](std::string_view bytes) {
-        for (const char c : bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            result += "\\x";
-            result += kHex[byte >> 4];
-            result += kHex[byte & 15];
-        }
-    };
-    for (size_t pos = 0; pos < text.size();) {
-        const char c = text[pos];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            // A terminal takes U+0080 to U+009F, and many take a lone byte of that range, as
-            // controls (0x9B or U+009B starts a command as ESC [ does); a byte that begins no valid
-            // sequence is shown as what it is, since no character stands for it.
-            const TCodePoint point = DecodeCodePoint(text, pos);
-            const std::string_view bytes = text.substr(pos, point.length);
-            if (!point.valid || point.value <= 0x9F || IsLayoutControl(point.value))
-                escape(bytes);
-            else
-                result += bytes;
-            pos += point.length;
-            continue;
-        }
-        if (c == '\\')
-            result += "\\\\";
-        else if (c == '\n')
-            result += "\\n";
-        else if (c == '\t')
-            result += "\\t";
-        else if (byte < 0x20 || byte == 0x7F)
-            escape(text.substr(pos, 1));
-        else
-            result += c;
-        ++pos;
-    }
-    return result;
-}
 
 void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const TStrArray& unreadable)
 {

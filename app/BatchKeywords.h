@@ -8,20 +8,14 @@
 #include "app/KVLBatchParams.h"
 #include "foundation/KVLBasic.h"
 
+#include "platform/Utf8.h"
+
 #include <string>
 #include <string_view>
 
 namespace rs {
 
 class TKVTProgObj;
-
-// The text with each control character written out: line feed as "\n", tab as "\t", every other
-// byte below 0x20 and 0x7F as "\xHH", the control characters U+0080 to U+009F as the "\xHH" of their
-// two bytes, the bidirectional controls (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and
-// the line and paragraph separators (U+2028, U+2029) as the "\xHH" of their three bytes, and every
-// byte that belongs to no valid UTF-8 sequence as "\xHH" too. The backslash itself is written "\\",
-// so that no name reads as the escape of another. Every other character stays as it is.
-[[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
 
 // The batch part of the program object's parameter processing, once the parameters are sorted (with
 // absolute file and folder paths) and the readable settings files are loaded: unreadable

@@ -95,17 +95,6 @@ using TFileListViewReadingOutStatusProc = std::function<void(TFileListViewCore* 
 using TFileSearchProgressFactory = std::function<std::unique_ptr<TFileSearchProgress>()>;
 using TFileListViewColumnCategoryCaptionFunc = std::function<std::string(TFileListViewColumnType columnType)>;
 
-// A cell's text as the list shows it: every character that would act on the display instead of
-// showing is written out as batch mode writes it on its error output, so that names which differ
-// only in such characters look different. Line feed and tab become "\n" and "\t", a backslash
-// "\\", every other control character (U+0000 to U+001F, U+007F, U+0080 to U+009F), every mark
-// or control of the reading direction (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), the
-// line and paragraph separators (U+2028, U+2029) and every byte that belongs to no valid UTF-8
-// sequence become "\xHH" for each of their bytes. Everything else stays; a text without any of
-// these comes back unchanged, and a changed one is always longer. Display only: the stored names,
-// copying, exporting and sorting keep the real text.
-[[nodiscard]] std::string ControlCharactersWrittenOut(std::string_view text);
-
 // A column of the list view itself, as RebuildColumns leaves it.
 struct TFileListViewListColumn
 {

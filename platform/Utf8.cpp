@@ -228,4 +228,56 @@ std::string UTF8LowerCase(std::string_view text)
         text, [](unsigned char c) { return AsciiToLower(c); }, LowerCaseCodePoint);
 }
 
+std::string EscapeControlCharacters(std::string_view text)
+{
+    // Most names hold none of these: they come back as they are, without a second pass.
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && c != '\\';
+    };
+    if (std::all_of(text.begin(), text.end(), plain))
+        return std::string(text);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string result;
+    result.reserve(text.size() + 16);
+    const auto escape = [&result](std::string_view bytes) {
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            result += "\\x";
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        }
+    };
+    const auto layoutControl = [](char32_t u) {
+        return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)
+            || u == 0x2028 || u == 0x2029;
+    };
+    for (size_t pos = 0; pos < text.size();) {
+        const char c = text[pos];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const TCodePoint point = DecodeCodePoint(text, pos);
+            const std::string_view bytes = text.substr(pos, point.length);
+            if (!point.valid || point.value <= 0x9F || layoutControl(point.value))
+                escape(bytes);
+            else
+                result += bytes;
+            pos += point.length;
+            continue;
+        }
+        if (c == '\n')
+            result += "\\n";
+        else if (c == '\t')
+            result += "\\t";
+        else if (c == '\\')
+            result += "\\\\";
+        else if (byte < 0x20 || byte == 0x7F)
+            escape(text.substr(pos, 1));
+        else
+            result += c;
+        ++pos;
+    }
+    return result;
+}
+
 } // namespace rs

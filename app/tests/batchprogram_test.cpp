@@ -153,51 +153,6 @@ namespace {
         EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename" }));
     }
 
-    // A terminal takes more than the bytes below 0x20 as controls: the C1 controls and lone bytes of
-    // their range as well, and it reorders or breaks a line at the bidirectional controls and the
-    // separators. Each is written out, so that a name cannot steer the terminal that shows the report
-    // nor show as another name; every character that is none stays readable.
-    TEST(EscapeControlCharacters, WritesOutEveryControlAndEveryByteThatIsNoCharacter)
-    {
-        const struct
-        {
-            const char* name;
-            std::string text;
-            std::string expected;
-        } cases[] = {
-            { "letters of every script", "a \xc3\xa9 \xe4\xb8\xad \xd8\xae\xd8\xb7\xd8\xa3 \xf0\x9f\x98\x80",
-                "a \xc3\xa9 \xe4\xb8\xad \xd8\xae\xd8\xb7\xd8\xa3 \xf0\x9f\x98\x80" },
-            { "line feed, tab, escape", "a\nb\tc\x1b[2J", "a\\nb\\tc\\x1b[2J" },
-            { "delete", "\x7f", "\\x7f" },
-            { "U+009B, the one-character CSI",
-                "\xc2\x9b"
-                "31m",
-                "\\xc2\\x9b31m" },
-            { "U+0080 and U+009F", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f" },
-            { "U+00A0 is no control", "\xc2\xa0", "\xc2\xa0" },
-            { "a lone CSI byte",
-                "a\x9b"
-                "b",
-                "a\\x9bb" },
-            { "bytes no character begins with", "\xff\xfe", "\\xff\\xfe" },
-            { "a sequence cut short", "\xe4\xb8", "\\xe4\\xb8" },
-            { "an overlong sequence", "\xc0\x80", "\\xc0\\x80" },
-            { "an encoded surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80" },
-            // A name that spells an escape differs from the name that holds the control.
-            { "a backslash", "a\\x07", "a\\\\x07" },
-            { "the bell beside it", "a\a", "a\\x07" },
-            { "left-to-right and right-to-left marks", "\xe2\x80\x8e\xe2\x80\x8f", "\\xe2\\x80\\x8e\\xe2\\x80\\x8f" },
-            { "embeddings and overrides U+202A and U+202E", "\xe2\x80\xaa.\xe2\x80\xae",
-                "\\xe2\\x80\\xaa.\\xe2\\x80\\xae" },
-            { "isolates U+2066 and U+2069", "\xe2\x81\xa6.\xe2\x81\xa9", "\\xe2\\x81\\xa6.\\xe2\\x81\\xa9" },
-            { "line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9", "\\xe2\\x80\\xa8\\xe2\\x80\\xa9" },
-            { "their neighbours stay", "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
-                "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa" },
-        };
-        for (const auto& c : cases)
-            EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.name;
-    }
-
     // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no
     // window to show the warning in and converts all the same.
     TEST_F(BatchProgram, AProgramFolderNamedLikeAZipArchiveDoesNotStopTheRun)

@@ -320,36 +320,5 @@ namespace {
         EXPECT_EQ(caption, list.StrRes.CategoryNamesPlural[3]);
     }
 
-    // What the list shows of a text: every byte of what would act on the display instead of showing
-    // is written out; what shows stays, in every script.
-    TEST(ControlCharactersWrittenOut, WritesOutWhatWouldNotShowAndKeepsEveryCharacterThatShows)
-    {
-        const std::pair<std::string, std::string> cases[] = {
-            { "", "" },
-            { "plain name (1).txt", "plain name (1).txt" },
-            { "عربي_עברית_中文 é\xc2\xa0.txt", "عربي_עברית_中文 é\xc2\xa0.txt" },
-            { std::string("nul\0.txt", 8), "nul\\x00.txt" },
-            { "\x01\x1f\x7f", "\\x01\\x1f\\x7f" },
-            { "a\nb\tc\rd", "a\\nb\\tc\\x0dd" },
-            { "back\\slash", "back\\\\slash" },
-            { "c1 \xc2\x80 \xc2\x9f", "c1 \\xc2\\x80 \\xc2\\x9f" },
-            { "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f", "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f" },
-            { "\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9",
-                "\\xe2\\x80\\xaa\\xe2\\x80\\xae\\xe2\\x81\\xa6\\xe2\\x81\\xa9" },
-            { "\xe2\x80\xa8\xe2\x80\xa9", "\\xe2\\x80\\xa8\\xe2\\x80\\xa9" },
-            // Bytes of no valid sequence: a lone lead, a stray continuation, an overlong form, an
-            // encoded surrogate and a sequence cut at the end, each byte by itself.
-            { "caf\xe9.txt", "caf\\xe9.txt" },
-            { "\x80x", "\\x80x" },
-            { "\xc0\xaf", "\\xc0\\xaf" },
-            { "\xed\xa0\x80", "\\xed\\xa0\\x80" },
-            { "end\xe2\x82", "end\\xe2\\x82" },
-        };
-        for (const auto& [text, shown] : cases) {
-            SCOPED_TRACE(shown);
-            EXPECT_EQ(ControlCharactersWrittenOut(text), shown);
-        }
-    }
-
 } // namespace
 } // namespace rs

@@ -5,6 +5,7 @@
 #include "controls/KVLSysIcons.h"
 #include "filelist/FileListViewColumnKinds.h"
 #include "foundation/KVLBasic.h"
+#include "platform/Utf8.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -64,7 +65,7 @@ QVariant TFileListView::OwnerData(int32_t row, int32_t column, int role)
         if (!GetColumnTypeOfListColumn(column, type, customIndex))
             return {};
         const std::string text = GetDisplayCellText(item, VisibleColumns[size_t(column)]);
-        std::string shown = ControlCharactersWrittenOut(text);
+        std::string shown = EscapeControlCharacters(text);
         if (shown.size() == text.size())
             return {};
         return QString::fromStdString(shown);
