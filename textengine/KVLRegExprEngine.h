@@ -364,6 +364,8 @@ private:
     // The step budget ran out: switches the marks of failed states on (false when the search must
     // be given up instead).
     [[nodiscard]] bool OutOfSteps(TMatchState& state);
+    // Out of line, as rare: OutOfSteps until the budget is not overspent, or the search is given up.
+    [[nodiscard]] bool Refill(TMatchState& state);
     // Whether the match state at pos is plain for the given choice node: no loop around it begun at
     // pos, and no back link it reaches past the first kMemoBackBits passed at pos.
     [[nodiscard]] bool MemoPlain(int32_t choice, int32_t pos) const;

@@ -454,6 +454,19 @@ template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(TMatchState& 
     return false;
 }
 
+// The budget is overspent: OutOfSteps until it is not, or the search is given up (false).
+template <typename Traits> bool TRegExprEngine<Traits>::Refill(TMatchState& state)
+{
+    while (state.stepsLeft < 0) {
+        if (!OutOfSteps(state)) {
+            ++g_searchesGivenUp;
+            Error(reeStepBudgetExceeded);
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Traits> bool TRegExprEngine<Traits>::MemoPlain(int32_t choice, int32_t pos) const
 {
     const int32_t backsEnd = m_memoBacksBegin[size_t(choice) + 1];
@@ -1109,20 +1122,15 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
 {
     using namespace regexpr_detail;
     for (;;) {
-        if (m_top == 0)
-            return msFail;
+        if (m_top == 0) {
+            // An attempt that fails with no choice left may have overspent the budget by what it
+            // scanned.
+            return state.stepsLeft >= 0 || Refill(state) ? msFail : msAbort;
+        }
         const TBacktrackEntry entry = m_stack[--m_top];
         // Taking an open choice is one step of the search's budget; undoing a change is not.
-        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0) {
-            bool refilled = true;
-            while (refilled && state.stepsLeft < 0)
-                refilled = OutOfSteps(state);
-            if (!refilled) {
-                ++g_searchesGivenUp;
-                Error(reeStepBudgetExceeded);
-                return msAbort;
-            }
-        }
+        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0 && !Refill(state))
+            return msAbort;
         switch (entry.kind) {
         case kUndoGroupStart:
             m_groupStart[size_t(entry.node)] = entry.count;
@@ -1327,6 +1335,7 @@ template int32_t TEngineA::GetMatchPos(int32_t) const;
 template int32_t TEngineA::GetMatchLen(int32_t) const;
 template bool TEngineA::GrowStack();
 template bool TEngineA::OutOfSteps(TMatchState&);
+template bool TEngineA::Refill(TMatchState&);
 template bool TEngineA::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
 template bool TEngineA::MatchesOne(const TUnit*, int32_t);
@@ -1349,6 +1358,7 @@ template int32_t TEngineW::GetMatchPos(int32_t) const;
 template int32_t TEngineW::GetMatchLen(int32_t) const;
 template bool TEngineW::GrowStack();
 template bool TEngineW::OutOfSteps(TMatchState&);
+template bool TEngineW::Refill(TMatchState&);
 template bool TEngineW::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
 template bool TEngineW::MatchesOne(const TUnit*, int32_t);
