@@ -250,6 +250,9 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     using namespace regexpr_detail;
     // Every group starts unset, and the program must be ready.
     ClearMatches();
+    m_work = 0;
+    m_memoOn = false;
+    m_memoBits = 0;
     if (!PrepareProgram())
         return false;
     // There must be input, and the offset (from 1) must lie inside it or just past its end.
@@ -305,9 +308,6 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     if (!m_hasBackRef)
         m_stepsLeft = std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * (int64_t(length) - pos));
     m_stepReserve = budget - m_stepsLeft;
-    m_work = 0;
-    m_memoOn = false;
-    m_memoBits = 0;
     m_memoBase = pos;
     if (m_stack.empty())
         m_stack.resize(kInitialBacktrackEntries);

@@ -633,4 +633,19 @@ else
 fi
 # ---- End of a source changed while its result waits for the commit -----------------------------
 
+# ---- A name filter of nested repeats over a folder of ordinary names ------------------------------
+# Every name that does not match once spent the matcher's whole step budget and was left out as given
+# up; each is now answered, and the names that end in a four-digit run are converted.
+got=$(mkdir -p $d/nest
+    for i in $(seq 1 480); do printf 'x\n' >"$d/nest/family photos review team notes plan report friends $i.txt"; done
+    for i in $(seq 1 20); do printf 'x\n' >"$d/nest/holiday trip part $i 20$((10 + i % 10)).txt"; done
+    $r -batch $d/nest 'filter-name=(\w+[ _-]?)+\d{4}' filter-name-regex=1 enc=UTF-16LE; echo rc=$?
+    echo "converted $(find $d/nest -name '*.txt' -size 4c | wc -l)"
+    head -c4 "$d/nest/holiday trip part 1 2011.txt" | od -An -tx1; od -An -tx1 "$d/nest/family photos review team notes plan report friends 1.txt")
+expect "nested name filter" "rc=0
+converted 20
+ 78 00 0a 00
+ 78 0a" "$got"
+# ---- End of a name filter of nested repeats over a folder of ordinary names -----------------------
+
 exit $((failures > 0))
