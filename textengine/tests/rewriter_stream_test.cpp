@@ -575,7 +575,6 @@ namespace {
         }
     }
 
-
     // The source changes after its last look before the commit: while the result is flushed alone,
     // or while it waits in its group for the files after it, or after the whole text was read. The
     // look the commit takes just before the rename finds it, however the source changed; the result
@@ -667,7 +666,7 @@ namespace {
         TRewriterObj r;
         r.ActionTextReplace = true;
         r.TextReplaceRegEx = true;
-        r.TextReplaceSearchFor = "(a+)+$";
+        r.TextReplaceSearchFor = "(a+)+\\1$"; // a back-reference keeps the step budget
         r.TextReplaceReplaceWith = "x";
         EXPECT_EQ(r.ConvertFile(sourcePath, sourcePath), 9);
         EXPECT_EQ(r.FailureReason, kReasonSearchGaveUp);

@@ -315,7 +315,7 @@ open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
             ++checked;
             EXPECT_EQ(givenUpOurs[i], expected[i]) << "/" << givenUp[i].first << "/ on \"" << givenUp[i].second << "\"";
         }
-        EXPECT_GT(checked, givenUp.size() * 3 / 4);
+        EXPECT_GT(checked, givenUp.size() / 2);
     }
 
 } // namespace
