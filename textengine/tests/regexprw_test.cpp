@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Utf16.h"
@@ -268,6 +270,49 @@ namespace {
             // Ordinary words: only the word patterns match, the whole text.
             const bool wordsMatch = std::string_view(c.pattern).find("\\w") != std::string_view::npos;
             check(c.pattern, wordText, wordsMatch ? 1 : 0, int32_t(wordText.size()), c.refused);
+        }
+    }
+
+    // A long-lived engine (a name filter's, say) answers hundreds of successive searches of ordinary
+    // names, on its own thread and in either case mode, each in bounded work and none given up: nothing
+    // a search leaves behind (its marks, its budget, its stack) may cost the next one its marks.
+    TYPED_TEST(RegExprBothEngines, ALongLivedEngineAnswersManyNamesInBoundedWork)
+    {
+        const char* const words[] = { "family", "photos", "review", "team", "notes", "plan", "report", "friends",
+            "holiday", "summer", "budget", "draft", "final", "meeting", "minutes", "project" };
+        const char* const pattern = "(\\w+[ _-]?)+\\d{4}";
+        uint32_t seed = 60;
+        const auto next = [&seed](uint32_t below) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            return (seed >> 8) % below;
+        };
+        for (const bool matchCase : { true, false }) {
+            SCOPED_TRACE(matchCase);
+            const auto searchAll = [&] {
+                TCodeProbe<TypeParam> engine;
+                engine.SetModifier(rmodI, !matchCase);
+                engine.SetExpression(EngineText<TypeParam>(pattern));
+                const uint64_t givenUpBefore = RegExprSearchesGivenUp();
+                for (int i = 0; i < 500; ++i) {
+                    // Up to 255 units: 5 to 40 words, every tenth name ending in a year.
+                    std::string name;
+                    for (uint32_t w = 0, n = 5 + next(36); w < n && name.size() < 240; ++w)
+                        name += std::string(w > 0 ? std::string(1, " _-"[next(3)]) : "") + words[next(16)];
+                    const bool year = i % 10 == 0;
+                    if (year)
+                        name += " " + std::to_string(1990 + next(40));
+                    SCOPED_TRACE(name);
+                    EXPECT_EQ(engine.Exec(EngineText<TypeParam>(name)), year);
+                    EXPECT_EQ(engine.GetMatchLen(0), year ? int32_t(name.size()) : -1);
+                    EXPECT_LE(
+                        engine.SearchWork(), 4096 + 64 * int64_t(std::strlen(pattern)) * int64_t(name.size() + 1));
+                }
+                EXPECT_EQ(engine.codes, std::vector<int32_t>());
+                EXPECT_EQ(RegExprSearchesGivenUp(), givenUpBefore);
+            };
+            searchAll();
+            std::thread worker(searchAll);
+            worker.join();
         }
     }
 
