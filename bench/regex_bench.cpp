@@ -9,10 +9,16 @@
 // step budget, so the time is the cost of the matcher's steps. PCRE2 stands beside it with its own
 // match limit; std::regex, which has none, would take exponential time and is left out.
 //
+// A third set times the searches whose work once exploded and that the matcher now answers in work
+// bounded by the pattern times the text: a nested name filter over 500 ordinary names beside the plain
+// one, a*a*c over 8,000 "a"s, x.*foo over 1 MB, a column filter over a 10 KB and a 1 MB tag value;
+// each reports the bits its marks of failed states took.
+//
 // The text is $RS_BENCH_DATA_DIR/regex_text.txt; when that file is missing, the generator below makes
 // it (and writes it there when the folder is set).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +318,68 @@ void BM_Pcre2NoJitBacktracking(benchmark::State& state)
 }
 BENCHMARK(BM_Pcre2NoJitBacktracking)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
+
+struct THardCase
+{
+    const char* pattern;
+    std::vector<std::string> subjects;
+};
+
+const std::vector<THardCase>& HardCases()
+{
+    static const std::vector<THardCase> cases = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < 500; ++i)
+            names.push_back("family photos review team notes plan report friends"
+                + std::string(i % 10 == 0 ? " 2024" : "") + ".txt");
+        std::string longName;
+        while (longName.size() < 251)
+            longName += "family photos review team notes ";
+        longName = longName.substr(0, 251) + ".txt";
+        const auto value = [](size_t size) {
+            std::string text = "rain ";
+            while (text.size() < size)
+                text += "lovely heart words ";
+            return text;
+        };
+        std::string xs;
+        while (xs.size() < 1'000'000)
+            xs += "x marks the spot ";
+        return std::vector<THardCase> {
+            { "(\\w+[ _-]?)+\\d{4}", names },
+            { ".*\\d{4}", names },
+            { "a*a*c", { std::string(8000, 'a') + "bc" } },
+            { "x.*foo", { xs } },
+            { ".*(love|heart).*rain.*", { value(10'000) } },
+            { ".*(love|heart).*rain.*", { value(1'000'000) } },
+            { "(\\w+[ _-]?)+\\d{4}", { longName } },
+        };
+    }();
+    return cases;
+}
+
+void BM_RuneshiftHardCases(benchmark::State& state)
+{
+    const THardCase& c = HardCases()[size_t(state.range(0))];
+    rs::TRegExprA engine;
+    engine.SetExpression(c.pattern);
+    int64_t matches = 0;
+    int64_t memoBits = 0;
+    uint64_t givenUp = 0;
+    for (auto _ : state) {
+        matches = 0;
+        const uint64_t givenUpBefore = rs::RegExprSearchesGivenUp();
+        for (const std::string& subject : c.subjects) {
+            matches += engine.Exec(subject) ? 1 : 0;
+            memoBits = std::max(memoBits, engine.SearchMemoBits());
+        }
+        givenUp = rs::RegExprSearchesGivenUp() - givenUpBefore;
+    }
+    state.counters["matches"] = double(matches);
+    state.counters["given_up"] = double(givenUp);
+    state.counters["memo_bits"] = double(memoBits);
+}
+BENCHMARK(BM_RuneshiftHardCases)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_Runeshift)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RuneshiftHeldCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,9 +11,33 @@
 // longer repeat, a loop that may stop or go on) and every change it makes to groups, loop counters and
 // progress marks is pushed on one heap stack, and failing pops that stack, undoing the changes until
 // the next open choice. Subjects of any length and a million repetitions of a group therefore need
-// heap memory, never native stack; a stack that outgrows its limit ends the search with an error, and
-// so does a search that takes more backtracking steps than its budget. Loops that may iterate without
-// consuming anything end at the first such optional iteration and go on with the rest of the pattern.
+// heap memory, never native stack; a stack that outgrows its limit ends the search with an error.
+// Loops that may iterate without consuming anything end at the first such optional iteration and go
+// on with the rest of the pattern.
+//
+// Bounded work. Without back-references, whether the rest of a match succeeds from a node at a
+// position depends only on the counters of the counted loops around the node and on which of the
+// back links it can reach were passed at that position (their empty-iteration checks fire there), as
+// long as the state is plain: no loop around the node begun at that position. Group contents decide
+// nothing without back-references, a loop entered anew resets its counter, and past its minimum a
+// loop without a maximum decides alike whatever its count. So once a search has done more work than
+// its text calls for, the matcher keeps one bit for every choice node (an alternative, a counted
+// loop's node, a counting repeat), every combination of those counters and back links, and every
+// position from where the search began: a plain state is marked when it is entered, and one found
+// marked fails at once, for it failed before. A marked state cannot be one still being tried: coming
+// back to the same node at the same position passes a back link there not passed before (one passed
+// would stop it) or begins a loop there, so the state differs. A counting repeat without an upper
+// limit marks each position it reaches past its minimum (in the repeat there, free to take more or
+// to stop), and stops counting at the first marked one: every way on from there failed. The marks
+// only cut what would fail, so the matches, groups and order of trials are those of the matcher
+// without them, and a search's work is bounded by its rows of marks times its positions, times the
+// pattern's size. The marks take one bit per row and position, allocated only when a search needs
+// them and at most kMaxMemoBits; a longer text or a larger program keeps the step budget alone.
+//
+// The step budget counts every open choice taken and every unit that a repeat or a back-reference
+// scans. Patterns with back-references, whose groups decide the rest of a match, keep it as their
+// bound: past it the search is given up. For other patterns it serves as the point where the marks
+// are switched on, and then as a safety net, so large that no search is given up in practice.
 //
 // The search tries only positions where a match can begin. When every match begins with a literal,
 // the pass that copies a long input also lists where that literal stands; otherwise the characters
@@ -175,6 +199,17 @@ public:
     // SetRegExprStepBudget changes this part for the searches of one thread.
     static constexpr int64_t kMaxBacktrackSteps = 10'000'000;
     static constexpr int64_t kBacktrackStepsPerUnit = 16;
+    // A pattern without back-references switches its marks of failed states on once a search has done
+    // this much work plus kMemoStepsPerUnit for each unit from where it starts to the end, which an
+    // ordinary search seldom reaches; clearing the marks then costs a small part of the work done.
+    static constexpr int64_t kMemoThresholdSteps = 4096;
+    static constexpr int64_t kMemoStepsPerUnit = 8;
+    // The marks of failed states take at most this many bits (128 MiB): 255-character names with
+    // programs of four million choice nodes, 1 MB values with programs of a thousand.
+    static constexpr int64_t kMaxMemoBits = int64_t(1) << 30;
+    // With the marks on, a search may do this much work per mark besides the step budget: states
+    // that are not plain are tried again, and this bounds them.
+    static constexpr int64_t kMemoSafetyStepsPerBit = 64;
     // Inputs from this length on get the list of where the literal that begins every match stands.
     static constexpr size_t kPrefixIndexMinLength = 4096;
 
@@ -228,6 +263,12 @@ public:
     [[nodiscard]] TStringView MustText() const;
     [[nodiscard]] const std::bitset<256>& FirstCharSet() const { return m_firstCharSet; }
 
+    // The work of the last search (Exec, ExecInPlace, ExecNext): the nodes the matcher ran and the
+    // units its repeats and back-references scanned.
+    [[nodiscard]] int64_t SearchWork() const { return m_work; }
+    // The bits the last search used to mark failed states; 0 when it needed none.
+    [[nodiscard]] int64_t SearchMemoBits() const { return m_memoOn ? m_memoBits : 0; }
+
 protected:
     // One entry of the matcher's backtracking stack: an open choice or a change to undo.
     struct TBacktrackEntry
@@ -272,6 +313,7 @@ private:
     [[nodiscard]] bool ComputeOptimisations(int flags);
     [[nodiscard]] bool BuildFirstCharSet();
     void NumberSlots();
+    void NumberMemoRows();
 
     // Matcher.
     [[nodiscard]] int32_t ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const;
@@ -288,6 +330,8 @@ private:
         const TUnit* node;
         int32_t pos;
         int64_t stepsLeft;
+        int64_t work;
+        bool memo; // failed states are marked
         const TUnit* const program;
         const TUnit* const text;
         const int32_t length;
@@ -317,6 +361,32 @@ private:
     // Out of line: the repeat counter is a loop of its own, and growing the stack is rare.
     [[nodiscard]] int32_t CountRepeats(const TUnit* operand, int32_t pos, int32_t max);
     [[nodiscard]] bool GrowStack();
+    // The step budget ran out: switches the marks of failed states on (false when the search must
+    // be given up instead).
+    [[nodiscard]] bool OutOfSteps(TMatchState& state);
+    // Out of line, as rare: OutOfSteps until the budget is not overspent, or the search is given up.
+    [[nodiscard]] bool Refill(TMatchState& state);
+    // Whether the match state at pos is plain for the given choice node: no loop around it begun at
+    // pos, and no back link it reaches past the first kMemoBackBits passed at pos.
+    [[nodiscard]] bool MemoPlain(int32_t choice, int32_t pos) const;
+    // The row of marks of the given choice node at pos for the counters of the loops around it and
+    // the back links it reaches that were passed at pos.
+    [[nodiscard]] int64_t MemoRow(int32_t choice, int32_t pos) const;
+    // Marks the state of a row at pos; false when it was marked already.
+    [[nodiscard]] bool MemoMark(int64_t row, int32_t pos)
+    {
+        const uint64_t bit = uint64_t(row * m_memoSpan + (pos - m_memoBase));
+        uint64_t& word = m_memo[bit >> 6];
+        const uint64_t mask = uint64_t(1) << (bit & 63);
+        if ((word & mask) != 0)
+            return false;
+        word |= mask;
+        return true;
+    }
+    [[nodiscard, gnu::always_inline]] inline bool MemoVisit(const TMatchState& state);
+    // Out of line: only searches with their marks on take it.
+    [[nodiscard, gnu::noinline]] TMatchStep MatchRepeatMemo(uint32_t op, TMatchState& state);
+    [[nodiscard]] bool MatchesOne(const TUnit* operand, int32_t pos);
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
     [[nodiscard]] bool IsWordUnit(TUnit c) const;
     // The member-list sets and the word and space classes of engines without full sets: whether the
@@ -358,6 +428,25 @@ private:
     std::vector<int32_t> m_slotOf; // loop or back-link slot of a node, by program offset
     int32_t m_loopSlots = 0;
     int32_t m_backSlots = 0;
+    std::vector<int32_t> m_loopCap; // by loop slot: the highest count that is a state of its own
+    bool m_hasBackRef = false;
+    // Choice nodes whose failed states may be marked: the choice number of a node by program offset
+    // (-1: none), and for each choice the counted loops around its node (m_memoLoopSlots from
+    // m_memoLoopsBegin[choice] to m_memoLoopsBegin[choice + 1]) and its first row of marks; it has one
+    // row for each combination of their counters.
+    std::vector<int32_t> m_memoRowOf;
+    std::vector<int32_t> m_memoLoopsBegin;
+    std::vector<int32_t> m_memoLoopSlots;
+    std::vector<int64_t> m_memoRowBase;
+    // For each choice the back links it can reach (m_memoBackSlots from m_memoBacksBegin[choice] to
+    // m_memoBacksBegin[choice + 1]); whether the first kMemoBackBits of them were passed at the
+    // position picks among its rows too.
+    std::vector<int32_t> m_memoBacksBegin;
+    std::vector<int32_t> m_memoBackSlots;
+    static constexpr int32_t kMemoBackBits = 6;
+    // Following every choice node through the program stops past this many node visits.
+    static constexpr int64_t kMaxReachWork = int64_t(1) << 22;
+    int64_t m_memoRows = 0; // rows of all choices, at most kMaxMemoBits + 1
 
     // Input and match state.
     TString m_input; // the input copy with its terminating 0, when Exec made one
@@ -374,6 +463,14 @@ private:
     size_t m_top = 0;
     bool m_abortSearch = false;
     int64_t m_stepsLeft = 0;
+    int64_t m_stepReserve = 0; // budget not yet handed out: given when the marks go on
+    int64_t m_work = 0;
+    // The marks of failed states: row by row, one bit per position from m_memoBase on.
+    std::vector<uint64_t> m_memo;
+    bool m_memoOn = false;
+    int32_t m_memoBase = 0;
+    int64_t m_memoSpan = 0;
+    int64_t m_memoBits = 0;
 
     // Line separators and word characters as tables for units below 256, refreshed before a search
     // when their lists changed.

@@ -13,6 +13,8 @@
 namespace rs {
 
 namespace {
+    // A set of marks larger than this (512 KiB) is released when its search ends.
+    constexpr size_t kRetainedMemoWords = size_t(1) << 16;
     thread_local uint64_t g_searchesGivenUp = 0;
     thread_local int64_t g_stepBudget = TRegExprA::kMaxBacktrackSteps;
 } // namespace
@@ -248,6 +250,9 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     using namespace regexpr_detail;
     // Every group starts unset, and the program must be ready.
     ClearMatches();
+    m_work = 0;
+    m_memoOn = false;
+    m_memoBits = 0;
     if (!PrepareProgram())
         return false;
     // There must be input, and the offset (from 1) must lie inside it or just past its end.
@@ -296,7 +301,14 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     m_backPos.assign(size_t(m_backSlots), -1);
     m_loopDepth = 0;
     m_abortSearch = false;
-    m_stepsLeft = g_stepBudget + kBacktrackStepsPerUnit * (int64_t(length) - pos);
+    // The budget of steps and scanned units. A pattern without back-references gets a first part of
+    // it, past which its failed states are marked (OutOfSteps) and it gets the rest.
+    const int64_t budget = g_stepBudget + kBacktrackStepsPerUnit * (int64_t(length) - pos);
+    m_stepsLeft = budget;
+    if (!m_hasBackRef)
+        m_stepsLeft = std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * (int64_t(length) - pos));
+    m_stepReserve = budget - m_stepsLeft;
+    m_memoBase = pos;
     if (m_stack.empty())
         m_stack.resize(kInitialBacktrackEntries);
 
@@ -353,6 +365,9 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     }
     if (!found)
         ClearMatches();
+    // Marks of a search that found its match are not all failures; a large set is released.
+    if (m_memo.size() > kRetainedMemoWords)
+        std::vector<uint64_t>().swap(m_memo);
     // A search that went very deep leaves a stack of up to a quarter of a gigabyte; a long-lived engine
     // (a file filter, say) should not keep that for the searches to come, which seldom need it.
     if (m_stack.size() > kRetainedBacktrackEntries)
@@ -410,6 +425,160 @@ inline bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t po
         return false;
     m_stack[m_top++] = TBacktrackEntry { kind, node, pos, count };
     return true;
+}
+
+// The budget ran out. A pattern without back-references now marks its failed states and gets the rest
+// of its budget, with a safety allowance for each mark; a budget held back (the marks would not fit)
+// is handed out; otherwise the search is given up.
+template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(TMatchState& state)
+{
+    if (!m_hasBackRef && !m_memoOn && m_memoRows > 0) {
+        const int64_t span = int64_t(m_inputLength) - m_memoBase + 1;
+        const int64_t bits = m_memoRows > kMaxMemoBits ? m_memoRows : m_memoRows * span;
+        if (bits <= kMaxMemoBits) {
+            m_memo.assign(size_t((bits + 63) / 64), 0);
+            m_memoSpan = span;
+            m_memoBits = bits;
+            m_memoOn = true;
+            state.memo = true;
+            state.stepsLeft += m_stepReserve + kMemoSafetyStepsPerBit * bits;
+            m_stepReserve = 0;
+            return true;
+        }
+    }
+    if (m_stepReserve > 0) {
+        state.stepsLeft += m_stepReserve;
+        m_stepReserve = 0;
+        return true;
+    }
+    return false;
+}
+
+// The budget is overspent: OutOfSteps until it is not, or the search is given up (false).
+template <typename Traits> bool TRegExprEngine<Traits>::Refill(TMatchState& state)
+{
+    while (state.stepsLeft < 0) {
+        if (!OutOfSteps(state)) {
+            ++g_searchesGivenUp;
+            Error(reeStepBudgetExceeded);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::MemoPlain(int32_t choice, int32_t pos) const
+{
+    const int32_t backsEnd = m_memoBacksBegin[size_t(choice) + 1];
+    for (int32_t i = m_memoBacksBegin[size_t(choice)] + kMemoBackBits; i < backsEnd; ++i) {
+        if (m_backPos[size_t(m_memoBackSlots[size_t(i)])] == pos)
+            return false;
+    }
+    for (int32_t i = m_memoLoopsBegin[size_t(choice)]; i < m_memoLoopsBegin[size_t(choice) + 1]; ++i) {
+        if (m_loopIterStart[size_t(m_memoLoopSlots[size_t(i)])] == pos)
+            return false;
+    }
+    return true;
+}
+
+template <typename Traits> int64_t TRegExprEngine<Traits>::MemoRow(int32_t choice, int32_t pos) const
+{
+    int64_t row = m_memoRowBase[size_t(choice)];
+    int64_t scale = 1;
+    const int32_t backsBegin = m_memoBacksBegin[size_t(choice)];
+    const int32_t backsEnd = std::min(m_memoBacksBegin[size_t(choice) + 1], backsBegin + kMemoBackBits);
+    for (int32_t i = backsBegin; i < backsEnd; ++i) {
+        if (m_backPos[size_t(m_memoBackSlots[size_t(i)])] == pos)
+            row += scale;
+        scale *= 2;
+    }
+    for (int32_t i = m_memoLoopsBegin[size_t(choice)]; i < m_memoLoopsBegin[size_t(choice) + 1]; ++i) {
+        const size_t slot = size_t(m_memoLoopSlots[size_t(i)]);
+        row += scale * std::min(m_loopCount[slot], m_loopCap[slot]);
+        scale *= int64_t(m_loopCap[slot]) + 1;
+    }
+    return row;
+}
+
+// A choice node entered with the marks on: false when its plain state here failed before.
+template <typename Traits> inline bool TRegExprEngine<Traits>::MemoVisit(const TMatchState& state)
+{
+    const int32_t choice = m_memoRowOf[size_t(state.node - state.program)];
+    return choice < 0 || !MemoPlain(choice, state.pos) || MemoMark(MemoRow(choice, state.pos), state.pos);
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::MatchesOne(const TUnit* operand, int32_t pos)
+{
+    return CountRepeats(operand, pos, 1) == 1;
+}
+
+// A counting repeat without an upper limit, with the marks on: each position it reaches past its minimum is a state of
+// its own (in the repeat there, free to take more or to stop), marked when reached. Greedy, it counts up to the first
+// marked position, from which every way on failed; lazy, it fails when the next count reaches one.
+template <typename Traits>
+typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatMemo(uint32_t op, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    const TUnit* operand = nullptr;
+    int32_t min = 0;
+    int32_t max = 0;
+    RepeatBounds(state.node, operand, min, max);
+    const TUnit* next = NextOf(state.node);
+    const int32_t p = state.pos;
+    const int32_t at = int32_t(state.node - state.program);
+    const int32_t choice = m_memoRowOf[size_t(at)];
+    const bool plainHere = MemoPlain(choice, p);
+    // Past p no back link was passed at the position.
+    const int64_t rowHere = MemoRow(choice, p);
+    const int64_t row = MemoRow(choice, p + 1);
+    const int32_t counted = CountRepeats(operand, p, min);
+    state.stepsLeft -= counted;
+    state.work += counted;
+    if (counted < min)
+        return msFail;
+    int32_t k = min;
+    if (op == opStar || op == opPlus || op == opBraces) {
+        int32_t last = -1;
+        for (;;) {
+            if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
+                break;
+            last = k;
+            if (k >= max || !MatchesOne(operand, p + k))
+                break;
+            ++k;
+        }
+        state.stepsLeft -= k - min;
+        state.work += k - min;
+        if (last < 0)
+            return msFail;
+        k = last;
+        while (k >= min && !LiteralFits(state, next, p + k)) {
+            --k;
+            --state.stepsLeft;
+            ++state.work;
+        }
+        if (k < min)
+            return msFail;
+        if (k > min && !Push(kGreedyRepeat, at, p, k))
+            return msAbort;
+    } else {
+        for (;;) {
+            if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
+                return msFail;
+            if (LiteralFits(state, next, p + k))
+                break;
+            if (k >= max || !MatchesOne(operand, p + k))
+                return msFail;
+            ++k;
+            --state.stepsLeft;
+            ++state.work;
+        }
+        if (k < max && !Push(kLazyRepeat, at, p, k))
+            return msAbort;
+    }
+    state.pos = p + k;
+    state.node = next;
+    return msJumped;
 }
 
 // The repetition unit of a counting repeat: one character, or the text of the referenced group.
@@ -698,6 +867,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         const int32_t textLength = std::max(0, groupEnd - groupStart);
         if (textLength > length - p)
             return msFail;
+        state.stepsLeft -= textLength;
+        state.work += textLength;
         for (int32_t i = 0; i < textLength; ++i) {
             const TUnit a = in[p + i];
             const TUnit b = in[groupStart + i];
@@ -721,11 +892,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 }
 
 // A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
-// follows it fits, and leaves the other counts as an open choice.
-// FIXME: counting the repetitions and backing off to where the next literal fits scans the text
-// within one step, and only the choices taken count against the step budget, so the budget does not
-// bound the work of a search whose repeats span a long text (a*a*c over thousands of a's, x.*foo
-// over a long line). Counting the scanned units would change which searches give up.
+// follows it fits, and leaves the other counts as an open choice. The units it scans, counting and
+// backing off, are charged to the step budget.
 template <typename Traits>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
 {
@@ -744,22 +912,40 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         max = std::min(max, min);
     const int32_t p = state.pos;
     const int32_t at = int32_t(state.node - state.program);
+    if (state.memo) {
+        // With the marks on: a repeat without an upper limit marks the positions it reaches, any
+        // other marks where it is entered.
+        if (max >= kMaxBracesArg)
+            return MatchRepeatMemo(op, state);
+        const int32_t choice = m_memoRowOf[size_t(at)];
+        if (MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p))
+            return msFail;
+    }
     int32_t k = min;
     if (op == opStar || op == opPlus || op == opBraces) {
         k = CountRepeats(operand, p, max);
+        const int32_t counted = k;
         while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
+        const int64_t scanned = int64_t(counted) * step + (counted - k);
+        state.stepsLeft -= scanned;
+        state.work += scanned;
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
             return msAbort;
     } else {
-        if (CountRepeats(operand, p, min) < min)
+        const int32_t counted = CountRepeats(operand, p, min);
+        state.stepsLeft -= int64_t(counted) * step;
+        state.work += int64_t(counted) * step;
+        if (counted < min)
             return msFail;
         while (!LiteralFits(state, next, p + k * step)) {
             if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
                 return msFail;
             ++k;
+            state.stepsLeft -= step;
+            state.work += step;
         }
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
@@ -800,6 +986,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         Error(reeLoopWithoutEntry);
         return msFail;
     }
+    if (state.memo && !MemoVisit(state))
+        return msFail;
     const TUnit* const loop = state.node;
     const int32_t at = int32_t(loop - state.program);
     const int32_t slot = m_slotOf[size_t(at)];
@@ -831,6 +1019,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     case opComment:
         return msNext;
     case opBranch: {
+        if (state.memo && !MemoVisit(state))
+            return msFail;
         const TUnit* next = NextOf(state.node);
         if (next != nullptr && OpOf(next) == opBranch
             && !Push(kAlternative, int32_t(next - state.program), state.pos, 0))
@@ -887,8 +1077,11 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
     int32_t k = entry.count;
     if (entry.kind == kGreedyRepeat) {
         --k;
+        const int32_t from = k;
         while (k >= min && !LiteralFits(state, next, entry.pos + k * step))
             --k;
+        state.stepsLeft -= from - k;
+        state.work += from - k;
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
@@ -897,8 +1090,15 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
         if (step == 0)
             return msFail;
         bool taken = false;
+        // With the marks on, each count reached is marked as in MatchRepeatMemo.
+        const bool marks = state.memo && max >= kMaxBracesArg;
+        const int64_t row = marks ? MemoRow(m_memoRowOf[size_t(entry.node)], entry.pos + 1) : 0;
         while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
             ++k;
+            state.stepsLeft -= step;
+            state.work += step;
+            if (marks && !MemoMark(row, entry.pos + k))
+                return msFail;
             if (LiteralFits(state, next, entry.pos + k * step)) {
                 taken = true;
                 break;
@@ -922,15 +1122,15 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
 {
     using namespace regexpr_detail;
     for (;;) {
-        if (m_top == 0)
-            return msFail;
+        if (m_top == 0) {
+            // An attempt that fails with no choice left may have overspent the budget by what it
+            // scanned.
+            return state.stepsLeft >= 0 || Refill(state) ? msFail : msAbort;
+        }
         const TBacktrackEntry entry = m_stack[--m_top];
         // Taking an open choice is one step of the search's budget; undoing a change is not.
-        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0) {
-            ++g_searchesGivenUp;
-            Error(reeStepBudgetExceeded);
+        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0 && !Refill(state))
             return msAbort;
-        }
         switch (entry.kind) {
         case kUndoGroupStart:
             m_groupStart[size_t(entry.node)] = entry.count;
@@ -1085,10 +1285,11 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
 {
     using namespace regexpr_detail;
     const TUnit* const program = m_program.data();
-    TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
+    TMatchState state { program + 1, start, m_stepsLeft, m_work, m_memoOn, program, m_text, m_inputLength };
     m_top = 0;
     TMatchStep step = msFail;
     for (;;) {
+        ++state.work;
         step = MatchNode(OpOf(state.node), state);
         if (step == msNext) {
             state.node = NextOf(state.node);
@@ -1104,6 +1305,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
     }
     // The search's next attempt goes on with the budget this one left.
     m_stepsLeft = state.stepsLeft;
+    m_work = state.work;
     if (step == msMatched) {
         m_groupStart[0] = start;
         m_groupEnd[0] = state.pos;
@@ -1132,6 +1334,12 @@ template bool TEngineA::ExecFrom(int64_t);
 template int32_t TEngineA::GetMatchPos(int32_t) const;
 template int32_t TEngineA::GetMatchLen(int32_t) const;
 template bool TEngineA::GrowStack();
+template bool TEngineA::OutOfSteps(TMatchState&);
+template bool TEngineA::Refill(TMatchState&);
+template bool TEngineA::MemoPlain(int32_t, int32_t) const;
+template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
+template bool TEngineA::MatchesOne(const TUnit*, int32_t);
+template TEngineA::TMatchStep TEngineA::MatchRepeatMemo(uint32_t, TMatchState&);
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineA::TryMatchAt(int32_t);
 
@@ -1149,6 +1357,12 @@ template bool TEngineW::ExecFrom(int64_t);
 template int32_t TEngineW::GetMatchPos(int32_t) const;
 template int32_t TEngineW::GetMatchLen(int32_t) const;
 template bool TEngineW::GrowStack();
+template bool TEngineW::OutOfSteps(TMatchState&);
+template bool TEngineW::Refill(TMatchState&);
+template bool TEngineW::MemoPlain(int32_t, int32_t) const;
+template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
+template bool TEngineW::MatchesOne(const TUnit*, int32_t);
+template TEngineW::TMatchStep TEngineW::MatchRepeatMemo(uint32_t, TMatchState&);
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineW::TryMatchAt(int32_t);
 

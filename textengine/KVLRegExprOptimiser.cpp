@@ -6,6 +6,7 @@
 #include "textengine/KVLRegExprA.h"
 #include "textengine/KVLRegExprW.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace rs {
@@ -66,6 +67,160 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
         }
         at += length;
     }
+    NumberMemoRows();
+}
+
+// Gives every choice node a memo row, with the counted loops around it, and notes whether the program
+// refers back to a group (then no state is marked).
+template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
+{
+    using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
+    const TUnit* prog = m_program.data();
+    // The counted loops: a loop's body lies between its entry and its loop node, which is part of it.
+    struct TLoopSpan
+    {
+        int64_t first;
+        int64_t last;
+        int32_t slot;
+    };
+    std::vector<TLoopSpan> loops;
+    m_loopCap.assign(size_t(m_loopSlots), 0);
+    m_hasBackRef = false;
+    std::vector<int64_t> choices;
+    for (int64_t at = 1; at < int64_t(m_program.size()); ++at) {
+        const int32_t slot = m_slotOf[size_t(at)];
+        const uint32_t op = OpOf(prog + at);
+        if (slot >= 0 && (op == opLoop || op == opLoopLazy)) {
+            // Past its minimum, a loop without a maximum is in the same state whatever its count.
+            const int32_t min = ReadInt(prog + at + header);
+            const int32_t max = ReadInt(prog + at + header + kIntUnits<TUnit>);
+            m_loopCap[size_t(slot)] = max >= kMaxBracesArg ? min : max;
+            loops.push_back({ at + ReadInt(prog + at + header + 2 * kIntUnits<TUnit>), at, slot });
+        }
+    }
+    // The walk of the node chain, as in NumberSlots, finds the nodes, the choice nodes and the
+    // back-references.
+    std::vector<int64_t> nodes;
+    for (int64_t at = 1; at < int64_t(m_program.size());) {
+        const uint32_t op = OpOf(prog + at);
+        nodes.push_back(at);
+        int64_t length = header;
+        switch (op) {
+        case opLiteral:
+        case opLiteralCI:
+        case opInSet:
+        case opNotInSet:
+        case opInSetCI:
+        case opNotInSetCI:
+            length += int64_t(UnitLength(prog + at + header)) + 1;
+            break;
+        case opBraces:
+        case opBracesLazy:
+            choices.push_back(at);
+            length += 2 * kIntUnits<TUnit>;
+            break;
+        case opStar:
+        case opPlus:
+        case opStarLazy:
+        case opPlusLazy:
+            choices.push_back(at);
+            break;
+        case opLoop:
+        case opLoopLazy:
+            choices.push_back(at);
+            length += 3 * kIntUnits<TUnit>;
+            break;
+        case opBranch: {
+            // Only a branch with an alternative after it is a choice.
+            const TUnit* next = NextOf(prog + at);
+            if (next != nullptr && OpOf(next) == opBranch)
+                choices.push_back(at);
+            break;
+        }
+        case opInTinySet:
+        case opNotInTinySet:
+            length += 3;
+            break;
+        case opInFullSet:
+            length += 32 / int64_t(sizeof(TUnit));
+            break;
+        case opBackRef:
+        case opBackRefCI:
+            m_hasBackRef = true;
+            length += 1;
+            break;
+        default:
+            break;
+        }
+        at += length;
+    }
+    // The back links a choice node can reach decide, each by whether it was passed at the position, how
+    // the match goes on from there; their bits are part of the state, for the first kMemoBackBits of
+    // them (a state with another one passed at its position is not marked). Without the reach (a
+    // program too large to follow from every choice), every back link counts.
+    std::vector<int32_t> nodeIndex(m_program.size(), -1);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodeIndex[size_t(nodes[i])] = int32_t(i);
+    const bool follow = int64_t(nodes.size()) * int64_t(choices.size()) <= kMaxReachWork;
+    std::vector<int32_t> seen(nodes.size(), -1);
+    std::vector<int64_t> pending;
+    m_memoBacksBegin.assign(1, 0);
+    m_memoBackSlots.clear();
+    for (size_t c = 0; c < choices.size(); ++c) {
+        if (!follow) {
+            for (int32_t slot = 0; slot < m_backSlots; ++slot)
+                m_memoBackSlots.push_back(slot);
+            m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
+            continue;
+        }
+        const auto reach = [&](const TUnit* node) {
+            if (node == nullptr)
+                return;
+            const int32_t index = nodeIndex[size_t(node - prog)];
+            if (index < 0 || seen[size_t(index)] == int32_t(c))
+                return;
+            seen[size_t(index)] = int32_t(c);
+            pending.push_back(node - prog);
+        };
+        reach(prog + choices[c]);
+        while (!pending.empty()) {
+            const int64_t at = pending.back();
+            pending.pop_back();
+            const uint32_t op = OpOf(prog + at);
+            if (op == opBack)
+                m_memoBackSlots.push_back(m_slotOf[size_t(at)]);
+            reach(NextOf(prog + at));
+            if (op == opBranch)
+                reach(prog + at + header);
+            else if (op == opLoop || op == opLoopLazy)
+                reach(prog + at + ReadInt(prog + at + header + 2 * kIntUnits<TUnit>));
+        }
+        m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
+    }
+    m_memoRowOf.assign(m_program.size(), -1);
+    m_memoLoopsBegin.assign(1, 0);
+    m_memoLoopSlots.clear();
+    m_memoRowBase.clear();
+    m_memoRows = 0;
+    // A node inside counted loops has a row for every combination of their counters; the total is
+    // only needed up to the limit of the marks.
+    int64_t rows = 0;
+    for (const int64_t at : choices) {
+        m_memoRowOf[size_t(at)] = int32_t(m_memoRowBase.size());
+        m_memoRowBase.push_back(rows);
+        const int32_t backs = m_memoBacksBegin[m_memoRowBase.size()] - m_memoBacksBegin[m_memoRowBase.size() - 1];
+        int64_t combinations = int64_t(1) << std::min(backs, kMemoBackBits);
+        for (const TLoopSpan& loop : loops) {
+            if (loop.first <= at && at <= loop.last) {
+                m_memoLoopSlots.push_back(loop.slot);
+                combinations = std::min(kMaxMemoBits + 1, combinations * (int64_t(m_loopCap[size_t(loop.slot)]) + 1));
+            }
+        }
+        rows = std::min(kMaxMemoBits + 1, rows + combinations);
+        m_memoLoopsBegin.push_back(int32_t(m_memoLoopSlots.size()));
+    }
+    m_memoRows = rows;
 }
 
 template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int flags)
@@ -278,10 +433,12 @@ using TEngineA = TRegExprEngine<TRegExprTraitsA>;
 using TEngineW = TRegExprEngine<TRegExprTraitsW>;
 
 template void TEngineA::NumberSlots();
+template void TEngineA::NumberMemoRows();
 template bool TEngineA::ComputeOptimisations(int);
 template bool TEngineA::BuildFirstCharSet();
 
 template void TEngineW::NumberSlots();
+template void TEngineW::NumberMemoRows();
 template bool TEngineW::ComputeOptimisations(int);
 template bool TEngineW::BuildFirstCharSet();
 

@@ -6,6 +6,9 @@
 # For each pattern three runeshift figures are printed: Exec with the copy of its input that it makes
 # (the other engines make none), the search of the caller's text in place (ExecInPlace, no copy), and
 # the search of the copy the engine already holds.
+# Rows of hard cases time the searches whose work once exploded (a nested name filter over 500 names
+# beside the plain one, a*a*c, x.*foo over 1 MB, tag values of 10 KB and 1 MB), with the bits their
+# marks of failed states took.
 # A last row times the matcher's backtracking: five patterns of nested repeats, each searched in five
 # subjects of 22 to 30 characters, most of them ending at the step budget; PCRE2 runs the same set
 # under its own match limit (std::regex, without one, is left out).
@@ -33,6 +36,9 @@ for b in report["benchmarks"]:
     if b.get("error_occurred"):
         sys.exit(f"{b['name']} failed: {b.get('error_message', '')}")
     parts = b["name"].split("/")
+    if parts[0] == "BM_RuneshiftHardCases":
+        runs[("hard", int(parts[1]))] = (b["real_time"], int(b["matches"]), int(b["given_up"]), int(b["memo_bits"]))
+        continue
     if "Backtracking" in parts[0]:
         runs[parts[0]] = (b["real_time"], int(b["matches"]), int(b["given_up"]))
         continue
@@ -60,4 +66,13 @@ if "BM_Pcre2NoJitBacktracking" in runs:
     line += (f", PCRE2 (no JIT) {theirs_ms:.0f} ms ({their_matches} matches, {their_given_up} given up)"
              f", ratio {theirs_ms / ours_ms:.2f}")
 print(line)
+
+hard = ["nested name filter /(\\w+[ _-]?)+\\d{4}/, 500 names", "plain name filter /.*\\d{4}/, 500 names",
+        "/a*a*c/, 8,000 a's then bc", "/x.*foo/, 1 MB", "/.*(love|heart).*rain.*/, 10 KB value",
+        "/.*(love|heart).*rain.*/, 1 MB value", "nested name filter, one 255-character name"]
+for index, name in enumerate(hard):
+    ms, matches, given_up, bits = runs[("hard", index)]
+    print(f"regex hard case {name}: {ms:.2f} ms ({matches} matches, {given_up} given up, marks {bits} bits = {bits / 8 / 1024:.1f} KiB)")
+nested, plain = runs[("hard", 0)][0], runs[("hard", 1)][0]
+print(f"regex nested name filter against the plain one: {nested / plain:.1f}x")
 PY

@@ -276,10 +276,10 @@ namespace {
         EXPECT_TRUE(finderFilter.MatchesName("xX"));
     }
 
-    TEST(TFileNameFilterObj, APatternWithExponentialBacktrackingEndsAsNoMatch)
+    TEST(TFileNameFilterObj, APatternWithExponentialBacktrackingIsAnswered)
     {
-        // A pattern from the command line must not hang a search: past the engine's bound on its
-        // work the search ends, and that counts as no match.
+        // A pattern from the command line must not hang a search: without back-references its search
+        // ends with the right answer in work bounded by the pattern times the name.
         for (const char* pattern : { "(a|aa)*c", "(a|aa)*[bc]", "(a|a)*[bc]", "(a+)+[bc]" }) {
             TFileNameFilterObj filter(pattern, true, true);
             ASSERT_TRUE(filter.FilterStrIsRegex) << pattern;

@@ -177,11 +177,12 @@ namespace {
         ASSERT_TRUE(finder.FindFiles());
         EXPECT_THAT(recorder.found(), UnorderedElementsAre("file notes.txt", "file sub/deep/data.bin"));
 
-        // A name the filter's search gave up on is left out and named, not taken for "no match".
+        // A name the filter's search gave up on is left out and named, not taken for "no match" (a
+        // pattern with a back-reference keeps the step budget; the others are always answered).
         testing::WriteBytes(tree / (std::string(40, 'a') + "!"), "x\n");
         recorder.events.clear();
         TFileFinderObj undecided(tree.path().string(), false);
-        undecided.NameFilter.SetFilter("(a+)+$", true, false);
+        undecided.NameFilter.SetFilter("(a+)+\\1$", true, false);
         recorder.attach(undecided);
         ASSERT_TRUE(undecided.FindFiles());
         EXPECT_TRUE(recorder.found().empty());

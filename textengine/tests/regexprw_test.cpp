@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Utf16.h"
@@ -98,8 +100,8 @@ namespace {
         }
     }
 
-    // Patterns that backtrack exponentially end with the step-budget error and no match, and the
-    // engine searches on normally afterwards.
+    // Patterns with back-references that backtrack exponentially end with the step-budget error and no
+    // match, and the engine searches on normally afterwards.
     TYPED_TEST(RegExprBothEngines, RunawaySearchesEndAtTheStepBudget)
     {
         const struct
@@ -110,8 +112,8 @@ namespace {
         } cases[] = {
             // The "b" stands in the text (else the search ends at once, since every match holds it),
             // but not after the run of "a"s, which splits two ways at every character.
-            { "(a|a)*b", std::string(28, 'a') + "cb", "aab" },
-            { "^(a+)+$", std::string(28, 'a') + "!", "aa" },
+            { "(a|a)*\\1b", std::string(28, 'a') + "cb", "aab" },
+            { "^(a+)+\\1$", std::string(28, 'a') + "!", "aa" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.pattern);
@@ -126,14 +128,14 @@ namespace {
         }
     }
 
-    // A thread's step budget can be lowered: a search that the full budget sees through to its match
-    // (some ten thousand steps on the run of "a"s before it) is given up at a thousand, and setting the
-    // budget back finds the match again.
+    // A thread's step budget can be lowered: a search with a back-reference that the full budget sees
+    // through to its match (some fifty thousand steps on the run of "a"s before it) is given up at a
+    // thousand, and setting the budget back finds the match again.
     TYPED_TEST(RegExprBothEngines, ALoweredStepBudgetEndsSearchesSooner)
     {
-        const auto text = EngineText<TypeParam>(std::string(12, 'a') + "cab");
+        const auto text = EngineText<TypeParam>(std::string(12, 'a') + "caab");
         TCodeProbe<TypeParam> engine;
-        engine.SetExpression(EngineText<TypeParam>("(a|a)*b"));
+        engine.SetExpression(EngineText<TypeParam>("(a|a)*\\1b"));
         for (const int64_t budget : { int64_t(1000), TypeParam::kMaxBacktrackSteps }) {
             SCOPED_TRACE(budget);
             SetRegExprStepBudget(budget);
@@ -145,27 +147,29 @@ namespace {
         }
     }
 
-    // What counts as a step decides where a runaway search ends, so the matcher must keep the count.
+    // What counts as a step decides where a runaway search with back-references ends, so the matcher
+    // must keep the count: every open choice taken and every unit a repeat or a back-reference scans.
     // Each search here fails after exactly this many steps beyond the allowance for its text: a budget
     // of that many sees it through, one fewer gives it up. Between them they take every kind of open
     // choice: alternatives, greedy and lazy counting repeats, loops built from branches, greedy and
-    // lazy counted loops.
+    // lazy counted loops; the last spends nearly all of its budget on the units its repeat scans.
     TYPED_TEST(RegExprBothEngines, SearchesTakeExactlyTheirSteps)
     {
         const struct
         {
             const char* pattern;
-            const char* text;
+            std::string text;
             int64_t steps;
         } cases[] = {
-            { "^(a+)+$", "aaaaaaaaaaaa!", 5934 },
-            { "^(a|aa)*c", "aaaaaaaaaaaaaaaa", 8104 },
-            { "^(x+x+)+y", "xxxxxxxxxxxx", 3902 },
-            { "^(a{1,2}){2,9}$", "aaaaaaaaaaaa!", 420 },
-            { "^(a{1,2}){2,9}?$", "aaaaaaaaaaaa!", 420 },
-            { "^(\\w+?\\s?)*?!", "ab cd ef gh ij", 86 },
-            { "^(a|b|ab)*?c", "abababababab", 378 },
-            { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 776 },
+            { "^(a+)+\\1$", "aaaaaaaaaaaa!", 13665 },
+            { "^(a|aa)*\\1c", "aaaaaaaaaaaaaaaa", 10918 },
+            { "^(x+x+)+\\1y", "xxxxxxxxxxxx", 8611 },
+            { "^(a{1,2}){2,9}\\1$", "aaaaaaaaaaaa!", 1558 },
+            { "^(a{1,2}){2,9}?\\1$", "aaaaaaaaaaaa!", 1558 },
+            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 306 },
+            { "^(a|b|ab)*?\\1c", "abababababab", 534 },
+            { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 1152 },
+            { "(a)\\1*c", "c" + std::string(200, 'a'), 36784 },
         };
         for (const auto& c : cases) {
             for (const int64_t budget : { c.steps, c.steps - 1 }) {
@@ -180,6 +184,169 @@ namespace {
             }
         }
         SetRegExprStepBudget(TypeParam::kMaxBacktrackSteps);
+    }
+
+    // Searches whose backtracking explodes are answered, without a back-reference never given up, in
+    // work that grows with the text times the pattern (the engine counts it: nodes run and units
+    // scanned), where before they spent the whole step budget and gave up. Nested, alternating and
+    // counted repeats and their lazy forms, over texts of one repeated character and of ordinary
+    // words, and the searches of names and tag values that took minutes.
+    TYPED_TEST(RegExprBothEngines, ExplodingSearchesAreAnsweredInBoundedWork)
+    {
+        const std::string words = "family photos review team notes plan report friends ";
+        std::string wordText;
+        while (wordText.size() < 100'000)
+            wordText += words;
+        std::string value = "rain ";
+        while (value.size() < 10'000)
+            value += "lovely heart words ";
+        const struct
+        {
+            const char* pattern;
+            std::string text;
+            int32_t pos; // of the match, from 1; 0: none
+            int32_t len;
+        } named[] = {
+            { "(\\w+[ _-]?)+\\d{4}", "family photos review team notes plan report friends.txt", 0, 0 },
+            { "(\\w+[ _-]?)+\\d{4}", "family photos review team notes plan report 2024.txt", 1, 48 },
+            { "a*a*c", std::string(8000, 'a') + "bc", 8002, 1 },
+            { "x.*foo", std::string(300'000, 'x') + "fo", 0, 0 },
+            { ".*(love|heart).*rain.*", value, 0, 0 },
+            { ".*(love|heart).*rain.*", value + "rain", 1, int32_t(value.size()) + 4 },
+        };
+        const auto check
+            = [](const char* pattern, const std::string& text, int32_t pos, int32_t len, bool refused = false) {
+                  SCOPED_TRACE(std::string("/") + pattern + "/ on " + std::to_string(text.size()) + " units \""
+                      + text.substr(0, 20) + "...\"");
+                  TCodeProbe<TypeParam> engine;
+                  engine.SetExpression(EngineText<TypeParam>(pattern));
+                  EXPECT_EQ(engine.Exec(EngineText<TypeParam>(text)), pos > 0);
+                  EXPECT_EQ(engine.GetMatchPos(0), pos > 0 ? pos : -1);
+                  EXPECT_EQ(engine.GetMatchLen(0), pos > 0 ? len : -1);
+                  // A group that may match nothing cannot be repeated: refused as before.
+                  EXPECT_EQ(engine.codes,
+                      refused ? std::vector<int32_t>({ reeOperandCouldBeEmpty }) : std::vector<int32_t>());
+                  EXPECT_LE(engine.SearchWork(),
+                      4096 + 64 * int64_t(std::string_view(pattern).size()) * int64_t(text.size() + 1));
+              };
+        for (const auto& c : named)
+            check(c.pattern, c.text, c.pos, c.len);
+
+        // Over a run of the repeated character: whether each matches the whole run.
+        const struct
+        {
+            const char* pattern;
+            char unit;
+            bool wholeRun; // from a run of at least one
+            bool refused = false;
+        } repeats[] = {
+            { "(a*)*b", 'a', false, true },
+            { "(a*?)*?b", 'a', false, true },
+            { "(a*a)*b", 'a', false },
+            { "(a*?a)*?b", 'a', false },
+            { "(a|aa)*c", 'a', false },
+            { "(a|aa)*?c", 'a', false },
+            { "(x+x+)+y", 'x', false },
+            { "(x+?x+?)+?y", 'x', false },
+            { "(\\w+\\s?)*$", 'a', true },
+            { "(\\w+?\\s?"
+              "?)*?$",
+                'a', true }, // split: "??)" would be a trigraph
+            { "^(a+)+$", 'a', true },
+            { "^(a+?)+?$", 'a', true },
+            { "(a{2,5})*b", 'a', false },
+            { "(a{2,5}?)*?b", 'a', false },
+            { "(a|a?)+?c", 'a', false, true },
+            { "(a|a?)+c", 'a', false, true },
+            { "(a|a?a)+?c", 'a', false },
+            { "(a|a?a)+c", 'a', false },
+        };
+        for (const auto& c : repeats) {
+            for (const size_t n : { size_t(0), size_t(1), size_t(29), size_t(3000), size_t(100'000) }) {
+                const bool whole = c.wholeRun && (n > 0 || c.pattern[0] != '^');
+                check(
+                    c.pattern, std::string(n, c.unit) + (c.wholeRun ? "" : "!"), whole ? 1 : 0, int32_t(n), c.refused);
+            }
+            // Ordinary words: only the word patterns match, the whole text.
+            const bool wordsMatch = std::string_view(c.pattern).find("\\w") != std::string_view::npos;
+            check(c.pattern, wordText, wordsMatch ? 1 : 0, int32_t(wordText.size()), c.refused);
+        }
+    }
+
+    // A long-lived engine (a name filter's, say) answers hundreds of successive searches of ordinary
+    // names, on its own thread and in either case mode, each in bounded work and none given up: nothing
+    // a search leaves behind (its marks, its budget, its stack) may cost the next one its marks.
+    TYPED_TEST(RegExprBothEngines, ALongLivedEngineAnswersManyNamesInBoundedWork)
+    {
+        const char* const words[] = { "family", "photos", "review", "team", "notes", "plan", "report", "friends",
+            "holiday", "summer", "budget", "draft", "final", "meeting", "minutes", "project" };
+        const char* const pattern = "(\\w+[ _-]?)+\\d{4}";
+        uint32_t seed = 60;
+        const auto next = [&seed](uint32_t below) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            return (seed >> 8) % below;
+        };
+        for (const bool matchCase : { true, false }) {
+            SCOPED_TRACE(matchCase);
+            const auto searchAll = [&] {
+                TCodeProbe<TypeParam> engine;
+                engine.SetModifier(rmodI, !matchCase);
+                engine.SetExpression(EngineText<TypeParam>(pattern));
+                const uint64_t givenUpBefore = RegExprSearchesGivenUp();
+                for (int i = 0; i < 500; ++i) {
+                    // Up to 255 units: 5 to 40 words, every tenth name ending in a year.
+                    std::string name;
+                    for (uint32_t w = 0, n = 5 + next(36); w < n && name.size() < 240; ++w)
+                        name += std::string(w > 0 ? std::string(1, " _-"[next(3)]) : "") + words[next(16)];
+                    const bool year = i % 10 == 0;
+                    if (year)
+                        name += " " + std::to_string(1990 + next(40));
+                    SCOPED_TRACE(name);
+                    EXPECT_EQ(engine.Exec(EngineText<TypeParam>(name)), year);
+                    EXPECT_EQ(engine.GetMatchLen(0), year ? int32_t(name.size()) : -1);
+                    EXPECT_LE(
+                        engine.SearchWork(), 4096 + 64 * int64_t(std::strlen(pattern)) * int64_t(name.size() + 1));
+                }
+                EXPECT_EQ(engine.codes, std::vector<int32_t>());
+                EXPECT_EQ(RegExprSearchesGivenUp(), givenUpBefore);
+            };
+            searchAll();
+            std::thread worker(searchAll);
+            worker.join();
+        }
+    }
+
+    // The step budget is the search's, not each start position's: the budget one attempt leaves goes to
+    // the next. Each attempt here (at a run of ten "a"s) fits within the budget, thirty do not.
+    TYPED_TEST(RegExprBothEngines, TheStepBudgetIsSharedByTheStartPositions)
+    {
+        std::string text = "z";
+        for (int i = 0; i < 30; ++i)
+            text += "aaaaaaaaaa ";
+        SetRegExprStepBudget(3000);
+        for (const bool whole : { false, true }) {
+            SCOPED_TRACE(whole);
+            TCodeProbe<TypeParam> engine;
+            engine.SetExpression(EngineText<TypeParam>("(a|a){8}\\1z"));
+            EXPECT_FALSE(engine.Exec(EngineText<TypeParam>(whole ? text : text.substr(0, 12))));
+            EXPECT_EQ(engine.codes, whole ? std::vector<int32_t>({ reeStepBudgetExceeded }) : std::vector<int32_t>());
+        }
+        SetRegExprStepBudget(TypeParam::kMaxBacktrackSteps);
+    }
+
+    // With a back-reference the budget bounds all the work of a search, the units that repeats scan
+    // within one step too: a back-reference repeated over the rest of a long run of "a"s at every start
+    // position scans some twelve million units in a handful of steps, and is given up at the budget.
+    TYPED_TEST(RegExprBothEngines, TheStepBudgetCountsTheUnitsScanned)
+    {
+        TCodeProbe<TypeParam> engine;
+        engine.SetExpression(EngineText<TypeParam>("(a)\\1*c"));
+        const auto text = EngineText<TypeParam>("c" + std::string(5000, 'a'));
+        EXPECT_FALSE(engine.Exec(text));
+        EXPECT_EQ(engine.codes, std::vector<int32_t>({ reeStepBudgetExceeded }));
+        const int64_t budget = TypeParam::kMaxBacktrackSteps + TypeParam::kBacktrackStepsPerUnit * 5001;
+        // Past the budget at most the last attempt's scan: its count and its backing off.
+        EXPECT_LE(engine.SearchWork(), budget + 4 * 5001);
     }
 
     // A search that needed millions of backtracking entries gives their memory back when it ends; an

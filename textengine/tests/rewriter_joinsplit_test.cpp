@@ -250,7 +250,7 @@ namespace {
         r.CodePageRead = cpUTF8;
         r.ActionFileSplit = true;
         r.FileSplitRegex = true;
-        r.FileSplitText = "(a|aa)*[bc]";
+        r.FileSplitText = "(a|aa)*\\1[bc]"; // a back-reference keeps the step budget
         ASSERT_TRUE(r.LoadFromFile(folder / "in.txt"));
         EXPECT_EQ(r.SaveToFile(folder / "out.txt"), 9);
         EXPECT_EQ(r.FailureReason, kReasonSearchGaveUp);

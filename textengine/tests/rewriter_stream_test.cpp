@@ -736,7 +736,7 @@ namespace {
         TRewriterObj r;
         r.ActionTextReplace = true;
         r.TextReplaceRegEx = true;
-        r.TextReplaceSearchFor = "(a+)+$";
+        r.TextReplaceSearchFor = "(a+)+\\1$"; // a back-reference keeps the step budget
         r.TextReplaceReplaceWith = "x";
         EXPECT_EQ(r.ConvertFile(sourcePath, sourcePath), 9);
         EXPECT_EQ(r.FailureReason, kReasonSearchGaveUp);

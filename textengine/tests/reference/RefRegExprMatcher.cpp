@@ -1,0 +1,1157 @@
+// A frozen copy of the regular-expression engine as it stood before its matcher marked failed
+// states; only the test that compares the matcher with it builds it (regexpr_reference_test).
+// The regular-expression engine's third stage: searching. The input is copied (Exec) or searched in
+// place (ExecInPlace); the search picks the positions where a match can begin and runs the
+// backtracking matcher there, with its state on one heap stack.
+#include "textengine/tests/reference/RefRegExprDetail.h"
+
+#include "textengine/tests/reference/RefRegExprA.h"
+#include "textengine/tests/reference/RefRegExprW.h"
+
+#include "platform/TextBlocks.h"
+
+#include <algorithm>
+
+namespace rs::reference {
+
+namespace {
+    thread_local uint64_t g_searchesGivenUp = 0;
+    thread_local int64_t g_stepBudget = TRegExprA::kMaxBacktrackSteps;
+} // namespace
+
+uint64_t RegExprSearchesGivenUp() { return g_searchesGivenUp; }
+
+void SetRegExprStepBudget(int64_t steps) { g_stepBudget = steps; }
+
+namespace regexpr_detail {
+
+    // Copies the input up to its first NUL in one pass and gives the number of units copied. With a
+    // needle (the literal that begins every match), the same pass notes each position where the
+    // needle stands in the copied text, up to maxHits; more clears hits and sets overflowed.
+    template <typename TUnit>
+    size_t CopyInput(TUnit* out, const TUnit* in, size_t size, const TUnit* needle, size_t needleLength,
+        std::vector<int32_t>* hits, size_t maxHits, bool& overflowed)
+    {
+        const auto noteHit = [&](size_t at) {
+            if (hits == nullptr || at + needleLength > size
+                || std::memcmp(in + at + 1, needle + 1, (needleLength - 1) * sizeof(TUnit)) != 0)
+                return;
+            if (hits->size() >= maxHits) {
+                hits->clear();
+                hits = nullptr;
+                overflowed = true;
+                return;
+            }
+            hits->push_back(int32_t(at));
+        };
+        size_t i = 0;
+        if constexpr (sizeof(TUnit) == 1) {
+            // Candidates are where the needle's first and last units both stand, sixteen at a time.
+            const size_t lastOffset = needle != nullptr ? needleLength - 1 : 0;
+            i = textblocks::CopyBlocksBeforeNul(reinterpret_cast<unsigned char*>(out),
+                reinterpret_cast<const unsigned char*>(in), size, hits != nullptr,
+                static_cast<unsigned char>(needle != nullptr ? needle[0] : 0),
+                static_cast<unsigned char>(needle != nullptr ? needle[lastOffset] : 0), lastOffset, [&](size_t at) {
+                    noteHit(at);
+                    return hits != nullptr;
+                });
+        }
+        for (; i < size && in[i] != 0; ++i) {
+            out[i] = in[i];
+            if (hits != nullptr && in[i] == needle[0])
+                noteHit(i);
+        }
+        return i;
+    }
+
+} // namespace regexpr_detail
+
+// ---------------------------------------------------------------------------------------------------
+// Searching
+
+template <typename Traits> void TRegExprEngine<Traits>::ClearMatches()
+{
+    m_groupStart.fill(-1);
+    m_groupEnd.fill(-1);
+}
+
+template <typename Traits> void TRegExprEngine<Traits>::RefreshCharTables()
+{
+    using namespace regexpr_detail;
+    if (!m_tablesBuilt || m_tabledLineSeparators != LineSeparatorList) {
+        m_lineSepTable.fill(false);
+        for (const TUnit unit : LineSeparatorList) {
+            if (Code(unit) < 256)
+                m_lineSepTable[Code(unit)] = true;
+        }
+        m_tabledLineSeparators = LineSeparatorList;
+    }
+    if (!m_tablesBuilt || m_tabledWordChars != WordCharList) {
+        m_wordTable.fill(false);
+        for (const TUnit unit : WordCharList) {
+            if (Code(unit) < 256)
+                m_wordTable[Code(unit)] = true;
+        }
+        m_tabledWordChars = WordCharList;
+    }
+    m_tablesBuilt = true;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::InLineSeparators(TUnit c) const
+{
+    const uint32_t code = regexpr_detail::Code(c);
+    if (code < 256)
+        return m_lineSepTable[code];
+    return m_tabledLineSeparators.find(c) != TString::npos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) const
+{
+    const uint32_t code = regexpr_detail::Code(c);
+    if (code < 256)
+        return m_wordTable[code];
+    return m_tabledWordChars.find(c) != TString::npos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::InUnitClass(uint32_t op, const TUnit* operand, TUnit c) const
+{
+    const auto listHas = [operand](TUnit unit) {
+        for (const TUnit* member = operand; *member != 0; ++member) {
+            if (*member == unit)
+                return true;
+        }
+        return false;
+    };
+    switch (op) {
+    case opInSet:
+        return listHas(c);
+    case opNotInSet:
+        return !listHas(c);
+    case opInSetCI:
+        return listHas(c) || listHas(Toggle(c));
+    case opNotInSetCI:
+        return !listHas(c) && !listHas(Toggle(c));
+    case opWordChar:
+        return IsWordUnit(c);
+    case opNonWordChar:
+        return !IsWordUnit(c);
+    case opSpaceChar:
+        return SpaceCharList.find(c) != TString::npos;
+    case opNonSpaceChar:
+        return SpaceCharList.find(c) == TString::npos;
+    default:
+        return false;
+    }
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::PrepareProgram()
+{
+    if (m_modifiers != m_programModifiers)
+        ClearProgram();
+    RefreshCharTables();
+    if (m_program.empty())
+        Compile();
+    if (m_program.empty())
+        return false;
+    if (regexpr_detail::Code(m_program[0]) != kProgramMark) {
+        Error(reeProgramWithoutMark);
+        return false;
+    }
+    return true;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::Exec(TStringView input)
+{
+    using namespace regexpr_detail;
+    ClearMatches();
+    m_prefixHitsValid = false;
+    m_prefixHits.clear();
+    if (input.size() > kMaxInputLength && std::min(input.size(), input.find(TUnit(0))) > kMaxInputLength) {
+        m_input.clear();
+        m_text = nullptr;
+        m_hasInput = false;
+        Error(reeNoInput);
+        return false;
+    }
+    // The program tells which literal begins every match; the copy notes where it stands, so that the
+    // searches need not read the text a second time. Long inputs only: on short ones the search is
+    // quicker than the list. A program that cannot be prepared fails the search as ExecFrom would.
+    const bool ready = PrepareProgram();
+    const bool index = ready && m_startChar != 0 && !m_anchored && input.size() >= kPrefixIndexMinLength;
+    const TUnit* prefix = m_program.empty() ? nullptr : m_program.data() + 1 + 2 * kHeader<TUnit>;
+    // The input ends at its first NUL.
+    m_input.resize(input.size());
+    bool overflowed = false;
+    const size_t length = CopyInput(m_input.data(), input.data(), input.size(), index ? prefix : nullptr,
+        size_t(m_prefixLength), index ? &m_prefixHits : nullptr, input.size() / 32 + 64, overflowed);
+    m_input.resize(length);
+    m_text = m_input.c_str();
+    m_inputLength = int32_t(length);
+    m_hasInput = true;
+    m_prefixHitsValid = index && !overflowed;
+    return ready && ExecFrom(1);
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::ExecInPlace(const TString& input)
+{
+    using namespace regexpr_detail;
+    ClearMatches();
+    m_prefixHitsValid = false;
+    m_prefixHits.clear();
+    // The matcher reads one unit past the end, which a string always holds (its terminating 0); the
+    // input ends at its first NUL as in Exec.
+    const size_t length = std::min(input.size(), TStringView(input).find(TUnit(0)));
+    if (length > kMaxInputLength) {
+        m_input.clear();
+        m_text = nullptr;
+        m_hasInput = false;
+        Error(reeNoInput);
+        return false;
+    }
+    // A copy that an earlier Exec made is not needed any more.
+    TString().swap(m_input);
+    m_text = input.c_str();
+    m_inputLength = int32_t(length);
+    m_hasInput = true;
+    return PrepareProgram() && ExecFrom(1);
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::ExecNext()
+{
+    if (m_groupStart[0] < 0 || m_groupEnd[0] < 0) {
+        Error(reeExecNextWithoutMatch);
+        return false;
+    }
+    int64_t offset = int64_t(m_groupEnd[0]) + 1;
+    if (m_groupStart[0] == m_groupEnd[0])
+        ++offset;
+    return ExecFrom(offset);
+}
+
+// The first position from pos on whose unit is in FirstCharSet, or length.
+template <typename Traits>
+int32_t TRegExprEngine<Traits>::ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const
+{
+    using namespace regexpr_detail;
+    // The block skip stops at a member or near the end; the table walk takes it from there (the
+    // ranges are the table's runs, so a member found by the skip ends the walk at once).
+    if constexpr (sizeof(TUnit) == 1) {
+        if (m_firstRangeCount > 0)
+            pos = int32_t(textblocks::SkipBlocksOutsideRanges(reinterpret_cast<const unsigned char*>(in), size_t(pos),
+                size_t(length), m_firstRanges.data(), size_t(m_firstRangeCount)));
+    }
+    while (pos < length && !m_firstTable[Code(in[pos]) & 0xFF])
+        ++pos;
+    return pos;
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
+{
+    using namespace regexpr_detail;
+    // Every group starts unset, and the program must be ready.
+    ClearMatches();
+    if (!PrepareProgram())
+        return false;
+    // There must be input, and the offset (from 1) must lie inside it or just past its end.
+    if (!m_hasInput) {
+        Error(reeNoInput);
+        return false;
+    }
+    const int32_t length = m_inputLength;
+    if (offset < 1) {
+        Error(reeOffsetBelowOne);
+        return false;
+    }
+    if (offset > int64_t(length) + 1)
+        return false;
+    // The first position a match may begin at.
+    int32_t pos = int32_t(offset - 1);
+    const TUnit* in = m_text;
+    const auto find = [&](int32_t from, const TUnit* needle, int32_t needleLength) -> int32_t {
+        if (needleLength <= 0 || from >= length)
+            return -1;
+        if constexpr (sizeof(TUnit) == 1) {
+            // memchr finds candidates for the first byte at memory speed; the rest is one compare.
+            const TUnit* at = in + from;
+            const TUnit* const last = in + length - needleLength;
+            while (at <= last) {
+                at = static_cast<const TUnit*>(std::memchr(at, int(needle[0]), size_t(last - at) + 1));
+                if (at == nullptr)
+                    return -1;
+                if (std::memcmp(at + 1, needle + 1, size_t(needleLength - 1)) == 0)
+                    return int32_t(at - in);
+                ++at;
+            }
+            return -1;
+        } else {
+            const size_t hit
+                = TStringView(in, size_t(length)).find(TStringView(needle, size_t(needleLength)), size_t(from));
+            return hit == TStringView::npos ? -1 : int32_t(hit);
+        }
+    };
+    // A literal that every match contains must stand in the text.
+    if (m_mustText >= 0 && find(pos, m_program.data() + m_mustText, m_mustLength) < 0)
+        return false;
+    // The match state, and the search's budget of steps.
+    m_loopCount.assign(size_t(m_loopSlots), 0);
+    m_loopIterStart.assign(size_t(m_loopSlots), -1);
+    m_backPos.assign(size_t(m_backSlots), -1);
+    m_loopDepth = 0;
+    m_abortSearch = false;
+    m_stepsLeft = g_stepBudget + kBacktrackStepsPerUnit * (int64_t(length) - pos);
+    if (m_stack.empty())
+        m_stack.resize(kInitialBacktrackEntries);
+
+    bool found = false;
+    if (m_anchored) {
+        // An anchored pattern has one attempt.
+        found = TryMatchAt(pos);
+    } else if (m_startChar != 0) {
+        // Every match begins with a literal: find it whole, not just its first character.
+        const TUnit* prefix = m_program.data() + 1 + kHeader<TUnit> + kHeader<TUnit>;
+        auto hit
+            = m_prefixHitsValid ? std::lower_bound(m_prefixHits.begin(), m_prefixHits.end(), pos) : m_prefixHits.end();
+        for (;;) {
+            if (m_prefixHitsValid) {
+                while (hit != m_prefixHits.end() && *hit < pos)
+                    ++hit;
+                pos = hit == m_prefixHits.end() ? -1 : *hit;
+            } else {
+                pos = find(pos, prefix, m_prefixLength);
+            }
+            if (pos < 0)
+                break;
+            if (TryMatchAt(pos)) {
+                found = true;
+                break;
+            }
+            if (m_abortSearch)
+                break;
+            ++pos;
+        }
+    } else if constexpr (Traits::kHasFirstCharSet) {
+        // Only where the character can begin a match; the end (NUL) only when it can too.
+        for (;;) {
+            pos = ScanFirstChar(in, pos, length);
+            if (pos >= length && !m_firstTable[0])
+                break;
+            if (TryMatchAt(pos)) {
+                found = true;
+                break;
+            }
+            if (pos >= length || m_abortSearch)
+                break;
+            ++pos;
+        }
+    } else {
+        for (;; ++pos) {
+            if (TryMatchAt(pos)) {
+                found = true;
+                break;
+            }
+            if (pos >= length || m_abortSearch)
+                break;
+        }
+    }
+    if (!found)
+        ClearMatches();
+    // A search that went very deep leaves a stack of up to a quarter of a gigabyte; a long-lived engine
+    // (a file filter, say) should not keep that for the searches to come, which seldom need it.
+    if (m_stack.size() > kRetainedBacktrackEntries)
+        std::vector<TBacktrackEntry>().swap(m_stack);
+    return found;
+}
+
+template <typename Traits> int32_t TRegExprEngine<Traits>::GetMatchPos(int32_t group) const
+{
+    if (group < 0 || group >= kGroupCount || !m_hasInput)
+        return -1;
+    if (m_groupStart[size_t(group)] < 0 || m_groupEnd[size_t(group)] < 0)
+        return -1;
+    return m_groupStart[size_t(group)] + 1;
+}
+
+template <typename Traits> int32_t TRegExprEngine<Traits>::GetMatchLen(int32_t group) const
+{
+    if (group < 0 || group >= kGroupCount || !m_hasInput)
+        return -1;
+    if (m_groupStart[size_t(group)] < 0 || m_groupEnd[size_t(group)] < 0)
+        return -1;
+    return m_groupEnd[size_t(group)] - m_groupStart[size_t(group)];
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Matcher
+//
+// TryMatchAt is one short loop: MatchNode hands each node to the helper of its opcode family and,
+// when a node fails, Backtrack takes the most recent open choice. The helpers and the stack's push
+// are forced inline into the loop and work on the loop's own state (TMatchState), so the node, the
+// position, the text and the step budget stay in registers: a node costs one jump to its case and
+// what its helper does, and the budget goes back to the engine once, when the attempt ends.
+
+// The stack is full: it doubles, up to its limit; at the limit the search is given up. A push that
+// fails ends the attempt at once (its helper gives msAbort), so no step is taken after it.
+template <typename Traits> bool TRegExprEngine<Traits>::GrowStack()
+{
+    if (m_stack.size() >= m_maxBacktrackEntries) {
+        if (!m_abortSearch) {
+            ++g_searchesGivenUp;
+            Error(reeMatchStackLimit);
+        }
+        m_abortSearch = true;
+        return false;
+    }
+    m_stack.resize(std::max(m_stack.size() + 1, std::min(m_stack.size() * 2, m_maxBacktrackEntries)));
+    return true;
+}
+
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t pos, int32_t count)
+{
+    if (m_top == m_stack.size() && !GrowStack())
+        return false;
+    m_stack[m_top++] = TBacktrackEntry { kind, node, pos, count };
+    return true;
+}
+
+// The repetition unit of a counting repeat: one character, or the text of the referenced group.
+template <typename Traits> inline int32_t TRegExprEngine<Traits>::RepeatStep(const TUnit* operand) const
+{
+    using namespace regexpr_detail;
+    const uint32_t op = OpOf(operand);
+    if (op != opBackRef && op != opBackRefCI)
+        return 1;
+    const uint32_t group = Code(operand[kHeader<TUnit>]);
+    if (group >= uint32_t(kGroupCount) || m_groupStart[group] < 0 || m_groupEnd[group] < 0)
+        return 1;
+    return std::max(0, m_groupEnd[group] - m_groupStart[group]);
+}
+
+// How many repetitions of a single-unit node stand at pos, at most max. A back reference to an empty
+// group repeats without consuming anything, so it counts as max repetitions.
+template <typename Traits> int32_t TRegExprEngine<Traits>::CountRepeats(const TUnit* operand, int32_t pos, int32_t max)
+{
+    using namespace regexpr_detail;
+    const TUnit* in = m_text;
+    const TUnit* args = operand + kHeader<TUnit>;
+    const int32_t limit = std::min(max, m_inputLength - pos);
+    int32_t n = 0;
+    switch (OpOf(operand)) {
+    case opAnyChar:
+        return limit;
+    case opLiteral: {
+        const TUnit ch = args[0];
+        while (n < limit && in[pos + n] == ch)
+            ++n;
+        return n;
+    }
+    case opLiteralCI: {
+        const TUnit ch = args[0];
+        while (n < limit && EqualCI(in[pos + n], ch))
+            ++n;
+        return n;
+    }
+    case opDigit:
+        while (n < limit && IsDigit(in[pos + n]))
+            ++n;
+        return n;
+    case opInSet:
+    case opNotInSet:
+    case opInSetCI:
+    case opNotInSetCI:
+    case opWordChar:
+    case opNonWordChar:
+    case opSpaceChar:
+    case opNonSpaceChar:
+        while (n < limit && InUnitClass(OpOf(operand), args, in[pos + n]))
+            ++n;
+        return n;
+    case opNonDigit:
+        while (n < limit && !IsDigit(in[pos + n]))
+            ++n;
+        return n;
+    case opInTinySet: {
+        const TUnit a = args[0], b = args[1], c = args[2];
+        while (n < limit) {
+            const TUnit u = in[pos + n];
+            if (u != a && u != b && u != c)
+                break;
+            ++n;
+        }
+        return n;
+    }
+    case opNotInTinySet: {
+        const TUnit a = args[0], b = args[1], c = args[2];
+        while (n < limit) {
+            const TUnit u = in[pos + n];
+            if (u == a || u == b || u == c)
+                break;
+            ++n;
+        }
+        return n;
+    }
+    case opInFullSet:
+        if constexpr (Traits::kHasFullSet) {
+            while (n < limit && FullSetHas(args, Code(in[pos + n])))
+                ++n;
+            return n;
+        }
+        break;
+    case opBackRef:
+    case opBackRefCI: {
+        const uint32_t group = Code(args[0]);
+        if (group >= uint32_t(kGroupCount) || m_groupStart[group] < 0 || m_groupEnd[group] < 0)
+            return 0;
+        const int32_t start = m_groupStart[group];
+        const int32_t textLength = m_groupEnd[group] - start;
+        if (textLength <= 0)
+            return max;
+        const bool caseless = OpOf(operand) == opBackRefCI;
+        int32_t at = pos;
+        while (n < max && textLength <= m_inputLength - at) {
+            for (int32_t i = 0; i < textLength; ++i) {
+                const TUnit a = in[at + i];
+                const TUnit b = in[start + i];
+                if (a != b && !(caseless && EqualCI(a, b)))
+                    return n;
+            }
+            at += textLength;
+            ++n;
+        }
+        return n;
+    }
+    default:
+        break;
+    }
+    Error(reeCannotCountNode);
+    return 0;
+}
+
+// The limits of a counting repeat and the node it repeats.
+template <typename Traits>
+inline void TRegExprEngine<Traits>::RepeatBounds(
+    const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const
+{
+    using namespace regexpr_detail;
+    const uint32_t op = OpOf(repeat);
+    operand = repeat + kHeader<TUnit>;
+    if (op == opBraces || op == opBracesLazy) {
+        min = ReadInt(operand);
+        max = ReadInt(operand + kIntUnits<TUnit>);
+        operand += 2 * kIntUnits<TUnit>;
+    } else {
+        min = (op == opPlus || op == opPlusLazy) ? 1 : 0;
+        max = std::numeric_limits<int32_t>::max();
+    }
+}
+
+// Whether a counting repeat may stop at, given the literal that must follow it.
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::LiteralFits(const TMatchState& state, const TUnit* next, int32_t at) const
+{
+    using namespace regexpr_detail;
+    return OpOf(next) != opLiteral || state.text[at] == next[kHeader<TUnit>];
+}
+
+// Ends the search for good: the error is recorded, no choice is left to take.
+template <typename Traits> inline bool TRegExprEngine<Traits>::AbortSearch()
+{
+    m_abortSearch = true;
+    m_top = 0;
+    return false;
+}
+
+// One more iteration of the loop at loop, which then holds count iterations, starting at the
+// current position.
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::EnterLoopBody(TMatchState& state, const TUnit* loop, int32_t slot, int32_t count)
+{
+    using namespace regexpr_detail;
+    if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
+        || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
+        return false;
+    m_loopCount[size_t(slot)] = count;
+    m_loopIterStart[size_t(slot)] = state.pos;
+    state.node = loop + ReadInt(loop + kHeader<TUnit> + 2 * kIntUnits<TUnit>);
+    return true;
+}
+
+template <typename Traits> inline bool TRegExprEngine<Traits>::LeaveLoop()
+{
+    if (!Push(regexpr_detail::kUndoLoopDepth, 0, 0, m_loopDepth))
+        return false;
+    --m_loopDepth;
+    return true;
+}
+
+// The nodes that test where the match stands without consuming anything: text and line starts and
+// ends, word boundaries.
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::AssertionHolds(uint32_t op, const TMatchState& state) const
+{
+    const TUnit* const in = state.text;
+    const int32_t length = state.length;
+    const int32_t p = state.pos;
+    switch (op) {
+    case opTextStart:
+        return p == 0;
+    case opTextEnd:
+        return p == length;
+    case opLineStart: {
+        if (p == 0)
+            return true;
+        const TUnit previous = in[p - 1];
+        if (m_pairSet && p >= 2 && in[p - 2] == m_pairHead && previous == m_pairTail)
+            return true;
+        // Never between the two characters of the pair.
+        return InLineSeparators(previous) && !(m_pairSet && previous == m_pairHead && in[p] == m_pairTail);
+    }
+    case opLineEnd: {
+        if (p >= length)
+            return true;
+        const TUnit c = in[p];
+        if (m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail)
+            return true;
+        return InLineSeparators(c) && !(m_pairSet && c == m_pairTail && p > 0 && in[p - 1] == m_pairHead);
+    }
+    default: {
+        const bool before = p > 0 && IsWordUnit(in[p - 1]);
+        const bool after = p < length && IsWordUnit(in[p]);
+        return (before != after) == (op == opWordBoundary);
+    }
+    }
+}
+
+// The nodes that consume input at the current position: any character, literals, classes and sets,
+// back references.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchUnits(uint32_t op, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    const TUnit* const in = state.text;
+    const int32_t length = state.length;
+    const int32_t p = state.pos;
+    const TUnit* const operand = state.node + kHeader<TUnit>;
+    switch (op) {
+    case opAnyChar:
+        break;
+    case opAnyInLine: {
+        if (p >= length)
+            return msFail;
+        const TUnit c = in[p];
+        if (InLineSeparators(c) || (m_pairSet && c == m_pairHead && in[p + 1] == m_pairTail))
+            return msFail;
+        break;
+    }
+    case opLiteral: {
+        int32_t q = p;
+        for (const TUnit* text = operand; *text != 0; ++text, ++q) {
+            if (in[q] != *text)
+                return msFail;
+        }
+        state.pos = q;
+        return msNext;
+    }
+    case opLiteralCI: {
+        int32_t q = p;
+        for (const TUnit* text = operand; *text != 0; ++text, ++q) {
+            if (q >= length || !EqualCI(in[q], *text))
+                return msFail;
+        }
+        state.pos = q;
+        return msNext;
+    }
+    case opDigit:
+        if (p >= length || !IsDigit(in[p]))
+            return msFail;
+        break;
+    case opNonDigit:
+        if (p >= length || IsDigit(in[p]))
+            return msFail;
+        break;
+    case opInTinySet:
+        if (p >= length || (in[p] != operand[0] && in[p] != operand[1] && in[p] != operand[2]))
+            return msFail;
+        break;
+    case opNotInTinySet:
+        if (p >= length || in[p] == operand[0] || in[p] == operand[1] || in[p] == operand[2])
+            return msFail;
+        break;
+    case opInFullSet:
+        if constexpr (Traits::kHasFullSet) {
+            if (p >= length || !FullSetHas(operand, Code(in[p])))
+                return msFail;
+            break;
+        } else {
+            Error(reeUnknownOpcode);
+            return msAbort;
+        }
+    case opBackRef:
+    case opBackRefCI: {
+        const uint32_t group = Code(operand[0]);
+        if (group >= uint32_t(kGroupCount)) {
+            Error(reeUnknownOpcode);
+            return msAbort;
+        }
+        const int32_t groupStart = m_groupStart[group];
+        const int32_t groupEnd = m_groupEnd[group];
+        if (groupStart < 0 || groupEnd < 0)
+            return msFail;
+        const int32_t textLength = std::max(0, groupEnd - groupStart);
+        if (textLength > length - p)
+            return msFail;
+        for (int32_t i = 0; i < textLength; ++i) {
+            const TUnit a = in[p + i];
+            const TUnit b = in[groupStart + i];
+            if (a != b && !(op == opBackRefCI && EqualCI(a, b)))
+                return msFail;
+        }
+        state.pos = p + textLength;
+        return msNext;
+    }
+    default:
+        // The member-list sets and the word and space classes.
+        if (p >= length || !InUnitClass(op, operand, in[p]))
+            return msFail;
+        break;
+    }
+    // One unit consumed; the any-character node still needs one to be there.
+    if (p >= length)
+        return msFail;
+    state.pos = p + 1;
+    return msNext;
+}
+
+// A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
+// follows it fits, and leaves the other counts as an open choice.
+// FIXME: counting the repetitions and backing off to where the next literal fits scans the text
+// within one step, and only the choices taken count against the step budget, so the budget does not
+// bound the work of a search whose repeats span a long text (a*a*c over thousands of a's, x.*foo
+// over a long line). Counting the scanned units would change which searches give up.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    const TUnit* operand = nullptr;
+    int32_t min = 0;
+    int32_t max = 0;
+    RepeatBounds(state.node, operand, min, max);
+    const TUnit* next = NextOf(state.node);
+    if (next == nullptr) {
+        Error(reeChainWithoutEnd);
+        return msAbort;
+    }
+    const int32_t step = RepeatStep(operand);
+    if (step == 0)
+        max = std::min(max, min);
+    const int32_t p = state.pos;
+    const int32_t at = int32_t(state.node - state.program);
+    int32_t k = min;
+    if (op == opStar || op == opPlus || op == opBraces) {
+        k = CountRepeats(operand, p, max);
+        while (k >= min && !LiteralFits(state, next, p + k * step))
+            --k;
+        if (k < min)
+            return msFail;
+        if (k > min && !Push(kGreedyRepeat, at, p, k))
+            return msAbort;
+    } else {
+        if (CountRepeats(operand, p, min) < min)
+            return msFail;
+        while (!LiteralFits(state, next, p + k * step)) {
+            if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+                return msFail;
+            ++k;
+        }
+        if (k < max && !Push(kLazyRepeat, at, p, k))
+            return msAbort;
+    }
+    state.pos = p + k * step;
+    state.node = next;
+    return msJumped;
+}
+
+// The loops built with a counter: entering one, and the loop node that decides whether another
+// iteration runs.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchLoop(uint32_t op, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    if (op == opLoopEntry) {
+        const TUnit* loop = NextOf(state.node);
+        if (loop == nullptr) {
+            Error(reeChainWithoutEnd);
+            return msAbort;
+        }
+        if (!Push(kUndoLoopDepth, 0, 0, m_loopDepth))
+            return msAbort;
+        if (++m_loopDepth > kMaxOpenLoops) {
+            Error(reeLoopsTooDeep);
+            return msFail;
+        }
+        const int32_t slot = m_slotOf[size_t(loop - state.program)];
+        if (!Push(kUndoLoopCount, slot, 0, m_loopCount[size_t(slot)])
+            || !Push(kUndoLoopIterStart, slot, 0, m_loopIterStart[size_t(slot)]))
+            return msAbort;
+        m_loopCount[size_t(slot)] = 0;
+        m_loopIterStart[size_t(slot)] = -1;
+        state.node = loop;
+        return msJumped;
+    }
+    if (m_loopDepth <= 0) {
+        Error(reeLoopWithoutEntry);
+        return msFail;
+    }
+    const TUnit* const loop = state.node;
+    const int32_t at = int32_t(loop - state.program);
+    const int32_t slot = m_slotOf[size_t(at)];
+    const int32_t min = ReadInt(loop + kHeader<TUnit>);
+    const int32_t max = ReadInt(loop + kHeader<TUnit> + kIntUnits<TUnit>);
+    const int32_t k = m_loopCount[size_t(slot)];
+    // An optional iteration that consumed nothing would only come round again: the loop ends here
+    // and the rest of the pattern is tried with what the iteration captured. It offers no further
+    // iteration, and backtracking into the iteration still finds its other ways.
+    if (k > min && m_loopIterStart[size_t(slot)] == state.pos)
+        return LeaveLoop() ? msNext : msAbort;
+    if (k < min)
+        return EnterLoopBody(state, loop, slot, k + 1) ? msJumped : msAbort;
+    if (op == opLoop && k < max)
+        return Push(kLoopExit, at, state.pos, 0) && EnterLoopBody(state, loop, slot, k + 1) ? msJumped : msAbort;
+    if (op == opLoopLazy && k < max && !Push(kLazyLoopBody, at, state.pos, 0))
+        return msAbort;
+    return LeaveLoop() ? msNext : msAbort;
+}
+
+// The nodes of alternations and of loops built from them, and the group marks.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchStructure(
+    uint32_t op, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    switch (op) {
+    case opEmpty:
+    case opComment:
+        return msNext;
+    case opBranch: {
+        const TUnit* next = NextOf(state.node);
+        if (next != nullptr && OpOf(next) == opBranch
+            && !Push(kAlternative, int32_t(next - state.program), state.pos, 0))
+            return msAbort;
+        state.node += kHeader<TUnit>;
+        return msJumped;
+    }
+    case opBack: {
+        // An iteration of a branch-built loop that consumed nothing would only come round again: it
+        // ends here, and the alternative that leaves the loop is taken instead.
+        const int32_t slot = m_slotOf[size_t(state.node - state.program)];
+        if (m_backPos[size_t(slot)] == state.pos)
+            return msFail;
+        if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
+            return msAbort;
+        m_backPos[size_t(slot)] = state.pos;
+        return msNext;
+    }
+    default:
+        break;
+    }
+    if (op > opOpen && op <= uint32_t(opOpen + kGroupCount - 1)) {
+        const uint32_t group = op - opOpen;
+        if (!Push(kUndoGroupStart, int32_t(group), 0, m_groupStart[group]))
+            return msAbort;
+        m_groupStart[group] = state.pos;
+        return msNext;
+    }
+    if (op > opClose && op <= uint32_t(opClose + kGroupCount - 1)) {
+        const uint32_t group = op - opClose;
+        if (!Push(kUndoGroupEnd, int32_t(group), 0, m_groupEnd[group]))
+            return msAbort;
+        m_groupEnd[group] = state.pos;
+        return msNext;
+    }
+    Error(reeUnknownOpcode);
+    return msAbort;
+}
+
+// A counting repeat's next count after the one that failed: one fewer (greedy) or one more (lazy)
+// where the literal that follows fits. msFail when no count is left.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::ResumeRepeat(
+    const TBacktrackEntry& entry, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    const TUnit* repeat = state.program + entry.node;
+    const TUnit* operand = nullptr;
+    int32_t min = 0;
+    int32_t max = 0;
+    RepeatBounds(repeat, operand, min, max);
+    const TUnit* next = NextOf(repeat);
+    const int32_t step = RepeatStep(operand);
+    int32_t k = entry.count;
+    if (entry.kind == kGreedyRepeat) {
+        --k;
+        while (k >= min && !LiteralFits(state, next, entry.pos + k * step))
+            --k;
+        if (k < min)
+            return msFail;
+        if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
+            return msAbort;
+    } else {
+        if (step == 0)
+            return msFail;
+        bool taken = false;
+        while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
+            ++k;
+            if (LiteralFits(state, next, entry.pos + k * step)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            return msFail;
+        if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
+            return msAbort;
+    }
+    state.pos = entry.pos + k * step;
+    state.node = next;
+    return msJumped;
+}
+
+// Undoes the changes down to the most recent open choice and takes it: msJumped with the node and
+// position to go on from, msFail when no choice is left, msAbort when the search must end (its step
+// budget or its stack ran out).
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
+{
+    using namespace regexpr_detail;
+    for (;;) {
+        if (m_top == 0)
+            return msFail;
+        const TBacktrackEntry entry = m_stack[--m_top];
+        // Taking an open choice is one step of the search's budget; undoing a change is not.
+        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0) {
+            ++g_searchesGivenUp;
+            Error(reeStepBudgetExceeded);
+            return msAbort;
+        }
+        switch (entry.kind) {
+        case kUndoGroupStart:
+            m_groupStart[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoGroupEnd:
+            m_groupEnd[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoLoopCount:
+            m_loopCount[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoLoopIterStart:
+            m_loopIterStart[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoBackPos:
+            m_backPos[size_t(entry.node)] = entry.count;
+            continue;
+        case kUndoLoopDepth:
+            m_loopDepth = entry.count;
+            continue;
+        case kAlternative:
+            state.node = state.program + entry.node;
+            state.pos = entry.pos;
+            return msJumped;
+        case kGreedyRepeat:
+        case kLazyRepeat: {
+            const TMatchStep step = ResumeRepeat(entry, state);
+            if (step == msFail)
+                continue;
+            return step;
+        }
+        case kLoopExit:
+            state.pos = entry.pos;
+            if (!LeaveLoop())
+                return msAbort;
+            state.node = NextOf(state.program + entry.node);
+            if (state.node == nullptr) {
+                Error(reeChainWithoutEnd);
+                return msAbort;
+            }
+            return msJumped;
+        case kLazyLoopBody: {
+            state.pos = entry.pos;
+            const int32_t slot = m_slotOf[size_t(entry.node)];
+            const int32_t count = m_loopCount[size_t(slot)] + 1;
+            return EnterLoopBody(state, state.program + entry.node, slot, count) ? msJumped : msAbort;
+        }
+        default:
+            return msAbort;
+        }
+    }
+}
+
+// Hands a node to the helper of its opcode's family. Every opcode has a case of its own, so that the
+// helper is inlined with its opcode known and a node costs one jump, not one to find the family and
+// another to find the opcode in it.
+template <typename Traits>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchNode(uint32_t op, TMatchState& state)
+{
+    switch (op) {
+    case opEnd:
+        return msMatched;
+    // The assertions.
+    case opTextStart:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opTextEnd:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opLineStart:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opLineEnd:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opWordBoundary:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    case opNotWordBoundary:
+        return AssertionHolds(op, state) ? msNext : msFail;
+    // The nodes that consume units.
+    case opAnyChar:
+        return MatchUnits(op, state);
+    case opAnyInLine:
+        return MatchUnits(op, state);
+    case opLiteral:
+        return MatchUnits(op, state);
+    case opLiteralCI:
+        return MatchUnits(op, state);
+    case opDigit:
+        return MatchUnits(op, state);
+    case opNonDigit:
+        return MatchUnits(op, state);
+    case opInSet:
+        return MatchUnits(op, state);
+    case opNotInSet:
+        return MatchUnits(op, state);
+    case opInSetCI:
+        return MatchUnits(op, state);
+    case opNotInSetCI:
+        return MatchUnits(op, state);
+    case opWordChar:
+        return MatchUnits(op, state);
+    case opNonWordChar:
+        return MatchUnits(op, state);
+    case opSpaceChar:
+        return MatchUnits(op, state);
+    case opNonSpaceChar:
+        return MatchUnits(op, state);
+    case opInTinySet:
+        return MatchUnits(op, state);
+    case opNotInTinySet:
+        return MatchUnits(op, state);
+    case opInFullSet:
+        return MatchUnits(op, state);
+    case opBackRef:
+        return MatchUnits(op, state);
+    case opBackRefCI:
+        return MatchUnits(op, state);
+    // The counting repeats.
+    case opStar:
+        return MatchRepeat(op, state);
+    case opPlus:
+        return MatchRepeat(op, state);
+    case opBraces:
+        return MatchRepeat(op, state);
+    case opStarLazy:
+        return MatchRepeat(op, state);
+    case opPlusLazy:
+        return MatchRepeat(op, state);
+    case opBracesLazy:
+        return MatchRepeat(op, state);
+    // The counted loops.
+    case opLoopEntry:
+        return MatchLoop(op, state);
+    case opLoop:
+        return MatchLoop(op, state);
+    case opLoopLazy:
+        return MatchLoop(op, state);
+    // Alternatives, the loops built from them, empty nodes; the group marks come by default.
+    case opBranch:
+        return MatchStructure(op, state);
+    case opBack:
+        return MatchStructure(op, state);
+    case opEmpty:
+        return MatchStructure(op, state);
+    case opComment:
+        return MatchStructure(op, state);
+    default:
+        return MatchStructure(op, state);
+    }
+}
+
+// The matcher: each node is handled by the helper of its family, which says whether the match goes
+// on with the node's successor, goes on at a node it chose, fails (then the most recent open choice
+// is taken), ends the search, or has reached the program's end.
+template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
+{
+    using namespace regexpr_detail;
+    const TUnit* const program = m_program.data();
+    TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
+    m_top = 0;
+    TMatchStep step = msFail;
+    for (;;) {
+        step = MatchNode(OpOf(state.node), state);
+        if (step == msNext) {
+            state.node = NextOf(state.node);
+            if (state.node != nullptr)
+                continue;
+            Error(reeChainWithoutEnd);
+            step = msAbort;
+        }
+        if (step == msFail)
+            step = Backtrack(state);
+        if (step != msJumped)
+            break;
+    }
+    // The search's next attempt goes on with the budget this one left.
+    m_stepsLeft = state.stepsLeft;
+    if (step == msMatched) {
+        m_groupStart[0] = start;
+        m_groupEnd[0] = state.pos;
+        m_top = 0;
+        return true;
+    }
+    return step == msAbort ? AbortSearch() : false;
+}
+
+// Both engines are instantiated here: the 8-bit one on bytes and the UTF-16 one on code units. The
+// matcher's helpers live inside TryMatchAt and need no instances of their own.
+using TEngineA = TRegExprEngine<TRegExprTraitsA>;
+using TEngineW = TRegExprEngine<TRegExprTraitsW>;
+
+template void TEngineA::ClearMatches();
+template void TEngineA::RefreshCharTables();
+template bool TEngineA::InLineSeparators(TUnit) const;
+template bool TEngineA::IsWordUnit(TUnit) const;
+template bool TEngineA::InUnitClass(uint32_t, const TUnit*, TUnit) const;
+template bool TEngineA::PrepareProgram();
+template bool TEngineA::Exec(TStringView);
+template bool TEngineA::ExecInPlace(const TString&);
+template bool TEngineA::ExecNext();
+template int32_t TEngineA::ScanFirstChar(const TUnit*, int32_t, int32_t) const;
+template bool TEngineA::ExecFrom(int64_t);
+template int32_t TEngineA::GetMatchPos(int32_t) const;
+template int32_t TEngineA::GetMatchLen(int32_t) const;
+template bool TEngineA::GrowStack();
+template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
+template bool TEngineA::TryMatchAt(int32_t);
+
+template void TEngineW::ClearMatches();
+template void TEngineW::RefreshCharTables();
+template bool TEngineW::InLineSeparators(TUnit) const;
+template bool TEngineW::IsWordUnit(TUnit) const;
+template bool TEngineW::InUnitClass(uint32_t, const TUnit*, TUnit) const;
+template bool TEngineW::PrepareProgram();
+template bool TEngineW::Exec(TStringView);
+template bool TEngineW::ExecInPlace(const TString&);
+template bool TEngineW::ExecNext();
+template int32_t TEngineW::ScanFirstChar(const TUnit*, int32_t, int32_t) const;
+template bool TEngineW::ExecFrom(int64_t);
+template int32_t TEngineW::GetMatchPos(int32_t) const;
+template int32_t TEngineW::GetMatchLen(int32_t) const;
+template bool TEngineW::GrowStack();
+template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
+template bool TEngineW::TryMatchAt(int32_t);
+
+} // namespace rs::reference
