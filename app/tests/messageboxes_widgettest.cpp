@@ -4,6 +4,7 @@
 #include "app/KVLSettingsObject.h"
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
+#include "app/tests/OnScreenService.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KVLDialogs.h"
 #include "localisation/SprIds.h"
@@ -32,22 +33,6 @@ namespace {
     using namespace rs::testing;
 
     // Shows each dialog for real and hands it to Check once its modal loop runs.
-    class TOnScreenService : public TDialogService
-    {
-    public:
-        std::function<void(QDialog&)> Check;
-        TDialogAnswer Show(const TDialogRequest&, const std::function<TDialogAnswer()>& showOnScreen) override
-        {
-            QTimer::singleShot(0, [this] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
-                Check(*dialog);
-                if (dialog->isVisible())
-                    dialog->done(mrOK);
-            });
-            return showOnScreen();
-        }
-    };
 
     struct TLanguage
     {
@@ -133,7 +118,7 @@ namespace {
         }
 
         TTempFolder home { "rs-messageboxes" };
-        TOnScreenService service;
+        testing::TOnScreenService service { mrOK };
         TScopedDialogService scopedService { service };
         QMainWindow window;
         std::unique_ptr<TKVTProgObj> program;

@@ -8,6 +8,7 @@
 #include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
+#include "app/tests/OnScreenService.h"
 #include "app/u_prog.h"
 #include "config/KVLConfig.h"
 #include "controls/SaveSettingsContainerSpr.h"
@@ -420,22 +421,6 @@ namespace {
     }
 
     // A service that shows the real dialog and hands it to a check once its modal loop runs.
-    class TOnScreenService : public TDialogService
-    {
-    public:
-        std::function<void(QDialog&)> Check;
-        TDialogAnswer Show(const TDialogRequest&, const std::function<TDialogAnswer()>& showOnScreen) override
-        {
-            QTimer::singleShot(0, [this] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
-                Check(*dialog);
-                if (dialog->isVisible())
-                    dialog->done(mrAbort);
-            });
-            return showOnScreen();
-        }
-    };
 
     // The all-or-selected question in each language and on a dark palette: every button holds its
     // caption inside the dialog, and only Cancel carries the cross.
@@ -452,7 +437,7 @@ namespace {
         w.ItemConverter = &converter;
         // The question reads in the direction of the window it belongs to.
         w.show();
-        TOnScreenService screen;
+        testing::TOnScreenService screen;
         TScopedDialogService scoped(screen);
         const QPalette standard = QApplication::palette();
         struct TShot
@@ -514,7 +499,7 @@ namespace {
             Tprog& w = *window;
             w.show();
             w.SP->SetProgLanguage(shot.Language);
-            TOnScreenService screen;
+            testing::TOnScreenService screen;
             TScopedDialogService scoped(screen);
             bool shown = false;
             screen.Check = [&](QDialog& dialog) {
