@@ -676,7 +676,11 @@ fi
 # Without /proc (containers, chroots, an unmounted one) a batch run takes its parameters from the
 # command line and converts; the program then has no folder of its own, so a language file or a
 # start profile in the working folder is not taken for the program folder's.
-if unshare -m true 2>/dev/null; then
+# The sanitizers' own runtime cannot run without /proc (its leak check stops the program there), so a
+# program built with them is not run without it.
+if ldd "$r" 2>/dev/null | grep -q 'libasan\.so'; then
+    printf 'skip batch mode without /proc (the sanitizers need /proc)\n'
+elif unshare -m true 2>/dev/null; then
     got=$(mkdir $d/np && cd $d/np && printf 'n\n' >a.txt && printf 'lang=de\n' >lang.cfg
         PATH=$(dirname "$r"):$PATH unshare -m sh -c 'umount -l /proc && test ! -e /proc/self && cd "$0" &&
             runeshift -batch a.txt enc=utf-16le save-folder=/dev/null/x; echo rc=$?' $d/np 2>&1
