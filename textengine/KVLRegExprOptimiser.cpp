@@ -11,6 +11,43 @@
 
 namespace rs {
 
+namespace {
+
+    // The units a node of the program takes: its header and its operand. Both walks of the node
+    // chain step with it.
+    template <typename TUnit> int64_t NodeLength(const TUnit* prog, int64_t at)
+    {
+        using namespace regexpr_detail;
+        constexpr int64_t header = kHeader<TUnit>;
+        switch (OpOf(prog + at)) {
+        case opLiteral:
+        case opLiteralCI:
+        case opInSet:
+        case opNotInSet:
+        case opInSetCI:
+        case opNotInSetCI:
+            return header + int64_t(UnitLength(prog + at + header)) + 1;
+        case opBraces:
+        case opBracesLazy:
+            return header + 2 * kIntUnits<TUnit>;
+        case opLoop:
+        case opLoopLazy:
+            return header + 3 * kIntUnits<TUnit>;
+        case opInTinySet:
+        case opNotInTinySet:
+            return header + 3;
+        case opInFullSet:
+            return header + 32 / int64_t(sizeof(TUnit));
+        case opBackRef:
+        case opBackRefCI:
+            return header + 1;
+        default:
+            return header; // no operand, or a single-unit node that follows as the next node of the walk
+        }
+    }
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Compiler: what is computed after the program stands
 
@@ -18,7 +55,6 @@ namespace rs {
 template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
 {
     using namespace regexpr_detail;
-    constexpr int64_t header = kHeader<TUnit>;
     m_slotOf.assign(m_program.size(), -1);
     m_loopSlots = 0;
     m_backSlots = 0;
@@ -26,46 +62,18 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
     const int64_t size = int64_t(m_program.size());
     int64_t at = 1;
     while (at < size) {
-        const uint32_t op = OpOf(prog + at);
-        int64_t length = header;
-        switch (op) {
-        case opLiteral:
-        case opLiteralCI:
-            length += int64_t(UnitLength(prog + at + header)) + 1;
-            break;
-        case opBraces:
-        case opBracesLazy:
-            length += 2 * kIntUnits<TUnit>;
-            break;
+        switch (OpOf(prog + at)) {
         case opLoop:
         case opLoopLazy:
             m_slotOf[size_t(at)] = m_loopSlots++;
-            length += 3 * kIntUnits<TUnit>;
             break;
         case opBack:
             m_slotOf[size_t(at)] = m_backSlots++;
             break;
-        case opInTinySet:
-        case opNotInTinySet:
-            length += 3;
-            break;
-        case opInFullSet:
-            length += 32 / int64_t(sizeof(TUnit));
-            break;
-        case opInSet:
-        case opNotInSet:
-        case opInSetCI:
-        case opNotInSetCI:
-            length += int64_t(UnitLength(prog + at + header)) + 1;
-            break;
-        case opBackRef:
-        case opBackRefCI:
-            length += 1;
-            break;
         default:
-            break; // no operand, or a single-unit node that follows as the next node of the walk
+            break;
         }
-        at += length;
+        at += NodeLength(prog, at);
     }
     NumberMemoRows();
 }
@@ -105,31 +113,16 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
     for (int64_t at = 1; at < int64_t(m_program.size());) {
         const uint32_t op = OpOf(prog + at);
         nodes.push_back(at);
-        int64_t length = header;
         switch (op) {
-        case opLiteral:
-        case opLiteralCI:
-        case opInSet:
-        case opNotInSet:
-        case opInSetCI:
-        case opNotInSetCI:
-            length += int64_t(UnitLength(prog + at + header)) + 1;
-            break;
         case opBraces:
         case opBracesLazy:
-            choices.push_back(at);
-            length += 2 * kIntUnits<TUnit>;
-            break;
         case opStar:
         case opPlus:
         case opStarLazy:
         case opPlusLazy:
-            choices.push_back(at);
-            break;
         case opLoop:
         case opLoopLazy:
             choices.push_back(at);
-            length += 3 * kIntUnits<TUnit>;
             break;
         case opBranch: {
             // Only a branch with an alternative after it is a choice.
@@ -138,22 +131,14 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
                 choices.push_back(at);
             break;
         }
-        case opInTinySet:
-        case opNotInTinySet:
-            length += 3;
-            break;
-        case opInFullSet:
-            length += 32 / int64_t(sizeof(TUnit));
-            break;
         case opBackRef:
         case opBackRefCI:
             m_hasBackRef = true;
-            length += 1;
             break;
         default:
             break;
         }
-        at += length;
+        at += NodeLength(prog, at);
     }
     // The back links a choice node can reach decide, each by whether it was passed at the position, how
     // the match goes on from there; their bits are part of the state, for the first kMemoBackBits of
