@@ -7,9 +7,12 @@
 #include "fileinfo/KVLZIPObjects.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLNumbers.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
+#include "platform/SingleByteCodePages.h"
+#include "platform/Utf8.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -17,6 +20,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace rs {
 
@@ -50,6 +54,213 @@ namespace {
                 return at;
         }
         return std::string_view::npos;
+    }
+
+    // Without its end tag a title ends where the head does: at the next tag other than those of
+    // the text-level elements that writers put into titles by mistake. npos when there is none.
+    size_t TitleEndWithoutEndTag(std::string_view text, size_t from)
+    {
+        static constexpr std::string_view kInline[] = { "a", "abbr", "b", "bdi", "bdo", "big", "br", "cite", "code",
+            "del", "dfn", "em", "font", "i", "ins", "kbd", "mark", "q", "s", "samp", "small", "span", "strike",
+            "strong", "sub", "sup", "tt", "u", "var", "wbr" };
+        for (size_t at = text.find('<', from); at != std::string_view::npos; at = text.find('<', at + 1)) {
+            size_t nameStart = at + 1;
+            if (nameStart < text.size() && text[nameStart] == '/')
+                ++nameStart;
+            size_t nameEnd = nameStart;
+            while (nameEnd < text.size() && (IsAsciiLetter(text[nameEnd]) || IsAsciiDigit(text[nameEnd])))
+                ++nameEnd;
+            if (nameEnd == nameStart || !IsAsciiLetter(text[nameStart]))
+                continue; // no tag: a '<' of the text
+            const std::string name = AsciiLowerCase(text.substr(nameStart, nameEnd - nameStart));
+            if (std::find(std::begin(kInline), std::end(kInline), name) == std::end(kInline))
+                return at;
+        }
+        return std::string_view::npos;
+    }
+
+    // An office file's XML part as UTF-8, read as its byte-order mark or else its declaration says:
+    // UTF-8 (also when neither says anything), UTF-16 in either byte order (told by the mark, or by
+    // the zero bytes of the declaration's "<?"), ISO 8859-1 and -2, Windows-1250 to 1253 and ASCII.
+    // Nothing for a declared encoding the reader does not know, so that no value is read as the
+    // wrong characters. Bytes that are no text of the encoding read as U+FFFD.
+    std::optional<std::string> XmlPartText(std::string_view bytes)
+    {
+        const auto utf16 = [&](bool bigEndian) {
+            return UTF8WithReplacements(DecodeTextBytes(bytes, bigEndian ? cpUTF16BE : cpUTF16LE));
+        };
+        if (bytes.starts_with(kBomUTF8))
+            return UTF8WithReplacements(bytes.substr(kBomUTF8.size()));
+        if (bytes.starts_with(kBomUTF16LE) || bytes.starts_with(std::string_view("<\0?\0", 4)))
+            return utf16(false);
+        if (bytes.starts_with(kBomUTF16BE) || bytes.starts_with(std::string_view("\0<\0?", 4)))
+            return utf16(true);
+        std::string name;
+        if (bytes.starts_with("<?xml")) {
+            const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+            const size_t key = declaration.find("encoding");
+            if (key != std::string_view::npos) {
+                size_t at = declaration.find_first_not_of(" \t\r\n=", key + 8);
+                if (at != std::string_view::npos && (declaration[at] == '"' || declaration[at] == '\'')) {
+                    const size_t close = declaration.find(declaration[at], at + 1);
+                    if (close == std::string_view::npos)
+                        return std::nullopt;
+                    name = AsciiLowerCase(declaration.substr(at + 1, close - at - 1));
+                }
+            }
+        }
+        if (name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii")
+            return UTF8WithReplacements(bytes);
+        static constexpr std::pair<std::string_view, uint32_t> kPages[] = { { "iso-8859-1", kCodePageLatin1 },
+            { "iso8859-1", kCodePageLatin1 }, { "iso_8859-1", kCodePageLatin1 }, { "latin1", kCodePageLatin1 },
+            { "latin-1", kCodePageLatin1 }, { "l1", kCodePageLatin1 }, { "iso-8859-2", kCodePageLatin2 },
+            { "iso8859-2", kCodePageLatin2 }, { "latin2", kCodePageLatin2 }, { "windows-1250", 1250 },
+            { "cp1250", 1250 }, { "windows-1251", 1251 }, { "cp1251", 1251 }, { "windows-1252", 1252 },
+            { "cp1252", 1252 }, { "windows-1253", 1253 }, { "cp1253", 1253 } };
+        for (const auto& [known, page] : kPages)
+            if (name == known)
+                return DecodeSingleByte(bytes, page);
+        return std::nullopt;
+    }
+
+    // A text value of an RTF information group as UTF-8: \'hh gives the byte hh of the document's
+    // code page (runs of them are read together), \uN the character N (a negative N counts from
+    // 65536, and two halves of a surrogate pair join) with the next skip characters, which stand in
+    // for it in readers without Unicode, passed over; \ucN sets that count. \\, \{ and \} give
+    // themselves, \~ a no-break space, \tab a tab; other control words, group braces and line breaks
+    // of the source give nothing.
+    std::string DecodeRTFText(std::string_view text, uint32_t codePage, int64_t skipCount)
+    {
+        std::string out;
+        std::string bytes;
+        int64_t skip = 0;
+        char32_t high = 0;
+        const auto flush = [&]() {
+            if (!bytes.empty())
+                out += DecodeSingleByte(bytes, codePage);
+            bytes.clear();
+        };
+        const auto put = [&](char32_t codePoint) {
+            if (high != 0) {
+                if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
+                    AppendCodePoint(out, 0x10000 + ((high - 0xD800) << 10) + (codePoint - 0xDC00));
+                    high = 0;
+                    return;
+                }
+                AppendCodePoint(out, 0xFFFD);
+                high = 0;
+            }
+            if (codePoint >= 0xD800 && codePoint <= 0xDBFF)
+                high = codePoint;
+            else if (codePoint >= 0xDC00 && codePoint <= 0xDFFF)
+                AppendCodePoint(out, 0xFFFD);
+            else if (codePoint != 0)
+                AppendCodePoint(out, codePoint);
+        };
+        const auto plain = [&](std::string_view characters) {
+            flush();
+            if (high != 0)
+                put(0xFFFD);
+            out += characters;
+        };
+        const size_t size = text.size();
+        size_t i = 0;
+        while (i < size) {
+            const char c = text[i];
+            if (c == '\\' && i + 1 < size) {
+                const char next = text[i + 1];
+                if (next == '\'') {
+                    const int hi = i + 2 < size ? HexDigitValue(text[i + 2]) : -1;
+                    const int lo = i + 3 < size ? HexDigitValue(text[i + 3]) : -1;
+                    i += hi >= 0 && lo >= 0 ? 4 : 2;
+                    if (skip > 0) {
+                        --skip;
+                        continue;
+                    }
+                    if (hi >= 0 && lo >= 0) {
+                        if (high != 0)
+                            put(0xFFFD);
+                        bytes += char(hi * 16 + lo);
+                    }
+                    continue;
+                }
+                if (IsAsciiLetter(next)) {
+                    size_t at = i + 1;
+                    while (at < size && IsAsciiLetter(text[at]))
+                        ++at;
+                    const std::string_view word = text.substr(i + 1, at - i - 1);
+                    std::optional<int64_t> parameter;
+                    const bool negative = at < size && text[at] == '-';
+                    size_t digits = negative ? at + 1 : at;
+                    int64_t value = 0;
+                    const size_t digitsStart = digits;
+                    while (digits < size && IsAsciiDigit(text[digits]) && digits - digitsStart < 10)
+                        value = value * 10 + (text[digits++] - '0');
+                    if (digits > digitsStart) {
+                        parameter = negative ? -value : value;
+                        at = digits;
+                    }
+                    if (at < size && text[at] == ' ')
+                        ++at;
+                    i = at;
+                    if (word == "u" && parameter) {
+                        flush();
+                        const int64_t unit = *parameter < 0 ? *parameter + 65536 : *parameter;
+                        put(unit >= 0 && unit <= 0x10FFFF ? char32_t(unit) : char32_t(0xFFFD));
+                        skip = skipCount;
+                    } else if (word == "uc" && parameter) {
+                        skipCount = std::clamp<int64_t>(*parameter, 0, 16);
+                    } else if (word == "tab") {
+                        plain("\t");
+                    }
+                    continue;
+                }
+                i += 2;
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                if (next == '\\' || next == '{' || next == '}')
+                    plain(std::string_view(&next, 1));
+                else if (next == '~')
+                    plain("\xC2\xA0");
+                continue;
+            }
+            if (c == '{' || c == '}' || c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            }
+            // One character of the text, with the continuation bytes of its UTF-8 form.
+            size_t end = i + 1;
+            while (end < size && (uint8_t(text[end]) & 0xC0) == 0x80)
+                ++end;
+            if (skip > 0)
+                --skip;
+            else
+                plain(text.substr(i, end - i));
+            i = end;
+        }
+        flush();
+        if (high != 0)
+            AppendCodePoint(out, 0xFFFD);
+        return UTF8WithReplacements(TrimControlAndSpace(out));
+    }
+
+    // The number after the last control word of the name before the end; fallback without one.
+    int64_t LastControlParameter(std::string_view text, std::string_view word, int64_t fallback)
+    {
+        for (size_t at = text.rfind(word); at != std::string_view::npos; at = at == 0 ? at - 1 : text.rfind(word, at - 1)) {
+            size_t digits = at + word.size();
+            int64_t value = 0;
+            const size_t start = digits;
+            while (digits < text.size() && IsAsciiDigit(text[digits]) && digits - start < 9)
+                value = value * 10 + (text[digits++] - '0');
+            if (digits > start)
+                return value;
+            if (at == 0)
+                break;
+        }
+        return fallback;
     }
 
     // The values of an office file's XML part: the first element of each name, read in one pass.
@@ -90,6 +301,21 @@ namespace {
     };
 
 } // namespace
+
+void TDocumentMetadata::LimitValue(std::string& value)
+{
+    if (!IsValidUTF8(value))
+        value = UTF8WithReplacements(value);
+    if (value.size() > kMaxDocumentValueBytes)
+        value.resize(CodePointStart(value, kMaxDocumentValueBytes));
+}
+
+void TDocumentMetadata::LimitMetadata()
+{
+    for (std::string* value : { &m_metaApplication, &m_metaAuthor, &m_metaCreated, &m_metaCreatedWith,
+             &m_metaKeywords, &m_metaModified, &m_metaTitle, &m_metaSubject, &m_pdfVersion })
+        LimitValue(*value);
+}
 
 std::string ReadTextHead(const std::string& fileName, uint64_t limit, std::stop_token stop)
 {
@@ -195,6 +421,24 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
         info.remove_prefix(start);
     const size_t close = info.find("}}");
     info = info.substr(0, close == std::string_view::npos ? std::min<size_t>(1, info.size()) : close + 2);
+    // The header before the group names the code page of \'hh escapes (Windows-1252 when it names
+    // none, or one the reader has no table for) and how many fallback characters follow a \uN.
+    const std::string_view header = std::string_view(text).substr(0, start == std::string_view::npos ? 0 : start);
+    const int64_t ansiPage = LastControlParameter(header, "\\ansicpg", kCodePageWindows1252);
+    const uint32_t codePage = ansiPage >= 1250 && ansiPage <= 1253 ? uint32_t(ansiPage) : kCodePageWindows1252;
+    const int64_t skipCount = std::min<int64_t>(LastControlParameter(header, "\\uc", 1), 16);
+    // The text values are written with escapes of their own.
+    const auto textValue = [&](const std::string& key, std::string_view value) {
+        std::string* target = key == "title" ? &m_metaTitle
+            : key == "subject"               ? &m_metaSubject
+            : key == "keywords"              ? &m_metaKeywords
+            : key == "doccomm"               ? &m_metaDescription
+            : key == "author"                ? &m_metaAuthor
+                                             : nullptr;
+        if (target)
+            *target = DecodeRTFText(value, codePage, skipCount);
+        return target != nullptr;
+    };
 
     static const TByteSet kEnds = MakeSet(" \\}");
     TStrArray pieces;
@@ -203,22 +447,13 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
         const std::string d = TrimCharSet(piece, kEnds);
         const size_t blank = d.find(' ');
         const size_t backslash = d.find('\\');
-        if (blank != std::string::npos) {
-            const std::string key = TrimControlAndSpace(d.substr(0, blank));
-            const std::string value = TrimControlAndSpace(d.substr(blank + 1));
-            if (key == "title")
-                m_metaTitle = value;
-            else if (key == "subject")
-                m_metaSubject = value;
-            else if (key == "keywords")
-                m_metaKeywords = value;
-            else if (key == "doccomm")
-                m_metaDescription = value;
-            else if (key == "author")
-                m_metaAuthor = value;
+        if (blank != std::string::npos && (backslash == std::string::npos || blank < backslash)) {
+            textValue(TrimControlAndSpace(d.substr(0, blank)), std::string_view(d).substr(blank + 1));
         } else if (backslash != std::string::npos) {
             const std::string key = TrimControlAndSpace(d.substr(0, backslash));
             const std::string value = TrimControlAndSpace(d.substr(backslash + 1));
+            if (textValue(key, std::string_view(d).substr(backslash)) || blank != std::string::npos)
+                continue;
             if (key == "creatim")
                 m_metaCreated = value;
             else if (key == "revtim")
@@ -251,6 +486,7 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
                 m_editingTime = TimesSixty(value);
         }
     }
+    LimitValues();
 }
 
 void TDocumentInfo::ReadHTMLText(const std::string& text)
@@ -261,7 +497,8 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
         // Attribute names of the markup are compared in any letter case.
         const TDOMNode meta(nullptr, "meta", dntNode, attributeText);
         const std::string name = meta.GetAttribute("name");
-        const std::string content = meta.GetAttribute("content");
+        // A value's references stand for their characters, as in the title.
+        const std::string content = UTF8WithReplacements(DecodeMarkupReferences(meta.GetAttribute("content"), mrnHtml));
         if (name.empty() || content.empty())
             return;
         if (name == "last-modified")
@@ -280,21 +517,27 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
     });
     reader.Read(text);
     m_pageCount = 1;
-    // The title element holds text only: everything up to its end tag (or, without one, to the end
-    // of the text) is its text as written, tags and blanks included. Its references are decoded, as
-    // the office files' values are, with the names HTML has. A title that closes itself is empty.
+    // The title element holds text only: everything up to its end tag is its text as written, tags
+    // and blanks included; without the end tag it ends where the head ends (see
+    // TitleEndWithoutEndTag). Its references are decoded, as the office files' values are, with the
+    // names HTML has. A title that closes itself is empty.
     m_metaTitle.clear();
     const size_t start = reader.ContentStart(title);
-    if (!reader.Found(title) || start == std::string::npos)
-        return;
-    const size_t end = TitleEndTag(text, start);
-    m_metaTitle = DecodeMarkupReferences(
-        TrimControlAndSpace(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)),
-        mrnHtml);
+    if (reader.Found(title) && start != std::string::npos) {
+        size_t end = TitleEndTag(text, start);
+        if (end == std::string::npos)
+            end = TitleEndWithoutEndTag(text, start);
+        m_metaTitle = UTF8WithReplacements(DecodeMarkupReferences(
+            TrimControlAndSpace(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)),
+            mrnHtml));
+    }
+    LimitValues();
 }
 
-void TDocumentInfo::ReadDOCXParts(const std::string& coreXml, const std::string& appXml)
+void TDocumentInfo::ReadDOCXParts(const std::string& coreBytes, const std::string& appBytes)
 {
+    const std::string coreXml = XmlPartText(coreBytes).value_or(std::string());
+    const std::string appXml = XmlPartText(appBytes).value_or(std::string());
     if (!coreXml.empty()) {
         TXmlPartValues part(coreXml,
             { "dc:title", "dc:creator", "dc:subject", "dc:description", "dcterms:created", "dcterms:modified",
@@ -320,10 +563,12 @@ void TDocumentInfo::ReadDOCXParts(const std::string& coreXml, const std::string&
         m_charCountWithoutSpaces = part.Integer(5);
         m_editingTime = TimesSixty(part.Integer(6));
     }
+    LimitValues();
 }
 
-void TDocumentInfo::ReadODTMeta(const std::string& metaXml)
+void TDocumentInfo::ReadODTMeta(const std::string& metaBytes)
 {
+    const std::string metaXml = XmlPartText(metaBytes).value_or(std::string());
     if (metaXml.empty())
         return;
     TXmlPartValues part(metaXml,
@@ -348,6 +593,14 @@ void TDocumentInfo::ReadODTMeta(const std::string& metaXml)
         m_charCountWithSpaces = count("meta:character-count");
         m_charCountWithoutSpaces = count("meta:non-whitespace-character-count");
     }
+    LimitValues();
+}
+
+void TDocumentInfo::LimitValues()
+{
+    LimitMetadata();
+    LimitValue(m_metaPrinted);
+    LimitValue(m_metaDescription);
 }
 
 } // namespace rs

@@ -52,13 +52,15 @@ public:
     // The readers on text at hand, decoded to UTF-8; both always succeed.
     void ReadRTFText(const std::string& text);
     void ReadHTMLText(const std::string& text);
-    // The XML parts of an office file; empty parts leave their properties as they are. Text values
-    // come with CDATA sections unwrapped and character and entity references decoded; the HTML
-    // title keeps its markup as written and has its references decoded.
-    void ReadDOCXParts(const std::string& coreXml, const std::string& appXml);
-    void ReadODTMeta(const std::string& metaXml);
+    // The XML parts of an office file as stored, decoded by their byte-order mark or declaration;
+    // empty parts, and parts in an encoding the reader does not know, leave their properties as they
+    // are. Text values come with CDATA sections unwrapped and character and entity references
+    // decoded; the HTML title keeps its markup as written and has its references decoded.
+    void ReadDOCXParts(const std::string& coreBytes, const std::string& appBytes);
+    void ReadODTMeta(const std::string& metaBytes);
 
 private:
+    void LimitValues();
     bool ReadPDF(const std::string& fileName, std::stop_token stop);
     bool ReadZipDocument(const std::string& fileName, bool docx);
 

@@ -5,8 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rs {
+
+// The most bytes of UTF-8 that one text value of a document may take; a longer one is cut before
+// the character that would cross it. No column shows more, and a crafted file cannot make a list of
+// many files hold megabytes per file.
+inline constexpr size_t kMaxDocumentValueBytes = 4096;
 
 class TDocumentMetadata
 {
@@ -30,6 +36,10 @@ protected:
 
     void ClearMetadata() { *this = TDocumentMetadata(); }
     void AssignMetadata(const TDocumentMetadata& other) { *this = other; }
+    // Every value leaves a reader through these: valid UTF-8 (bytes that are none read as U+FFFD)
+    // and at most kMaxDocumentValueBytes long.
+    static void LimitValue(std::string& value);
+    void LimitMetadata();
 
     int32_t m_pageCount = 0;
     std::string m_metaApplication, m_metaAuthor, m_metaCreated, m_metaCreatedWith, m_metaKeywords;

@@ -11,6 +11,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
 #include "platform/Utf8.h"
+#include "textengine/KVLDocDOM.h"
 
 #include <zlib.h>
 
@@ -330,12 +331,31 @@ namespace {
         return end;
     }
 
-    // The string values of a dictionary's text by their keys, in their order. A value of any other
-    // kind is passed over whole, so the keys after it are read; a dictionary nested as a value gives
-    // none of its own keys. The text ends at the dictionary's end or at a value that is cut short.
-    std::vector<std::pair<std::string, std::string>> DictionaryStrings(std::string_view text)
+    // A name's bytes (without its '/') with each "#" and two hexadecimal digits as the byte they
+    // give, so that "/Ti#74le" is the key Title; a '#' without two digits stays.
+    std::string DecodeName(std::string_view name)
     {
-        std::vector<std::pair<std::string, std::string>> pairs;
+        std::string out;
+        out.reserve(name.size());
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (name[i] == '#' && i + 2 < name.size() && HexDigitValue(name[i + 1]) >= 0
+                && HexDigitValue(name[i + 2]) >= 0) {
+                out += char(HexDigitValue(name[i + 1]) * 16 + HexDigitValue(name[i + 2]));
+                i += 2;
+            } else {
+                out += name[i];
+            }
+        }
+        return out;
+    }
+
+    // The entries of a dictionary's text, in their order: each key (its name escapes decoded) with
+    // the text of its value as written. A value of any kind is passed over whole, so the keys after
+    // it are read; a dictionary nested as a value gives none of its own keys. The text ends at the
+    // dictionary's end or at a value that is cut short.
+    std::vector<std::pair<std::string, std::string_view>> DictionaryEntries(std::string_view text)
+    {
+        std::vector<std::pair<std::string, std::string_view>> entries;
         size_t pos = 0;
         SkipPDFSpace(text, pos);
         if (text.substr(pos).starts_with("<<"))
@@ -351,7 +371,7 @@ namespace {
                 continue;
             }
             const size_t keyEnd = TokenEnd(text, pos + 1);
-            std::string key(text.substr(pos + 1, keyEnd - pos - 1));
+            std::string key = DecodeName(text.substr(pos + 1, keyEnd - pos - 1));
             pos = keyEnd;
             SkipPDFSpace(text, pos);
             if (pos >= text.size() || text.substr(pos).starts_with(">>"))
@@ -360,12 +380,198 @@ namespace {
             pos = ValueEnd(text, pos);
             if (pos == std::string_view::npos)
                 break;
-            const bool literal = text[start] == '(';
-            const bool hex = text[start] == '<' && (start + 1 >= text.size() || text[start + 1] != '<');
-            if ((literal || hex) && !key.empty())
-                pairs.emplace_back(std::move(key), DecodePDFString(std::string(text.substr(start, pos - start))));
+            if (!key.empty())
+                entries.emplace_back(std::move(key), text.substr(start, pos - start));
         }
-        return pairs;
+        return entries;
+    }
+
+    // The value of the first entry of the key; empty when there is none.
+    std::string_view EntryValue(const std::vector<std::pair<std::string, std::string_view>>& entries, std::string_view key)
+    {
+        for (const auto& [k, v] : entries)
+            if (k == key)
+                return v;
+        return {};
+    }
+
+    bool IsStringValue(std::string_view value)
+    {
+        return !value.empty() && (value[0] == '(' || (value[0] == '<' && (value.size() < 2 || value[1] != '<')));
+    }
+
+    // The object number of a reference value ("12 0 R"); 0 for a value of any other kind.
+    int64_t ReferenceNumber(std::string_view value)
+    {
+        if (value.empty() || value.back() != 'R')
+            return 0;
+        const size_t end = TokenEnd(value, 0);
+        return IsUnsignedNumber(value.substr(0, end)) ? ReadDecimalInteger32(value.substr(0, end)).value_or(0) : 0;
+    }
+
+    // A value that is a plain non-negative integer; none for a value of any other kind.
+    std::optional<int64_t> IntegerValue(std::string_view value)
+    {
+        if (value.starts_with('+'))
+            value.remove_prefix(1);
+        if (!IsUnsignedNumber(value))
+            return std::nullopt;
+        const std::optional<int32_t> number = ReadDecimalInteger32(value);
+        return number ? std::optional<int64_t>(*number) : std::nullopt;
+    }
+
+    // How a stream's bytes are encoded: no filter or the zlib one, and a predictor with its row
+    // shape. Any other filter cannot be read.
+    struct TStreamEncoding
+    {
+        bool readable = true;
+        bool flate = false;
+        int64_t predictor = 1;
+        int64_t columns = 0; // 0: not given
+        int64_t colors = 1;
+        int64_t bitsPerComponent = 8;
+    };
+
+    TStreamEncoding StreamEncoding(std::string_view dictionary)
+    {
+        TStreamEncoding encoding;
+        const auto entries = DictionaryEntries(dictionary);
+        // A filter is a name or an array of names; one zlib filter is all that cross-reference and
+        // object streams are written with.
+        std::string_view filter = TrimSet(EntryValue(entries, "Filter"), "\r\n\t\f []");
+        if (!filter.empty() && filter != "null") {
+            const std::string name = DecodeName(filter.starts_with('/') ? filter.substr(1) : filter);
+            encoding.flate = name == "FlateDecode" || name == "Fl";
+            encoding.readable = encoding.flate;
+        }
+        std::string_view parameters = EntryValue(entries, "DecodeParms");
+        if (parameters.empty())
+            parameters = EntryValue(entries, "DP");
+        const size_t open = parameters.find("<<");
+        if (open != std::string_view::npos) {
+            const auto inner = DictionaryEntries(parameters.substr(open));
+            const auto number = [&](std::string_view key, int64_t fallback) {
+                const std::string_view value = EntryValue(inner, key);
+                return value.empty() ? fallback : IntegerValue(value).value_or(-1);
+            };
+            encoding.predictor = number("Predictor", 1);
+            encoding.columns = number("Columns", 0);
+            encoding.colors = number("Colors", 1);
+            encoding.bitsPerComponent = number("BitsPerComponent", 8);
+        }
+        return encoding;
+    }
+
+    // Undoes a predictor: none (1), the TIFF one (2, on 8-bit components) or a PNG one (10 to 15,
+    // where each row says its own filter). Rows hold columns samples of colors components; a last
+    // row that the data cuts short is dropped by the PNG predictors, which cannot tell its filter's
+    // reach, and decoded as far as it goes by the TIFF one. Nothing for an unknown predictor, a row
+    // shape out of range or a PNG row filter the format does not define.
+    std::optional<std::string> Unpredict(std::string data, const TStreamEncoding& encoding, int64_t defaultColumns)
+    {
+        const int64_t predictor = encoding.predictor;
+        if (predictor == 1)
+            return data;
+        const int64_t columns = encoding.columns > 0 ? encoding.columns : defaultColumns;
+        const int64_t bits = encoding.bitsPerComponent;
+        if ((predictor != 2 && (predictor < 10 || predictor > 15)) || columns < 1 || columns > int64_t(TDocumentInfoPDF::kMaxTextBytes)
+            || encoding.colors < 1 || encoding.colors > 32 || (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16))
+            return std::nullopt;
+        const size_t pixelBytes = size_t(std::max<int64_t>(1, encoding.colors * bits / 8));
+        const size_t rowBytes = size_t((encoding.colors * bits * columns + 7) / 8);
+        if (predictor == 2) {
+            if (bits != 8)
+                return std::nullopt;
+            for (size_t row = 0; row < data.size(); row += rowBytes) {
+                const size_t end = std::min(data.size(), row + rowBytes);
+                for (size_t at = row + pixelBytes; at < end; ++at)
+                    data[at] = char(uint8_t(data[at]) + uint8_t(data[at - pixelBytes]));
+            }
+            return data;
+        }
+        const size_t rows = data.size() / (rowBytes + 1);
+        std::string out(rows * rowBytes, '\0');
+        const auto* in = reinterpret_cast<const uint8_t*>(data.data());
+        auto* o = reinterpret_cast<uint8_t*>(out.data());
+        for (size_t row = 0; row < rows; ++row) {
+            const uint8_t filter = in[row * (rowBytes + 1)];
+            const uint8_t* src = in + row * (rowBytes + 1) + 1;
+            uint8_t* dst = o + row * rowBytes;
+            const uint8_t* up = row > 0 ? dst - rowBytes : nullptr;
+            if (filter > 4)
+                return std::nullopt;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int a = i >= pixelBytes ? dst[i - pixelBytes] : 0;
+                const int b = up ? up[i] : 0;
+                const int c = up && i >= pixelBytes ? up[i - pixelBytes] : 0;
+                int add = 0;
+                switch (filter) {
+                case 1:
+                    add = a;
+                    break;
+                case 2:
+                    add = b;
+                    break;
+                case 3:
+                    add = (a + b) / 2;
+                    break;
+                case 4: {
+                    const int p = a + b - c;
+                    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    add = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+                    break;
+                }
+                default:
+                    break;
+                }
+                dst[i] = uint8_t(src[i] + add);
+            }
+        }
+        return out;
+    }
+
+    // A stream's bytes decoded: inflated (at most the cap) when the zlib filter is named, then with
+    // the predictor undone. Nothing when they cannot be read.
+    std::optional<std::string> DecodeStream(std::string_view raw, const TStreamEncoding& encoding, int64_t defaultColumns)
+    {
+        if (!encoding.readable)
+            return std::nullopt;
+        std::optional<std::string> data = encoding.flate ? Inflate(raw, TDocumentInfoPDF::kMaxTextBytes)
+                                                         : std::optional<std::string>(std::string(raw));
+        if (!data)
+            return std::nullopt;
+        return Unpredict(std::move(*data), encoding, defaultColumns);
+    }
+
+    // A stream object's content (the text between "obj" and "endobj") as its dictionary and its
+    // bytes: after the keyword "stream" and its line end, as many as a direct /Length gives, at
+    // most up to the last "endstream". False when the content is no stream.
+    bool SplitStream(std::string_view content, std::string_view& dictionary, std::string_view& data)
+    {
+        size_t pos = 0;
+        SkipPDFSpace(content, pos);
+        if (!content.substr(pos).starts_with("<<"))
+            return false;
+        const size_t dictionaryEnd = ContainerEnd(content, pos);
+        if (dictionaryEnd == std::string_view::npos)
+            return false;
+        dictionary = content.substr(pos, dictionaryEnd - pos);
+        size_t at = dictionaryEnd;
+        SkipPDFSpace(content, at);
+        if (!content.substr(at).starts_with("stream"))
+            return false;
+        at += 6;
+        if (content.substr(at).starts_with("\r\n"))
+            at += 2;
+        else if (at < content.size() && (content[at] == '\n' || content[at] == '\r'))
+            ++at;
+        size_t end = content.rfind("endstream");
+        end = end == std::string_view::npos || end < at ? content.size() : end;
+        const std::optional<int64_t> length = IntegerValue(EntryValue(DictionaryEntries(dictionary), "Length"));
+        if (length && uint64_t(*length) <= end - at)
+            end = at + size_t(*length);
+        data = content.substr(at, end - at);
+        return true;
     }
 
 } // namespace
@@ -395,7 +601,12 @@ TXRefTrailer ParseTrailerDictionary(const std::string& text)
     TStrArray pieces;
     Explode(pieces, "/", text);
     for (const std::string& raw : pieces) {
-        const std::string piece = Trimmed(raw);
+        // A key may be written with name escapes ("/In#66o").
+        std::string piece = Trimmed(raw);
+        if (piece.find('#') != std::string::npos) {
+            const size_t keyEnd = TokenEnd(piece, 0);
+            piece = DecodeName(std::string_view(piece).substr(0, keyEnd)) + piece.substr(keyEnd);
+        }
         const auto number
             = [&](std::string_view key) { return FirstNumber(std::string_view(piece).substr(key.size())); };
         if (piece.starts_with("Info "))
@@ -452,6 +663,9 @@ void TDocumentInfoPDF::Clear()
     ClearMetadata();
     m_table.Clear();
     m_infoObject = m_rootObject = m_metadataObject = 0;
+    m_objectStreamNumber = -1;
+    m_objectStreamData.clear();
+    m_objectStreamFirst = m_objectStreamCount = 0;
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
@@ -477,6 +691,7 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
         if (ReadOutMetaInfo)
             ReadMeta(stream);
     } catch (const EFileError&) { }
+    LimitMetadata();
     return true;
 }
 
@@ -607,12 +822,9 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
         ReadInfo(stream);
     if (m_rootObject > 0) {
         const std::string catalog = ReadObjectText(stream, m_rootObject);
-        const size_t metadata = catalog.find("/Metadata");
-        if (metadata != std::string::npos) {
-            const int64_t number = FirstNumber(std::string_view(catalog).substr(metadata + 9));
-            if (number > 0)
-                m_metadataObject = int32_t(number);
-        }
+        const int64_t number = ReferenceNumber(EntryValue(DictionaryEntries(catalog), "Metadata"));
+        if (number > 0)
+            m_metadataObject = int32_t(number);
     }
     if (m_metadataObject > 0)
         ReadXMP(stream);
@@ -677,42 +889,33 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
         if (IsValidInteger(own))
             m_table.Add(*ReadInteger32(own), 0, "n", int64_t(offset), fileSize);
     }
-    const size_t open = text.find("<<");
-    const size_t keyword = text.find("stream");
-    if (open == std::string::npos || keyword == std::string::npos)
+    // The section is the stream object; its dictionary is parsed as such, so that a string in it
+    // that holds "stream" cuts nothing.
+    const size_t obj = text.find("obj");
+    if (obj == std::string::npos)
         return 0;
-    const size_t dictionaryEnd = keyword > 0 ? keyword - 1 : 0;
-    const std::string_view dictionary = dictionaryEnd > open + 2
-        ? TrimSet(std::string_view(text).substr(open + 2, dictionaryEnd - open - 2), "\r\n<>")
-        : std::string_view();
-    const TXRefTrailer trailer = ParseTrailerDictionary(std::string(dictionary));
+    std::string_view dictionary, packed;
+    if (!SplitStream(std::string_view(text).substr(obj + 3), dictionary, packed))
+        return 0;
+    const TXRefTrailer trailer = ParseTrailerDictionary(
+        std::string(dictionary.size() >= 4 ? dictionary.substr(2, dictionary.size() - 4) : std::string_view()));
     ApplyTrailer(trailer);
 
-    size_t dataStart = keyword + 6;
-    dataStart += text.compare(dataStart, 2, "\r\n") == 0 ? 2 : 1;
-    std::optional<std::string> data;
-    if (trailer.Length > 0 && dataStart < text.size()) {
-        // The length is clamped to the bytes that were read.
-        const std::string_view packed = std::string_view(text).substr(dataStart, size_t(trailer.Length));
-        data = Inflate(packed, kMaxTextBytes);
-    }
-    if (!data || trailer.W.size() != 3)
+    if (trailer.W.size() != 3)
         return trailer.Prev;
-    int64_t rowLength = 1;
+    int64_t rowLength = 0;
     for (int32_t width : trailer.W) {
         if (width < 0)
             return trailer.Prev;
         rowLength += width;
     }
-    if (data->empty() || data->size() % uint64_t(rowLength) != 0)
+    if (rowLength == 0)
         return trailer.Prev;
-    if (trailer.Predictor == 12) {
-        for (size_t at = size_t(rowLength); at < data->size(); ++at)
-            if (at % size_t(rowLength) != 0)
-                (*data)[at] = char(uint8_t((*data)[at]) + uint8_t((*data)[at - size_t(rowLength)]));
-    } else if (trailer.Predictor != 1 && trailer.Predictor != 10) {
+    // The rows may be written as they are or packed with zlib, with or without a predictor; a
+    // predictor's rows are as wide as the fields unless the parameters say otherwise.
+    const std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), rowLength);
+    if (!data)
         return trailer.Prev;
-    }
 
     // Object numbers: from the one start of a two-number index, through the (start, count) pairs of a
     // longer one, or from 0; a row numbered past the pairs is skipped.
@@ -721,19 +924,22 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
     int64_t running = index.size() == 2 ? index[0] : 0;
     size_t pair = 0;
     int64_t inPair = 0;
-    const auto field = [&](const uint8_t* p, int32_t width) -> int64_t {
-        if (width < 1 || width > 4)
-            return 0;
+    // A field of any width is big-endian; one wider than a value can be is beyond every offset.
+    const auto field = [&](const uint8_t* p, int32_t width, int64_t absent) -> int64_t {
+        if (width == 0)
+            return absent;
         int64_t value = 0;
-        for (int32_t i = 0; i < width; ++i)
+        for (int32_t i = 0; i < width; ++i) {
+            if (value > (INT64_MAX >> 8))
+                return INT64_MAX;
             value = value << 8 | p[i];
+        }
         return value;
     };
-    for (size_t row = 0; row < data->size(); row += size_t(rowLength)) {
-        const auto* p = reinterpret_cast<const uint8_t*>(data->data() + row);
-        if (p[0] != 2)
-            continue;
-        int64_t number = running;
+    const size_t rows = data->size() / size_t(rowLength);
+    for (size_t row = 0; row < rows; ++row) {
+        const auto* p = reinterpret_cast<const uint8_t*>(data->data() + row * size_t(rowLength));
+        int64_t number = running++;
         bool numbered = true;
         if (pairs) {
             while (pair + 1 < index.size() && inPair >= index[pair + 1]) {
@@ -744,12 +950,16 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
             number = numbered ? int64_t(index[pair]) + inPair : 0;
             ++inPair;
         }
-        const int64_t type = field(p + 1, trailer.W[0]);
-        const int64_t second = field(p + 1 + trailer.W[0], trailer.W[1]);
-        const int64_t third = field(p + 1 + trailer.W[0] + trailer.W[1], trailer.W[2]);
-        if (type == 1 && numbered)
+        // Without a type field every row is an object in use.
+        const int64_t type = field(p, trailer.W[0], 1);
+        const int64_t second = field(p + trailer.W[0], trailer.W[1], 0);
+        const int64_t third = field(p + trailer.W[0] + trailer.W[1], trailer.W[2], 0);
+        if (!numbered)
+            continue;
+        if (type == 1)
             m_table.Add(number, third, "x", second, fileSize);
-        ++running;
+        else if (type == 2) // in the object stream numbered second, at the index third
+            m_table.Add(number, third, "c", second, uint64_t(TXRefTable::kMaxObjectNumber));
     }
     return trailer.Prev;
 }
@@ -759,27 +969,212 @@ std::string TDocumentInfoPDF::ReadObjectText(TByteStream& stream, int64_t number
     if (number <= 0 || number >= m_table.Length())
         return {};
     const TXRefEntry* entry = m_table.Find(number);
-    bool found = false;
-    const std::string text = ReadTextAt(stream, entry ? uint64_t(entry->Offset) : 0, "endobj", found);
-    if (!found)
-        return text;
+    if (entry && entry->Kind == "c")
+        return ReadCompressedObject(stream, number, entry->Offset, entry->Generation);
+    return ReadDirectObject(stream, entry ? uint64_t(entry->Offset) : 0);
+}
+
+namespace {
+
+    // Of a language alternative (an rdf:Alt of rdf:li entries, each with its xml:lang) the entry that
+    // stands for the value when no language is chosen: the one for "x-default", else the first.
+    // Nothing when the markup holds no alternative.
+    std::optional<std::string> AlternativeText(std::string_view markup)
+    {
+        static constexpr std::string_view kItem = "<rdf:li";
+        if (markup.find("<rdf:Alt") == std::string_view::npos)
+            return std::nullopt;
+        std::optional<std::string> first;
+        for (size_t at = markup.find(kItem); at != std::string_view::npos; at = markup.find(kItem, at + 1)) {
+            const size_t nameEnd = at + kItem.size();
+            if (nameEnd >= markup.size() || (markup[nameEnd] != '>' && markup[nameEnd] != '/' && !IsPDFWhiteSpace(markup[nameEnd])))
+                continue;
+            const size_t tagEnd = markup.find('>', nameEnd);
+            if (tagEnd == std::string_view::npos)
+                break;
+            const bool empty = markup[tagEnd - 1] == '/';
+            const std::string attributeText(markup.substr(nameEnd, tagEnd - nameEnd - (empty ? 1 : 0)));
+            std::string content;
+            if (!empty) {
+                const size_t close = markup.find("</rdf:li>", tagEnd);
+                content = markup.substr(tagEnd + 1, close == std::string_view::npos ? close : close - tagEnd - 1);
+            }
+            const TDOMNode item(nullptr, std::string(), dntNode, attributeText);
+            if (AsciiLowerCase(Trimmed(item.GetAttribute("xml:lang"))) == "x-default")
+                return content;
+            if (!first)
+                first = std::move(content);
+        }
+        return first;
+    }
+
+    // The content of the object whose text begins with text (between "obj" and its "endobj"), when
+    // the text holds the whole object: its one value is parsed, so that "endobj", "stream" or '%' in
+    // a string cut nothing, and a stream's bytes are passed up to their "endstream".
+    std::optional<std::string> CompleteObject(std::string_view text)
+    {
+        const size_t obj = text.find("obj");
+        if (obj == std::string_view::npos)
+            return std::nullopt;
+        size_t pos = obj + 3;
+        SkipPDFSpace(text, pos);
+        if (pos >= text.size())
+            return std::nullopt;
+        size_t after = ValueEnd(text, pos);
+        if (after == std::string_view::npos)
+            return std::nullopt;
+        SkipPDFSpace(text, after);
+        if (text.substr(after).starts_with("stream")) {
+            after = text.find("endstream", after + 6);
+            if (after == std::string_view::npos)
+                return std::nullopt;
+            after += 9;
+        }
+        const size_t end = text.find("endobj", after);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        return Trimmed(text.substr(obj + 3, end - obj - 3));
+    }
+
+} // namespace
+
+std::string TDocumentInfoPDF::ReadDirectObject(TByteStream& stream, uint64_t offset)
+{
+    // Read in steps until an "endobj" shows up after the object's value. A failed try at the whole
+    // object is repeated only once the text has doubled (or ends), so that many "endobj" inside a
+    // long string do not parse the object again for each.
+    std::string text;
+    size_t tried = 0;
+    size_t searchFrom = 0;
+    stream.Seek(offset);
+    for (;;) {
+        const size_t before = text.size();
+        size_t got = 0;
+        if (before < kMaxTextBytes) {
+            text.resize(before + kStep);
+            got = stream.Read(text.data() + before, kStep);
+            text.resize(before + got);
+        }
+        const bool ends = got == 0;
+        const size_t mark = text.find("endobj", searchFrom);
+        searchFrom = text.size() > 6 ? text.size() - 6 : 0;
+        if ((mark != std::string::npos || tried > 0) && (ends || text.size() >= 2 * tried)) {
+            tried = text.size();
+            if (std::optional<std::string> content = CompleteObject(text))
+                return std::move(*content);
+        }
+        if (ends)
+            break;
+    }
+    // An object that never ends as it should is read as far as its first "endobj", or the text.
     const size_t obj = text.find("obj");
     const size_t end = text.find("endobj");
+    if (end == std::string::npos)
+        return obj == std::string::npos ? text : Trimmed(std::string_view(text).substr(obj + 3));
     if (obj >= end)
         return {};
     return Trimmed(std::string_view(text).substr(obj + 3, end - obj - 3));
 }
 
+std::string TDocumentInfoPDF::ReadCompressedObject(
+    TByteStream& stream, int64_t number, int64_t containerNumber, int32_t index)
+{
+    // The object stream is an object of its own in the file; one inside another is not followed,
+    // so no chain of streams can loop.
+    const TXRefEntry* container = m_table.Find(containerNumber);
+    if (!container || container->Kind == "c")
+        return {};
+    if (m_objectStreamNumber != containerNumber) {
+        m_objectStreamNumber = containerNumber;
+        m_objectStreamData.clear();
+        m_objectStreamFirst = 0;
+        m_objectStreamCount = 0;
+        const std::string content = ReadDirectObject(stream, uint64_t(container->Offset));
+        std::string_view dictionary, packed;
+        if (!SplitStream(content, dictionary, packed))
+            return {};
+        const auto entries = DictionaryEntries(dictionary);
+        const std::optional<int64_t> first = IntegerValue(EntryValue(entries, "First"));
+        const std::optional<int64_t> count = IntegerValue(EntryValue(entries, "N"));
+        std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), 1);
+        if (!first || !count || !data || uint64_t(*first) > data->size())
+            return {};
+        m_objectStreamData = std::move(*data);
+        m_objectStreamFirst = *first;
+        m_objectStreamCount = *count;
+    }
+    // The header: pairs of an object number and an offset after /First, as many as /N says and the
+    // header holds.
+    const std::string_view data = m_objectStreamData;
+    const std::string_view header = data.substr(0, size_t(m_objectStreamFirst));
+    std::vector<std::pair<int64_t, int64_t>> objects;
+    size_t pos = 0;
+    while (int64_t(objects.size()) < m_objectStreamCount) {
+        SkipPDFSpace(header, pos);
+        size_t end = TokenEnd(header, pos);
+        const std::optional<int64_t> own = IntegerValue(header.substr(pos, end - pos));
+        pos = end;
+        SkipPDFSpace(header, pos);
+        end = TokenEnd(header, pos);
+        const std::optional<int64_t> at = IntegerValue(header.substr(pos, end - pos));
+        pos = end;
+        if (!own || !at)
+            break;
+        objects.emplace_back(*own, *at);
+    }
+    size_t slot = size_t(index);
+    if (index < 0 || slot >= objects.size() || objects[slot].first != number) {
+        slot = objects.size();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].first == number) {
+                slot = i;
+                break;
+            }
+        if (slot == objects.size())
+            return {};
+    }
+    const uint64_t start = uint64_t(m_objectStreamFirst) + uint64_t(objects[slot].second);
+    if (start >= data.size())
+        return {};
+    const std::string_view rest = data.substr(size_t(start));
+    size_t valueStart = 0;
+    SkipPDFSpace(rest, valueStart);
+    if (valueStart >= rest.size())
+        return {};
+    const size_t valueEnd = ValueEnd(rest, valueStart);
+    return std::string(rest.substr(valueStart, valueEnd == std::string_view::npos ? valueEnd : valueEnd - valueStart));
+}
+
+std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view value)
+{
+    if (IsStringValue(value))
+        return DecodePDFString(std::string(value));
+    // A string in an object of its own is read there; what that object holds is not followed
+    // further, so a reference that leads back to itself ends at once.
+    const int64_t number = ReferenceNumber(value);
+    if (number <= 0)
+        return {};
+    const std::string object = ReadObjectText(stream, number);
+    size_t start = 0;
+    SkipPDFSpace(object, start);
+    if (start >= object.size() || !IsStringValue(std::string_view(object).substr(start)))
+        return {};
+    const size_t end = ValueEnd(object, start);
+    if (end == std::string_view::npos)
+        return {};
+    return DecodePDFString(object.substr(start, end - start));
+}
+
 void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
 {
     const std::string object = ReadObjectText(stream, m_infoObject);
-    const std::vector<std::pair<std::string, std::string>> pairs = DictionaryStrings(object);
-    if (pairs.empty())
+    const auto entries = DictionaryEntries(object);
+    if (entries.empty())
         return;
     const auto valueOf = [&](std::string_view name) {
-        for (const auto& [k, v] : pairs)
-            if (k == name)
-                return v;
+        for (const auto& [k, v] : entries)
+            if (k == name && (IsStringValue(v) || ReferenceNumber(v) > 0))
+                return InfoString(stream, v);
         return std::string();
     };
     m_metaTitle = valueOf("Title");
@@ -795,27 +1190,51 @@ void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
 void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
 {
     const std::string object = ReadObjectText(stream, m_metadataObject);
-    const size_t start = object.find("stream");
-    if (start == std::string::npos)
+    std::string_view dictionary, packet;
+    if (!SplitStream(object, dictionary, packet))
         return;
-    const size_t end = object.find("endstream", start + 6);
     static const char* const kNames[] = { "dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool",
         "pdf:Producer", "xmp:CreateDate", "xmp:ModifyDate" };
+    constexpr int32_t kCount = int32_t(std::size(kNames));
     // A value may stand in a CDATA section; it is taken whole as text and unwrapped below, as in the
-    // office files' XML parts.
+    // office files' XML parts. Each value is asked for as text and as markup, the latter to tell a
+    // language alternative's entries apart; a property may also be an attribute of a description.
     TMarkupValueReader reader;
     reader.SetCDATAWhole(true);
     for (const char* name : kNames)
         reader.Want(name, TMarkupValueReader::mvkText);
-    reader.Read(Trimmed(
-        std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6)));
+    for (const char* name : kNames)
+        reader.Want(name, TMarkupValueReader::mvkInnerMarkup);
+    std::string attributes[std::size(kNames)];
+    bool inAttribute[std::size(kNames)] = {};
+    reader.WantEvery("rdf:Description", [&](const std::string& attributeText) {
+        if (attributeText.empty())
+            return;
+        const TDOMNode description(nullptr, std::string(), dntNode, attributeText);
+        for (int32_t slot = 0; slot < kCount; ++slot) {
+            if (inAttribute[slot] || description.Attributes.IndexOfKey(kNames[slot]) < 0)
+                continue;
+            inAttribute[slot] = true;
+            attributes[slot] = description.GetAttribute(kNames[slot]);
+        }
+    });
+    reader.Read(Trimmed(packet));
     // The packet is XML, so a value's character and entity references stand for their characters.
     // It is UTF-8; bytes of a damaged packet that are no UTF-8 read as U+FFFD.
     const auto text = [&](const std::string& name) {
-        for (int32_t slot = 0; slot < int32_t(std::size(kNames)); ++slot) {
-            if (kNames[slot] == name)
-                return reader.Found(slot) ? UTF8WithReplacements(DecodeXmlText(Trimmed(reader.Value(slot))))
-                                          : std::string();
+        for (int32_t slot = 0; slot < kCount; ++slot) {
+            if (kNames[slot] != name)
+                continue;
+            std::string value;
+            if (reader.Found(slot)) {
+                const std::optional<std::string> alternative = AlternativeText(reader.Value(kCount + slot));
+                value = alternative ? *alternative : reader.Value(slot);
+            } else if (inAttribute[slot]) {
+                value = attributes[slot];
+            } else {
+                return std::string();
+            }
+            return UTF8WithReplacements(DecodeXmlText(Trimmed(value)));
         }
         return std::string();
     };

@@ -98,7 +98,12 @@ private:
     int64_t ReadXRefTable(const std::string& text, uint64_t fileSize);
     int64_t ReadXRefStream(const std::string& text, uint64_t offset, uint64_t fileSize);
     void ApplyTrailer(const TXRefTrailer& trailer);
+    // An object's content, from the file or from inside an object stream.
     std::string ReadObjectText(TByteStream& stream, int64_t number);
+    std::string ReadDirectObject(TByteStream& stream, uint64_t offset);
+    std::string ReadCompressedObject(TByteStream& stream, int64_t number, int64_t containerNumber, int32_t index);
+    // An information value, a string or a reference to an object that holds one, as UTF-8.
+    std::string InfoString(TByteStream& stream, std::string_view value);
     void ReadInfo(TByteStream& stream);
     void ReadXMP(TByteStream& stream);
 
@@ -107,6 +112,11 @@ private:
     int32_t m_infoObject = 0;
     int32_t m_rootObject = 0;
     int32_t m_metadataObject = 0;
+    // The object stream decoded last: the information dictionary and the catalog often share one.
+    int64_t m_objectStreamNumber = -1;
+    std::string m_objectStreamData;
+    int64_t m_objectStreamFirst = 0;
+    int64_t m_objectStreamCount = 0;
 };
 
 } // namespace rs

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string* text :
         { &pdf.MetaTitle(), &pdf.MetaAuthor(), &pdf.MetaSubject(), &pdf.MetaKeywords(), &pdf.MetaApplication(),
             &pdf.MetaCreatedWith(), &pdf.MetaCreated(), &pdf.MetaModified(), &pdf.PDFVersion() })
-        Require(rs::IsValidUTF8(*text) && text->size() <= 3 * size + 19);
+        Require(rs::IsValidUTF8(*text) && text->size() <= 3 * size + 19 && text->size() <= rs::kMaxDocumentValueBytes);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string literal = rs::DecodePDFString("(" + bytes + ")");
     Require(literal.size() <= 3 * size && rs::IsValidUTF8(literal));

@@ -1,7 +1,7 @@
 // Fuzz target for the RTF and HTML information readers and the office XML parts: any text is read
 // without harm, every value found stays within a small multiple of the text (nothing is expanded;
-// inner markup is written back with the end tags the text left out), no number is negative, and the
-// texts read from a UTF-8 text are valid UTF-8. The one-pass markup reader gives
+// inner markup is written back with the end tags the text left out), no number is negative, and
+// every text read from any bytes is valid UTF-8 within the value cap. The one-pass markup reader gives
 // what the markup document's tree gives for the same text.
 #include "fileinfo/KVLDocumentInfo.h"
 #include "fileinfo/KVLDocumentInfoMarkup.h"
@@ -61,12 +61,12 @@ void CompareWithTheTree(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const bool utf8 = rs::IsValidUTF8(text);
     const auto check = [&](const rs::TDocumentInfo& info) {
         for (const std::string* value : { &info.MetaTitle(), &info.MetaAuthor(), &info.MetaKeywords(),
                  &info.MetaSubject(), &info.MetaDescription(), &info.MetaApplication(), &info.MetaCreatedWith(),
                  &info.MetaCreated(), &info.MetaModified(), &info.MetaPrinted() })
-            if (value->size() > 4 * size + 64 || (utf8 && !rs::IsValidUTF8(*value)))
+            if (value->size() > 4 * size + 64 || value->size() > rs::kMaxDocumentValueBytes
+                || !rs::IsValidUTF8(*value))
                 std::abort();
         for (const int32_t number : { info.PageCount(), info.ParagraphCount(), info.WordCount(),
                  info.CharCountWithSpaces(), info.CharCountWithoutSpaces(), info.EditingTime(), info.Revision() })

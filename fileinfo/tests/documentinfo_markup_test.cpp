@@ -220,8 +220,12 @@ namespace {
             { "<title>a </titles> b</title\n>", "a </titles> b" },
             { "<title>T</title><title>second</title>", "T" },
             { "<!-- <title>no</title> --><title>yes</title>", "yes" },
-            // Without an end tag the title runs to the end of the text.
+            // Without an end tag the title ends where the head does: at the first tag that is none of
+            // the text-level ones (it ran to the end of the text).
             { "<html><title>Only <b>x</b> y", "Only <b>x</b> y" },
+            { "<title>Open title</head><body><p>A long body</p></body>", "Open title" },
+            { "<title>Open <i>x</i> 1 < 2 <meta name=a content=b><p>body", "Open <i>x</i> 1 < 2" },
+            { "<title>Up<BODY>text", "Up" },
             { "<title/><p>text</p>", "" },
             { "<p>no title</p>", "" },
         };
@@ -231,6 +235,111 @@ namespace {
             html.ReadHTMLText(c.html);
             EXPECT_EQ(html.MetaTitle(), c.title);
         }
+    }
+
+    TEST(DocumentInfo, NoValueIsLongerThanTheCapAndEachIsValidUtf8)
+    {
+        // An HTML title without its end tag gave the rest of a 2 MB page; every reader's values are
+        // cut before the character that would cross the cap.
+        const std::string body(2 * 1024 * 1024, 'x');
+        std::string longTitle = "\xC3\xA9" + std::string(kMaxDocumentValueBytes, 'a');
+        TDocumentInfo html;
+        html.ReadHTMLText("<title>" + body);
+        EXPECT_EQ(html.MetaTitle().size(), kMaxDocumentValueBytes);
+        html.ReadHTMLText("<title>a" + longTitle + "</title><meta name=\"author\" content=\"" + longTitle + "\">");
+        EXPECT_EQ(html.MetaTitle(), "a\xC3\xA9" + std::string(kMaxDocumentValueBytes - 3, 'a'));
+        EXPECT_EQ(html.MetaAuthor(), "\xC3\xA9" + std::string(kMaxDocumentValueBytes - 2, 'a'));
+        TDocumentInfo rtf;
+        rtf.ReadRTFText("{\\rtf1{\\info{\\title " + body + "}{\\author bad \xFF}}}");
+        EXPECT_EQ(rtf.MetaTitle().size(), kMaxDocumentValueBytes);
+        EXPECT_EQ(rtf.MetaAuthor(), "bad \xEF\xBF\xBD");
+        TDocumentInfo docx;
+        docx.ReadDOCXParts("<cp:coreProperties><dc:title>" + body + "</dc:title></cp:coreProperties>", "");
+        EXPECT_EQ(docx.MetaTitle().size(), kMaxDocumentValueBytes);
+    }
+
+    TEST(DocumentInfo, HtmlMetaValuesDecodeTheirReferences)
+    {
+        TDocumentInfo html;
+        html.ReadHTMLText("<head><meta name=\"author\" content=\"Smith &amp; Jones\">"
+                          "<meta name=\"keywords\" content=\"caf&eacute;, &#150;, &#x1F600;, &bogus;\">"
+                          "<meta name=\"description\" content=\"&lt;b&gt;\"></head>");
+        EXPECT_EQ(html.MetaAuthor(), "Smith & Jones");
+        EXPECT_EQ(html.MetaKeywords(), "caf\xC3\xA9, \xE2\x80\x93, \xF0\x9F\x98\x80, &bogus;");
+        EXPECT_EQ(html.MetaDescription(), "<b>");
+    }
+
+    TEST(DocumentInfo, OfficeXmlPartsAreDecodedByTheirMarkOrDeclaration)
+    {
+        // A part declared in another encoding came out as its raw bytes, and one in UTF-16 as nothing.
+        const auto utf16 = [](const std::string& ascii, bool bigEndian, bool mark) {
+            std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+            for (const char c : ascii)
+                out += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
+            return out;
+        };
+        const std::string core = "<cp:coreProperties><dc:title>Caf\xE9 \x80</dc:title></cp:coreProperties>";
+        const std::string utf16Core = "<cp:coreProperties><dc:title>Caf</dc:title><dc:creator>A</dc:creator></cp:coreProperties>";
+        struct TCase
+        {
+            const char* name;
+            std::string part;
+            const char* title;
+        };
+        const TCase cases[] = {
+            { "ISO 8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + core, "Caf\xC3\xA9 \xC2\x80" },
+            { "Windows-1252", "<?xml version='1.0' encoding='windows-1252'?>" + core, "Caf\xC3\xA9 \xE2\x82\xAC" },
+            { "UTF-8 declared, with bytes that are none", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + core,
+                "Caf\xEF\xBF\xBD \xEF\xBF\xBD" },
+            { "UTF-8 mark", "\xEF\xBB\xBF<cp:coreProperties><dc:title>Caf\xC3\xA9</dc:title></cp:coreProperties>",
+                "Caf\xC3\xA9" },
+            { "UTF-16LE with mark", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + utf16Core, false, true), "Caf" },
+            { "UTF-16BE with mark", utf16(utf16Core, true, true), "Caf" },
+            { "UTF-16LE without mark", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + utf16Core, false, false),
+                "Caf" },
+            { "an unknown encoding leaves the part unread", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>" + core, "" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TDocumentInfo docx;
+            docx.ReadDOCXParts(c.part, "");
+            EXPECT_EQ(docx.MetaTitle(), c.title);
+            TDocumentInfo odt; // the same part as an ODT file's meta.xml
+            odt.ReadODTMeta(c.part);
+            EXPECT_EQ(odt.MetaTitle(), c.title);
+        }
+    }
+
+    TEST(DocumentInfo, RtfInformationValuesDecodeTheirEscapes)
+    {
+        struct TCase
+        {
+            const char* name;
+            const char* rtf;
+            const char* title;
+        };
+        const TCase cases[] = {
+            { "Windows-1252 without a code page, \\u with its one fallback",
+                "{\\rtf1\\ansi{\\info{\\title Caf\\'e9 \\u1058?}}}", "Caf\xC3\xA9 \xD0\xA2" },
+            { "the document's code page", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}}}",
+                "\xD0\x9F\xD1\x80\xD0\xB8" },
+            { "\\uc0 in the header", "{\\rtf1\\uc0{\\info{\\title a\\u1058 b}}}", "a\xD0\xA2" "b" },
+            { "\\uc2 skips an escape and a character", "{\\rtf1{\\info{\\title \\uc2\\u1058\\'3fxy}}}", "\xD0\xA2y" },
+            { "a negative \\u and a surrogate pair", "{\\rtf1{\\info{\\title \\u-4064?\\u-10179?\\u-8704?}}}",
+                "\xEF\x80\xA0\xF0\x9F\x98\x80" },
+            { "escaped symbols", "{\\rtf1{\\info{\\title a\\\\b\\~c \\tab d}}}", "a\\b\xC2\xA0" "c \td" },
+            { "no blank after the key", "{\\rtf1{\\info{\\title\\u1058?x}}}", "\xD0\xA2x" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TDocumentInfo rtf;
+            rtf.ReadRTFText(c.rtf);
+            EXPECT_EQ(rtf.MetaTitle(), c.title);
+        }
+        TDocumentInfo dates;
+        dates.ReadRTFText("{\\rtf1{\\info{\\author J\\'fcrgen}{\\creatim\\yr2020\\mo5}}}");
+        EXPECT_EQ(dates.MetaAuthor(), "J\xC3\xBCrgen");
+        EXPECT_EQ(dates.MetaCreated(), "yr2020\\mo5");
     }
 
     TEST(DocumentInfo, OfficeNumbersBelowZeroAreZero)

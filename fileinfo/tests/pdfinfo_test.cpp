@@ -131,7 +131,8 @@ namespace {
                           reinterpret_cast<const Bytef*>(rows.data()), rows.size()),
                 Z_OK);
             packed.resize(packedSize);
-            const std::string section = "7 0 obj\n<< /Type /XRef /W " + std::string(widths) + " /Predictor 12 /Length "
+            const std::string section = "7 0 obj\n<< /Type /XRef /W " + std::string(widths)
+                + " /Filter /FlateDecode /Predictor 12 /Length "
                 + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj";
             TMemoryByteStream memory(AsBytes(WithSection(section)));
             TDocumentInfoPDF pdf;
@@ -149,7 +150,7 @@ namespace {
                       reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
             Z_OK);
         packed.resize(packedSize);
-        const std::string section = "7 0 obj\n<< /Type /XRef /W [1 1 2] /Predictor 1 /Length "
+        const std::string section = "7 0 obj\n<< /Type /XRef /W [1 1 2] /Filter /FlateDecode /Predictor 1 /Length "
             + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj";
         TMemoryByteStream memory(AsBytes(WithSection(section)));
         TDocumentInfoPDF pdf;
@@ -450,6 +451,259 @@ namespace {
         EXPECT_EQ(pdf.MetaTitle(), "Tom & Jerry \xE2\x80\x94\xE2\x80\x94 <3>");
         EXPECT_EQ(pdf.MetaAuthor(), "&eacute; &#0; &#xD800; &#x110000; &amp");
         EXPECT_EQ(pdf.MetaCreatedWith(), "p");
+    }
+
+    TEST(PDFInfo, ExiftoolUpdateWrittenAsPlainCrossReferenceStreamWins)
+    {
+        // exiftool -Title=New -Author=B on objstreams.pdf: its update ends with a cross-reference
+        // stream of rows /W [1 4 2] without a filter, which was not read, so the superseded
+        // values showed.
+        TDocumentInfoPDF pdf(Document("exiftool_edited.pdf"));
+        EXPECT_EQ(pdf.MetaTitle(), "New");
+        EXPECT_EQ(pdf.MetaAuthor(), "B");
+        ASSERT_NE(pdf.Table().Find(5), nullptr);
+        EXPECT_EQ(pdf.Table().Find(5)->Offset, 582);
+    }
+
+    // Rows packed with a predictor as a writer would: the PNG predictors with their own filter type
+    // (10 and 15 cycle through all five), the TIFF one as differences of neighbouring bytes.
+    std::string Predicted(const std::string& rows, size_t rowBytes, int predictor)
+    {
+        if (predictor == 0)
+            return rows;
+        std::string out;
+        for (size_t row = 0; row * rowBytes < rows.size(); ++row) {
+            const auto at = [&](size_t r, size_t i) -> int { return uint8_t(rows[r * rowBytes + i]); };
+            if (predictor == 2) {
+                for (size_t i = 0; i < rowBytes; ++i)
+                    out += char(at(row, i) - (i > 0 ? at(row, i - 1) : 0));
+                continue;
+            }
+            const int filter = predictor == 10 || predictor == 15 ? int(row % 5) : predictor - 10;
+            out += char(filter);
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int a = i > 0 ? at(row, i - 1) : 0;
+                const int b = row > 0 ? at(row - 1, i) : 0;
+                const int c = row > 0 && i > 0 ? at(row - 1, i - 1) : 0;
+                const int p = a + b - c;
+                const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c)
+                    ? a
+                    : (std::abs(p - b) <= std::abs(p - c) ? b : c);
+                const int predicted[] = { 0, a, b, (a + b) / 2, paeth };
+                out += char(at(row, i) - predicted[filter]);
+            }
+        }
+        return out;
+    }
+
+    std::string Packed(const std::string& data)
+    {
+        uLongf size = compressBound(data.size());
+        std::string packed(size, '\0');
+        if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                data.size())
+            != Z_OK)
+            return {};
+        packed.resize(size);
+        return packed;
+    }
+
+    // A big-endian field of the width.
+    std::string Field(uint64_t value, int width)
+    {
+        std::string out;
+        for (int i = width - 1; i >= 0; --i)
+            out += char(i >= 8 ? 0 : uint8_t(value >> (8 * i)));
+        return out;
+    }
+
+    TEST(PDFInfo, CrossReferenceStreamsWithEveryFilterPredictorAndWidth)
+    {
+        // Objects 1 and 2 (catalog, information), then the stream 3 that lists objects 0 to 3.
+        const std::string head = "%PDF-1.5\n";
+        const std::string catalog = "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+        const std::string info = "2 0 obj\n<< /Title (Listed) >>\nendobj\n";
+        const size_t offsets[] = { 0, head.size(), head.size() + catalog.size(), head.size() + catalog.size() + info.size() };
+        struct TWidths
+        {
+            int type, offset, generation;
+        };
+        for (const TWidths w : { TWidths { 1, 2, 1 }, TWidths { 1, 4, 2 }, TWidths { 0, 3, 0 }, TWidths { 2, 9, 1 } }) {
+            std::string rows;
+            for (int number = 0; number < 4; ++number) {
+                if (w.type > 0)
+                    rows += Field(number == 0 ? 0 : 1, w.type);
+                rows += Field(offsets[number], w.offset) + Field(number == 0 ? 65535 : 0, w.generation);
+            }
+            const size_t rowBytes = size_t(w.type + w.offset + w.generation);
+            for (const bool flate : { false, true }) {
+                for (const int predictor : { 0, 1, 2, 10, 11, 12, 13, 14, 15 }) {
+                    SCOPED_TRACE(std::to_string(w.type) + " " + std::to_string(w.offset) + " "
+                        + std::to_string(w.generation) + (flate ? " flate " : " plain ") + std::to_string(predictor));
+                    const std::string plain = Predicted(rows, rowBytes, predictor == 1 ? 0 : predictor);
+                    const std::string data = flate ? Packed(plain) : plain;
+                    std::string dictionary = "<< /Type /XRef /Size 4 /Root 1 0 R /Info 2 0 R /W [" + std::to_string(w.type)
+                        + " " + std::to_string(w.offset) + " " + std::to_string(w.generation) + "]";
+                    if (flate)
+                        dictionary += " /Filter /FlateDecode";
+                    if (predictor > 0)
+                        dictionary += " /DecodeParms << /Predictor " + std::to_string(predictor) + " /Columns "
+                            + std::to_string(rowBytes) + " >>";
+                    dictionary += " /Length " + std::to_string(data.size()) + " >>";
+                    const std::string file = head + catalog + info + "3 0 obj\n" + dictionary + "\nstream\n" + data
+                        + "\nendstream\nendobj\nstartxref\n" + std::to_string(offsets[3]) + "\n%%EOF\n";
+                    TMemoryByteStream memory(AsBytes(file));
+                    TDocumentInfoPDF pdf;
+                    ASSERT_TRUE(pdf.ReadStream(memory));
+                    EXPECT_EQ(pdf.MetaTitle(), "Listed");
+                    ASSERT_NE(pdf.Table().Find(2), nullptr);
+                    EXPECT_EQ(pdf.Table().Find(2)->Offset, int64_t(offsets[2]));
+                }
+            }
+        }
+    }
+
+    TEST(PDFInfo, InformationValuesByReferenceEscapedNameOrWithKeywordsInStrings)
+    {
+        struct TCase
+        {
+            const char* name;
+            std::vector<std::string> objects;
+            const char* title;
+            const char* author;
+        };
+        const TCase cases[] = {
+            { "values in objects of their own, one pointing at itself",
+                { "<< /Title 2 0 R /Author 3 0 R /Subject 1 0 R >>", "(Referenced title)", "<FEFF00C9>" },
+                "Referenced title", "\xC3\x89" },
+            { "a reference to an object that is no string, or to none", { "<< /Title 2 0 R /Author 9 0 R >>", "<< /K 1 >>" },
+                "", "" },
+            { "keys with name escapes", { "<< /Ti#74le (T) /#41uth#6fr (A) >>" }, "T", "A" },
+            { "endobj in a string", { "<< /Title (before endobj after) /Author (A) >>" }, "before endobj after", "A" },
+            { "stream and % in strings", { "<< /Subject (a stream) /Title (50% off) /Author (endstream) >>" }, "50% off",
+                "endstream" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream memory(AsBytes(PdfWithObjects(c.objects, 0, 1)));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), c.title);
+            EXPECT_EQ(pdf.MetaAuthor(), c.author);
+        }
+    }
+
+    TEST(PDFInfo, InformationDictionaryInsideAnObjectStream)
+    {
+        // Object 2 (the information) and 3 (its title's string) sit in the object stream 4; object 5
+        // claims to sit in stream 5 itself and object 6 in stream 5, which must end at once.
+        const std::string objects = "<< /Title 3 0 R /Author (In a stream) >> (Streamed title)";
+        const std::string header = "2 0 3 41 ";
+        const std::string streamData = header + objects;
+        const std::string packed = Packed(streamData);
+        const std::string head = "%PDF-1.5\n";
+        const std::string catalog = "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+        const std::string container = "4 0 obj\n<< /Type /ObjStm /N 2 /First " + std::to_string(header.size())
+            + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed
+            + "\nendstream\nendobj\n";
+        const size_t xref = head.size() + catalog.size() + container.size();
+        std::string rows;
+        const auto row = [&](int type, uint64_t second, int third) { rows += Field(uint64_t(type), 1) + Field(second, 4) + Field(uint64_t(third), 2); };
+        row(0, 0, 65535);
+        row(1, head.size(), 0);
+        row(2, 4, 0);
+        row(2, 4, 1);
+        row(1, head.size() + catalog.size(), 0);
+        row(2, 5, 0);
+        row(2, 5, 0);
+        for (const int info : { 2, 5, 6 }) {
+            SCOPED_TRACE(info);
+            const std::string file = head + catalog + container + "7 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info "
+                + std::to_string(info) + " 0 R /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows
+                + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+            TMemoryByteStream memory(AsBytes(file));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), info == 2 ? "Streamed title" : "");
+            EXPECT_EQ(pdf.MetaAuthor(), info == 2 ? "In a stream" : "");
+        }
+    }
+
+    TEST(PDFInfo, TheNewestOfSeveralIncrementalUpdatesWins)
+    {
+        // A table, an update as an unfiltered cross-reference stream, and an update as a table again,
+        // each redefining the information dictionary 2.
+        std::string file = "%PDF-1.5\n";
+        const auto object = [&](int number, const std::string& text) {
+            const size_t at = file.size();
+            file += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+            return at;
+        };
+        const auto entry = [](size_t offset) {
+            const std::string digits = std::to_string(offset);
+            return std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+        };
+        const size_t catalog = object(1, "<< /Type /Catalog >>");
+        const size_t first = object(2, "<< /Title (First) /Author (A1) >>");
+        const size_t table = file.size();
+        file += "xref\n0 3\n0000000000 65535 f \n" + entry(catalog) + entry(first)
+            + "trailer\n<< /Size 3 /Root 1 0 R /Info 2 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+        const size_t second = object(2, "<< /Title (Second) /Author (A2) >>");
+        const size_t stream = file.size();
+        const std::string rows = Field(1, 1) + Field(second, 4) + Field(0, 2) + Field(1, 1) + Field(stream, 4) + Field(0, 2);
+        file += "3 0 obj\n<< /Type /XRef /Size 4 /W [1 4 2] /Index [2 2] /Root 1 0 R /Info 2 0 R /Prev "
+            + std::to_string(table) + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows
+            + "\nendstream\nendobj\nstartxref\n" + std::to_string(stream) + "\n%%EOF\n";
+        const size_t third = object(2, "<< /Title (Third) >>");
+        const size_t last = file.size();
+        file += "xref\n2 1\n" + entry(third) + "trailer\n<< /Size 4 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(stream)
+            + " >>\nstartxref\n" + std::to_string(last) + "\n%%EOF\n";
+        TMemoryByteStream memory(AsBytes(file));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), "Third");
+        EXPECT_EQ(pdf.MetaAuthor(), "");
+        ASSERT_NE(pdf.Table().Find(3), nullptr);
+        EXPECT_EQ(pdf.Table().Find(3)->Offset, int64_t(stream));
+    }
+
+    TEST(PDFInfo, XmpLanguageAlternativesAndAttributeProperties)
+    {
+        // The entries of an alternative were joined ("Deutscher Titel Default title"), and a property
+        // written as an attribute of its description was not read.
+        struct TCase
+        {
+            const char* name;
+            const char* description;
+            const char* title;
+            const char* producer;
+        };
+        const TCase cases[] = {
+            { "x-default among others",
+                "<rdf:Description><dc:title><rdf:Alt><rdf:li xml:lang=\"de\">Deutscher Titel</rdf:li>"
+                "<rdf:li xml:lang=\"x-default\">Default title</rdf:li></rdf:Alt></dc:title></rdf:Description>",
+                "Default title", "" },
+            { "no x-default: the first",
+                "<rdf:Description><dc:title><rdf:Alt><rdf:li xml:lang='fr'>Titre &amp; co</rdf:li>"
+                "<rdf:li xml:lang='de'>Titel</rdf:li></rdf:Alt></dc:title></rdf:Description>",
+                "Titre & co", "" },
+            { "properties as attributes",
+                "<rdf:Description rdf:about=\"\" pdf:Producer=\"Attr &amp; Co\" dc:format=\"application/pdf\"/>"
+                "<rdf:Description xmp:CreateDate='2021-02-03T04:05:06Z'><dc:title>Element</dc:title></rdf:Description>",
+                "Element", "Attr & Co" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string packet = std::string("<x:xmpmeta><rdf:RDF>") + c.description + "</rdf:RDF></x:xmpmeta>";
+            const std::string metadata
+                = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+            TMemoryByteStream memory(
+                AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3)));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), c.title);
+            EXPECT_EQ(pdf.MetaCreatedWith(), c.producer);
+        }
     }
 
 } // namespace
