@@ -1,6 +1,6 @@
 // Fuzz target for the PDF information reader: any bytes give True without reading past them, a
 // table within the object-number range, no negative page count, and texts that are valid UTF-8 and
-// stay within what the bytes could give (a byte is at most three bytes of UTF-8); the bytes as a
+// within the value cap (an object stream may inflate to far more than the bytes); the bytes as a
 // literal and as a hexadecimal string decode within the same bound, to valid UTF-8.
 #include "fileinfo/KVLDocumentInfoPDF.h"
 #include "fileinfo/KVLInfoStreams.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string* text :
         { &pdf.MetaTitle(), &pdf.MetaAuthor(), &pdf.MetaSubject(), &pdf.MetaKeywords(), &pdf.MetaApplication(),
             &pdf.MetaCreatedWith(), &pdf.MetaCreated(), &pdf.MetaModified(), &pdf.PDFVersion() })
-        Require(rs::IsValidUTF8(*text) && text->size() <= 3 * size + 19 && text->size() <= rs::kMaxDocumentValueBytes);
+        Require(rs::IsValidUTF8(*text) && text->size() <= rs::kMaxDocumentValueBytes);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string literal = rs::DecodePDFString("(" + bytes + ")");
     Require(literal.size() <= 3 * size && rs::IsValidUTF8(literal));
