@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -21,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace rs {
 
@@ -31,24 +29,10 @@ namespace {
     thread_local int g_lastFileError = 0;
     thread_local const TLinkTargetScope* g_linkTargetScope = nullptr;
     thread_local const TCommitCheckScope* g_commitCheckScope = nullptr;
-    thread_local const TReadChecksumScope* g_readChecksumScope = nullptr;
     std::atomic<TLinkDecidedHook> g_linkDecidedHook { nullptr };
     std::atomic<bool> g_unnamedTemporaries { true };
 
     std::string ErrorText(int error) { return std::strerror(error); }
-
-    std::atomic<TFileStateHook> g_fileStateHook { nullptr };
-
-    TFileState StateOf(const struct stat& info)
-    {
-        TFileState state { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-            static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
-            static_cast<int64_t>(info.st_mtim.tv_nsec), static_cast<int64_t>(info.st_ctim.tv_sec),
-            static_cast<int64_t>(info.st_ctim.tv_nsec) };
-        if (const TFileStateHook hook = g_fileStateHook.load(std::memory_order_relaxed))
-            hook(state);
-        return state;
-    }
 
     // The user whose rights decide what may be written; it does not change while the program runs.
     uid_t ProcessUser()
@@ -361,180 +345,6 @@ TCommitCheckScope::~TCommitCheckScope() { g_commitCheckScope = m_outer; }
 
 void SetLinkDecidedHookForTesting(TLinkDecidedHook hook) { g_linkDecidedHook.store(hook); }
 
-void SetFileStateHookForTesting(TFileStateHook hook) { g_fileStateHook.store(hook); }
-
-TReadChecksumScope::TReadChecksumScope(const TFileState& file)
-    : m_outer(g_readChecksumScope)
-    , m_file(file)
-{
-    g_readChecksumScope = this;
-}
-
-TReadChecksumScope::~TReadChecksumScope() { g_readChecksumScope = m_outer; }
-
-int64_t SteadyNanoseconds()
-{
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-namespace {
-
-    constexpr uint64_t kChecksumPrime1 = 0x9fb21c651e98df25ULL;
-    constexpr uint64_t kChecksumPrime2 = 0xff51afd7ed558ccdULL;
-
-    uint64_t RotateLeft(uint64_t value, int by) { return (value << by) | (value >> (64 - by)); }
-
-    uint64_t LoadWord(const unsigned char* bytes)
-    {
-        uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        return word;
-    }
-
-    uint64_t FinalMix(uint64_t value)
-    {
-        value ^= value >> 33;
-        value *= 0xff51afd7ed558ccdULL;
-        value ^= value >> 33;
-        value *= 0xc4ceb9fe1a85ec53ULL;
-        value ^= value >> 33;
-        return value;
-    }
-
-} // namespace
-
-void TContentChecksum::AddBlock(const unsigned char* block)
-{
-    // Each step is a bijection of a lane for a given word, so a change of one word always reaches
-    // the end of its lane.
-    m_lanes[0] = RotateLeft((m_lanes[0] ^ LoadWord(block)) * kChecksumPrime1, 29);
-    m_lanes[1] = RotateLeft((m_lanes[1] ^ LoadWord(block + 8)) * kChecksumPrime2, 31);
-}
-
-void TContentChecksum::Add(const char* data, size_t size)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    m_length += size;
-    if (m_tailSize > 0) {
-        const size_t take = std::min(size, sizeof m_tail - m_tailSize);
-        std::memcpy(m_tail + m_tailSize, bytes, take);
-        m_tailSize += take;
-        bytes += take;
-        size -= take;
-        if (m_tailSize < sizeof m_tail)
-            return;
-        AddBlock(m_tail);
-        m_tailSize = 0;
-    }
-    // The lanes live in registers through the loop: stored through the object, each step would wait
-    // for the last one's store, since the bytes may alias it.
-    uint64_t first = m_lanes[0];
-    uint64_t second = m_lanes[1];
-    for (; size >= sizeof m_tail; bytes += sizeof m_tail, size -= sizeof m_tail) {
-        first = RotateLeft((first ^ LoadWord(bytes)) * kChecksumPrime1, 29);
-        second = RotateLeft((second ^ LoadWord(bytes + 8)) * kChecksumPrime2, 31);
-    }
-    m_lanes[0] = first;
-    m_lanes[1] = second;
-    std::memcpy(m_tail, bytes, size);
-    m_tailSize = size;
-}
-
-uint64_t TContentChecksum::Value() const
-{
-    // The bytes left over are padded with zeros; the length tells them from real zeros.
-    uint64_t lanes[2] = { m_lanes[0], m_lanes[1] };
-    if (m_tailSize > 0) {
-        unsigned char last[sizeof m_tail] = {};
-        std::memcpy(last, m_tail, m_tailSize);
-        lanes[0] = RotateLeft((lanes[0] ^ LoadWord(last)) * kChecksumPrime1, 29);
-        lanes[1] = RotateLeft((lanes[1] ^ LoadWord(last + 8)) * kChecksumPrime2, 31);
-    }
-    return FinalMix(lanes[0] ^ FinalMix(lanes[1] ^ m_length));
-}
-
-namespace {
-
-    // The margin below the read's start on the file system's clock within which a time counts as
-    // not older than the read: the time stamps of most file systems advance in the kernel's coarse
-    // ticks (a few milliseconds), a file server's in its own, and some file systems keep whole (or
-    // every second) seconds only, which a stamp without nanoseconds shows.
-    int64_t TickMargin(const TFileClockReading& clock)
-    {
-        static const int64_t coarse = [] {
-            struct timespec resolution
-            {
-            };
-            if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0)
-                return int64_t(10000000);
-            return int64_t(resolution.tv_sec) * 1000000000 + resolution.tv_nsec;
-        }();
-        constexpr int64_t kLeast = 20000000;
-        if (clock.nanoseconds == 0)
-            return 2000000000;
-        return std::max(kLeast, 2 * coarse);
-    }
-
-    // Whether a change after the read started may have left the file's state as it was: its time
-    // of last change or of last status change is not older than the read's start on the clock.
-    bool MayHideChange(const TFileState& state, int64_t readStart, const TFileClockReading& clock)
-    {
-        if (!clock.known)
-            return true;
-        // The read's start on the file system's clock, less the margin, as seconds and nanoseconds.
-        constexpr int64_t kBillion = 1000000000;
-        const int64_t before
-            = std::clamp<int64_t>(clock.steadyNanoseconds - readStart, 0, kBillion * kBillion) + TickMargin(clock);
-        int64_t seconds = clock.seconds - before / kBillion;
-        int64_t nanoseconds = clock.nanoseconds - before % kBillion;
-        if (nanoseconds < 0) {
-            nanoseconds += kBillion;
-            --seconds;
-        }
-        const auto notOlder = [&](int64_t s, int64_t ns) { return s > seconds || (s == seconds && ns >= nanoseconds); };
-        return notOlder(state.changedSeconds, state.changedNanoseconds)
-            || notOlder(state.statusChangedSeconds, state.statusChangedNanoseconds);
-    }
-
-} // namespace
-
-bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock)
-{
-    if (!MayHideChange(read.state, read.readStart, clock))
-        return FileStateOf(path) == read.state;
-    if (!read.checksum)
-        return false;
-    // The file is read again through one descriptor, which must show the state that was read.
-    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info;
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || StateOf(info) != read.state)
-        return false;
-    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(read.state.size + 1, uint64_t(1) << 20)));
-    TContentChecksum checksum;
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            break;
-        checksum.Add(buffer.data(), static_cast<size_t>(got));
-    }
-    return checksum.Value() == *read.checksum;
-}
-
-std::optional<TFileState> FileStateOf(const std::string& path)
-{
-    struct stat info;
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return StateOf(info);
-}
-
 TFileProbeResult ProbeFile(const std::string& path)
 {
     if (path.empty())
@@ -595,10 +405,7 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 #endif
-    TFileReader reader(std::move(fd), path, StateOf(info), readStart);
-    if (reader.m_size == 0)
-        reader.NoteWholeRead();
-    return reader;
+    return TFileReader(std::move(fd), path, FileStateFrom(info), readStart);
 }
 
 TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart)
@@ -618,13 +425,6 @@ TReadState TFileReader::ReadState() const
 }
 
 bool TFileReader::UnchangedAt(const TFileClockReading& clock) const { return StillAsRead(m_path, ReadState(), clock); }
-
-void TFileReader::NoteWholeRead() const
-{
-    for (const TReadChecksumScope* scope = g_readChecksumScope; scope; scope = scope->m_outer)
-        if (scope->m_file == m_opened)
-            scope->m_checksum = m_checksum.Value();
-}
 
 size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
 {
@@ -677,10 +477,7 @@ size_t TFileReader::Read(void* buffer, size_t size)
             break;
     }
     m_checksum.Add(data, total);
-    const bool reachedEnd = m_position < m_size && m_position + total == m_size;
     m_position += total;
-    if (reachedEnd && g_readChecksumScope)
-        NoteWholeRead();
     return total;
 }
 
@@ -847,11 +644,10 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     m_device = static_cast<uint64_t>(created.st_dev);
     m_inode = static_cast<uint64_t>(created.st_ino);
     // The new file's time stamp reads the clock of the target's file system, by which a source
-    // is later told to have been written within its read's tick or before it. FIXME: a source on
-    // another file system than its target, whose clock runs apart from the target's (a file
-    // server's), is placed on the target's clock.
+    // is later told to have been written within its read's tick or before it (StillAsRead, which
+    // compares by content a source whose file system may keep another clock).
     m_clock = { true, static_cast<int64_t>(created.st_mtim.tv_sec), static_cast<int64_t>(created.st_mtim.tv_nsec),
-        SteadyNanoseconds() };
+        SteadyNanoseconds(), m_device };
     if (exists) {
         // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
         // A change of owner may drop special mode bits, so the mode is set again after it.

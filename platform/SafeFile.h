@@ -9,6 +9,7 @@
 // process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h).
 #pragma once
 
+#include "platform/ChangeCheck.h"
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
@@ -43,86 +44,6 @@ struct TFileProbeResult
 // at that path. nullptr removes the hook.
 using TProbeFailureHook = int (*)(const std::string& path);
 void SetProbeFailureHookForTesting(TProbeFailureHook hook);
-
-// What a file is at one moment: which file it is (device and inode), its size, and its times of
-// last change and last status change. Whatever writes to the file, cuts it, adds to it or puts
-// another file in its place changes one of them; the status change time also catches a writer
-// that set the time of last change back, which no user can do to the status change time. (A
-// change within the same tick of the file system's clock as the look before it, that keeps the
-// size, is the one change no look can tell: StillAsRead compares such a file's bytes.)
-struct TFileState
-{
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    int64_t changedSeconds = 0;
-    int64_t changedNanoseconds = 0;
-    int64_t statusChangedSeconds = 0;
-    int64_t statusChangedNanoseconds = 0;
-    bool operator==(const TFileState&) const = default;
-};
-
-// For tests, on a file system whose clock ticks finely: while a hook is set, every state taken of
-// a file (FileStateOf, TFileReader, StillAsRead) passes through it, so that a test can make a
-// change within one tick of a coarse clock, which leaves the state as it was; nullptr removes it.
-using TFileStateHook = void (*)(TFileState& state);
-void SetFileStateHookForTesting(TFileStateHook hook);
-
-// The state of the file that path leads to now, after following links, from one look at it;
-// nothing when there is none or the path cannot be looked at.
-[[nodiscard]] std::optional<TFileState> FileStateOf(const std::string& path);
-
-// The program's steady clock (it never goes back), in nanoseconds.
-[[nodiscard]] int64_t SteadyNanoseconds();
-
-// A checksum of bytes given in pieces: the same bytes give the same value however they are cut.
-// Two lanes of eight-byte words keep it near the speed of copying the bytes.
-class TContentChecksum
-{
-public:
-    void Add(const char* data, size_t size);
-    [[nodiscard]] uint64_t Value() const;
-
-private:
-    void AddBlock(const unsigned char* block);
-
-    uint64_t m_lanes[2] = { 0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL };
-    uint64_t m_length = 0;
-    unsigned char m_tail[16] = {};
-    size_t m_tailSize = 0;
-};
-
-// A moment on the clock of one file system: the time stamp a file the program has just made there
-// got, and the program's steady clock read right after it was made. Other moments of the program
-// are placed on the file system's clock by the steady time between them; the file system's clock
-// may differ from the program's (a file server keeps its own).
-struct TFileClockReading
-{
-    bool known = false;
-    int64_t seconds = 0;
-    int64_t nanoseconds = 0;
-    int64_t steadyNanoseconds = 0;
-};
-
-// What a reader saw of a file: its state when it was opened, the steady clock just before it was
-// opened (the start of the read), and the checksum of its bytes when it read all of them from the
-// start in one pass.
-struct TReadState
-{
-    TFileState state;
-    int64_t readStart = 0;
-    std::optional<uint64_t> checksum;
-};
-
-// True while the file that path leads to is still the one that was read, as it was read. One look
-// at its state tells that for a file whose times are older than the start of its read on its file
-// system's clock (clock, taken on that file system after the read started): any later change gives
-// it later times. A file written in the same tick of that clock as its read may have been written
-// again within that tick, keeping its size and times; so a file whose time of last change or of
-// last status change is not older than the read's start, less a margin for the clock's tick, is
-// read once more and compared by its checksum. Without a checksum of what was read such a file
-// counts as changed, as it does when the clock is not known.
-[[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock);
 
 // An open regular file, read from the start. Closed when destroyed.
 class TFileReader
@@ -164,7 +85,6 @@ public:
 
 private:
     TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart);
-    void NoteWholeRead() const;
 
     TFileDescriptor m_fd;
     uint64_t m_size = 0;
@@ -173,25 +93,6 @@ private:
     TFileState m_opened;
     int64_t m_readStart = 0;
     TContentChecksum m_checksum; // of the bytes Read gave since the start
-};
-
-// While one lives on a thread, every TFileReader on that thread that reads the file in the given
-// state from its start to its end in one pass leaves the checksum of those bytes here (the last
-// such pass wins): for a caller whose reading happens in a layer that hands on only the text.
-class TReadChecksumScope
-{
-public:
-    explicit TReadChecksumScope(const TFileState& file);
-    ~TReadChecksumScope();
-    TReadChecksumScope(const TReadChecksumScope&) = delete;
-    TReadChecksumScope& operator=(const TReadChecksumScope&) = delete;
-    [[nodiscard]] const std::optional<uint64_t>& Checksum() const { return m_checksum; }
-
-private:
-    const TReadChecksumScope* m_outer;
-    TFileState m_file;
-    mutable std::optional<uint64_t> m_checksum;
-    friend class TFileReader;
 };
 
 enum class TFileWriteStatus {

@@ -1,11 +1,11 @@
 // A rewrite of a file within one tick of a coarse file-system clock, made on any file system: the
 // length stays, the time of last change is set back to what it was, and the time of last status
-// change, which no program can set, is seen as it was through the state hook of platform/SafeFile.
+// change, which no program can set, is seen as it was through the state hook of platform/ChangeCheck.
 // So the file's state after the rewrite is the state it had before, as on a file system whose
 // clock did not move between the read and the rewrite.
 #pragma once
 
-#include "platform/SafeFile.h"
+#include "platform/ChangeCheck.h"
 
 #include <cstdint>
 #include <ctime>

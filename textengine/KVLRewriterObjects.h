@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/KVLBasic.h"
+#include "platform/ChangeCheck.h"
 #include "textengine/KVLActionListObjetcs.h"
 #include "textengine/KVLRewriterObjectsStatus.h"
 #include "textengine/KVLTextFiles.h"
@@ -25,6 +26,7 @@ namespace rs {
 
 class TDocCSV;
 class TDocDOM;
+class TFileReader;
 class TFileWriteGroup;
 struct TRewriterStreamBuffers;
 
@@ -87,6 +89,10 @@ public:
     // not exist (nothing changes then); a file that exists but cannot be read, or whose path may not
     // be searched, raises EFileError.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
+    // The same for a file opened already (fileName its path), read from its start: gives what was
+    // read, with the checksum of its bytes, for the check that the source is still as it was read
+    // when the result replaces anything. A file that cannot be read raises EFileError.
+    [[nodiscard]] TReadState LoadFromOpenedFile(TFileReader& file, const std::string& fileName);
     // Runs Process and writes Text to the file: convStatusChanged, convStatusNotChanged,
     // convStatusProcessingFailed (also when the target encoding cannot hold the text, when the source
     // could not be decoded without replacing or dropping part of it, and when the target encoding has

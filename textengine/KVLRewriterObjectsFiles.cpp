@@ -110,11 +110,20 @@ namespace {
 
 bool TRewriterObj::LoadFromFile(const std::string& fileName)
 {
+    // Folders, pipes and devices count as missing, as everywhere in the program; a path that may not
+    // be searched is no missing file but one that cannot be read.
+    std::optional<TFileReader> file = TFileReader::Open(fileName);
+    if (!file)
+        return false;
+    (void)LoadFromOpenedFile(*file, fileName);
+    return true;
+}
+
+TReadState TRewriterObj::LoadFromOpenedFile(TFileReader& file, const std::string& fileName)
+{
     // Read everything into locals first, so that a file that cannot be read (which raises
     // EFileError to the caller) leaves the previous file's state whole. One reading detects and
-    // decodes, and fills the second text as it goes. Folders, pipes and devices count as missing,
-    // as everywhere in the program; a path that may not be searched is no missing file but one that
-    // cannot be read.
+    // decodes, and fills the second text as it goes.
     CodePageId detected = 0;
     bool bom = false;
     // A given read encoding only decides how the bytes are decoded; what detection found is kept for
@@ -123,8 +132,7 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     std::string text;
     std::string loaded;
     uint64_t lost = 0;
-    if (!ReadTextFileDetected(fileName, readSetting, detected, bom, text, &loaded, &lost))
-        return false;
+    ReadOpenedTextFileDetected(file, fileName, readSetting, detected, bom, text, &loaded, &lost);
     const CodePageId decodeWith = CodePageRead == kRewriterCodePageAuto ? detected : readSetting;
 
     FileName = fileName;
@@ -143,7 +151,7 @@ bool TRewriterObj::LoadFromFile(const std::string& fileName)
     } else {
         Text = std::move(text);
     }
-    return true;
+    return file.ReadState();
 }
 
 TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)

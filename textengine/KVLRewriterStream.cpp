@@ -362,55 +362,74 @@ namespace {
         bool m_atEnd = false;
     };
 
-    // The whole text is read first and written much later: the source is held open from before the
-    // reading, and the result replaces nothing unless the source is then still the file, of the
-    // size and time, that was read (and of the bytes, when it was written within the read's tick).
-    // Text added meanwhile would otherwise be lost without a word.
-    TConversionStatus ConvertWhole(TRewriterObj& converter, const std::string& sourceName,
-        const std::string& targetName, const TStreamSeams& seams)
-    {
-        std::optional<TFileReader> held;
-        TReadState read;
-        try {
-            held = TFileReader::Open(sourceName);
-            if (!held)
-                return convStatusLoadingFailed;
-            // The load reads the file by its name; the checksum of its bytes is kept here.
-            const TReadChecksumScope loaded(held->OpenedState());
-            if (!converter.LoadFromFile(sourceName))
-                return convStatusLoadingFailed;
-            read = { held->OpenedState(), held->ReadState().readStart, loaded.Checksum() };
-        } catch (const EFileError&) {
-            return convStatusLoadingFailed;
-        }
-        if (seams.onPiece)
-            seams.onPiece(held->Size());
-        const auto changed = [&] {
-            converter.FailureReason = kReasonSourceChanged;
-            return convStatusLoadingFailed;
-        };
-        if (!held->Unchanged())
-            return changed();
-        if (seams.beforeCommit)
-            seams.beforeCommit();
-        bool sourceChanged = false;
-        const TCommitCheckScope guard([&](const TFileClockReading& clock) {
-            sourceChanged = !StillAsRead(sourceName, read, clock);
-            return !sourceChanged;
-        });
-        TConversionStatus status = convStatusSavingFailed;
-        try {
-            status = converter.SaveToFile(targetName);
-        } catch (const EFileError&) {
-            status = convStatusSavingFailed;
-        }
-        // A write the check stopped fails as a write; it is the source that failed.
-        if (status == convStatusSavingFailed && (sourceChanged || !held->Unchanged()))
-            return changed();
-        return status;
-    }
-
 } // namespace
+
+// The whole text is read first and written much later: the source is held open from before the
+// reading, and the result replaces nothing unless the source is then still the file, of the
+// size and time, that was read (and of the bytes, when it was written within the read's tick).
+// Text added meanwhile would otherwise be lost without a word. The one reading of the held file
+// serves the load, the checksum the commit compares with (handed over by the load) and, where
+// testBinary asks for it, the binary test; tested tells whether that test was made.
+TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const std::string& sourceName,
+    const std::string& targetName, const TStreamSeams& seams, bool testBinary, bool& tested)
+{
+    // A loaded text joins the texts before it, so a joined file is tested before it is loaded.
+    if (testBinary && converter.ActionFilesJoin) {
+        testBinary = false;
+        tested = true;
+        if (IsReadableBinaryFile(sourceName)) {
+            converter.FoundBinary = true;
+            return convStatusProcessingFailed;
+        }
+    }
+    std::optional<TFileReader> held;
+    TReadState read;
+    try {
+        held = TFileReader::Open(sourceName);
+        if (!held)
+            return convStatusLoadingFailed;
+        read = converter.LoadFromOpenedFile(*held, sourceName);
+    } catch (const EFileError&) {
+        return convStatusLoadingFailed;
+    }
+    if (testBinary) {
+        // The binary test reads the text decoded with the detected encoding, which the load
+        // holds unless a read encoding was given that decodes otherwise.
+        tested = true;
+        const bool binary = converter.m_decodedWith == converter.DetectedCodePage
+            ? HasBinaryChars(converter.LoadedText)
+            : IsReadableBinaryFile(sourceName);
+        if (binary) {
+            converter.FoundBinary = true;
+            return convStatusProcessingFailed;
+        }
+    }
+    if (seams.onPiece)
+        seams.onPiece(held->Size());
+    const auto changed = [&] {
+        converter.FailureReason = kReasonSourceChanged;
+        return convStatusLoadingFailed;
+    };
+    if (!held->Unchanged())
+        return changed();
+    if (seams.beforeCommit)
+        seams.beforeCommit();
+    bool sourceChanged = false;
+    const TCommitCheckScope guard([&](const TFileClockReading& clock) {
+        sourceChanged = !StillAsRead(sourceName, read, clock);
+        return !sourceChanged;
+    });
+    TConversionStatus status = convStatusSavingFailed;
+    try {
+        status = converter.SaveToFile(targetName);
+    } catch (const EFileError&) {
+        status = convStatusSavingFailed;
+    }
+    // A write the check stopped fails as a write; it is the source that failed.
+    if (status == convStatusSavingFailed && (sourceChanged || !held->Unchanged()))
+        return changed();
+    return status;
+}
 
 bool TRewriterStream::OnlyReadsConvertsLineBreaksAndWrites(const TRewriterObj& r)
 {
@@ -452,16 +471,12 @@ TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::strin
     r.FoundBinary = false;
     const bool whole = seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r);
     // A streamed file is tested while it is written, in its one reading (see TStreamConversion::Run);
-    // a file taken whole is tested first, before anything is written.
+    // a file taken whole is tested once it is loaded, before anything is written. Where the reading
+    // fails before it could tell, the file is tested apart.
     bool tested = !r.RefuseBinary;
-    if (!tested && whole) {
-        if (IsReadableBinaryFile(sourceName))
-            return RefusedAsBinary(r);
-        tested = true;
-    }
     TConversionStatus status = convStatusNone;
     try {
-        status = whole ? ConvertWhole(r, sourceName, targetName, seams)
+        status = whole ? ConvertWhole(r, sourceName, targetName, seams, !tested, tested)
                        : Stream(r, sourceName, targetName, group, tag, seams, !tested);
     } catch (...) {
         if (!tested && IsReadableBinaryFile(sourceName))

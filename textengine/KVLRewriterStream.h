@@ -75,6 +75,10 @@ private:
     [[nodiscard]] static TConversionStatus Stream(TRewriterObj& converter, const std::string& sourceName,
         const std::string& targetName, TFileWriteGroup* group, uint64_t tag, const TStreamSeams& seams,
         bool testBinary);
+    // The whole-text path: the source loaded whole, processed and saved. testBinary as for Stream;
+    // tested tells whether the source was tested.
+    [[nodiscard]] static TConversionStatus ConvertWhole(TRewriterObj& converter, const std::string& sourceName,
+        const std::string& targetName, const TStreamSeams& seams, bool testBinary, bool& tested);
 };
 
 } // namespace rs

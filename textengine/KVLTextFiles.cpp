@@ -674,16 +674,28 @@ bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, Co
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return false;
+    ReadOpenedTextFileDetected(*file, fileName, decodeWith, detected, bom, text, copy, lost);
+    return true;
+}
+
+void ReadOpenedTextFileDetected(TFileReader& file, const std::string& fileName, CodePageId decodeWith,
+    CodePageId& detected, bool& bom, std::string& text, std::string* copy, uint64_t* lost)
+{
+    text.clear();
+    if (copy)
+        copy->clear();
+    if (lost)
+        *lost = 0;
+    file.Rewind();
     const uint32_t result = WithFileTooLargeAsError(fileName, [&] {
         TTextTarget target(text, copy);
-        const uint32_t detectedId = ReadDetected(*file, decodeWith, target);
+        const uint32_t detectedId = ReadDetected(file, decodeWith, target);
         if (lost)
             *lost = target.Lost();
         return detectedId;
     });
     bom = result > kBomOffset;
     detected = static_cast<CodePageId>(bom ? result - kBomOffset : result);
-    return true;
 }
 
 bool WriteTextFile(

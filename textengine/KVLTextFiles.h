@@ -14,6 +14,8 @@
 
 namespace rs {
 
+class TFileReader;
+
 // ---- Code page and line-break identifiers ------------------------------------------------------
 
 // CodePageId, LineBreakId, their constants (cpUTF8, lbCRLF, ...) and the signature bytes come from
@@ -87,6 +89,10 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text,
 // cannot be read throws rs::EFileError.
 [[nodiscard]] bool ReadTextFileDetected(const std::string& fileName, CodePageId decodeWith, CodePageId& detected,
     bool& bom, std::string& text, std::string* copy = nullptr, uint64_t* lost = nullptr);
+// The same for a file opened already, read from its start through the reader's Read, so that the
+// reader's ReadState holds the checksum of every byte that was read; fileName names it in errors.
+void ReadOpenedTextFileDetected(TFileReader& file, const std::string& fileName, CodePageId decodeWith,
+    CodePageId& detected, bool& bom, std::string& text, std::string* copy = nullptr, uint64_t* lost = nullptr);
 
 // Writes text in the encoding id, replacing the file (or, with append, adding to its end in place; a
 // file that already holds bytes gets no second byte-order mark). The old file is replaced only once

@@ -1,0 +1,266 @@
+// File states, the content checksum and the check whether a file is still as it was read; see
+// ChangeCheck.h.
+#include "platform/ChangeCheck.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rs {
+
+namespace {
+
+    std::atomic<TFileStateHook> g_fileStateHook { nullptr };
+    std::atomic<TFileSystemTypeHook> g_fileSystemTypeHook { nullptr };
+
+    constexpr uint64_t kChecksumPrime1 = 0x9fb21c651e98df25ULL;
+    constexpr uint64_t kChecksumPrime2 = 0xff51afd7ed558ccdULL;
+
+    uint64_t RotateLeft(uint64_t value, int by) { return (value << by) | (value >> (64 - by)); }
+
+    uint64_t LoadWord(const unsigned char* bytes)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+
+    uint64_t FinalMix(uint64_t value)
+    {
+        value ^= value >> 33;
+        value *= 0xff51afd7ed558ccdULL;
+        value ^= value >> 33;
+        value *= 0xc4ceb9fe1a85ec53ULL;
+        value ^= value >> 33;
+        return value;
+    }
+
+} // namespace
+
+void SetFileStateHookForTesting(TFileStateHook hook) { g_fileStateHook.store(hook); }
+
+void SetFileSystemTypeHookForTesting(TFileSystemTypeHook hook) { g_fileSystemTypeHook.store(hook); }
+
+TFileState FileStateFrom(const struct stat& info)
+{
+    TFileState state { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+        static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+        static_cast<int64_t>(info.st_mtim.tv_nsec), static_cast<int64_t>(info.st_ctim.tv_sec),
+        static_cast<int64_t>(info.st_ctim.tv_nsec) };
+    if (const TFileStateHook hook = g_fileStateHook.load(std::memory_order_relaxed))
+        hook(state);
+    return state;
+}
+
+std::optional<TFileState> FileStateOf(const std::string& path)
+{
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileStateFrom(info);
+}
+
+int64_t SteadyNanoseconds()
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void TContentChecksum::AddBlock(const unsigned char* block)
+{
+    // Each step is a bijection of a lane for a given word, so a change of one word always reaches
+    // the end of its lane.
+    m_lanes[0] = RotateLeft((m_lanes[0] ^ LoadWord(block)) * kChecksumPrime1, 29);
+    m_lanes[1] = RotateLeft((m_lanes[1] ^ LoadWord(block + 8)) * kChecksumPrime2, 31);
+}
+
+void TContentChecksum::Add(const char* data, size_t size)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    m_length += size;
+    if (m_tailSize > 0) {
+        const size_t take = std::min(size, sizeof m_tail - m_tailSize);
+        std::memcpy(m_tail + m_tailSize, bytes, take);
+        m_tailSize += take;
+        bytes += take;
+        size -= take;
+        if (m_tailSize < sizeof m_tail)
+            return;
+        AddBlock(m_tail);
+        m_tailSize = 0;
+    }
+    // The lanes live in registers through the loop: stored through the object, each step would wait
+    // for the last one's store, since the bytes may alias it.
+    uint64_t first = m_lanes[0];
+    uint64_t second = m_lanes[1];
+    for (; size >= sizeof m_tail; bytes += sizeof m_tail, size -= sizeof m_tail) {
+        first = RotateLeft((first ^ LoadWord(bytes)) * kChecksumPrime1, 29);
+        second = RotateLeft((second ^ LoadWord(bytes + 8)) * kChecksumPrime2, 31);
+    }
+    m_lanes[0] = first;
+    m_lanes[1] = second;
+    std::memcpy(m_tail, bytes, size);
+    m_tailSize = size;
+}
+
+uint64_t TContentChecksum::Value() const
+{
+    // The bytes left over are padded with zeros; the length tells them from real zeros.
+    uint64_t lanes[2] = { m_lanes[0], m_lanes[1] };
+    if (m_tailSize > 0) {
+        unsigned char last[sizeof m_tail] = {};
+        std::memcpy(last, m_tail, m_tailSize);
+        lanes[0] = RotateLeft((lanes[0] ^ LoadWord(last)) * kChecksumPrime1, 29);
+        lanes[1] = RotateLeft((lanes[1] ^ LoadWord(last + 8)) * kChecksumPrime2, 31);
+    }
+    return FinalMix(lanes[0] ^ FinalMix(lanes[1] ^ m_length));
+}
+
+namespace {
+
+    constexpr int64_t kBillion = 1000000000;
+
+    // The tick of a file system whose time stamps carry nanoseconds: the kernel stamps files from
+    // its coarse clock, which advances a few milliseconds at a time; twice that, and no less than
+    // 20 ms, covers a stamp taken just before the clock moved on.
+    int64_t FineTick()
+    {
+        static const int64_t tick = [] {
+            struct timespec resolution
+            {
+            };
+            const int64_t coarse = ::clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0
+                ? int64_t(10000000)
+                : int64_t(resolution.tv_sec) * kBillion + resolution.tv_nsec;
+            return std::max<int64_t>(20000000, 2 * coarse);
+        }();
+        return tick;
+    }
+
+    // A file system that keeps whole seconds stamps no nanoseconds; FAT keeps every other second.
+    constexpr int64_t kWholeSecondsTick = 2 * kBillion;
+
+    // The tick of the clock's file system, which its reading shows.
+    int64_t TickOf(const TFileClockReading& clock) { return clock.nanoseconds == 0 ? kWholeSecondsTick : FineTick(); }
+
+    // The tick of a file's own file system, which its time stamps show without anything written
+    // there: the status change time, which no program sets, carries nanoseconds wherever the file
+    // system keeps them (a time of last change set to a whole second by a program, as an unpacked
+    // archive's, still leaves it to them).
+    int64_t TickOf(const TFileState& state)
+    {
+        return state.changedNanoseconds == 0 && state.statusChangedNanoseconds == 0 ? kWholeSecondsTick : FineTick();
+    }
+
+    // Whether a change after the read started may have left the file's state as it was: its time
+    // of last change or of last status change is not older than the read's start on the clock, less
+    // the coarser tick of the clock's and the file's file systems.
+    bool MayHideChange(const TFileState& state, int64_t readStart, const TFileClockReading& clock)
+    {
+        if (!clock.known)
+            return true;
+        // The read's start on the file system's clock, less the margin, as seconds and nanoseconds.
+        const int64_t before = std::clamp<int64_t>(clock.steadyNanoseconds - readStart, 0, kBillion * kBillion)
+            + std::max(TickOf(clock), TickOf(state));
+        int64_t seconds = clock.seconds - before / kBillion;
+        int64_t nanoseconds = clock.nanoseconds - before % kBillion;
+        if (nanoseconds < 0) {
+            nanoseconds += kBillion;
+            --seconds;
+        }
+        const auto notOlder = [&](int64_t s, int64_t ns) { return s > seconds || (s == seconds && ns >= nanoseconds); };
+        return notOlder(state.changedSeconds, state.changedNanoseconds)
+            || notOlder(state.statusChangedSeconds, state.statusChangedNanoseconds);
+    }
+
+    // The kinds of file system whose time stamps may come from another clock than this machine's:
+    // a file server's (NFS, SMB and CIFS, AFS, Coda, NCP, 9p, Ceph, Lustre, GPFS, OrangeFS), a
+    // cluster's shared disk written by other machines (OCFS2, GFS2), a host's seen from a virtual
+    // machine (vboxsf), and whatever a program in user space gives (FUSE: sshfs, virtiofs and the
+    // like).
+    bool KeepsItsOwnClock(int64_t type)
+    {
+        static constexpr uint32_t kTypes[] = {
+            0x6969, // NFS
+            0x517B, // SMB
+            0xFF534D42, // CIFS
+            0xFE534D42, // SMB2
+            0x65735546, // FUSE
+            0x01021997, // 9p
+            0x00C36400, // Ceph
+            0x5346414F, // AFS
+            0x6B414653, // kAFS
+            0x73757245, // Coda
+            0x564C, // NCP
+            0x7461636F, // OCFS2
+            0x01161970, // GFS2
+            0x0BD00BD0, // Lustre
+            0x47504653, // GPFS
+            0x20030528, // OrangeFS
+            0x786F4256, // vboxsf
+        };
+        const auto value = static_cast<uint32_t>(type);
+        return std::find(std::begin(kTypes), std::end(kTypes), value) != std::end(kTypes);
+    }
+
+    // Whether the times of the file at path say nothing on a clock read on another file system:
+    // its own file system may keep its own clock, or cannot be told.
+    bool ClockApartFor(const std::string& path)
+    {
+        std::optional<int64_t> type;
+        if (const TFileSystemTypeHook hook = g_fileSystemTypeHook.load()) {
+            type = hook(path);
+        } else {
+            struct statfs info
+            {
+            };
+            if (::statfs(path.c_str(), &info) == 0)
+                type = static_cast<int64_t>(info.f_type);
+        }
+        return !type || KeepsItsOwnClock(*type);
+    }
+
+} // namespace
+
+bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock)
+{
+    // Times on the clock's own file system, or on one that stamps from this machine's clock, are
+    // weighed; the file system is asked only where the times alone would decide.
+    const bool compareBytes = MayHideChange(read.state, read.readStart, clock)
+        || (clock.device != read.state.device && ClockApartFor(path));
+    if (!compareBytes)
+        return FileStateOf(path) == read.state;
+    if (!read.checksum)
+        return false;
+    // The file is read again through one descriptor, which must show the state that was read.
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info;
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || FileStateFrom(info) != read.state)
+        return false;
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(read.state.size + 1, uint64_t(1) << 20)));
+    TContentChecksum checksum;
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            break;
+        checksum.Add(buffer.data(), static_cast<size_t>(got));
+    }
+    return checksum.Value() == *read.checksum;
+}
+
+} // namespace rs

@@ -1,0 +1,110 @@
+// Whether a file is still what a reader read: the state a look at a file gives, the checksum of its
+// bytes, the moment a file system's clock showed, and the check that weighs them. A file written
+// after its read shows later times, unless it was written within the same tick of its file
+// system's clock as the read, keeping its size; such a file, and every file whose clock cannot be
+// set beside the clock the check is given, is read again and compared by its bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct stat;
+
+namespace rs {
+
+// What a file is at one moment: which file it is (device and inode), its size, and its times of
+// last change and last status change. Whatever writes to the file, cuts it, adds to it or puts
+// another file in its place changes one of them; the status change time also catches a writer
+// that set the time of last change back, which no user can do to the status change time. (A
+// change within the same tick of the file system's clock as the look before it, that keeps the
+// size, is the one change no look can tell: StillAsRead compares such a file's bytes.)
+struct TFileState
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
+    int64_t statusChangedSeconds = 0;
+    int64_t statusChangedNanoseconds = 0;
+    bool operator==(const TFileState&) const = default;
+};
+
+// For tests, on a file system whose clock ticks finely: while a hook is set, every state taken of
+// a file (FileStateOf, FileStateFrom, so also TFileReader and StillAsRead) passes through it, so
+// that a test can make a change within one tick of a coarse clock, which leaves the state as it
+// was; nullptr removes it.
+using TFileStateHook = void (*)(TFileState& state);
+void SetFileStateHookForTesting(TFileStateHook hook);
+
+// The state of the file that path leads to now, after following links, from one look at it;
+// nothing when there is none or the path cannot be looked at.
+[[nodiscard]] std::optional<TFileState> FileStateOf(const std::string& path);
+// The state a look at a file (stat, fstat) gave.
+[[nodiscard]] TFileState FileStateFrom(const struct stat& info);
+
+// The program's steady clock (it never goes back), in nanoseconds.
+[[nodiscard]] int64_t SteadyNanoseconds();
+
+// A checksum of bytes given in pieces: the same bytes give the same value however they are cut.
+// Two lanes of eight-byte words keep it near the speed of copying the bytes.
+class TContentChecksum
+{
+public:
+    void Add(const char* data, size_t size);
+    [[nodiscard]] uint64_t Value() const;
+
+private:
+    void AddBlock(const unsigned char* block);
+
+    uint64_t m_lanes[2] = { 0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL };
+    uint64_t m_length = 0;
+    unsigned char m_tail[16] = {};
+    size_t m_tailSize = 0;
+};
+
+// A moment on the clock of one file system: the time stamp a file the program has just made there
+// got, the program's steady clock read right after it was made, and the device of that file
+// system. Other moments of the program are placed on the file system's clock by the steady time
+// between them.
+struct TFileClockReading
+{
+    bool known = false;
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+    int64_t steadyNanoseconds = 0;
+    uint64_t device = 0;
+};
+
+// What a reader saw of a file: its state when it was opened, the steady clock just before it was
+// opened (the start of the read), and the checksum of its bytes when it read all of them from the
+// start in one pass.
+struct TReadState
+{
+    TFileState state;
+    int64_t readStart = 0;
+    std::optional<uint64_t> checksum;
+};
+
+// True while the file that path leads to is still the one that was read, as it was read. One look
+// at its state tells that for a file whose times are older than the start of its read on the clock
+// (taken on a file system after the read started): any later change gives it later times. A file
+// written in the same tick as its read may have been written again within that tick, keeping its
+// size and times; so a file whose time of last change or of last status change is not older than
+// the read's start, less a margin for the tick, is read once more and compared by its checksum.
+// The tick is the coarser of the clock's and the file's own file system's, which its time stamps
+// show: a file system that keeps whole seconds (or every other second) stamps no nanoseconds.
+// The times of a file on another file system than the clock's, where that file system may keep a
+// clock of its own (a file server's, or one a program in user space keeps) or its kind cannot be
+// told, say nothing on the clock: such a file is always compared by its checksum. Without a
+// checksum of what was read a file to be compared counts as changed, as it does when the clock is
+// not known.
+[[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock);
+
+// For tests: while a hook is set, the kind of file system a path lies on (the type statfs gives)
+// is asked of it instead of the system; nothing means the kind cannot be told. nullptr removes it.
+using TFileSystemTypeHook = std::optional<int64_t> (*)(const std::string& path);
+void SetFileSystemTypeHookForTesting(TFileSystemTypeHook hook);
+
+} // namespace rs

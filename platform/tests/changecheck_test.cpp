@@ -1,0 +1,311 @@
+// Tests of the change check: the checksum of a file's bytes, what a reader hands on of what it read,
+// and StillAsRead, which weighs a file's state against the clock of the file system its result was
+// written on and compares its bytes where the times cannot tell (a file written within the tick of
+// its read, on its own file system's tick or the clock's, whichever is coarser; a file on a file
+// system that may keep a clock of its own).
+#include "platform/ChangeCheck.h"
+
+#include "platform/SafeFile.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+namespace rs {
+namespace {
+
+    class ChangeCheckTest : public ::testing::Test
+    {
+    protected:
+        std::string path(const std::string& name) const { return m_temp / name; }
+
+        static void write(const std::string& file, const std::string& bytes) { testing::WriteBytes(file, bytes); }
+
+        // What a reader that read the whole file saw of it.
+        static TReadState ReadWhole(const std::string& file)
+        {
+            std::optional<TFileReader> reader = TFileReader::Open(file);
+            if (!reader)
+                return {};
+            (void)reader->ReadToEnd();
+            return reader->ReadState();
+        }
+
+        static uint64_t ChecksumOf(std::string_view bytes)
+        {
+            TContentChecksum checksum;
+            checksum.Add(bytes.data(), bytes.size());
+            return checksum.Value();
+        }
+
+        // The same read with the checksum of other bytes: a file compared by its bytes is then
+        // taken for changed, one only looked at for unchanged.
+        static TReadState WithOtherBytes(TReadState read)
+        {
+            read.checksum = ChecksumOf("other bytes");
+            return read;
+        }
+
+        // A reading of a fine clock on the file's own file system, at the later of the file's two
+        // times and after more nanoseconds, taken when its read started.
+        static TFileClockReading FineClockAfter(const TReadState& read, int64_t nanoseconds)
+        {
+            const TFileState& state = read.state;
+            int64_t seconds = std::max(state.changedSeconds, state.statusChangedSeconds);
+            int64_t ns = std::max(state.changedSeconds == seconds ? state.changedNanoseconds : 0,
+                state.statusChangedSeconds == seconds ? state.statusChangedNanoseconds : 0);
+            ns += nanoseconds;
+            seconds += ns / 1000000000;
+            ns %= 1000000000;
+            // A reading without nanoseconds would stand for a clock of whole seconds.
+            if (ns == 0)
+                ns = 1;
+            return { true, seconds, ns, read.readStart, state.device };
+        }
+
+        testing::TTempFolder m_temp { "rs-changecheck" };
+    };
+
+    // A checksum does not depend on how the bytes were cut, and tells different bytes apart.
+    TEST(ContentChecksum, IsTheSameHoweverTheBytesAreCutAndDiffersForOtherBytes)
+    {
+        std::string bytes;
+        for (int i = 0; i < 1000; ++i)
+            bytes.push_back(static_cast<char>(i * 7));
+        TContentChecksum whole;
+        whole.Add(bytes.data(), bytes.size());
+        for (const size_t piece : { size_t(1), size_t(3), size_t(15), size_t(16), size_t(17), size_t(999) }) {
+            SCOPED_TRACE(piece);
+            TContentChecksum cut;
+            for (size_t at = 0; at < bytes.size(); at += piece)
+                cut.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+            EXPECT_EQ(cut.Value(), whole.Value());
+        }
+        const auto of = [](std::string_view text) {
+            TContentChecksum checksum;
+            checksum.Add(text.data(), text.size());
+            return checksum.Value();
+        };
+        EXPECT_NE(of("hello small"), of("HELLO SMALX"));
+        EXPECT_NE(of(std::string(16, 'a')), of(std::string(16, 'a') + 'b'));
+        EXPECT_NE(of(""), of(std::string(1, '\0')));
+        EXPECT_NE(of(std::string(20, '\0')), of(std::string(21, '\0')));
+    }
+
+    // A file whose times are not older than the start of its read (on its file system's clock,
+    // less a margin for the clock's tick) is read again and compared by its checksum; an older one
+    // is only looked at. Without a checksum, or without the clock, such a file counts as changed.
+    TEST_F(ChangeCheckTest, AFileWrittenWithinTheTickOfItsReadIsComparedByItsBytes)
+    {
+        write(path("source"), "hello small");
+        std::optional<TFileReader> reader = TFileReader::Open(path("source"));
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(reader->ReadState().checksum) << "nothing read yet";
+        EXPECT_EQ(reader->ReadToEnd(), "hello small");
+        const TReadState read = reader->ReadState();
+        ASSERT_TRUE(read.checksum);
+        TAtomicFileWriter probe;
+        ASSERT_TRUE(probe.Open(path("probe")));
+        const TFileClockReading now = probe.Clock();
+        probe.Discard();
+        TReadState other = read;
+        TContentChecksum otherBytes;
+        otherBytes.Add("HELLO SMALX", 11);
+        other.checksum = otherBytes.Value();
+        TReadState unsummed = read;
+        unsummed.checksum.reset();
+        // The clock an hour later: the file's times are older than the read.
+        TFileClockReading later = now;
+        later.seconds += 3600;
+        // A file system that keeps whole seconds: its tick is taken as two seconds.
+        const auto wholeSeconds = [&](int64_t after) {
+            return TFileClockReading { true, read.state.statusChangedSeconds + after, 0, read.readStart };
+        };
+        const struct
+        {
+            const char* name;
+            const TReadState& read;
+            TFileClockReading clock;
+            bool still;
+        } cases[] = {
+            { "fresh, the same bytes", read, now, true },
+            { "fresh, other bytes", other, now, false },
+            { "fresh, no checksum", unsummed, now, false },
+            { "clock unknown, the same bytes", read, {}, true },
+            { "clock unknown, other bytes", other, {}, false },
+            { "older than the read: only looked at", other, later, true },
+            { "whole seconds, within two seconds", other, wholeSeconds(2), false },
+            { "whole seconds, older", other, wholeSeconds(3), true },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(StillAsRead(path("source"), c.read, c.clock), c.still);
+        }
+        // A file changed in its state is changed however its times stand.
+        write(path("source"), "hello smalls");
+        EXPECT_FALSE(StillAsRead(path("source"), read, later));
+        EXPECT_FALSE(StillAsRead(path("source"), read, now));
+        // A second pass starts the checksum again.
+        reader->Rewind();
+        EXPECT_FALSE(reader->ReadState().checksum);
+    }
+
+    // The checksum of what was read goes with the reader that read it: all of the bytes from the
+    // start, in one pass (a pass begun again starts it again), also for a file with none; a pass
+    // that did not reach the end gives none, so that such a file is never taken for unchanged.
+    TEST_F(ChangeCheckTest, AReaderHandsOnTheChecksumOfAWholePassOnly)
+    {
+        const std::string bytes(70000, 'x');
+        write(path("file"), bytes + "end");
+        write(path("empty"), "");
+        const uint64_t whole = ChecksumOf(bytes + "end");
+
+        std::optional<TFileReader> reader = TFileReader::Open(path("file"));
+        ASSERT_TRUE(reader);
+        char buffer[4096];
+        ASSERT_EQ(reader->Read(buffer, sizeof buffer), sizeof buffer);
+        EXPECT_FALSE(reader->ReadState().checksum) << "part of the file";
+        // Begun again: only the second pass counts.
+        reader->Rewind();
+        std::string again;
+        while (const size_t got = reader->Read(buffer, 1000))
+            again.append(buffer, got);
+        ASSERT_EQ(again.size(), bytes.size() + 3);
+        ASSERT_TRUE(reader->ReadState().checksum);
+        EXPECT_EQ(*reader->ReadState().checksum, whole);
+        // A pass begun again and not finished gives none.
+        reader->Rewind();
+        ASSERT_EQ(reader->Read(buffer, 10), 10u);
+        EXPECT_FALSE(reader->ReadState().checksum);
+        EXPECT_EQ(reader->ReadState().state, reader->OpenedState());
+
+        std::optional<TFileReader> empty = TFileReader::Open(path("empty"));
+        ASSERT_TRUE(empty);
+        ASSERT_TRUE(empty->ReadState().checksum) << "an empty file is read whole before any read";
+        EXPECT_EQ(*empty->ReadState().checksum, ChecksumOf(""));
+        EXPECT_EQ(empty->ReadToEnd(), "");
+        EXPECT_EQ(*empty->ReadState().checksum, ChecksumOf(""));
+
+        // What was handed on passes the check of a fresh file, which compares it with the bytes.
+        const TReadState read = ReadWhole(path("file"));
+        ASSERT_TRUE(read.checksum);
+        EXPECT_TRUE(StillAsRead(path("file"), read, FineClockAfter(read, 10000000)));
+        EXPECT_FALSE(StillAsRead(path("file"), WithOtherBytes(read), FineClockAfter(read, 10000000)));
+    }
+
+    // On a fine clock a file whose time is 10 ms before the read's start on that clock may have
+    // been written again within the clock's tick: it is compared by its bytes. A second after, its
+    // state alone tells.
+    TEST_F(ChangeCheckTest, AFileWithinTheTickOfAFineClockIsComparedByItsBytes)
+    {
+        write(path("source"), "hello small");
+        const TReadState read = WithOtherBytes(ReadWhole(path("source")));
+        EXPECT_FALSE(StillAsRead(path("source"), read, FineClockAfter(read, 10000000)));
+        EXPECT_TRUE(StillAsRead(path("source"), read, FineClockAfter(read, 1000000000)));
+    }
+
+    // A file on a file system that keeps whole seconds (its time stamps carry no nanoseconds) is
+    // judged by that file system's tick even when the clock's own ticks finely: a rewrite within
+    // the same second left it the same stamp however late in that second the read began.
+    TEST_F(ChangeCheckTest, AFileOfWholeSecondsIsJudgedByItsOwnTickOnAFineClock)
+    {
+        write(path("source"), "hello small");
+        write(path("fine"), "hello small");
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(path("source").c_str(), &info), 0);
+        static uint64_t device;
+        static uint64_t inode;
+        device = info.st_dev;
+        inode = info.st_ino;
+        SetFileStateHookForTesting([](TFileState& state) {
+            if (state.device == device && state.inode == inode) {
+                state.changedNanoseconds = 0;
+                state.statusChangedNanoseconds = 0;
+            }
+        });
+        const TReadState read = WithOtherBytes(ReadWhole(path("source")));
+        const TReadState fine = WithOtherBytes(ReadWhole(path("fine")));
+        const struct
+        {
+            const char* name;
+            const TReadState& read;
+            std::string file;
+            int64_t after;
+            bool still;
+        } cases[] = {
+            { "whole seconds, a second and a half after its stamp", read, path("source"), 1500000000, false },
+            { "whole seconds, three seconds after", read, path("source"), 3000000000, true },
+            { "nanoseconds, a second and a half after", fine, path("fine"), 1500000000, true },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(StillAsRead(c.file, c.read, FineClockAfter(c.read, c.after)), c.still);
+        }
+        SetFileStateHookForTesting(nullptr);
+    }
+
+    // The times of a file on another device than the clock's, on a file system that may keep a
+    // clock of its own (a file server's, a program's in user space) or whose kind cannot be told,
+    // say nothing on that clock: it is compared by its bytes however old its times look. On the
+    // clock's own device, or on a file system that stamps from this machine's clock, the times tell.
+    TEST_F(ChangeCheckTest, AFileOnANetworkOrUserSpaceFileSystemElsewhereIsComparedByItsBytes)
+    {
+        write(path("source"), "hello small");
+        const TReadState read = ReadWhole(path("source"));
+        const TReadState other = WithOtherBytes(read);
+        TReadState unsummed = read;
+        unsummed.checksum.reset();
+        // An hour after the file's times: older than the read on any clock that is this machine's.
+        TFileClockReading here = FineClockAfter(read, 3600LL * 1000000000);
+        TFileClockReading elsewhere = here;
+        elsewhere.device = read.state.device + 1;
+
+        static std::optional<int64_t> type;
+        SetFileSystemTypeHookForTesting([](const std::string&) { return type; });
+        const struct
+        {
+            const char* name;
+            std::optional<int64_t> type;
+            const TReadState& read;
+            const TFileClockReading& clock;
+            bool still;
+        } cases[] = {
+            { "FUSE elsewhere, other bytes", 0x65735546, other, elsewhere, false },
+            { "FUSE elsewhere, the same bytes", 0x65735546, read, elsewhere, true },
+            { "FUSE elsewhere, no checksum", 0x65735546, unsummed, elsewhere, false },
+            { "NFS elsewhere, other bytes", 0x6969, other, elsewhere, false },
+            { "CIFS elsewhere, other bytes", 0xFF534D42, other, elsewhere, false },
+            { "SMB2 elsewhere, other bytes", 0xFE534D42, other, elsewhere, false },
+            { "9p elsewhere, other bytes", 0x01021997, other, elsewhere, false },
+            { "kind unknown elsewhere, other bytes", std::nullopt, other, elsewhere, false },
+            { "ext4 elsewhere: only looked at", 0xEF53, other, elsewhere, true },
+            { "tmpfs elsewhere: only looked at", 0x01021994, other, elsewhere, true },
+            { "FUSE on the clock's own device: only looked at", 0x65735546, other, here, true },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            type = c.type;
+            EXPECT_EQ(StillAsRead(path("source"), c.read, c.clock), c.still);
+        }
+        SetFileSystemTypeHookForTesting(nullptr);
+        // The system's own answer, where the test's folder is on a local file system (ext2-4, tmpfs,
+        // XFS, Btrfs, overlay).
+        struct statfs folder
+        {
+        };
+        ASSERT_EQ(::statfs(path("source").c_str(), &folder), 0);
+        const int64_t local[] = { 0xEF53, 0x01021994, 0x58465342, 0x9123683E, 0x794C7630 };
+        if (std::find(std::begin(local), std::end(local), static_cast<int64_t>(folder.f_type)) != std::end(local)) {
+            EXPECT_TRUE(StillAsRead(path("source"), other, elsewhere));
+        }
+    }
+
+} // namespace
+} // namespace rs
