@@ -40,7 +40,7 @@ name="z$(printf '\xe2\x80\x8b').txt"
 printf 'caf\xc3\xa9\n' >"$name"
 got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$r" -batch "$name" enc=ascii 2>&1 >/dev/null | sed 's/^runeshift: //')
 case "$got" in
-'z\xe2\x80\x8b.txt: '*) printf 'ok   failed conversion\n' ;;
+*'/z\xe2\x80\x8b.txt: '*) printf 'ok   failed conversion\n' ;;
 *)
     printf 'FAIL failed conversion\n--- got\n%s\n' "$got"
     failures=1

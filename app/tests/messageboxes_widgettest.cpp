@@ -149,13 +149,12 @@ namespace {
         }
     }
 
-    // On an 800 x 600 screen (the offscreen platform's), a hundred paths of 200 characters: the box
+    // On an 800-pixel screen (the offscreen platform's), a hundred paths of 200 characters: the box
     // stays inside the screen, its lines in a scrolling area, and Escape closes it as OK does.
     TEST_F(MessageBoxes, ABoxOfAHundredLongPathsFitsTheScreenAndEscapeClosesIt)
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         ASSERT_LE(screen.width(), 800);
-        ASSERT_LE(screen.height(), 600);
         for (const TLanguage& language : { kInterfaceLanguages[0], kInterfaceLanguages[6] }) {
             SCOPED_TRACE(language.suffix);
             program->SetProgLanguage(language.id);

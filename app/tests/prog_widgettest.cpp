@@ -610,6 +610,9 @@ namespace {
         const std::string a = Add(w, "a.txt", "a\r\n");
         const std::string b = Add(w, "b.txt", "b\r\n");
         w.lv_files->FinishAdding();
+        w.SC->SetTabActive(kSCTabLineBreaks, false);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "ascii", false));
         w.SSC->SetValFolder("<keep>");
         w.SSC->SetValName("<keep>");
         w.SSC->SetValFormat("<keep>");

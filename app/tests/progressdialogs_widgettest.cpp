@@ -390,11 +390,13 @@ namespace {
                     // The description's names: the file and its folder, each drawn as written.
                     const std::string drawn = Drawn(description);
                     const size_t slash = name.rfind('/');
-                    for (const std::string& part : { name.substr(slash + 1), std::string("rtl") })
-                        if (name.find("/" + part) != std::string::npos)
-                            EXPECT_NE(drawn.find(AsWritten(EscapeControlCharacters(part), description->font())),
-                                std::string::npos)
-                                << drawn;
+                    for (const std::string& part : { name.substr(slash + 1), std::string("rtl") }) {
+                        if (name.find("/" + part) == std::string::npos)
+                            continue;
+                        EXPECT_NE(drawn.find(AsWritten(EscapeControlCharacters(part), description->font())),
+                            std::string::npos)
+                            << drawn;
+                    }
                     if (name == overridden)
                         SaveScreenshot(window, std::string("progress_question_names_") + language.Suffix);
                 };
