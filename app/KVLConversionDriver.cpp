@@ -355,6 +355,8 @@ namespace {
             TConversionStatus status = convStatusNone;
             std::string reason;
             bool inGroup = false;
+            // The user chose to keep the file that is there: no failure to report.
+            bool declined = false;
             // A batch run's search tested each file moments ago; the window's list may be old.
             const bool mustTest = !(m_batch && item.textTested);
             // The source is looked at once; a target named as the source is the same look.
@@ -376,6 +378,7 @@ namespace {
                 status = convStatusFileExists;
             } else if (targetId && m_progress && !m_progress->AskOverwrite()) {
                 status = convStatusFileExists;
+                declined = true;
             } else if (mustTest && !m_converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
                 status = convStatusProcessingFailed;
                 reason = kReasonBinaryFile;
@@ -409,14 +412,14 @@ namespace {
                 if (m_group->Count() >= kGroupSize || m_group->Full())
                     CommitGroup();
             } else {
-                Finish(item, target, status, reason);
+                Finish(item, target, status, reason, std::nullopt, declined);
             }
         }
 
         // What follows a completed write, and the status into the item. written: the identity of
         // the file now at target, where the group that wrote it knows it.
         void Finish(const TRunItem& item, const std::string& target, TConversionStatus status, std::string_view why,
-            const std::optional<TFileIdentity>& written = std::nullopt)
+            const std::optional<TFileIdentity>& written = std::nullopt, bool declined = false)
         {
             const std::string& source = item.path;
             if (ConversionSucceeded(status)) {
@@ -437,7 +440,9 @@ namespace {
             }
             m_list.SetItemStatus(item.index, status, ConversionSucceeded(status) ? std::string_view() : why);
             ++m_result.Handled;
-            if (status >= convStatusFileNotFound)
+            // An overwrite the user declined, or a run the user cancelled at the question, keeps its
+            // status in the list but is the user's choice, not a failure.
+            if (status >= convStatusFileNotFound && !declined)
                 m_result.Failed.push_back({ source, status, std::string(why) });
         }
 

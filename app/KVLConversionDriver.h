@@ -111,7 +111,7 @@ struct TConversionRunResult
 {
     int32_t Handled = 0; // items that got a status
     bool BrokeOff = false; // cancelled before the last item
-    // Every item that ended with an error, in list order.
+    // Every item that ended with an error, in list order; an overwrite the user declined is none.
     std::vector<TFailedItem> Failed;
     // Written files that were not handed to the opener because their extension is no text file's.
     std::vector<std::string> NotOpened;

@@ -4,6 +4,7 @@
 
 #include "controls/HTMLPanel.h"
 #include "controls/StretchImage.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -33,6 +34,31 @@ namespace {
     std::string Link(const std::string& address, const std::string& caption)
     {
         return "<a=" + address + ">" + caption + "</a>";
+    }
+
+    // The mark-up with each link that shows an address (a text with a dot and without blanks or
+    // tags) drawn as written: escaped and a left-to-right isolate, so that in a right-to-left window
+    // its trailing "/" stays at its right end. The address the link opens stays as it is.
+    std::string AddressesAsWritten(const std::string& markup)
+    {
+        std::string result;
+        size_t pos = 0;
+        for (;;) {
+            const size_t open = markup.find("<a=", pos);
+            const size_t textStart = open == std::string::npos ? open : markup.find('>', open);
+            const size_t close = textStart == std::string::npos ? textStart : markup.find("</a>", textStart);
+            if (close == std::string::npos)
+                break;
+            const std::string_view shown = std::string_view(markup).substr(textStart + 1, close - textStart - 1);
+            result.append(markup, pos, textStart + 1 - pos);
+            if (shown.find('.') != std::string_view::npos && shown.find_first_of(" <") == std::string_view::npos)
+                result += ShownName(shown);
+            else
+                result += shown;
+            pos = close;
+        }
+        result.append(markup, pos, std::string::npos);
+        return result;
     }
 
     // clang-format off
@@ -258,7 +284,7 @@ void TInfoDialogObj::Refresh()
         if (name.startsWith(QStringLiteral("hp"))) {
             const int32_t page = name.mid(2).toInt();
             if (page >= kInfoPageFirst && page <= kInfoPageLast)
-                panel->SetHTML(GetInfoPageText(page));
+                panel->SetHTML(AddressesAsWritten(GetInfoPageText(page)));
         }
         panel->URLAppendix = ProgURLRef;
         panel->URLAppendixForURLPart = kInfoMakerDomain;

@@ -4,8 +4,10 @@
 #include "app/KVLProgressDialogs.h"
 
 #include "foundation/KVLBasicPlaceholders.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -75,6 +78,16 @@ namespace {
         {
             if (m_asking())
                 QDialog::reject();
+        }
+
+        // The next show makes a new window of the platform. A window that was just hidden and is
+        // shown again at once may stay unmapped: a window manager can still be withdrawing it when
+        // the request to map it arrives, and then drops that request, while the program waits for
+        // an answer from a window nobody sees. A new window is mapped as any other.
+        void Renew()
+        {
+            if (!isVisible() && testAttribute(Qt::WA_WState_Created))
+                destroy();
         }
 
     protected:
@@ -198,6 +211,7 @@ void TBaseProgressDialogObj::Show()
 {
     if (!m_window)
         BuildWindow();
+    static_cast<TProgressWindow*>(m_window.get())->Renew();
     m_window->show();
     m_window->raise();
 }
@@ -382,12 +396,13 @@ void TBaseProgressDialogObj::BuildWindow()
     }
 }
 
-std::string TBaseProgressDialogObj::Shortened(QLabel* label, const std::string& path) const
+QString TBaseProgressDialogObj::Shortened(QLabel* label, const std::string& path) const
 {
+    // Written out and shortened as it shows, then kept in its own order in a right-to-left window.
     const QFontMetrics metrics = label->fontMetrics();
     const int width = label->width() - kPathLabelSlack;
-    return ShortenPathToWidth(path, width,
-        [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); });
+    return IsolatedLeftToRight(Q(ShortenPathToWidth(EscapeControlCharacters(path), width,
+        [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); })));
 }
 
 void TBaseProgressDialogObj::RefreshGUI()
@@ -402,37 +417,42 @@ void TBaseProgressDialogObj::RefreshGUI()
         if (now - m_lastRefresh < interval)
             return;
     }
-    if (m_window) {
-        // The paths, shortened to their labels.
-        if (m_valueCurrentFile)
-            m_valueCurrentFile->setText(Q(Shortened(m_valueCurrentFile, m_currentFile)));
-        if (m_valueTargetFile)
-            m_valueTargetFile->setText(Q(Shortened(m_valueTargetFile, m_targetFile)));
-        // The status: a plain count, or the count of the expected number with the bar.
-        if (m_valueStatus) {
-            if (m_fileCount <= 0) {
-                m_valueStatus->setText(QString::number(m_currentFileNumber));
-            } else {
-                m_valueStatus->setText(
-                    QString::number(m_currentFileNumber) + QStringLiteral(" / ") + QString::number(m_fileCount));
-            }
-        }
-        if (m_progressBar)
-            m_progressBar->setValue(std::min(m_currentFileNumber, m_fileCount));
-        // The search's values.
-        if (m_valueSearchedFiles)
-            m_valueSearchedFiles->setText(QString::number(m_searchedFiles));
-        if (m_valueSearchedFolders)
-            m_valueSearchedFolders->setText(QString::number(m_searchedFolders));
-        if (m_valueCurrentFolder)
-            m_valueCurrentFolder->setText(Q(Shortened(m_valueCurrentFolder, m_currentFolder)));
-    }
+    WriteValues();
     // Pending events run here; this is where a click on Cancel arrives. Handlers of other windows
     // may run too, and the time is taken before, so a slow handler does not delay the next refresh.
     QApplication::processEvents();
     // The refresh counts from when it began.
     m_lastRefresh = now;
     m_refreshedOnce = true;
+}
+
+void TBaseProgressDialogObj::WriteValues()
+{
+    if (!m_window)
+        return;
+    // The paths, shortened to their labels.
+    if (m_valueCurrentFile)
+        m_valueCurrentFile->setText(Shortened(m_valueCurrentFile, m_currentFile));
+    if (m_valueTargetFile)
+        m_valueTargetFile->setText(Shortened(m_valueTargetFile, m_targetFile));
+    // The status: a plain count, or the count of the expected number with the bar.
+    if (m_valueStatus) {
+        if (m_fileCount <= 0) {
+            m_valueStatus->setText(QString::number(m_currentFileNumber));
+        } else {
+            m_valueStatus->setText(
+                QString::number(m_currentFileNumber) + QStringLiteral(" / ") + QString::number(m_fileCount));
+        }
+    }
+    if (m_progressBar)
+        m_progressBar->setValue(std::min(m_currentFileNumber, m_fileCount));
+    // The search's values.
+    if (m_valueSearchedFiles)
+        m_valueSearchedFiles->setText(QString::number(m_searchedFiles));
+    if (m_valueSearchedFolders)
+        m_valueSearchedFolders->setText(QString::number(m_searchedFolders));
+    if (m_valueCurrentFolder)
+        m_valueCurrentFolder->setText(Shortened(m_valueCurrentFolder, m_currentFolder));
 }
 
 void TBaseProgressDialogObj::MoveCancel(bool toRightEnd)
@@ -448,9 +468,12 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
 {
     if (!m_window)
         BuildWindow();
-    // Hidden while it changes; the caption and heading name the conflict.
+    // Hidden while it changes (a window becomes modal only while hidden); the caption and heading
+    // name the conflict, and the values are this file's, whenever the last refresh was.
     m_asking = true;
     m_window->hide();
+    static_cast<TProgressWindow*>(m_window.get())->Renew();
+    WriteValues();
     m_savedCaption = m_heading->text().toStdString();
     m_window->setWindowTitle(Q(StrFileAlreadyExists));
     m_heading->setText(Q(StrFileAlreadyExists));
@@ -463,6 +486,8 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
     m_buttonNo->show();
     m_questionHeader->setText(Q(StrQuestionHeader));
     m_questionDescription->setText(Q(description));
+    m_buttonYes->setDefault(true);
+    m_buttonYes->setFocus();
     m_rememberCheckBox->setChecked(false);
     m_rememberCheckBox->setText(Q(StrRememberDecisionForFurtherConflicts));
     m_questionHeader->show();
@@ -514,8 +539,8 @@ bool TFileProcessProgressObj::AskOverwrite()
     // The description names the file and the one folder holding it, not the whole folder path.
     const size_t lastSlash = TargetFile().rfind('/');
     const std::string fileName = lastSlash == std::string::npos ? TargetFile() : TargetFile().substr(lastSlash + 1);
-    const std::string description
-        = FillSprPlaceholders(StrQuestionDesc, { { "<X>", fileName }, { "<Y>", PathFolderName(TargetFile(), -1) } });
+    const std::string description = FillSprPlaceholders(
+        StrQuestionDesc, { { "<X>", ShownName(fileName) }, { "<Y>", ShownName(PathFolderName(TargetFile(), -1)) } });
     EnterQuestion(description);
     // Shown modally through the dialog service.
     TDialogRequest request;
@@ -525,8 +550,14 @@ bool TFileProcessProgressObj::AskOverwrite()
     request.Buttons = { StrYes, StrNo, StrCancel };
     request.CheckBoxCaption = StrRememberDecisionForFurtherConflicts;
     const TDialogAnswer answer = DialogService().Show(request, [this] {
+        // Once shown, the question comes to the front and takes the keyboard.
+        QDialog* window = Window();
+        QTimer::singleShot(0, window, [window] {
+            window->raise();
+            window->activateWindow();
+        });
         TDialogAnswer onScreen;
-        onScreen.ModalResult = Window()->exec();
+        onScreen.ModalResult = window->exec();
         onScreen.Checked = RememberCheckBox()->isChecked();
         return onScreen;
     });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,7 +117,9 @@ private:
     void CountFile();
     void MoveCancel(bool toRightEnd);
     void AutoRefresh();
-    [[nodiscard]] std::string Shortened(QLabel* label, const std::string& path) const;
+    // Writes the values into the window, without waiting for the refresh interval.
+    void WriteValues();
+    [[nodiscard]] QString Shortened(QLabel* label, const std::string& path) const;
 
     int32_t m_fileCount;
     int32_t m_currentFileNumber = 0;

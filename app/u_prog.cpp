@@ -15,6 +15,7 @@
 #include "controls/StyleSplitter.h"
 #include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -490,9 +491,10 @@ std::string Tprog::FailedFilesMessage(const TConversionRunResult& result) const
     std::string message = SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n";
     for (size_t i = 0; i < result.Failed.size() && i < kShownLines; ++i) {
         const TFailedItem& failed = result.Failed[i];
-        // A control character in a name must not break the line or hide what follows it.
-        message += "\r\n"
-            + EscapeControlCharacters(failed.Path + ": " + lv_files->GetStatusText(failed.Status)
+        // A control character in a name must not break the line or hide what follows it, and in a
+        // right-to-left window the path reads as it is written, its status after it.
+        message += "\r\n" + ShownName(failed.Path)
+            + EscapeControlCharacters(": " + lv_files->GetStatusText(failed.Status)
                 + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
     }
     if (result.Failed.size() > kShownLines)

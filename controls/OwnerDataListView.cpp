@@ -101,13 +101,6 @@ Qt::Alignment QtAlignment(TAlignment alignment)
     }
 }
 
-QString IsolatedLeftToRight(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return text;
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 QString ShownCellText(const QModelIndex& index)
 {
     const QVariant shown = index.data(kShownTextRole);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "foundation/KVLBasicTypes.h"
+#include "foundation/KVLGraphics.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -50,8 +51,6 @@ inline constexpr int kShownTextRole = Qt::UserRole + 2;
 // belongs to the display only: the display role, and so what Qt's copy key puts on the clipboard, is
 // the text itself.
 [[nodiscard]] QString ShownCellText(const QModelIndex& index);
-// The text as a left-to-right isolate; a blank text stays as it is.
-[[nodiscard]] QString IsolatedLeftToRight(const QString& text);
 
 class TOwnerDataModel final : public QAbstractTableModel
 {

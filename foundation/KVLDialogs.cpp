@@ -18,11 +18,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,7 +64,7 @@ namespace {
     }
 
     // A fixed dialog without border icons that stays on top. Escape presses the cancel button;
-    // without one it does nothing. Controls may be anchored to edges for a resizable dialog.
+    // without one it presses the one button of a dialog that has no other, and else does nothing. Controls may be anchored to edges for a resizable dialog.
     class TCodeDialog : public QDialog
     {
     public:
@@ -118,6 +123,7 @@ namespace {
             if (isCancel)
                 m_cancelButton = button;
             connect(button, &QPushButton::clicked, this, [this, modalResult] { done(modalResult); });
+            m_buttons.push_back(button);
             return button;
         }
 
@@ -171,8 +177,8 @@ namespace {
 
         void reject() override
         {
-            if (m_cancelButton)
-                m_cancelButton->click();
+            if (QPushButton* button = EscapeButton())
+                button->click();
             else
                 done(mrCancel);
         }
@@ -180,7 +186,7 @@ namespace {
     protected:
         void keyPressEvent(QKeyEvent* event) override
         {
-            if (event->key() == Qt::Key_Escape && !m_cancelButton) {
+            if (event->key() == Qt::Key_Escape && !EscapeButton()) {
                 event->accept();
                 return;
             }
@@ -220,7 +226,16 @@ namespace {
             QRect start;
         };
 
+        // The button Escape presses: the cancel button, else the only button there is.
+        [[nodiscard]] QPushButton* EscapeButton() const
+        {
+            if (m_cancelButton)
+                return m_cancelButton;
+            return m_buttons.size() == 1 ? m_buttons.front() : nullptr;
+        }
+
         QPushButton* m_cancelButton = nullptr;
+        std::vector<QPushButton*> m_buttons;
         std::vector<TAnchor> m_anchors;
         QSize m_laidOutSize;
     };
@@ -269,16 +284,96 @@ void SetDialogOkCaption(std::string_view caption) { OkCaption() = caption.empty(
 
 std::string DialogOkCaption() { return OkCaption(); }
 
+QString TitleBarText(const QString& title)
+{
+    // The platform adds the display name to every window's title, after a dash, unless the title
+    // ends with it already.
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || title.endsWith(name))
+        return title.isEmpty() ? name : title;
+    return title.isEmpty() ? name : title + QStringLiteral(" \u2014 ") + name;
+}
+
 int DialogWidthForTitle(const QString& title, const QFont& font)
 {
     // Title bars draw their text bold as a rule; beside it stand the window's icon and its buttons.
     constexpr int kTitleBarExtra = 130;
     QFont bold(font);
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarExtra;
+    return QFontMetrics(bold).horizontalAdvance(TitleBarText(title)) + kTitleBarExtra;
 }
 
 // ---- Message box ----
+
+namespace {
+
+    // The message of a box too large for its screen: read only, wrapped at the area's width, with a
+    // scroll bar where the lines are more than it holds. What it copies is the text without the
+    // isolates that keep names in their order.
+    class TMessageArea final : public QPlainTextEdit
+    {
+    public:
+        TMessageArea(const QString& text, QWidget* parent)
+            : QPlainTextEdit(text, parent)
+        {
+            setObjectName(QStringLiteral("me_message"));
+            setReadOnly(true);
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            setFrameShape(QFrame::NoFrame);
+            setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            // It reads as the box's message, not as a field to type in.
+            QPalette colours = palette();
+            colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+            colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+            setPalette(colours);
+        }
+
+    protected:
+        QMimeData* createMimeDataFromSelection() const override
+        {
+            QString text = textCursor().selectedText();
+            text.replace(QChar(0x2029), QLatin1Char('\n'));
+            text.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
+            auto* data = new QMimeData;
+            data->setText(text);
+            return data;
+        }
+    };
+
+    // The number of lines the text takes in the font at the width, broken between words where it
+    // can and anywhere else where a word is wider than the line.
+    int WrappedLineCount(const QString& text, const QFont& font, int width)
+    {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            ++count;
+        }
+        layout.endLayout();
+        return std::max(count, 1);
+    }
+
+    // The room a dialog's client area may take on the screen it opens on, with space left for the
+    // window's frame and title bar.
+    QSize ScreenRoom()
+    {
+        constexpr int kFrameWidth = 40;
+        constexpr int kFrameHeight = 80;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return QSize(INT_MAX / 2, INT_MAX / 2);
+        const QRect area = screen->availableGeometry();
+        return QSize(std::max(area.width() - kFrameWidth, 200), std::max(area.height() - kFrameHeight, 150));
+    }
+
+} // namespace
 
 void ShowMessageDialog(std::string_view caption, std::string_view message, std::string_view buttonCaption)
 {
@@ -290,8 +385,37 @@ void ShowMessageDialog(std::string_view caption, std::string_view message, std::
     (void)DialogService().Show(request, [&] {
         TCodeDialog dialog(caption);
         const TStrArray lines = LinesOf(message);
-        const int width = WidestLine(dialog, lines, 330, kLineExtraWidth);
-        const int top = dialog.AddMessage(lines, width);
+        const QSize room = ScreenRoom();
+        int width = WidestLine(dialog, lines, 330, kLineExtraWidth);
+        int top = 0;
+        const int buttonsHeight = kSpacing + kButtonHeight + kMargin;
+        if (width <= room.width() && kMargin + int(lines.size()) * dialog.LineHeight() + buttonsHeight <= room.height()) {
+            top = dialog.AddMessage(lines, width);
+        } else {
+            // Too wide or too long for the screen: the lines wrap inside a scrolling area that
+            // takes what room there is and no more.
+            width = std::min(width, room.width());
+            QString text;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    text += QLatin1Char('\n');
+                text += ToQString(lines[i]);
+            }
+            auto* area = new TMessageArea(text, &dialog);
+            const int areaWidth = width - 2 * kMargin;
+            // The wrapped height of the text, bounded by the screen; the width a scroll bar takes is
+            // kept free in any case.
+            const int margin = int(area->document()->documentMargin());
+            const int textWidth
+                = areaWidth - 2 * margin - area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+            int wrappedLines = 0;
+            for (const std::string& line : lines)
+                wrappedLines += WrappedLineCount(ToQString(line), area->font(), textWidth);
+            const int wanted = wrappedLines * area->fontMetrics().lineSpacing() + 2 * margin + 4;
+            const int areaHeight = std::clamp(wanted, dialog.LineHeight() * 3, room.height() - kMargin - buttonsHeight);
+            area->setGeometry(kMargin, kMargin, areaWidth, areaHeight);
+            top = kMargin + areaHeight + kSpacing;
+        }
         const int buttonWidth = dialog.TextWidth(buttonCaption) + kButtonExtraWidth;
         dialog.AddButton(buttonCaption, mrOK, glyphOk, true, false,
             QRect(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight), "bt_ok");

@@ -8,7 +8,7 @@
 //
 // A caption that is the absent marker (AbsentText(), the one-byte text 0) leaves out the question
 // dialog's third button or check box; an empty Cancel caption leaves out the input dialog's Cancel
-// button. Main thread only.
+// button. A dialog whose only answer is its one button closes with Escape too. Main thread only.
 #pragma once
 
 #include "foundation/KVLBasic.h"
@@ -38,9 +38,17 @@ inline constexpr int32_t mrNoChecked = 9;
 // program sets it in the interface language. An empty caption gives "OK".
 void SetDialogOkCaption(std::string_view caption);
 [[nodiscard]] std::string DialogOkCaption();
-// The least width of a dialog whose title bar shows title whole, in the dialog's font.
+// The text a title bar shows for a window of the title: the title, " — " and the application's
+// display name, as the platform puts them together (the name alone for an empty title, the title
+// alone when it ends with the name already).
+[[nodiscard]] QString TitleBarText(const QString& title);
+// The least width of a dialog whose title bar shows its whole text (TitleBarText) for the title, in
+// the dialog's font.
 [[nodiscard]] int DialogWidthForTitle(const QString& title, const QFont& font);
 
+// The box never outgrows the screen it opens on: a message too wide or too long for it stands in a
+// scrolling area that wraps its lines (between words where it can, else anywhere). Escape closes it,
+// as its one button does.
 void ShowMessageDialog(std::string_view caption, std::string_view message, std::string_view buttonCaption);
 // A text shorter than maxLength bytes in quotes in a message box; a longer one in a resizable memo.
 void ShowTextDialog(std::string_view caption, std::string_view text, int32_t maxLength);

@@ -2,6 +2,7 @@
 #include "foundation/KVLGraphics.h"
 
 #include "foundation/KVLNumbers.h"
+#include "platform/Utf8.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -112,6 +113,18 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 int32_t GetTextWidthInFont(const QFont& font, std::string_view text)
 {
     return QFontMetrics(font).horizontalAdvance(ToQString(text));
+}
+
+QString IsolatedLeftToRight(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+std::string ShownName(std::string_view name)
+{
+    return IsolatedLeftToRight(QString::fromStdString(EscapeControlCharacters(name))).toStdString();
 }
 
 } // namespace rs

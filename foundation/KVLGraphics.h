@@ -1,5 +1,6 @@
 // Colours written as six hexadecimal digits (optionally with "#"), a readable text colour for a
-// background, and text measuring for controls that wrap or size their captions themselves.
+// background, text measuring for controls that wrap or size their captions themselves, and names
+// as every window shows them.
 // Colours are TColor values (red in the lowest byte); texts are UTF-8.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 class QFont;
 class QFontMetrics;
+class QString;
 
 namespace rs {
 
@@ -33,5 +35,15 @@ namespace rs {
 void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics& canvas, TStrArray& lines);
 // The width in pixels of the text drawn in the font.
 [[nodiscard]] int32_t GetTextWidthInFont(const QFont& font, std::string_view text);
+
+// The text as a left-to-right isolate (U+2066 ... U+2069), so that in a right-to-left window a name,
+// path or address reads as it is written: its leading "/" stays at the left, its trailing "/" at the
+// right, a run of Arabic or Hebrew inside it keeps its place between the Latin parts, and the text
+// around it is not reordered by it. A blank text stays as it is. The isolate belongs to what is drawn
+// only: what is copied or stored is the text itself.
+[[nodiscard]] QString IsolatedLeftToRight(const QString& text);
+// A name, path or address as a window, dialog or message shows it (UTF-8): every control and format
+// character written out (EscapeControlCharacters), as a left-to-right isolate.
+[[nodiscard]] std::string ShownName(std::string_view name);
 
 } // namespace rs

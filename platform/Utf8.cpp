@@ -18,6 +18,24 @@ namespace {
 
 #include "platform/CaseTables.inc"
 
+    struct TCodePointRange
+    {
+        char32_t first;
+        char32_t last;
+    };
+
+#include "platform/FormatCharacters.inc"
+
+    // True for a character that acts on the text around it instead of showing: a format character
+    // (an invisible space or joiner, a direction mark, embedding, override or isolate, the byte-order
+    // mark, a tag) or a line or paragraph separator.
+    bool IsFormatCharacter(char32_t codePoint)
+    {
+        const auto found = std::lower_bound(std::begin(kFormatCharacterRanges), std::end(kFormatCharacterRanges),
+            codePoint, [](const TCodePointRange& range, char32_t value) { return range.last < value; });
+        return found != std::end(kFormatCharacterRanges) && found->first <= codePoint;
+    }
+
     template <size_t N> char32_t MapCodePoint(const TCasePair (&table)[N], char32_t codePoint)
     {
         auto found = std::lower_bound(std::begin(table), std::end(table), codePoint,
@@ -248,17 +266,13 @@ std::string EscapeControlCharacters(std::string_view text)
             result += kHex[byte & 15];
         }
     };
-    const auto layoutControl = [](char32_t u) {
-        return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)
-            || u == 0x2028 || u == 0x2029;
-    };
     for (size_t pos = 0; pos < text.size();) {
         const char c = text[pos];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
             const TCodePoint point = DecodeCodePoint(text, pos);
             const std::string_view bytes = text.substr(pos, point.length);
-            if (!point.valid || point.value <= 0x9F || layoutControl(point.value))
+            if (!point.valid || point.value <= 0x9F || IsFormatCharacter(point.value))
                 escape(bytes);
             else
                 result += bytes;

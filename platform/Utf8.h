@@ -61,10 +61,12 @@ void AppendCodePoint(std::string& out, char32_t codePoint);
 // what shows it: line feed as "\n", tab as "\t", the backslash itself as "\\" (so that no name reads
 // as the escape of another), and as "\xHH" for each of their bytes every other control character
 // (U+0000 to U+001F, U+007F, U+0080 to U+009F: a terminal takes U+009B, and a lone 0x9B byte, as the
-// start of a command), every mark, embedding, override or isolate of the reading direction (U+061C,
-// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which reorder what follows them, the line and
-// paragraph separators (U+2028, U+2029) and every byte that belongs to no valid UTF-8 sequence.
-// Everything else stays; a text without any of these comes back unchanged, a changed one is longer.
+// start of a command), every format character of Unicode (general category Cf: the marks,
+// embeddings, overrides and isolates of the reading direction, which reorder what follows them, and
+// the invisible ones such as U+00AD, U+200B to U+200D, U+2060 and U+FEFF, which make "a<U+200B>.txt"
+// look like "a.txt"), the line and paragraph separators (U+2028, U+2029) and every byte that belongs
+// to no valid UTF-8 sequence. Everything else stays; a text without any of these comes back
+// unchanged, a changed one is longer.
 [[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
 [[nodiscard]] size_t CodePointCount(std::string_view text);
 // Byte offset of the code point with the 0-based index; the text's length when the index is past the end.

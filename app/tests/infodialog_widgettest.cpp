@@ -9,6 +9,7 @@
 #include "controls/HTMLPanel.h"
 #include "controls/StretchImage.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "testsupport/TestSupport.h"
@@ -202,7 +203,8 @@ namespace {
         size_t index = 0;
         int clicked = 0;
         for (std::sregex_iterator it(markup.begin(), markup.end(), link), end; it != end; ++it, ++index) {
-            const std::string shown = (*it)[2].str();
+            // The isolate that keeps an address in its order is drawn, never opened.
+            const std::string shown = QString::fromStdString((*it)[2].str()).remove(QChar(0x2066)).remove(QChar(0x2069)).toStdString();
             if (index >= panel.Links().size()) {
                 ADD_FAILURE() << where << ": fewer link regions than links";
                 break;
@@ -272,6 +274,42 @@ namespace {
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(panel, &notchDown);
         EXPECT_EQ(area->verticalScrollBar()->value(), 320);
+    }
+
+    // In the Arabic window every address a page shows reads as it is written: its trailing "/" at
+    // its right end, as in every other language.
+    TEST_F(InfoDialog, AddressesReadAsWrittenInArabic)
+    {
+        SetSprLanguage(kLanguageIdAR);
+        info.SetLanguage(kLanguageIdAR);
+        info.ShowInfoDialog(5000);
+        int found = 0;
+        for (int page = 5000; page <= 5001; ++page) {
+            auto* panel = Named<THTMLPanel>(QStringLiteral("hp%1").arg(page));
+            ASSERT_NE(panel, nullptr);
+            panel->resize(700, panel->height());
+            panel->LayoutText(true);
+            ASSERT_EQ(panel->layoutDirection(), Qt::RightToLeft);
+            TTextRecorder recorder(panel->width(), std::max(panel->height(), 1));
+            panel->render(&recorder);
+            const std::regex link("<a=[^>]*>([^<]*)</a>");
+            const std::string markup = panel->HTML();
+            for (std::sregex_iterator it(markup.begin(), markup.end(), link), end; it != end; ++it) {
+                const QString shown
+                    = QString::fromStdString((*it)[1].str()).remove(QChar(0x2066)).remove(QChar(0x2069));
+                if (!shown.contains(QLatin1String("://")))
+                    continue;
+                ++found;
+                const QString written = TTextRecorder::AsWritten(shown, panel->font());
+                bool drawn = false;
+                for (const TDrawnRun& run : recorder.Runs())
+                    drawn = drawn
+                        || recorder.VisualText(QRectF(0, run.Box.bottom() - 1.5, panel->width(), 1)).contains(written);
+                EXPECT_TRUE(drawn) << shown.toStdString();
+            }
+        }
+        EXPECT_GE(found, 2);
+        SaveScreenshot(*info.Window(), "infodialog_addresses_ar");
     }
 
     TEST_F(InfoDialog, Screenshots)

@@ -1,6 +1,8 @@
 // Tests of the program's message boxes in every interface language: the standard button reads in
-// the language, and a box under a long title is wide enough for its title bar to show it whole.
-// The screenshots draw the title above each box, as a title bar shows it, so that a cut shows.
+// the language, and a box under a long title is wide enough for its title bar to show it whole, as
+// the title bar shows it: the caption, a dash and the program's name. A box with a hundred long
+// paths stays on its screen and closes with Escape. The screenshots draw the title bar's text above
+// each box, so that a cut shows.
 #include "app/KVLSettingsObject.h"
 #include "app/KVTProgObj.h"
 #include "app/ProgramIdentity.h"
@@ -19,6 +21,11 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -39,6 +46,12 @@ namespace {
         LanguageId id;
         const char* suffix;
     };
+    // What the title bar of a window shows: its title and the program's name after a dash.
+    QString ShownTitle(const QDialog& dialog)
+    {
+        return dialog.windowTitle() + QString::fromUtf8(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    }
+
     constexpr TLanguage kInterfaceLanguages[]
         = { { kLanguageIdEN, "en" }, { kLanguageIdDE, "de" }, { kLanguageIdES, "es" }, { kLanguageIdFR, "fr" },
               { kLanguageIdPL, "pl" }, { kLanguageIdRU, "ru" }, { kLanguageIdAR, "ar" }, { kLanguageIdZHSIMP, "zh" } };
@@ -62,7 +75,7 @@ namespace {
         const QRect titleRect(rightToLeft ? 92 : 8, 0, body.width() - 100, strip);
         painter.drawText(titleRect,
             Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
-            QFontMetrics(bold).elidedText(dialog.windowTitle(), Qt::ElideRight, titleRect.width()));
+            QFontMetrics(bold).elidedText(ShownTitle(dialog), Qt::ElideRight, titleRect.width()));
         painter.drawPixmap(0, strip, body);
         painter.end();
         const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
@@ -94,6 +107,7 @@ namespace {
         void CheckEveryBox(LanguageId language, const char* suffix, bool screenshots)
         {
             program->SetProgLanguage(language);
+            ASSERT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "Runeshift");
             const std::string ok = SprText(kSprOK);
             std::vector<std::string> seen;
             service.Check = [&](QDialog& dialog) {
@@ -102,8 +116,11 @@ namespace {
                     if (button->isVisible())
                         buttons << button->text().remove(QLatin1Char('&'));
                 EXPECT_EQ(buttons, QStringList { QString::fromStdString(ok) }) << dialog.windowTitle().toStdString();
-                EXPECT_GE(dialog.width(), DialogWidthForTitle(dialog.windowTitle(), dialog.font()))
-                    << dialog.windowTitle().toStdString();
+                // The title bar's text in bold, with room for the icon and the buttons beside it.
+                QFont bold = dialog.font();
+                bold.setBold(true);
+                EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(ShownTitle(dialog)) + 100)
+                    << ShownTitle(dialog).toStdString();
                 seen.push_back(dialog.windowTitle().toStdString());
                 if (screenshots)
                     SaveWithTitle(dialog, "messagebox_" + std::to_string(seen.size()) + "_" + suffix);
@@ -130,6 +147,51 @@ namespace {
             SCOPED_TRACE(language.suffix);
             CheckEveryBox(language.id, language.suffix, false);
         }
+    }
+
+    // On an 800-pixel screen (the offscreen platform's), a hundred paths of 200 characters: the box
+    // stays inside the screen, its lines in a scrolling area, and Escape closes it as OK does.
+    TEST_F(MessageBoxes, ABoxOfAHundredLongPathsFitsTheScreenAndEscapeClosesIt)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_LE(screen.width(), 800);
+        for (const TLanguage& language : { kInterfaceLanguages[0], kInterfaceLanguages[6] }) {
+            SCOPED_TRACE(language.suffix);
+            program->SetProgLanguage(language.id);
+            QGuiApplication::setLayoutDirection(language.id == kLanguageIdAR ? Qt::RightToLeft : Qt::LeftToRight);
+            std::string message = SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n";
+            for (int i = 0; i < 100; ++i)
+                message += "\r\n/home/user/" + std::string(180, char('a' + i % 26)) + "/file" + std::to_string(i)
+                    + ".txt: Error - Saving Failed";
+            bool checked = false;
+            service.Check = [&](QDialog& dialog) {
+                checked = true;
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << " x "
+                                                                     << dialog.frameGeometry().height();
+                auto* area = dialog.findChild<QPlainTextEdit*>(QStringLiteral("me_message"));
+                ASSERT_NE(area, nullptr);
+                EXPECT_EQ(area->toPlainText().count(QLatin1Char('\n')), 101);
+                EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+                auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("bt_ok"));
+                ASSERT_NE(ok, nullptr);
+                EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
+                SaveWithTitle(dialog, std::string("messagebox_100paths_") + language.suffix);
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                EXPECT_FALSE(dialog.isVisible());
+                EXPECT_EQ(dialog.result(), mrOK);
+            };
+            ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK));
+            EXPECT_TRUE(checked);
+
+            // A short box closes with Escape too: its one answer is OK.
+            service.Check = [](QDialog& dialog) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                EXPECT_FALSE(dialog.isVisible());
+            };
+            ShowMessageDialog(SprText(kSprInformation), SprText(kSprPleaseAddAtLeastOneFile), SprText(kSprOK));
+        }
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     TEST_F(MessageBoxes, Screenshots)

@@ -15,11 +15,15 @@
 #include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "filelist/widgets/FileListViewSpr.h"
+#include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -33,6 +37,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -45,6 +50,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <unistd.h>
@@ -563,7 +569,7 @@ namespace {
             ASSERT_EQ(dialogs.Requests.size(), 1u);
             EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprError));
             EXPECT_EQ(dialogs.Requests[0].Message,
-                SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n\r\n" + cafe + ": " + failure);
+                SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n\r\n" + ShownName(cafe) + ": " + failure);
             EXPECT_EQ(dialogs.Requests[0].Buttons, TStrArray { SprText(kSprOK) });
             EXPECT_FALSE(std::filesystem::exists(files / "existing/made"));
             EXPECT_FALSE(std::filesystem::exists(files / "new"));
@@ -593,6 +599,82 @@ namespace {
         EXPECT_TRUE(message.ends_with(FillSprPlaceholders(SprText(kSprFurtherFilesNotConvertedX), { { "<X>", "3" } })))
             << message;
         EXPECT_FALSE(std::filesystem::exists(files / "new"));
+    }
+
+    // Keeping a file that is there is the user's choice: No or Cancel in the overwrite question
+    // leaves the file's status as it was answered, and no message reports it as a failure.
+    TEST_F(Prog, ADeclinedOverwriteIsNotListedAsFailed)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const std::string a = Add(w, "a.txt", "a\r\n");
+        const std::string b = Add(w, "b.txt", "b\r\n");
+        w.lv_files->FinishAdding();
+        w.SC->SetTabActive(kSCTabLineBreaks, false);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "ascii", false));
+        w.SSC->SetValFolder("<keep>");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        for (const int32_t answer : { int32_t(mrNo), int32_t(mrCancel) }) {
+            SCOPED_TRACE(answer);
+            dialogs.QuestionAnswer = answer;
+            dialogs.Requests.clear();
+            w.bt_convertClick();
+            EXPECT_EQ(w.lv_files->FileItems[0].Status, 7);
+            EXPECT_TRUE(w.LastRun().Failed.empty());
+            for (const TDialogRequest& request : dialogs.Requests)
+                EXPECT_NE(request.Kind, dkMessage) << request.Message;
+            EXPECT_EQ(ReadBytes(a), "a\r\n");
+        }
+        EXPECT_EQ(w.lv_files->FileItems[1].Status, 7);
+        EXPECT_EQ(ReadBytes(b), "b\r\n");
+    }
+
+    // In the Arabic window each failed file's path reads as it is written, whatever script its names
+    // are in and whatever control it holds, with its status after it.
+    TEST_F(Prog, TheFailedFilesMessageShowsPathsAsWrittenInArabic)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const std::vector<std::string> paths = { "/data/rtl/abc_123_\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a.txt",
+            "/data/\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d/2_b.txt", "/data/x/bidi\xe2\x80\xaetxt.exe",
+            "/data/z/zero\xe2\x80\x8bwidth.txt" };
+        for (const LanguageId language : { kLanguageIdEN, kLanguageIdAR }) {
+            w.SP->SetProgLanguage(language);
+            QApplication::setLayoutDirection(language == kLanguageIdAR ? Qt::RightToLeft : Qt::LeftToRight);
+            TConversionRunResult result;
+            for (const std::string& path : paths)
+                result.Failed.push_back({ path, convStatusSavingFailed, "No space left on device" });
+            const std::string message = w.FailedFilesMessage(result);
+            testing::TOnScreenService service(mrOK);
+            TScopedDialogService scoped(service);
+            service.Check = [&](QDialog& dialog) {
+                auto* label = dialog.findChild<QLabel*>(QStringLiteral("la_message"));
+                ASSERT_NE(label, nullptr);
+                testing::TTextRecorder recorder(label->width(), label->height());
+                label->render(&recorder);
+                std::set<qreal> baselines;
+                for (const testing::TDrawnRun& run : recorder.Runs())
+                    baselines.insert(run.Box.bottom());
+                std::vector<std::string> lines;
+                for (const qreal baseline : baselines)
+                    lines.push_back(recorder.VisualText(QRectF(0, baseline - 1.5, label->width(), 1)).toStdString());
+                for (const std::string& path : paths) {
+                    const std::string written
+                        = testing::TTextRecorder::AsWritten(QString::fromStdString(EscapeControlCharacters(path)),
+                            label->font())
+                              .toStdString();
+                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return line.find(written) != std::string::npos; }))
+                        << written;
+                }
+                SaveScreenshot(dialog, std::string("failedfiles_") + (language == kLanguageIdAR ? "ar" : "en"));
+            };
+            ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK));
+        }
+        w.SP->SetProgLanguage(kLanguageIdEN);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     TEST_F(Prog, TheSplitterStaysBetweenBothPanelsMinimumWidths)

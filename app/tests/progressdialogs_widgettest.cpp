@@ -4,9 +4,13 @@
 // screenshots in three languages and on a dark palette.
 #include "app/KVLProgressDialogs.h"
 #include "app/KVLProgressDialogsSpr.h"
+#include "app/tests/OnScreenService.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -55,7 +59,21 @@ namespace {
         return dialog.Window()->findChild<QLabel*>(QStringLiteral("value_") + QString::fromLatin1(row));
     }
 
-    std::string Text(QLabel* label) { return label ? label->text().toStdString() : std::string("<no row>"); }
+    // A label's text without the isolate that keeps a name in its order.
+    QString Bare(QString text) { return text.remove(QChar(0x2066)).remove(QChar(0x2069)); }
+    std::string Text(QLabel* label) { return label ? Bare(label->text()).toStdString() : std::string("<no row>"); }
+
+    // What a label draws, read from the left as the eye reads it.
+    std::string Drawn(QLabel* label)
+    {
+        TTextRecorder recorder(label->width(), label->height());
+        label->render(&recorder);
+        return recorder.VisualText(QRectF(label->rect())).toStdString();
+    }
+    std::string AsWritten(const std::string& text, const QFont& font)
+    {
+        return TTextRecorder::AsWritten(QString::fromStdString(text), font).toStdString();
+    }
 
     class ProgressDialogs : public ::testing::Test
     {
@@ -284,7 +302,8 @@ namespace {
         dialog.StrQuestionDesc = "X=<X>; Y=<Y>; again <X>";
         service.Answer = [&](const TDialogRequest&) {
             // The window as the user would see it while the question is open.
-            shownDescription = dialog.Window()->findChild<QLabel*>("la_question_description")->text().toStdString();
+            shownDescription
+                = Bare(dialog.Window()->findChild<QLabel*>("la_question_description")->text()).toStdString();
             return TDialogAnswer { mrNo, {}, {}, false };
         };
         dialog.SetCurrentAndTargetFile("/home/u/Texts/Report.txt", "/home/u/Texts/Report.txt");
@@ -301,6 +320,91 @@ namespace {
         (void)dialog.AskOverwrite();
         ASSERT_EQ(service.Requests.size(), 2u);
         EXPECT_EQ(shownDescription, "Y=<X>; X=<Y>.txt");
+    }
+
+    // Seven files whose results are there already, each question answered in turn by keyboard or
+    // mouse: every question is a window on screen, exposed and active, that names its own file,
+    // however recently the progress view was refreshed.
+    TEST_F(ProgressDialogs, SevenQuestionsInTurnAreEachShownExposedAndNameTheirOwnFile)
+    {
+        TFileProcessProgressObj dialog(nullptr, true, 7);
+        dialog.SetTickClock(clock.Clock()); // the clock stands: no refresh after the first
+        dialog.Show();
+        TOnScreenService service(mrNo);
+        TScopedDialogService scoped(service);
+        int asked = 0;
+        std::string source;
+        std::string target;
+        service.Check = [&](QDialog& window) {
+            ++asked;
+            EXPECT_EQ(&window, dialog.Window());
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << asked;
+            QTRY_VERIFY(window.isActiveWindow());
+            EXPECT_EQ(QApplication::focusWidget(), window.findChild<QPushButton*>("bt_yes")) << asked;
+            EXPECT_EQ(Text(Value(dialog, "currentfile")), source) << asked;
+            EXPECT_EQ(Text(Value(dialog, "targetfile")), target) << asked;
+            EXPECT_EQ(Text(Value(dialog, "status")), std::to_string(asked) + " / 7");
+            // Escape, the No button and a click, in turn.
+            if (asked % 3 == 0)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else if (asked % 3 == 1)
+                QTest::keyClick(window.findChild<QPushButton*>("bt_no"), Qt::Key_Space);
+            else
+                QTest::mouseClick(window.findChild<QPushButton*>("bt_no"), Qt::LeftButton);
+            EXPECT_FALSE(window.isVisible()) << asked;
+        };
+        for (int i = 1; i <= 7; ++i) {
+            source = "/in/file" + std::to_string(i) + ".txt";
+            target = "/out/file" + std::to_string(i) + ".txt";
+            dialog.SetCurrentAndTargetFile(source, target);
+            EXPECT_FALSE(dialog.AskOverwrite()) << i;
+            EXPECT_TRUE(dialog.Window()->isVisible()) << i;
+        }
+        EXPECT_EQ(asked, 7);
+        EXPECT_FALSE(dialog.Canceled);
+    }
+
+    // Names in the question read as they are written in every language: Arabic and Latin mixed in a
+    // right-to-left window keep their order, and a name holding a right-to-left override shows the
+    // override written out instead of turning the name, and the sentence after it, backwards.
+    TEST_F(ProgressDialogs, NamesInTheQuestionReadAsWrittenInArabic)
+    {
+        const std::string mixed = "/data/rtl/abc_123_\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a.txt";
+        const std::string overridden = "/data/x/bidi\xe2\x80\xaetxt.exe";
+        for (const TScreenshotLanguage& language : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(language.Suffix);
+            SetSprLanguage(language.Language);
+            QApplication::setLayoutDirection(language.Direction);
+            for (const std::string& name : { mixed, overridden }) {
+                TFileProcessProgressObjSpr dialog(nullptr, true, 2, language.Language);
+                dialog.SetTickClock(clock.Clock());
+                dialog.Show();
+                dialog.SetCurrentAndTargetFile("/in/source.txt", name);
+                TOnScreenService service(mrNo);
+                TScopedDialogService scoped(service);
+                service.Check = [&](QDialog& window) {
+                    auto* target = window.findChild<QLabel*>("value_targetfile");
+                    auto* description = window.findChild<QLabel*>("la_question_description");
+                    EXPECT_EQ(Drawn(target), AsWritten(EscapeControlCharacters(name), target->font()));
+                    // The description's names: the file and its folder, each drawn as written.
+                    const std::string drawn = Drawn(description);
+                    const size_t slash = name.rfind('/');
+                    for (const std::string& part : { name.substr(slash + 1), std::string("rtl") }) {
+                        if (name.find("/" + part) == std::string::npos)
+                            continue;
+                        EXPECT_NE(drawn.find(AsWritten(EscapeControlCharacters(part), description->font())),
+                            std::string::npos)
+                            << drawn;
+                    }
+                    if (name == overridden)
+                        SaveScreenshot(window, std::string("progress_question_names_") + language.Suffix);
+                };
+                (void)dialog.AskOverwrite();
+            }
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        SetSprLanguage(kLanguageIdEN);
     }
 
     TEST_F(ProgressDialogs, LanguageLayerTakesTableTextsAndTheDescriptionByLanguage)

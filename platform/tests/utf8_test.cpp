@@ -113,8 +113,9 @@ namespace {
 
     // A terminal takes more than the bytes below 0x20 as controls: the C1 controls and lone bytes of
     // their range as well, and it reorders or breaks a line at the bidirectional controls and the
-    // separators. Each is written out, so that a name cannot steer the terminal that shows the report
-    // nor show as another name; every character that is none stays readable.
+    // separators. Each is written out, as is every other format character, so that a name cannot steer
+    // the terminal that shows the report nor show as another name; every character that is none stays
+    // readable.
     TEST(EscapeControlCharacters, WritesOutEveryControlAndEveryByteThatIsNoCharacter)
     {
         const struct
@@ -154,8 +155,18 @@ namespace {
                 "\\xe2\\x80\\xaa.\\xe2\\x80\\xae" },
             { "isolates U+2066 and U+2069", "\xe2\x81\xa6.\xe2\x81\xa9", "\\xe2\\x81\\xa6.\\xe2\\x81\\xa9" },
             { "line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9", "\\xe2\\x80\\xa8\\xe2\\x80\\xa9" },
-            { "their neighbours stay", "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
-                "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa" },
+            // Every other format character is as invisible: "a<U+200B>.txt" would print as "a.txt".
+            { "soft hyphen U+00AD", "a\xc2\xad.txt", "a\\xc2\\xad.txt" },
+            { "zero-width space, non-joiner and joiner U+200B to U+200D", "a\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d",
+                "a\\xe2\\x80\\x8b\\xe2\\x80\\x8c\\xe2\\x80\\x8d" },
+            { "word joiner U+2060 and U+206A", "\xe2\x81\xa0\xe2\x81\xaa", "\\xe2\\x81\\xa0\\xe2\\x81\\xaa" },
+            { "byte-order mark U+FEFF", "\xef\xbb\xbf" "a", "\\xef\\xbb\\xbf" "a" },
+            { "Arabic number sign U+0600 and U+FFF9", "\xd8\x80\xef\xbf\xb9", "\\xd8\\x80\\xef\\xbf\\xb9" },
+            { "a tag character U+E0041", "\xf3\xa0\x81\x81", "\\xf3\\xa0\\x81\\x81" },
+            // The characters beside them show: signs, spaces that take room, unassigned code points.
+            { "their neighbours stay",
+                "\xc2\xac\xc2\xae\xe2\x80\x8a\xe2\x80\xaf\xe2\x81\xa5\xef\xbf\xbc\xd8\x86",
+                "\xc2\xac\xc2\xae\xe2\x80\x8a\xe2\x80\xaf\xe2\x81\xa5\xef\xbf\xbc\xd8\x86" },
         };
         for (const auto& c : cases)
             EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.name;
