@@ -643,7 +643,8 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
             const double audioBytes = std::max(double(audioEnd - p) - xing.FirstFrameLength, 0.0);
             // The header frame carries no audio, and writers give it a rate of its own (often lower):
             // a constant rate is that of the audio frames, the first of which follows it.
-            const int32_t averageRate = std::clamp(SaturatedInt32(std::floor(audioBytes * 8 / duration / 1000)), 0, 65535);
+            const int32_t averageRate
+                = std::clamp(SaturatedInt32(std::floor(audioBytes * 8 / duration / 1000)), 0, 65535);
             bitRate = xing.ConstantRate && second.BitRate > 0 ? second.BitRate : averageRate;
             frameCount = SaturatedInt32(frames);
             vbr = !xing.ConstantRate;

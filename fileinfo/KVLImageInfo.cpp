@@ -632,7 +632,8 @@ bool TImageInfo::ReadNetpbm(TByteStream& stream)
         ++consumed;
         return uint8_t(piece[at++]);
     };
-    const auto isSpace = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isSpace
+        = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     bool ended = false;
     const auto nextWord = [&]() -> std::optional<std::string> {
         std::string word;

@@ -59,25 +59,26 @@ namespace {
     // brand is the four letters as written, blanks included.
     constexpr std::string_view kMediaBrands[] = { "isom", "avc1", "avc2", "avc3", "avc4", "hvc1", "mp41", "mp42",
         "mp71", "mmp4", "M4V ", "M4VH", "M4VP", "qt  ", "f4v ", "f4p ", "MSNV", "XAVC", "dash", "dsms", "msdh", "msix",
-        "cmfc", "cmf2", "CAEP", "NDSC", "NDAS", "NDSH", "NDSM", "NDSP", "NDSS", "NDXC", "NDXH", "NDXM", "NDXP",
-        "NDXS", "kddi", "KDDI", "mjp2", "mj2s", "MQT ", "caqv", "FACE", "dby1", "nvr1", "SDV ", "ROSS", "sdv " };
+        "cmfc", "cmf2", "CAEP", "NDSC", "NDAS", "NDSH", "NDSM", "NDSP", "NDSS", "NDXC", "NDXH", "NDXM", "NDXP", "NDXS",
+        "kddi", "KDDI", "mjp2", "mj2s", "MQT ", "caqv", "FACE", "dby1", "nvr1", "SDV ", "ROSS", "sdv " };
     // The families whose brands end in a version or variant letter: ISO's iso2 to iso9 and on, and
     // 3GPP's 3gp4, 3ge6, 3gg6, 3gr6 and 3gs7, 3GPP2's 3g2a and their kin.
     constexpr std::string_view kMediaBrandStems[] = { "iso", "3gp", "3g2", "3ge", "3gg", "3gr", "3gs", "3gt" };
     // The brands of still images and image sequences (HEIF, AVIF, raw camera images) that are built of
     // the same boxes and may name the base family among their compatible brands; a file whose major
     // brand is one of them holds no movie to show.
-    constexpr std::string_view kImageBrands[] = { "heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs",
-        "heif", "mif1", "mif2", "msf1", "miaf", "avif", "avis", "avci", "avcs", "jpeg", "jpgs", "crx ", "vvic",
-        "vvis", "j2ki", "j2is" };
+    constexpr std::string_view kImageBrands[]
+        = { "heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "heif", "mif1", "mif2", "msf1", "miaf",
+              "avif", "avis", "avci", "avcs", "jpeg", "jpgs", "crx ", "vvic", "vvis", "j2ki", "j2is" };
 
     bool IsMediaBrand(std::string_view brand)
     {
         if (std::find(std::begin(kMediaBrands), std::end(kMediaBrands), brand) != std::end(kMediaBrands))
             return true;
-        return brand.size() == 4 && std::any_of(std::begin(kMediaBrandStems), std::end(kMediaBrandStems), [&](auto stem) {
-            return brand.starts_with(stem) && (IsAsciiDigit(brand[3]) || IsAsciiLetter(brand[3]));
-        });
+        return brand.size() == 4
+            && std::any_of(std::begin(kMediaBrandStems), std::end(kMediaBrandStems), [&](auto stem) {
+                   return brand.starts_with(stem) && (IsAsciiDigit(brand[3]) || IsAsciiLetter(brand[3]));
+               });
     }
 
     bool IsImageBrand(std::string_view brand)

@@ -59,6 +59,8 @@ namespace {
             { "audiofirst.mp4", vifMP4, 64, 48, 4, 24, "4:3" },
             { "moovfirst.mp4", vifMP4, 64, 48, 4, 24, "4:3" },
             { "clip.mov", vifMP4, 64, 36, 2, 30, "16:9" },
+            // A camera brand as the major brand (ffmpeg's -brand XAVC).
+            { "xavc.mp4", vifMP4, 32, 24, 1, 25, "4:3" },
             { "clip.flv", vifFLV, 64, 48, 3, 15, "4:3" },
         };
         for (const TCase& c : cases) {
