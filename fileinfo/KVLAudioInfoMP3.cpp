@@ -11,6 +11,7 @@
 #include "foundation/KVLBasic.h"
 #include "platform/SingleByteCodePages.h"
 #include "platform/Utf16.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,6 +365,37 @@ std::string TID3v2Tag::GetCommentByIndex(int32_t row, const std::string& languag
     return GetCommentText(data, 4, uint8_t(data[0]));
 }
 
+namespace {
+
+    // A UTF-16 text of an ID3v2 frame. Encoding 1 begins with a byte-order mark and encoding 2 is
+    // big-endian without one, but writers leave the mark out of the first and put one into the
+    // second: a mark, where there is one, gives the order and is dropped. Without one the order is
+    // told from the zero bytes, which the characters U+0001 to U+00FF (the Latin letters and digits of
+    // most titles) have in their high byte: more of them at odd places is little-endian; else the
+    // text is read big-endian, as the format's default. No character is dropped either way.
+    std::string UTF16TextToUTF8(std::string_view bytes)
+    {
+        if (bytes.size() >= 2) {
+            const uint8_t first = uint8_t(bytes[0]);
+            const uint8_t second = uint8_t(bytes[1]);
+            if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
+                return UTF16BytesToUTF8(bytes.substr(2, (bytes.size() - 2) / 2 * 2), first == 0xFE);
+        }
+        const std::string_view units = bytes.substr(0, bytes.size() / 2 * 2);
+        size_t evenZeros = 0;
+        size_t oddZeros = 0;
+        for (size_t i = 0; i + 1 < units.size(); i += 2) {
+            // A unit of two zero bytes (a terminator) tells nothing.
+            if (units[i] == 0 && units[i + 1] != 0)
+                ++evenZeros;
+            else if (units[i] != 0 && units[i + 1] == 0)
+                ++oddZeros;
+        }
+        return UTF16BytesToUTF8(units, oddZeros <= evenZeros);
+    }
+
+} // namespace
+
 std::string TID3v2Tag::DecodeText(const std::string& data, int32_t start, uint8_t encoding, int32_t count)
 {
     if (count <= 0 || start < 0 || size_t(start) >= data.size())
@@ -374,20 +406,13 @@ std::string TID3v2Tag::DecodeText(const std::string& data, int32_t start, uint8_
     case 0:
         text = DecodeSingleByte(bytes, IsLatin1Text(bytes) ? kCodePageLatin1 : SystemAnsiCodePage());
         break;
-    case 1: {
-        // The first two bytes are the byte-order mark; a text too short to hold it is empty.
-        if (bytes.size() < 2)
-            return {};
-        const size_t units = bytes.size() / 2 - 1;
-        const bool bigEndian = uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;
-        text = UTF16BytesToUTF8(bytes.substr(2, units * 2), bigEndian);
-        break;
-    }
+    case 1:
     case 2:
-        text = UTF16BytesToUTF8(bytes.substr(0, bytes.size() / 2 * 2), true);
+        text = UTF16TextToUTF8(bytes);
         break;
     case 3:
-        text = std::string(bytes);
+        // Declared UTF-8 is not always so; what is not becomes U+FFFD, so every text read is valid.
+        text = UTF8WithReplacements(bytes);
         break;
     default:
         return {};
@@ -616,9 +641,11 @@ int32_t TMpegInfo::ReadFromStream(TByteStream& stream)
             const double frames = double(uint32_t(xing.Frames));
             duration = frames * SamplesPerFrame(first) / first.SampleRate;
             const double audioBytes = std::max(double(audioEnd - p) - xing.FirstFrameLength, 0.0);
-            bitRate = xing.ConstantRate
-                ? first.BitRate
-                : std::clamp(SaturatedInt32(std::floor(audioBytes * 8 / duration / 1000)), 0, 65535);
+            // The header frame carries no audio, and writers give it a rate of its own (often lower):
+            // a constant rate is that of the audio frames, the first of which follows it.
+            const int32_t averageRate
+                = std::clamp(SaturatedInt32(std::floor(audioBytes * 8 / duration / 1000)), 0, 65535);
+            bitRate = xing.ConstantRate && second.BitRate > 0 ? second.BitRate : averageRate;
             frameCount = SaturatedInt32(frames);
             vbr = !xing.ConstantRate;
         } else {

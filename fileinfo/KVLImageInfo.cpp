@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace rs {
@@ -26,6 +28,9 @@ namespace {
     constexpr int32_t kMaxTiffDirectories = 100000;
     // The piece in which the GIF reader scans the file for image separators.
     constexpr size_t kScanPiece = 64 * 1024;
+    // The bytes a Netpbm header may take, its comments included, and the piece they are read in.
+    constexpr uint64_t kNetpbmHeaderLimit = 64 * 1024;
+    constexpr uint64_t kNetpbmHeaderPiece = 4096;
 
     // Bits per pixel of a PNG image header: the bit depth times the channels of the colour type.
     int32_t PngBitsPerPixel(uint8_t bitDepth, uint8_t colourType)
@@ -451,10 +456,16 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
         }
     };
 
-    // The image is there when its first directory names a width and a height; a value that cannot
-    // be held is 0 and keeps the others.
+    // A SHORT or LONG that is 0 as written: no image has that size.
+    const auto literalZero = [&](uint32_t type, const uint8_t* field) {
+        return (type == 3 && order.U16(field) == 0) || (type == 4 && order.U32(field) == 0);
+    };
+
+    // The image is there when its first directory names a width and a height and neither is 0 as
+    // written; a value that cannot be held is 0 and keeps the others.
     bool widthTag = false;
     bool heightTag = false;
+    bool zeroSize = false;
     int32_t directories = 0;
     while (offset != 0) {
         if (directories == kMaxTiffDirectories)
@@ -476,10 +487,12 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
                 case 256:
                     m_width = readValue(type, field);
                     widthTag = true;
+                    zeroSize = zeroSize || literalZero(type, field);
                     break;
                 case 257:
                     m_height = readValue(type, field);
                     heightTag = true;
+                    zeroSize = zeroSize || literalZero(type, field);
                     break;
                 case 282:
                     m_xResolution = readValue(type, field);
@@ -514,7 +527,7 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
         offset = order.Read32(stream);
     }
     m_imageCount = directories;
-    if (!widthTag || !heightTag)
+    if (!widthTag || !heightTag || zeroSize)
         return false;
     m_format = iifTIFF;
     return true;
@@ -601,35 +614,59 @@ bool TImageInfo::ReadNetpbm(TByteStream& stream)
     default:
         return false;
     }
-    char raw[257] {};
-    ReadZeroFilled(stream, raw, sizeof raw);
-    std::string text(raw, strnlen(raw, 256));
-
-    if (text.find('#') != std::string::npos) {
-        TStrArray lines;
-        ExplodeLines(lines, text);
-        for (std::string& line : lines) {
-            const size_t hash = line.find('#');
-            if (hash != std::string::npos)
-                line = TrimControlAndSpace(line.substr(0, hash));
+    // The header's words, read piece by piece up to the bound: white space parts them, a '#' starts
+    // a comment that runs to the line's end (of any length, up to the bound), and a zero byte ends
+    // the header. The words are read only as far as the format needs them, so the image's own bytes
+    // after the header are never taken for one.
+    std::string piece;
+    size_t at = 0;
+    uint64_t consumed = 0;
+    const auto nextByte = [&]() -> int {
+        if (at == piece.size()) {
+            const uint64_t room = kNetpbmHeaderLimit - std::min<uint64_t>(consumed, kNetpbmHeaderLimit);
+            piece = ReadBytes(stream, std::min<uint64_t>(room, kNetpbmHeaderPiece));
+            at = 0;
+            if (piece.empty())
+                return -1;
         }
-        text.clear();
-        for (size_t i = 0; i < lines.size(); ++i)
-            text += (i == 0 ? "" : " ") + lines[i];
-    }
-    text = TrimControlAndSpace(text);
-    for (char& c : text)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    text = FastReplaceAll(text, "  ", " ");
-    TStrArray words;
-    Explode(words, " ", text);
+        ++consumed;
+        return uint8_t(piece[at++]);
+    };
+    const auto isSpace
+        = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    bool ended = false;
+    const auto nextWord = [&]() -> std::optional<std::string> {
+        std::string word;
+        while (!ended) {
+            const int c = nextByte();
+            if (c <= 0) {
+                ended = true;
+            } else if (c == '#') {
+                int skipped = 0;
+                do
+                    skipped = nextByte();
+                while (skipped > 0 && skipped != '\n' && skipped != '\r');
+                ended = skipped <= 0;
+                if (!word.empty())
+                    break;
+            } else if (isSpace(c)) {
+                if (!word.empty())
+                    break;
+            } else {
+                word += char(c);
+            }
+        }
+        if (word.empty())
+            return std::nullopt;
+        return word;
+    };
 
     // Each number fills its own field. PAM names its fields: the number after WIDTH, HEIGHT, DEPTH or
-    // MAXVAL is that value. The other formats give width, height and maximum value in this order, so
-    // the first, second and third number are these. A number that no image can have (negative, or
-    // beyond a signed 32-bit number) is 0 in its field and still takes its place, so the next number
-    // never slides into that field.
+    // MAXVAL is that value, up to ENDHDR. The other formats give width, height and (but for bitmaps
+    // and PFM, whose third word is a scale) maximum value in this order. A number that no image can
+    // have (negative, or beyond a signed 32-bit number) is 0 in its field and still takes its place,
+    // so the next number never slides into that field. A header without its width and height, or
+    // with a word that is no number in their places, cannot be read: the reader fails.
     const auto isNumber = [](const std::string& word) {
         if (ReadInteger32(word))
             return true;
@@ -643,24 +680,38 @@ bool TImageInfo::ReadNetpbm(TByteStream& stream)
     int32_t maxValue = 0;
     int32_t depth = 0;
     if (m_format == iifPAM) {
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            const std::string& keyword = words[i];
-            int32_t* field = keyword == "WIDTH" ? &width
-                : keyword == "HEIGHT"           ? &height
-                : keyword == "DEPTH"            ? &depth
-                : keyword == "MAXVAL"           ? &maxValue
-                                                : nullptr;
-            if (field != nullptr && isNumber(words[i + 1]))
-                *field = value(words[++i]);
+        bool widthRead = false;
+        bool heightRead = false;
+        std::optional<std::string> word = nextWord();
+        while (word && *word != "ENDHDR") {
+            int32_t* field = *word == "WIDTH" ? &width
+                : *word == "HEIGHT"           ? &height
+                : *word == "DEPTH"            ? &depth
+                : *word == "MAXVAL"           ? &maxValue
+                                              : nullptr;
+            const std::string keyword = std::move(*word);
+            word = nextWord();
+            if (field != nullptr && word && isNumber(*word)) {
+                *field = value(*word);
+                widthRead = widthRead || keyword == "WIDTH";
+                heightRead = heightRead || keyword == "HEIGHT";
+                word = nextWord();
+            }
+        }
+        if (!widthRead || !heightRead) {
+            m_format = iifUnknow;
+            return false;
         }
     } else {
         int32_t* const fields[] = { &width, &height, &maxValue };
-        size_t place = 0;
-        for (const std::string& word : words) {
-            if (place == std::size(fields))
-                break;
-            if (isNumber(word))
-                *fields[place++] = value(word);
+        const size_t needed = m_format == iifPBM || m_format == iifPFM ? 2 : 3;
+        for (size_t place = 0; place < needed; ++place) {
+            const std::optional<std::string> word = nextWord();
+            if (!word || !isNumber(*word)) {
+                m_format = iifUnknow;
+                return false;
+            }
+            *fields[place] = value(*word);
         }
     }
     m_width = width;

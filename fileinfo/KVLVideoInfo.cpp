@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace rs {
@@ -52,21 +53,66 @@ namespace {
         }
     }
 
-    // The brands that writers give the files of the ISO media family that this reader reads (MP4,
-    // M4V, MOV, F4V and their kin).
-    constexpr std::string_view kMediaBrands[] = { "M4V ", "M4VH", "M4VP", "mp41", "mp42", "isom", "iso2", "iso3",
-        "iso4", "iso5", "iso6", "avc1", "f4v ", "qt  ", "MSNV" };
+    // The brands that writers give the files of the ISO media family: the base and its versions, MP4,
+    // M4V, QuickTime, F4V, the 3GPP and 3GPP2 phone formats, DASH and CMAF segments, and the brands of
+    // cameras and carriers (XAVC, CAEP, NDSC, kddi and their kin) that name a movie of the family. A
+    // brand is the four letters as written, blanks included.
+    constexpr std::string_view kMediaBrands[] = { "isom", "avc1", "avc2", "avc3", "avc4", "hvc1", "mp41", "mp42",
+        "mp71", "mmp4", "M4V ", "M4VH", "M4VP", "qt  ", "f4v ", "f4p ", "MSNV", "XAVC", "dash", "dsms", "msdh", "msix",
+        "cmfc", "cmf2", "CAEP", "NDSC", "NDAS", "NDSH", "NDSM", "NDSP", "NDSS", "NDXC", "NDXH", "NDXM", "NDXP", "NDXS",
+        "kddi", "KDDI", "mjp2", "mj2s", "MQT ", "caqv", "FACE", "dby1", "nvr1", "SDV ", "ROSS", "sdv " };
+    // The families whose brands end in a version or variant letter: ISO's iso2 to iso9 and on, and
+    // 3GPP's 3gp4, 3ge6, 3gg6, 3gr6 and 3gs7, 3GPP2's 3g2a and their kin.
+    constexpr std::string_view kMediaBrandStems[] = { "iso", "3gp", "3g2", "3ge", "3gg", "3gr", "3gs", "3gt" };
+    // The brands of still images and image sequences (HEIF, AVIF, raw camera images) that are built of
+    // the same boxes and may name the base family among their compatible brands; a file whose major
+    // brand is one of them holds no movie to show.
+    constexpr std::string_view kImageBrands[]
+        = { "heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "heif", "mif1", "mif2", "msf1", "miaf",
+              "avif", "avis", "avci", "avcs", "jpeg", "jpgs", "crx ", "vvic", "vvis", "j2ki", "j2is" };
 
     bool IsMediaBrand(std::string_view brand)
     {
-        return std::find(std::begin(kMediaBrands), std::end(kMediaBrands), brand) != std::end(kMediaBrands);
+        if (std::find(std::begin(kMediaBrands), std::end(kMediaBrands), brand) != std::end(kMediaBrands))
+            return true;
+        return brand.size() == 4
+            && std::any_of(std::begin(kMediaBrandStems), std::end(kMediaBrandStems), [&](auto stem) {
+                   return brand.starts_with(stem) && (IsAsciiDigit(brand[3]) || IsAsciiLetter(brand[3]));
+               });
     }
 
-    // Whether the bytes begin with a file-type box ("ftyp") whose major brand is one of the family's.
-    bool StartsWithMediaBrand(const uint8_t* head)
+    bool IsImageBrand(std::string_view brand)
     {
-        return std::memcmp(head + 4, "ftyp", 4) == 0
-            && IsMediaBrand(std::string_view(reinterpret_cast<const char*>(head + 8), 4));
+        return std::find(std::begin(kImageBrands), std::end(kImageBrands), brand) != std::end(kImageBrands);
+    }
+
+    // The most brands a file-type box is searched for: far more than any writer lists.
+    constexpr size_t kMaxBrands = 256;
+
+    // Whether the stream, from its start, is a file of the family by its file-type box: true when a
+    // movie may follow, that is when the major brand or one of the compatible brands is one of the
+    // family's and the major brand is no image brand. No file-type box gives no answer.
+    std::optional<bool> MediaByFileType(TByteStream& stream)
+    {
+        uint8_t head[16] {};
+        stream.Seek(0);
+        ReadZeroFilled(stream, head, sizeof head);
+        if (std::memcmp(head + 4, "ftyp", 4) != 0)
+            return std::nullopt;
+        const std::string_view major(reinterpret_cast<const char*>(head + 8), 4);
+        if (IsImageBrand(major))
+            return false;
+        if (IsMediaBrand(major))
+            return true;
+        // The compatible brands follow the minor version up to the box's end, which lies inside the
+        // stream; a box too short for them has none.
+        const uint64_t boxSize = std::min<uint64_t>(BE32(head), stream.Size());
+        const uint64_t count = boxSize > 16 ? std::min<uint64_t>((boxSize - 16) / 4, kMaxBrands) : 0;
+        const std::string brands = ReadBytes(stream, count * 4);
+        for (size_t at = 0; at + 4 <= brands.size(); at += 4)
+            if (IsMediaBrand(std::string_view(brands).substr(at, 4)))
+                return true;
+        return false;
     }
 
 } // namespace
@@ -121,7 +167,7 @@ TVideoInfoFormat GetVideoFormatByMagic(TByteStream& stream)
         return vifFLV;
     if (is("RIFF", 0) && is("AVI ", 8))
         return vifAVI;
-    if (StartsWithMediaBrand(b))
+    if (MediaByFileType(stream).value_or(false))
         return vifMP4;
     return vifUnknown;
 }
@@ -314,13 +360,12 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
 
 bool TVideoInfo::ReadMP4(TByteStream& stream)
 {
-    // A file that begins with a file-type box is one of the family only with one of its brands; a
-    // file without one (an early MOV file starts with its boxes) is tried as it is. Either is read
+    // A file that begins with a file-type box is one of the family only with one of its brands
+    // among the major and the compatible ones, and never when its major brand is an image's; a file
+    // without one (an early MOV file starts with its boxes) is tried as it is. Either is read only
     // when its movie header is found: the duration, size and frame rate come from the movie box,
     // and a value there that cannot be held is 0 without losing the others.
-    uint8_t head[12] {};
-    ReadZeroFilled(stream, head, sizeof head);
-    if (std::memcmp(head + 4, "ftyp", 4) == 0 && !StartsWithMediaBrand(head))
+    if (!MediaByFileType(stream).value_or(true))
         return false;
 
     TMP4State state;

@@ -48,6 +48,10 @@ namespace {
     {
         if (value < 0x80) {
             out += static_cast<char>(value);
+        } else if (value <= 0x9F) {
+            // HTML reads the references &#128; to &#159; as the Windows-1252 characters of those
+            // bytes, so no reference gives the C1 controls back: they stay as characters.
+            AppendCodePoint(out, value);
         } else if (value < 0x800) {
             out += static_cast<char>(0xC0 | (value >> 6));
             out += static_cast<char>(0x80 | (value & 0x3F));
@@ -257,6 +261,10 @@ std::string NamedCharsEncode(std::string_view text)
         }
         if (value < 0x80) {
             out += static_cast<char>(value);
+        } else if (value <= 0x9F) {
+            // HTML reads the references &#128; to &#159; as the Windows-1252 characters of those
+            // bytes, so no reference gives the C1 controls back: they stay as characters.
+            AppendCodePoint(out, value);
         } else if (const char* name = EncodedName(value)) {
             out += '&';
             out += name;

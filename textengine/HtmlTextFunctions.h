@@ -31,8 +31,10 @@ namespace rs {
 // reads them; the five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) and every
 // other value stand for themselves.
 [[nodiscard]] char32_t HtmlReferencedCodePoint(char32_t value);
-// Writes '"', '&', '<' and '>' and every character above U+007F as a reference (by name where the
-// set has one). A byte that begins no valid UTF-8 sequence counts as the character of its value.
+// Writes '"', '&', '<' and '>' and every character above U+009F as a reference (by name where the
+// set has one), so that NamedCharsDecode gives the text back. The C1 controls U+0080 to U+009F stay
+// as they are: a reference to them would decode to the Windows-1252 characters of those bytes. A
+// byte that begins no valid UTF-8 sequence counts as the character of its value.
 [[nodiscard]] std::string NamedCharsEncode(std::string_view text);
 
 } // namespace rs

@@ -74,6 +74,15 @@ namespace {
         }
     }
 
+    TEST(AudioInfo, AConstantRateMp3HasTheRateOfItsAudioFrames)
+    {
+        // ffmpeg's default encode: an Info header frame at 64 kbit/s counting 21 audio frames of 128.
+        TAudioInfo info(Fixture("ffmpeg_default.mp3"));
+        EXPECT_EQ(info.Format(), aifMP3);
+        EXPECT_EQ(info.BitRate(), 128);
+        EXPECT_NEAR(info.DurationExact(), 21 * 1152 / 44100.0, 1e-6);
+    }
+
     TEST(AudioInfo, Mp3TagsFillEveryText)
     {
         TAudioInfo info(Fixture("tags_v2.mp3"));

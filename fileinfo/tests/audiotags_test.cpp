@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace rs {
 namespace {
@@ -105,6 +106,22 @@ namespace {
               "caf\xE9"s,
                 "caf\xC3\xA9" },
             { "\x01\xFF\xFE"s + "\x00\xD8"s + "A\0"s, "?A" }, // an unpaired surrogate
+            // UTF-16 without its mark: the zero bytes tell the order, else it is big-endian, and no
+            // character is lost; a mark in encoding 2 gives the order too.
+            { "\x01"s + "o\0 \0B\0O\0M\0"s, "o BOM" },
+            { "\x01"s + "\0o\0 \0B\0O\0M"s, "o BOM" },
+            { "\x01"s + "\x4E\x2D\x65\x87"s, "\xE4\xB8\xAD\xE6\x96\x87" },
+            { "\x01"s + "\xE9\0t\0\xE9\0\0\0"s, "\xC3\xA9t\xC3\xA9" },
+            { "\x02\xFF\xFE"s + "A\0B\0"s, "AB" },
+            { "\x02\xFE\xFF"s + "\0A\0B"s, "AB" },
+            // Declared UTF-8 that is not: each piece that is no UTF-8 (a stray byte, a cut sequence,
+            // an overlong form, a surrogate) becomes U+FFFD.
+            { "\x03"
+              "Bad \xFF\xFE utf8 \xC3"s,
+                "Bad \xEF\xBF\xBD\xEF\xBF\xBD utf8 \xEF\xBF\xBD" },
+            { "\x03"
+              "\xC0\xAFx\xED\xA0\x80"s,
+                "\xEF\xBF\xBD\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
             { "\x07"
               "x",
                 "" },
@@ -258,10 +275,21 @@ namespace {
             { "Info", info, "", 128, false },
             { "Info before APE and ID3v1", info, ApeTag(Item("Title", "T"), 1) + ID3v1("x", 0, 0, 0), 128, false },
             { "VBRI", vbri, "", average, true },
+            // Encoders write the header frame at a rate of its own (ffmpeg at 64 kbit/s before frames
+            // of 128): a constant rate is the audio frames'.
+            { "Info in a frame of 64 kbit/s", info, "", 128, false },
+            { "Xing in a frame of 64 kbit/s", xing, "", average, true },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
-            auto stream = Stream(Frames(5, c.firstBody) + c.tail);
+            std::string frames = Frames(5, c.firstBody);
+            if (std::string_view(c.name).ends_with("64 kbit/s")) {
+                // 64 kbit/s at 44.1 kHz: 208 bytes.
+                std::string header = "\xFF\xFB\x50\x44" + c.firstBody;
+                header.resize(208, '\0');
+                frames = header + frames.substr(417);
+            }
+            auto stream = Stream(frames + c.tail);
             TMpegInfo mpeg;
             ASSERT_EQ(mpeg.ReadFromStream(stream), kMpegRead);
             EXPECT_EQ(mpeg.FirstFramePosition, 0);

@@ -350,6 +350,80 @@ namespace {
         }
     }
 
+    TEST(ImageInfo, SizesOfZeroAsWrittenAreNoImage)
+    {
+        // A TIFF width or height that is 0 in the file fails, as a PNG's does; 1 reads, and a LONG
+        // beyond a signed number is 0 with the others kept (above).
+        struct TCase
+        {
+            const char* name;
+            std::string file;
+            const char* extension;
+            bool read;
+        };
+        const auto png = [](uint32_t width, uint32_t height) {
+            return std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + BE32Text(width) + BE32Text(height)
+                + std::string("\x08\x02\0\0\0", 5);
+        };
+        const TCase cases[] = {
+            { "TIFF SHORT height 0", Tiff(TiffEntry(256, 3, 1, 100) + TiffEntry(257, 3, 1, 0), 2, 0), "tif", false },
+            { "TIFF LONG width 0", Tiff(TiffEntry(256, 4, 1, 0) + TiffEntry(257, 3, 1, 7), 2, 0), "tif", false },
+            { "TIFF 1 x 1", Tiff(TiffEntry(256, 4, 1, 1) + TiffEntry(257, 3, 1, 1), 2, 0), "tif", true },
+            { "PNG height 0", png(100, 0), "png", false },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream memory(AsBytes(c.file));
+            TImageInfo info;
+            EXPECT_EQ(info.ReadStream(memory, c.extension), c.read);
+            EXPECT_EQ(info.Width() != 0 && info.Height() != 0, c.read);
+        }
+    }
+
+    TEST(ImageInfo, NetpbmCommentsOfAnyLengthAndHeadersThatCannotBeRead)
+    {
+        // Comments longer than any small window, before and between the numbers, up to 64 KiB of
+        // header; the image's bytes after the header are never words of it.
+        const std::string longComment = "# " + std::string(300, 'c') + "\n";
+        struct TCase
+        {
+            std::string header;
+            const char* extension;
+            int32_t width, height, bits;
+        } read[] = {
+            { "P6\n" + longComment + "3 2\n255\n" + std::string(18, '7'), "ppm", 3, 2, 24 },
+            { "P5 3" + longComment + " 2 " + longComment + longComment + "65535\n12345", "pgm", 3, 2, 16 },
+            { "P4\r# made\r\n" + std::string(60000, '#') + "\n8 1\n\xFF", "pbm", 8, 1, 1 },
+            { "P7\n" + longComment + "WIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n", "pam", 3, 2, 8 },
+        };
+        for (const TCase& c : read) {
+            SCOPED_TRACE(c.header.substr(0, 2));
+            TMemoryByteStream memory(AsBytes(c.header));
+            TImageInfo info;
+            EXPECT_TRUE(info.ReadStream(memory, c.extension));
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_EQ(info.BitsPerPixel(), c.bits);
+        }
+        // A header that ends before its numbers, one whose numbers lie beyond 64 KiB of comment, a word
+        // in a number's place, and a PAM header without its height: failures, never zeros.
+        const std::string unreadable[] = {
+            "P6\n" + longComment + "3 2",
+            "P6\n# " + std::string(70000, 'c') + "\n3 2 255\n",
+            "P2 3 two 255\n1 2 3 4 5 6\n",
+            "P7\nWIDTH 3\nDEPTH 1\nMAXVAL 255\nENDHDR\n5 5 5",
+            std::string("P3\n\0 3 2 255\n", 13),
+        };
+        for (const std::string& header : unreadable) {
+            SCOPED_TRACE(header.substr(0, 20));
+            TMemoryByteStream memory(AsBytes(header));
+            TImageInfo info;
+            EXPECT_FALSE(info.ReadStream(memory, "pnm"));
+            EXPECT_EQ(info.Format(), iifUnknow);
+            EXPECT_EQ(info.Width(), 0);
+        }
+    }
+
     TEST(ImageInfo, NetpbmPamReadsItsKeywords)
     {
         TMemoryByteStream memory(AsBytes("P7\nWIDTH 8\nHEIGHT 6\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"));

@@ -59,6 +59,8 @@ namespace {
             { "audiofirst.mp4", vifMP4, 64, 48, 4, 24, "4:3" },
             { "moovfirst.mp4", vifMP4, 64, 48, 4, 24, "4:3" },
             { "clip.mov", vifMP4, 64, 36, 2, 30, "16:9" },
+            // A camera brand as the major brand (ffmpeg's -brand XAVC).
+            { "xavc.mp4", vifMP4, 32, 24, 1, 25, "4:3" },
             { "clip.flv", vifFLV, 64, 48, 3, 15, "4:3" },
         };
         for (const TCase& c : cases) {
@@ -82,10 +84,21 @@ namespace {
         EXPECT_EQ(info.Format(), vifMP4);
         EXPECT_GT(info.Width(), 0);
         const std::string movie = Box("moov", Mvhd(600, 1800) + Track(64, 48, 90));
-        for (const char* brand : { "M4V ", "M4VH", "M4VP", "mp41", "mp42", "isom", "iso2", "iso3", "iso4", "iso5",
-                 "iso6", "avc1", "f4v ", "qt  ", "MSNV" }) {
-            SCOPED_TRACE(brand);
-            const std::string file = Box("ftyp", brand + BE32(0) + "isom") + movie;
+        // Each major brand alone, and brands of cameras, phones and segments (and one no list
+        // names) beside the compatible brands their writers give.
+        struct TBrands
+        {
+            const char* major;
+            const char* compatible;
+        };
+        for (const TBrands brands : std::initializer_list<TBrands> { { "M4V ", "" }, { "M4VH", "" }, { "M4VP", "" },
+                 { "mp41", "" }, { "mp42", "" }, { "isom", "" }, { "iso2", "" }, { "iso3", "" }, { "iso4", "" },
+                 { "iso5", "" }, { "iso6", "" }, { "iso8", "" }, { "iso9", "" }, { "avc1", "" }, { "f4v ", "" },
+                 { "qt  ", "" }, { "MSNV", "" }, { "XAVC", "" }, { "dash", "" }, { "3gp4", "" }, { "3gp5", "" },
+                 { "3g2a", "" }, { "CAEP", "" }, { "NDSC", "" }, { "kddi", "" }, { "XAVC", "XAVCmp42iso2" },
+                 { "3gp5", "3gp5isom" }, { "zzzz", "isomiso2avc1mp41" }, { "abcd", "wxyzmp42" } }) {
+            SCOPED_TRACE(brands.major);
+            const std::string file = Box("ftyp", brands.major + BE32(0) + brands.compatible) + movie;
             TMemoryByteStream byExtension(AsBytes(file));
             EXPECT_TRUE(info.ReadStream(byExtension, "m4v"));
             EXPECT_EQ(info.Duration(), 3);
@@ -94,10 +107,15 @@ namespace {
             EXPECT_EQ(GetVideoFormatByMagic(bySignature), vifMP4);
             EXPECT_TRUE(info.ReadStream(bySignature, "bin"));
         }
-        // Files that are no ISO media file: an image's file-type box before a movie box, a media
+        // Files that are no ISO media file: images' and image sequences' file-type boxes before a
+        // movie box (even beside a compatible brand of the family), brands that name no media, a media
         // brand before bytes that hold no movie, and a brand cut to three letters.
         const std::string refused[] = {
             Box("ftyp", "heic" + BE32(0) + "mif1") + movie,
+            Box("ftyp", "mif1" + BE32(0) + "heic") + movie,
+            Box("ftyp", "avif" + BE32(0) + "avifmif1miafMA1B") + movie,
+            Box("ftyp", "avis" + BE32(0) + "avismsf1iso8mif1miafMA1B") + movie,
+            Box("ftyp", "abcd" + BE32(0) + "wxyz") + movie,
             Box("ftyp", "mp42" + BE32(0) + "isom") + std::string(200, 'x'),
             Box("ftyp", std::string("mp4") + '\0' + BE32(0)) + movie,
         };
@@ -105,6 +123,9 @@ namespace {
             SCOPED_TRACE(file.substr(8, 4));
             TMemoryByteStream stream(AsBytes(file));
             EXPECT_FALSE(info.ReadStream(stream, "mp4"));
+            if (file.find(movie) != std::string::npos) {
+                EXPECT_EQ(GetVideoFormatByMagic(stream), vifUnknown);
+            }
             EXPECT_EQ(info.Width(), 0);
             EXPECT_EQ(info.Duration(), 0);
         }

@@ -113,10 +113,31 @@ namespace {
             { "\xC2\xA0\xC2\xAE\xE2\x82\xAC\xF0\x9F\x98\x80", "&#160;&#174;&euro;&#128512;" },
             { std::string("a\0b", 3), std::string("a\0b", 3) },
             // A byte that begins no valid sequence counts as the character of its value.
-            { "\xE9\x80\xC3", "&eacute;&#128;&Atilde;" },
+            { "\xE9\x80\xC3", "&eacute;\xC2\x80&Atilde;" },
+            // The C1 controls stay: &#128; to &#159; would decode to Windows-1252 characters.
+            { "\xC2\x80\xC2\x82\xC2\x9F\xC2\x81", "\xC2\x80\xC2\x82\xC2\x9F\xC2\x81" },
         };
         for (const auto& c : cases)
             EXPECT_EQ(NamedCharsEncode(c.input), c.expected) << Hex(c.input);
+    }
+
+    TEST(NamedChars, EveryCharacterComesBackFromItsEncoding)
+    {
+        // Every character U+0000 to U+10FFFF but the surrogates, one text of all of them and each one
+        // alone, so that no neighbour hides a character that decodes to another.
+        std::string all;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const std::string one = CodePointToUTF8(c);
+            all += one;
+            const std::string encoded = NamedCharsEncode(one);
+            if (NamedCharsDecode(encoded) != one)
+                ADD_FAILURE() << "U+" << std::hex << uint32_t(c) << " comes back as " << Hex(NamedCharsDecode(encoded));
+        }
+        EXPECT_TRUE(NamedCharsDecode(NamedCharsEncode(all)) == all);
+        // A byte that is no UTF-8 comes back as the character of its value.
+        EXPECT_EQ(NamedCharsDecode(NamedCharsEncode("\x80\x9F\xE9")), "\xC2\x80\xC2\x9F\xC3\xA9");
     }
 
     std::string RandomBytes(std::mt19937& random, bool markupHeavy)

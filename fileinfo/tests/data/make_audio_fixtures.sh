@@ -23,6 +23,9 @@ lame --quiet -b 128 --id3v2-only --tt "Beta" --ta "Alpha" --tl "Gamma" --ty 2021
 lame --quiet -b 128 --add-id3v2 --tt "Beta" --ta "Alpha" --tl "Gamma" --ty 2021 --tn 3/12 --tg Jazz \
     --tc "Note" sine05.wav "$out/tags_v1v2.mp3"
 
+# MP3 of ffmpeg's defaults (128 kbit/s), whose Info header frame is written at 64 kbit/s.
+ffmpeg -loglevel error -y -i sine05.wav "$out/ffmpeg_default.mp3"
+
 # WMA version 2 at 128 kbit/s with title and author.
 ffmpeg -loglevel error -y -i sine05.wav -c:a wmav2 -b:a 128k -metadata title="Beta" -metadata artist="Alpha" \
     -metadata track=4 "$out/sine.wma"

@@ -29,3 +29,5 @@ ffmpeg -loglevel error -y -i audiofirst.mp4 -c copy -movflags +faststart moovfir
 ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=24 -t 2 -c:v libx264 -preset ultrafast -crf 51 -brand "M4V " video.m4v
 ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x36:rate=30 -t 2 -c:v libx264 -preset ultrafast -crf 51 clip.mov
 ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=15 -t 3 -c:v flv1 -q:v 31 clip.flv
+# A camera brand (XAVC) as the major brand.
+ffmpeg -loglevel error -y -f lavfi -i testsrc=size=32x24:rate=25:duration=1 -c:v mpeg4 -q:v 31 -brand XAVC xavc.mp4
