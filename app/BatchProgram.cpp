@@ -17,7 +17,15 @@ TBatchProgram::TBatchProgram()
     SetUpProgramParts(Parts(), { m_optionsLink, m_listLink, m_storageLink }, [this] { return Convert(); });
 }
 
-TBatchProgram::~TBatchProgram() = default;
+TBatchProgram::~TBatchProgram() { SetAttributeLossReport(nullptr); }
+
+void TBatchProgram::AttributesNotCarried(const std::string& target, const std::vector<std::string>& names)
+{
+    std::string line = target + ": extended attributes not kept:";
+    for (const std::string& name : names)
+        line += " " + name;
+    m_program->ReportBatchMessage(line);
+}
 
 TProgramParts TBatchProgram::Parts() { return { *m_program, m_list, m_options, m_storage, m_converter }; }
 
@@ -40,6 +48,7 @@ bool TBatchProgram::Start(const TStrArray& parameters)
 
 TConversionRunResult TBatchProgram::Convert()
 {
+    SetAttributeLossReport(this);
     // Without a toolkit for the desktop the written files go to the desktop's opener tool.
     return RunProgramConversion(Parts(), ItemConverter ? *ItemConverter : m_itemConverter, nullptr, false, true,
         [](const std::string& path) { return OpenWithDefaultApplication(path); });

@@ -11,13 +11,14 @@
 #include "controls/SettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
 #include "foundation/KVLBasic.h"
+#include "platform/ExtendedAttributes.h"
 #include "textengine/KVLRewriterObjects.h"
 
 #include <memory>
 
 namespace rs {
 
-class TBatchProgram
+class TBatchProgram : private IAttributeLossReport
 {
 public:
     TBatchProgram();
@@ -43,6 +44,9 @@ public:
 private:
     [[nodiscard]] TProgramParts Parts();
     TConversionRunResult Convert();
+    // A written file that went without some of its old file's extended attributes is named with
+    // them on stderr: the write itself succeeded.
+    void AttributesNotCarried(const std::string& target, const std::vector<std::string>& names) override;
 
     TFileListViewCore m_list;
     TSettingsContainerModel m_options;

@@ -13,10 +13,17 @@
 #include <QPluginLoader>
 #include <QtGlobal>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fb.h>
+#include <memory>
+#include <mutex>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -87,10 +94,12 @@ namespace {
             }
             if (errno != EINTR && errno != EINPROGRESS && errno != EALREADY)
                 break;
+            // A compositor that never takes the connection holds the start no longer than the
+            // wait for a display.
             pollfd writable { fd, POLLOUT, 0 };
             int ready = 0;
             do
-                ready = ::poll(&writable, 1, -1);
+                ready = ::poll(&writable, 1, int(kDisplayWait.count()));
             while (ready < 0 && errno == EINTR);
             int error = 0;
             socklen_t length = sizeof(error);
@@ -149,19 +158,71 @@ namespace {
         return names;
     }
 
-    // Whether the frame buffer a platform draws into can be opened: the device its options name
-    // ("fb=/dev/fb1"), else the first one.
+    // Whether the frame buffer a platform draws into can be opened and is one: the device its
+    // options name ("fb=/dev/fb1"), else the first one. A device or file that opens but answers no
+    // frame buffer's request for its fixed information (/dev/zero, a regular file) leaves the
+    // toolkit without a screen. Drawn through the graphics card instead ("drm" in the options or
+    // QT_QPA_FB_DRM), the toolkit opens its device itself, and a failure there is caught as the
+    // toolkit's failure to start.
     bool FrameBufferUsable(const QString& options)
     {
         QString device = QStringLiteral("/dev/fb0");
-        for (const QString& option : options.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        for (const QString& option : options.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
             if (option.startsWith(QLatin1String("fb=")))
                 device = option.mid(3);
-        const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+            else if (option == QLatin1String("drm"))
+                return true;
+        }
+        if (const QByteArray drm = qgetenv("QT_QPA_FB_DRM"); !drm.isEmpty() && drm != "0")
+            return true;
+        const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0)
             return false;
+        fb_fix_screeninfo fixed {};
+        const bool frameBuffer = ::ioctl(fd, FBIOGET_FSCREENINFO, &fixed) == 0;
         ::close(fd);
-        return true;
+        return frameBuffer;
+    }
+
+    // One attempt at an X connection, shared between the check and the thread that makes it, so
+    // that a thread still waiting for a server that never answers keeps the library it is in.
+    struct TX11Attempt
+    {
+        TXcbLibrary library;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool reachable = false;
+
+        void Run(const QByteArray& name)
+        {
+            bool result = false;
+            int screen = 0;
+            if (void* connection = library.connect(name.constData(), &screen)) {
+                // The screen the display names must be one the server has: the toolkit opens that one.
+                result = library.hasError(connection) == 0 && screen >= 0
+                    && screen < library.rootsLength(library.getSetup(connection));
+                library.disconnect(connection);
+            }
+            const std::lock_guard lock(mutex);
+            reachable = result;
+            done = true;
+            finished.notify_all();
+        }
+    };
+
+    // The X client library's handler of a broken connection, as it calls it.
+    using TXIoErrorHandler = int (*)(void* display);
+    using TXSetIoErrorHandler = TXIoErrorHandler (*)(TXIoErrorHandler handler);
+
+    TDisplayBrokenHandler g_displayBroken = nullptr;
+    TXIoErrorHandler g_ioHandlerBefore = nullptr;
+
+    int OnX11ConnectionBroken(void*)
+    {
+        if (g_displayBroken)
+            g_displayBroken();
+        return 0;
     }
 
     // Whether an installed platform can serve with these options.
@@ -185,23 +246,46 @@ namespace {
 
 } // namespace
 
-bool X11DisplayReachable(const QString& displayName)
+bool X11DisplayReachable(const QString& displayName, std::chrono::milliseconds wait)
 {
     const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName.toLocal8Bit();
     if (name.isEmpty())
         return false;
-    const TXcbLibrary library;
-    if (!library.Usable())
+    const auto attempt = std::make_shared<TX11Attempt>();
+    if (!attempt->library.Usable())
         return false;
-    int screen = 0;
-    void* connection = library.connect(name.constData(), &screen);
-    if (!connection)
+    // The client library waits without end for a server that accepted the connection and never
+    // answers; so the connection is made on a thread of its own and waited for no longer than
+    // wait. A thread left waiting holds the attempt, library and all, until the process ends.
+    try {
+        std::thread([attempt, name] { attempt->Run(name); }).detach();
+    } catch (const std::system_error&) {
+        attempt->Run(name);
+    }
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->finished.wait_for(lock, wait, [&] { return attempt->done; }))
         return false;
-    // The screen the display names must be one the server has: the toolkit opens that one.
-    const bool reachable = library.hasError(connection) == 0 && screen >= 0
-        && screen < library.rootsLength(library.getSetup(connection));
-    library.disconnect(connection);
-    return reachable;
+    return attempt->reachable;
+}
+
+void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken)
+{
+    // The library the toolkit's X11 platform uses, loaded once and kept, so that the handler set
+    // here is the one its connection meets.
+    static void* const library = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    static const auto setHandler
+        = library ? reinterpret_cast<TXSetIoErrorHandler>(::dlsym(library, "XSetIOErrorHandler")) : nullptr;
+    if (!setHandler)
+        return;
+    g_displayBroken = onBroken;
+    if (onBroken) {
+        const TXIoErrorHandler before = setHandler(OnX11ConnectionBroken);
+        if (before != OnX11ConnectionBroken)
+            g_ioHandlerBefore = before;
+    } else {
+        setHandler(g_ioHandlerBefore);
+        g_ioHandlerBefore = nullptr;
+    }
 }
 
 bool WaylandDisplayReachable()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace rs {
 
 // Whether an X server answers at the display (the "-display" name given, else DISPLAY), lets this
@@ -16,8 +18,19 @@ namespace rs {
 // closed again through the same client library the toolkit's X11 plugin connects with (loaded at
 // run time, so that the program links no X11 library), which reads DISPLAY and the authorisation
 // file as the plugin will. False when no display is named, or when that library is not there,
-// since the plugin then cannot load either.
-[[nodiscard]] bool X11DisplayReachable(const QString& displayName = QString());
+// since the plugin then cannot load either, and when the server has not let the client in within
+// wait: a server that accepts the connection and never answers would hold the start for ever.
+inline constexpr std::chrono::milliseconds kDisplayWait { 5000 };
+[[nodiscard]] bool X11DisplayReachable(const QString& displayName = QString(),
+    std::chrono::milliseconds wait = kDisplayWait);
+
+// While set, a connection to an X server that breaks (the X client library's fatal input/output
+// error, after which it would end the process with exit code 1) calls onBroken, which ends the
+// process itself. The toolkit puts its own handler in place when it connects, so the window's start
+// sets this once before the toolkit starts and once after; nullptr puts back the handler that was
+// in place when it was last set. Nothing happens where the X client library is not installed.
+using TDisplayBrokenHandler = void (*)();
+void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken);
 
 // Whether a Wayland compositor listens at WAYLAND_DISPLAY: a path, or a name inside
 // XDG_RUNTIME_DIR, whose socket must accept a connection. A compositor lets every client that can
@@ -38,8 +51,9 @@ namespace rs {
 
 // Whether the window can start: one of the platforms the toolkit will try is installed and can
 // serve. X11 needs a display as above, Wayland a compositor as above; the platforms that draw into
-// memory or serve a remote viewer (offscreen, minimal, vnc) need nothing; the frame buffer ones
-// need their device; the Vulkan display shows no widgets. An unknown or missing platform serves
+// memory or serve a remote viewer (offscreen, minimal, vnc) need nothing; the frame buffer one
+// needs its device to be a frame buffer (not merely a file that opens); the Vulkan display shows no
+// widgets. An unknown or missing platform serves
 // nothing.
 [[nodiscard]] bool DisplayReachable(int argc, char** argv);
 

@@ -79,26 +79,57 @@ void ReportNoDisplay()
         stderr);
 }
 
-// The handler the toolkit's messages go through while the application object starts its platform.
-// The toolkit ends the process with an abort (and a core dump) when no platform it tries can start:
-// a display that refuses the second connection, a platform whose device is missing. Such a fatal
-// failure becomes the program's own message and exit code 2; every other message goes on to the
-// handler that was there.
+// The window's start is guarded from before the toolkit starts its platform until the main window
+// has been shown. The toolkit ends the process with an abort (and a core dump) when no platform it
+// tries can start, or when the window finds no screen to be made on (a frame buffer device that is
+// no frame buffer): a display that refuses the second connection, a platform whose device is
+// missing. The X client library ends it with exit code 1, which tells a script that some files
+// failed, when the server's connection breaks. While the start is guarded each of these becomes the
+// program's own message and exit code 2; every other message goes on to the handler that was there.
 QtMessageHandler gHandlerBeforeStart = nullptr;
+bool gStartGuarded = false;
+
+[[noreturn]] void EndFailedStart()
+{
+    ReportNoDisplay();
+    std::fflush(nullptr);
+    std::_Exit(2);
+}
 
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtFatalMsg) {
-        ReportNoDisplay();
-        std::fflush(nullptr);
-        std::_Exit(2);
-    }
+    if (type == QtFatalMsg)
+        EndFailedStart();
     if (gHandlerBeforeStart) {
         gHandlerBeforeStart(type, context, message);
         return;
     }
     const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+// A library that ends the process on its own (the toolkit's X11 platform when its connection breaks
+// in its own event handling) ends it through exit: while the start is guarded that is a failed start.
+void EndGuardedStartAtExit()
+{
+    if (gStartGuarded)
+        EndFailedStart();
+}
+
+void GuardStart()
+{
+    gStartGuarded = true;
+    static const bool atExit = std::atexit(EndGuardedStartAtExit) == 0;
+    (void)atExit;
+    gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
+    rs::SetX11ConnectionBrokenHandler(EndFailedStart);
+}
+
+void EndStartGuard()
+{
+    gStartGuarded = false;
+    rs::SetX11ConnectionBrokenHandler(nullptr);
+    qInstallMessageHandler(gHandlerBeforeStart);
 }
 
 // A batch run on the core application object alone: its exit code, or nothing when the program does
@@ -153,16 +184,21 @@ int main(int argc, char** argv)
         ReportNoDisplay();
         return 2;
     }
-    gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
+    GuardStart();
     QApplication application(argc, argv);
-    qInstallMessageHandler(gHandlerBeforeStart);
+    // The toolkit's X11 platform put its own handler of a broken connection in place as it
+    // connected; until the window is up, the start's is the one that counts.
+    rs::SetX11ConnectionBrokenHandler(EndFailedStart);
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
 
     rs::Tprog window;
-    if (!window.FormCreate())
+    if (!window.FormCreate()) {
+        EndStartGuard();
         return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
+    }
     // The window opens where the start profile put it, or in the middle of the screen.
     if (window.SP->ShowMainForm())
         rs::ShowMainWindow(window);
+    EndStartGuard();
     return application.exec();
 }

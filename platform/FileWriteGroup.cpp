@@ -143,6 +143,8 @@ void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optiona
             entry.closeError = errno;
         }
     }
+    if (!entry.file.temporary.empty())
+        ++m_named;
     m_pendingBytes += entry.file.size;
     m_pending.push_back(std::move(entry));
 }
@@ -151,6 +153,7 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
 {
     std::vector<TEntry> pending = std::exchange(m_pending, {});
     m_heldOpen = 0;
+    m_named = 0;
     m_pendingBytes = 0;
     m_room = {};
     std::vector<TCommitted> results;

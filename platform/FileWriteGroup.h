@@ -14,6 +14,9 @@
 // from replacing anything: what was read is no longer what the source holds.
 // A group holds at most as many files as it may keep open (half the descriptors the process may
 // have), so that its temporary files stay without a name, which a killed process cannot leave.
+// Where temporary files have names from the start (a file system without unnamed files, a user who
+// may not name one by its descriptor), a group holds at most one of them: a killed process then
+// leaves at most that one behind, at the price of a wait for the disk per file.
 #pragma once
 
 #include "platform/SafeFile.h"
@@ -61,11 +64,12 @@ public:
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
     // The bytes of the files the group holds.
     [[nodiscard]] uint64_t PendingBytes() const { return m_pendingBytes; }
-    // True once the group holds its limit of bytes, or as many files as it keeps open: the caller
-    // commits it before it adds more.
+    // True once the group holds its limit of bytes, as many files as it keeps open, or a file with
+    // a temporary name: the caller commits it before it adds more.
     [[nodiscard]] bool Full() const
     {
-        return m_pendingBytes >= m_pendingBytesLimit || m_pending.size() >= std::max<size_t>(m_heldOpenLimit, 1);
+        return m_pendingBytes >= m_pendingBytesLimit || m_pending.size() >= std::max<size_t>(m_heldOpenLimit, 1)
+            || m_named > 0;
     }
     // How many files the group keeps open, from the process's descriptor limit when it was made.
     [[nodiscard]] size_t HeldOpenLimit() const { return m_heldOpenLimit; }
@@ -110,6 +114,7 @@ private:
     std::vector<TEntry> m_pending;
     size_t m_heldOpen = 0;
     size_t m_heldOpenLimit = 0;
+    size_t m_named = 0; // the files held that have a temporary name
     uint64_t m_pendingBytes = 0;
     TFreeSpaceQuery m_freeSpace;
     uint64_t m_pendingBytesLimit;

@@ -1,6 +1,7 @@
 // Regular-file checks, whole-file reading, the atomic write and the append in place; see SafeFile.h.
 #include "platform/SafeFile.h"
 
+#include "platform/ExtendedAttributes.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
 #include "platform/NormalPaths.h"
@@ -653,6 +654,14 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
         // A change of owner may drop special mode bits, so the mode is set again after it.
         const bool ownerChanged = (created.st_uid != info.st_uid || created.st_gid != info.st_gid)
             && ::fchown(m_fd.Get(), info.st_uid, info.st_gid) == 0;
+        // Its extended attributes too, the access control list first among them; the mode set
+        // after the list gives the list's mask the old group bits, which are that mask.
+        const TAttributeCarry carried = CarryExtendedAttributes(target, m_fd.Get());
+        if (carried.aclError != 0) {
+            Discard();
+            return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
+        }
+        ReportAttributesNotCarried(m_target, carried.notCarried);
         if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))
             && ::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
             const int error = errno;

@@ -329,6 +329,25 @@ namespace {
     }
 
     // The platforms are known by the names their plugins carry, read without loading them.
+    // A server that takes the connection and never answers holds the check no longer than its wait.
+    TEST(DisplayAccess, AnX11ServerThatNeverAnswersIsNotReachableOnceTheWaitIsOver)
+    {
+        const TDisplayEnvironment environment;
+        int listening = -1;
+        std::string display;
+        for (int number = 4700 + int(::getpid() % 2000); listening < 0 && number < 9000; ++number) {
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            listening = ListeningSocket(address, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+            display = ":" + std::to_string(number);
+        }
+        ASSERT_GE(listening, 0);
+        EXPECT_FALSE(X11DisplayReachable(QString::fromStdString(display), std::chrono::milliseconds(300)));
+        ::close(listening);
+    }
+
     TEST(DisplayAccess, OnlyTheToolkitsInstalledPlatformsCount)
     {
         EXPECT_TRUE(PlatformInstalled(QStringLiteral("offscreen")));
@@ -375,6 +394,9 @@ namespace {
             { "bogus;offscreen", {}, false, true },
             // A frame buffer platform needs its device.
             { "linuxfb:fb=/nonexistent/fb0", {}, false, false },
+            // A device that opens but is no frame buffer leaves the toolkit without a screen.
+            { "linuxfb:fb=/dev/zero", {}, false, false },
+            { "linuxfb:fb=/dev/null:size=640x480", {}, false, false },
             // The command line wins over the environment, as it does for the toolkit.
             { "xcb", { "-platform", "offscreen" }, false, true },
             { "offscreen", { "--platform", "xcb" }, false, false },

@@ -433,6 +433,33 @@ namespace {
         }
     }
 
+    // Where temporary files have names from the start, a killed run would leave every one the
+    // group holds: a group filled until it asks for its commit holds one named file, and the
+    // caller that commits it whenever it asks never sees two of them at once.
+    TEST(FileWriteGroup, HoldsAtMostOneNamedTemporaryFile)
+    {
+        const TNamedTemporaries named;
+        TTempFolder folder("rs-group");
+        TFileWriteGroup group;
+        size_t mostHidden = 0;
+        for (int i = 0; i < 5; ++i) {
+            WriteBytes(folder / Name(i), "old");
+            AddFile(group, folder / Name(i), "new " + std::to_string(i), uint64_t(i));
+            size_t hidden = 0;
+            for (const std::string& name : NamesIn(folder))
+                hidden += name.starts_with(".rs-") ? 1 : 0;
+            mostHidden = std::max(mostHidden, hidden);
+            EXPECT_TRUE(group.Full());
+            EXPECT_EQ(group.Count(), 1u);
+            for (const TFileWriteGroup::TCommitted& committed : group.Commit())
+                EXPECT_TRUE(committed.result);
+            EXPECT_FALSE(group.Full());
+        }
+        EXPECT_EQ(mostHidden, 1u);
+        EXPECT_EQ(NamesIn(folder).size(), 5u);
+        EXPECT_EQ(ReadBytes(folder / Name(4)), "new 4");
+    }
+
     TEST(FileWriteGroup, AGroupNeverCommittedLeavesEveryTargetAsItWas)
     {
         TTempFolder folder("rs-group");

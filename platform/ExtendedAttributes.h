@@ -1,0 +1,49 @@
+// What a file carries besides its bytes, owner and mode: its extended attributes, among them its
+// access control list (system.posix_acl_access), whose mask is the group bits of the mode. A file
+// replaced by a new one keeps them only when they are carried over to the new file before it takes
+// the old one's name; the new file's owner and mode are carried over by its writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rs {
+
+struct TAttributeCarry
+{
+    // The errno of the access control list that could not be carried over; 0 when it was, or when
+    // there was none. A file given the mode without its list would give its group the list's mask,
+    // so its writer fails rather than replace the file.
+    int aclError = 0;
+    // The other attributes that could not be set on the new file (a file system without them, one
+    // that only a privileged user may set): the new file goes without them.
+    std::vector<std::string> notCarried;
+};
+
+// Carries every extended attribute of the file at from (a link at its last step is not followed)
+// over to the new file open as to: user.*, trusted.* and security.* ones, and the access control
+// list. The integrity records the system computes for a file's content (security.ima, security.evm)
+// and the file system's own system.* names are left to the system. One look at the list of names
+// for a file without any.
+[[nodiscard]] TAttributeCarry CarryExtendedAttributes(const std::string& from, int to);
+
+// Where the attributes a write could not carry over are told: the upper layer that has a place to
+// tell them (batch mode's stderr) sets one for the process; without one they go untold.
+class IAttributeLossReport
+{
+public:
+    virtual void AttributesNotCarried(const std::string& target, const std::vector<std::string>& names) = 0;
+
+protected:
+    ~IAttributeLossReport() = default;
+};
+// Sets the report for the whole process (nullptr removes it); it may be called from any thread.
+void SetAttributeLossReport(IAttributeLossReport* report);
+void ReportAttributesNotCarried(const std::string& target, const std::vector<std::string>& names);
+
+// For tests, which cannot make a file system refuse one attribute: while set, setting an attribute
+// asks hook first, and a non-zero errno it gives for a name counts as the failure to set it.
+using TAttributeSetHook = int (*)(const char* name);
+void SetAttributeSetHookForTesting(TAttributeSetHook hook);
+
+} // namespace rs
