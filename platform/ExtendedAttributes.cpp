@@ -78,6 +78,7 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
         return carry;
     }
     std::vector<char> value(256);
+    bool hadAccessList = false;
     for (size_t at = 0; at < names.size();) {
         const char* name = names.data() + at;
         const size_t length = ::strnlen(name, names.size() - at);
@@ -85,6 +86,7 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
         if (length == 0 || !Carried(std::string_view(name, length)))
             continue;
         const bool accessList = std::string_view(name, length) == kAccessList;
+        hadAccessList = hadAccessList || accessList;
         int error = 0;
         value.resize(value.capacity());
         if (!ReadSized(value, kValueLimit,
@@ -104,6 +106,12 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
             return carry;
         }
         carry.notCarried.emplace_back(name, length);
+    }
+    // A file that had no access control list keeps none: the new file may have been given the
+    // folder's default list when it was made, which would change who may use it.
+    if (!hadAccessList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA
+        && !NoAttributes(errno)) {
+        carry.aclError = errno;
     }
     return carry;
 }

@@ -106,6 +106,32 @@ namespace {
         SetUnnamedTemporariesForTesting(true);
     }
 
+    TEST(ExtendedAttributes, AFileWithoutAnAccessListTakesNoneFromItsFoldersDefault)
+    {
+        // The new file is made in the folder and so is given the folder's default list; the file it
+        // replaces had none, and giving it one would change who may use it.
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed);
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-xattr");
+            const std::string path = folder / "f.txt";
+            WriteBytes(path, "old");
+            ::chmod(path.c_str(), 0600);
+            const std::string list = AccessList();
+            if (::setxattr(folder.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0) {
+                SetUnnamedTemporariesForTesting(true);
+                GTEST_SKIP() << "no default access lists on " << folder.path();
+            }
+            ASSERT_TRUE(WriteFileAtomically(path, "new"));
+            EXPECT_EQ(ReadBytes(path), "new");
+            EXPECT_FALSE(Attribute(path, kAccessList));
+            struct stat info {};
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
     int RefuseAccessList(const char* name) { return std::strcmp(name, kAccessList) == 0 ? EPERM : 0; }
     int RefuseUserNote(const char* name) { return std::strcmp(name, "user.note") == 0 ? ENOTSUP : 0; }
 
