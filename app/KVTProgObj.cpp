@@ -1099,6 +1099,41 @@ namespace {
         }
     }
 
+    // Whether a letter links to the one after it, and whether it takes a link from the one before
+    // it, as the letters of Arabic script join inside a word.
+    bool JoinsToNext(QChar c)
+    {
+        const QChar::JoiningType type = c.joiningType();
+        return type == QChar::Joining_Dual || type == QChar::Joining_Left || type == QChar::Joining_Causing;
+    }
+    bool JoinsToPrevious(QChar c)
+    {
+        const QChar::JoiningType type = c.joiningType();
+        return type == QChar::Joining_Dual || type == QChar::Joining_Right || type == QChar::Joining_Causing;
+    }
+
+    // The access key is drawn underlined, and the underline is a change of format that the text is
+    // shaped apart at: a key letter that joins its neighbour would be drawn cut off from it, the
+    // word broken in two, and a key followed by a mark (a vowel sign, an accent written apart)
+    // would lose its mark. Only a letter that is joined to neither neighbour and carries no mark may
+    // be the key. Marks between letters take no part in the joining.
+    bool UnderlineKeepsTheWordWhole(const QString& title, qsizetype at)
+    {
+        const auto isMark = [](QChar c) { return c.joiningType() == QChar::Joining_Transparent || c.isMark(); };
+        if (at + 1 < title.size() && isMark(title[at + 1]))
+            return false;
+        qsizetype before = at - 1;
+        while (before >= 0 && isMark(title[before]))
+            --before;
+        qsizetype after = at + 1;
+        while (after < title.size() && isMark(title[after]))
+            ++after;
+        const QChar key = title[at];
+        if (before >= 0 && JoinsToNext(title[before]) && JoinsToPrevious(key))
+            return false;
+        return after >= title.size() || !(JoinsToNext(key) && JoinsToPrevious(title[after]));
+    }
+
 } // namespace
 
 void TKVTProgObj::AssignMenuAccessKeys()
@@ -1110,9 +1145,9 @@ void TKVTProgObj::AssignMenuAccessKeys()
         bar = m_owner->findChild<QMenuBar*>();
     if (!bar)
         return;
-    // Each menu of the bar gets the first character of its title that no menu before it has taken,
-    // in every language, so that Alt with that key opens it; a title with none gets a Latin letter
-    // in brackets behind it.
+    // Each menu of the bar gets the first character of its title that no menu before it has taken
+    // and whose underline leaves its word whole, in every language, so that Alt with that key opens
+    // it; a title with none gets a Latin letter in brackets behind it.
     QList<QChar> taken;
     for (QAction* action : bar->actions()) {
         QMenu* menu = action->menu();
@@ -1126,7 +1161,8 @@ void TKVTProgObj::AssignMenuAccessKeys()
                 ++i;
                 continue;
             }
-            if (CanBeAccessKey(title[i]) && !taken.contains(title[i].toLower())) {
+            if (CanBeAccessKey(title[i]) && !taken.contains(title[i].toLower())
+                && UnderlineKeepsTheWordWhole(title, i)) {
                 at = i;
                 break;
             }

@@ -15,6 +15,7 @@
 #include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "filelist/widgets/FileListViewSpr.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
@@ -901,6 +902,67 @@ namespace {
         if (w.SP->Settings().Window())
             w.SP->Settings().Window()->close();
         closePopups();
+    }
+
+    // The access key's underline is drawn as a format of its own, and text is shaped apart at a change
+    // of format: the key must never cut a word whose letters join. Each Arabic menu title is drawn
+    // with its characters as written, the "&" gone, and wherever the drawing is split into runs the
+    // letters on the two sides are ones that do not join.
+    TEST_F(Prog, ArabicMenuTitlesAreDrawnWithTheirWordsJoined)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.resize(1024, 700);
+        w.SP->SetProgLanguage(kLanguageIdAR);
+        w.UpdateFormTexts();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QMenuBar* bar = w.menuBar();
+        TTextRecorder recorder(bar->width(), bar->height());
+        bar->render(&recorder);
+        const auto joins = [](QChar before, QChar after) {
+            const QChar::JoiningType a = before.joiningType();
+            const QChar::JoiningType b = after.joiningType();
+            return (a == QChar::Joining_Dual || a == QChar::Joining_Left || a == QChar::Joining_Causing)
+                && (b == QChar::Joining_Dual || b == QChar::Joining_Right || b == QChar::Joining_Causing);
+        };
+        int32_t titles = 0;
+        for (QAction* action : bar->actions()) {
+            if (!action->menu())
+                continue;
+            ++titles;
+            const QString title = action->menu()->title();
+            QString plain;
+            for (qsizetype i = 0; i < title.size(); ++i) {
+                if (title[i] == QLatin1Char('&') && i + 1 < title.size())
+                    ++i;
+                plain += title[i];
+            }
+            SCOPED_TRACE(plain.toStdString());
+            const QRect area = bar->actionGeometry(action);
+            std::vector<QString> runs;
+            for (const TDrawnRun& run : recorder.Runs())
+                if (area.contains(run.Box.center().toPoint()) && !run.Text.trimmed().isEmpty())
+                    runs.push_back(run.Text);
+            ASSERT_FALSE(runs.empty());
+            // The runs, taken in the title's own order, give the title, and no split joins.
+            qsizetype at = 0;
+            while (!runs.empty()) {
+                auto next = std::find_if(runs.begin(), runs.end(), [&](const QString& run) {
+                    return plain.mid(at).startsWith(run) || plain.mid(at).trimmed().startsWith(run);
+                });
+                ASSERT_NE(next, runs.end()) << "drawn text is no part of the title at " << at;
+                at = plain.indexOf(*next, at) + next->size();
+                if (at < plain.size() && !runs.empty() && runs.size() > 1)
+                    EXPECT_FALSE(joins(plain[at - 1], plain[at]))
+                        << "the drawing splits joined letters at " << at << " of " << plain.toStdString();
+                runs.erase(next);
+            }
+            EXPECT_EQ(plain.mid(at).trimmed(), QString()) << "the title is drawn whole";
+        }
+        EXPECT_EQ(titles, 4);
+        w.SP->SetProgLanguage(kLanguageIdEN);
+        w.UpdateFormTexts();
     }
 
     TEST_F(Prog, TheWheelOverAValueControlWithoutTheFocusChangesNoValue)

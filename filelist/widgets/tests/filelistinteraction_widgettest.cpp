@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -144,6 +145,46 @@ namespace {
         Fill(list, { 0, 0, 0 });
         Press(list, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(list.GetSelectedRowCount(), 3);
+    }
+
+    // From the keyboard the menu opens at the current item, below its leading edge, in either
+    // writing direction: Shift+F10 as the Menu key does (which reaches the list as a context-menu
+    // event of the keyboard, wherever the platform puts it).
+    TEST(FileListViewKeys, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft })
+            for (const bool menuKey : { false, true }) {
+                SCOPED_TRACE(std::to_string(int(direction)) + (menuKey ? " menu key" : " shift+f10"));
+                TFileListViewSpr list;
+                list.setLayoutDirection(direction);
+                list.SetShowStandardPopUpMenu(true);
+                list.resize(400, 300);
+                Fill(list, { 0, 0, 0, 0, 0 });
+                list.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+                list.setCurrentIndex(list.model()->index(3, 0));
+                const QRect item = list.visualRect(list.currentIndex());
+                const QPoint expected = list.viewport()->mapToGlobal(
+                    QPoint(direction == Qt::RightToLeft ? item.right() : item.left(), item.bottom()));
+                QRect opened;
+                QTimer::singleShot(0, [&opened] {
+                    if (QWidget* popup = QApplication::activePopupWidget()) {
+                        opened = popup->geometry();
+                        popup->close();
+                    }
+                });
+                if (menuKey) {
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+                    QApplication::sendEvent(&list, &event);
+                } else {
+                    QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+                }
+                ASSERT_TRUE(opened.isValid()) << "no menu opened";
+                // The menu hangs from the point: its leading top corner lies there.
+                const QPoint corner = direction == Qt::RightToLeft ? opened.topRight() : opened.topLeft();
+                EXPECT_LE((corner - expected).manhattanLength(), 2)
+                    << corner.x() << "," << corner.y() << " for " << expected.x() << "," << expected.y();
+            }
     }
 
     TEST(FileListViewKeys, SelectAllAndDeleteGoOnToTheWindow)
