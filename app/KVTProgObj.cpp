@@ -8,6 +8,7 @@
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
 #include "config/KVLConfig.h"
+#include "controls/OwnerDataListView.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
@@ -47,6 +48,15 @@
 namespace rs {
 
 namespace {
+
+    // The property in which a menu item that opens an address keeps it.
+    constexpr const char* kLinkAddressProperty = "rsLinkAddress";
+
+    // "address - description", the address shown as written.
+    QString LinkCaption(const std::string& address, const std::string& description)
+    {
+        return ShownAsWritten(address) + QStringLiteral(" - ") + QString::fromStdString(description);
+    }
 
     // A text "is an integer" when it converts to the same integer whatever the fallback would be:
     // an optional sign and decimal digits that fit 32 bits.
@@ -878,7 +888,7 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();
     }
-    const QString donation = QString::fromStdString(GetLinkAddress(0) + " - " + SprText(kSprThankYou));
+    const QString donation = LinkCaption(GetLinkAddress(0), SprText(kSprThankYou));
     for (const QPointer<QLabel>& label : m_donateLabels)
         if (label)
             label->setText(donation);
@@ -1020,7 +1030,7 @@ void TKVTProgObj::SetDonateLabel(QLabel* label)
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     m_donateLabels.emplace_back(label);
-    label->setText(QString::fromStdString(GetLinkAddress(0) + " - " + SprText(kSprThankYou)));
+    label->setText(LinkCaption(GetLinkAddress(0), SprText(kSprThankYou)));
 }
 
 void TKVTProgObj::DonateLabelClick() { OpenWebLink(GetLinkAddress(0), "s"); }
@@ -1317,9 +1327,10 @@ void TKVTProgObj::BuildProfilesMenu()
     CreateMenuItem(QStringLiteral("m_settings_profiles_divider"), QStringLiteral("-"), menu);
     for (size_t i = 0; i < names.size(); ++i) {
         const QString name = QString::fromStdString(names[i]);
-        // The caption doubles "&" so that the name shows as it is; the data keeps the name itself.
+        // The caption shows the name as written and doubles "&" so that it shows; the data keeps the
+        // name itself.
         QAction* item = CreateMenuItem(QStringLiteral("m_settings_profiles_%1").arg(i),
-            QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+            ShownAsWritten(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
         item->setData(name);
         connect(item, &QAction::triggered, this, [this, item] { ProfileMenuItemClick(item); });
     }
@@ -1330,13 +1341,19 @@ void TKVTProgObj::ApplyMenuCaptions()
     if (!m_owner)
         return;
     const auto text = [](int32_t id) { return QString::fromStdString(SprText(id)); };
-    const auto link = [this](int32_t number, int32_t id) {
-        return QString::fromStdString(GetLinkAddress(number) + " - " + SprText(id));
-    };
     const auto setItem = [this](const QString& name, const QString& caption) {
         if (auto* item = m_owner->findChild<QAction*>(name))
             item->setText(caption);
     };
+    // An item that opens an address keeps the address itself to open; its caption shows it as
+    // written, with "&" doubled so that it shows and marks no key.
+    const auto setLinkItem = [this](const QString& name, const std::string& address, const std::string& description) {
+        if (auto* item = m_owner->findChild<QAction*>(name)) {
+            item->setText(LinkCaption(address, description).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            item->setProperty(kLinkAddressProperty, QString::fromStdString(address));
+        }
+    };
+    const auto link = [this](int32_t number, int32_t id) { return std::pair { GetLinkAddress(number), SprText(id) }; };
     const auto setMenu = [this](const QString& name, const QString& caption) {
         if (auto* menu = m_owner->findChild<QMenu*>(name))
             menu->setTitle(caption);
@@ -1354,19 +1371,27 @@ void TKVTProgObj::ApplyMenuCaptions()
     const std::span<const TMakerProgram> programs = MakerPrograms();
     const std::string ownPage = GetLinkAddress(1);
     for (int32_t i = 0; i <= 18; ++i) {
-        auto* item = m_owner->findChild<QAction*>(QStringLiteral("m_software%1").arg(i));
+        const QString name = QStringLiteral("m_software%1").arg(i);
+        auto* item = m_owner->findChild<QAction*>(name);
         if (!item)
             continue;
-        std::string caption;
+        std::string address;
         if (size_t(i) < programs.size())
-            caption = MakerProgramAddress(programs[i], m_language) + " - "
-                + PickSiteVariant(programs[i].Description, m_language);
-        item->setText(QString::fromStdString(caption));
-        item->setVisible(!caption.empty() && !StartsWith(caption, ownPage));
+            address = MakerProgramAddress(programs[i], m_language);
+        if (address.empty()) {
+            item->setText(QString());
+            item->setProperty(kLinkAddressProperty, QVariant());
+        } else {
+            setLinkItem(name, address, PickSiteVariant(programs[i].Description, m_language));
+        }
+        item->setVisible(!address.empty() && !StartsWith(address, ownPage));
     }
     setItem(QStringLiteral("m_software19"), text(kSprBriefDescriptionOfAllApplications));
-    setItem(QStringLiteral("m_software21"), link(5, kSprIndividualSoftwareSolutionsForEveryPurpose));
-    setItem(QStringLiteral("m_software22"), link(6, kSprIndividualAdaptionOfExistingSoftware));
+    const auto setLink = [&](const QString& name, const std::pair<std::string, std::string>& entry) {
+        setLinkItem(name, entry.first, entry.second);
+    };
+    setLink(QStringLiteral("m_software21"), link(5, kSprIndividualSoftwareSolutionsForEveryPurpose));
+    setLink(QStringLiteral("m_software22"), link(6, kSprIndividualAdaptionOfExistingSoftware));
     setMenu(QStringLiteral("m_info"), text(kSprInfoHelp).replace(QLatin1Char('&'), QStringLiteral("&&")));
     static constexpr int32_t kInfoPageTexts[] = { kSprHelpAndIntroduction, kSprReportBugOrImprovement,
         kSprOtherSoftware, kSprIndividual, kSprWhyDonate, kSprLicenceAndAbout };
@@ -1375,7 +1400,7 @@ void TKVTProgObj::ApplyMenuCaptions()
     static constexpr std::pair<int32_t, int32_t> kInfoLinks[]
         = { { 1, 713 }, { 2, 714 }, { 3, 715 }, { 4, 716 }, { 10, 718 }, { 0, 719 }, { 6, 720 } };
     for (int32_t i = 0; i < 7; ++i)
-        setItem(QStringLiteral("m_info%1").arg(7 + i), link(kInfoLinks[i].first, kInfoLinks[i].second));
+        setLink(QStringLiteral("m_info%1").arg(7 + i), link(kInfoLinks[i].first, kInfoLinks[i].second));
     // The custom settings pages' items.
     for (int32_t i = 0; i < m_settings->CustomTabCount(); ++i)
         setItem(QStringLiteral("m_settings_tab%1").arg(i), text(m_settings->CustomTabs[size_t(i)].MenuCaptionSprId));
@@ -1390,7 +1415,12 @@ void TKVTProgObj::InfoMenuItemClick(QAction* item)
         m_infoDialog->ShowInfoDialog(tag);
 }
 
-void TKVTProgObj::SoftwareMenuItemClick(QAction* item) { OpenWebLink(item->text().toStdString(), "m"); }
+void TKVTProgObj::SoftwareMenuItemClick(QAction* item)
+{
+    // The caption shows the address for the eye; the item keeps the address to open.
+    const QVariant address = item->property(kLinkAddressProperty);
+    OpenWebLink(address.isValid() ? address.toString().toStdString() : item->text().toStdString(), "m");
+}
 
 void TKVTProgObj::ProfileMenuItemClick(QAction* item)
 {

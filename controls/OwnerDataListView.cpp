@@ -2,6 +2,7 @@
 #include "controls/OwnerDataListView.h"
 
 #include "controls/KVLControlHelpers.h"
+#include "platform/Utf8.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -106,6 +107,11 @@ QString IsolatedLeftToRight(const QString& text)
     if (text.trimmed().isEmpty())
         return text;
     return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString ShownAsWritten(std::string_view text)
+{
+    return IsolatedLeftToRight(QString::fromStdString(EscapeControlCharacters(text)));
 }
 
 QString ShownCellText(const QModelIndex& index)

@@ -26,6 +26,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -52,6 +53,11 @@ inline constexpr int kShownTextRole = Qt::UserRole + 2;
 [[nodiscard]] QString ShownCellText(const QModelIndex& index);
 // The text as a left-to-right isolate; a blank text stays as it is.
 [[nodiscard]] QString IsolatedLeftToRight(const QString& text);
+// A name, path or address as a window shows it outside the list too: its control characters written
+// out (EscapeControlCharacters) and the result a left-to-right isolate, so that in a right-to-left
+// window it reads as it is written and nothing in it can turn the text around it. Only for showing:
+// what is copied, stored or opened is the bare text.
+[[nodiscard]] QString ShownAsWritten(std::string_view text);
 
 class TOwnerDataModel final : public QAbstractTableModel
 {
