@@ -43,8 +43,8 @@ inline constexpr uint64_t kSettingsFileSizeLimit = uint64_t(16) << 20;
 // "to", lines read as a document reads them; every other byte (comments, blank lines, line breaks,
 // spacing, order, a byte-order mark) stays as it was. For a hand-edited file whose one setting
 // changes, where a document built anew would lose what it does not keep.
-[[nodiscard]] std::string WithIniValueReplaced(std::string_view text, std::string_view section,
-    std::string_view key, std::string_view from, std::string_view to);
+[[nodiscard]] std::string WithIniValueReplaced(
+    std::string_view text, std::string_view section, std::string_view key, std::string_view from, std::string_view to);
 
 class TDocINI
 {

@@ -341,7 +341,7 @@ namespace {
     // Whether the name's last part is a symbolic link (the folders on its way aside).
     bool IsSymbolicLinkName(const std::string& path)
     {
-        struct stat info {};
+        struct stat info = {};
         return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
     }
 

@@ -270,7 +270,8 @@ namespace {
         QLabel label(&window);
         program->SetDonateLabel(&label);
         program->SetProgLanguage(kLanguageIdDE);
-        EXPECT_EQ(label.text().toStdString(), "\u2066www.de.kovaldtsoft.invalid/donate/\u2069 - " + SprText(kSprThankYou));
+        EXPECT_EQ(
+            label.text().toStdString(), "\u2066www.de.kovaldtsoft.invalid/donate/\u2069 - " + SprText(kSprThankYou));
         QMouseEvent release(
             QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&label, &release);

@@ -140,8 +140,7 @@ TEST(HTMLPanel, LinksOpenOnlyWhenClickedOnTheirRegion)
 // breaks only behind its separators, never inside a word ("unicode-file-format" / "s"), at any width.
 TEST(HTMLPanel, ANarrowPanelBreaksTheAddressOnlyBehindItsSeparators)
 {
-    for (const std::string& words :
-        { std::string("More information on"), std::string("Weitere Informationen auf") }) {
+    for (const std::string& words : { std::string("More information on"), std::string("Weitere Informationen auf") }) {
         const std::string address = "www.kovaldtsoft.test/unicode-file-formats";
         const QString full = QString::fromStdString(words + " " + address);
         THTMLPanel panel;
@@ -165,10 +164,11 @@ TEST(HTMLPanel, ANarrowPanelBreaksTheAddressOnlyBehindItsSeparators)
                 ASSERT_GE(found, at) << part.toStdString();
                 at = found + part.size();
                 const bool lineEnds = i + 1 == runs.size() || runs[i + 1].Box.bottom() != runs[i].Box.bottom();
-                if (lineEnds && at > addressStart && at < full.size())
+                if (lineEnds && at > addressStart && at < full.size()) {
                     EXPECT_TRUE(QStringLiteral("/-.").contains(full[at - 1]))
                         << "the address breaks after \"" << full.mid(addressStart, at - addressStart).toStdString()
                         << "\"";
+                }
             }
             EXPECT_EQ(at, full.size());
         }

@@ -496,7 +496,8 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     layout->addWidget(panel);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    for (const std::string folder : { "/data/rtl/abc_123_\u0639\u0631\u0628\u064a/out/", "/data/%name%/\u05e9\u05dc\u05d5\u05dd/" }) {
+    for (const std::string folder :
+        { "/data/rtl/abc_123_\u0639\u0631\u0628\u064a/out/", "/data/%name%/\u05e9\u05dc\u05d5\u05dd/" }) {
         panel->SetValFolder(folder);
         QApplication::processEvents();
         QLineEdit* editor = panel->FolderComboBox()->lineEdit();

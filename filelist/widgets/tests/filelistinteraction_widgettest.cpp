@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -185,6 +187,33 @@ namespace {
                 EXPECT_LE((corner - expected).manhattanLength(), 2)
                     << corner.x() << "," << corner.y() << " for " << expected.x() << "," << expected.y();
             }
+    }
+
+    // A cut path's tooltip in a right-to-left list shows the whole path as the cell does: written
+    // out and as a left-to-right isolate; what the cell holds (and copies) is the path itself.
+    TEST(FileListViewMouse, ACutPathsTooltipReadsAsWrittenInARightToLeftList)
+    {
+        TFileListViewSpr list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        const int32_t column = list.AddColumn(flvColPath, true, 60);
+        TFileListViewItem item;
+        item.FileName = "bidi\u202Etxt.exe";
+        item.FilePath = "/data/rtl/abc_123_\u0639\u0631\u0628\u064a/" + item.FileName;
+        list.AppendItem(std::move(item));
+        list.RefreshItemCount();
+        list.resize(400, 200);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        const QModelIndex cell = list.model()->index(0, column);
+        QToolTip::hideText();
+        const QPoint point = list.visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &help);
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(),
+            QStringLiteral("\u2066/data/rtl/abc_123_\u0639\u0631\u0628\u064a/bidi\\xe2\\x80\\xaetxt.exe\u2069"));
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(), list.FileItems[0].FilePath);
+        QToolTip::hideText();
     }
 
     TEST(FileListViewKeys, SelectAllAndDeleteGoOnToTheWindow)
