@@ -225,14 +225,14 @@ std::string WithIniValueReplaced(
     }
     bool inSection = false;
     bool haveSection = false;
+    // Lines end at the text's own line break, as the document splits them; the breaks are copied as
+    // they stand.
+    const std::string lineBreak = DetectLineBreakChars(text.substr(pos));
     while (pos < text.size()) {
-        // A line ends at CR LF, LF or CR; the break itself is copied as it stands.
-        size_t end = text.find_first_of("\r\n", pos);
+        size_t end = lineBreak.empty() ? std::string_view::npos : text.find(lineBreak, pos);
         if (end == std::string_view::npos)
             end = text.size();
-        size_t next = end;
-        if (next < text.size())
-            next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+        const size_t next = std::min(text.size(), end + lineBreak.size());
         const std::string_view line = text.substr(pos, end - pos);
         const std::string trimmed = TrimControlAndSpace(line);
         bool replaced = false;

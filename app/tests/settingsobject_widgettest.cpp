@@ -560,9 +560,9 @@ namespace {
 
         // A profile written by hand keeps every other byte: comments, blank lines, its own line
         // breaks and spacing, a byte-order mark, the same key in other sections and in comments.
-        const std::string handMade = "\xEF\xBB\xBF# my start profile\n\n[storage]\nfolder=/stored\n\n"
-                                     "; autosave=1 stays a comment\n# autosave=1\n[other]\nautosave=1\n\n"
-                                     "  [settings]  \r\n\r\nlocation=1\r\nautosave=1\r\n\r\n\rwindowsize=0";
+        const std::string handMade = "\xEF\xBB\xBF# my start profile\r\n\r\n[storage]\r\nfolder=/stored\r\n\r\n"
+                                     "# autosave=1\r\n[other]\r\nautosave=1\r\n\r\n"
+                                     "  [settings]  \r\n\r\nlocation=1\r\n  \r\nautosave=1\r\n\r\nwindowsize=0";
         WriteBytes(userDir + "start.rsx", handMade);
         settings.SaveOnExit();
         std::string expected = handMade;

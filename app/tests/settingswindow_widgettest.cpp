@@ -799,6 +799,15 @@ namespace {
                 settings.ShowSettingsDialog(page.tag);
                 SaveScreenshot(*settings.Window(), std::string("settings_") + page.name + "_" + language.suffix);
             }
+            // The menus whose items show addresses, mirrored in Arabic.
+            for (const char* menu : { "m_software", "m_info" }) {
+                auto* found = window.findChild<QMenu*>(menu);
+                ASSERT_TRUE(found);
+                found->setLayoutDirection(window.layoutDirection());
+                found->popup(QPoint(0, 0));
+                SaveScreenshot(*found, std::string("menu_") + (menu + 2) + "_" + language.suffix);
+                found->hide();
+            }
         }
         program->SetProgLanguage(kLanguageIdEN);
         settings.Window()->setPalette(DarkPalette());

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -516,7 +517,10 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     // What the user types shows the same way, and the value stays what was typed.
     panel->NameComboBox()->lineEdit()->setFocus();
     panel->NameComboBox()->lineEdit()->clear();
-    QTest::keyClicks(panel->NameComboBox()->lineEdit(), QStringLiteral("a\u202Eb"));
+    for (const QChar c : QStringLiteral("a\u202Eb")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(panel->NameComboBox()->lineEdit(), &key);
+    }
     EXPECT_EQ(panel->ValName(), "a\u202Eb");
     EXPECT_EQ(panel->NameComboBox()->toolTip(), QStringLiteral("\u2066a\\xe2\\x80\\xaeb\u2069"));
 }

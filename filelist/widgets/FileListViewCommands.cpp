@@ -431,6 +431,11 @@ void TFileListView::contextMenuEvent(QContextMenuEvent* event)
         }
         at = viewport()->mapToGlobal(local);
     }
+    // The menu reads in the list's direction; from the keyboard it hangs from the item's leading
+    // edge toward the list's inside (a menu is placed by its top-left corner).
+    m_standardPopUp->setLayoutDirection(layoutDirection());
+    if (event->reason() == QContextMenuEvent::Keyboard && isRightToLeft())
+        at.rx() -= m_standardPopUp->sizeHint().width();
     m_standardPopUp->exec(at);
 }
 

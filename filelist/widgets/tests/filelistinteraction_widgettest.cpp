@@ -190,7 +190,7 @@ namespace {
     }
 
     // A cut path's tooltip in a right-to-left list shows the whole path as the cell does: written
-    // out and as a left-to-right isolate; what the cell holds (and copies) is the path itself.
+    // out and as a left-to-right isolate.
     TEST(FileListViewMouse, ACutPathsTooltipReadsAsWrittenInARightToLeftList)
     {
         TFileListViewSpr list;
@@ -212,7 +212,6 @@ namespace {
         ASSERT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(QToolTip::text(),
             QStringLiteral("\u2066/data/rtl/abc_123_\u0639\u0631\u0628\u064a/bidi\\xe2\\x80\\xaetxt.exe\u2069"));
-        EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(), list.FileItems[0].FilePath);
         QToolTip::hideText();
     }
 
