@@ -18,6 +18,7 @@
 #include "platform/NormalPaths.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SafeFile.h"
+#include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -641,18 +642,17 @@ void TSettingsObj::SaveOnExit()
     std::string path;
     if (!TabSaveSettings || !ReadDocument(m_startFileName, document, &path))
         return;
-    // The older section wins over the newer one when the profile is read, so both are set.
-    bool changed = false;
-    for (const char* section : { "savesetting", "settings" }) {
-        if (document.SectionExists(section) && document.ReadBool(section, "autosave", false)) {
-            document.WriteBool(section, "autosave", false);
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
+    // The older section wins over the newer one when the profile is read, so both are set. The file
+    // may be written by hand: only the key's value changes, every other byte (comments, blank lines,
+    // line breaks, order) stays as it is.
     try {
-        (void)document.SaveToFile(path);
+        const std::string before = ReadSettingsFileBytes(path);
+        std::string after = before;
+        for (const char* section : { "savesetting", "settings" })
+            if (document.SectionExists(section) && document.ReadBool(section, "autosave", false))
+                after = WithIniValueReplaced(after, section, "autosave", "1", "0");
+        if (after != before)
+            (void)WriteInUserFolders(path, after);
     } catch (const EFileError&) { }
 }
 

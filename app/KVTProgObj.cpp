@@ -8,9 +8,11 @@
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
 #include "config/KVLConfig.h"
+#include "controls/OwnerDataListView.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -47,6 +49,15 @@
 namespace rs {
 
 namespace {
+
+    // The property in which a menu item that opens an address keeps it.
+    constexpr const char* kLinkAddressProperty = "rsLinkAddress";
+
+    // "address - description", the address shown as written.
+    QString LinkCaption(const std::string& address, const std::string& description)
+    {
+        return QString::fromStdString(ShownName(address)) + QStringLiteral(" - ") + QString::fromStdString(description);
+    }
 
     // A text "is an integer" when it converts to the same integer whatever the fallback would be:
     // an optional sign and decimal digits that fit 32 bits.
@@ -878,7 +889,7 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();
     }
-    const QString donation = QString::fromStdString(GetLinkAddress(0) + " - " + SprText(kSprThankYou));
+    const QString donation = LinkCaption(GetLinkAddress(0), SprText(kSprThankYou));
     for (const QPointer<QLabel>& label : m_donateLabels)
         if (label)
             label->setText(donation);
@@ -1020,7 +1031,7 @@ void TKVTProgObj::SetDonateLabel(QLabel* label)
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     m_donateLabels.emplace_back(label);
-    label->setText(QString::fromStdString(GetLinkAddress(0) + " - " + SprText(kSprThankYou)));
+    label->setText(LinkCaption(GetLinkAddress(0), SprText(kSprThankYou)));
 }
 
 void TKVTProgObj::DonateLabelClick() { OpenWebLink(GetLinkAddress(0), "s"); }
@@ -1099,6 +1110,41 @@ namespace {
         }
     }
 
+    // Whether a letter links to the one after it, and whether it takes a link from the one before
+    // it, as the letters of Arabic script join inside a word.
+    bool JoinsToNext(QChar c)
+    {
+        const QChar::JoiningType type = c.joiningType();
+        return type == QChar::Joining_Dual || type == QChar::Joining_Left || type == QChar::Joining_Causing;
+    }
+    bool JoinsToPrevious(QChar c)
+    {
+        const QChar::JoiningType type = c.joiningType();
+        return type == QChar::Joining_Dual || type == QChar::Joining_Right || type == QChar::Joining_Causing;
+    }
+
+    // The access key is drawn underlined, and the underline is a change of format that the text is
+    // shaped apart at: a key letter that joins its neighbour would be drawn cut off from it, the
+    // word broken in two, and a key followed by a mark (a vowel sign, an accent written apart)
+    // would lose its mark. Only a letter that is joined to neither neighbour and carries no mark may
+    // be the key. Marks between letters take no part in the joining.
+    bool UnderlineKeepsTheWordWhole(const QString& title, qsizetype at)
+    {
+        const auto isMark = [](QChar c) { return c.joiningType() == QChar::Joining_Transparent || c.isMark(); };
+        if (at + 1 < title.size() && isMark(title[at + 1]))
+            return false;
+        qsizetype before = at - 1;
+        while (before >= 0 && isMark(title[before]))
+            --before;
+        qsizetype after = at + 1;
+        while (after < title.size() && isMark(title[after]))
+            ++after;
+        const QChar key = title[at];
+        if (before >= 0 && JoinsToNext(title[before]) && JoinsToPrevious(key))
+            return false;
+        return after >= title.size() || !(JoinsToNext(key) && JoinsToPrevious(title[after]));
+    }
+
 } // namespace
 
 void TKVTProgObj::AssignMenuAccessKeys()
@@ -1110,9 +1156,9 @@ void TKVTProgObj::AssignMenuAccessKeys()
         bar = m_owner->findChild<QMenuBar*>();
     if (!bar)
         return;
-    // Each menu of the bar gets the first character of its title that no menu before it has taken,
-    // in every language, so that Alt with that key opens it; a title with none gets a Latin letter
-    // in brackets behind it.
+    // Each menu of the bar gets the first character of its title that no menu before it has taken
+    // and whose underline leaves its word whole, in every language, so that Alt with that key opens
+    // it; a title with none gets a Latin letter in brackets behind it.
     QList<QChar> taken;
     for (QAction* action : bar->actions()) {
         QMenu* menu = action->menu();
@@ -1126,7 +1172,8 @@ void TKVTProgObj::AssignMenuAccessKeys()
                 ++i;
                 continue;
             }
-            if (CanBeAccessKey(title[i]) && !taken.contains(title[i].toLower())) {
+            if (CanBeAccessKey(title[i]) && !taken.contains(title[i].toLower())
+                && UnderlineKeepsTheWordWhole(title, i)) {
                 at = i;
                 break;
             }
@@ -1281,9 +1328,10 @@ void TKVTProgObj::BuildProfilesMenu()
     CreateMenuItem(QStringLiteral("m_settings_profiles_divider"), QStringLiteral("-"), menu);
     for (size_t i = 0; i < names.size(); ++i) {
         const QString name = QString::fromStdString(names[i]);
-        // The caption doubles "&" so that the name shows as it is; the data keeps the name itself.
+        // The caption shows the name as written and doubles "&" so that it shows; the data keeps the
+        // name itself.
         QAction* item = CreateMenuItem(QStringLiteral("m_settings_profiles_%1").arg(i),
-            QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+            QString::fromStdString(ShownName(names[i])).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
         item->setData(name);
         connect(item, &QAction::triggered, this, [this, item] { ProfileMenuItemClick(item); });
     }
@@ -1294,13 +1342,19 @@ void TKVTProgObj::ApplyMenuCaptions()
     if (!m_owner)
         return;
     const auto text = [](int32_t id) { return QString::fromStdString(SprText(id)); };
-    const auto link = [this](int32_t number, int32_t id) {
-        return QString::fromStdString(GetLinkAddress(number) + " - " + SprText(id));
-    };
     const auto setItem = [this](const QString& name, const QString& caption) {
         if (auto* item = m_owner->findChild<QAction*>(name))
             item->setText(caption);
     };
+    // An item that opens an address keeps the address itself to open; its caption shows it as
+    // written, with "&" doubled so that it shows and marks no key.
+    const auto setLinkItem = [this](const QString& name, const std::string& address, const std::string& description) {
+        if (auto* item = m_owner->findChild<QAction*>(name)) {
+            item->setText(LinkCaption(address, description).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            item->setProperty(kLinkAddressProperty, QString::fromStdString(address));
+        }
+    };
+    const auto link = [this](int32_t number, int32_t id) { return std::pair { GetLinkAddress(number), SprText(id) }; };
     const auto setMenu = [this](const QString& name, const QString& caption) {
         if (auto* menu = m_owner->findChild<QMenu*>(name))
             menu->setTitle(caption);
@@ -1318,19 +1372,27 @@ void TKVTProgObj::ApplyMenuCaptions()
     const std::span<const TMakerProgram> programs = MakerPrograms();
     const std::string ownPage = GetLinkAddress(1);
     for (int32_t i = 0; i <= 18; ++i) {
-        auto* item = m_owner->findChild<QAction*>(QStringLiteral("m_software%1").arg(i));
+        const QString name = QStringLiteral("m_software%1").arg(i);
+        auto* item = m_owner->findChild<QAction*>(name);
         if (!item)
             continue;
-        std::string caption;
+        std::string address;
         if (size_t(i) < programs.size())
-            caption = MakerProgramAddress(programs[i], m_language) + " - "
-                + PickSiteVariant(programs[i].Description, m_language);
-        item->setText(QString::fromStdString(caption));
-        item->setVisible(!caption.empty() && !StartsWith(caption, ownPage));
+            address = MakerProgramAddress(programs[i], m_language);
+        if (address.empty()) {
+            item->setText(QString());
+            item->setProperty(kLinkAddressProperty, QVariant());
+        } else {
+            setLinkItem(name, address, PickSiteVariant(programs[i].Description, m_language));
+        }
+        item->setVisible(!address.empty() && !StartsWith(address, ownPage));
     }
     setItem(QStringLiteral("m_software19"), text(kSprBriefDescriptionOfAllApplications));
-    setItem(QStringLiteral("m_software21"), link(5, kSprIndividualSoftwareSolutionsForEveryPurpose));
-    setItem(QStringLiteral("m_software22"), link(6, kSprIndividualAdaptionOfExistingSoftware));
+    const auto setLink = [&](const QString& name, const std::pair<std::string, std::string>& entry) {
+        setLinkItem(name, entry.first, entry.second);
+    };
+    setLink(QStringLiteral("m_software21"), link(5, kSprIndividualSoftwareSolutionsForEveryPurpose));
+    setLink(QStringLiteral("m_software22"), link(6, kSprIndividualAdaptionOfExistingSoftware));
     setMenu(QStringLiteral("m_info"), text(kSprInfoHelp).replace(QLatin1Char('&'), QStringLiteral("&&")));
     static constexpr int32_t kInfoPageTexts[] = { kSprHelpAndIntroduction, kSprReportBugOrImprovement,
         kSprOtherSoftware, kSprIndividual, kSprWhyDonate, kSprLicenceAndAbout };
@@ -1339,7 +1401,7 @@ void TKVTProgObj::ApplyMenuCaptions()
     static constexpr std::pair<int32_t, int32_t> kInfoLinks[]
         = { { 1, 713 }, { 2, 714 }, { 3, 715 }, { 4, 716 }, { 10, 718 }, { 0, 719 }, { 6, 720 } };
     for (int32_t i = 0; i < 7; ++i)
-        setItem(QStringLiteral("m_info%1").arg(7 + i), link(kInfoLinks[i].first, kInfoLinks[i].second));
+        setLink(QStringLiteral("m_info%1").arg(7 + i), link(kInfoLinks[i].first, kInfoLinks[i].second));
     // The custom settings pages' items.
     for (int32_t i = 0; i < m_settings->CustomTabCount(); ++i)
         setItem(QStringLiteral("m_settings_tab%1").arg(i), text(m_settings->CustomTabs[size_t(i)].MenuCaptionSprId));
@@ -1354,7 +1416,12 @@ void TKVTProgObj::InfoMenuItemClick(QAction* item)
         m_infoDialog->ShowInfoDialog(tag);
 }
 
-void TKVTProgObj::SoftwareMenuItemClick(QAction* item) { OpenWebLink(item->text().toStdString(), "m"); }
+void TKVTProgObj::SoftwareMenuItemClick(QAction* item)
+{
+    // The caption shows the address for the eye; the item keeps the address to open.
+    const QVariant address = item->property(kLinkAddressProperty);
+    OpenWebLink(address.isValid() ? address.toString().toStdString() : item->text().toStdString(), "m");
+}
 
 void TKVTProgObj::ProfileMenuItemClick(QAction* item)
 {

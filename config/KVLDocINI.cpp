@@ -5,6 +5,7 @@
 // reading a table) looks names up in maps, and its work grows with the file, not with its square.
 #include "config/KVLDocINI.h"
 
+#include "foundation/KVLBasic.h"
 #include "platform/FileErrors.h"
 #include "platform/Integers.h"
 #include "platform/SafeFile.h"
@@ -209,6 +210,51 @@ std::string ReadSettingsFileBytes(const std::string& path)
         break;
     }
     throw EFileError("Cannot read settings file \"" + path + "\": " + std::strerror(read.error));
+}
+
+std::string WithIniValueReplaced(
+    std::string_view text, std::string_view section, std::string_view key, std::string_view from, std::string_view to)
+{
+    std::string result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    // A UTF-8 byte-order mark is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        result.append(text.substr(0, 3));
+        pos = 3;
+    }
+    bool inSection = false;
+    bool haveSection = false;
+    // Lines end at the text's own line break, as the document splits them; the breaks are copied as
+    // they stand.
+    const std::string lineBreak = DetectLineBreakChars(text.substr(pos));
+    while (pos < text.size()) {
+        size_t end = lineBreak.empty() ? std::string_view::npos : text.find(lineBreak, pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const size_t next = std::min(text.size(), end + lineBreak.size());
+        const std::string_view line = text.substr(pos, end - pos);
+        const std::string trimmed = TrimControlAndSpace(line);
+        bool replaced = false;
+        if (line.size() >= 2 && !trimmed.empty()) {
+            if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+                haveSection = true;
+                inSection = std::string_view(trimmed).substr(1, trimmed.size() - 2) == section;
+            } else if (const size_t equals = line.find('=');
+                       equals != std::string_view::npos && equals > 0 && haveSection && line.front() != '#') {
+                if (inSection && line.substr(0, equals) == key && line.substr(equals + 1) == from) {
+                    result.append(line.substr(0, equals + 1));
+                    result.append(to);
+                    replaced = true;
+                }
+            }
+        }
+        if (!replaced)
+            result.append(line);
+        result.append(text.substr(end, next - end));
+        pos = next;
+    }
+    return result;
 }
 
 bool TDocINI::LoadFromFile(const std::string& fileName)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -37,6 +38,13 @@ inline constexpr uint64_t kSettingsFileSizeLimit = uint64_t(16) << 20;
 // folder); a file that cannot be opened or read, one larger than kSettingsFileSizeLimit and one
 // behind a refused link raise rs::EFileError, which names the file or the refused link.
 [[nodiscard]] std::string ReadSettingsFileBytes(const std::string& path);
+
+// The INI text with the value of every key line "key=from" in the sections of that name replaced by
+// "to", lines read as a document reads them; every other byte (comments, blank lines, line breaks,
+// spacing, order, a byte-order mark) stays as it was. For a hand-edited file whose one setting
+// changes, where a document built anew would lose what it does not keep.
+[[nodiscard]] std::string WithIniValueReplaced(
+    std::string_view text, std::string_view section, std::string_view key, std::string_view from, std::string_view to);
 
 class TDocINI
 {

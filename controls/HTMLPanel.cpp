@@ -162,7 +162,14 @@ namespace {
                 m_x = Clamp32(m_x + w);
                 return;
             }
-            // 4.4: break the run into lines.
+            // 4.4: break the run into lines. An address is broken only behind one of its separators,
+            // so that no word of it is cut ("unicode-file-" / "formats", never "format" / "s"); only
+            // an address part longer than the whole line is cut where the line ends.
+            const bool address = m_link.Open;
+            const auto isSeparator = [](char32_t c) {
+                return c == U'/' || c == U'-' || c == U'.' || c == U'_' || c == U'?' || c == U'&' || c == U'='
+                    || c == U'#' || c == U'~' || c == U'+' || c == U',' || c == U';' || c == U':';
+            };
             while (!run.empty()) {
                 size_t fitting = 0;
                 size_t lastBreak = 0;
@@ -171,8 +178,14 @@ namespace {
                     const size_t next = fitting + cp.length;
                     if (Width(run.substr(0, next)) + m_x >= m_e)
                         break;
-                    if (cp.value == U' ' || (cp.valid && cp.value > 10000))
+                    if (address) {
+                        if (cp.value == U' ')
+                            lastBreak = fitting;
+                        else if (isSeparator(cp.value) && next < run.size())
+                            lastBreak = next;
+                    } else if (cp.value == U' ' || (cp.valid && cp.value > 10000)) {
                         lastBreak = fitting;
+                    }
                     fitting = next;
                 }
                 const size_t breakOffset = lastBreak > 0 ? lastBreak : fitting;

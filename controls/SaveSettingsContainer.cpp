@@ -3,10 +3,14 @@
 
 #include "controls/CheckBoxML.h"
 #include "controls/KVLControlHelpers.h"
+#include "controls/OwnerDataListView.h"
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLGraphics.h"
+#include "platform/Utf8.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -76,6 +80,13 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     m_folderRow = BuildRow(m_folderLabel, m_folderCombo, &m_browseButton);
     m_nameRow = BuildRow(m_nameLabel, m_nameCombo, nullptr);
     m_formatRow = BuildRow(m_formatLabel, m_formatCombo, nullptr);
+    // A folder or name pattern is a path: its text and its list read as written, left to right, in
+    // either writing direction (in a right-to-left panel a closing "/" would move to the left end);
+    // the boxes themselves keep their place in the mirrored row.
+    for (QComboBox* combo : { m_folderCombo, m_nameCombo }) {
+        combo->lineEdit()->setLayoutDirection(Qt::LeftToRight);
+        combo->view()->setLayoutDirection(Qt::LeftToRight);
+    }
     m_folderLabel->setText(QString::fromStdString(m_captionFolder));
     m_nameLabel->setText(QString::fromStdString(m_captionName));
     m_formatLabel->setText(QString::fromStdString(m_captionFormat));
@@ -151,11 +162,13 @@ void TSaveSettingsContainer::BindHandlers()
     };
     bindText(m_folderCombo, [this](const QString& text) {
         m_valFolder = text.toStdString();
+        ShowWrittenOut();
         if (OnChange)
             OnChange(this);
     });
     bindText(m_nameCombo, [this](const QString& text) {
         m_valName = text.toStdString();
+        ShowWrittenOut();
         if (OnChange)
             OnChange(this);
     });
@@ -193,6 +206,7 @@ void TSaveSettingsContainer::ValueChanged(TSaveSettingsValue value)
         QComboBox* combo = value == ssvFolder ? m_folderCombo : m_nameCombo;
         const QSignalBlocker blocker(combo);
         combo->setCurrentText(QString::fromStdString(value == ssvFolder ? m_valFolder : m_valName));
+        ShowWrittenOut();
         break;
     }
     case ssvFormat:
@@ -419,8 +433,19 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
     ShowValues();
 }
 
+void TSaveSettingsContainer::ShowWrittenOut()
+{
+    // A box is edited as it stands, so a control character in a folder or name (a direction
+    // override among them) stays in its text; its tip shows the value written out, as the list
+    // shows names, so that the user sees what the box really holds.
+    for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName } })
+        combo->setToolTip(
+            EscapeControlCharacters(*text) == *text ? QString() : QString::fromStdString(ShownName(*text)));
+}
+
 void TSaveSettingsContainer::ShowValues()
 {
+    ShowWrittenOut();
     // The boxes show the patterns that are used, whatever entry a list selected.
     for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName },
              std::pair { m_formatCombo, &m_valFormat } }) {

@@ -92,6 +92,8 @@ private:
     void BindHandlers();
     void FormatChangedByUser(const QString& text);
     void ShowValues();
+    // The folder's and name's tips: the value written out where it holds control characters.
+    void ShowWrittenOut();
 
     bool m_allowCustomFormat = true;
     int32_t m_verticalControlDistanceSmall = 3;

@@ -336,6 +336,38 @@ void TFileListViewCore::AddPath(const std::string& path)
         AddNewItem(path, rec, false);
 }
 
+namespace {
+
+    // Whether the name's last part is a symbolic link (the folders on its way aside).
+    bool IsSymbolicLinkName(const std::string& path)
+    {
+        struct stat info = {};
+        return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    }
+
+    // The path with every symbolic link on its way resolved; nothing when that cannot be done.
+    std::optional<std::string> ResolvedPath(const std::string& path)
+    {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return std::nullopt;
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    }
+
+    // How much a name is the file's own: 0 for a symbolic link, 1 for a name reached through a
+    // linked folder on its way, 2 for a name without any link.
+    int32_t OwnNameRank(const std::string& path)
+    {
+        if (IsSymbolicLinkName(path))
+            return 0;
+        const std::optional<std::string> resolved = ResolvedPath(path);
+        return resolved && *resolved == path ? 2 : 1;
+    }
+
+} // namespace
+
 // Checks 2 to 4, the same for single paths and found entries (check 1, the list-file import, is for
 // single paths only and runs before).
 bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder)
@@ -344,8 +376,15 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
         return false;
     // A file reached once directly and once through a link to it, or through two links, is one
     // item, as two spellings of one path are: converting it twice would claim one target twice.
-    if (!AllowDublicates && !isFolder && ReachesListedFile(path, rec))
-        return false;
+    // The item keeps the file's own name, the one that is no link, whichever name came first: the
+    // converted file lands beside the file itself, and deleting the original deletes the file, not
+    // a link to it.
+    std::string listedName;
+    if (!AllowDublicates && !isFolder) {
+        listedName = ListedNameOfSameFile(path, rec);
+        if (!listedName.empty() && OwnNameRank(path) <= OwnNameRank(listedName))
+            return false;
+    }
     if (ApplyFilterForSingleFiles) {
         if (!m_fileNameFilter->AllowAllNames && !m_fileNameFilter->MatchesName(path))
             return false;
@@ -367,43 +406,56 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
         if (!m_fileExtensionFilter->MatchesExtension(ext, !ApplyFilterForSingleFiles))
             return false;
     }
+    // The file's own name passes where the link's did: the item takes it, in the link's place.
+    if (!listedName.empty()) {
+        RenameListedItem(listedName, path, rec);
+        return false;
+    }
     return true;
 }
 
-namespace {
-
-    // The path with every symbolic link on its way resolved; nothing when that cannot be done.
-    std::optional<std::string> ResolvedPath(const std::string& path)
-    {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (!resolved)
-            return std::nullopt;
-        std::string result(resolved);
-        std::free(resolved);
-        return result;
-    }
-
-} // namespace
-
-bool TFileListViewCore::ReachesListedFile(const std::string& path, const TSearchRec& rec)
+std::string TFileListViewCore::ListedNameOfSameFile(const std::string& path, const TSearchRec& rec)
 {
     if (rec.Inode == 0)
-        return false;
+        return {};
     const auto found = m_fileIdentities.find({ rec.Device, rec.Inode });
     if (found == m_fileIdentities.end())
-        return false;
+        return {};
     std::vector<std::string>& listed = found->second;
     std::erase_if(listed, [this](const std::string& other) { return !IsPathInList(other); });
     if (listed.empty()) {
         m_fileIdentities.erase(found);
-        return false;
+        return {};
     }
     // Only a file that one of the items leads to pays for resolving the links.
     const std::optional<std::string> resolved = ResolvedPath(path);
     if (!resolved)
-        return false;
-    return std::any_of(listed.begin(), listed.end(),
+        return {};
+    const auto same = std::find_if(listed.begin(), listed.end(),
         [&resolved](const std::string& other) { return other == *resolved || ResolvedPath(other) == resolved; });
+    return same == listed.end() ? std::string() : *same;
+}
+
+void TFileListViewCore::RenameListedItem(const std::string& listedPath, const std::string& path, const TSearchRec& rec)
+{
+    for (int32_t index = GetItemCount() - 1; index >= 0; --index) {
+        TFileListViewItem& item = FileItems[size_t(index)];
+        if (item.IsFolder || item.FilePath != listedPath)
+            continue;
+        ForgetPath(listedPath);
+        item.FilePath = path;
+        item.FileName = path.substr(path.rfind('/') + 1);
+        item.PathLength = static_cast<int32_t>(CodePointCount(path));
+        item.FolderLevel = PathDepth(path);
+        item.Ext = UTF8UpperCase(FileExtNoDot(path));
+        item.FileType = FileCategoryOfExtension(item.Ext);
+        item.IconIndex = SysIconList ? SysIconList->GetFileIconIndex(path) : -1;
+        RecordPathAdded(path);
+        if (const auto names = m_fileIdentities.find({ rec.Device, rec.Inode }); names != m_fileIdentities.end())
+            std::replace(names->second.begin(), names->second.end(), listedPath, path);
+        ReaderValuesChanged();
+        return;
+    }
 }
 
 void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder)

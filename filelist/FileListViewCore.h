@@ -576,7 +576,10 @@ private:
     // Whether an item of the list leads through symbolic links to the same entry as path (rec is
     // what path leads to). Hard links are other names of the file's content, each its own entry:
     // converting one in place leaves the others as they were, so each stays an item of its own.
-    [[nodiscard]] bool ReachesListedFile(const std::string& path, const TSearchRec& rec);
+    // The listed name that does so; empty when none does.
+    [[nodiscard]] std::string ListedNameOfSameFile(const std::string& path, const TSearchRec& rec);
+    // The item named listedPath takes the name path instead (another name of the same file).
+    void RenameListedItem(const std::string& listedPath, const std::string& path, const TSearchRec& rec);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
     void ConfigureFinder(TFileFinderObj& finder) const;
     void SearchOnThisThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);

@@ -985,6 +985,83 @@ namespace {
         closePopups();
     }
 
+    // The access key's underline is drawn as a format of its own, and text is shaped apart at a change
+    // of format: the key must never cut a word whose letters join. Each Arabic menu title is drawn
+    // with its characters as written, the "&" gone, and wherever the drawing is split into runs the
+    // letters on the two sides are ones that do not join.
+    // What is wrong with the drawing of each menu title of the bar: a title not drawn whole, or drawn
+    // in runs split between two letters that join. The runs are taken in the title's own order.
+    std::vector<std::string> MenuTitleDrawingFaults(QMenuBar& bar)
+    {
+        TTextRecorder recorder(bar.width(), bar.height());
+        bar.render(&recorder);
+        const auto joins = [](QChar before, QChar after) {
+            const QChar::JoiningType a = before.joiningType();
+            const QChar::JoiningType b = after.joiningType();
+            return (a == QChar::Joining_Dual || a == QChar::Joining_Left || a == QChar::Joining_Causing)
+                && (b == QChar::Joining_Dual || b == QChar::Joining_Right || b == QChar::Joining_Causing);
+        };
+        std::vector<std::string> faults;
+        for (QAction* action : bar.actions()) {
+            if (!action->menu())
+                continue;
+            const QString title = action->menu()->title();
+            QString plain;
+            for (qsizetype i = 0; i < title.size(); ++i) {
+                if (title[i] == QLatin1Char('&') && i + 1 < title.size())
+                    ++i;
+                plain += title[i];
+            }
+            const QRect area = bar.actionGeometry(action);
+            std::vector<QString> runs;
+            for (const TDrawnRun& run : recorder.Runs())
+                if (area.contains(run.Box.center().toPoint()) && !run.Text.trimmed().isEmpty())
+                    runs.push_back(run.Text);
+            qsizetype at = 0;
+            while (!runs.empty()) {
+                auto next = std::find_if(runs.begin(), runs.end(), [&](const QString& run) {
+                    return plain.mid(at).startsWith(run) || plain.mid(at).trimmed().startsWith(run);
+                });
+                if (next == runs.end()) {
+                    faults.push_back(plain.toStdString() + ": drawn text that is no part of it");
+                    break;
+                }
+                at = plain.indexOf(*next, at) + next->size();
+                if (at < plain.size() && runs.size() > 1 && joins(plain[at - 1], plain[at]))
+                    faults.push_back(plain.toStdString() + ": split between joined letters at " + std::to_string(at));
+                runs.erase(next);
+            }
+            if (!plain.mid(at).trimmed().isEmpty())
+                faults.push_back(plain.toStdString() + ": not drawn whole");
+        }
+        return faults;
+    }
+
+    // The access key's underline is drawn as a format of its own, and text is shaped apart at a change
+    // of format: the key must never cut a word whose letters join. Each Arabic menu title is drawn
+    // whole, the "&" gone, and wherever the drawing is split into runs the letters on the two sides
+    // are ones that do not join. A key put inside "ملف" is caught.
+    TEST_F(Prog, ArabicMenuTitlesAreDrawnWithTheirWordsJoined)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        w.resize(1024, 700);
+        w.SP->SetProgLanguage(kLanguageIdAR);
+        w.UpdateFormTexts();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(MenuTitleDrawingFaults(*w.menuBar()), std::vector<std::string> {});
+        int32_t titles = 0;
+        for (QAction* action : w.menuBar()->actions())
+            titles += action->menu() != nullptr;
+        EXPECT_EQ(titles, 4);
+        // The key inside the joined word, as the build before this one put it.
+        w.findChild<QMenu*>("m_file")->setTitle(QStringLiteral("&\u0645\u0644\u0641"));
+        EXPECT_EQ(MenuTitleDrawingFaults(*w.menuBar()).size(), 1u);
+        w.SP->SetProgLanguage(kLanguageIdEN);
+        w.UpdateFormTexts();
+    }
+
     TEST_F(Prog, TheWheelOverAValueControlWithoutTheFocusChangesNoValue)
     {
         auto window = Window();

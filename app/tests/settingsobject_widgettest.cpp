@@ -558,6 +558,17 @@ namespace {
         EXPECT_EQ(ReadBytes(root.path() / "program" / "start.rsx"), "[settings]\r\nautosave=0\r\n");
         fs::remove(root.path() / "program" / "start.rsx");
 
+        // A profile written by hand keeps every other byte: comments, blank lines, its own line
+        // breaks and spacing, a byte-order mark, the same key in other sections and in comments.
+        const std::string handMade = "\xEF\xBB\xBF# my start profile\r\n\r\n[storage]\r\nfolder=/stored\r\n\r\n"
+                                     "# autosave=1\r\n[other]\r\nautosave=1\r\n\r\n"
+                                     "  [settings]  \r\n\r\nlocation=1\r\n  \r\nautosave=1\r\n\r\nwindowsize=0";
+        WriteBytes(userDir + "start.rsx", handMade);
+        settings.SaveOnExit();
+        std::string expected = handMade;
+        expected.replace(expected.rfind("autosave=1"), 10, "autosave=0");
+        EXPECT_EQ(ReadBytes(userDir + "start.rsx"), expected);
+
         // Nothing to keep: no file is made, and one with it off already is not rewritten.
         fs::remove(userDir + "start.rsx");
         settings.SaveOnExit();

@@ -15,6 +15,7 @@
 #include "controls/HTMLPanel.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -169,7 +170,7 @@ namespace {
         EXPECT_EQ(Names("m_settings").mid(9), QStringList({ "m_settings_profiles_divider", "m_settings_profiles_0" }));
         auto* profile = window.findChild<QAction*>("m_settings_profiles_0");
         ASSERT_TRUE(profile);
-        EXPECT_EQ(profile->text(), "A&&B");
+        EXPECT_EQ(profile->text(), QStringLiteral("\u2066A&&B\u2069"));
         EXPECT_EQ(profile->data().toString(), "A&B");
         int loads = 0;
         program->OnSettingsLoad = [&loads](TConfigSaver&) { ++loads; };
@@ -209,7 +210,7 @@ namespace {
         // A language change renames the items.
         program->SetProgLanguage(kLanguageIdDE);
         EXPECT_EQ(window.findChild<QAction*>("m_info8")->text().toStdString(),
-            "www.de.kovaldtsoft.invalid/runeshift-hilfe - " + SprText(kSprIntroductionToThisSoftware));
+            "\u2066www.de.kovaldtsoft.invalid/runeshift-hilfe\u2069 - " + SprText(kSprIntroductionToThisSoftware));
         EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), "&" + SprText(kSprSettings));
     }
 
@@ -269,12 +270,51 @@ namespace {
         QLabel label(&window);
         program->SetDonateLabel(&label);
         program->SetProgLanguage(kLanguageIdDE);
-        EXPECT_EQ(label.text().toStdString(), "www.de.kovaldtsoft.invalid/donate/ - " + SprText(kSprThankYou));
+        EXPECT_EQ(
+            label.text().toStdString(), "\u2066www.de.kovaldtsoft.invalid/donate/\u2069 - " + SprText(kSprThankYou));
         QMouseEvent release(
             QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&label, &release);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], "http://www.de.kovaldtsoft.invalid/donate/&rf=rsswde210503");
+    }
+
+    // In Arabic every address and profile name the menus and the donation label show reads as it is
+    // written: the donation label's address keeps its closing "/" at its right, a profile name's
+    // control characters are written out and cannot turn it around; what opens and loads is the bare
+    // address and name.
+    TEST_F(SettingsMenus, AddressesAndProfileNamesReadAsWrittenInArabic)
+    {
+        QLabel label(&window);
+        program->SetDonateLabel(&label);
+        ASSERT_TRUE(program->Settings().SaveSettings(smUserFolder, "bidi\u202Etxt.exe.rsx", false));
+        program->BuildMainMenu();
+        program->SetProgLanguage(kLanguageIdAR);
+        ASSERT_EQ(window.layoutDirection(), Qt::RightToLeft);
+
+        label.resize(label.sizeHint());
+        testing::TTextRecorder recorder(label.width(), label.height());
+        label.render(&recorder);
+        const QString address = QString::fromStdString(program->GetLinkAddress(0));
+        EXPECT_TRUE(recorder.VisualText(QRectF(label.rect()))
+                        .contains(testing::TTextRecorder::AsWritten(address, label.font())))
+            << recorder.VisualText(QRectF(label.rect())).toStdString();
+
+        auto* profile = window.findChild<QAction*>("m_settings_profiles_0");
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile->text(), QStringLiteral("\u2066bidi\\xe2\\x80\\xaetxt.exe\u2069"));
+        EXPECT_EQ(profile->data().toString(), QStringLiteral("bidi\u202Etxt.exe"));
+
+        for (const char* name : { "m_software1", "m_software21", "m_software22", "m_info7", "m_info8", "m_info12" }) {
+            auto* item = window.findChild<QAction*>(name);
+            ASSERT_TRUE(item) << name;
+            EXPECT_TRUE(item->text().startsWith(QChar(0x2066))) << name;
+            EXPECT_TRUE(item->text().contains(QStringLiteral("\u2069 - "))) << name;
+        }
+        window.findChild<QAction*>("m_info8")->trigger();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "http://www.kovaldtsoft.invalid/runeshift-help&rf=rsmwar210503");
+        program->SetProgLanguage(kLanguageIdEN);
     }
 
     TEST_F(SettingsMenus, WindowOpensAtTheAskedPageAndKeepsItForAnAbsentOne)
@@ -758,6 +798,15 @@ namespace {
             for (const TPage& page : pages) {
                 settings.ShowSettingsDialog(page.tag);
                 SaveScreenshot(*settings.Window(), std::string("settings_") + page.name + "_" + language.suffix);
+            }
+            // The menus whose items show addresses, mirrored in Arabic.
+            for (const char* menu : { "m_software", "m_info" }) {
+                auto* found = window.findChild<QMenu*>(menu);
+                ASSERT_TRUE(found);
+                found->setLayoutDirection(window.layoutDirection());
+                found->popup(QPoint(0, 0));
+                SaveScreenshot(*found, std::string("menu_") + (menu + 2) + "_" + language.suffix);
+                found->hide();
             }
         }
         program->SetProgLanguage(kLanguageIdEN);

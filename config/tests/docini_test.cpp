@@ -141,6 +141,29 @@ namespace {
         EXPECT_EQ(document.Sections[0].Keys.size(), 2u);
     }
 
+    // One value changes in place; every other byte stays, and only the lines a document reads as
+    // that key of that section are touched.
+    TEST(DocINIInPlace, OnlyTheKeysValueChangesAndEveryOtherByteStays)
+    {
+        const struct
+        {
+            const char* name;
+            std::string text;
+            std::string expected;
+        } cases[] = {
+            { "blank lines, comments and LF breaks stay", "# c\n\n[s]\n\nk=1\n\n# k=1\n",
+                "# c\n\n[s]\n\nk=0\n\n# k=1\n" },
+            { "CR breaks and a header with blanks around it", "  [s] \rk=1\rx=1", "  [s] \rk=0\rx=1" },
+            { "every line of the key in every section of the name", "[s]\r\nk=1\r\n[t]\r\nk=1\r\n[s]\r\nk=1",
+                "[s]\r\nk=0\r\n[t]\r\nk=1\r\n[s]\r\nk=0" },
+            { "another value, a longer key, a spaced key or a key before any section stay",
+                "k=1\n[s]\nk=2\nkk=1\n k=1\nk=1 \n", "k=1\n[s]\nk=2\nkk=1\n k=1\nk=1 \n" },
+            { "a byte-order mark stays in front", "\xEF\xBB\xBF[s]\nk=1", "\xEF\xBB\xBF[s]\nk=0" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(WithIniValueReplaced(c.text, "s", "k", "1", "0"), c.expected) << c.name;
+    }
+
     TEST(DocINIParsing, KeyLinesAreSplitAtTheFirstEqualsSignUntrimmed)
     {
         const TDocINI document = Parsed("[s]\r\nkey = value\r\nlang=de=x\r\n");

@@ -6,6 +6,7 @@
 #include "controls/HTMLPanel.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "testsupport/TestSupport.h"
 
 #include <QImage>
@@ -133,6 +134,45 @@ TEST(HTMLPanel, LinksOpenOnlyWhenClickedOnTheirRegion)
     EXPECT_EQ(opened.addresses.size(), 2u);
     QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(link.Left + 2, link.Top + 2));
     EXPECT_EQ(opened.addresses.size(), 2u);
+}
+
+// The options panel's help line, as narrow as a small screen makes it: the address it links to
+// breaks only behind its separators, never inside a word ("unicode-file-format" / "s"), at any width.
+TEST(HTMLPanel, ANarrowPanelBreaksTheAddressOnlyBehindItsSeparators)
+{
+    for (const std::string& words : { std::string("More information on"), std::string("Weitere Informationen auf") }) {
+        const std::string address = "www.kovaldtsoft.test/unicode-file-formats";
+        const QString full = QString::fromStdString(words + " " + address);
+        THTMLPanel panel;
+        panel.AutoCreateLinks = true;
+        panel.SetHTML(words + " " + address);
+        for (int width = 150; width <= 420; width += 6) {
+            SCOPED_TRACE(width);
+            panel.resize(width, panel.heightForWidth(width));
+            TTextRecorder recorder(panel.width(), panel.height());
+            panel.render(&recorder);
+            std::vector<TDrawnRun> runs = recorder.Runs();
+            std::sort(runs.begin(), runs.end(), [](const TDrawnRun& a, const TDrawnRun& b) {
+                return a.Box.bottom() != b.Box.bottom() ? a.Box.bottom() < b.Box.bottom() : a.Box.left() < b.Box.left();
+            });
+            // Where each line ends in the text, found run by run.
+            qsizetype at = 0;
+            const qsizetype addressStart = full.indexOf(QStringLiteral("www."));
+            for (size_t i = 0; i < runs.size(); ++i) {
+                const QString part = runs[i].Text.trimmed();
+                const qsizetype found = full.indexOf(part, at);
+                ASSERT_GE(found, at) << part.toStdString();
+                at = found + part.size();
+                const bool lineEnds = i + 1 == runs.size() || runs[i + 1].Box.bottom() != runs[i].Box.bottom();
+                if (lineEnds && at > addressStart && at < full.size()) {
+                    EXPECT_TRUE(QStringLiteral("/-.").contains(full[at - 1]))
+                        << "the address breaks after \"" << full.mid(addressStart, at - addressStart).toStdString()
+                        << "\"";
+                }
+            }
+            EXPECT_EQ(at, full.size());
+        }
+    }
 }
 
 TEST(HTMLPanel, MirroredTheBlankAfterAWordStaysBetweenItAndTheLink)

@@ -11,11 +11,13 @@
 #include "controls/CollapsiblePanel.h"
 #include "controls/RadioButtonML.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -481,6 +483,46 @@ TEST_F(StoragePanel, RightToLeftPutsTheCaptionsRightAndTheBrowseButtonLeft)
     EXPECT_EQ(panel->FolderLabel()->parentWidget()->layout()->contentsMargins().right(), indent);
     // The three captions are equally wide, so the boxes line up.
     EXPECT_EQ(panel->FolderLabel()->width(), panel->FormatLabel()->width());
+}
+
+// In a right-to-left panel a folder reads as it is written: its leading "/" at the left, an Arabic
+// part between its Latin parts, its closing "/" at the right. A folder holding a direction override
+// keeps the override in the box, which edits the value itself, and shows it written out in its tip.
+TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
+{
+    THost host(520, 260);
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&host);
+    auto* panel = new TSaveSettingsContainerSpr(&host);
+    layout->addWidget(panel);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const std::string folder :
+        { "/data/rtl/abc_123_\u0639\u0631\u0628\u064a/out/", "/data/%name%/\u05e9\u05dc\u05d5\u05dd/" }) {
+        panel->SetValFolder(folder);
+        QApplication::processEvents();
+        QLineEdit* editor = panel->FolderComboBox()->lineEdit();
+        EXPECT_EQ(editor->text().toStdString(), folder);
+        TTextRecorder recorder(editor->width(), editor->height());
+        editor->render(&recorder);
+        EXPECT_EQ(recorder.VisualText(QRectF(editor->rect())),
+            TTextRecorder::AsWritten(QString::fromStdString(folder), editor->font()))
+            << folder;
+        EXPECT_TRUE(panel->FolderComboBox()->toolTip().isEmpty());
+    }
+    const std::string turned = "/data/bidi\u202Etxt.exe/";
+    panel->SetValFolder(turned);
+    EXPECT_EQ(panel->FolderComboBox()->currentText().toStdString(), turned);
+    EXPECT_EQ(panel->FolderComboBox()->toolTip(), QStringLiteral("\u2066/data/bidi\\xe2\\x80\\xaetxt.exe/\u2069"));
+    // What the user types shows the same way, and the value stays what was typed.
+    panel->NameComboBox()->lineEdit()->setFocus();
+    panel->NameComboBox()->lineEdit()->clear();
+    for (const QChar c : QStringLiteral("a\u202Eb")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(panel->NameComboBox()->lineEdit(), &key);
+    }
+    EXPECT_EQ(panel->ValName(), "a\u202Eb");
+    EXPECT_EQ(panel->NameComboBox()->toolTip(), QStringLiteral("\u2066a\\xe2\\x80\\xaeb\u2069"));
 }
 
 TEST_F(StoragePanel, ScreenshotsOpenAndClosedInEachLanguage)

@@ -161,9 +161,10 @@ namespace {
         EXPECT_EQ(list.GetItemCount(), 4);
     }
 
-    // A file reached through symbolic links is the item that names it, whichever name came first and
-    // however the names are added (named singly, found by a search, read from a list file); each hard
-    // link is a name of its own, since converting one in place leaves the others as they were.
+    // A file reached through symbolic links is one item however the names are added (named singly,
+    // found by a search, read from a list file); the item keeps the file's own name, the one that is
+    // no link, whichever name came first. Each hard link is a name of its own, since converting one
+    // in place leaves the others as they were.
     TEST(FileListAdding, NamesThatLeadToOneFileThroughLinksAreOneItem)
     {
         testing::TTempFolder folder;
@@ -182,7 +183,12 @@ namespace {
         } cases[] = {
             { "the file, then links to it", { t, folder / "d/tl.txt", folder / "d/tll.txt", folder / "dl/t.txt" },
                 { t } },
-            { "a link, then the file", { folder / "d/tll.txt", t }, { folder / "d/tll.txt" } },
+            { "a link, then the file", { folder / "d/tll.txt", t }, { t } },
+            { "two links, then the file, then a link",
+                { folder / "d/tl.txt", folder / "d/tll.txt", t, folder / "d/tl.txt" }, { t } },
+            { "the file through a linked folder, then its own name", { folder / "dl/t.txt", t }, { t } },
+            { "a link, then the file through a linked folder", { folder / "d/tl.txt", folder / "dl/t.txt" },
+                { folder / "dl/t.txt" } },
             { "hard links are names of their own", { t, folder / "d/th.txt" }, { t, folder / "d/th.txt" } },
             { "a link to the second hard link", { t, folder / "d/th.txt", folder / "d/thl.txt", folder / "d/tl.txt" },
                 { t, folder / "d/th.txt" } },
@@ -209,12 +215,51 @@ namespace {
         // Once its item is gone, a link names the file again; with duplicates allowed every name is
         // an item.
         list.RemoveAll();
-        list.AddPaths({ folder / "d/tl.txt", t }, true);
+        list.AddPaths({ folder / "d/tl.txt" }, true);
         EXPECT_THAT(Paths(list), ElementsAre(folder / "d/tl.txt"));
+        list.AddPaths({ t }, true);
+        EXPECT_THAT(Paths(list), ElementsAre(t));
+        EXPECT_TRUE(list.IsPathInList(t));
+        EXPECT_FALSE(list.IsPathInList(folder / "d/tl.txt"));
+        EXPECT_EQ(list.FileItems[0].FileName, "t.txt");
         TFileListViewCore all;
         all.AllowDublicates = true;
         all.AddPaths({ t, folder / "d/tl.txt" }, true);
         EXPECT_EQ(all.GetItemCount(), 2);
+    }
+
+    // A folder search that meets a link and the file it leads to keeps the file's own name, in
+    // whichever order it meets them: the link in the top folder and the file in a subfolder, the
+    // file on top and the link below, and both in one folder under names that sort either way.
+    TEST(FileListAdding, ASearchKeepsTheFilesOwnNameBesideALinkToIt)
+    {
+        const struct
+        {
+            const char* name;
+            const char* file;
+            const char* link;
+            const char* target;
+        } cases[] = {
+            { "link on top, file below", "sub/file.txt", "lnk.txt", "sub/file.txt" },
+            { "file on top, link below", "file.txt", "sub/lnk.txt", "../file.txt" },
+            { "one folder, the link sorting first", "z_file.txt", "a_lnk.txt", "z_file.txt" },
+            { "one folder, the file sorting first", "a_file.txt", "z_lnk.txt", "a_file.txt" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            testing::TTempFolder folder;
+            std::filesystem::create_directories(folder / "sub");
+            testing::WriteBytes(folder / c.file, "t\n");
+            std::filesystem::create_symlink(c.target, folder / c.link);
+            TFileListViewCore list;
+            list.AllowDublicates = false;
+            list.SearchSubDirectories = true;
+            list.AddFileOrFolder(folder.path().string(), true);
+            EXPECT_EQ(Paths(list), TStrArray { folder / c.file });
+            // Named singly afterwards, in either order, the link adds nothing.
+            list.AddPaths({ folder / c.link, folder / c.file }, true);
+            EXPECT_EQ(Paths(list), TStrArray { folder / c.file });
+        }
     }
 
     TEST(FileListAdding, ItemsCarryTheirFieldsAndInformationIndexes)

@@ -14,6 +14,7 @@
 #include "platform/Utf8.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -417,7 +418,25 @@ void TFileListView::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     PopUpMenuPopup();
-    m_standardPopUp->exec(event->globalPos());
+    // From the keyboard (the Menu key, Shift+F10) the menu opens at the current item, below its
+    // leading edge, where the eye already is; a mouse click opens it at the pointer.
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        QPoint local(0, 0);
+        if (current.isValid()) {
+            scrollTo(current);
+            const QRect item = visualRect(current).intersected(viewport()->rect());
+            local = QPoint(isRightToLeft() ? item.right() : item.left(), item.bottom());
+        }
+        at = viewport()->mapToGlobal(local);
+    }
+    // The menu reads in the list's direction; from the keyboard it hangs from the item's leading
+    // edge toward the list's inside (a menu is placed by its top-left corner).
+    m_standardPopUp->setLayoutDirection(layoutDirection());
+    if (event->reason() == QContextMenuEvent::Keyboard && isRightToLeft())
+        at.rx() -= m_standardPopUp->sizeHint().width();
+    m_standardPopUp->exec(at);
 }
 
 // ---- Commands ----
@@ -684,6 +703,13 @@ bool TFileListView::KeyDown(QKeyEvent* event)
     const bool selectAllKey = event->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier);
     if (selectAllKey)
         selectAll();
+    // Shift+F10 is the keyboard's other way to the context menu, beside the Menu key.
+    if (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), mods);
+        contextMenuEvent(&menu);
+        event->accept();
+        return true;
+    }
     if (event->key() == Qt::Key_Delete && AllowDelKey)
         DeleteKeyPressed(mods == Qt::ShiftModifier, mods == Qt::ControlModifier);
     if (selectAllKey || event->key() == Qt::Key_Delete) {

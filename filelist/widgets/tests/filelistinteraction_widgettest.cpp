@@ -18,9 +18,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -144,6 +147,72 @@ namespace {
         Fill(list, { 0, 0, 0 });
         Press(list, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(list.GetSelectedRowCount(), 3);
+    }
+
+    // From the keyboard the menu opens at the current item, below its leading edge, in either
+    // writing direction: Shift+F10 as the Menu key does (which reaches the list as a context-menu
+    // event of the keyboard, wherever the platform puts it).
+    TEST(FileListViewKeys, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft })
+            for (const bool menuKey : { false, true }) {
+                SCOPED_TRACE(std::to_string(int(direction)) + (menuKey ? " menu key" : " shift+f10"));
+                TFileListViewSpr list;
+                list.setLayoutDirection(direction);
+                list.SetShowStandardPopUpMenu(true);
+                list.resize(400, 300);
+                Fill(list, { 0, 0, 0, 0, 0 });
+                list.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+                list.setCurrentIndex(list.model()->index(3, 0));
+                const QRect item = list.visualRect(list.currentIndex());
+                const QPoint expected = list.viewport()->mapToGlobal(
+                    QPoint(direction == Qt::RightToLeft ? item.right() : item.left(), item.bottom()));
+                QRect opened;
+                QTimer::singleShot(0, [&opened] {
+                    if (QWidget* popup = QApplication::activePopupWidget()) {
+                        opened = popup->geometry();
+                        popup->close();
+                    }
+                });
+                if (menuKey) {
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+                    QApplication::sendEvent(&list, &event);
+                } else {
+                    QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+                }
+                ASSERT_TRUE(opened.isValid()) << "no menu opened";
+                // The menu hangs from the point: its leading top corner lies there.
+                const QPoint corner = direction == Qt::RightToLeft ? opened.topRight() : opened.topLeft();
+                EXPECT_LE((corner - expected).manhattanLength(), 2)
+                    << corner.x() << "," << corner.y() << " for " << expected.x() << "," << expected.y();
+            }
+    }
+
+    // A cut path's tooltip in a right-to-left list shows the whole path as the cell does: written
+    // out and as a left-to-right isolate.
+    TEST(FileListViewMouse, ACutPathsTooltipReadsAsWrittenInARightToLeftList)
+    {
+        TFileListViewSpr list;
+        list.setLayoutDirection(Qt::RightToLeft);
+        const int32_t column = list.AddColumn(flvColPath, true, 60);
+        TFileListViewItem item;
+        item.FileName = "bidi\u202Etxt.exe";
+        item.FilePath = "/data/rtl/abc_123_\u0639\u0631\u0628\u064a/" + item.FileName;
+        list.AppendItem(std::move(item));
+        list.RefreshItemCount();
+        list.resize(400, 200);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        const QModelIndex cell = list.model()->index(0, column);
+        QToolTip::hideText();
+        const QPoint point = list.visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &help);
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(),
+            QStringLiteral("\u2066/data/rtl/abc_123_\u0639\u0631\u0628\u064a/bidi\\xe2\\x80\\xaetxt.exe\u2069"));
+        QToolTip::hideText();
     }
 
     TEST(FileListViewKeys, SelectAllAndDeleteGoOnToTheWindow)
