@@ -7,6 +7,7 @@
 #include "controls/ColumnLabel.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/Ascii.h"
@@ -48,7 +49,7 @@ namespace {
         std::string text = message;
         if (!ok)
             for (const std::string& path : refused)
-                text += "\r\n\r\n" + path;
+                text += "\r\n\r\n" + ShownName(path);
         ShowResultMessage(text, !ok);
     }
     void ShowOutcome(bool ok, const std::string& message) { ShowOutcome(ok, message, RefusedLinkPaths()); }

@@ -8,6 +8,7 @@
 #include "fileinfo/KVLAttributeInfo.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/SafeFile.h"
@@ -153,41 +154,9 @@ namespace {
         });
     }
 
-    // A path as a message shows it: line breaks, tabs and other control characters, and bytes that
-    // are not UTF-8, written as escapes (\n, \t, \xNN for each byte), a backslash doubled, and the
-    // whole in quotation marks, so that blanks at either end can be seen.
-    std::string VisiblePath(std::string_view path)
-    {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        std::string result = "\"";
-        const auto escapeByte = [&result](unsigned char byte) {
-            result += "\\x";
-            result += kHex[byte >> 4];
-            result += kHex[byte & 15];
-        };
-        for (size_t pos = 0; pos < path.size();) {
-            const TCodePoint point = DecodeCodePoint(path, pos);
-            const auto byte = static_cast<unsigned char>(path[pos]);
-            if (!point.valid)
-                escapeByte(byte);
-            else if (point.value == '\n')
-                result += "\\n";
-            else if (point.value == '\r')
-                result += "\\r";
-            else if (point.value == '\t')
-                result += "\\t";
-            else if (point.value == '\\')
-                result += "\\\\";
-            else if (point.value < 0x20 || (point.value >= 0x7F && point.value <= 0x9F) || point.value == 0x2028
-                || point.value == 0x2029)
-                for (size_t k = 0; k < point.length; ++k)
-                    escapeByte(static_cast<unsigned char>(path[pos + k]));
-            else
-                result.append(path.substr(pos, point.length));
-            pos += point.valid ? point.length : 1;
-        }
-        return result + "\"";
-    }
+    // A path as a message shows it: written out and drawn left to right as every window shows a name
+    // (ShownName), and in quotation marks, so that blanks at either end can be seen.
+    std::string VisiblePath(std::string_view path) { return "\"" + ShownName(path) + "\""; }
 
 } // namespace
 
@@ -517,13 +486,13 @@ void TFileListView::ExportFileListWithDialog()
     // A failed export must not look done: the user is told which file was not written.
     if (!ExportFileList(target, leftOut)) {
         const std::string status = StatusTexts.size() > 10 ? StatusTexts[10] : std::string();
-        ShowMessageDialog(StrRes.StrError, target + "\n" + status, StrRes.StrOk);
+        ShowMessageDialog(StrRes.StrError, ShownName(target) + "\n" + status, StrRes.StrOk);
         return;
     }
     // Paths a list file cannot hold were left out of it; the user learns which ones.
     if (!leftOut.empty()) {
-        std::string message
-            = target + "\n\n" + FillSprPlaceholders(StrExportLeftOut, { { "<X>", std::to_string(leftOut.size()) } });
+        std::string message = ShownName(target) + "\n\n"
+            + FillSprPlaceholders(StrExportLeftOut, { { "<X>", std::to_string(leftOut.size()) } });
         for (const std::string& path : leftOut)
             message += "\n" + VisiblePath(path);
         ShowMessageDialog(StrRes.StrNote, message, StrRes.StrOk);

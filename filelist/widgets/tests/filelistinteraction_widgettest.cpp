@@ -512,9 +512,10 @@ namespace {
         const std::string& message = dialogs.Requests[1].Message;
         EXPECT_EQ(dialogs.Requests[1].Caption, list.StrRes.StrNote);
         EXPECT_EQ(message,
-            target
-                + "\n\nThe file list was saved without these files (3), because their names cannot be stored in a file "
-                  "list:\n\"/d/line\\nbreak.txt\"\n\"/d/\\xFF\\xFEname.txt\"\n\"/d/trailing.txt \"");
+            "\u2066" + target
+                + "\u2069\n\nThe file list was saved without these files (3), because their names cannot be stored in "
+                  "a file list:\n\"\u2066/d/line\\nbreak.txt\u2069\"\n\"\u2066/d/\\xff\\xfename.txt\u2069\"\n"
+                  "\"\u2066/d/trailing.txt \u2069\"");
         EXPECT_EQ(message.find(list.StatusTexts[10]), std::string::npos);
 
         // A list that could not be written at all still says so.
@@ -554,16 +555,19 @@ namespace {
         ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
         const TDialogRequest& note = dialogs.Requests[1];
         EXPECT_EQ(note.Caption, list.StrRes.StrNote);
-        std::string expected = "These lines of the file list \"" + root + "/first.filelist\" were not added:\n"
-            + "Line 2: \"relative.txt\": no absolute path\n" + "Line 3: \"" + root + "/missing.txt\": no such file\n"
-            + "Line 4: \"" + root + "/sub\": no regular file\n" + "Line 5 is longer than any path";
+        // Each name is written out and drawn left to right, inside its quotation marks.
+        const auto shown = [](const std::string& name) { return "\"\u2066" + name + "\u2069\""; };
+        std::string expected = "These lines of the file list " + shown(root + "/first.filelist") + " were not added:\n"
+            + "Line 2: " + shown("relative.txt") + ": no absolute path\n" + "Line 3: " + shown(root + "/missing.txt")
+            + ": no such file\n" + "Line 4: " + shown(root + "/sub") + ": no regular file\n"
+            + "Line 5 is longer than any path";
         for (int k = 0; k < 10; ++k)
-            expected += "\nLine " + std::to_string(7 + k) + ": \"" + root + "/gone " + std::to_string(k)
-                + ".txt\": no such file";
-        expected += "\n\nThese lines of the file list \"" + root + "/second.filelist\" were not added:";
+            expected += "\nLine " + std::to_string(7 + k) + ": " + shown(root + "/gone " + std::to_string(k) + ".txt")
+                + ": no such file";
+        expected += "\n\nThese lines of the file list " + shown(root + "/second.filelist") + " were not added:";
         for (int k = 0; k < 6; ++k)
-            expected += "\nLine " + std::to_string(1 + k) + ": \"/\xC3\xA9t\xC3\xA9 " + std::to_string(k)
-                + ".txt\": no such file";
+            expected += "\nLine " + std::to_string(1 + k) + ": "
+                + shown("/\xC3\xA9t\xC3\xA9 " + std::to_string(k) + ".txt") + ": no such file";
         expected += "\n\nFurther lines not added: 4.";
         EXPECT_EQ(note.Message, expected);
 
