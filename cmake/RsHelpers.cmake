@@ -7,25 +7,50 @@ function(rs_add_library name)
 endfunction()
 
 # The part every test program shares: the test-support header, GoogleTest, the data folder and the
-# build folder as definitions, registration with ctest, and the offscreen platform for anything Qt.
-# Further arguments are passed to the program when ctest runs it.
-function(rs_register_test_program name data_dir)
+# build folder as definitions (rs_prepare_test_program); then registration with ctest and the
+# offscreen platform for anything Qt (rs_register_test_program, whose further arguments are passed
+# to the program when ctest runs it).
+function(rs_prepare_test_program name data_dir)
     if(NOT data_dir)
         set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
     endif()
     target_link_libraries(${name} PRIVATE rs_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE RS_TEST_DATA_DIR="${data_dir}" RS_BUILD_DIR="${PROJECT_BINARY_DIR}"
                                                      RS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(rs_register_test_program name data_dir)
+    rs_prepare_test_program(${name} "${data_dir}")
     add_test(NAME ${name} COMMAND ${name} ${ARGN})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # rs_add_gtest(name SOURCES... LIBS libs...) : a GoogleTest program registered with ctest.
+# A program whose tests take long names a number of shards in a line "// ctest shards: N" of a
+# source: it is then registered as N entries <name>.shard<K>, each running every N-th test
+# (GoogleTest's own sharding), so that ctest runs the parts side by side.
 function(rs_add_gtest name)
     cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
-    rs_register_test_program(${name} "${ARG_DATA_DIR}")
+    set(shards 0)
+    foreach(source ${ARG_SOURCES})
+        file(STRINGS ${source} shard_line REGEX "^// ctest shards: [0-9]+$")
+        if(shard_line)
+            string(REGEX REPLACE "^// ctest shards: ([0-9]+)$" "\\1" shards "${shard_line}")
+        endif()
+    endforeach()
+    if(shards GREATER 1)
+        rs_prepare_test_program(${name} "${ARG_DATA_DIR}")
+        math(EXPR last "${shards} - 1")
+        foreach(shard RANGE ${last})
+            add_test(NAME ${name}.shard${shard} COMMAND ${name})
+            set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+                "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    else()
+        rs_register_test_program(${name} "${ARG_DATA_DIR}")
+    endif()
 endfunction()
 
 # rs_add_widget_test(name SOURCES... LIBS libs...) : a GoogleTest program with a QApplication, run offscreen.

@@ -12,6 +12,7 @@
 
 #include "foundation/KVLBasic.h"
 #include "textengine/KVLDocDOM.h"
+#include "textengine/KVLDocDOMSelectors.h"
 
 namespace {
 
@@ -120,9 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string selector = rs::TrimControlAndSpace(
         lineStart == std::string_view::npos ? bytes.substr(0, 32) : bytes.substr(lineStart + 1));
     const std::string withComma = selector + ", dc:title";
+    // One matcher for each selector serves every node, as the removal walks use one: built anew for
+    // each node (MatchesSelector), each would read its selector again and walk the whole parent line
+    // of its node on its own, which made most of an input's work and allocations.
+    rs::TSelectorMatcher plain(selector);
+    rs::TSelectorMatcher listed(withComma);
+    rs::TSelectorMatcher title("dc:title");
+    Require(nodes.front()->MatchesSelector(selector) == plain.Matches(nodes.front()));
     for (size_t i = 0; i < nodes.size() && i < 64; ++i) {
-        const bool matches = nodes[i]->MatchesSelector(selector);
-        Require(nodes[i]->MatchesSelector(withComma) == (matches || nodes[i]->MatchesSelector("dc:title")));
+        const bool matches = plain.Matches(nodes[i]);
+        Require(listed.Matches(nodes[i]) == (matches || title.Matches(nodes[i])));
         (void)nodes[i]->GetAttributeAsInteger("a", 0);
         (void)nodes[i]->GetText(" ");
     }

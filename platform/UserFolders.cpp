@@ -33,18 +33,13 @@ namespace {
     constexpr int kMaxTries = 16;
 
     std::atomic<TUserFolderCheckHook> g_checkHook { nullptr };
+    std::atomic<TUserFolderStepHook> g_stepHook { nullptr };
 
     void RunCheckHook()
     {
         if (const TUserFolderCheckHook hook = g_checkHook.load())
             hook();
     }
-
-    std::vector<std::string> NamesOf(const std::string& path) { return PathNames(path); }
-
-    std::string Joined(const std::string& folder, const std::string& name) { return JoinedPath(folder, name); }
-
-    std::string ParentOf(const std::string& path) { return FolderPartOf(path); }
 
     bool IsAtOrBelow(const std::string& path, const std::string& folder)
     {
@@ -110,7 +105,7 @@ namespace {
         // name then say where that file is; exists whether it is there.
         bool ReachFile(TPlace& place, std::string& name, bool& exists)
         {
-            const std::string shownFile = Joined(place.shown, name);
+            const std::string shownFile = JoinedPath(place.shown, name);
             const uid_t user = ::geteuid();
             bool throughLink = false;
             exists = false;
@@ -134,7 +129,7 @@ namespace {
                 std::string target;
                 if (++m_links > kMaxLinks || info.st_uid != user || !ReadLink(place, name, info, target))
                     return Refuse(shownFile);
-                std::vector<std::string> names = NamesOf(target);
+                std::vector<std::string> names = PathNames(target);
                 if (names.empty() || names.back() == "..")
                     return Refuse(shownFile);
                 TPlace next;
@@ -170,8 +165,8 @@ namespace {
                 if (!parent.IsOpen())
                     return Fail(errno);
                 place.fd = std::move(parent);
-                place.physical = ParentOf(place.physical);
-                place.shown = Joined(place.shown, name);
+                place.physical = FolderPartOf(place.physical);
+                place.shown = JoinedPath(place.shown, name);
                 return true;
             }
             for (int attempt = 0; attempt < kMaxTries; ++attempt) {
@@ -182,7 +177,7 @@ namespace {
                     if (errno != ENOENT || !create)
                         return Fail(errno);
                     if (::mkdirat(place.fd.Get(), name.c_str(), 0777) == 0)
-                        created.push_back(Joined(place.shown, name));
+                        created.push_back(JoinedPath(place.shown, name));
                     else if (errno != EEXIST)
                         return Fail(errno);
                     continue;
@@ -191,6 +186,8 @@ namespace {
                     return Follow(place, name, info, chainStrict || BelowAnchor(place.physical));
                 if (!S_ISDIR(info.st_mode))
                     return Fail(ENOTDIR);
+                if (const TUserFolderStepHook hook = g_stepHook.load())
+                    hook(name);
                 TFileDescriptor child(
                     ::openat(place.fd.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
                 if (!child.IsOpen()) {
@@ -200,8 +197,8 @@ namespace {
                     return Fail(errno);
                 }
                 place.fd = std::move(child);
-                place.physical = Joined(place.physical, name);
-                place.shown = Joined(place.shown, name);
+                place.physical = JoinedPath(place.physical, name);
+                place.shown = JoinedPath(place.shown, name);
                 return true;
             }
             return Fail(EAGAIN);
@@ -209,7 +206,7 @@ namespace {
 
         bool Follow(TPlace& place, const std::string& name, const struct stat& info, bool strict)
         {
-            const std::string shownLink = Joined(place.shown, name);
+            const std::string shownLink = JoinedPath(place.shown, name);
             const uid_t user = ::geteuid();
             if (info.st_uid != user && (strict || info.st_uid != 0))
                 return Refuse(shownLink);
@@ -221,7 +218,7 @@ namespace {
             TPlace at;
             if (!(target.starts_with('/') ? OpenRoot(at) : CopyPlace(place, at, true)))
                 return Fail(errno);
-            const std::vector<std::string> names = NamesOf(target);
+            const std::vector<std::string> names = PathNames(target);
             for (size_t i = 0; i < names.size(); ++i)
                 if (!Step(at, names[i], strict && i + 1 == names.size(), false))
                     return false;
@@ -288,14 +285,14 @@ namespace {
     size_t AnchorDepthOf(const std::string& path, size_t folderNames)
     {
         const std::string anchor = UserFolderAnchorOf(path);
-        return anchor.empty() ? folderNames : NamesOf(anchor).size();
+        return anchor.empty() ? folderNames : PathNames(anchor).size();
     }
 
     // Opens the folder of the file or folder at path (absolute, in its normal spelling, not ending in
     // "/") and gives its last name.
     bool OpenFolderOf(const std::string& path, TWalker& walker, TPlace& folder, std::string& name)
     {
-        std::vector<std::string> names = NamesOf(path);
+        std::vector<std::string> names = PathNames(path);
         if (names.empty() || names.back() == ".." || path.ends_with('/')) {
             walker.error = EISDIR;
             return false;
@@ -347,7 +344,7 @@ namespace {
         {
             for (int attempt = 0; attempt < 100; ++attempt) {
                 std::string name = TemporaryName();
-                const std::string listed = Joined(m_target.folderPath, name);
+                const std::string listed = JoinedPath(m_target.folderPath, name);
                 const TTemporaryFilesLock lock;
                 ListTemporaryFile(listed);
                 fd.Reset(::openat(m_target.folder.Get(), name.c_str(),
@@ -462,7 +459,7 @@ std::string UserFolderAnchorOf(const std::string& path)
         return {};
     // Only the names before a ".." that had to stay (after a link): whatever follows it is walked as
     // it comes.
-    std::vector<std::string> names = NamesOf(Spelled(path));
+    std::vector<std::string> names = PathNames(Spelled(path));
     names.erase(std::find(names.begin(), names.end(), std::string("..")), names.end());
 
     std::vector<std::string> bases { UserHomeDir(), UserConfigBaseDir(), UserDataBaseDir(),
@@ -472,7 +469,7 @@ std::string UserFolderAnchorOf(const std::string& path)
     for (const std::string& base : bases) {
         if (!base.starts_with('/'))
             continue;
-        const std::vector<std::string> baseNames = NamesOf(base);
+        const std::vector<std::string> baseNames = PathNames(base);
         if (baseNames.empty() || std::find(baseNames.begin(), baseNames.end(), "..") != baseNames.end()
             || baseNames.size() >= names.size() || !std::equal(baseNames.begin(), baseNames.end(), names.begin()))
             continue;
@@ -606,7 +603,7 @@ TUserFolderResult RemoveUserFolderTree(const std::string& path)
     }
     // Whoever owns it, a link in the folder's place is not deleted through.
     if (S_ISLNK(info.st_mode)) {
-        result.refusedLink = Joined(parent.shown, name);
+        result.refusedLink = JoinedPath(parent.shown, name);
         result.error = EPERM;
         return result;
     }
@@ -688,7 +685,7 @@ TUserFolder OpenUserFolder(const std::string& path)
     std::string folder = Spelled(path);
     while (folder.size() > 1 && folder.ends_with('/'))
         folder.pop_back();
-    const std::vector<std::string> names = NamesOf(folder);
+    const std::vector<std::string> names = PathNames(folder);
     TWalker walker(false);
     TPlace place;
     if (walker.OpenFolder(names, AnchorDepthOf(folder, names.size()), place))
@@ -699,5 +696,7 @@ TUserFolder OpenUserFolder(const std::string& path)
 }
 
 void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook) { g_checkHook.store(hook); }
+
+void SetUserFolderStepHookForTesting(TUserFolderStepHook hook) { g_stepHook.store(hook); }
 
 } // namespace rs

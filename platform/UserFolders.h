@@ -133,4 +133,10 @@ struct TUserFolder
 using TUserFolderCheckHook = void (*)();
 void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook);
 
+// For tests: while set, hook runs at every step of a walk, with the step's name, after the name was
+// looked at and found a folder and before that folder is opened, so that a test can swap it for a link
+// at that moment. nullptr removes it.
+using TUserFolderStepHook = void (*)(const std::string& name);
+void SetUserFolderStepHookForTesting(TUserFolderStepHook hook);
+
 } // namespace rs

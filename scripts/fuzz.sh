@@ -3,9 +3,9 @@
 #   scripts/fuzz.sh [-b build-dir] [-t seconds] [-j jobs] [target...]
 # Without targets it runs every one the build holds. Each target works on a scratch copy of its corpus
 # in a folder this run makes for itself under the build folder, so that runs side by side never share
-# one and what libFuzzer adds stays out of the repository; the run prints the folder at its end. Its
-# findings land in findings/<target>-<kind>-<hash>. The exit status is 1 when any target found
-# something.
+# one and what libFuzzer adds or reduces stays out of the repository; the run prints the folder at its
+# end. Its findings land in findings/<target>-<kind>-<hash>. The exit status is 1 when any target found
+# something, 2 when a target named is not built (nothing runs then).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,27 +42,37 @@ if [ ${#targets[@]} -eq 0 ]; then
     exit 2
 fi
 
+# A target named that the build lacks is a mistake of the call, not a finding: say so before anything
+# runs.
+missing=()
+for name in "${targets[@]}"; do
+    [ -x "$build/fuzz/$name" ] || missing+=("$name")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "not built in $build/fuzz: ${missing[*]} (build them first, see CONTRIBUTING.md)" >&2
+    exit 2
+fi
+
 mkdir -p findings
 scratch=$(mktemp -d "$build/fuzz/scratch.XXXXXX")
 
 run_one() {
     local name=$1 status=0
     mkdir -p "$scratch/$name"
+    # The corpus is copied; libFuzzer reads and writes the copy alone.
+    if [ -d "fuzz/corpus/$name" ]; then
+        cp -R "fuzz/corpus/$name/." "$scratch/$name/"
+    fi
     # Past max_total_time libFuzzer finishes the input at hand; the outer limit only catches a run that
     # cannot stop at all.
     timeout $((seconds + 2 * timeout + 60)) "$build/fuzz/$name" -max_total_time="$seconds" -timeout="$timeout" \
         -rss_limit_mb="$rss_limit_mb" -artifact_prefix="findings/$name-" -print_final_stats=1 \
-        "$scratch/$name" "fuzz/corpus/$name" >"$scratch/$name.log" 2>&1 || status=$?
+        "$scratch/$name" >"$scratch/$name.log" 2>&1 || status=$?
     echo "$status" >"$scratch/$name.status"
 }
 
 running=0
 for name in "${targets[@]}"; do
-    if [ ! -x "$build/fuzz/$name" ]; then
-        echo "$name: not built" >&2
-        echo 127 >"$scratch/$name.status"
-        continue
-    fi
     if [ "$running" -ge "$jobs" ]; then
         wait -n || true
         running=$((running - 1))

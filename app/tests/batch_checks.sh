@@ -1,26 +1,25 @@
 #!/usr/bin/env bash
 # The command line's checks run against the real program: each case runs it in a fresh folder and
-# compares what it printed and what it left on disk with what is expected. Usage: batch_checks.sh
-# <path of runeshift>
+# compares what it printed and what it left on disk with what is expected. The cases come in groups
+# (the functions group_<name> below), each run on its own with a fresh folder, so that ctest runs
+# them side by side and reports each; app/CMakeLists.txt makes one ctest entry of every group, with
+# the labels its line names. A group ends 0 when its checks passed, 1 when one failed and 77 (ctest's
+# skip) when one could not run here. Usage: batch_checks.sh <path of runeshift> [group]; without a
+# group every group runs, one after another.
 set -u
-r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-d=$(mktemp -d)
-trap 'rm -rf "$d"' EXIT
-export XDG_CONFIG_HOME=$d/c
-# The messages follow the locale; the checks expect English unless a case asks for a language.
-unset LC_ALL LC_MESSAGES
-export LANG=C
-failures=0
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -lt 2 ]; then
+    status=0
+    for group in $(sed -n 's/^group_\([a-z0-9_]*\)() {.*/\1/p' "$0"); do
+        bash "$0" "$1" "$group"
+        code=$?
+        [ $code = 0 ] || [ $code = 77 ] || status=1
+    done
+    exit $status
+fi
+. "$here/batch_checks_lib.sh" "$1"
 
-expect() { # name, expected, actual
-    if [ "$2" != "$3" ]; then
-        printf 'FAIL %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    else
-        printf 'ok   %s\n' "$1"
-    fi
-}
-
+group_basics() { # labels: batch
 # 1. Line breaks without a display.
 got=$(printf 'a\r\nb\r\n' >$d/x.txt; env -u DISPLAY -u WAYLAND_DISPLAY $r -batch $d/x.txt lb=LF; echo rc=$?; od -An -c $d/x.txt)
 expect "1 line breaks" "rc=0
@@ -67,6 +66,9 @@ expect "7 colliding targets" "rc=1
 1
 t.txt" "$got"
 
+}
+
+group_settings_file() { # labels: batch
 # 8. A settings file on the command line; a missing one stops the run.
 got=$(printf 'p\r\n' >$d/p.txt; printf '[storage]\r\nname=<keep>\r\n[linebreaks]\r\nactive=1\r\nexport=LF\r\n' >$d/k.rsx
     $r -batch $d/k.rsx $d/p.txt; od -An -c $d/p.txt; $r -batch $d/no.rsx $d/p.txt 2>/dev/null; echo rc=$?)
@@ -84,6 +86,9 @@ a-p.txt
  ff fe 61 00 0d 00 0a 00
    b  \r  \n" "$got"
 
+}
+
+group_no_platform() { # labels: batch display
 # A batch run makes no graphical application: no platform is loaded, so a display the user named
 # that cannot be reached does not stop it.
 got=$(printf 'g\r\n' >$d/g.txt; LD_DEBUG=files QT_QPA_PLATFORM=xcb DISPLAY=:97 $r -batch $d/g.txt lb=lf 2>$d/ld.txt; echo rc=$?
@@ -92,6 +97,9 @@ expect "no platform loaded" "rc=0
 0
    g  \n" "$got"
 
+}
+
+group_odd_names() { # labels: batch
 # 9. Hidden files only when asked; files without an extension are text files too.
 got=$(mkdir $d/n; printf 'r\r\n' >$d/n/README; printf 's\r\n' >$d/n/.bashrc; $r -batch $d/n filter-hiddenfiles=1 lb=lf; ls -A $d/n; cat -A $d/n/README)
 expect "9 hidden files" ".bashrc
@@ -104,6 +112,9 @@ got=$(mkdir -p "$d/b l"; printf 'v\r\n' >"$d/b l/a=b.txt"; printf 'w\r\n' >"$d/b
 expect "odd names, last keyword wins" "rc=0
    v  \n   w  \n" "$got"
 
+}
+
+group_messages() { # labels: batch
 # 10. The messages speak the language of the locale.
 got=$(printf 'x\r\n' >$d/m.txt; printf q >$d/mf
     for l in C de_DE.UTF-8 ar_EG.UTF-8; do
@@ -122,6 +133,9 @@ expect "missing path" "rc=1" "$out"
 export LANG=C
 unset LC_ALL LC_MESSAGES
 
+}
+
+group_binary() { # labels: batch
 # A binary is refused and keeps its bytes; the line says why. The noise is drawn from a fixed seed,
 # so that every run meets the same bytes.
 noise() { # count
@@ -140,6 +154,9 @@ expect "binary refused" "b.bin: Error - Processing Failed (binary file)
 rc=1
 same" "$got"
 
+}
+
+group_refused() { # labels: batch links
 # A link planted at the target is replaced, never followed.
 got=$(mkdir $d/s $d/v; printf 'k\n' >$d/v/keep; printf 'a\r\n' >$d/a.txt; ln -s $d/v/keep $d/s/a.txt
     $r -batch $d/a.txt save-folder=$d/s lb=lf; echo rc=$?; cat $d/v/keep; test -L $d/s/a.txt || echo replaced; od -An -c $d/s/a.txt)
@@ -150,7 +167,7 @@ replaced
 
 # A settings file that is no regular file is refused before it is opened: a pipe, a device, a link to one.
 got=$(printf 'a\r\n' >$d/a.txt; mkfifo $d/p.rsx; ln -s /dev/zero $d/zero.rsx
-    for f in $d/p.rsx /dev/null.rsx $d/zero.rsx; do timeout 10 $r -batch $d/a.txt $f 2>/dev/null; echo rc=$?; done; od -An -c $d/a.txt)
+    for f in $d/p.rsx /dev/null.rsx $d/zero.rsx; do timeout 120 $r -batch $d/a.txt $f 2>/dev/null; echo rc=$?; done; od -An -c $d/a.txt)
 expect "settings file no regular file" "rc=2
 rc=2
 rc=2
@@ -185,6 +202,9 @@ expect "link out of the tree" "tree/x.txt: not in the searched folder
 rc=0
    s  \r  \n   t  \n" "$got"
 
+}
+
+group_lists_and_limits() { # labels: batch
 # A list file named on the command line is read, never converted; lists naming each other end.
 got=$(printf 'l\r\n' >$d/l.txt; printf '%s\n%s\n' $d/lb.filelist $d/l.txt >$d/la.filelist; printf '%s\n' $d/la.filelist >$d/lb.filelist
     cp $d/la.filelist $d/la.bak; $r -batch $d/la.filelist lb=lf; echo rc=$?; od -An -c $d/l.txt; cmp $d/la.filelist $d/la.bak && echo same)
@@ -218,6 +238,9 @@ got=$(printf 'o\n' >$d/o.txt; $r -batch $d/o.txt save-folder=$d/op save-ext=desk
 expect "opener only for text" "op/o.desktop: not opened (no text file extension)
 o.desktop" "$got"
 
+}
+
+group_target_names() { # labels: batch
 # ---- Target names, settings files, odd items and list files ----
 
 # A kept extension keeps its letter case: in place the source itself is converted, a second run too;
@@ -300,11 +323,14 @@ bom=yes 0: ef bb bf 75 0a
 bom=no 0: 75 0a
 bom=0 0: 75 0a" "$got"
 
+}
+
+group_odd_items() { # labels: batch
 # What is named and not converted is named with why and fails the run: a pipe, a device, a socket,
 # and a list file's lines that name nothing, no regular file, no absolute path or no path at all.
 err=$( (mkdir $d/od; cd $d/od && printf 'k\r\n' >k.txt && mkfifo ff && python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("so")' 2>/dev/null
     { echo $d/od/k.txt; echo $d/od/missing.txt; echo $d/od/ff; echo; echo rel.txt; head -c 5000 /dev/zero | tr '\0' a; echo; } >l.filelist
-    timeout 20 $r -batch ff /dev/null so l.filelist lb=lf; echo rc=$? >&3) 3>$d/rco 2>&1 >/dev/null)
+    timeout 120 $r -batch ff /dev/null so l.filelist lb=lf; echo rc=$? >&3) 3>$d/rco 2>&1 >/dev/null)
 got=$(cat $d/rco; printf '%s\n' "$err" | sed "s|$d/||g"; od -An -c $d/od/k.txt)
 expect "items not converted are named" "rc=1
 runeshift: od/ff: no regular file
@@ -316,6 +342,9 @@ runeshift: rel.txt: no absolute path (line 5 of od/l.filelist)
 runeshift: od/l.filelist: line 6 is longer than any path
    k  \n" "$got"
 
+}
+
+group_no_display() { # labels: batch display
 # Without a display the window names what it needs and ends with 2; nothing aborts.
 got=$(for p in "" xcb wayland "xcb;wayland"; do env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c ${p:+QT_QPA_PLATFORM=$p} \
         WAYLAND_DISPLAY=$([ "$p" = xcb ] && echo w) DISPLAY=$([ "$p" = wayland ] && echo :97) $r --help 2>&1; echo rc=$?; done | sort | uniq -c | sed 's/^ *//')
@@ -324,6 +353,9 @@ expect "no display" "4 rc=2
 
 # ---- End of target names, settings files, odd items and list files ----
 
+}
+
+group_results_kept() { # labels: batch
 # No result replaces a file still to be converted (known by what the search found) or an earlier
 # result, whether that one still waits to be made durable or already was: more files than one group
 # holds are converted in place, and the items around them aim at the same files.
@@ -338,9 +370,14 @@ rc=1
    m  \n   m  \n   m  \n   a  \r  \n   n  \r  \n   n  \r  \n
 521" "$got"
 
+}
+
+group_other_user_unreadable() { # labels: batch other_user
 # As another user: a folder that cannot be listed and a file that cannot be read fail the run and
 # are named; the rest is converted.
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+if ! can_drop_to_other_user; then
+    skip "unreadable folder and file" "not root, or no setpriv"
+else
     got=$(mkdir -p $d/u/open $d/u/locked; printf 'a\r\n' >$d/u/open/a.txt; printf 'b\r\n' >$d/u/locked/b.txt; printf 'c\r\n' >$d/u/c.txt
         mkdir $d/ucfg; chown -R 65534:65534 $d/u/open $d/ucfg; chmod 755 $d $d/u; chmod 000 $d/u/locked; chmod 600 $d/u/c.txt
         setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$d/ucfg XDG_CONFIG_HOME=$d/ucfg $r -batch $d/u lb=lf 2>&1 >/dev/null \
@@ -352,6 +389,9 @@ rc=1
     chmod 700 $d/u/locked
 fi
 
+}
+
+group_signals() { # labels: batch hold signals
 # ---- Interrupted and killed runs, room on the disk, oversized settings files ----------------------
 # A run ended by SIGTERM, SIGINT or SIGHUP removes every temporary file it made, leaves every source
 # and target as it was and ends with 128 + the signal. The runs here may have few descriptors, so that
@@ -363,12 +403,7 @@ fi
 # In a program built with the sanitizers their runtime is preloaded ahead of the library, which is
 # built without them. The signals' default handling is restored for the run, since a shell starts
 # background programs with SIGINT ignored.
-hold_preload() { # the LD_PRELOAD value that holds a run of the program
-    local runtimes
-    runtimes=$(ldd "$r" 2>/dev/null | awk '/lib(asan|ubsan)\.so/ { print $3 }' | paste -sd:)
-    echo "${runtimes:+$runtimes:}$(dirname "$r")/rs_batch_hold.so"
-}
-signal_hold_lib=$(dirname "$r")/rs_batch_hold.so
+signal_hold_lib=$hold_lib
 signal_run() { # signal, folder the temporary files show in, arguments...
     local signal=$1 at=$2 pid
     shift 2
@@ -379,7 +414,7 @@ signal_run() { # signal, folder the temporary files show in, arguments...
         (ulimit -n 24; RS_BATCH_HOLD=$d/sg-hold LD_PRELOAD=$(hold_preload) \
             exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
         pid=$!
-        timeout 60 cat $d/sg-hold/reached >/dev/null
+        timeout 120 cat $d/sg-hold/reached >/dev/null
     else
         (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
         pid=$!
@@ -411,6 +446,9 @@ rc=129
 0
 unchanged" "$got"
 
+}
+
+group_killed_run() { # labels: batch signals
 # A killed run cannot clean up: where the file system makes unnamed files it leaves nothing, since a
 # file gets a name only as it replaces its target. The kill comes once a result is being written;
 # the run is long enough (a result is being written for most of it) that the look sees one.
@@ -425,6 +463,9 @@ got=$(mkdir -p $d/kl/in; head -c 16M /dev/zero | tr '\0' 'k' >$d/kl/in/k1.txt
 expect "a killed run leaves no hidden file" "rc=137
 0" "$got"
 
+}
+
+group_oversized_settings() { # labels: batch
 # A settings file larger than any real one is refused unread, as an unreadable one is.
 err=$( (truncate -s 17M $d/huge.rsx; printf 'h\r\n' >$d/h.txt; $r -batch $d/huge.rsx $d/h.txt lb=lf; echo rc=$? >&3) 3>$d/rch 2>&1 >/dev/null)
 got=$(cat $d/rch; printf '%s\n' "$err" | sed "s|^[^:]*: $d/||"; od -An -c $d/h.txt)
@@ -432,11 +473,14 @@ expect "oversized settings file" "rc=2
 huge.rsx: the settings file cannot be read
    h  \r  \n" "$got"
 
+}
+
+group_full_file_system() { # labels: batch mount
 # On a small file system whose free room holds one file beside the one it replaces, but not all of
 # them at once, every file is converted: what waits is committed before the room runs out.
-mkdir -p $d/fs
-if mount -t tmpfs -o size=12m tmpfs $d/fs 2>/dev/null; then
-    trap 'umount $d/fs 2>/dev/null; rm -rf "$d"' EXIT
+if ! mount_at tmpfs size=12m $d/fs; then
+    skip "files that fit one by one" "no tmpfs mount here"
+else
     got=$(for i in 1 2 3 4; do head -c 2M /dev/zero | tr '\0' 'f' >$d/fs/f$i.txt; done
         $r -batch $d/fs enc=utf-8 bom=1 2>&1; echo rc=$?; for i in 1 2 3 4; do head -c 3 $d/fs/f$i.txt | od -An -tx1; done; ls -A $d/fs | wc -l)
     umount $d/fs
@@ -449,6 +493,9 @@ if mount -t tmpfs -o size=12m tmpfs $d/fs 2>/dev/null; then
 fi
 
 
+}
+
+group_language_file() { # labels: batch
 # ---- Start-up: the language file, the display, one file in several spellings, controls in names ----
 
 # A language file that is far too large, a pipe or a folder gives way to the system's language: the
@@ -462,7 +509,7 @@ got=$(mkdir -p "${lf%/*}"; for kind in large pipe folder; do
         folder) mkdir "$lf" ;;
         esac
         printf 'a\r\n' >$d/lf.txt
-        timeout 60 $r -batch $d/lf.txt lb=lf 2>&1
+        timeout 120 $r -batch $d/lf.txt lb=lf 2>&1
         echo "$kind rc=$? $(od -An -c $d/lf.txt)"
     done; rm -rf "$lf")
 expect "language file too large, a pipe, a folder" "large rc=0    a  \n
@@ -484,6 +531,9 @@ got=$(mkdir -p $d/lu "$d/rh/.config/Kovaldt Soft/Runeshift"; printf 'lang=de\n' 
 expect "language file that cannot be read" "rc=0
    a  \n" "$got"
 
+}
+
+group_display_unusable() { # labels: batch display
 # A display that is set but cannot be used is named as missing, and the window ends with 2 without an
 # abort: nothing listens at the X11 display, no socket or only one left behind is at the Wayland
 # name, with no platform chosen and with the one that needs it.
@@ -497,6 +547,9 @@ got=$(mkdir -p $d/xr; printf x >$d/xr/wayland-file
 expect "display set but unusable" "9 rc=2
 9 runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none" "$got"
 
+}
+
+group_spellings() { # labels: batch links
 # One file named in several spellings is one item: it is converted once and the run ends 0, also
 # when a list file names it again; what fails or names nothing is named in the one spelling.
 got=$(mkdir -p $d/sp/sub; cd $d/sp && printf 't\n' >t.txt && printf 'u\n' >u.txt
@@ -512,6 +565,9 @@ err=$(cd $d/sp && printf q >blk && printf '%s\n' "$d/sp/sub/../missing.txt" >m.f
 expect "one spelling in messages" "runeshift: $d/sp/missing.txt: no such file (line 1 of $d/sp/m.filelist)
 runeshift: $d/sp/t.txt: Error - Invalid Filename" "$err"
 
+}
+
+group_c1_controls() { # labels: batch
 # A terminal takes U+0080 to U+009F, and lone bytes of that range, as controls (U+009B and 0x9B
 # begin a command as ESC [ does): in a name on stderr each is written out as its bytes.
 got=$(mkdir -p $d/c1; n1="$d/c1/a$(printf '\xc2\x9b')31m.txt"; n2="$d/c1/b$(printf '\x9b')2J.txt"; n3="$d/c1/c$(printf '\xc2\x85').txt"
@@ -523,6 +579,8 @@ c1/c\xc2\x85.txt' "$got"
 
 # ---- End of start-up: the language file, the display, one file in several spellings, controls in names ----
 
+}
+
 # ---- A source changed while its result waits for the commit ------------------------------------
 # A run keeps its results waiting until their group is committed. A source changed meanwhile (written
 # over with its time set back, cut, added to, or replaced by an editor's save) keeps its result from
@@ -531,9 +589,8 @@ c1/c\xc2\x85.txt' "$got"
 # is held at its first flush, where every result waits and none has taken its target's name yet, by
 # a library preloaded into it (tests/batch_hold_preload.cpp), which says so through one FIFO and
 # waits on another; the change is made in between.
-hold_lib=$(dirname "$r")/rs_batch_hold.so
-if [ -f "$hold_lib" ]; then
-    changed_while_held() { # change (overwrite|cut|append|editor), runeshift arguments after the two files...
+# The run is held at its first flush and the source changed there; prints what the run said and left.
+changed_while_held() { # change (overwrite|cut|append|editor), runeshift arguments after the two files...
         local change=$1 pid
         shift
         rm -rf $d/ch
@@ -546,20 +603,25 @@ if [ -f "$hold_lib" ]; then
         RS_BATCH_HOLD=$d/ch/hold LD_PRELOAD=$(hold_preload) \
             "$r" -batch $d/ch/a.txt $d/ch/b.txt "$@" 2>$d/ch.err &
         pid=$!
-        timeout 60 cat $d/ch/hold/reached >/dev/null
+        timeout 120 cat $d/ch/hold/reached >/dev/null
         case $change in
         overwrite) printf 'CHANGED!' | dd of=$d/ch/a.txt conv=notrunc status=none && touch -d '2001-02-03 04:05:06' $d/ch/a.txt ;;
         cut) truncate -s 3 $d/ch/a.txt ;;
         append) printf 'more\r\n' >>$d/ch/a.txt ;;
         editor) printf "the editor's file\r\n" >$d/ch/a.new && mv $d/ch/a.new $d/ch/a.txt ;;
         esac
-        timeout 60 sh -c 'echo go >"$1"' sh $d/ch/hold/go
+        timeout 120 sh -c 'echo go >"$1"' sh $d/ch/hold/go
         wait $pid
         echo "$change rc=$?"
         sed "s|^[^:]*: $d/||" $d/ch.err
         cat -A $d/ch/a.txt
         echo
-    }
+}
+
+group_changed_in_place() { # labels: batch hold
+if [ ! -f "$hold_lib" ]; then
+    skip "source changed before the commit, in place" "no $(basename "$hold_lib") beside the program"
+else
     got=$(for c in overwrite cut append editor; do
             changed_while_held $c enc=utf-16le
             od -An -tx1 $d/ch/b.txt
@@ -584,6 +646,13 @@ ch/a.txt: Error - Loading Failed (the file changed while it was read)
 the editor's file^M$
 
  62 00 0d 00 0a 00" "$got"
+fi
+}
+
+group_changed_into_folder() { # labels: batch hold
+if [ ! -f "$hold_lib" ]; then
+    skip "source changed before the commit, into a folder" "no $(basename "$hold_lib") beside the program"
+else
     got=$(for c in overwrite cut append editor; do
             changed_while_held $c enc=utf-16le save-folder=$d/ch/out
             cat $d/ch/out/a.txt
@@ -630,10 +699,11 @@ a.txt
 b.txt
 hold
 out" "$got"
-else
-    printf 'skip source changed before the commit (no %s beside the program)\n' "$(basename "$hold_lib")"
 fi
+}
 # ---- End of a source changed while its result waits for the commit -----------------------------
+
+group_taken_back() { # labels: batch
 
 # ---- Target folders a run made and wrote nothing into are taken back ---------------------------
 mkdir -p $d/tb/keep
@@ -648,6 +718,9 @@ keep" "$got"
 expect "taken back: the reason" "$d/tb/e.txt: Error - Processing Failed (a character cannot be written in the target encoding)" \
     "$(printf '%s\n' "$err" | head -n1 | sed 's/^[^:]*: //')"
 # ---- End of target folders taken back -----------------------------------------------------------
+}
+
+group_relative_xdg() { # labels: batch
 # ---- A relative XDG_CONFIG_HOME ----------------------------------------------------------------
 # A relative XDG_CONFIG_HOME is invalid and ignored: the language file is read from HOME's .config,
 # never from a folder under the working folder, and nothing is made there. The working folder holds
@@ -669,18 +742,31 @@ if [ "$(stat -c %X "$rl")" != "$old_access" ]; then
 not read
 nothing made under the working folder" "$got"
 else
-    printf 'skip relative XDG_CONFIG_HOME (the file system keeps no access times)\n'
+    skip "relative XDG_CONFIG_HOME is ignored" "the file system keeps no access times"
 fi
 # ---- End of a relative XDG_CONFIG_HOME ---------------------------------------------------------
+}
+
 # ---- Start without /proc, every failed start, a file and its links, layout controls in names ----
 # Without /proc (containers, chroots, an unmounted one) a batch run takes its parameters from the
 # command line and converts; the program then has no folder of its own, so a language file or a
 # start profile in the working folder is not taken for the program folder's.
 # The sanitizers' own runtime cannot run without /proc (its leak check stops the program there), so a
 # program built with them is not run without it.
-if ldd "$r" 2>/dev/null | grep -q 'libasan\.so'; then
-    printf 'skip batch mode without /proc (the sanitizers need /proc)\n'
-elif unshare -m true 2>/dev/null; then
+without_proc_unavailable() { # prints why a run without /proc cannot be made here; fails when it can
+    if ldd "$r" 2>/dev/null | grep -q 'libasan\.so'; then
+        echo "the sanitizers need /proc"
+    elif ! unshare -m true 2>/dev/null; then
+        echo "no new mount namespace here"
+    else
+        return 1
+    fi
+}
+
+group_without_proc() { # labels: batch proc
+if why=$(without_proc_unavailable); then
+    skip "batch mode without /proc" "$why"
+else
     got=$(mkdir $d/np && cd $d/np && printf 'n\n' >a.txt && printf 'lang=de\n' >lang.cfg
         PATH=$(dirname "$r"):$PATH unshare -m sh -c 'umount -l /proc && test ! -e /proc/self && cd "$0" &&
             runeshift -batch a.txt enc=utf-16le save-folder=/dev/null/x; echo rc=$?' $d/np 2>&1
@@ -691,9 +777,17 @@ rc=1
     got=$(cd $d/np && unshare -m sh -c 'umount -l /proc && "$0" -batch a.txt enc=utf-16le; echo rc=$?' "$r" 2>&1; od -An -tx1 a.txt)
     expect "batch mode without /proc converts" "rc=0
  6e 00 0a 00" "$got"
+fi
+}
+
+group_without_proc_other_user() { # labels: batch proc other_user
     # A user without the privilege to link a file by its descriptor writes through a named
     # temporary file instead of an unnamed one it could not name.
-    if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    if why=$(without_proc_unavailable); then
+        skip "batch mode without /proc as another user" "$why"
+    elif ! can_drop_to_other_user; then
+        skip "batch mode without /proc as another user" "not root, or no setpriv"
+    else
         got=$(mkdir -p $d/npu/h && printf 'n\n' >$d/npu/a.txt && chown -R 65534:65534 $d/npu && chmod 755 $d
             unshare -m sh -c 'umount -l /proc && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
                 env HOME="$0/h" XDG_CONFIG_HOME="$0/h" "$1" -batch "$0/a.txt" enc=utf-16le' $d/npu "$r" 2>&1
@@ -703,9 +797,9 @@ rc=1
 a.txt
 h" "$got"
     fi
-else
-    printf 'skip batch mode without /proc (no new mount namespace here)\n'
-fi
+}
+
+group_failed_starts() { # labels: batch display
 
 # Every failed start of the window is the program's message and exit code 2, never an abort with a
 # core dump: a Wayland compositor the toolkit has no platform for, with or without an unusable X11
@@ -759,6 +853,9 @@ while True:
 expect "every failed start is a message and 2" "12 rc=2
 12 runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none" \
     "$(printf '%s\n' "$got" | grep -v '^qt\.\|^This plugin\|^No protocol\|^$' | sort | uniq -c | sed 's/^ *//')"
+}
+
+group_x_screen() { # labels: batch display
 # A real X server has its screen 0 and lacks screen 7.
 if command -v Xvfb >/dev/null 2>&1; then
     got=$(ulimit -c 0; exec 7< <(exec Xvfb -displayfd 1 -nolisten tcp 2>/dev/null); xvfb=$!; read -r xn <&7
@@ -766,9 +863,12 @@ if command -v Xvfb >/dev/null 2>&1; then
     expect "a screen the X server lacks" "runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none
 rc=2" "$(printf '%s\n' "$got" | grep -v '^qt\.')"
 else
-    printf 'skip a screen the X server lacks (no Xvfb)\n'
+    skip "a screen the X server lacks" "no Xvfb"
 fi
 
+}
+
+group_links() { # labels: batch links
 # A file named directly and through links to it (a link beside it, a link to that link) is one item,
 # converted once, as one file in two spellings is; the same in a list file. A hard link is another
 # name of the file's content, so each name is an item of its own: the run converts the last one
@@ -789,6 +889,9 @@ runeshift: ln/h2.txt: Error - File already exists
 rc=1
  68 0a 68 0a 68 00 0a 00" "$got"
 
+}
+
+group_escapes() { # labels: batch
 # A name that spells an escape is not shown as the name that holds the control: the backslash is
 # written out too. The bidirectional controls and the line and paragraph separators reorder or break
 # the terminal's line, so a name with one could show as another name: each is written out as its
@@ -802,6 +905,9 @@ runeshift: i\xe2\x81\xa6x\xe2\x81\xa9: no such file or folder
 runeshift: l\xe2\x80\xa8p\xe2\x80\xa9: no such file or folder
 runeshift: m\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa: no such file or folder' "$got"
 # ---- End of start without /proc, every failed start, a file and its links, layout controls in names ----
+}
+
+group_read_encoding() { # labels: batch
 # ---- A given read encoding that cannot decode the source's last byte -----------------------------
 # The file fails with its reason and leaves nothing behind: the source as it was, no temporary file
 # beside it, and nothing in the folder named for the result.
@@ -822,6 +928,9 @@ out
 
 $d/gr/out:" "$got"
 # ---- End of a given read encoding that cannot decode the source's last byte ----------------------
+}
+
+group_few_descriptors() { # labels: batch hold
 # ---- Few descriptors and a killed commit ------------------------------------------------------
 # With few descriptors a group holds only as many files as it keeps open, so its temporary files
 # stay without a name until their commit: kill -9 at the commit (held at its first flush) leaves no
@@ -833,7 +942,7 @@ if [ -f "$hold_lib" ]; then
             for i in $(seq 1 300); do printf 'f%s\r\n' $i >$d/fd/in/f$i.txt; done
             (ulimit -n $limit; RS_BATCH_HOLD=$d/fd/hold LD_PRELOAD=$(hold_preload) exec "$r" -batch $d/fd/in enc=utf-16le 2>/dev/null) &
             pid=$!
-            timeout 60 cat $d/fd/hold/reached >/dev/null
+            timeout 120 cat $d/fd/hold/reached >/dev/null
             kill -KILL $pid
             wait $pid
             echo "ulimit -n $limit rc=$? named temporaries: $(find $d/fd/in -name '.rs-*' | wc -l) files: $(find $d/fd/in -type f | wc -l)"
@@ -841,9 +950,10 @@ if [ -f "$hold_lib" ]; then
     expect "few descriptors, killed at the commit" "ulimit -n 64 rc=137 named temporaries: 0 files: 300
 ulimit -n 256 rc=137 named temporaries: 0 files: 300" "$got"
 else
-    printf 'skip few descriptors, killed at the commit (no hold library)\n'
+    skip "few descriptors, killed at the commit" "no $(basename "$hold_lib") beside the program"
 fi
 # ---- End of few descriptors and a killed commit ------------------------------------------------
+}
 
 # ---- A source written again within the tick of its read ----------------------------------------
 # On a file system whose clock ticks coarsely (ramfs: a few milliseconds), a source written again
@@ -856,8 +966,7 @@ fi
 # room, so each file is committed before the next is read, and the hold follows the source's read.
 # Needs a ramfs mount (root); skipped otherwise.
 tick_dir=$d/tick
-mkdir -p $tick_dir
-if [ -f "$hold_lib" ] && mount -t ramfs ramfs $tick_dir 2>/dev/null; then
+same_tick_ready() { [ -f "$hold_lib" ] && mount_at ramfs "" $tick_dir; }
     same_tick_run() { # runeshift arguments after the files...
         local pid writer
         rm -rf $tick_dir/* && mkdir -p $tick_dir/hold $tick_dir/out
@@ -875,7 +984,7 @@ if [ -f "$hold_lib" ] && mount -t ramfs ramfs $tick_dir 2>/dev/null; then
         read -r _ <$tick_dir/hold/reached
         : >$tick_dir/hold/stop
         wait $writer
-        timeout 60 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
+        timeout 120 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
         wait $pid
         echo "rc=$?"
         sed "s|^[^:]*: $d/||" $d/tick.err
@@ -884,16 +993,28 @@ if [ -f "$hold_lib" ] && mount -t ramfs ramfs $tick_dir 2>/dev/null; then
     once='rc=1
 tick/small.txt: Error - Loading Failed (the file changed while it was read)
 HELLO SMALX'
+
+group_same_tick_in_place() { # labels: batch hold mount
+if ! same_tick_ready; then
+    skip "source written again within the tick of its read, in place" "no ramfs mount or no hold library"
+else
     got=$(for i in 1 2 3 4 5; do same_tick_run enc=utf-16le; done)
     expect "source written again within the tick of its read, in place" "$(for i in 1 2 3 4 5; do echo "$once"; done)" "$got"
+fi
+}
+
+group_same_tick_into_folder() { # labels: batch hold mount
+if ! same_tick_ready; then
+    skip "source written again within the tick of its read, into a folder" "no ramfs mount or no hold library"
+else
     got=$(for i in 1 2 3 4 5; do same_tick_run enc=utf-16le save-folder=$tick_dir/out; cat $tick_dir/out/small.txt; done)
     expect "source written again within the tick of its read, into a folder" \
         "$(for i in 1 2 3 4 5; do printf '%s\nold target\n' "$once"; done)" "$got"
-    umount $tick_dir
-else
-    printf 'skip source written again within the tick of its read (no ramfs mount or no hold library)\n'
 fi
+}
 # ---- End of a source written again within the tick of its read ---------------------------------
+
+group_nested_filter() { # labels: batch
 # ---- A name filter of nested repeats over a folder of ordinary names ------------------------------
 # Every name that does not match once spent the matcher's whole step budget and was left out as given
 # up; each is now answered, and the names that end in a four-digit run are converted (UTF-16 to UTF-8).
@@ -918,4 +1039,11 @@ files 500, converted 50
  ff fe 78 00 0a 00" "$got"
 # ---- End of a name filter of nested repeats over a folder of ordinary names -----------------------
 
-exit $((failures > 0))
+}
+
+if ! declare -F "group_$2" >/dev/null; then
+    printf 'no group of checks named "%s"\n' "$2" >&2
+    exit 2
+fi
+"group_$2"
+finish

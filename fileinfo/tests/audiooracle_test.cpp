@@ -2,6 +2,8 @@
 // MP3 and WavPack durations, exiftool's tags, metaflac's sample count, opusinfo's playback length and
 // wvunpack's duration; and on files the Debian encoders make anew, ffprobe's values. Each check is
 // skipped when its tool is not on the machine.
+// Its tests run as 4 ctest entries side by side (see rs_add_gtest).
+// ctest shards: 4
 #include "fileinfo/KVLAudioInfo.h"
 
 #include "testsupport/TestSupport.h"

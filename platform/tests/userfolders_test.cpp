@@ -19,9 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace rs {
@@ -386,6 +388,148 @@ namespace {
 
         SetUserFolderCheckHookForTesting(nullptr);
         g_swap = nullptr;
+    }
+
+    // The file itself swapped for a link (to a file of the same user) between the check and the read
+    // or write: the read refuses the link and the write replaces it; the file it leads to is kept.
+    TEST_F(UserFolders, AFileSwappedForALinkAfterTheCheckIsNeverPassedThrough)
+    {
+        const std::string file = Home() + "/.config/x.cfg";
+        const std::string victim = Path("victim.cfg");
+        g_swap = [&] {
+            fs::rename(file, file + ".held");
+            fs::create_symlink(victim, file);
+        };
+        SetUserFolderCheckHookForTesting(SwapHook);
+        const auto reset = [&] {
+            fs::remove_all(Home());
+            WriteBytes(file, "mine");
+            WriteBytes(victim, "victim");
+        };
+
+        reset();
+        const TUserFileRead read = ReadInUserFolders(file, 100);
+        EXPECT_EQ(read.status, TUserFileReadStatus::Refused);
+        EXPECT_EQ(read.bytes, "");
+        EXPECT_EQ(read.refusedLink, file);
+
+        reset();
+        EXPECT_TRUE(WriteInUserFolders(file, "saved"));
+        EXPECT_EQ(ReadBytes(file), "saved");
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(ReadBytes(victim), "victim");
+
+        SetUserFolderCheckHookForTesting(nullptr);
+        g_swap = nullptr;
+    }
+
+    // A folder of the way swapped for another user's link after it was looked at and before it is
+    // opened, at each step of the walk: the anchor and every folder below it. The walk looks again,
+    // meets the link and refuses it; nothing is read or written where the link leads.
+    std::string g_swapAtStep;
+    void StepSwapHook(const std::string& name)
+    {
+        if (name == g_swapAtStep && g_swap) {
+            g_swapAtStep.clear();
+            g_swap();
+        }
+    }
+
+    TEST_F(UserFolders, AFolderSwappedForALinkAtAnyStepOfTheWalkIsRefused)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        const std::string victim = Path("victim");
+        SetUserFolderStepHookForTesting(StepSwapHook);
+        // Each step: the folder swapped, and the rest of the way below it.
+        const std::pair<std::string, std::string> steps[] = {
+            { Home(), ".config/app/x.cfg" },
+            { Home() + "/.config", "app/x.cfg" },
+            { Home() + "/.config/app", "x.cfg" },
+        };
+        for (const auto& [folder, rest] : steps) {
+            SCOPED_TRACE(folder);
+            for (const bool write : { false, true }) {
+                fs::remove_all(Home());
+                fs::remove_all(Home() + ".held");
+                fs::remove_all(victim);
+                WriteBytes(Home() + "/.config/app/x.cfg", "mine");
+                WriteBytes(victim + "/" + rest, "victim");
+                g_swapAtStep = fs::path(folder).filename().string();
+                g_swap = [&] {
+                    fs::rename(folder, folder + ".held");
+                    fs::create_directory_symlink(victim, folder);
+                    ASSERT_EQ(::lchown(folder.c_str(), kOtherUser, kOtherUser), 0);
+                };
+                if (write) {
+                    const TUserFolderResult saved = Save(Home() + "/.config/app/x.cfg");
+                    EXPECT_FALSE(saved);
+                    EXPECT_EQ(saved.refusedLink, folder);
+                } else {
+                    const TUserFileRead read = ReadInUserFolders(Home() + "/.config/app/x.cfg", 100);
+                    EXPECT_EQ(read.status, TUserFileReadStatus::Refused);
+                    EXPECT_EQ(read.bytes, "");
+                    EXPECT_EQ(read.refusedLink, folder);
+                }
+                EXPECT_TRUE(g_swapAtStep.empty()) << "the walk never took the step";
+                EXPECT_EQ(ReadBytes(victim + "/" + rest), "victim");
+            }
+        }
+        SetUserFolderStepHookForTesting(nullptr);
+        g_swap = nullptr;
+        fs::remove_all(Home() + ".held");
+    }
+
+    // As a user who is not root (a child process that drops to uid 65534): below the anchor a link of
+    // root's is another user's link like any other and is refused, and a link of the user's own at the
+    // file's name that leads nowhere has no file to write through, so nothing is made where it leads.
+    TEST_F(UserFolders, AsAnotherUserRootsLinksBelowTheAnchorAndLinksToNothingAreRefused)
+    {
+        const std::string home = Path("other");
+        const std::string dots = home + "/dots";
+        const std::string rootsLink = home + "/.config/app";
+        const std::string toNothing = home + "/.config/none.cfg";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "dropping to another user needs root";
+        fs::create_directories(dots);
+        fs::create_directories(home + "/.config");
+        fs::create_directory_symlink(dots, rootsLink); // root's, as the test runs as root
+        fs::create_symlink(dots + "/none.cfg", toNothing);
+        ASSERT_EQ(::lchown(toNothing.c_str(), kOtherUser, kOtherUser), 0);
+        for (const std::string& folder : { home, home + "/.config", dots })
+            ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+
+        // The child's answers as bits of its exit code: 77 when it could not become the other user.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("HOME", home.c_str(), 1);
+            ::unsetenv("XDG_CONFIG_HOME");
+            ::unsetenv("XDG_DATA_HOME");
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+                ::_exit(77);
+            int wrong = 0;
+            const TUserFolderResult throughRoots = WriteInUserFolders(rootsLink + "/x.cfg", "saved");
+            if (throughRoots || throughRoots.refusedLink != rootsLink)
+                wrong |= 1;
+            if (ReadInUserFolders(rootsLink + "/x.cfg", 100).status != TUserFileReadStatus::Refused)
+                wrong |= 2;
+            const TUserFolderResult throughNothing = WriteInUserFolders(toNothing, "saved");
+            if (throughNothing || throughNothing.refusedLink != toNothing)
+                wrong |= 4;
+            ::_exit(wrong);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "uid 65534 cannot be taken here";
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "a write through root's link below the anchor was not refused";
+        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a read through root's link below the anchor was not refused";
+        EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a write through a link that leads nowhere was not refused";
+        EXPECT_FALSE(fs::exists(dots + "/x.cfg"));
+        EXPECT_FALSE(fs::exists(dots + "/none.cfg"));
     }
 
 } // namespace

@@ -3,6 +3,8 @@
 // bytes; refusals found late; failures midway; a source that changes while it is read or before
 // its result is committed; memory that does not grow with the file; and the grouped form of
 // durability.
+// Its tests run as 3 ctest entries side by side (see rs_add_gtest).
+// ctest shards: 3
 #include "textengine/KVLRewriterStream.h"
 
 #include "platform/FileWriteGroup.h"

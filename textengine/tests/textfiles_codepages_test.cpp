@@ -1,6 +1,8 @@
 // Tests of the single-byte code pages against independent tools: every byte of every page decoded,
 // and every code point up to U+2FFF encoded, compared with Python's codecs and with iconv; the rule
 // for bytes a Windows page leaves undefined; and the choice of the system's ANSI code page.
+// Its tests run as 4 ctest entries side by side (see rs_add_gtest).
+// ctest shards: 4
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/SingleByteCodePages.h"
