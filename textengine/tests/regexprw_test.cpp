@@ -166,7 +166,7 @@ namespace {
             { "^(x+x+)+\\1y", "xxxxxxxxxxxx", 8611 },
             { "^(a{1,2}){2,9}\\1$", "aaaaaaaaaaaa!", 1558 },
             { "^(a{1,2}){2,9}?\\1$", "aaaaaaaaaaaa!", 1558 },
-            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 306 },
+            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 262 },
             { "^(a|b|ab)*?\\1c", "abababababab", 534 },
             { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 1152 },
             { "(a)\\1*c", "c" + std::string(200, 'a'), 36784 },
