@@ -31,13 +31,16 @@
 // to stop), and stops counting at the first marked one: every way on from there failed. The marks
 // only cut what would fail, so the matches, groups and order of trials are those of the matcher
 // without them, and a search's work is bounded by its rows of marks times its positions, times the
-// pattern's size. The marks take one bit per row and position, allocated only when a search needs
-// them and at most kMaxMemoBits; a longer text or a larger program keeps the step budget alone.
+// pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
+// engine keeps for its next searches; a longer text or a larger program (towers of counted loops,
+// whose rows multiply) keeps the step budget alone. The matcher's loop is built twice, with and
+// without the marks, so that a search that never needs them pays nothing for them.
 //
 // The step budget counts every open choice taken and every unit that a repeat or a back-reference
-// scans. Patterns with back-references, whose groups decide the rest of a match, keep it as their
-// bound: past it the search is given up. For other patterns it serves as the point where the marks
-// are switched on, and then as a safety net, so large that no search is given up in practice.
+// scans (a back-reference up to the first unit that differs). It bounds every search: past it the
+// search is given up. For patterns without back-references its first part is the point where the
+// marks are switched on; they add nothing to it, so a search with them ends no later than the budget
+// would end it without them.
 //
 // The search tries only positions where a match can begin. When every match begins with a literal,
 // the pass that copies a long input also lists where that literal stands; otherwise the characters
@@ -446,7 +449,7 @@ private:
     // (-1: none), and for each choice the counted loops around its node (m_memoLoopSlots from
     // m_memoLoopsBegin[choice] to m_memoLoopsBegin[choice + 1]) and its first row of marks; it has one
     // row for each combination of their counters.
-    std::vector<int32_t> m_memoRowOf;
+    std::vector<int32_t> m_choiceOf;
     std::vector<int32_t> m_memoLoopsBegin;
     std::vector<int32_t> m_memoLoopSlots;
     std::vector<int64_t> m_memoRowBase;

@@ -511,7 +511,7 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::MemoRow(int32_t choic
 // A choice node entered with the marks on: false when its plain state here failed before.
 template <typename Traits> inline bool TRegExprEngine<Traits>::MemoVisit(const TMatchState& state)
 {
-    const int32_t choice = m_memoRowOf[size_t(state.node - state.program)];
+    const int32_t choice = m_choiceOf[size_t(state.node - state.program)];
     return choice < 0 || !MemoPlain(choice, state.pos) || MemoMark(MemoRow(choice, state.pos), state.pos);
 }
 
@@ -534,7 +534,7 @@ typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatM
     const TUnit* next = NextOf(state.node);
     const int32_t p = state.pos;
     const int32_t at = int32_t(state.node - state.program);
-    const int32_t choice = m_memoRowOf[size_t(at)];
+    const int32_t choice = m_choiceOf[size_t(at)];
     const bool plainHere = MemoPlain(choice, p);
     // Past p no back link was passed at the position.
     const int64_t rowHere = MemoRow(choice, p);
@@ -924,7 +924,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         // other marks where it is entered.
         if (max >= kMaxBracesArg)
             return MatchRepeatMemo(op, state);
-        const int32_t choice = m_memoRowOf[size_t(at)];
+        const int32_t choice = m_choiceOf[size_t(at)];
         if (MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p))
             return msFail;
     }
@@ -1098,7 +1098,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
         bool taken = false;
         // With the marks on, each count reached is marked as in MatchRepeatMemo.
         const bool marks = kMemo && max >= kMaxBracesArg;
-        const int64_t row = marks ? MemoRow(m_memoRowOf[size_t(entry.node)], entry.pos + 1) : 0;
+        const int64_t row = marks ? MemoRow(m_choiceOf[size_t(entry.node)], entry.pos + 1) : 0;
         while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
             ++k;
             state.stepsLeft -= step;
