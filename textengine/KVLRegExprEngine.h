@@ -31,13 +31,16 @@
 // to stop), and stops counting at the first marked one: every way on from there failed. The marks
 // only cut what would fail, so the matches, groups and order of trials are those of the matcher
 // without them, and a search's work is bounded by its rows of marks times its positions, times the
-// pattern's size. The marks take one bit per row and position, allocated only when a search needs
-// them and at most kMaxMemoBits; a longer text or a larger program keeps the step budget alone.
+// pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
+// engine keeps for its next searches; a longer text or a larger program (towers of counted loops,
+// whose rows multiply) keeps the step budget alone. The matcher's loop is built twice, with and
+// without the marks, so that a search that never needs them pays nothing for them.
 //
 // The step budget counts every open choice taken and every unit that a repeat or a back-reference
-// scans. Patterns with back-references, whose groups decide the rest of a match, keep it as their
-// bound: past it the search is given up. For other patterns it serves as the point where the marks
-// are switched on, and then as a safety net, so large that no search is given up in practice.
+// scans (a back-reference up to the first unit that differs). It bounds every search: past it the
+// search is given up. For patterns without back-references its first part is the point where the
+// marks are switched on; they add nothing to it, so a search with them ends no later than the budget
+// would end it without them.
 //
 // The search tries only positions where a match can begin. When every match begins with a literal,
 // the pass that copies a long input also lists where that literal stands; otherwise the characters
@@ -162,6 +165,12 @@ enum TRegExprErrorCode : int32_t {
 // times as much, and a runaway search at the full budget would take longer than one input may.
 void SetRegExprStepBudget(int64_t steps);
 
+// When the searches that start on this thread from now on mark their failed states: at their usual
+// point (Usual), from their first step (FromStart) or never. Tests and fuzz targets compare the three,
+// whose answers must agree wherever none is given up.
+enum class TRegExprMarks : uint8_t { Usual, FromStart, Never };
+void SetRegExprMarks(TRegExprMarks marks);
+
 // Modifier numbers of `SetModifier`; modifier n is bit 1 << (n - 1) of a modifier set.
 enum TRegExprModifier : int32_t {
     rmodI = 1, // case-insensitive
@@ -204,12 +213,10 @@ public:
     // ordinary search seldom reaches; clearing the marks then costs a small part of the work done.
     static constexpr int64_t kMemoThresholdSteps = 4096;
     static constexpr int64_t kMemoStepsPerUnit = 8;
-    // The marks of failed states take at most this many bits (128 MiB): 255-character names with
-    // programs of four million choice nodes, 1 MB values with programs of a thousand.
-    static constexpr int64_t kMaxMemoBits = int64_t(1) << 30;
-    // With the marks on, a search may do this much work per mark besides the step budget: states
-    // that are not plain are tried again, and this bounds them.
-    static constexpr int64_t kMemoSafetyStepsPerBit = 64;
+    // The marks of failed states take at most this many bits (4 MiB), kept by the engine for its next
+    // searches: 255-character names with programs of a hundred thousand rows, 1 MB values with
+    // thirty-two. A search that would need more keeps the step budget alone.
+    static constexpr int64_t kMaxMemoBits = int64_t(1) << 25;
     // Inputs from this length on get the list of where the literal that begins every match stands.
     static constexpr size_t kPrefixIndexMinLength = 4096;
 
@@ -263,8 +270,8 @@ public:
     [[nodiscard]] TStringView MustText() const;
     [[nodiscard]] const std::bitset<256>& FirstCharSet() const { return m_firstCharSet; }
 
-    // The work of the last search (Exec, ExecInPlace, ExecNext): the nodes the matcher ran and the
-    // units its repeats and back-references scanned.
+    // The work of the last search (Exec, ExecInPlace, ExecNext) as its step budget counts it: the
+    // open choices the matcher took and the units its repeats and back-references scanned.
     [[nodiscard]] int64_t SearchWork() const { return m_work; }
     // The bits the last search used to mark failed states; 0 when it needed none.
     [[nodiscard]] int64_t SearchMemoBits() const { return m_memoOn ? m_memoBits : 0; }
@@ -288,6 +295,7 @@ protected:
     std::vector<TUnit> m_program; // empty: no program
     size_t m_maxBacktrackEntries = kMaxBacktrackEntries;
     [[nodiscard]] size_t BacktrackCapacity() const { return m_stack.capacity(); }
+    [[nodiscard]] const std::vector<uint64_t>& MemoMarks() const { return m_memo; }
 
 private:
     // Compiler.
@@ -321,7 +329,8 @@ private:
     // What one node of the program did, for the matcher's loop: the match goes on with the node's
     // successor, goes on at the node the helper moved to, fails back to the most recent open
     // choice, ends the search, or has reached the program's end.
-    enum TMatchStep : uint8_t { msNext, msJumped, msFail, msAbort, msMatched };
+    // msMarksOn: the marks of failed states came on, and the match goes on at the node jumped to.
+    enum TMatchStep : uint8_t { msNext, msJumped, msFail, msAbort, msMatched, msMarksOn };
     // The state of one match attempt, a local of TryMatchAt that its helpers work on: the node at
     // hand, the position in the text, what is left of the search's step budget, and the program and
     // text they read.
@@ -330,8 +339,6 @@ private:
         const TUnit* node;
         int32_t pos;
         int64_t stepsLeft;
-        int64_t work;
-        bool memo; // failed states are marked
         const TUnit* const program;
         const TUnit* const text;
         const int32_t length;
@@ -340,13 +347,20 @@ private:
     // where its family says, and the small steps they share. They are forced inline into the loop,
     // and the force must stand here: the engines' explicit instantiation would otherwise leave them
     // out of line, so that every node cost a call and the loop's state lived in memory.
+    template <bool kMemo> [[nodiscard, gnu::always_inline]] inline TMatchStep RunMatch(TMatchState& state);
+    template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchNode(uint32_t op, TMatchState& state);
     [[nodiscard, gnu::always_inline]] inline bool AssertionHolds(uint32_t op, const TMatchState& state) const;
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchUnits(uint32_t op, TMatchState& state);
+    template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(uint32_t op, TMatchState& state);
+    template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchLoop(uint32_t op, TMatchState& state);
+    template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchStructure(uint32_t op, TMatchState& state);
+    template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
+    template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep ResumeRepeat(const TBacktrackEntry& entry, TMatchState& state);
     [[gnu::always_inline]] inline void RepeatBounds(
         const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
@@ -361,6 +375,7 @@ private:
     // Out of line: the repeat counter is a loop of its own, and growing the stack is rare.
     [[nodiscard]] int32_t CountRepeats(const TUnit* operand, int32_t pos, int32_t max);
     [[nodiscard]] bool GrowStack();
+    [[nodiscard]] bool SwitchMarksOn();
     // The step budget ran out: switches the marks of failed states on (false when the search must
     // be given up instead).
     [[nodiscard]] bool OutOfSteps(TMatchState& state);
@@ -434,7 +449,7 @@ private:
     // (-1: none), and for each choice the counted loops around its node (m_memoLoopSlots from
     // m_memoLoopsBegin[choice] to m_memoLoopsBegin[choice + 1]) and its first row of marks; it has one
     // row for each combination of their counters.
-    std::vector<int32_t> m_memoRowOf;
+    std::vector<int32_t> m_choiceOf;
     std::vector<int32_t> m_memoLoopsBegin;
     std::vector<int32_t> m_memoLoopSlots;
     std::vector<int64_t> m_memoRowBase;
@@ -464,6 +479,7 @@ private:
     bool m_abortSearch = false;
     int64_t m_stepsLeft = 0;
     int64_t m_stepReserve = 0; // budget not yet handed out: given when the marks go on
+    int64_t m_stepsGranted = 0; // budget handed out to the search so far
     int64_t m_work = 0;
     // The marks of failed states: row by row, one bit per position from m_memoBase on.
     std::vector<uint64_t> m_memo;

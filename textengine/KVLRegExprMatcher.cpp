@@ -13,15 +13,16 @@
 namespace rs {
 
 namespace {
-    // A set of marks larger than this (512 KiB) is released when its search ends.
-    constexpr size_t kRetainedMemoWords = size_t(1) << 16;
     thread_local uint64_t g_searchesGivenUp = 0;
     thread_local int64_t g_stepBudget = TRegExprA::kMaxBacktrackSteps;
+    thread_local TRegExprMarks g_marks = TRegExprMarks::Usual;
 } // namespace
 
 uint64_t RegExprSearchesGivenUp() { return g_searchesGivenUp; }
 
 void SetRegExprStepBudget(int64_t steps) { g_stepBudget = steps; }
+
+void SetRegExprMarks(TRegExprMarks marks) { g_marks = marks; }
 
 namespace regexpr_detail {
 
@@ -308,7 +309,10 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     if (!m_hasBackRef)
         m_stepsLeft = std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * (int64_t(length) - pos));
     m_stepReserve = budget - m_stepsLeft;
+    m_stepsGranted = m_stepsLeft;
     m_memoBase = pos;
+    if (g_marks == TRegExprMarks::FromStart)
+        (void)SwitchMarksOn();
     if (m_stack.empty())
         m_stack.resize(kInitialBacktrackEntries);
 
@@ -365,9 +369,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     }
     if (!found)
         ClearMatches();
-    // Marks of a search that found its match are not all failures; a large set is released.
-    if (m_memo.size() > kRetainedMemoWords)
-        std::vector<uint64_t>().swap(m_memo);
+    m_work = m_stepsGranted - m_stepsLeft;
     // A search that went very deep leaves a stack of up to a quarter of a gigabyte; a long-lived engine
     // (a file filter, say) should not keep that for the searches to come, which seldom need it.
     if (m_stack.size() > kRetainedBacktrackEntries)
@@ -427,27 +429,33 @@ inline bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t po
     return true;
 }
 
-// The budget ran out. A pattern without back-references now marks its failed states and gets the rest
-// of its budget, with a safety allowance for each mark; a budget held back (the marks would not fit)
-// is handed out; otherwise the search is given up.
+// Clears the marks for the positions from m_memoBase to the end, reusing the engine's array, and
+// switches them on; false when the pattern has none or they would not fit.
+template <typename Traits> bool TRegExprEngine<Traits>::SwitchMarksOn()
+{
+    if (m_hasBackRef || m_memoOn || m_memoRows <= 0)
+        return false;
+    const int64_t span = int64_t(m_inputLength) - m_memoBase + 1;
+    const int64_t bits = m_memoRows > kMaxMemoBits ? m_memoRows : m_memoRows * span;
+    if (bits > kMaxMemoBits)
+        return false;
+    m_memo.assign(size_t((bits + 63) / 64), 0);
+    m_memoSpan = span;
+    m_memoBits = bits;
+    m_memoOn = true;
+    return true;
+}
+
+// The budget ran out. A pattern without back-references now marks its failed states; then, or when
+// the marks would not fit, the budget held back is handed out; otherwise the search is given up. The
+// marks add no budget: a search with them ends no later than the budget would end it without.
 template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(TMatchState& state)
 {
-    if (!m_hasBackRef && !m_memoOn && m_memoRows > 0) {
-        const int64_t span = int64_t(m_inputLength) - m_memoBase + 1;
-        const int64_t bits = m_memoRows > kMaxMemoBits ? m_memoRows : m_memoRows * span;
-        if (bits <= kMaxMemoBits) {
-            m_memo.assign(size_t((bits + 63) / 64), 0);
-            m_memoSpan = span;
-            m_memoBits = bits;
-            m_memoOn = true;
-            state.memo = true;
-            state.stepsLeft += m_stepReserve + kMemoSafetyStepsPerBit * bits;
-            m_stepReserve = 0;
-            return true;
-        }
-    }
+    if (g_marks != TRegExprMarks::Never)
+        (void)SwitchMarksOn();
     if (m_stepReserve > 0) {
         state.stepsLeft += m_stepReserve;
+        m_stepsGranted += m_stepReserve;
         m_stepReserve = 0;
         return true;
     }
@@ -503,7 +511,7 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::MemoRow(int32_t choic
 // A choice node entered with the marks on: false when its plain state here failed before.
 template <typename Traits> inline bool TRegExprEngine<Traits>::MemoVisit(const TMatchState& state)
 {
-    const int32_t choice = m_memoRowOf[size_t(state.node - state.program)];
+    const int32_t choice = m_choiceOf[size_t(state.node - state.program)];
     return choice < 0 || !MemoPlain(choice, state.pos) || MemoMark(MemoRow(choice, state.pos), state.pos);
 }
 
@@ -526,14 +534,13 @@ typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatM
     const TUnit* next = NextOf(state.node);
     const int32_t p = state.pos;
     const int32_t at = int32_t(state.node - state.program);
-    const int32_t choice = m_memoRowOf[size_t(at)];
+    const int32_t choice = m_choiceOf[size_t(at)];
     const bool plainHere = MemoPlain(choice, p);
     // Past p no back link was passed at the position.
     const int64_t rowHere = MemoRow(choice, p);
     const int64_t row = MemoRow(choice, p + 1);
     const int32_t counted = CountRepeats(operand, p, min);
     state.stepsLeft -= counted;
-    state.work += counted;
     if (counted < min)
         return msFail;
     int32_t k = min;
@@ -548,14 +555,12 @@ typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatM
             ++k;
         }
         state.stepsLeft -= k - min;
-        state.work += k - min;
         if (last < 0)
             return msFail;
         k = last;
         while (k >= min && !LiteralFits(state, next, p + k)) {
             --k;
             --state.stepsLeft;
-            ++state.work;
         }
         if (k < min)
             return msFail;
@@ -571,7 +576,6 @@ typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatM
                 return msFail;
             ++k;
             --state.stepsLeft;
-            ++state.work;
         }
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
@@ -867,14 +871,16 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         const int32_t textLength = std::max(0, groupEnd - groupStart);
         if (textLength > length - p)
             return msFail;
-        state.stepsLeft -= textLength;
-        state.work += textLength;
+        // The comparison is charged the units it scanned: up to the first unequal one.
         for (int32_t i = 0; i < textLength; ++i) {
             const TUnit a = in[p + i];
             const TUnit b = in[groupStart + i];
-            if (a != b && !(op == opBackRefCI && EqualCI(a, b)))
+            if (a != b && !(op == opBackRefCI && EqualCI(a, b))) {
+                state.stepsLeft -= i + 1;
                 return msFail;
+            }
         }
+        state.stepsLeft -= textLength;
         state.pos = p + textLength;
         return msNext;
     }
@@ -895,6 +901,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // follows it fits, and leaves the other counts as an open choice. The units it scans, counting and
 // backing off, are charged to the step budget.
 template <typename Traits>
+template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
@@ -912,12 +919,12 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         max = std::min(max, min);
     const int32_t p = state.pos;
     const int32_t at = int32_t(state.node - state.program);
-    if (state.memo) {
+    if constexpr (kMemo) {
         // With the marks on: a repeat without an upper limit marks the positions it reaches, any
         // other marks where it is entered.
         if (max >= kMaxBracesArg)
             return MatchRepeatMemo(op, state);
-        const int32_t choice = m_memoRowOf[size_t(at)];
+        const int32_t choice = m_choiceOf[size_t(at)];
         if (MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p))
             return msFail;
     }
@@ -927,9 +934,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         const int32_t counted = k;
         while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
-        const int64_t scanned = int64_t(counted) * step + (counted - k);
-        state.stepsLeft -= scanned;
-        state.work += scanned;
+        // Units counted and backed off over, within the input (so within 32 bits).
+        state.stepsLeft -= counted * step + (counted - k);
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
@@ -937,7 +943,6 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     } else {
         const int32_t counted = CountRepeats(operand, p, min);
         state.stepsLeft -= int64_t(counted) * step;
-        state.work += int64_t(counted) * step;
         if (counted < min)
             return msFail;
         while (!LiteralFits(state, next, p + k * step)) {
@@ -945,7 +950,6 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
                 return msFail;
             ++k;
             state.stepsLeft -= step;
-            state.work += step;
         }
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
@@ -958,6 +962,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // The loops built with a counter: entering one, and the loop node that decides whether another
 // iteration runs.
 template <typename Traits>
+template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchLoop(uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
@@ -986,7 +991,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         Error(reeLoopWithoutEntry);
         return msFail;
     }
-    if (state.memo && !MemoVisit(state))
+    if (kMemo && !MemoVisit(state))
         return msFail;
     const TUnit* const loop = state.node;
     const int32_t at = int32_t(loop - state.program);
@@ -1010,6 +1015,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 
 // The nodes of alternations and of loops built from them, and the group marks.
 template <typename Traits>
+template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchStructure(
     uint32_t op, TMatchState& state)
 {
@@ -1019,7 +1025,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     case opComment:
         return msNext;
     case opBranch: {
-        if (state.memo && !MemoVisit(state))
+        if (kMemo && !MemoVisit(state))
             return msFail;
         const TUnit* next = NextOf(state.node);
         if (next != nullptr && OpOf(next) == opBranch
@@ -1063,6 +1069,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // A counting repeat's next count after the one that failed: one fewer (greedy) or one more (lazy)
 // where the literal that follows fits. msFail when no count is left.
 template <typename Traits>
+template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::ResumeRepeat(
     const TBacktrackEntry& entry, TMatchState& state)
 {
@@ -1081,7 +1088,6 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
         while (k >= min && !LiteralFits(state, next, entry.pos + k * step))
             --k;
         state.stepsLeft -= from - k;
-        state.work += from - k;
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
@@ -1091,12 +1097,11 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
             return msFail;
         bool taken = false;
         // With the marks on, each count reached is marked as in MatchRepeatMemo.
-        const bool marks = state.memo && max >= kMaxBracesArg;
-        const int64_t row = marks ? MemoRow(m_memoRowOf[size_t(entry.node)], entry.pos + 1) : 0;
+        const bool marks = kMemo && max >= kMaxBracesArg;
+        const int64_t row = marks ? MemoRow(m_choiceOf[size_t(entry.node)], entry.pos + 1) : 0;
         while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
             ++k;
             state.stepsLeft -= step;
-            state.work += step;
             if (marks && !MemoMark(row, entry.pos + k))
                 return msFail;
             if (LiteralFits(state, next, entry.pos + k * step)) {
@@ -1118,6 +1123,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Resum
 // position to go on from, msFail when no choice is left, msAbort when the search must end (its step
 // budget or its stack ran out).
 template <typename Traits>
+template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
 {
     using namespace regexpr_detail;
@@ -1156,7 +1162,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             return msJumped;
         case kGreedyRepeat:
         case kLazyRepeat: {
-            const TMatchStep step = ResumeRepeat(entry, state);
+            const TMatchStep step = ResumeRepeat<kMemo>(entry, state);
             if (step == msFail)
                 continue;
             return step;
@@ -1187,6 +1193,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
 // helper is inlined with its opcode known and a node costs one jump, not one to find the family and
 // another to find the opcode in it.
 template <typename Traits>
+template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchNode(uint32_t op, TMatchState& state)
 {
     switch (op) {
@@ -1246,66 +1253,79 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         return MatchUnits(op, state);
     // The counting repeats.
     case opStar:
-        return MatchRepeat(op, state);
+        return MatchRepeat<kMemo>(op, state);
     case opPlus:
-        return MatchRepeat(op, state);
+        return MatchRepeat<kMemo>(op, state);
     case opBraces:
-        return MatchRepeat(op, state);
+        return MatchRepeat<kMemo>(op, state);
     case opStarLazy:
-        return MatchRepeat(op, state);
+        return MatchRepeat<kMemo>(op, state);
     case opPlusLazy:
-        return MatchRepeat(op, state);
+        return MatchRepeat<kMemo>(op, state);
     case opBracesLazy:
-        return MatchRepeat(op, state);
+        return MatchRepeat<kMemo>(op, state);
     // The counted loops.
     case opLoopEntry:
-        return MatchLoop(op, state);
+        return MatchLoop<kMemo>(op, state);
     case opLoop:
-        return MatchLoop(op, state);
+        return MatchLoop<kMemo>(op, state);
     case opLoopLazy:
-        return MatchLoop(op, state);
+        return MatchLoop<kMemo>(op, state);
     // Alternatives, the loops built from them, empty nodes; the group marks come by default.
     case opBranch:
-        return MatchStructure(op, state);
+        return MatchStructure<kMemo>(op, state);
     case opBack:
-        return MatchStructure(op, state);
+        return MatchStructure<kMemo>(op, state);
     case opEmpty:
-        return MatchStructure(op, state);
+        return MatchStructure<kMemo>(op, state);
     case opComment:
-        return MatchStructure(op, state);
+        return MatchStructure<kMemo>(op, state);
     default:
-        return MatchStructure(op, state);
+        return MatchStructure<kMemo>(op, state);
     }
 }
 
 // The matcher: each node is handled by the helper of its family, which says whether the match goes
 // on with the node's successor, goes on at a node it chose, fails (then the most recent open choice
 // is taken), ends the search, or has reached the program's end.
-template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
+// The loop is built twice: without the marks, so that a search that never needs them pays nothing
+// for them, and with them. The marks come on when the budget runs out, which only a failure finds
+// (Backtrack); the loop without them then hands the attempt to the other, at the node it jumped to.
+template <typename Traits>
+template <bool kMemo>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMatch(TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* const program = m_program.data();
-    TMatchState state { program + 1, start, m_stepsLeft, m_work, m_memoOn, program, m_text, m_inputLength };
-    m_top = 0;
-    TMatchStep step = msFail;
     for (;;) {
-        ++state.work;
-        step = MatchNode(OpOf(state.node), state);
+        TMatchStep step = MatchNode<kMemo>(OpOf(state.node), state);
         if (step == msNext) {
             state.node = NextOf(state.node);
             if (state.node != nullptr)
                 continue;
             Error(reeChainWithoutEnd);
-            step = msAbort;
+            return msAbort;
         }
-        if (step == msFail)
-            step = Backtrack(state);
+        if (step == msFail) {
+            step = Backtrack<kMemo>(state);
+            if (!kMemo && step == msJumped && m_memoOn)
+                return msMarksOn;
+        }
         if (step != msJumped)
-            break;
+            return step;
     }
+}
+
+template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
+{
+    using namespace regexpr_detail;
+    const TUnit* const program = m_program.data();
+    TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
+    m_top = 0;
+    TMatchStep step = m_memoOn ? RunMatch<true>(state) : RunMatch<false>(state);
+    if (step == msMarksOn)
+        step = RunMatch<true>(state);
     // The search's next attempt goes on with the budget this one left.
     m_stepsLeft = state.stepsLeft;
-    m_work = state.work;
     if (step == msMatched) {
         m_groupStart[0] = start;
         m_groupEnd[0] = state.pos;
@@ -1334,6 +1354,7 @@ template bool TEngineA::ExecFrom(int64_t);
 template int32_t TEngineA::GetMatchPos(int32_t) const;
 template int32_t TEngineA::GetMatchLen(int32_t) const;
 template bool TEngineA::GrowStack();
+template bool TEngineA::SwitchMarksOn();
 template bool TEngineA::OutOfSteps(TMatchState&);
 template bool TEngineA::Refill(TMatchState&);
 template bool TEngineA::MemoPlain(int32_t, int32_t) const;
@@ -1357,6 +1378,7 @@ template bool TEngineW::ExecFrom(int64_t);
 template int32_t TEngineW::GetMatchPos(int32_t) const;
 template int32_t TEngineW::GetMatchLen(int32_t) const;
 template bool TEngineW::GrowStack();
+template bool TEngineW::SwitchMarksOn();
 template bool TEngineW::OutOfSteps(TMatchState&);
 template bool TEngineW::Refill(TMatchState&);
 template bool TEngineW::MemoPlain(int32_t, int32_t) const;

@@ -183,7 +183,7 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
         }
         m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
     }
-    m_memoRowOf.assign(m_program.size(), -1);
+    m_choiceOf.assign(m_program.size(), -1);
     m_memoLoopsBegin.assign(1, 0);
     m_memoLoopSlots.clear();
     m_memoRowBase.clear();
@@ -192,7 +192,7 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
     // only needed up to the limit of the marks.
     int64_t rows = 0;
     for (const int64_t at : choices) {
-        m_memoRowOf[size_t(at)] = int32_t(m_memoRowBase.size());
+        m_choiceOf[size_t(at)] = int32_t(m_memoRowBase.size());
         m_memoRowBase.push_back(rows);
         const int32_t backs = m_memoBacksBegin[m_memoRowBase.size()] - m_memoBacksBegin[m_memoRowBase.size() - 1];
         int64_t combinations = int64_t(1) << std::min(backs, kMemoBackBits);

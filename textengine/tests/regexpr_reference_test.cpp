@@ -4,8 +4,10 @@
 // them, over texts of one repeated character and of mixed ones) with what that engine answered at a
 // budget of 20,000 steps: the matches with their groups (each group's start and end, 0-based, the
 // groups after the last one that took part left out), the error codes, or "G" where it gave up.
-// Every answer it gave must be given alike by both engines, with the marks switched on at once as
-// well as at their usual point; a search it gave up on is answered, and that answer is Python's.
+// Every answer it gave must be given alike by both engines, with the marks switched on from the first
+// step, at their usual point and never (never, a search may be given up); a search it gave up on is
+// answered, and that answer is Python's. A second set, generated here, puts alternations under
+// counted repeats, where the counters are part of a failed state.
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRegExprA.h"
 #include "textengine/KVLRegExprW.h"
@@ -46,9 +48,11 @@ namespace {
         bool givenUp = false;
     };
 
-    template <class TEngine> TAnswer Answer(const std::string& pattern, const std::string& text)
+    template <class TEngine>
+    TAnswer Answer(const std::string& pattern, const std::string& text, bool ignoreCase = false)
     {
         TRecording<TEngine> engine;
+        engine.SetModifier(rmodI, ignoreCase);
         engine.SetExpression(typename TEngine::TString(pattern.begin(), pattern.end()));
         const typename TEngine::TString units(text.begin(), text.end());
         TAnswer answer;
@@ -202,24 +206,26 @@ open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
             for (size_t at = 0; at + 1 < search.pattern.size(); ++at)
                 if (search.pattern[at] == '\\')
                     backRef = backRef || (search.pattern[++at] >= '0' && search.pattern[at] <= '9');
-            // The marks switch on at their usual point, then (budget 0) at the first step taken.
-            for (const int64_t budget : { TRegExprA::kMaxBacktrackSteps, int64_t(0) }) {
-                if (budget == 0 && backRef)
+            for (const TRegExprMarks marks : { TRegExprMarks::Usual, TRegExprMarks::FromStart, TRegExprMarks::Never }) {
+                if (marks != TRegExprMarks::Usual && backRef)
                     continue;
-                SetRegExprStepBudget(budget);
+                SCOPED_TRACE(int(marks));
+                SetRegExprMarks(marks);
                 const TAnswer newA = Answer<TRegExprA>(search.pattern, search.text);
                 const TAnswer newW = Answer<TRegExprW>(search.pattern, search.text);
-                SetRegExprStepBudget(TRegExprA::kMaxBacktrackSteps);
-                if (!backRef) {
+                SetRegExprMarks(TRegExprMarks::Usual);
+                if (!backRef && marks != TRegExprMarks::Never) {
                     EXPECT_FALSE(newA.givenUp);
                     EXPECT_FALSE(newW.givenUp);
                 }
-                if (search.answer != "G") {
+                if (newA.givenUp || newW.givenUp) {
+                    EXPECT_TRUE(backRef || marks == TRegExprMarks::Never);
+                } else if (search.answer != "G") {
                     EXPECT_EQ(Trimmed(newA.matches), search.answer);
                     EXPECT_EQ(Codes(newA.codes), search.codes);
                     EXPECT_EQ(Trimmed(newW.matches), search.answer);
                     EXPECT_EQ(Codes(newW.codes), search.codes);
-                } else if (!backRef && budget != 0) {
+                } else if (!backRef && marks == TRegExprMarks::Usual) {
                     std::string python = search.pattern;
                     for (size_t at = python.find('$'); at != std::string::npos; at = python.find('$', at + 2))
                         python.replace(at, 1, "\\Z");
@@ -227,7 +233,9 @@ open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
                     givenUpOurs.push_back(newA.matches);
                 }
                 // Both engines agree on these ASCII texts (no underscore, so "\w" is alike).
-                EXPECT_EQ(newA.matches, newW.matches);
+                if (!newA.givenUp && !newW.givenUp) {
+                    EXPECT_EQ(newA.matches, newW.matches);
+                }
             }
         }
         EXPECT_GT(givenUp.size(), 20u);
@@ -244,6 +252,99 @@ open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
             EXPECT_EQ(givenUpOurs[i], expected[i]) << "/" << givenUp[i].first << "/ on \"" << givenUp[i].second << "\"";
         }
         EXPECT_GT(checked, givenUp.size() / 2);
+    }
+
+    // Alternations, sets and literals under counted repeats, greedy and lazy, nested, and
+    // followed by more of them: the marks tell these states apart by the counters of the loops
+    // around them, so a counter cap too low or a state merged with another shows here as a match
+    // that differs from the one found without marks. Searched in short texts over the same letters,
+    // by both engines, with and without case.
+    std::string GeneratedCounted(uint32_t& seed, int depth)
+    {
+        const auto next = [&seed](uint32_t below) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            return (seed >> 8) % below;
+        };
+        static const char* const kAtoms[] = { "a", "b", "ab", "ba", "[ab]", "aa", "A" };
+        const auto atom = [&](int level) -> std::string {
+            if (level > 0 && next(3) == 0)
+                return GeneratedCounted(seed, level - 1);
+            return kAtoms[next(7)];
+        };
+        std::string alternation = "(";
+        for (uint32_t branch = 0, branches = 2 + next(2); branch < branches; ++branch) {
+            if (branch > 0)
+                alternation += "|";
+            for (uint32_t part = 0, parts = 1 + next(2); part < parts; ++part)
+                alternation += atom(depth);
+        }
+        alternation += ")";
+        const uint32_t min = next(4);
+        const uint32_t max = min + 1 + next(3);
+        std::string repeat = alternation + "{" + std::to_string(min) + "," + std::to_string(max) + "}";
+        if (next(3) == 0)
+            repeat += "?";
+        return repeat;
+    }
+
+    TEST(RegExprAgainstReference, CountedRepeatsOfAlternationsAnswerAlikeWithAndWithoutMarks)
+    {
+        uint32_t seed = 0x5eed;
+        const auto next = [&seed](uint32_t below) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            return (seed >> 8) % below;
+        };
+        std::vector<std::pair<std::string, std::string>> searches {
+            { "(a|b|b|ab){3,4}(a|b){1,3}bc", "abababbababbbabaabababaabbabbababaabababbbababc" },
+        };
+        while (searches.size() < 500) {
+            std::string pattern = GeneratedCounted(seed, 1);
+            for (uint32_t more = next(3); more > 0; --more)
+                pattern += next(2) == 0 ? GeneratedCounted(seed, 0) : std::string("b");
+            pattern += std::string("c$", next(3));
+            std::string text;
+            for (uint32_t i = 0, n = 8 + next(40); i < n; ++i)
+                text += "aabbAB"[next(6)];
+            if (next(2) == 0)
+                text += "c";
+            searches.emplace_back(pattern, text);
+        }
+        size_t found = 0;
+        size_t compared = 0;
+        // Without the marks some of these run long; a fiftieth of the budget ends them sooner.
+        SetRegExprStepBudget(200'000);
+        for (const auto& [pattern, text] : searches) {
+            for (const bool ignoreCase : { false, true }) {
+                SCOPED_TRACE("/" + pattern + "/ on \"" + text + "\", ignoring case " + std::to_string(ignoreCase));
+                TAnswer answers[2][3];
+                const TRegExprMarks modes[] = { TRegExprMarks::Never, TRegExprMarks::FromStart, TRegExprMarks::Usual };
+                for (int mode = 0; mode < 3; ++mode) {
+                    SetRegExprMarks(modes[mode]);
+                    answers[0][mode] = Answer<TRegExprA>(pattern, text, ignoreCase);
+                    answers[1][mode] = Answer<TRegExprW>(pattern, text, ignoreCase);
+                    SetRegExprMarks(TRegExprMarks::Usual);
+                }
+                // Without the marks a search may be given up; one that is not answers alike. A
+                // pattern of more than fourteen groups is refused alike.
+                if (answers[0][0].codes == std::vector<int32_t>({ reeTooManyBrackets }))
+                    continue;
+                for (const auto& engine : answers) {
+                    for (int mode = 1; mode < 3; ++mode) {
+                        EXPECT_EQ(engine[mode].codes, std::vector<int32_t>());
+                        if (!engine[0].givenUp) {
+                            EXPECT_EQ(engine[mode].matches, engine[0].matches);
+                        }
+                    }
+                    compared += !engine[0].givenUp;
+                }
+                EXPECT_EQ(answers[0][2].matches, answers[1][2].matches);
+                found += !answers[0][2].matches.empty();
+            }
+        }
+        SetRegExprStepBudget(TRegExprA::kMaxBacktrackSteps);
+        // Nearly all are answered without the marks too, and many find a match.
+        EXPECT_GT(compared, searches.size() * 2 * 2 * 8 / 10);
+        EXPECT_GT(found, searches.size() / 2);
     }
 
 } // namespace

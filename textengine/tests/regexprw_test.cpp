@@ -43,6 +43,7 @@ namespace {
             TEngine::Error(code);
         }
         using TEngine::BacktrackCapacity;
+        using TEngine::MemoMarks;
     };
 
     // Every match of pattern in text with Exec and ExecNext, as "pos,len" of group 0 and of groups 1 to
@@ -166,7 +167,7 @@ namespace {
             { "^(x+x+)+\\1y", "xxxxxxxxxxxx", 8611 },
             { "^(a{1,2}){2,9}\\1$", "aaaaaaaaaaaa!", 1558 },
             { "^(a{1,2}){2,9}?\\1$", "aaaaaaaaaaaa!", 1558 },
-            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 306 },
+            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 262 },
             { "^(a|b|ab)*?\\1c", "abababababab", 534 },
             { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 1152 },
             { "(a)\\1*c", "c" + std::string(200, 'a'), 36784 },
@@ -347,6 +348,113 @@ namespace {
         const int64_t budget = TypeParam::kMaxBacktrackSteps + TypeParam::kBacktrackStepsPerUnit * 5001;
         // Past the budget at most the last attempt's scan: its count and its backing off.
         EXPECT_LE(engine.SearchWork(), budget + 4 * 5001);
+    }
+
+    // A back-reference that differs from the text at its first unit is charged that unit, not its
+    // group's length: a greedy group that backs off over a long text would otherwise be charged the
+    // square of it and given up at its first start position. Answered alike in either case mode.
+    TYPED_TEST(RegExprBothEngines, BackReferencesAreChargedTheUnitsTheyCompare)
+    {
+        std::string pairs = "xyzzy ";
+        for (int i = 0; i < 1000; ++i)
+            pairs += "abcdefghij ";
+        // Words drawn at random: a text that repeats itself would make the comparisons long.
+        const char* const kWords[] = { "family", "photos", "review", "team", "notes", "plan", "report", "friends" };
+        uint32_t seed = 66;
+        std::string words;
+        while (words.size() < 100'000) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            words += std::string(kWords[(seed >> 8) % 8]) + " ";
+        }
+        const struct
+        {
+            const char* pattern;
+            std::string text;
+            int32_t pos; // from 1; 0: no match
+            int32_t len;
+        } cases[] = {
+            { "(.+)\\1", pairs, 3, 2 },
+            { "^(.*)\\1x", words.substr(0, 10'000), 0, 0 },
+            { "^(.*)\\1x", words, 0, 0 },
+            { "(\\w+) \\1!", words.substr(0, 5'000) + " plan plan!", 5002, 10 },
+        };
+        for (const bool ignoreCase : { false, true }) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string("/") + c.pattern + "/ on " + std::to_string(c.text.size()) + " units");
+                TCodeProbe<TypeParam> engine;
+                engine.SetModifier(rmodI, ignoreCase);
+                engine.SetExpression(EngineText<TypeParam>(c.pattern));
+                EXPECT_EQ(engine.Exec(EngineText<TypeParam>(c.text)), c.pos > 0);
+                EXPECT_EQ(engine.GetMatchPos(0), c.pos > 0 ? c.pos : -1);
+                EXPECT_EQ(engine.GetMatchLen(0), c.pos > 0 ? c.len : -1);
+                EXPECT_EQ(engine.codes, std::vector<int32_t>());
+            }
+        }
+    }
+
+    // Towers of counted loops have rows of marks for every combination of their counters, far more
+    // than the text's positions; the marks add nothing to the step budget, so such a search ends, given
+    // up, where the budget would end it without them (or is answered within it). Counted by the
+    // engine's own steps, at a lowered budget so that the towers stay small.
+    TYPED_TEST(RegExprBothEngines, CountedTowersEndWithinTheStepBudget)
+    {
+        const int64_t budget = 20'000;
+        SetRegExprStepBudget(budget);
+        const struct
+        {
+            const char* pattern;
+            size_t run;
+        } towers[] = {
+            { "((a|aa){1,20}){1,20}\\d", 60 },
+            { "(((a|aa){1,8}){1,8}){1,8}\\d", 60 },
+            { "((((a|aa){1,4}){1,4}){1,4}){1,4}\\d", 60 },
+            { "(\\w+ ){0,30}[0-9]", 400 },
+        };
+        for (const auto& c : towers) {
+            for (const TRegExprMarks marks : { TRegExprMarks::Usual, TRegExprMarks::FromStart }) {
+                SCOPED_TRACE(std::string("/") + c.pattern + "/, marks " + std::to_string(int(marks)));
+                SetRegExprMarks(marks);
+                std::string text;
+                while (text.size() < c.run)
+                    text += c.pattern[1] == '\\' ? "word " : "a";
+                TCodeProbe<TypeParam> engine;
+                engine.SetExpression(EngineText<TypeParam>(c.pattern));
+                EXPECT_FALSE(engine.Exec(EngineText<TypeParam>(text)));
+                // Past the budget at most the last attempt's scan of the text.
+                EXPECT_LE(engine.SearchWork(),
+                    budget + TypeParam::kBacktrackStepsPerUnit * int64_t(text.size()) + 2 * int64_t(text.size()));
+                SetRegExprMarks(TRegExprMarks::Usual);
+            }
+        }
+        SetRegExprStepBudget(TypeParam::kMaxBacktrackSteps);
+    }
+
+    // The marks are the engine's: a long-lived engine clears the same array for each search that
+    // needs them, never more than its limit, and does not allocate a fresh one, large sets (of long
+    // tag values, here a megabit and more) as small ones.
+    TYPED_TEST(RegExprBothEngines, TheMarksAreKeptBetweenSearches)
+    {
+        SetRegExprMarks(TRegExprMarks::FromStart);
+        TCodeProbe<TypeParam> engine;
+        engine.SetExpression(EngineText<TypeParam>("(\\w+[ _-]?){1,9}\\d{4}"));
+        std::string name;
+        while (name.size() < 300'000)
+            name += "family photos review team notes plan report friends holiday summer ";
+        ASSERT_FALSE(engine.Exec(EngineText<TypeParam>(name)));
+        ASSERT_GT(engine.SearchMemoBits(), int64_t(1) << 22);
+        const uint64_t* const marks = engine.MemoMarks().data();
+        const size_t capacity = engine.MemoMarks().capacity();
+        // The same text, a short one, and one as long that ends in a year.
+        const std::string year = name.substr(0, name.size() - 5) + "2024";
+        for (const std::string& other : { name, name.substr(0, 40), year }) {
+            SCOPED_TRACE(other.size());
+            EXPECT_EQ(engine.Exec(EngineText<TypeParam>(other)), other == year);
+            EXPECT_GT(engine.SearchMemoBits(), 0);
+            EXPECT_EQ(engine.MemoMarks().data(), marks);
+            EXPECT_EQ(engine.MemoMarks().capacity(), capacity);
+        }
+        EXPECT_LE(int64_t(capacity) * 64, TypeParam::kMaxMemoBits + 63);
+        SetRegExprMarks(TRegExprMarks::Usual);
     }
 
     // A search that needed millions of backtracking entries gives their memory back when it ends; an
