@@ -7,6 +7,7 @@
 #include "app/SystemIntegration.h"
 #include "app/tests/XdgTestFolders.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "testsupport/TestSupport.h"
 
@@ -115,8 +116,8 @@ namespace {
         dialog.findChild<QPushButton*>("bt_associate0")->click();
         ASSERT_EQ(dialogs.Requests.size(), 1u);
         EXPECT_EQ(dialogs.Requests[0].Message,
-            FillSprPlaceholders(SprText(kSprTheFileExtensionEXTCouldNot), { { "<EXT>", "RSX" } }) + "\r\n\r\n" + config
-                + "/mimeapps.list");
+            FillSprPlaceholders(SprText(kSprTheFileExtensionEXTCouldNot), { { "<EXT>", "RSX" } }) + "\r\n\r\n"
+                + ShownName(config + "/mimeapps.list"));
         EXPECT_EQ(GetAssociatedApplication("rsx"), kNoAssociation);
     }
 
@@ -186,7 +187,7 @@ namespace {
         });
         ExecuteAutostartDialog("Runeshift", program, 3, 0);
         ASSERT_EQ(dialogs.Requests.size(), 1u);
-        EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprItWasNotPossibleToChange) + "\r\n\r\n" + link);
+        EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprItWasNotPossibleToChange) + "\r\n\r\n" + ShownName(link));
         EXPECT_EQ(ReadBytes(target + "/runeshift.desktop"), entry);
         std::string parameters;
         EXPECT_TRUE(GetAutostart("Runeshift", program, true, parameters));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -90,21 +91,22 @@ void ExpectButtonsFit(QDialog& dialog)
 TEST(ShowMessageDialog, ShowsOneOkButtonAtTheRightEdge)
 {
     OnNextDialog([](QDialog& dialog) {
-        // A short message keeps the 330-pixel width; the button sits at the right margin.
-        EXPECT_EQ(dialog.width(), 330);
+        // A short message keeps the 330-pixel width unless the title bar's text needs more; the
+        // button sits at the right margin.
+        const int width = std::max(330, DialogWidthForTitle(dialog.windowTitle(), dialog.font()));
+        EXPECT_EQ(dialog.width(), width);
         EXPECT_EQ(dialog.windowTitle(), "Information");
         QPushButton* ok = Button(dialog, "bt_ok");
         ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(RightOf(ok), 330 - 14);
+        EXPECT_EQ(RightOf(ok), width - 14);
         EXPECT_EQ(ok->width(), TextWidth("OK") + 40);
         EXPECT_EQ(ok->height(), 27);
         EXPECT_FALSE(ok->icon().isNull());
         EXPECT_EQ(dialog.findChild<QLabel*>("la_message")->text(), "The files were converted.\nAll of them.");
         SaveScreenshot(dialog, "message_dialog");
-        // Without a cancel button Escape does nothing.
+        // A box whose only answer is OK closes with Escape too.
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        EXPECT_TRUE(dialog.isVisible());
-        Click(dialog, "bt_ok");
+        EXPECT_FALSE(dialog.isVisible());
     });
     ShowMessageDialog("Information", "The files were converted.\r\nAll of them.", "OK");
 }
@@ -152,7 +154,8 @@ TEST(InputEdit, ReturnsTheTextOrTheAbsentMarker)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         OnNextDialog([&](QDialog& dialog) {
-            EXPECT_EQ(dialog.width(), 300);
+            const int width = std::max(300, DialogWidthForTitle(dialog.windowTitle(), dialog.font()));
+            EXPECT_EQ(dialog.width(), width);
             QLineEdit* edit = dialog.findChild<QLineEdit*>("ed");
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->text(), "start");
@@ -163,7 +166,7 @@ TEST(InputEdit, ReturnsTheTextOrTheAbsentMarker)
             ASSERT_TRUE(ok && cancel);
             EXPECT_EQ(ok->width(), 85);
             EXPECT_EQ(cancel->width(), 85);
-            EXPECT_EQ(RightOf(cancel), 300 - 14);
+            EXPECT_EQ(RightOf(cancel), width - 14);
             EXPECT_EQ(cancel->x() - RightOf(ok), 10);
             EXPECT_EQ(dialog.height(), ok->y() + 27 + 12);
             if (std::string(c.name) == "typed and confirmed")
@@ -193,10 +196,9 @@ TEST(InputDialog, WithoutCancelCaptionHasOneButtonAtTheRightEdge)
         EXPECT_EQ(ok->width(), 85);
         EXPECT_EQ(RightOf(ok), dialog.width() - 14);
         SaveScreenshot(dialog, "input_edit_without_cancel");
-        // Nothing answers Escape here; the dialog waits for OK.
+        // Its only button answers Escape: the dialog closes as with OK.
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        EXPECT_TRUE(dialog.isVisible());
-        Click(dialog, "bt_ok");
+        EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(InputEdit("Name", "Name:", "OK", "", "kept", false), "kept");
 }
@@ -274,7 +276,11 @@ TEST(ShowTextDialog, QuotesShortTextsAndShowsLongOnesInAMemo)
     OnNextDialog([](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "String");
         EXPECT_EQ(dialog.findChild<QTextEdit*>(), nullptr);
-        EXPECT_EQ(dialog.findChild<QLabel*>("la_message")->text(), "\"" + QString(399, QLatin1Char('x')) + "\"");
+        // One line wider than the screen is shown in a scrolling area that wraps it.
+        const QPlainTextEdit* area = dialog.findChild<QPlainTextEdit*>("me_message");
+        const QLabel* label = dialog.findChild<QLabel*>("la_message");
+        ASSERT_TRUE(area || label);
+        EXPECT_EQ(area ? area->toPlainText() : label->text(), "\"" + QString(399, QLatin1Char('x')) + "\"");
         EXPECT_EQ(Button(dialog, "bt_ok")->text(), "OK");
         Click(dialog, "bt_ok");
     });
