@@ -241,7 +241,9 @@ namespace {
             { "in/3.txt", "three\r\n" },
             { "in/4.txt", "four\r\n" },
             { "in/5.txt", std::string("five\0", 5) },
-            { "in/only-binary/x.txt", "\x1B binary" },
+            // Binary only after the first piece that is read: a streamed conversion would have
+            // begun to write it.
+            { "in/only-binary/x.txt", std::string(400000, 'x') + "\x1B" },
             { "in/mixed/a.txt", "a\r\n" },
             { "in/mixed/b.txt", "\x02" },
         };
