@@ -272,6 +272,9 @@ namespace {
         void Snapshot(bool selectedOnly)
         {
             const int32_t count = m_list.GetItemCount();
+            // A run over the whole list holds all its items: no step of growing holds two copies.
+            if (!selectedOnly)
+                m_items.reserve(size_t(count));
             for (int32_t i = 0; i < count; ++i) {
                 if (selectedOnly && !m_list.IsItemSelected(i))
                     continue;
