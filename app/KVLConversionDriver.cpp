@@ -253,8 +253,6 @@ namespace {
             bool textTested;
             // The search left the text test to the run, which has not made it yet.
             bool textDeferred;
-            // The search left the text test to the run (made or not).
-            bool searchDeferred = textDeferred;
             // Found binary before its turn: left out, as if the search had never found it.
             bool leftOut = false;
         };
@@ -297,25 +295,14 @@ namespace {
         {
             // Names that show the count need it before the first file: the sources whose test was
             // left to the run are tested first then (read twice), and the binary ones are not counted.
-            // A file that cannot be read is not counted either, as the search that tests it leaves
-            // it out; its conversion reports it.
-            int32_t uncounted = 0;
+            int32_t binary = 0;
             if (m_storage.NamesUseFileCount())
-                for (TRunItem& item : m_items) {
-                    if (!item.textDeferred)
-                        continue;
-                    item.textDeferred = false;
-                    item.textTested = true;
-                    try {
-                        if (IsBinaryFileBounded(item.path))
-                            LeaveOutAhead(item);
-                        else
-                            continue;
-                    } catch (...) {
+                for (TRunItem& item : m_items)
+                    if (item.textDeferred && BinaryNow(item)) {
+                        LeaveOutAhead(item);
+                        ++binary;
                     }
-                    ++uncounted;
-                }
-            m_storage.FileInfoFileCount = m_list.GetItemCount() - uncounted;
+            m_storage.FileInfoFileCount = m_list.GetItemCount() - binary;
             // Further files a conversion would replace (the pieces of a file split) are asked about
             // as an existing target is: with the dialog the user decides, without one they are
             // replaced.
@@ -502,9 +489,6 @@ namespace {
             } else {
                 Finish(item, target, status, reason);
             }
-            // A file the search that tests it could not have read takes no number either.
-            if (item.searchDeferred && status == convStatusLoadingFailed && reason != kReasonSourceChanged)
-                ++m_leftOut;
         }
 
         // What follows a completed write, and the status into the item. written: the identity of
