@@ -525,7 +525,8 @@ void TFileListViewCore::ConfigureFinder(TFileFinderObj& finder) const
     finder.AddFiles = AddFiles;
     finder.AddFolders = AddFolders;
     finder.AddHiddenFiles = AddHiddenFiles;
-    finder.OnlyTextFiles = AddOnlyTextFiles && !DeferTextTest;
+    finder.OnlyTextFiles = AddOnlyTextFiles;
+    finder.TextTestDeferred = DeferTextTest;
     finder.ExtensionFilter.Assign(*m_fileExtensionFilter);
     finder.NameFilter.Assign(*m_fileNameFilter);
     finder.CollectResults = false;
