@@ -171,8 +171,11 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
                 }
                 program.BatchExitCode = std::max(program.BatchExitCode, 1);
             };
+            // The run reads each file it converts; a binary file is left out there, from that one read.
+            list.DeferTextTest = true;
             for (const std::string& folder : sorted.Folders)
                 list.SearchFolder(folder, list.SearchSubDirectories, false);
+            list.DeferTextTest = false;
         }
         list.FinishAdding();
     }

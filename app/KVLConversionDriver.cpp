@@ -251,6 +251,10 @@ namespace {
             std::string path;
             std::optional<TFileIdentity> id;
             bool textTested;
+            // The search left the text test to the run, which has not made it yet.
+            bool textDeferred;
+            // Found binary before its turn: left out, as if the search had never found it.
+            bool leftOut = false;
         };
 
         // A result that waits in the group for its commit.
@@ -266,11 +270,15 @@ namespace {
         void Snapshot(bool selectedOnly)
         {
             const int32_t count = m_list.GetItemCount();
+            // A run over the whole list holds all its items: no step of growing holds two copies.
+            if (!selectedOnly)
+                m_items.reserve(size_t(count));
             for (int32_t i = 0; i < count; ++i) {
                 if (selectedOnly && !m_list.IsItemSelected(i))
                     continue;
                 const TFileListViewItem& listed = m_list.FileItems[size_t(i)];
-                TRunItem item { i, m_list.GetItemPath(i), std::nullopt, listed.TextTested };
+                TRunItem item { i, m_list.GetItemPath(i), std::nullopt, listed.TextTested,
+                    m_batch && listed.TextTestDeferred };
                 // A batch run's search looked at each file moments ago; the window's list may be old.
                 if (m_batch && listed.FoundInode != 0)
                     item.id = TFileIdentity { listed.FoundDevice, listed.FoundInode };
@@ -285,7 +293,16 @@ namespace {
 
         void Begin()
         {
-            m_storage.FileInfoFileCount = m_list.GetItemCount();
+            // Names that show the count need it before the first file: the sources whose test was
+            // left to the run are tested first then (read twice), and the binary ones are not counted.
+            int32_t binary = 0;
+            if (m_storage.NamesUseFileCount())
+                for (TRunItem& item : m_items)
+                    if (item.textDeferred && BinaryNow(item)) {
+                        LeaveOutAhead(item);
+                        ++binary;
+                    }
+            m_storage.FileInfoFileCount = m_list.GetItemCount() - binary;
             // Further files a conversion would replace (the pieces of a file split) are asked about
             // as an existing target is: with the dialog the user decides, without one they are
             // replaced.
@@ -333,19 +350,70 @@ namespace {
             }
         }
 
-        // Converts item k, or gives it the status that keeps it from being converted.
+        // Whether a source whose text test was left to the run is binary, tested now; the test is
+        // not made again. A file that cannot be read counts as text: its conversion reports it.
+        static bool BinaryNow(TRunItem& item)
+        {
+            item.textDeferred = false;
+            item.textTested = true;
+            return IsReadableBinaryFile(item.path);
+        }
+
+        // A binary source found before its turn: no longer a source that a target must spare.
+        void LeaveOutAhead(TRunItem& item)
+        {
+            item.leftOut = true;
+            if (item.id)
+                m_claims.SourceReached(*item.id);
+        }
+
+        // Where the target is a source still to come whose text test was left to the run, that
+        // source is tested now: a binary one is no source of the run, and its file no claim.
+        void TestSourceAt(size_t k, const std::optional<TFileIdentity>& targetId)
+        {
+            if (!targetId)
+                return;
+            if (!m_deferredAt) {
+                m_deferredAt.emplace();
+                for (size_t j = k + 1; j < m_items.size(); ++j)
+                    if (m_items[j].textDeferred && m_items[j].id)
+                        m_deferredAt->emplace(*m_items[j].id, j);
+            }
+            const auto found = m_deferredAt->find(*targetId);
+            if (found == m_deferredAt->end() || found->second <= k)
+                return;
+            TRunItem& ahead = m_items[found->second];
+            if (ahead.textDeferred && BinaryNow(ahead))
+                LeaveOutAhead(ahead);
+        }
+
+        // Converts item k, or gives it the status that keeps it from being converted. A source the
+        // search did not test is left out silently when it is binary: no number, no claim, no
+        // target folder, no status, as the search leaves out a binary file it tested.
         void ConvertItem(size_t k)
         {
-            const TRunItem& item = m_items[k];
+            TRunItem& item = m_items[k];
+            if (item.leftOut) {
+                ++m_leftOut;
+                return;
+            }
             if (item.id)
                 m_claims.SourceReached(*item.id);
 
             const std::string& source = item.path;
-            m_storage.FileInfoFileNumber = item.index + 1;
+            m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             std::string target;
             bool ok = false;
             try {
-                ok = m_storage.GetOutputFileName(source, target, true);
+                ok = m_storage.GetOutputFileName(source, target, !item.textDeferred);
+                // No target folder is made for a binary file.
+                if (ok && item.textDeferred && m_storage.TargetFolderMissing(target)) {
+                    if (BinaryNow(item)) {
+                        ++m_leftOut;
+                        return;
+                    }
+                    ok = m_storage.GetOutputFileName(source, target, true);
+                }
             } catch (...) {
                 ok = false;
             }
@@ -368,6 +436,9 @@ namespace {
             TTargetClaims::TTarget claimed;
             if (ok)
                 claimed = m_claims.Look(target, targetId);
+            if (ok && sourceId && m_claims.Taken(claimed))
+                TestSourceAt(k, targetId);
+            bool converted = false;
             if (!ok) {
                 status = convStatusInvalidFileName;
             } else if (!sourceId) {
@@ -388,6 +459,7 @@ namespace {
                 if (m_group && m_group->LacksRoomFor(target, sourceSize))
                     CommitGroup();
                 m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
+                converted = true;
                 // A link at the target is followed only to the source itself.
                 const TLinkTargetScope links(item.id ? item.id->device : 0, item.id ? item.id->inode : 0);
                 try {
@@ -405,6 +477,12 @@ namespace {
                     reason = m_converter.FailureReason();
             }
 
+            // A converter that refuses binary content finds it before any other failure.
+            if (item.textDeferred && !inGroup && !ConversionSucceeded(status)
+                && (reason == kReasonBinaryFile || (!converted && BinaryNow(item)))) {
+                ++m_leftOut;
+                return;
+            }
             if (inGroup && ConversionSucceeded(status))
                 m_claims.Claim(claimed);
             if (inGroup) {
@@ -485,6 +563,11 @@ namespace {
         bool m_batch;
         const TConversionHooks& m_hooks;
         std::vector<TRunItem> m_items;
+        // Items left out so far as binary: the items after them are numbered as if never found.
+        int32_t m_leftOut = 0;
+        // The items still to come whose text test was left to the run, by source; made when a
+        // target is first found taken.
+        std::optional<std::map<TFileIdentity, size_t>> m_deferredAt;
         TTargetClaims m_claims;
         std::unique_ptr<TFileWriteGroup> m_group;
         std::vector<TWaiting> m_waiting;

@@ -149,6 +149,26 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
     return made;
 }
 
+bool TSaveSettingsContainerModel::TargetFolderMissing(const std::string& target) const
+{
+    if (!CreateFolderIfNotExists)
+        return false;
+    const std::string folder = FolderOfTarget(target);
+    if (folder.empty())
+        return true;
+    return !(RunKnownFolder && *RunKnownFolder == folder) && !IsExistingFolder(folder);
+}
+
+bool TSaveSettingsContainerModel::NamesUseFileCount() const
+{
+    if (m_showOverwriteFile && m_optOverwriteFile)
+        return false;
+    for (const std::string* pattern : { &m_valFolder, &m_valName, &m_valFormat })
+        if (pattern->find("%0num%") != std::string::npos || pattern->find("%abs%") != std::string::npos)
+            return true;
+    return false;
+}
+
 bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, std::string& target, bool createFolder)
 {
     target.clear();

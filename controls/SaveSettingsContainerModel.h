@@ -103,6 +103,12 @@ public:
     // True when folder creation is off, or the target's folder exists or could be created with
     // every missing parent.
     [[nodiscard]] bool EnsureTargetFolder(const std::string& target);
+    // Whether EnsureTargetFolder would have to make the target's folder (or fail at it), so that a
+    // caller can decide first whether the file deserves one.
+    [[nodiscard]] bool TargetFolderMissing(const std::string& target) const;
+    // Whether the names formed depend on how many files the run has (a number padded to the
+    // count's width, or the count itself), not only on each file's own number.
+    [[nodiscard]] bool NamesUseFileCount() const;
 
     // Sets the three patterns from a literal target path; False, changing nothing, for a path
     // without an extension.

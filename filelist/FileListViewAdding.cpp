@@ -578,6 +578,7 @@ void TFileListViewCore::ConfigureFinder(TFileFinderObj& finder) const
     finder.AddFolders = AddFolders;
     finder.AddHiddenFiles = AddHiddenFiles;
     finder.OnlyTextFiles = AddOnlyTextFiles;
+    finder.TextTestDeferred = DeferTextTest;
     finder.ExtensionFilter.Assign(*m_fileExtensionFilter);
     finder.NameFilter.Assign(*m_fileNameFilter);
     finder.CollectResults = false;
@@ -743,9 +744,9 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
     // A found list file is not imported: only the user names list files.
     if (PassesChecks(path, searchRec, isFolder)) {
         AddNewItem(path, searchRec, isFolder);
-        // The finder ran the binary test on every file it found.
+        // The finder ran the binary test on every file it found, or left it to the run.
         if (!isFolder && AddOnlyTextFiles)
-            FileItems.back().TextTested = true;
+            (DeferTextTest ? FileItems.back().TextTestDeferred : FileItems.back().TextTested) = true;
         if (!isFolder) {
             FileItems.back().FoundDevice = searchRec.Device;
             FileItems.back().FoundInode = searchRec.Inode;

@@ -121,6 +121,9 @@ public:
     bool AddHiddenFiles = false;
     bool AddOnlyTextFiles = false;
     bool AddOnlyTextFilesDefault = false;
+    // With AddOnlyTextFiles, a search lists every file and leaves the text test to a batch run that
+    // reads each file anyway, so that a file is read once; never for a list that is shown.
+    bool DeferTextTest = false;
     bool ApplyFilterForSingleFiles = false;
     bool SearchSubDirectories = true;
     bool AllowDublicates = true;

@@ -55,6 +55,9 @@ struct TFileListViewItem
     bool Checked = false;
     // The engine's binary test found text when a search added the file.
     bool TextTested = false;
+    // A search with the text test left to the run that converts the file (DeferTextTest) found it:
+    // that run leaves it out, as if never found, when it is binary.
+    bool TextTestDeferred = false;
     // The identity of the file a search found at the path (0 when the item was added otherwise),
     // for a batch run that starts moments after its search.
     uint64_t FoundDevice = 0;

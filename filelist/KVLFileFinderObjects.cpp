@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace rs {
@@ -182,7 +183,13 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         skip(path, fsOutsideTree, {});
         return false;
     }
-    if (OnlyTextFiles) {
+    if (OnlyTextFiles && TextTestDeferred) {
+        // A look at the permissions, not an open: the file is opened once, by the caller.
+        if (::access(path.c_str(), R_OK) != 0) {
+            skip(path, fsFileNotReadable, std::strerror(errno));
+            return false;
+        }
+    } else if (OnlyTextFiles) {
         try {
             return !IsBinaryFileBounded(path);
         } catch (const std::exception& error) {

@@ -79,6 +79,10 @@ public:
     bool CollectResults = true;
     // Accept only files whose content is text. Each file is read, in bounded memory.
     bool OnlyTextFiles = false;
+    // With OnlyTextFiles, the content is left to the caller, which reads each file anyway: a file is
+    // accepted without being read, but one that cannot be read is left out and said so, as the
+    // test would.
+    bool TextTestDeferred = false;
     TFileFinderFoundWithDateProc OnFoundWithDate;
     TFileFinderFoundWithSearchRecProc OnFoundWithSearchRec;
     bool AddFiles = true;

@@ -10,6 +10,7 @@
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -222,6 +223,89 @@ namespace {
             for (const char* name : { "b.txt", "c.txt" }) {
                 EXPECT_EQ(ReadBytes(folder / (std::string("out/") + name)), "x\n");
                 EXPECT_FALSE(std::filesystem::exists(folder / name));
+            }
+        }
+    }
+
+    // A batch run over a search that left the text test to it reads each source once and leaves a
+    // binary one out as the search that tested it would have: unnumbered, unclaimed, without a
+    // target folder and without a failure. Everything on disk and every failure is as with the test
+    // in the search, for name patterns that number the files, pad the number to the count's width,
+    // make a target folder per source folder, and name targets over sources still to come, with
+    // either converter.
+    TEST(RunConversion, ABinarySourceWhoseTestWasLeftToTheBatchRunIsLeftOutAsTheSearchLeavesItOut)
+    {
+        const std::pair<const char*, std::string> files[] = {
+            { "in/1.txt", "one\r\n" },
+            { "in/2.txt", "\x01\x02 binary" },
+            { "in/3.txt", "three\r\n" },
+            { "in/4.txt", "four\r\n" },
+            { "in/5.txt", std::string("five\0", 5) },
+            // Binary only after the first piece that is read: a streamed conversion would have
+            // begun to write it.
+            { "in/only-binary/x.txt", std::string(400000, 'x') + "\x1B" },
+            { "in/mixed/a.txt", "a\r\n" },
+            { "in/mixed/b.txt", "\x02" },
+        };
+        const struct
+        {
+            const char* folder;
+            const char* name;
+        } patterns[] = {
+            { "out", "<keep>" },
+            { "out", "%num%" },
+            { "out", "%0num%-%abs%" },
+            { "%folder%/o", "%name%-%num%" },
+            { "%folder%", "%num%" },
+        };
+        // Every file under the folder with its bytes, and the failures as the batch run reports them.
+        const auto snapshot = [](const std::filesystem::path& root) {
+            std::vector<std::string> found;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+                found.push_back(std::filesystem::relative(entry.path(), root).string()
+                    + (entry.is_directory() ? std::string("/") : " = " + ReadBytes(entry.path())));
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        for (const auto& pattern : patterns) {
+            for (const bool testingFirst : { false, true }) {
+                SCOPED_TRACE(std::string(pattern.folder) + "/" + pattern.name + (testingFirst ? ", run tests" : ""));
+                std::vector<std::vector<std::string>> outcomes;
+                std::vector<int32_t> listed;
+                for (const bool deferred : { false, true }) {
+                    TTempFolder folder("rs-driver-deferred");
+                    for (const auto& [name, bytes] : files) {
+                        WriteBytes(folder / name, bytes);
+                    }
+                    TFileListViewCore list;
+                    list.AddOnlyTextFiles = true;
+                    list.DeferTextTest = deferred;
+                    list.SearchFolder(folder / "in", true, false);
+                    list.FinishAdding();
+                    listed.push_back(list.GetItemCount());
+                    TSaveSettingsContainer storage;
+                    const std::string pathPattern = pattern.folder;
+                    storage.SetValFolder(pathPattern.starts_with('%') ? pathPattern : std::string(folder / pattern.folder));
+                    storage.SetValName(pattern.name);
+                    storage.SetValFormat("<keep>");
+                    TRewriterObj rewriter;
+                    rewriter.LineBreakWrite = lbLF;
+                    TRewriterItemConverter testingItself(rewriter);
+                    TTestingFirst first(rewriter);
+                    const TConversionRunResult result = RunConversion(list, storage,
+                        testingFirst ? static_cast<TItemConverter&>(first) : testingItself, nullptr, false, true);
+                    std::vector<std::string> outcome = snapshot(folder.path());
+                    for (const TFailedItem& failed : result.Failed)
+                        outcome.push_back("failed " + std::filesystem::relative(failed.Path, folder.path()).string() + ": "
+                            + std::to_string(failed.Status) + " (" + failed.Reason + ")");
+                    outcome.push_back("exit " + std::to_string(ExitCodeOfRun(result)));
+                    outcomes.push_back(outcome);
+                }
+                // The deferred search listed the binaries too, and the run left them out.
+                EXPECT_EQ(listed[0], 4);
+                EXPECT_EQ(listed[1], 8);
+                EXPECT_EQ(outcomes[1], outcomes[0]);
+                EXPECT_EQ(std::count(outcomes[1].begin(), outcomes[1].end(), "in/only-binary/o/"), 0);
             }
         }
     }
