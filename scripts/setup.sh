@@ -17,6 +17,9 @@ packages=(
     xvfb
     # Glyphs for the translations: Arabic, Cyrillic and the Chinese and Japanese characters.
     fontconfig fonts-noto-core fonts-noto-cjk
+    # The count of each source's opens in a batch run, and an ext4 image with whole-second times
+    # for the check of a change within its read's second.
+    strace e2fsprogs
     "$@"
 )
 
