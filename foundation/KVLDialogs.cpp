@@ -24,8 +24,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTextLayout>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -64,7 +65,8 @@ namespace {
     }
 
     // A fixed dialog without border icons that stays on top. Escape presses the cancel button;
-    // without one it presses the one button of a dialog that has no other, and else does nothing. Controls may be anchored to edges for a resizable dialog.
+    // without one it presses the one button of a dialog that has no other, and else does nothing. Controls may be
+    // anchored to edges for a resizable dialog.
     class TCodeDialog : public QDialog
     {
     public:
@@ -321,6 +323,11 @@ namespace {
             setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             setFrameShape(QFrame::NoFrame);
             setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            // Its lines read in the window's direction, as the label of a smaller box does: in a
+            // right-to-left window they stand at the right, each name still drawn left to right.
+            QTextOption option = document()->defaultTextOption();
+            option.setTextDirection(layoutDirection());
+            document()->setDefaultTextOption(option);
             setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             // It reads as the box's message, not as a field to type in.
@@ -389,7 +396,8 @@ void ShowMessageDialog(std::string_view caption, std::string_view message, std::
         int width = WidestLine(dialog, lines, 330, kLineExtraWidth);
         int top = 0;
         const int buttonsHeight = kSpacing + kButtonHeight + kMargin;
-        if (width <= room.width() && kMargin + int(lines.size()) * dialog.LineHeight() + buttonsHeight <= room.height()) {
+        if (width <= room.width()
+            && kMargin + int(lines.size()) * dialog.LineHeight() + buttonsHeight <= room.height()) {
             top = dialog.AddMessage(lines, width);
         } else {
             // Too wide or too long for the screen: the lines wrap inside a scrolling area that

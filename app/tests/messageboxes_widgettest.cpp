@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -173,6 +174,9 @@ namespace {
                 ASSERT_NE(area, nullptr);
                 EXPECT_EQ(area->toPlainText().count(QLatin1Char('\n')), 101);
                 EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+                // Its lines read in the window's direction, as a label's do.
+                EXPECT_EQ(area->document()->defaultTextOption().textDirection(),
+                    language.id == kLanguageIdAR ? Qt::RightToLeft : Qt::LeftToRight);
                 auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("bt_ok"));
                 ASSERT_NE(ok, nullptr);
                 EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
