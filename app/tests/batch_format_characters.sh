@@ -2,13 +2,7 @@
 # Names on stderr in batch mode: every format character (an invisible space or joiner, the byte-order
 # mark, a direction mark or isolate, a tag) is written out, so that no name prints as another; names
 # without one print as they are. Usage: batch_format_characters.sh <path of runeshift>
-set -u
-r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-d=$(mktemp -d)
-trap 'rm -rf "$d"' EXIT
-export XDG_CONFIG_HOME=$d/c
-unset LC_ALL LC_MESSAGES
-export LANG=C
+. "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
 cd "$d" || exit 1
 
 # Missing files, each named with one character that would not show (and two names that are plain).
@@ -27,7 +21,6 @@ runeshift: g\xf3\xa0\x81\x81.txt: no such file or folder
 runeshift: h\xe2\x80\xaetxt.exe: no such file or folder
 runeshift: plain.txt: no such file or folder
 runeshift: caf'$(printf '\xc3\xa9')' '$(printf '\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a')'_1.txt: no such file or folder'
-failures=0
 if [ "$got" != "$expected" ]; then
     printf 'FAIL missing names\n--- expected\n%s\n--- got\n%s\n' "$expected" "$got"
     failures=1
@@ -46,4 +39,4 @@ case "$got" in
     failures=1
     ;;
 esac
-exit $failures
+finish

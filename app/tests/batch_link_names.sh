@@ -3,23 +3,7 @@
 # file's own name, whichever of the two names the search meets first: the new file lands beside the
 # file itself and, with delfile=1, the file is what is deleted, never the link in its place. Each
 # case runs the real program on a fresh folder. Usage: batch_link_names.sh <path of runeshift>
-set -u
-r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-d=$(mktemp -d)
-trap 'rm -rf "$d"' EXIT
-export XDG_CONFIG_HOME=$d/c
-unset LC_ALL LC_MESSAGES
-export LANG=C
-failures=0
-
-expect() { # name, expected, actual
-    if [ "$2" != "$3" ]; then
-        printf 'FAIL %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    else
-        printf 'ok   %s\n' "$1"
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
 
 # What a folder holds afterwards: every entry, a link with what it leads to.
 listing() { # folder
@@ -58,5 +42,4 @@ one-folder-link-first|z_file.txt|a_lnk.txt|z_file.txt
 one-folder-file-first|a_file.txt|z_lnk.txt|a_file.txt
 EOF
 
-[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
-echo "all passed"
+finish

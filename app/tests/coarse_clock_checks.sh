@@ -12,45 +12,19 @@
 # program), then writes "HELLO SMALX" once, within milliseconds of the read.
 # Usage: coarse_clock_checks.sh <path of runeshift>. Ends 77 (skipped) where no image can be made or
 # mounted (not root, no loop device) or the hold library is missing.
-set -u
-r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-skip() {
-    printf 'skip: %s\n' "$1"
-    exit 77
-}
-hold_lib=$(dirname "$r")/rs_batch_hold.so
-[ -f "$hold_lib" ] || skip "no $(basename "$hold_lib") beside the program"
-command -v mkfs.ext4 >/dev/null || skip "no mkfs.ext4"
-d=$(mktemp -d)
-trap 'umount "$d/src" 2>/dev/null; rm -rf "$d"' EXIT
-export XDG_CONFIG_HOME=$d/c
-# The messages follow the locale; the checks expect English.
-unset LC_ALL LC_MESSAGES
-export LANG=C
-failures=0
-
-expect() { # name, expected, actual
-    if [ "$2" != "$3" ]; then
-        printf 'FAIL %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    else
-        printf 'ok   %s\n' "$1"
-    fi
-}
-
-# In a program built with the sanitizers their runtime is preloaded ahead of the library, which is
-# built without them.
-hold_preload() {
-    local runtimes
-    runtimes=$(ldd "$r" 2>/dev/null | awk '/lib(asan|ubsan)\.so/ { print $3 }' | paste -sd:)
-    echo "${runtimes:+$runtimes:}$hold_lib"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
+# Nothing here can run without the hold, the image or its mount: each ends the script as skipped.
+skip_all() { skip "$1" "$2"; finish; }
+[ -f "$hold_lib" ] || skip_all "the same-second rewrite" "no $(basename "$hold_lib") beside the program"
+command -v mkfs.ext4 >/dev/null || skip_all "the same-second rewrite" "no mkfs.ext4"
 
 truncate -s 32M "$d/img"
-mkfs.ext4 -q -F -I 128 "$d/img" >/dev/null 2>&1 || skip "mkfs.ext4 cannot make an image"
+mkfs.ext4 -q -F -I 128 "$d/img" >/dev/null 2>&1 || skip_all "the same-second rewrite" "mkfs.ext4 cannot make an image"
 mkdir -p "$d/src" "$d/out"
-mount -o loop "$d/img" "$d/src" 2>/dev/null || skip "the image cannot be mounted (no loop device or not root)"
-[ "$(stat -c %d "$d/src")" != "$(stat -c %d "$d/out")" ] || skip "the target folder is on the image's device"
+mount -o loop "$d/img" "$d/src" 2>/dev/null \
+    || skip_all "the same-second rewrite" "the image cannot be mounted (no loop device or not root)"
+mounted+=("$d/src")
+[ "$(stat -c %d "$d/src")" != "$(stat -c %d "$d/out")" ] || skip_all "the same-second rewrite" "the target folder is on the image's device"
 s=$d/src
 
 same_second_run() { # runeshift arguments after the files...
@@ -91,4 +65,4 @@ got=$(for i in 1 2 3 4 5; do same_second_run enc=utf-16le save-folder="$d/out" d
 expect "whole-second source rewritten within its second, into a folder elsewhere, delfile=1" \
     "$(for i in 1 2 3 4 5; do echo "$once"; done)" "$got"
 
-exit $((failures > 0))
+finish

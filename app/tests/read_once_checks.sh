@@ -5,20 +5,13 @@
 # target folder made for it), and the numbers in the targets' names run over the text files alone,
 # without a gap where a binary file was found. Counts the opens with strace; exits 77 (skipped) where
 # strace is missing or cannot trace here. Usage: read_once_checks.sh <path of runeshift>
-set -u
-r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-d=$(mktemp -d)
-trap 'rm -rf "$d"' EXIT
-export XDG_CONFIG_HOME=$d/c
-unset LC_ALL LC_MESSAGES
-export LANG=C
+. "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
 
 if ! command -v strace >/dev/null 2>&1 || ! strace -f -qq -e trace=openat -o "$d/probe" true 2>/dev/null; then
-    echo "SKIP strace is missing or cannot trace here"
-    exit 77
+    skip "the count of opens" "strace is missing or cannot trace here"
+    finish
 fi
 
-failures=0
 check() { # name, condition result (0 = holds), detail
     if [ "$2" -eq 0 ]; then
         printf 'ok   %s\n' "$1"
@@ -81,4 +74,4 @@ for f in "${texts[@]}"; do
 done
 check "each text file converted" $([ -z "$converted" ]; echo $?) "$converted"
 
-[ "$failures" -eq 0 ]
+finish
