@@ -259,4 +259,18 @@ inline void WithFileSizeLimitOfOneByte(const std::function<void()>& action)
     std::signal(SIGXFSZ, oldSignal);
 }
 
+// The bytes this process has read so far (rchar), where the system counts them; nothing without
+// /proc.
+inline std::optional<uint64_t> BytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace rs::testing

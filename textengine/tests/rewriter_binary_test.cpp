@@ -197,24 +197,12 @@ namespace {
         }
     }
 
-    // The bytes this process has read so far, where the system counts them.
-    std::optional<uint64_t> BytesReadByProcess()
-    {
-        std::ifstream io("/proc/self/io");
-        std::string key;
-        uint64_t value = 0;
-        while (io >> key >> value) {
-            if (key == "rchar:")
-                return value;
-        }
-        return std::nullopt;
-    }
 
     // A given read encoding is read once, as the detected one is: the binary test goes along with
     // the writing.
     TEST(TRewriterObjConvertFile, ReadsASourceOnceWithAGivenReadEncodingWhileTestingItForBinaryContent)
     {
-        if (!BytesReadByProcess())
+        if (!testing::BytesReadByProcess())
             GTEST_SKIP() << "the system does not count the bytes a process reads";
         const std::string text = Lines(size_t(1) << 20, "caf\xC3\xA9 \xE2\x82\xAC\r\n", "");
         const struct
@@ -240,11 +228,11 @@ namespace {
             ToUtf8WithLf(r);
             r.CodePageRead = c.id;
             r.RefuseBinary = true;
-            const uint64_t before = *BytesReadByProcess();
+            const uint64_t before = *testing::BytesReadByProcess();
             EXPECT_EQ(TRewriterStream::ConvertFile(
                           r, folder / "source.txt", folder / "target.txt", nullptr, 0, TStreamSeams()),
                 1);
-            const uint64_t read = *BytesReadByProcess() - before;
+            const uint64_t read = *testing::BytesReadByProcess() - before;
             EXPECT_GE(read, bytes.size());
             EXPECT_LT(read, bytes.size() + bytes.size() / 4);
         }

@@ -23,18 +23,6 @@ namespace {
     using testing::TTempFolder;
     using testing::WriteBytes;
 
-    // The bytes this process has read so far (rchar); nothing without /proc.
-    std::optional<uint64_t> BytesReadSoFar()
-    {
-        std::ifstream io("/proc/self/io");
-        std::string key;
-        uint64_t value = 0;
-        while (io >> key >> value) {
-            if (key == "rchar:")
-                return value;
-        }
-        return std::nullopt;
-    }
 
     // Every opening of the source by the file layer asks the probe hook first.
     std::string g_counted;
@@ -48,7 +36,7 @@ namespace {
 
     TEST(TRewriterObjReadOnce, ASmallFileIsOpenedAndReadOnceOnEveryRoad)
     {
-        if (!BytesReadSoFar())
+        if (!testing::BytesReadByProcess())
             GTEST_SKIP() << "no /proc/self/io";
         std::string text;
         for (int i = 0; i < 300; ++i)
@@ -72,10 +60,10 @@ namespace {
                 g_counted = source;
                 g_openings = 0;
                 SetProbeFailureHookForTesting(&CountOpening);
-                const uint64_t before = *BytesReadSoFar();
+                const uint64_t before = *testing::BytesReadByProcess();
                 const TConversionStatus status
                     = TRewriterStream::ConvertFile(r, source, folder / "target.txt", nullptr, 0, seams);
-                const uint64_t read = *BytesReadSoFar() - before;
+                const uint64_t read = *testing::BytesReadByProcess() - before;
                 SetProbeFailureHookForTesting(nullptr);
                 EXPECT_EQ(status, isBinary ? convStatusProcessingFailed : convStatusChanged);
                 EXPECT_EQ(r.FoundBinary, isBinary);
@@ -111,12 +99,12 @@ namespace {
                 if (rewrite)
                     sameTick.Rewrite(rewritten);
             };
-            const std::optional<uint64_t> before = BytesReadSoFar();
+            const std::optional<uint64_t> before = testing::BytesReadByProcess();
             const TConversionStatus status
                 = TRewriterStream::ConvertFile(r, sourcePath, folder / "target.txt", nullptr, 0, seams);
             if (before && !rewrite) {
                 // The load's two passes and the commit's comparison.
-                EXPECT_GE(*BytesReadSoFar() - *before, 3 * source.size());
+                EXPECT_GE(*testing::BytesReadByProcess() - *before, 3 * source.size());
             }
             if (rewrite) {
                 EXPECT_EQ(status, convStatusLoadingFailed);
