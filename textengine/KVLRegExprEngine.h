@@ -28,10 +28,13 @@
 // back to the same node at the same position passes a back link there not passed before (one passed
 // would stop it) or begins a loop there, so the state differs. A counting repeat without an upper
 // limit marks each position it reaches past its minimum (in the repeat there, free to take more or
-// to stop), and stops counting at the first marked one: every way on from there failed. The marks
-// only cut what would fail, so the matches, groups and order of trials are those of the matcher
-// without them, and a search's work is bounded by its rows of marks times its positions, times the
-// pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
+// to stop), and stops counting at the first marked one: every way on from there failed.
+// An iteration can match nothing without back-references too: the compiler refuses a repeated
+// operand that is plainly optional ("(a?)*") but accepts one built of optional counted repeats
+// ("(a{0,1})*"), so the loop-start and back-link parts of the state can decide an answer and stay.
+// The marks only cut what would fail, so the matches, groups and order of trials are those of the
+// matcher without them, and a search's work is bounded by its rows of marks times its positions,
+// times the pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
 // engine keeps for its next searches; a longer text or a larger program (towers of counted loops,
 // whose rows multiply) keeps the step budget alone. The matcher's loop is built twice, with and
 // without the marks, so that a search that never needs them pays nothing for them.

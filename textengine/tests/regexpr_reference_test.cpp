@@ -347,5 +347,37 @@ open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
         EXPECT_GT(found, searches.size() / 2);
     }
 
+    // An optional counted repeat ("a{0,1}", "[ab]{0,2}") inside a loop lets an iteration match
+    // nothing, back-references or not. The marks then must not mark a state still being tried: a
+    // choice reached again at the position where its loop's iteration began, or where a loop built
+    // from branches came back, is not a plain state, and which back links were passed there picks
+    // its row. Each search here answers otherwise when one of those parts of the state is left out.
+    TEST(RegExprAgainstReference, EmptyIterationsAnswerAlikeWithAndWithoutMarks)
+    {
+        const std::pair<const char*, const char*> searches[] = {
+            // Loop started at the position (a counted loop and a branch-built one).
+            { "((a{0,1}?a{0,1}?)+?\\b|(a{0,1}?a|[ab]{0,2})+(a{0,1}?c)*?)+?c", "bbcabcaaabcb" },
+            // Back links passed at the position pick the row.
+            { "a{0,1}(a{0,1}?a|([ab]a{0,1}?|a{0,1}a{0,1})+(aa|[ab])+){1,3}?$", "aba" },
+            // A counting repeat entered at such a position.
+            { "((aba|a{0,1})+(b{0,2}c)*?|[ab]([ab]{0,2}){1,3})+?$", "abccababcb" },
+        };
+        for (const auto& [pattern, text] : searches) {
+            SCOPED_TRACE(std::string("/") + pattern + "/ on \"" + text + "\"");
+            SetRegExprMarks(TRegExprMarks::Never);
+            const TAnswer withoutA = Answer<TRegExprA>(pattern, text);
+            const TAnswer withoutW = Answer<TRegExprW>(pattern, text);
+            SetRegExprMarks(TRegExprMarks::FromStart);
+            const TAnswer withA = Answer<TRegExprA>(pattern, text);
+            const TAnswer withW = Answer<TRegExprW>(pattern, text);
+            SetRegExprMarks(TRegExprMarks::Usual);
+            EXPECT_TRUE(withoutA.codes.empty());
+            EXPECT_FALSE(withoutA.matches.empty());
+            EXPECT_EQ(withA.matches, withoutA.matches);
+            EXPECT_EQ(withW.matches, withoutW.matches);
+            EXPECT_EQ(withW.matches, withoutA.matches);
+        }
+    }
+
 } // namespace
 } // namespace rs
