@@ -1140,13 +1140,13 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
         if (m_top == 0) {
             // An attempt that fails with no choice left may have overspent the budget by what it
             // scanned.
-            if (state.stepsLeft < 0)
+            if (__builtin_expect(state.stepsLeft < 0, false))
                 state.stepsLeft = Refill(state.stepsLeft);
             return state.stepsLeft >= 0 ? msFail : msAbort;
         }
         const TBacktrackEntry entry = m_stack[--m_top];
         // Taking an open choice is one step of the search's budget; undoing a change is not.
-        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0) {
+        if (entry.kind < kUndoGroupStart && __builtin_expect(--state.stepsLeft < 0, false)) {
             state.stepsLeft = Refill(state.stepsLeft);
             if (state.stepsLeft < 0)
                 return msAbort;
@@ -1334,7 +1334,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
     const TUnit* const program = m_program.data();
     TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
     m_top = 0;
-    TMatchStep step = m_memoOn ? RunMatch<true>(state) : RunMatch<false>(state);
+    TMatchStep step = __builtin_expect(m_memoOn, false) ? RunMatch<true>(state) : RunMatch<false>(state);
     if (step == msMarksOn)
         step = RunMatch<true>(state);
     // The search's next attempt goes on with the budget this one left.
