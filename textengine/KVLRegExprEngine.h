@@ -275,7 +275,8 @@ public:
 
     // The work of the last search (Exec, ExecInPlace, ExecNext) as its step budget counts it: the
     // open choices the matcher took and the units its repeats and back-references scanned.
-    [[nodiscard]] int64_t SearchWork() const { return m_work; }
+    // Worked out when asked, so that a search pays nothing to keep it.
+    [[nodiscard]] int64_t SearchWork() const { return m_stepsGranted - m_stepsLeft; }
     // The bits the last search used to mark failed states; 0 when it needed none.
     [[nodiscard]] int64_t SearchMemoBits() const { return m_memoOn ? m_memoBits : 0; }
 
@@ -381,9 +382,11 @@ private:
     [[nodiscard]] bool SwitchMarksOn();
     // The step budget ran out: switches the marks of failed states on (false when the search must
     // be given up instead).
-    [[nodiscard]] bool OutOfSteps(TMatchState& state);
+    [[nodiscard]] bool OutOfSteps(int64_t& stepsLeft);
     // Out of line, as rare: OutOfSteps until the budget is not overspent, or the search is given up.
-    [[nodiscard]] bool Refill(TMatchState& state);
+    // It takes and returns the steps left (negative: given up) rather than the match state, whose
+    // address would otherwise escape and keep the loop's node and position out of registers.
+    [[nodiscard]] int64_t Refill(int64_t stepsLeft);
     // Whether the match state at pos is plain for the given choice node: no loop around it begun at
     // pos, and no back link it reaches past the first kMemoBackBits passed at pos.
     [[nodiscard]] bool MemoPlain(int32_t choice, int32_t pos) const;
@@ -483,7 +486,6 @@ private:
     int64_t m_stepsLeft = 0;
     int64_t m_stepReserve = 0; // budget not yet handed out: given when the marks go on
     int64_t m_stepsGranted = 0; // budget handed out to the search so far
-    int64_t m_work = 0;
     // The marks of failed states: row by row, one bit per position from m_memoBase on.
     std::vector<uint64_t> m_memo;
     bool m_memoOn = false;

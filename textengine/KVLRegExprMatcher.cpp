@@ -251,9 +251,9 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     using namespace regexpr_detail;
     // Every group starts unset, and the program must be ready.
     ClearMatches();
-    m_work = 0;
+    m_stepsGranted = 0;
+    m_stepsLeft = 0;
     m_memoOn = false;
-    m_memoBits = 0;
     if (!PrepareProgram())
         return false;
     // There must be input, and the offset (from 1) must lie inside it or just past its end.
@@ -304,12 +304,12 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     m_abortSearch = false;
     // The budget of steps and scanned units. A pattern without back-references gets a first part of
     // it, past which its failed states are marked (OutOfSteps) and it gets the rest.
-    const int64_t budget = g_stepBudget + kBacktrackStepsPerUnit * (int64_t(length) - pos);
-    m_stepsLeft = budget;
-    if (!m_hasBackRef)
-        m_stepsLeft = std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * (int64_t(length) - pos));
-    m_stepReserve = budget - m_stepsLeft;
-    m_stepsGranted = m_stepsLeft;
+    const int64_t units = int64_t(length) - pos;
+    const int64_t budget = g_stepBudget + kBacktrackStepsPerUnit * units;
+    const int64_t first = m_hasBackRef ? budget : std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * units);
+    m_stepsLeft = first;
+    m_stepReserve = budget - first;
+    m_stepsGranted = first;
     m_memoBase = pos;
     if (g_marks == TRegExprMarks::FromStart)
         (void)SwitchMarksOn();
@@ -369,7 +369,6 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     }
     if (!found)
         ClearMatches();
-    m_work = m_stepsGranted - m_stepsLeft;
     // A search that went very deep leaves a stack of up to a quarter of a gigabyte; a long-lived engine
     // (a file filter, say) should not keep that for the searches to come, which seldom need it.
     if (m_stack.size() > kRetainedBacktrackEntries)
@@ -449,12 +448,12 @@ template <typename Traits> bool TRegExprEngine<Traits>::SwitchMarksOn()
 // The budget ran out. A pattern without back-references now marks its failed states; then, or when
 // the marks would not fit, the budget held back is handed out; otherwise the search is given up. The
 // marks add no budget: a search with them ends no later than the budget would end it without.
-template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(TMatchState& state)
+template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(int64_t& stepsLeft)
 {
     if (g_marks != TRegExprMarks::Never)
         (void)SwitchMarksOn();
     if (m_stepReserve > 0) {
-        state.stepsLeft += m_stepReserve;
+        stepsLeft += m_stepReserve;
         m_stepsGranted += m_stepReserve;
         m_stepReserve = 0;
         return true;
@@ -462,17 +461,17 @@ template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(TMatchState& 
     return false;
 }
 
-// The budget is overspent: OutOfSteps until it is not, or the search is given up (false).
-template <typename Traits> bool TRegExprEngine<Traits>::Refill(TMatchState& state)
+// The budget is overspent: OutOfSteps until it is not, or the search is given up (what is left stays negative).
+template <typename Traits> int64_t TRegExprEngine<Traits>::Refill(int64_t stepsLeft)
 {
-    while (state.stepsLeft < 0) {
-        if (!OutOfSteps(state)) {
+    while (stepsLeft < 0) {
+        if (!OutOfSteps(stepsLeft)) {
             ++g_searchesGivenUp;
             Error(reeStepBudgetExceeded);
-            return false;
+            return stepsLeft;
         }
     }
-    return true;
+    return stepsLeft;
 }
 
 template <typename Traits> bool TRegExprEngine<Traits>::MemoPlain(int32_t choice, int32_t pos) const
@@ -922,8 +921,15 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     if constexpr (kMemo) {
         // With the marks on: a repeat without an upper limit marks the positions it reaches, any
         // other marks where it is entered.
-        if (max >= kMaxBracesArg)
-            return MatchRepeatMemo(op, state);
+        if (max >= kMaxBracesArg) {
+            // Through a copy, so that the loop's own state never has its address taken.
+            TMatchState memo = state;
+            const TMatchStep step = MatchRepeatMemo(op, memo);
+            state.node = memo.node;
+            state.pos = memo.pos;
+            state.stepsLeft = memo.stepsLeft;
+            return step;
+        }
         const int32_t choice = m_choiceOf[size_t(at)];
         if (MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p))
             return msFail;
@@ -1127,16 +1133,26 @@ template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
 {
     using namespace regexpr_detail;
+    // A jump says msMarksOn instead when taking a choice ran the budget out and the marks came on:
+    // only then can they have, so the loop without them checks nothing after a jump.
+    TMatchStep jumped = msJumped;
     for (;;) {
         if (m_top == 0) {
             // An attempt that fails with no choice left may have overspent the budget by what it
             // scanned.
-            return state.stepsLeft >= 0 || Refill(state) ? msFail : msAbort;
+            if (__builtin_expect(state.stepsLeft < 0, false))
+                state.stepsLeft = Refill(state.stepsLeft);
+            return state.stepsLeft >= 0 ? msFail : msAbort;
         }
         const TBacktrackEntry entry = m_stack[--m_top];
         // Taking an open choice is one step of the search's budget; undoing a change is not.
-        if (entry.kind < kUndoGroupStart && --state.stepsLeft < 0 && !Refill(state))
-            return msAbort;
+        if (entry.kind < kUndoGroupStart && __builtin_expect(--state.stepsLeft < 0, false)) {
+            state.stepsLeft = Refill(state.stepsLeft);
+            if (state.stepsLeft < 0)
+                return msAbort;
+            if (!kMemo && m_memoOn)
+                jumped = msMarksOn;
+        }
         switch (entry.kind) {
         case kUndoGroupStart:
             m_groupStart[size_t(entry.node)] = entry.count;
@@ -1159,13 +1175,13 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
         case kAlternative:
             state.node = state.program + entry.node;
             state.pos = entry.pos;
-            return msJumped;
+            return jumped;
         case kGreedyRepeat:
         case kLazyRepeat: {
             const TMatchStep step = ResumeRepeat<kMemo>(entry, state);
             if (step == msFail)
                 continue;
-            return step;
+            return step == msJumped ? jumped : step;
         }
         case kLoopExit:
             state.pos = entry.pos;
@@ -1176,12 +1192,12 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
                 Error(reeChainWithoutEnd);
                 return msAbort;
             }
-            return msJumped;
+            return jumped;
         case kLazyLoopBody: {
             state.pos = entry.pos;
             const int32_t slot = m_slotOf[size_t(entry.node)];
             const int32_t count = m_loopCount[size_t(slot)] + 1;
-            return EnterLoopBody(state, state.program + entry.node, slot, count) ? msJumped : msAbort;
+            return EnterLoopBody(state, state.program + entry.node, slot, count) ? jumped : msAbort;
         }
         default:
             return msAbort;
@@ -1305,11 +1321,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMa
             Error(reeChainWithoutEnd);
             return msAbort;
         }
-        if (step == msFail) {
+        if (step == msFail)
             step = Backtrack<kMemo>(state);
-            if (!kMemo && step == msJumped && m_memoOn)
-                return msMarksOn;
-        }
         if (step != msJumped)
             return step;
     }
@@ -1321,7 +1334,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
     const TUnit* const program = m_program.data();
     TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
     m_top = 0;
-    TMatchStep step = m_memoOn ? RunMatch<true>(state) : RunMatch<false>(state);
+    TMatchStep step = __builtin_expect(m_memoOn, false) ? RunMatch<true>(state) : RunMatch<false>(state);
     if (step == msMarksOn)
         step = RunMatch<true>(state);
     // The search's next attempt goes on with the budget this one left.
@@ -1355,8 +1368,8 @@ template int32_t TEngineA::GetMatchPos(int32_t) const;
 template int32_t TEngineA::GetMatchLen(int32_t) const;
 template bool TEngineA::GrowStack();
 template bool TEngineA::SwitchMarksOn();
-template bool TEngineA::OutOfSteps(TMatchState&);
-template bool TEngineA::Refill(TMatchState&);
+template bool TEngineA::OutOfSteps(int64_t&);
+template int64_t TEngineA::Refill(int64_t);
 template bool TEngineA::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
 template bool TEngineA::MatchesOne(const TUnit*, int32_t);
@@ -1379,8 +1392,8 @@ template int32_t TEngineW::GetMatchPos(int32_t) const;
 template int32_t TEngineW::GetMatchLen(int32_t) const;
 template bool TEngineW::GrowStack();
 template bool TEngineW::SwitchMarksOn();
-template bool TEngineW::OutOfSteps(TMatchState&);
-template bool TEngineW::Refill(TMatchState&);
+template bool TEngineW::OutOfSteps(int64_t&);
+template int64_t TEngineW::Refill(int64_t);
 template bool TEngineW::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
 template bool TEngineW::MatchesOne(const TUnit*, int32_t);
