@@ -35,7 +35,12 @@ const std::string& Folder()
         Require(::mkdtemp(pattern.data()) != nullptr);
         ::setenv("HOME", pattern.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        // The removal runs after the folder's name has been destroyed (it was made later), so it
+        // keeps its own copy in storage that is never destroyed.
+        static char removed[4096] = {};
+        Require(pattern.size() < sizeof removed);
+        pattern.copy(removed, pattern.size());
+        std::atexit([] { std::filesystem::remove_all(removed); });
         static int argc = 1;
         static char name[] = "settingsdocument_fuzz";
         static char* argv[] = { name, nullptr };

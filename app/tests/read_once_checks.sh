@@ -7,6 +7,8 @@
 # strace is missing or cannot trace here. Usage: read_once_checks.sh <path of runeshift>
 . "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
 
+# The leak checker of a program built with the sanitizers cannot work under a tracer, and stops it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 if ! command -v strace >/dev/null 2>&1 || ! strace -f -qq -e trace=openat -o "$d/probe" true 2>/dev/null; then
     skip "the count of opens" "strace is missing or cannot trace here"
     finish
