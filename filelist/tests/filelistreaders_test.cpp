@@ -364,8 +364,10 @@ namespace {
         ASSERT_EQ(oldDigest, Md5(a));
 
         // A text pass reads the old bytes and is held; the file is converted in place and read again.
-        t.List->SetReadOut(flvReaderText, true);
+        // The gate is set before the reader is switched on, since switching it on starts a pass that
+        // could otherwise read the file before the gate exists.
         t.Readers.Hold("a.txt", 0);
+        t.List->SetReadOut(flvReaderText, true);
         t.List->StartReader(flvReaderText, true);
         ASSERT_TRUE(t.Readers.WaitUntilHeldAt("a.txt"));
         testing::WriteBytes(a, "four\n");
