@@ -327,6 +327,8 @@ namespace {
             // right-to-left window they stand at the right, each name still drawn left to right.
             QTextOption option = document()->defaultTextOption();
             option.setTextDirection(layoutDirection());
+            option.setAlignment(
+                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
             document()->setDefaultTextOption(option);
             setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

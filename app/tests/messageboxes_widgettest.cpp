@@ -9,6 +9,7 @@
 #include "app/tests/OnScreenService.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -23,8 +24,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -162,14 +163,16 @@ namespace {
             QGuiApplication::setLayoutDirection(language.id == kLanguageIdAR ? Qt::RightToLeft : Qt::LeftToRight);
             std::string message = SprText(kSprTheseFilesCouldNotBeConverted) + "\r\n";
             for (int i = 0; i < 100; ++i)
-                message += "\r\n/home/user/" + std::string(180, char('a' + i % 26)) + "/file" + std::to_string(i)
-                    + ".txt: Error - Saving Failed";
+                message += "\r\n"
+                    + ShownName(
+                        "/home/user/" + std::string(180, char('a' + i % 26)) + "/file" + std::to_string(i) + ".txt")
+                    + ": Error - Saving Failed";
             bool checked = false;
             service.Check = [&](QDialog& dialog) {
                 checked = true;
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-                EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << " x "
-                                                                     << dialog.frameGeometry().height();
+                EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+                    << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
                 auto* area = dialog.findChild<QPlainTextEdit*>(QStringLiteral("me_message"));
                 ASSERT_NE(area, nullptr);
                 EXPECT_EQ(area->toPlainText().count(QLatin1Char('\n')), 101);
