@@ -280,7 +280,7 @@ namespace {
                 TRunItem item { i, m_list.GetItemPath(i), std::nullopt, listed.TextTested,
                     m_batch && listed.TextTestDeferred };
                 // A batch run's search looked at each file moments ago; the window's list may be old.
-                if (m_batch && listed.FoundInode != 0)
+                if (m_batch && listed.FoundBySearch && listed.FoundInode != 0)
                     item.id = TFileIdentity { listed.FoundDevice, listed.FoundInode };
                 else
                     item.id = FileIdentityOf(item.path);

@@ -408,7 +408,7 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
     }
     // The file's own name passes where the link's did: the item takes it, in the link's place.
     if (!listedName.empty()) {
-        RenameListedItem(listedName, path, rec);
+        RenameListedItem(listedName, path);
         return false;
     }
     return true;
@@ -418,25 +418,31 @@ std::string TFileListViewCore::ListedNameOfSameFile(const std::string& path, con
 {
     if (rec.Inode == 0)
         return {};
-    const auto found = m_fileIdentities.find({ rec.Device, rec.Inode });
-    if (found == m_fileIdentities.end())
+    const std::vector<size_t> positions = m_identityIndex.PositionsOf(
+        { rec.Device, rec.Inode }, FileItems.size(), [this](size_t at) { return ItemIdentity(at); });
+    if (positions.empty())
         return {};
-    std::vector<std::string>& listed = found->second;
-    std::erase_if(listed, [this](const std::string& other) { return !IsPathInList(other); });
-    if (listed.empty()) {
-        m_fileIdentities.erase(found);
-        return {};
-    }
     // Only a file that one of the items leads to pays for resolving the links.
     const std::optional<std::string> resolved = ResolvedPath(path);
     if (!resolved)
         return {};
-    const auto same = std::find_if(listed.begin(), listed.end(),
-        [&resolved](const std::string& other) { return other == *resolved || ResolvedPath(other) == resolved; });
-    return same == listed.end() ? std::string() : *same;
+    for (const size_t at : positions) {
+        const std::string& other = FileItems[at].FilePath;
+        if (other == *resolved || ResolvedPath(other) == resolved)
+            return other;
+    }
+    return {};
 }
 
-void TFileListViewCore::RenameListedItem(const std::string& listedPath, const std::string& path, const TSearchRec& rec)
+std::optional<TFileListIdentityIndex::TIdentity> TFileListViewCore::ItemIdentity(size_t position) const
+{
+    const TFileListViewItem& item = FileItems[position];
+    if (item.IsFolder || item.FoundInode == 0)
+        return std::nullopt;
+    return TFileListIdentityIndex::TIdentity { item.FoundDevice, item.FoundInode };
+}
+
+void TFileListViewCore::RenameListedItem(const std::string& listedPath, const std::string& path)
 {
     for (int32_t index = GetItemCount() - 1; index >= 0; --index) {
         TFileListViewItem& item = FileItems[size_t(index)];
@@ -451,8 +457,6 @@ void TFileListViewCore::RenameListedItem(const std::string& listedPath, const st
         item.FileType = FileCategoryOfExtension(item.Ext);
         item.IconIndex = SysIconList ? SysIconList->GetFileIconIndex(path) : -1;
         RecordPathAdded(path);
-        if (const auto names = m_fileIdentities.find({ rec.Device, rec.Inode }); names != m_fileIdentities.end())
-            std::replace(names->second.begin(), names->second.end(), listedPath, path);
         ReaderValuesChanged();
         return;
     }
@@ -460,8 +464,6 @@ void TFileListViewCore::RenameListedItem(const std::string& listedPath, const st
 
 void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder)
 {
-    if (!AllowDublicates && !isFolder && rec.Inode != 0)
-        m_fileIdentities[{ rec.Device, rec.Inode }].push_back(path);
     TFileListViewItem item;
     item.ID = 0;
     item.FileName = rec.Name;
@@ -472,6 +474,10 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.FolderLevel = PathDepth(path);
     item.FileSize = rec.Size;
     item.IsFolder = isFolder;
+    if (!isFolder) {
+        item.FoundDevice = rec.Device;
+        item.FoundInode = rec.Inode;
+    }
     if (isFolder) {
         item.IconIndex = SysIconList ? SysIconList->GetFolderIconIndex(path) : -1;
         item.Ext = "DIR";
@@ -523,7 +529,10 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     item.VolumeInfoIndex = m_readOut[flvReaderVolume] ? -1 : CreateVolumeInfoEntry(path);
     item.CheckSumInfoIndex = -1;
     // Appending records the path for the duplicate test and grows the Bloom filter when full.
-    AppendItem(std::move(item));
+    const int32_t index = AppendItem(std::move(item));
+    if (!AllowDublicates && !isFolder && rec.Inode != 0)
+        m_identityIndex.Add(size_t(index), { rec.Device, rec.Inode }, FileItems.size(),
+            [this](size_t at) { return ItemIdentity(at); });
 }
 
 // ---- Folder search ----
@@ -747,10 +756,8 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
         // The finder ran the binary test on every file it found, or left it to the run.
         if (!isFolder && AddOnlyTextFiles)
             (DeferTextTest ? FileItems.back().TextTestDeferred : FileItems.back().TextTested) = true;
-        if (!isFolder) {
-            FileItems.back().FoundDevice = searchRec.Device;
-            FileItems.back().FoundInode = searchRec.Inode;
-        }
+        if (!isFolder)
+            FileItems.back().FoundBySearch = true;
     }
     TFileSearchProgress* progress = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
     if (!progress)

@@ -183,7 +183,7 @@ void TFileListViewCore::ClearItemsAndColumns()
     FileItems.clear();
     // The paths leave with their items; the Bloom filter keeps its bits, which only cost a lookup.
     m_pathIndex.Clear();
-    m_fileIdentities.clear();
+    m_identityIndex.Clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     VisibleColumns.clear();
@@ -612,7 +612,7 @@ void TFileListViewCore::RemoveAll()
             FilesRemoved.push_back(item.FilePath);
     FileItems.clear();
     m_pathIndex.Clear();
-    m_fileIdentities.clear();
+    m_identityIndex.Clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     RefreshRowsAfterChange();
@@ -718,7 +718,7 @@ void TFileListViewCore::DeletionDone()
     if (FileItems.empty()) {
         DuplicateFilter->Clear();
         m_pathIndex.Clear();
-        m_fileIdentities.clear();
+        m_identityIndex.Clear();
         ClearInformationArrays();
     }
     if (OnDeletionDone)

@@ -17,6 +17,7 @@
 // same per path for 100 paths and for a million.
 #pragma once
 
+#include "filelist/FileListIdentityIndex.h"
 #include "filelist/FileListPathIndex.h"
 #include "filelist/FileListViewPopUp.h"
 #include "filelist/FileListViewReaders.h"
@@ -582,7 +583,7 @@ private:
     // The listed name that does so; empty when none does.
     [[nodiscard]] std::string ListedNameOfSameFile(const std::string& path, const TSearchRec& rec);
     // The item named listedPath takes the name path instead (another name of the same file).
-    void RenameListedItem(const std::string& listedPath, const std::string& path, const TSearchRec& rec);
+    void RenameListedItem(const std::string& listedPath, const std::string& path);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
     void ConfigureFinder(TFileFinderObj& finder) const;
     void SearchOnThisThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);
@@ -646,16 +647,12 @@ private:
 
     // Each path of the store with the number of items that have it.
     TFileListPathIndex m_pathIndex;
-    // The files the items lead to, by device and inode, each with the paths of the items that lead
-    // to it (mostly one); a path whose item has gone is dropped when it is next looked at.
-    struct TFileIdentityHash
-    {
-        size_t operator()(const std::pair<uint64_t, uint64_t>& id) const
-        {
-            return std::hash<uint64_t>()(id.second * 0x9E3779B97F4A7C15ULL ^ id.first);
-        }
-    };
-    std::unordered_map<std::pair<uint64_t, uint64_t>, std::vector<std::string>, TFileIdentityHash> m_fileIdentities;
+    // The items that lead to each file (device and inode), by position: the identity and the path
+    // stay in the item, so a long list pays a few bytes per file for the test, not a path copy.
+    TFileListIdentityIndex m_identityIndex;
+    // The identity of the item at a position, for the index (nothing for a folder or an item added
+    // without one).
+    [[nodiscard]] std::optional<TFileListIdentityIndex::TIdentity> ItemIdentity(size_t position) const;
 };
 
 } // namespace rs

@@ -58,8 +58,10 @@ struct TFileListViewItem
     // A search with the text test left to the run that converts the file (DeferTextTest) found it:
     // that run leaves it out, as if never found, when it is binary.
     bool TextTestDeferred = false;
-    // The identity of the file a search found at the path (0 when the item was added otherwise),
-    // for a batch run that starts moments after its search.
+    // A search found the file: its identity below is what the search saw, which a batch run that
+    // starts moments after its search takes instead of looking again.
+    bool FoundBySearch = false;
+    // The identity of the file at the path when it was added (0 for a folder, or where none was known).
     uint64_t FoundDevice = 0;
     uint64_t FoundInode = 0;
 };
