@@ -11,6 +11,7 @@
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -123,13 +124,37 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* s
     return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
 }
 
-void TTargetClaims::AddSource(const TFileIdentity& source) { ++m_pendingSources[source]; }
+void TTargetClaims::AddSource(const TFileIdentity& source)
+{
+    m_pendingSources.push_back({ source, 1 });
+    m_pendingSorted = false;
+}
+
+TTargetClaims::TPendingSource* TTargetClaims::PendingSource(const TFileIdentity& source) const
+{
+    if (!m_pendingSorted) {
+        // The sources come all before the first look: sorted once, each file once with its count.
+        std::sort(m_pendingSources.begin(), m_pendingSources.end(),
+            [](const TPendingSource& a, const TPendingSource& b) { return a.source < b.source; });
+        size_t kept = 0;
+        for (size_t i = 0; i < m_pendingSources.size(); ++i) {
+            if (kept > 0 && m_pendingSources[kept - 1].source == m_pendingSources[i].source)
+                m_pendingSources[kept - 1].items += m_pendingSources[i].items;
+            else
+                m_pendingSources[kept++] = m_pendingSources[i];
+        }
+        m_pendingSources.resize(kept);
+        m_pendingSorted = true;
+    }
+    const auto found = std::lower_bound(m_pendingSources.begin(), m_pendingSources.end(), source,
+        [](const TPendingSource& pending, const TFileIdentity& id) { return pending.source < id; });
+    return found != m_pendingSources.end() && found->source == source && found->items > 0 ? &*found : nullptr;
+}
 
 void TTargetClaims::SourceReached(const TFileIdentity& source)
 {
-    auto pending = m_pendingSources.find(source);
-    if (pending != m_pendingSources.end() && --pending->second <= 0)
-        m_pendingSources.erase(pending);
+    if (TPendingSource* pending = PendingSource(source))
+        --pending->items;
 }
 
 TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std::optional<TFileIdentity>& identity)
@@ -161,7 +186,7 @@ bool TTargetClaims::Taken(const TTarget& target) const
     if (target.name && m_claimedNames.count(*target.name) != 0)
         return true;
     const std::optional<TFileIdentity>& id = target.identity;
-    return id && (m_claimedIds.count(*id) != 0 || m_written.count(*id) != 0 || m_pendingSources.count(*id) != 0);
+    return id && (m_claimedIds.count(*id) != 0 || m_written.count(*id) != 0 || PendingSource(*id) != nullptr);
 }
 
 void TTargetClaims::Claim(const TTarget& target)

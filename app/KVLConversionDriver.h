@@ -172,7 +172,16 @@ public:
     void GroupCommitted();
 
 private:
-    std::map<TFileIdentity, int32_t> m_pendingSources;
+    // The sources still to come, each with the number of its items not reached yet (0: none is left),
+    // sorted at the first look; 24 bytes a file, as a run over many small files holds them all at once.
+    struct TPendingSource
+    {
+        TFileIdentity source;
+        int32_t items = 0;
+    };
+    [[nodiscard]] TPendingSource* PendingSource(const TFileIdentity& source) const;
+    mutable std::vector<TPendingSource> m_pendingSources;
+    mutable bool m_pendingSorted = true;
     std::set<TFileIdentity> m_written;
     std::set<TFileIdentity> m_claimedIds;
     std::set<TTarget::TName> m_claimedNames;

@@ -184,6 +184,8 @@ void TFileListViewCore::ClearItemsAndColumns()
     // The paths leave with their items; the Bloom filter keeps its bits, which only cost a lookup.
     m_pathIndex.Clear();
     m_identityIndex.Clear();
+    m_statusReasons.clear();
+    m_statusReasonIds.clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     VisibleColumns.clear();
@@ -209,10 +211,26 @@ std::string TFileListViewCore::GetStatusText(int32_t status) const
     return StatusTexts[size_t(status)];
 }
 
+int32_t TFileListViewCore::StatusReasonId(std::string_view reason)
+{
+    if (reason.empty())
+        return 0;
+    const std::string text(reason);
+    const auto known = m_statusReasonIds.find(text);
+    if (known != m_statusReasonIds.end())
+        return known->second;
+    m_statusReasons.push_back(text);
+    const auto id = static_cast<int32_t>(m_statusReasons.size());
+    m_statusReasonIds.emplace(text, id);
+    return id;
+}
+
 std::string TFileListViewCore::GetItemStatusText(const TFileListViewItem& item) const
 {
     const std::string text = GetStatusText(item.Status);
-    return item.StatusReason.empty() ? text : text + " (" + item.StatusReason + ")";
+    if (item.StatusReasonId <= 0 || size_t(item.StatusReasonId) > m_statusReasons.size())
+        return text;
+    return text + " (" + m_statusReasons[size_t(item.StatusReasonId) - 1] + ")";
 }
 
 bool TFileListViewCore::SetItemStatus(int32_t index, int32_t status, std::string_view reason)
@@ -220,7 +238,7 @@ bool TFileListViewCore::SetItemStatus(int32_t index, int32_t status, std::string
     if (!IsValidItemIndex(index))
         return false;
     FileItems[size_t(index)].Status = status;
-    FileItems[size_t(index)].StatusReason = reason;
+    FileItems[size_t(index)].StatusReasonId = StatusReasonId(reason);
     return true;
 }
 
@@ -613,6 +631,8 @@ void TFileListViewCore::RemoveAll()
     FileItems.clear();
     m_pathIndex.Clear();
     m_identityIndex.Clear();
+    m_statusReasons.clear();
+    m_statusReasonIds.clear();
     ShownItemIndexes.clear();
     RecentlyAddedItems.clear();
     RefreshRowsAfterChange();
@@ -719,6 +739,8 @@ void TFileListViewCore::DeletionDone()
         DuplicateFilter->Clear();
         m_pathIndex.Clear();
         m_identityIndex.Clear();
+        m_statusReasons.clear();
+        m_statusReasonIds.clear();
         ClearInformationArrays();
     }
     if (OnDeletionDone)

@@ -650,6 +650,11 @@ private:
     // The items that lead to each file (device and inode), by position: the identity and the path
     // stay in the item, so a long list pays a few bytes per file for the test, not a path copy.
     TFileListIdentityIndex m_identityIndex;
+    // The reasons items failed for, each text once (an item's StatusReasonId is its number here, from
+    // 1), so that the many items that converted pay nothing for a text they do not have.
+    std::vector<std::string> m_statusReasons;
+    std::unordered_map<std::string, int32_t> m_statusReasonIds;
+    [[nodiscard]] int32_t StatusReasonId(std::string_view reason);
     // The identity of the item at a position, for the index (nothing for a folder or an item added
     // without one).
     [[nodiscard]] std::optional<TFileListIdentityIndex::TIdentity> ItemIdentity(size_t position) const;

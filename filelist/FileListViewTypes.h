@@ -49,7 +49,9 @@ struct TFileListViewItem
     TDateTime DateAccessed = 0;
     TDateTime DateModified = 0;
     int32_t Status = 0; // a FileStatus
-    std::string StatusReason; // why a conversion failed, where it is known ("" otherwise)
+    // Why a conversion failed, where it is known: a number of the list's reason texts (0: none), so
+    // that an item of a long list that converted pays no text of its own for it.
+    int32_t StatusReasonId = 0;
     bool IsFolder = false;
     int32_t SortPosition = 0;
     bool Checked = false;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace rs {
@@ -53,6 +54,32 @@ namespace {
         EXPECT_FALSE(byIdentity.Taken(existing));
         byIdentity.Written(source);
         EXPECT_TRUE(byIdentity.Taken(existing));
+    }
+
+    TEST(TTargetClaims, EachOfManySourcesIsProtectedUntilItsLastItemIsReached)
+    {
+        // Sources in the list's order, not sorted, some converted by several items; reached in that
+        // order, each stays taken exactly while an item of it is still to come.
+        std::vector<TFileIdentity> items;
+        for (uint64_t i = 0; i < 3000; ++i)
+            items.push_back({ 1 + i % 3, (i * 7919) % 1000 });
+        TTargetClaims claims;
+        std::map<TFileIdentity, int32_t> toCome;
+        for (const TFileIdentity& id : items) {
+            claims.AddSource(id);
+            ++toCome[id];
+        }
+        const auto taken = [&](const TFileIdentity& id) { return claims.Taken(claims.Look("/any/name", id)); };
+        for (size_t k = 0; k < items.size(); ++k) {
+            claims.SourceReached(items[k]);
+            --toCome[items[k]];
+            if (k % 97 != 0)
+                continue;
+            for (const auto& [id, count] : toCome) {
+                ASSERT_EQ(taken(id), count > 0) << "after item " << k;
+            }
+        }
+        EXPECT_FALSE(taken({ 9, 9 }));
     }
 
     TEST(MayDeleteSource, OnlyAnotherFileThanTheResultThatIsStillTheFileRead)
