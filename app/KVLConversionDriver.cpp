@@ -128,6 +128,7 @@ void TTargetClaims::AddSource(const TFileIdentity& source)
 {
     m_pendingSources.push_back({ source, 1 });
     m_pendingSorted = false;
+    ++m_pendingItems;
 }
 
 TTargetClaims::TPendingSource* TTargetClaims::PendingSource(const TFileIdentity& source) const
@@ -153,8 +154,13 @@ TTargetClaims::TPendingSource* TTargetClaims::PendingSource(const TFileIdentity&
 
 void TTargetClaims::SourceReached(const TFileIdentity& source)
 {
-    if (TPendingSource* pending = PendingSource(source))
-        --pending->items;
+    TPendingSource* pending = PendingSource(source);
+    if (!pending)
+        return;
+    --pending->items;
+    // Once every source has been reached, nothing is left to protect: the array goes.
+    if (--m_pendingItems == 0)
+        std::vector<TPendingSource>().swap(m_pendingSources);
 }
 
 TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std::optional<TFileIdentity>& identity)
@@ -186,7 +192,7 @@ bool TTargetClaims::Taken(const TTarget& target) const
     if (target.name && m_claimedNames.count(*target.name) != 0)
         return true;
     const std::optional<TFileIdentity>& id = target.identity;
-    return id && (m_claimedIds.count(*id) != 0 || m_written.count(*id) != 0 || PendingSource(*id) != nullptr);
+    return id && (m_claimedIds.count(*id) != 0 || m_written.Contains(*id) || PendingSource(*id) != nullptr);
 }
 
 void TTargetClaims::Claim(const TTarget& target)
@@ -197,7 +203,45 @@ void TTargetClaims::Claim(const TTarget& target)
         m_claimedNames.insert(*target.name);
 }
 
-void TTargetClaims::Written(const TFileIdentity& target) { m_written.insert(target); }
+void TTargetClaims::Written(const TFileIdentity& target) { m_written.Insert(target); }
+
+size_t TTargetClaims::TIdentitySet::SlotOf(const TFileIdentity& id) const
+{
+    uint64_t h = id.inode * 0x9E3779B97F4A7C15ULL ^ (id.device + 0x632BE59BD9B4E019ULL);
+    h ^= h >> 31;
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t(h) & mask;
+    while (m_slots[i] != TFileIdentity {} && m_slots[i] != id)
+        i = (i + 1) & mask;
+    return i;
+}
+
+void TTargetClaims::TIdentitySet::Insert(const TFileIdentity& id)
+{
+    if (id == TFileIdentity {}) {
+        m_hasZero = true;
+        return;
+    }
+    if ((m_count + 1) * 4 > m_slots.size() * 3) {
+        std::vector<TFileIdentity> old(std::max<size_t>(16, 2 * m_slots.size()));
+        old.swap(m_slots);
+        for (const TFileIdentity& kept : old)
+            if (kept != TFileIdentity {})
+                m_slots[SlotOf(kept)] = kept;
+    }
+    TFileIdentity& slot = m_slots[SlotOf(id)];
+    if (slot == TFileIdentity {}) {
+        slot = id;
+        ++m_count;
+    }
+}
+
+bool TTargetClaims::TIdentitySet::Contains(const TFileIdentity& id) const
+{
+    if (id == TFileIdentity {})
+        return m_hasZero;
+    return !m_slots.empty() && m_slots[SlotOf(id)] == id;
+}
 
 void TTargetClaims::GroupCommitted() { m_claimedIds.clear(); }
 
@@ -273,6 +317,7 @@ namespace {
         struct TRunItem
         {
             int32_t index;
+            // The path taken in the snapshot; empty in a batch run, see PathOf.
             std::string path;
             std::optional<TFileIdentity> id;
             bool textTested;
@@ -290,6 +335,14 @@ namespace {
             TConversionStatus status;
         };
 
+        // The item's path as the snapshot took it. A batch run's list is shown nowhere and nothing but
+        // the run's statuses changes it while the run lasts, so its paths are read in the list instead
+        // of copied: a run over many small files then holds each path once.
+        [[nodiscard]] const std::string& PathOf(const TRunItem& item) const
+        {
+            return m_batch ? m_list.FileItems[size_t(item.index)].FilePath : item.path;
+        }
+
         // The run walks a snapshot of (item, path), taken before the first file is touched, so that
         // nothing done during the run changes which files it converts.
         void Snapshot(bool selectedOnly)
@@ -302,15 +355,16 @@ namespace {
                 if (selectedOnly && !m_list.IsItemSelected(i))
                     continue;
                 const TFileListViewItem& listed = m_list.FileItems[size_t(i)];
-                TRunItem item { i, m_list.GetItemPath(i), std::nullopt, listed.TextTested,
+                TRunItem item { i, m_batch ? std::string() : m_list.GetItemPath(i), std::nullopt, listed.TextTested,
                     m_batch && listed.TextTestDeferred };
                 // A batch run's search looked at each file moments ago; the window's list may be old.
                 if (m_batch && listed.FoundBySearch && listed.FoundInode != 0)
                     item.id = TFileIdentity { listed.FoundDevice, listed.FoundInode };
                 else
-                    item.id = FileIdentityOf(item.path);
+                    item.id = FileIdentityOf(PathOf(item));
                 m_items.push_back(std::move(item));
             }
+            m_claims.ReserveSources(m_items.size());
             for (const TRunItem& item : m_items)
                 if (item.id)
                     m_claims.AddSource(*item.id);
@@ -377,11 +431,11 @@ namespace {
 
         // Whether a source whose text test was left to the run is binary, tested now; the test is
         // not made again. A file that cannot be read counts as text: its conversion reports it.
-        static bool BinaryNow(TRunItem& item)
+        bool BinaryNow(TRunItem& item) const
         {
             item.textDeferred = false;
             item.textTested = true;
-            return IsReadableBinaryFile(item.path);
+            return IsReadableBinaryFile(PathOf(item));
         }
 
         // A binary source found before its turn: no longer a source that a target must spare.
@@ -425,7 +479,7 @@ namespace {
             if (item.id)
                 m_claims.SourceReached(*item.id);
 
-            const std::string& source = item.path;
+            const std::string& source = PathOf(item);
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             std::string target;
             bool ok = false;
@@ -524,7 +578,7 @@ namespace {
         void Finish(const TRunItem& item, const std::string& target, TConversionStatus status, std::string_view why,
             const std::optional<TFileIdentity>& written = std::nullopt, bool declined = false)
         {
-            const std::string& source = item.path;
+            const std::string& source = PathOf(item);
             if (ConversionSucceeded(status)) {
                 const TWrittenFiles files = LookAfterWrite(source, target, written);
                 if (files.target)

@@ -157,6 +157,8 @@ public:
 
     // A source of the run, once for each item that converts it.
     void AddSource(const TFileIdentity& source);
+    // Room for the sources a run will add, so that adding them holds no second copy.
+    void ReserveSources(size_t count) { m_pendingSources.reserve(count); }
     // Its item is being converted: one source fewer to protect.
     void SourceReached(const TFileIdentity& source);
     // Looks at target, whose identity is given where it exists.
@@ -182,7 +184,22 @@ private:
     [[nodiscard]] TPendingSource* PendingSource(const TFileIdentity& source) const;
     mutable std::vector<TPendingSource> m_pendingSources;
     mutable bool m_pendingSorted = true;
-    std::set<TFileIdentity> m_written;
+    size_t m_pendingItems = 0; // the items not reached yet; at 0 the array goes
+    // The files the run's results are at: one for nearly every file a run converts, kept to its end,
+    // so 16 bytes a slot in a table at most three quarters full, not a tree node each.
+    class TIdentitySet
+    {
+    public:
+        void Insert(const TFileIdentity& id);
+        [[nodiscard]] bool Contains(const TFileIdentity& id) const;
+
+    private:
+        [[nodiscard]] size_t SlotOf(const TFileIdentity& id) const;
+        std::vector<TFileIdentity> m_slots; // {0, 0}: a free slot
+        size_t m_count = 0;
+        bool m_hasZero = false; // {0, 0} itself, which no free slot can stand for
+    };
+    TIdentitySet m_written;
     std::set<TFileIdentity> m_claimedIds;
     std::set<TTarget::TName> m_claimedNames;
     // The folder a run named a new target in last, with its identity, so that the new targets of

@@ -80,6 +80,15 @@ namespace {
             }
         }
         EXPECT_FALSE(taken({ 9, 9 }));
+
+        // The run's results stay taken to its end, however many there are.
+        for (uint64_t i = 0; i < 5000; ++i)
+            claims.Written({ 5, i * 3 });
+        for (uint64_t i = 0; i < 15000; ++i)
+            ASSERT_EQ(taken({ 5, i }), i % 3 == 0) << i;
+        EXPECT_FALSE(taken({ 0, 0 }));
+        claims.Written({ 0, 0 });
+        EXPECT_TRUE(taken({ 0, 0 }));
     }
 
     TEST(MayDeleteSource, OnlyAnotherFileThanTheResultThatIsStillTheFileRead)
