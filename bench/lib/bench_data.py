@@ -9,6 +9,7 @@ run and every machine measures the same bytes. A case script asks for its files 
     python3 bench/lib/bench_data.py filetree    <folder>
     python3 bench/lib/bench_data.py textfiles   <folder>
     python3 bench/lib/bench_data.py batchtree   <folder>
+    python3 bench/lib/bench_data.py smallfiles1 | smallfiles1000 | smallfiles10000 | smallfiles100000 <folder>
     python3 bench/lib/bench_data.py listfile    <folder>
 
 Each file is written under a temporary name and renamed when complete, so an interrupted run never
@@ -229,6 +230,30 @@ def batchtree(root):
     open(os.path.join(root, ".complete"), "w").close()
 
 
+def smallfiles(root, count):
+    """count small text files of 50 to 300 bytes in 100 folders of 10 subfolders: UTF-8 with and
+    without BOM, Windows-1252 and plain ASCII in turn, with CR LF and LF breaks. A file .complete is
+    written last."""
+    import shutil
+    shutil.rmtree(root, ignore_errors=True)
+    rng = Lcg(0x2545F4914F6CDD1D)
+    kinds = [("utf-8", b"", MIXED_WORDS), ("utf-8", b"\xef\xbb\xbf", MIXED_WORDS), ("cp1252", b"", WESTERN_WORDS),
+             ("ascii", b"", WESTERN_WORDS)]
+    for number in range(count):
+        codec, bom, words = kinds[number % 4]
+        stop = "\r\n" if (number // 4) % 2 == 0 else "\n"
+        target, text = 50 + rng.draw() % 251, ""
+        while len(text) < target:
+            line = " ".join(words[rng.draw() % len(words)] for _ in range(2 + rng.draw() % 6)) + stop
+            text += line[: max(len(stop), target - len(text))]
+        text = text if text.endswith(stop) else text[: len(text) - len(stop)] + stop
+        folder = os.path.join(root, "folder%02d" % (number % 100), "sub%d" % (number // 100 % 10))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "small%06d.txt" % number), "wb") as f:
+            f.write(bom + text.encode(codec, errors="replace"))
+    open(os.path.join(root, ".complete"), "w").close()
+
+
 def listfile(folder):
     """A list file of about 100 MiB: paths of ASCII words and blanks with CR LF breaks, the last of
     them with an accent (so that only the whole file decides that it is UTF-8), as
@@ -248,4 +273,5 @@ def listfile(folder):
 
 if __name__ == "__main__":
     {"converter": converter, "oneline": oneline, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
-     "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree, "listfile": listfile}[sys.argv[1]](sys.argv[2])
+     "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree, "listfile": listfile,
+     **{"smallfiles%d" % n: (lambda root, n=n: smallfiles(root, n)) for n in (1, 1000, 10000, 100000)}}[sys.argv[1]](sys.argv[2])
