@@ -40,7 +40,8 @@
 // without the marks, so that a search that never needs them pays nothing for them.
 //
 // The step budget counts every open choice taken and every unit that a repeat or a back-reference
-// scans (a back-reference up to the first unit that differs). It bounds every search: past it the
+// scans (a back-reference up to the first unit that differs), a unit as a sixteenth of a choice, for
+// the instructions each costs. It bounds every search: past it the
 // search is given up. For patterns without back-references its first part is the point where the
 // marks are switched on; they add nothing to it, so a search with them ends no later than the budget
 // would end it without them.
@@ -203,14 +204,19 @@ public:
     static constexpr size_t kMaxBacktrackEntries = size_t(1) << 24;
     // A stack grown past this many entries (1 MiB) is released when its search ends.
     static constexpr size_t kRetainedBacktrackEntries = size_t(1) << 16;
-    // The work of one search is bounded: every open choice the matcher comes back to is a step, and a
-    // search may take this many steps plus kBacktrackStepsPerUnit for each unit from where it starts
-    // to the end of the input. Patterns that backtrack exponentially (nested repeats of one character,
+    // The work of one search is bounded: every open choice the matcher comes back to is a step, every
+    // kUnitsPerStep units that its repeats and back-references scan are another, and a search may take
+    // this many steps plus kBacktrackStepsPerUnit for each unit from where it starts to the end of the
+    // input. Patterns that backtrack exponentially (nested repeats of one character,
     // say) reach the budget in well under a second on a text of a few dozen characters; the allowance
     // per unit keeps an ordinary search of a long text, whose steps grow with the text, well inside it.
     // SetRegExprStepBudget changes this part for the searches of one thread.
     static constexpr int64_t kMaxBacktrackSteps = 10'000'000;
     static constexpr int64_t kBacktrackStepsPerUnit = 16;
+    // A unit scanned costs a few instructions, a choice taken some dozens: counted alike, a search that
+    // scans long texts between its choices (a back-reference over a repetitive text) would be given
+    // up long before its work came near what the step budget allows a search of choices.
+    static constexpr int64_t kUnitsPerStep = 16;
     // A pattern without back-references switches its marks of failed states on once a search has done
     // this much work plus kMemoStepsPerUnit for each unit from where it starts to the end, which an
     // ordinary search seldom reaches; clearing the marks then costs a small part of the work done.
@@ -273,10 +279,13 @@ public:
     [[nodiscard]] TStringView MustText() const;
     [[nodiscard]] const std::bitset<256>& FirstCharSet() const { return m_firstCharSet; }
 
-    // The work of the last search (Exec, ExecInPlace, ExecNext) as its step budget counts it: the
-    // open choices the matcher took and the units its repeats and back-references scanned.
+    // The work of the last search (Exec, ExecInPlace, ExecNext) in steps, as its step budget counts
+    // it: the open choices the matcher took and the units its repeats and back-references scanned.
     // Worked out when asked, so that a search pays nothing to keep it.
-    [[nodiscard]] int64_t SearchWork() const { return m_stepsGranted - m_stepsLeft; }
+    [[nodiscard]] int64_t SearchWork() const
+    {
+        return (m_stepsGranted - m_stepsLeft + kUnitsPerStep - 1) / kUnitsPerStep;
+    }
     // The bits the last search used to mark failed states; 0 when it needed none.
     [[nodiscard]] int64_t SearchMemoBits() const { return m_memoOn ? m_memoBits : 0; }
 

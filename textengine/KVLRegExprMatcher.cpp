@@ -302,11 +302,14 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     m_backPos.assign(size_t(m_backSlots), -1);
     m_loopDepth = 0;
     m_abortSearch = false;
-    // The budget of steps and scanned units. A pattern without back-references gets a first part of
-    // it, past which its failed states are marked (OutOfSteps) and it gets the rest.
+    // The budget of steps and scanned units, kept in units scanned: a choice taken costs
+    // kUnitsPerStep of them. A pattern without back-references gets a first part of it, past which its
+    // failed states are marked (OutOfSteps) and it gets the rest.
     const int64_t units = int64_t(length) - pos;
-    const int64_t budget = g_stepBudget + kBacktrackStepsPerUnit * units;
-    const int64_t first = m_hasBackRef ? budget : std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * units);
+    const int64_t budget = (g_stepBudget + kBacktrackStepsPerUnit * units) * kUnitsPerStep;
+    const int64_t first = m_hasBackRef
+        ? budget
+        : std::min(budget, (kMemoThresholdSteps + kMemoStepsPerUnit * units) * kUnitsPerStep);
     m_stepsLeft = first;
     m_stepReserve = budget - first;
     m_stepsGranted = first;
@@ -1145,8 +1148,9 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             return state.stepsLeft >= 0 ? msFail : msAbort;
         }
         const TBacktrackEntry entry = m_stack[--m_top];
-        // Taking an open choice is one step of the search's budget; undoing a change is not.
-        if (entry.kind < kUndoGroupStart && __builtin_expect(--state.stepsLeft < 0, false)) {
+        // Taking an open choice is one step of the search's budget (kUnitsPerStep units); undoing a
+        // change is not.
+        if (entry.kind < kUndoGroupStart && __builtin_expect((state.stepsLeft -= kUnitsPerStep) < 0, false)) {
             state.stepsLeft = Refill(state.stepsLeft);
             if (state.stepsLeft < 0)
                 return msAbort;

@@ -149,7 +149,8 @@ namespace {
     }
 
     // What counts as a step decides where a runaway search with back-references ends, so the matcher
-    // must keep the count: every open choice taken and every unit a repeat or a back-reference scans.
+    // must keep the count: every open choice taken, and every unit a repeat or a back-reference scans
+    // as a sixteenth of one.
     // Each search here fails after exactly this many steps beyond the allowance for its text: a budget
     // of that many sees it through, one fewer gives it up. Between them they take every kind of open
     // choice: alternatives, greedy and lazy counting repeats, loops built from branches, greedy and
@@ -162,15 +163,15 @@ namespace {
             std::string text;
             int64_t steps;
         } cases[] = {
-            { "^(a+)+\\1$", "aaaaaaaaaaaa!", 13665 },
-            { "^(a|aa)*\\1c", "aaaaaaaaaaaaaaaa", 10918 },
-            { "^(x+x+)+\\1y", "xxxxxxxxxxxx", 8611 },
-            { "^(a{1,2}){2,9}\\1$", "aaaaaaaaaaaa!", 1558 },
-            { "^(a{1,2}){2,9}?\\1$", "aaaaaaaaaaaa!", 1558 },
-            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 262 },
-            { "^(a|b|ab)*?\\1c", "abababababab", 534 },
-            { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 1152 },
-            { "(a)\\1*c", "c" + std::string(200, 'a'), 36784 },
+            { "^(a+)+\\1$", "aaaaaaaaaaaa!", 6418 },
+            { "^(a|aa)*\\1c", "aaaaaaaaaaaaaaaa", 8280 },
+            { "^(x+x+)+\\1y", "xxxxxxxxxxxx", 4197 },
+            { "^(a{1,2}){2,9}\\1$", "aaaaaaaaaaaa!", 492 },
+            { "^(a{1,2}){2,9}?\\1$", "aaaaaaaaaaaa!", 492 },
+            { "^(\\w+?\\s?)*?\\1!", "ab cd ef gh ij", 97 },
+            { "^(a|b|ab)*?\\1c", "abababababab", 388 },
+            { "^((a)\\2?)+$", "aaaaaaaaaaaa!", 800 },
+            { "(a)\\1*c", "c" + std::string(1000, 'a'), 46484 },
         };
         for (const auto& c : cases) {
             for (const int64_t budget : { c.steps, c.steps - 1 }) {
@@ -337,17 +338,20 @@ namespace {
 
     // With a back-reference the budget bounds all the work of a search, the units that repeats scan
     // within one step too: a back-reference repeated over the rest of a long run of "a"s at every start
-    // position scans some twelve million units in a handful of steps, and is given up at the budget.
+    // position scans some twelve million units in a handful of steps, and is given up at the budget
+    // (lowered, so that the test stays quick).
     TYPED_TEST(RegExprBothEngines, TheStepBudgetCountsTheUnitsScanned)
     {
+        SetRegExprStepBudget(100'000);
         TCodeProbe<TypeParam> engine;
         engine.SetExpression(EngineText<TypeParam>("(a)\\1*c"));
         const auto text = EngineText<TypeParam>("c" + std::string(5000, 'a'));
         EXPECT_FALSE(engine.Exec(text));
         EXPECT_EQ(engine.codes, std::vector<int32_t>({ reeStepBudgetExceeded }));
-        const int64_t budget = TypeParam::kMaxBacktrackSteps + TypeParam::kBacktrackStepsPerUnit * 5001;
+        const int64_t budget = 100'000 + TypeParam::kBacktrackStepsPerUnit * 5001;
         // Past the budget at most the last attempt's scan: its count and its backing off.
-        EXPECT_LE(engine.SearchWork(), budget + 4 * 5001);
+        EXPECT_LE(engine.SearchWork(), budget + (2 * 5001) / TypeParam::kUnitsPerStep + 1);
+        SetRegExprStepBudget(TypeParam::kMaxBacktrackSteps);
     }
 
     // A back-reference that differs from the text at its first unit is charged that unit, not its
@@ -358,13 +362,17 @@ namespace {
         std::string pairs = "xyzzy ";
         for (int i = 0; i < 1000; ++i)
             pairs += "abcdefghij ";
-        // Words drawn at random: a text that repeats itself would make the comparisons long.
+        // Words drawn at random, and the same words in turn: a text that repeats itself makes the
+        // comparisons long (each a few thousand units), which the budget weighs as the few
+        // instructions a unit costs, not as choices.
         const char* const kWords[] = { "family", "photos", "review", "team", "notes", "plan", "report", "friends" };
         uint32_t seed = 66;
         std::string words;
-        while (words.size() < 100'000) {
+        std::string cycle;
+        for (uint32_t n = 0; words.size() < 100'000; ++n) {
             seed = seed * 1'103'515'245u + 12'345u;
             words += std::string(kWords[(seed >> 8) % 8]) + " ";
+            cycle += std::string(kWords[n % 8]) + " ";
         }
         const struct
         {
@@ -376,6 +384,7 @@ namespace {
             { "(.+)\\1", pairs, 3, 2 },
             { "^(.*)\\1x", words.substr(0, 10'000), 0, 0 },
             { "^(.*)\\1x", words, 0, 0 },
+            { "^(.*)\\1x", cycle, 0, 0 },
             { "(\\w+) \\1!", words.substr(0, 5'000) + " plan plan!", 5002, 10 },
         };
         for (const bool ignoreCase : { false, true }) {
