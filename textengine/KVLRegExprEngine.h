@@ -356,16 +356,15 @@ private:
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchNode(uint32_t op, TMatchState& state);
     [[nodiscard, gnu::always_inline]] inline bool AssertionHolds(uint32_t op, const TMatchState& state) const;
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchUnits(uint32_t op, TMatchState& state);
-    template <bool kMemo>
-    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(uint32_t op, TMatchState& state);
+    template <bool kMemo, bool kResumed>
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(
+        bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state);
     template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchLoop(uint32_t op, TMatchState& state);
     template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchStructure(uint32_t op, TMatchState& state);
     template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
-    template <bool kMemo>
-    [[nodiscard, gnu::always_inline]] inline TMatchStep ResumeRepeat(const TBacktrackEntry& entry, TMatchState& state);
     [[gnu::always_inline]] inline void RepeatBounds(
         const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
     [[nodiscard, gnu::always_inline]] inline bool LiteralFits(
@@ -405,9 +404,6 @@ private:
         return true;
     }
     [[nodiscard, gnu::always_inline]] inline bool MemoVisit(const TMatchState& state);
-    // Out of line: only searches with their marks on take it.
-    [[nodiscard, gnu::noinline]] TMatchStep MatchRepeatMemo(uint32_t op, TMatchState& state);
-    [[nodiscard]] bool MatchesOne(const TUnit* operand, int32_t pos);
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
     [[nodiscard]] bool IsWordUnit(TUnit c) const;
     // The member-list sets and the word and space classes of engines without full sets: whether the

@@ -514,76 +514,6 @@ template <typename Traits> inline bool TRegExprEngine<Traits>::MemoVisit(const T
     return choice < 0 || !MemoPlain(choice, state.pos) || MemoMark(MemoRow(choice, state.pos), state.pos);
 }
 
-template <typename Traits> bool TRegExprEngine<Traits>::MatchesOne(const TUnit* operand, int32_t pos)
-{
-    return CountRepeats(operand, pos, 1) == 1;
-}
-
-// A counting repeat without an upper limit, with the marks on: each position it reaches past its minimum is a state of
-// its own (in the repeat there, free to take more or to stop), marked when reached. Greedy, it counts up to the first
-// marked position, from which every way on failed; lazy, it fails when the next count reaches one.
-template <typename Traits>
-typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatMemo(uint32_t op, TMatchState& state)
-{
-    using namespace regexpr_detail;
-    const TUnit* operand = nullptr;
-    int32_t min = 0;
-    int32_t max = 0;
-    RepeatBounds(state.node, operand, min, max);
-    const TUnit* next = NextOf(state.node);
-    const int32_t p = state.pos;
-    const int32_t at = int32_t(state.node - state.program);
-    const int32_t choice = m_choiceOf[size_t(at)];
-    const bool plainHere = MemoPlain(choice, p);
-    // Past p no back link was passed at the position.
-    const int64_t rowHere = MemoRow(choice, p);
-    const int64_t row = MemoRow(choice, p + 1);
-    const int32_t counted = CountRepeats(operand, p, min);
-    state.stepsLeft -= counted;
-    if (counted < min)
-        return msFail;
-    int32_t k = min;
-    if (op == opStar || op == opPlus || op == opBraces) {
-        int32_t last = -1;
-        for (;;) {
-            if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
-                break;
-            last = k;
-            if (k >= max || !MatchesOne(operand, p + k))
-                break;
-            ++k;
-        }
-        state.stepsLeft -= k - min;
-        if (last < 0)
-            return msFail;
-        k = last;
-        while (k >= min && !LiteralFits(state, next, p + k)) {
-            --k;
-            --state.stepsLeft;
-        }
-        if (k < min)
-            return msFail;
-        if (k > min && !Push(kGreedyRepeat, at, p, k))
-            return msAbort;
-    } else {
-        for (;;) {
-            if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
-                return msFail;
-            if (LiteralFits(state, next, p + k))
-                break;
-            if (k >= max || !MatchesOne(operand, p + k))
-                return msFail;
-            ++k;
-            --state.stepsLeft;
-        }
-        if (k < max && !Push(kLazyRepeat, at, p, k))
-            return msAbort;
-    }
-    state.pos = p + k;
-    state.node = next;
-    return msJumped;
-}
-
 // The repetition unit of a counting repeat: one character, or the text of the referenced group.
 template <typename Traits> inline int32_t TRegExprEngine<Traits>::RepeatStep(const TUnit* operand) const
 {
@@ -896,66 +826,102 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     return msNext;
 }
 
-// A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
-// follows it fits, and leaves the other counts as an open choice. The units it scans, counting and
-// backing off, are charged to the step budget.
+// A counting repeat, entered at p (kResumed false) or come back to after its count k, from p, failed
+// (kResumed true). Greedy, it counts as many repetitions as it may, or takes one fewer than the count
+// that failed, and backs off to where the literal that follows fits; lazy, it takes its minimum, or
+// one more than the count that failed, and advances to where that literal fits. The counts not tried
+// yet stay an open choice. The units it scans, counting, backing off and advancing, are charged to
+// the step budget.
+// With the marks on, a repeat without an upper limit marks each position it reaches past its minimum,
+// where it is in the repeat and free to take more or to stop: greedy, it counts only up to the first
+// marked one, from which every way on failed, and then backs off over positions it has marked; lazy,
+// it fails on reaching a marked one. Any other repeat is marked where it is entered.
 template <typename Traits>
-template <bool kMemo>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
+template <bool kMemo, bool kResumed>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(
+    bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state)
 {
     using namespace regexpr_detail;
     const TUnit* operand = nullptr;
     int32_t min = 0;
     int32_t max = 0;
-    RepeatBounds(state.node, operand, min, max);
-    const TUnit* next = NextOf(state.node);
-    if (next == nullptr) {
+    RepeatBounds(repeat, operand, min, max);
+    const TUnit* next = NextOf(repeat);
+    if (!kResumed && next == nullptr) {
         Error(reeChainWithoutEnd);
         return msAbort;
     }
     const int32_t step = RepeatStep(operand);
+    // A repetition that consumes nothing is taken no more often than it must be.
     if (step == 0)
         max = std::min(max, min);
-    const int32_t p = state.pos;
-    const int32_t at = int32_t(state.node - state.program);
+    const int32_t at = int32_t(repeat - state.program);
+    // Only patterns without back-references have marks, so there a repetition is one unit.
+    const bool marksEach = kMemo && max >= kMaxBracesArg;
+    bool plainHere = false;
+    int64_t rowHere = 0;
+    int64_t row = 0;
     if constexpr (kMemo) {
-        // With the marks on: a repeat without an upper limit marks the positions it reaches, any
-        // other marks where it is entered.
-        if (max >= kMaxBracesArg) {
-            // Through a copy, so that the loop's own state never has its address taken.
-            TMatchState memo = state;
-            const TMatchStep step = MatchRepeatMemo(op, memo);
-            state.node = memo.node;
-            state.pos = memo.pos;
-            state.stepsLeft = memo.stepsLeft;
-            return step;
-        }
         const int32_t choice = m_choiceOf[size_t(at)];
-        if (MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p))
+        if (marksEach) {
+            if (!kResumed) {
+                plainHere = MemoPlain(choice, p);
+                rowHere = MemoRow(choice, p);
+            }
+            // Past p no back link was passed at the position.
+            row = MemoRow(choice, p + 1);
+        } else if (!kResumed && MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p)) {
             return msFail;
+        }
     }
-    int32_t k = min;
-    if (op == opStar || op == opPlus || op == opBraces) {
-        k = CountRepeats(operand, p, max);
-        const int32_t counted = k;
+    if (!kResumed) {
+        // Greedy without marks at each position it counts all it may at once; otherwise its minimum.
+        const bool all = greedy && !marksEach;
+        const int32_t counted = CountRepeats(operand, p, all ? max : min);
+        // Units scanned, within the input (so within 32 bits).
+        state.stepsLeft -= counted * step;
+        if (counted < min)
+            return msFail;
+        k = all ? counted : min;
+        if (greedy && marksEach) {
+            int32_t last = -1;
+            for (;;) {
+                if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
+                    break;
+                last = k;
+                if (k >= max || CountRepeats(operand, p + k, 1) < 1)
+                    break;
+                ++k;
+            }
+            state.stepsLeft -= k - min;
+            if (last < 0)
+                return msFail;
+            k = last;
+        }
+    } else if (greedy) {
+        --k;
+    }
+    if (greedy) {
+        const int32_t from = k;
         while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
-        // Units counted and backed off over, within the input (so within 32 bits).
-        state.stepsLeft -= counted * step + (counted - k);
+        state.stepsLeft -= from - k;
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
             return msAbort;
     } else {
-        const int32_t counted = CountRepeats(operand, p, min);
-        state.stepsLeft -= int64_t(counted) * step;
-        if (counted < min)
-            return msFail;
-        while (!LiteralFits(state, next, p + k * step)) {
-            if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+        for (bool advance = kResumed;; advance = true) {
+            if (advance) {
+                if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+                    return msFail;
+                ++k;
+                state.stepsLeft -= step;
+            }
+            if (marksEach && (k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
                 return msFail;
-            ++k;
-            state.stepsLeft -= step;
+            if (LiteralFits(state, next, p + k * step))
+                break;
         }
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
@@ -1072,59 +1038,6 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     return msAbort;
 }
 
-// A counting repeat's next count after the one that failed: one fewer (greedy) or one more (lazy)
-// where the literal that follows fits. msFail when no count is left.
-template <typename Traits>
-template <bool kMemo>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::ResumeRepeat(
-    const TBacktrackEntry& entry, TMatchState& state)
-{
-    using namespace regexpr_detail;
-    const TUnit* repeat = state.program + entry.node;
-    const TUnit* operand = nullptr;
-    int32_t min = 0;
-    int32_t max = 0;
-    RepeatBounds(repeat, operand, min, max);
-    const TUnit* next = NextOf(repeat);
-    const int32_t step = RepeatStep(operand);
-    int32_t k = entry.count;
-    if (entry.kind == kGreedyRepeat) {
-        --k;
-        const int32_t from = k;
-        while (k >= min && !LiteralFits(state, next, entry.pos + k * step))
-            --k;
-        state.stepsLeft -= from - k;
-        if (k < min)
-            return msFail;
-        if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
-            return msAbort;
-    } else {
-        if (step == 0)
-            return msFail;
-        bool taken = false;
-        // With the marks on, each count reached is marked as in MatchRepeatMemo.
-        const bool marks = kMemo && max >= kMaxBracesArg;
-        const int64_t row = marks ? MemoRow(m_choiceOf[size_t(entry.node)], entry.pos + 1) : 0;
-        while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
-            ++k;
-            state.stepsLeft -= step;
-            if (marks && !MemoMark(row, entry.pos + k))
-                return msFail;
-            if (LiteralFits(state, next, entry.pos + k * step)) {
-                taken = true;
-                break;
-            }
-        }
-        if (!taken)
-            return msFail;
-        if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
-            return msAbort;
-    }
-    state.pos = entry.pos + k * step;
-    state.node = next;
-    return msJumped;
-}
-
 // Undoes the changes down to the most recent open choice and takes it: msJumped with the node and
 // position to go on from, msFail when no choice is left, msAbort when the search must end (its step
 // budget or its stack ran out).
@@ -1176,9 +1089,16 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             state.node = state.program + entry.node;
             state.pos = entry.pos;
             return jumped;
-        case kGreedyRepeat:
+        case kGreedyRepeat: {
+            const TMatchStep step
+                = MatchRepeat<kMemo, true>(true, state.program + entry.node, entry.pos, entry.count, state);
+            if (step == msFail)
+                continue;
+            return step == msJumped ? jumped : step;
+        }
         case kLazyRepeat: {
-            const TMatchStep step = ResumeRepeat<kMemo>(entry, state);
+            const TMatchStep step
+                = MatchRepeat<kMemo, true>(false, state.program + entry.node, entry.pos, entry.count, state);
             if (step == msFail)
                 continue;
             return step == msJumped ? jumped : step;
@@ -1269,17 +1189,17 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         return MatchUnits(op, state);
     // The counting repeats.
     case opStar:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
     case opPlus:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
     case opBraces:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
     case opStarLazy:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
     case opPlusLazy:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
     case opBracesLazy:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
     // The counted loops.
     case opLoopEntry:
         return MatchLoop<kMemo>(op, state);
@@ -1372,8 +1292,6 @@ template bool TEngineA::OutOfSteps(int64_t&);
 template int64_t TEngineA::Refill(int64_t);
 template bool TEngineA::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
-template bool TEngineA::MatchesOne(const TUnit*, int32_t);
-template TEngineA::TMatchStep TEngineA::MatchRepeatMemo(uint32_t, TMatchState&);
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineA::TryMatchAt(int32_t);
 
@@ -1396,8 +1314,6 @@ template bool TEngineW::OutOfSteps(int64_t&);
 template int64_t TEngineW::Refill(int64_t);
 template bool TEngineW::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
-template bool TEngineW::MatchesOne(const TUnit*, int32_t);
-template TEngineW::TMatchStep TEngineW::MatchRepeatMemo(uint32_t, TMatchState&);
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
 template bool TEngineW::TryMatchAt(int32_t);
 
