@@ -365,6 +365,24 @@ private:
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchStructure(uint32_t op, TMatchState& state);
     template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
+    template <bool kMemo>
+    [[nodiscard, gnu::always_inline]] inline TMatchStep TakeEntry(const TBacktrackEntry& entry, TMatchState& state);
+    // The loop's node, position and budget as an out-of-line part of the matcher hands them back,
+    // with what it did. The loop's state goes to such a part by value, so that its address is never
+    // taken and the loop keeps it in registers.
+    struct THandOver
+    {
+        const TUnit* node;
+        int64_t stepsLeft;
+        int32_t pos;
+        TMatchStep step;
+    };
+    // Out of line, as the marks come on once in a search at most.
+    [[nodiscard, gnu::noinline, gnu::cold]] THandOver TakeAfterMarksOn(
+        TBacktrackEntry entry, const TUnit* node, int32_t pos, int64_t stepsLeft);
+    // The loop with the marks, out of line, so that the loop without them, which a search that never
+    // needs them runs alone, is laid out on its own.
+    [[nodiscard, gnu::noinline]] THandOver RunWithMarks(const TUnit* node, int32_t pos, int64_t stepsLeft);
     [[gnu::always_inline]] inline void RepeatBounds(
         const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
     [[nodiscard, gnu::always_inline]] inline bool LiteralFits(

@@ -842,6 +842,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state)
 {
     using namespace regexpr_detail;
+    const int32_t at = int32_t(repeat - state.program);
     const TUnit* operand = nullptr;
     int32_t min = 0;
     int32_t max = 0;
@@ -855,7 +856,6 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     // A repetition that consumes nothing is taken no more often than it must be.
     if (step == 0)
         max = std::min(max, min);
-    const int32_t at = int32_t(repeat - state.program);
     // Only patterns without back-references have marks, so there a repetition is one unit.
     const bool marksEach = kMemo && max >= kMaxBracesArg;
     bool plainHere = false;
@@ -874,14 +874,18 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
             return msFail;
         }
     }
+    // The units scanned, charged once whichever way the repeat ends; they lie within the input, so
+    // within 32 bits.
+    int32_t scanned = 0;
     if (!kResumed) {
         // Greedy without marks at each position it counts all it may at once; otherwise its minimum.
         const bool all = greedy && !marksEach;
         const int32_t counted = CountRepeats(operand, p, all ? max : min);
-        // Units scanned, within the input (so within 32 bits).
-        state.stepsLeft -= counted * step;
-        if (counted < min)
+        scanned = counted * step;
+        if (counted < min) {
+            state.stepsLeft -= scanned;
             return msFail;
+        }
         k = all ? counted : min;
         if (greedy && marksEach) {
             int32_t last = -1;
@@ -893,9 +897,11 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
                     break;
                 ++k;
             }
-            state.stepsLeft -= k - min;
-            if (last < 0)
+            scanned += k - min;
+            if (last < 0) {
+                state.stepsLeft -= scanned;
                 return msFail;
+            }
             k = last;
         }
     } else if (greedy) {
@@ -905,7 +911,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         const int32_t from = k;
         while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
-        state.stepsLeft -= from - k;
+        state.stepsLeft -= scanned + (from - k);
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
@@ -913,16 +919,21 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     } else {
         for (bool advance = kResumed;; advance = true) {
             if (advance) {
-                if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+                if (k >= max || CountRepeats(operand, p + k * step, 1) < 1) {
+                    state.stepsLeft -= scanned;
                     return msFail;
+                }
                 ++k;
-                state.stepsLeft -= step;
+                scanned += step;
             }
-            if (marksEach && (k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
+            if (marksEach && (k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k)) {
+                state.stepsLeft -= scanned;
                 return msFail;
+            }
             if (LiteralFits(state, next, p + k * step))
                 break;
         }
+        state.stepsLeft -= scanned;
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
     }
@@ -1038,6 +1049,63 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     return msAbort;
 }
 
+// Takes one entry of the stack: undoes a change, or takes an open choice (msJumped with the node and
+// position to go on from). msFail when the entry leaves nothing to go on with (a change undone, a
+// repeat with no count left), msAbort when the search must end.
+template <typename Traits>
+template <bool kMemo>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::TakeEntry(
+    const TBacktrackEntry& entry, TMatchState& state)
+{
+    using namespace regexpr_detail;
+    switch (entry.kind) {
+    case kUndoGroupStart:
+        m_groupStart[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoGroupEnd:
+        m_groupEnd[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoLoopCount:
+        m_loopCount[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoLoopIterStart:
+        m_loopIterStart[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoBackPos:
+        m_backPos[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoLoopDepth:
+        m_loopDepth = entry.count;
+        return msFail;
+    case kAlternative:
+        state.node = state.program + entry.node;
+        state.pos = entry.pos;
+        return msJumped;
+    case kGreedyRepeat:
+        return MatchRepeat<kMemo, true>(true, state.program + entry.node, entry.pos, entry.count, state);
+    case kLazyRepeat:
+        return MatchRepeat<kMemo, true>(false, state.program + entry.node, entry.pos, entry.count, state);
+    case kLoopExit:
+        state.pos = entry.pos;
+        if (!LeaveLoop())
+            return msAbort;
+        state.node = NextOf(state.program + entry.node);
+        if (state.node == nullptr) {
+            Error(reeChainWithoutEnd);
+            return msAbort;
+        }
+        return msJumped;
+    case kLazyLoopBody: {
+        state.pos = entry.pos;
+        const int32_t slot = m_slotOf[size_t(entry.node)];
+        const int32_t count = m_loopCount[size_t(slot)] + 1;
+        return EnterLoopBody(state, state.program + entry.node, slot, count) ? msJumped : msAbort;
+    }
+    default:
+        return msAbort;
+    }
+}
+
 // Undoes the changes down to the most recent open choice and takes it: msJumped with the node and
 // position to go on from, msFail when no choice is left, msAbort when the search must end (its step
 // budget or its stack ran out).
@@ -1046,9 +1114,6 @@ template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
 {
     using namespace regexpr_detail;
-    // A jump says msMarksOn instead when taking a choice ran the budget out and the marks came on:
-    // only then can they have, so the loop without them checks nothing after a jump.
-    TMatchStep jumped = msJumped;
     for (;;) {
         if (m_top == 0) {
             // An attempt that fails with no choice left may have overspent the budget by what it
@@ -1063,66 +1128,35 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             state.stepsLeft = Refill(state.stepsLeft);
             if (state.stepsLeft < 0)
                 return msAbort;
-            if (!kMemo && m_memoOn)
-                jumped = msMarksOn;
-        }
-        switch (entry.kind) {
-        case kUndoGroupStart:
-            m_groupStart[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoGroupEnd:
-            m_groupEnd[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoLoopCount:
-            m_loopCount[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoLoopIterStart:
-            m_loopIterStart[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoBackPos:
-            m_backPos[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoLoopDepth:
-            m_loopDepth = entry.count;
-            continue;
-        case kAlternative:
-            state.node = state.program + entry.node;
-            state.pos = entry.pos;
-            return jumped;
-        case kGreedyRepeat: {
-            const TMatchStep step
-                = MatchRepeat<kMemo, true>(true, state.program + entry.node, entry.pos, entry.count, state);
-            if (step == msFail)
-                continue;
-            return step == msJumped ? jumped : step;
-        }
-        case kLazyRepeat: {
-            const TMatchStep step
-                = MatchRepeat<kMemo, true>(false, state.program + entry.node, entry.pos, entry.count, state);
-            if (step == msFail)
-                continue;
-            return step == msJumped ? jumped : step;
-        }
-        case kLoopExit:
-            state.pos = entry.pos;
-            if (!LeaveLoop())
-                return msAbort;
-            state.node = NextOf(state.program + entry.node);
-            if (state.node == nullptr) {
-                Error(reeChainWithoutEnd);
-                return msAbort;
+            // Only here can the marks come on, so the loop without them checks nothing after a
+            // jump: this backtrack ends out of line, and its jump says so. By value, so that the
+            // loop's own state never has its address taken.
+            if (!kMemo && m_memoOn) {
+                const THandOver moved = TakeAfterMarksOn(entry, state.node, state.pos, state.stepsLeft);
+                state.node = moved.node;
+                state.pos = moved.pos;
+                state.stepsLeft = moved.stepsLeft;
+                return moved.step;
             }
-            return jumped;
-        case kLazyLoopBody: {
-            state.pos = entry.pos;
-            const int32_t slot = m_slotOf[size_t(entry.node)];
-            const int32_t count = m_loopCount[size_t(slot)] + 1;
-            return EnterLoopBody(state, state.program + entry.node, slot, count) ? jumped : msAbort;
         }
-        default:
-            return msAbort;
-        }
+        const TMatchStep step = TakeEntry<kMemo>(entry, state);
+        if (step != msFail)
+            return step;
     }
+}
+
+// The rest of a backtrack in the loop without the marks, once they came on in it: as that loop would
+// take it, but a jump says msMarksOn, so that the attempt goes on in the loop with them.
+template <typename Traits>
+typename TRegExprEngine<Traits>::THandOver TRegExprEngine<Traits>::TakeAfterMarksOn(
+    TBacktrackEntry entry, const TUnit* node, int32_t pos, int64_t stepsLeft)
+{
+    const TUnit* const program = m_program.data();
+    TMatchState state { node, pos, stepsLeft, program, m_text, m_inputLength };
+    TMatchStep step = TakeEntry<false>(entry, state);
+    if (step == msFail)
+        step = Backtrack<false>(state);
+    return { state.node, state.stepsLeft, state.pos, step == msJumped ? msMarksOn : step };
 }
 
 // Hands a node to the helper of its opcode's family. Every opcode has a case of its own, so that the
@@ -1248,15 +1282,31 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMa
     }
 }
 
+template <typename Traits>
+typename TRegExprEngine<Traits>::THandOver TRegExprEngine<Traits>::RunWithMarks(
+    const TUnit* node, int32_t pos, int64_t stepsLeft)
+{
+    const TUnit* const program = m_program.data();
+    TMatchState state { node, pos, stepsLeft, program, m_text, m_inputLength };
+    const TMatchStep step = RunMatch<true>(state);
+    return { state.node, state.stepsLeft, state.pos, step };
+}
+
 template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
 {
     using namespace regexpr_detail;
     const TUnit* const program = m_program.data();
     TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
     m_top = 0;
-    TMatchStep step = __builtin_expect(m_memoOn, false) ? RunMatch<true>(state) : RunMatch<false>(state);
-    if (step == msMarksOn)
-        step = RunMatch<true>(state);
+    TMatchStep step = msMarksOn;
+    if (__builtin_expect(!m_memoOn, true))
+        step = RunMatch<false>(state);
+    if (step == msMarksOn) {
+        const THandOver out = RunWithMarks(state.node, state.pos, state.stepsLeft);
+        state.pos = out.pos;
+        state.stepsLeft = out.stepsLeft;
+        step = out.step;
+    }
     // The search's next attempt goes on with the budget this one left.
     m_stepsLeft = state.stepsLeft;
     if (step == msMatched) {
@@ -1293,6 +1343,8 @@ template int64_t TEngineA::Refill(int64_t);
 template bool TEngineA::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
+template TEngineA::THandOver TEngineA::TakeAfterMarksOn(TBacktrackEntry, const TUnit*, int32_t, int64_t);
+template TEngineA::THandOver TEngineA::RunWithMarks(const TUnit*, int32_t, int64_t);
 template bool TEngineA::TryMatchAt(int32_t);
 
 template void TEngineW::ClearMatches();
@@ -1315,6 +1367,8 @@ template int64_t TEngineW::Refill(int64_t);
 template bool TEngineW::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
+template TEngineW::THandOver TEngineW::TakeAfterMarksOn(TBacktrackEntry, const TUnit*, int32_t, int64_t);
+template TEngineW::THandOver TEngineW::RunWithMarks(const TUnit*, int32_t, int64_t);
 template bool TEngineW::TryMatchAt(int32_t);
 
 } // namespace rs
