@@ -498,7 +498,6 @@ private:
     size_t m_top = 0;
     bool m_abortSearch = false;
     int64_t m_stepsLeft = 0;
-    int64_t m_stepReserve = 0; // budget not yet handed out: given when the marks go on
     int64_t m_stepsGranted = 0; // budget handed out to the search so far
     // The marks of failed states: row by row, one bit per position from m_memoBase on.
     std::vector<uint64_t> m_memo;

@@ -303,12 +303,12 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     m_loopDepth = 0;
     m_abortSearch = false;
     // The budget of steps and scanned units. A pattern without back-references gets a first part of
-    // it, past which its failed states are marked (OutOfSteps) and it gets the rest.
+    // it, past which its failed states are marked and it gets the rest (OutOfSteps, which works the
+    // rest out from where the search began).
     const int64_t units = int64_t(length) - pos;
     const int64_t budget = g_stepBudget + kBacktrackStepsPerUnit * units;
     const int64_t first = m_hasBackRef ? budget : std::min(budget, kMemoThresholdSteps + kMemoStepsPerUnit * units);
     m_stepsLeft = first;
-    m_stepReserve = budget - first;
     m_stepsGranted = first;
     m_memoBase = pos;
     if (g_marks == TRegExprMarks::FromStart)
@@ -452,10 +452,12 @@ template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(int64_t& step
 {
     if (g_marks != TRegExprMarks::Never)
         (void)SwitchMarksOn();
-    if (m_stepReserve > 0) {
-        stepsLeft += m_stepReserve;
-        m_stepsGranted += m_stepReserve;
-        m_stepReserve = 0;
+    // The whole budget of a search that began at m_memoBase, less what it was handed.
+    const int64_t rest
+        = g_stepBudget + kBacktrackStepsPerUnit * (int64_t(m_inputLength) - m_memoBase) - m_stepsGranted;
+    if (rest > 0) {
+        stepsLeft += rest;
+        m_stepsGranted += rest;
         return true;
     }
     return false;
