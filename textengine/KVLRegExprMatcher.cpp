@@ -251,23 +251,27 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     using namespace regexpr_detail;
     // Every group starts unset, and the program must be ready.
     ClearMatches();
-    m_stepsGranted = 0;
-    m_stepsLeft = 0;
-    m_memoOn = false;
-    if (!PrepareProgram())
+    // A search that ends before it begins did no work and used no marks.
+    const auto none = [this] {
+        m_stepsGranted = 0;
+        m_stepsLeft = 0;
+        m_memoOn = false;
         return false;
+    };
+    if (!PrepareProgram())
+        return none();
     // There must be input, and the offset (from 1) must lie inside it or just past its end.
     if (!m_hasInput) {
         Error(reeNoInput);
-        return false;
+        return none();
     }
     const int32_t length = m_inputLength;
     if (offset < 1) {
         Error(reeOffsetBelowOne);
-        return false;
+        return none();
     }
     if (offset > int64_t(length) + 1)
-        return false;
+        return none();
     // The first position a match may begin at.
     int32_t pos = int32_t(offset - 1);
     const TUnit* in = m_text;
@@ -295,13 +299,18 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     };
     // A literal that every match contains must stand in the text.
     if (m_mustText >= 0 && find(pos, m_program.data() + m_mustText, m_mustLength) < 0)
-        return false;
-    // The match state, and the search's budget of steps.
-    m_loopCount.assign(size_t(m_loopSlots), 0);
-    m_loopIterStart.assign(size_t(m_loopSlots), -1);
-    m_backPos.assign(size_t(m_backSlots), -1);
+        return none();
+    // The match state, and the search's budget of steps. A program without loops or back links (most
+    // of them) has no state of theirs to reset.
+    if (m_loopSlots > 0) {
+        m_loopCount.assign(size_t(m_loopSlots), 0);
+        m_loopIterStart.assign(size_t(m_loopSlots), -1);
+    }
+    if (m_backSlots > 0)
+        m_backPos.assign(size_t(m_backSlots), -1);
     m_loopDepth = 0;
     m_abortSearch = false;
+    m_memoOn = false;
     // The budget of steps and scanned units. A pattern without back-references gets a first part of
     // it, past which its failed states are marked and it gets the rest (OutOfSteps, which works the
     // rest out from where the search began).
