@@ -37,7 +37,8 @@
 // times the pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
 // engine keeps for its next searches; a longer text or a larger program (towers of counted loops,
 // whose rows multiply) keeps the step budget alone. The matcher's loop is built twice, with and
-// without the marks, so that a search that never needs them pays nothing for them.
+// without the marks, so that a search that never needs them pays nothing for them; the one with them
+// stands out of line.
 //
 // The step budget counts every open choice taken and every unit that a repeat or a back-reference
 // scans (a back-reference up to the first unit that differs). It bounds every search: past it the

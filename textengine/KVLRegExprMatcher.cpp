@@ -455,7 +455,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::SwitchMarksOn()
 }
 
 // The budget ran out. A pattern without back-references now marks its failed states; then, or when
-// the marks would not fit, the budget held back is handed out; otherwise the search is given up. The
+// the marks would not fit, the rest of the budget is handed out; otherwise the search is given up. The
 // marks add no budget: a search with them ends no later than the budget would end it without.
 template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(int64_t& stepsLeft)
 {
@@ -1270,8 +1270,9 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // on with the node's successor, goes on at a node it chose, fails (then the most recent open choice
 // is taken), ends the search, or has reached the program's end.
 // The loop is built twice: without the marks, so that a search that never needs them pays nothing
-// for them, and with them. The marks come on when the budget runs out, which only a failure finds
-// (Backtrack); the loop without them then hands the attempt to the other, at the node it jumped to.
+// for them, and with them, out of line (RunWithMarks), so that the loop without them is laid out on
+// its own. The marks come on when the budget runs out, which only a failure finds (Backtrack); the
+// loop without them then hands the attempt to the other, at the node it jumped to.
 template <typename Traits>
 template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMatch(TMatchState& state)
