@@ -885,8 +885,8 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
             return msFail;
         }
     }
-    // The units scanned, charged once whichever way the repeat ends; they lie within the input, so
-    // within 32 bits.
+    // The units scanned, charged once whichever way the repeat ends: those of one scan lie within the
+    // input, so within 32 bits; counting and backing off together may pass them.
     int32_t scanned = 0;
     if (!kResumed) {
         // Greedy without marks at each position it counts all it may at once; otherwise its minimum.
@@ -922,7 +922,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         const int32_t from = k;
         while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
-        state.stepsLeft -= scanned + (from - k);
+        state.stepsLeft -= int64_t(scanned) + (from - k);
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
