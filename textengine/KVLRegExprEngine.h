@@ -37,7 +37,8 @@
 // times the pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
 // engine keeps for its next searches; a longer text or a larger program (towers of counted loops,
 // whose rows multiply) keeps the step budget alone. The matcher's loop is built twice, with and
-// without the marks, so that a search that never needs them pays nothing for them.
+// without the marks, so that a search that never needs them pays nothing for them; the one with them
+// stands out of line.
 //
 // The step budget counts every open choice taken and every unit that a repeat or a back-reference
 // scans (a back-reference up to the first unit that differs), a unit as a sixteenth of a choice, for
@@ -365,8 +366,9 @@ private:
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchNode(uint32_t op, TMatchState& state);
     [[nodiscard, gnu::always_inline]] inline bool AssertionHolds(uint32_t op, const TMatchState& state) const;
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchUnits(uint32_t op, TMatchState& state);
-    template <bool kMemo>
-    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(uint32_t op, TMatchState& state);
+    template <bool kMemo, bool kResumed>
+    [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(
+        bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state);
     template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchLoop(uint32_t op, TMatchState& state);
     template <bool kMemo>
@@ -374,7 +376,23 @@ private:
     template <bool kMemo>
     [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
     template <bool kMemo>
-    [[nodiscard, gnu::always_inline]] inline TMatchStep ResumeRepeat(const TBacktrackEntry& entry, TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline TMatchStep TakeEntry(const TBacktrackEntry& entry, TMatchState& state);
+    // The loop's node, position and budget as an out-of-line part of the matcher hands them back,
+    // with what it did. The loop's state goes to such a part by value, so that its address is never
+    // taken and the loop keeps it in registers.
+    struct THandOver
+    {
+        const TUnit* node;
+        int64_t stepsLeft;
+        int32_t pos;
+        TMatchStep step;
+    };
+    // Out of line, as the marks come on once in a search at most.
+    [[nodiscard, gnu::noinline, gnu::cold]] THandOver TakeAfterMarksOn(
+        TBacktrackEntry entry, const TUnit* node, int32_t pos, int64_t stepsLeft);
+    // The loop with the marks, out of line, so that the loop without them, which a search that never
+    // needs them runs alone, is laid out on its own.
+    [[nodiscard, gnu::noinline]] THandOver RunWithMarks(const TUnit* node, int32_t pos, int64_t stepsLeft);
     [[gnu::always_inline]] inline void RepeatBounds(
         const TUnit* repeat, const TUnit*& operand, int32_t& min, int32_t& max) const;
     [[nodiscard, gnu::always_inline]] inline bool LiteralFits(
@@ -414,9 +432,6 @@ private:
         return true;
     }
     [[nodiscard, gnu::always_inline]] inline bool MemoVisit(const TMatchState& state);
-    // Out of line: only searches with their marks on take it.
-    [[nodiscard, gnu::noinline]] TMatchStep MatchRepeatMemo(uint32_t op, TMatchState& state);
-    [[nodiscard]] bool MatchesOne(const TUnit* operand, int32_t pos);
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
     [[nodiscard]] bool IsWordUnit(TUnit c) const;
     // The member-list sets and the word and space classes of engines without full sets: whether the
@@ -493,7 +508,6 @@ private:
     size_t m_top = 0;
     bool m_abortSearch = false;
     int64_t m_stepsLeft = 0;
-    int64_t m_stepReserve = 0; // budget not yet handed out: given when the marks go on
     int64_t m_stepsGranted = 0; // budget handed out to the search so far
     // The marks of failed states: row by row, one bit per position from m_memoBase on.
     std::vector<uint64_t> m_memo;

@@ -16,6 +16,13 @@ namespace {
     thread_local uint64_t g_searchesGivenUp = 0;
     thread_local int64_t g_stepBudget = TRegExprA::kMaxBacktrackSteps;
     thread_local TRegExprMarks g_marks = TRegExprMarks::Usual;
+
+    // The whole budget of a search over this many units, in units scanned (a choice taken costs
+    // kUnitsPerStep of them).
+    int64_t SearchBudget(int64_t units)
+    {
+        return (g_stepBudget + TRegExprA::kBacktrackStepsPerUnit * units) * TRegExprA::kUnitsPerStep;
+    }
 } // namespace
 
 uint64_t RegExprSearchesGivenUp() { return g_searchesGivenUp; }
@@ -251,23 +258,27 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     using namespace regexpr_detail;
     // Every group starts unset, and the program must be ready.
     ClearMatches();
-    m_stepsGranted = 0;
-    m_stepsLeft = 0;
-    m_memoOn = false;
-    if (!PrepareProgram())
+    // A search that ends before it begins did no work and used no marks.
+    const auto none = [this] {
+        m_stepsGranted = 0;
+        m_stepsLeft = 0;
+        m_memoOn = false;
         return false;
+    };
+    if (!PrepareProgram())
+        return none();
     // There must be input, and the offset (from 1) must lie inside it or just past its end.
     if (!m_hasInput) {
         Error(reeNoInput);
-        return false;
+        return none();
     }
     const int32_t length = m_inputLength;
     if (offset < 1) {
         Error(reeOffsetBelowOne);
-        return false;
+        return none();
     }
     if (offset > int64_t(length) + 1)
-        return false;
+        return none();
     // The first position a match may begin at.
     int32_t pos = int32_t(offset - 1);
     const TUnit* in = m_text;
@@ -295,23 +306,28 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     };
     // A literal that every match contains must stand in the text.
     if (m_mustText >= 0 && find(pos, m_program.data() + m_mustText, m_mustLength) < 0)
-        return false;
-    // The match state, and the search's budget of steps.
-    m_loopCount.assign(size_t(m_loopSlots), 0);
-    m_loopIterStart.assign(size_t(m_loopSlots), -1);
-    m_backPos.assign(size_t(m_backSlots), -1);
+        return none();
+    // The match state, and the search's budget of steps. A program without loops or back links (most
+    // of them) has no state of theirs to reset.
+    if (m_loopSlots > 0) {
+        m_loopCount.assign(size_t(m_loopSlots), 0);
+        m_loopIterStart.assign(size_t(m_loopSlots), -1);
+    }
+    if (m_backSlots > 0)
+        m_backPos.assign(size_t(m_backSlots), -1);
     m_loopDepth = 0;
     m_abortSearch = false;
+    m_memoOn = false;
     // The budget of steps and scanned units, kept in units scanned: a choice taken costs
     // kUnitsPerStep of them. A pattern without back-references gets a first part of it, past which its
-    // failed states are marked (OutOfSteps) and it gets the rest.
+    // failed states are marked and it gets the rest (OutOfSteps, which works the rest out from where
+    // the search began).
     const int64_t units = int64_t(length) - pos;
-    const int64_t budget = (g_stepBudget + kBacktrackStepsPerUnit * units) * kUnitsPerStep;
+    const int64_t budget = SearchBudget(units);
     const int64_t first = m_hasBackRef
         ? budget
         : std::min(budget, (kMemoThresholdSteps + kMemoStepsPerUnit * units) * kUnitsPerStep);
     m_stepsLeft = first;
-    m_stepReserve = budget - first;
     m_stepsGranted = first;
     m_memoBase = pos;
     if (g_marks == TRegExprMarks::FromStart)
@@ -449,16 +465,17 @@ template <typename Traits> bool TRegExprEngine<Traits>::SwitchMarksOn()
 }
 
 // The budget ran out. A pattern without back-references now marks its failed states; then, or when
-// the marks would not fit, the budget held back is handed out; otherwise the search is given up. The
+// the marks would not fit, the rest of the budget is handed out; otherwise the search is given up. The
 // marks add no budget: a search with them ends no later than the budget would end it without.
 template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(int64_t& stepsLeft)
 {
     if (g_marks != TRegExprMarks::Never)
         (void)SwitchMarksOn();
-    if (m_stepReserve > 0) {
-        stepsLeft += m_stepReserve;
-        m_stepsGranted += m_stepReserve;
-        m_stepReserve = 0;
+    // The whole budget of a search that began at m_memoBase, less what it was handed.
+    const int64_t rest = SearchBudget(int64_t(m_inputLength) - m_memoBase) - m_stepsGranted;
+    if (rest > 0) {
+        stepsLeft += rest;
+        m_stepsGranted += rest;
         return true;
     }
     return false;
@@ -515,76 +532,6 @@ template <typename Traits> inline bool TRegExprEngine<Traits>::MemoVisit(const T
 {
     const int32_t choice = m_choiceOf[size_t(state.node - state.program)];
     return choice < 0 || !MemoPlain(choice, state.pos) || MemoMark(MemoRow(choice, state.pos), state.pos);
-}
-
-template <typename Traits> bool TRegExprEngine<Traits>::MatchesOne(const TUnit* operand, int32_t pos)
-{
-    return CountRepeats(operand, pos, 1) == 1;
-}
-
-// A counting repeat without an upper limit, with the marks on: each position it reaches past its minimum is a state of
-// its own (in the repeat there, free to take more or to stop), marked when reached. Greedy, it counts up to the first
-// marked position, from which every way on failed; lazy, it fails when the next count reaches one.
-template <typename Traits>
-typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeatMemo(uint32_t op, TMatchState& state)
-{
-    using namespace regexpr_detail;
-    const TUnit* operand = nullptr;
-    int32_t min = 0;
-    int32_t max = 0;
-    RepeatBounds(state.node, operand, min, max);
-    const TUnit* next = NextOf(state.node);
-    const int32_t p = state.pos;
-    const int32_t at = int32_t(state.node - state.program);
-    const int32_t choice = m_choiceOf[size_t(at)];
-    const bool plainHere = MemoPlain(choice, p);
-    // Past p no back link was passed at the position.
-    const int64_t rowHere = MemoRow(choice, p);
-    const int64_t row = MemoRow(choice, p + 1);
-    const int32_t counted = CountRepeats(operand, p, min);
-    state.stepsLeft -= counted;
-    if (counted < min)
-        return msFail;
-    int32_t k = min;
-    if (op == opStar || op == opPlus || op == opBraces) {
-        int32_t last = -1;
-        for (;;) {
-            if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
-                break;
-            last = k;
-            if (k >= max || !MatchesOne(operand, p + k))
-                break;
-            ++k;
-        }
-        state.stepsLeft -= k - min;
-        if (last < 0)
-            return msFail;
-        k = last;
-        while (k >= min && !LiteralFits(state, next, p + k)) {
-            --k;
-            --state.stepsLeft;
-        }
-        if (k < min)
-            return msFail;
-        if (k > min && !Push(kGreedyRepeat, at, p, k))
-            return msAbort;
-    } else {
-        for (;;) {
-            if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
-                return msFail;
-            if (LiteralFits(state, next, p + k))
-                break;
-            if (k >= max || !MatchesOne(operand, p + k))
-                return msFail;
-            ++k;
-            --state.stepsLeft;
-        }
-        if (k < max && !Push(kLazyRepeat, at, p, k))
-            return msAbort;
-    }
-    state.pos = p + k;
-    state.node = next;
-    return msJumped;
 }
 
 // The repetition unit of a counting repeat: one character, or the text of the referenced group.
@@ -899,67 +846,114 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     return msNext;
 }
 
-// A counting repeat takes as many repetitions as it may (or, lazily, as few) where the literal that
-// follows it fits, and leaves the other counts as an open choice. The units it scans, counting and
-// backing off, are charged to the step budget.
+// A counting repeat, entered at p (kResumed false) or come back to after its count k, from p, failed
+// (kResumed true). Greedy, it counts as many repetitions as it may, or takes one fewer than the count
+// that failed, and backs off to where the literal that follows fits; lazy, it takes its minimum, or
+// one more than the count that failed, and advances to where that literal fits. The counts not tried
+// yet stay an open choice. The units it scans, counting, backing off and advancing, are charged to
+// the step budget.
+// With the marks on, a repeat without an upper limit marks each position it reaches past its minimum,
+// where it is in the repeat and free to take more or to stop: greedy, it counts only up to the first
+// marked one, from which every way on failed, and then backs off over positions it has marked; lazy,
+// it fails on reaching a marked one. Any other repeat is marked where it is entered.
 template <typename Traits>
-template <bool kMemo>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(uint32_t op, TMatchState& state)
+template <bool kMemo, bool kResumed>
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(
+    bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state)
 {
     using namespace regexpr_detail;
+    const int32_t at = int32_t(repeat - state.program);
     const TUnit* operand = nullptr;
     int32_t min = 0;
     int32_t max = 0;
-    RepeatBounds(state.node, operand, min, max);
-    const TUnit* next = NextOf(state.node);
-    if (next == nullptr) {
+    RepeatBounds(repeat, operand, min, max);
+    const TUnit* next = NextOf(repeat);
+    if (!kResumed && next == nullptr) {
         Error(reeChainWithoutEnd);
         return msAbort;
     }
     const int32_t step = RepeatStep(operand);
+    // A repetition that consumes nothing is taken no more often than it must be.
     if (step == 0)
         max = std::min(max, min);
-    const int32_t p = state.pos;
-    const int32_t at = int32_t(state.node - state.program);
+    // Only patterns without back-references have marks, so there a repetition is one unit.
+    const bool marksEach = kMemo && max >= kMaxBracesArg;
+    bool plainHere = false;
+    int64_t rowHere = 0;
+    int64_t row = 0;
     if constexpr (kMemo) {
-        // With the marks on: a repeat without an upper limit marks the positions it reaches, any
-        // other marks where it is entered.
-        if (max >= kMaxBracesArg) {
-            // Through a copy, so that the loop's own state never has its address taken.
-            TMatchState memo = state;
-            const TMatchStep step = MatchRepeatMemo(op, memo);
-            state.node = memo.node;
-            state.pos = memo.pos;
-            state.stepsLeft = memo.stepsLeft;
-            return step;
-        }
         const int32_t choice = m_choiceOf[size_t(at)];
-        if (MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p))
+        if (marksEach) {
+            if (!kResumed) {
+                plainHere = MemoPlain(choice, p);
+                rowHere = MemoRow(choice, p);
+            }
+            // Past p no back link was passed at the position.
+            row = MemoRow(choice, p + 1);
+        } else if (!kResumed && MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p)) {
             return msFail;
+        }
     }
-    int32_t k = min;
-    if (op == opStar || op == opPlus || op == opBraces) {
-        k = CountRepeats(operand, p, max);
-        const int32_t counted = k;
+    // The units scanned, charged once whichever way the repeat ends: those of one scan lie within the
+    // input, so within 32 bits; counting and backing off together may pass them.
+    int32_t scanned = 0;
+    if (!kResumed) {
+        // Greedy without marks at each position it counts all it may at once; otherwise its minimum.
+        const bool all = greedy && !marksEach;
+        const int32_t counted = CountRepeats(operand, p, all ? max : min);
+        scanned = counted * step;
+        if (counted < min) {
+            state.stepsLeft -= scanned;
+            return msFail;
+        }
+        k = all ? counted : min;
+        if (greedy && marksEach) {
+            int32_t last = -1;
+            for (;;) {
+                if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
+                    break;
+                last = k;
+                if (k >= max || CountRepeats(operand, p + k, 1) < 1)
+                    break;
+                ++k;
+            }
+            scanned += k - min;
+            if (last < 0) {
+                state.stepsLeft -= scanned;
+                return msFail;
+            }
+            k = last;
+        }
+    } else if (greedy) {
+        --k;
+    }
+    if (greedy) {
+        const int32_t from = k;
         while (k >= min && !LiteralFits(state, next, p + k * step))
             --k;
-        // Units counted and backed off over, within the input (so within 32 bits).
-        state.stepsLeft -= counted * step + (counted - k);
+        state.stepsLeft -= int64_t(scanned) + (from - k);
         if (k < min)
             return msFail;
         if (k > min && !Push(kGreedyRepeat, at, p, k))
             return msAbort;
     } else {
-        const int32_t counted = CountRepeats(operand, p, min);
-        state.stepsLeft -= int64_t(counted) * step;
-        if (counted < min)
-            return msFail;
-        while (!LiteralFits(state, next, p + k * step)) {
-            if (k >= max || CountRepeats(operand, p + k * step, 1) < 1)
+        for (bool advance = kResumed;; advance = true) {
+            if (advance) {
+                if (k >= max || CountRepeats(operand, p + k * step, 1) < 1) {
+                    state.stepsLeft -= scanned;
+                    return msFail;
+                }
+                ++k;
+                scanned += step;
+            }
+            if (marksEach && (k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k)) {
+                state.stepsLeft -= scanned;
                 return msFail;
-            ++k;
-            state.stepsLeft -= step;
+            }
+            if (LiteralFits(state, next, p + k * step))
+                break;
         }
+        state.stepsLeft -= scanned;
         if (k < max && !Push(kLazyRepeat, at, p, k))
             return msAbort;
     }
@@ -1075,57 +1069,61 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     return msAbort;
 }
 
-// A counting repeat's next count after the one that failed: one fewer (greedy) or one more (lazy)
-// where the literal that follows fits. msFail when no count is left.
+// Takes one entry of the stack: undoes a change, or takes an open choice (msJumped with the node and
+// position to go on from). msFail when the entry leaves nothing to go on with (a change undone, a
+// repeat with no count left), msAbort when the search must end.
 template <typename Traits>
 template <bool kMemo>
-inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::ResumeRepeat(
+inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::TakeEntry(
     const TBacktrackEntry& entry, TMatchState& state)
 {
     using namespace regexpr_detail;
-    const TUnit* repeat = state.program + entry.node;
-    const TUnit* operand = nullptr;
-    int32_t min = 0;
-    int32_t max = 0;
-    RepeatBounds(repeat, operand, min, max);
-    const TUnit* next = NextOf(repeat);
-    const int32_t step = RepeatStep(operand);
-    int32_t k = entry.count;
-    if (entry.kind == kGreedyRepeat) {
-        --k;
-        const int32_t from = k;
-        while (k >= min && !LiteralFits(state, next, entry.pos + k * step))
-            --k;
-        state.stepsLeft -= from - k;
-        if (k < min)
-            return msFail;
-        if (k > min && !Push(kGreedyRepeat, entry.node, entry.pos, k))
+    switch (entry.kind) {
+    case kUndoGroupStart:
+        m_groupStart[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoGroupEnd:
+        m_groupEnd[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoLoopCount:
+        m_loopCount[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoLoopIterStart:
+        m_loopIterStart[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoBackPos:
+        m_backPos[size_t(entry.node)] = entry.count;
+        return msFail;
+    case kUndoLoopDepth:
+        m_loopDepth = entry.count;
+        return msFail;
+    case kAlternative:
+        state.node = state.program + entry.node;
+        state.pos = entry.pos;
+        return msJumped;
+    case kGreedyRepeat:
+        return MatchRepeat<kMemo, true>(true, state.program + entry.node, entry.pos, entry.count, state);
+    case kLazyRepeat:
+        return MatchRepeat<kMemo, true>(false, state.program + entry.node, entry.pos, entry.count, state);
+    case kLoopExit:
+        state.pos = entry.pos;
+        if (!LeaveLoop())
             return msAbort;
-    } else {
-        if (step == 0)
-            return msFail;
-        bool taken = false;
-        // With the marks on, each count reached is marked as in MatchRepeatMemo.
-        const bool marks = kMemo && max >= kMaxBracesArg;
-        const int64_t row = marks ? MemoRow(m_choiceOf[size_t(entry.node)], entry.pos + 1) : 0;
-        while (k < max && CountRepeats(operand, entry.pos + k * step, 1) == 1) {
-            ++k;
-            state.stepsLeft -= step;
-            if (marks && !MemoMark(row, entry.pos + k))
-                return msFail;
-            if (LiteralFits(state, next, entry.pos + k * step)) {
-                taken = true;
-                break;
-            }
+        state.node = NextOf(state.program + entry.node);
+        if (state.node == nullptr) {
+            Error(reeChainWithoutEnd);
+            return msAbort;
         }
-        if (!taken)
-            return msFail;
-        if (k < max && !Push(kLazyRepeat, entry.node, entry.pos, k))
-            return msAbort;
+        return msJumped;
+    case kLazyLoopBody: {
+        state.pos = entry.pos;
+        const int32_t slot = m_slotOf[size_t(entry.node)];
+        const int32_t count = m_loopCount[size_t(slot)] + 1;
+        return EnterLoopBody(state, state.program + entry.node, slot, count) ? msJumped : msAbort;
     }
-    state.pos = entry.pos + k * step;
-    state.node = next;
-    return msJumped;
+    default:
+        return msAbort;
+    }
 }
 
 // Undoes the changes down to the most recent open choice and takes it: msJumped with the node and
@@ -1136,9 +1134,6 @@ template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
 {
     using namespace regexpr_detail;
-    // A jump says msMarksOn instead when taking a choice ran the budget out and the marks came on:
-    // only then can they have, so the loop without them checks nothing after a jump.
-    TMatchStep jumped = msJumped;
     for (;;) {
         if (m_top == 0) {
             // An attempt that fails with no choice left may have overspent the budget by what it
@@ -1154,59 +1149,35 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             state.stepsLeft = Refill(state.stepsLeft);
             if (state.stepsLeft < 0)
                 return msAbort;
-            if (!kMemo && m_memoOn)
-                jumped = msMarksOn;
-        }
-        switch (entry.kind) {
-        case kUndoGroupStart:
-            m_groupStart[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoGroupEnd:
-            m_groupEnd[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoLoopCount:
-            m_loopCount[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoLoopIterStart:
-            m_loopIterStart[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoBackPos:
-            m_backPos[size_t(entry.node)] = entry.count;
-            continue;
-        case kUndoLoopDepth:
-            m_loopDepth = entry.count;
-            continue;
-        case kAlternative:
-            state.node = state.program + entry.node;
-            state.pos = entry.pos;
-            return jumped;
-        case kGreedyRepeat:
-        case kLazyRepeat: {
-            const TMatchStep step = ResumeRepeat<kMemo>(entry, state);
-            if (step == msFail)
-                continue;
-            return step == msJumped ? jumped : step;
-        }
-        case kLoopExit:
-            state.pos = entry.pos;
-            if (!LeaveLoop())
-                return msAbort;
-            state.node = NextOf(state.program + entry.node);
-            if (state.node == nullptr) {
-                Error(reeChainWithoutEnd);
-                return msAbort;
+            // Only here can the marks come on, so the loop without them checks nothing after a
+            // jump: this backtrack ends out of line, and its jump says so. By value, so that the
+            // loop's own state never has its address taken.
+            if (!kMemo && m_memoOn) {
+                const THandOver moved = TakeAfterMarksOn(entry, state.node, state.pos, state.stepsLeft);
+                state.node = moved.node;
+                state.pos = moved.pos;
+                state.stepsLeft = moved.stepsLeft;
+                return moved.step;
             }
-            return jumped;
-        case kLazyLoopBody: {
-            state.pos = entry.pos;
-            const int32_t slot = m_slotOf[size_t(entry.node)];
-            const int32_t count = m_loopCount[size_t(slot)] + 1;
-            return EnterLoopBody(state, state.program + entry.node, slot, count) ? jumped : msAbort;
         }
-        default:
-            return msAbort;
-        }
+        const TMatchStep step = TakeEntry<kMemo>(entry, state);
+        if (step != msFail)
+            return step;
     }
+}
+
+// The rest of a backtrack in the loop without the marks, once they came on in it: as that loop would
+// take it, but a jump says msMarksOn, so that the attempt goes on in the loop with them.
+template <typename Traits>
+typename TRegExprEngine<Traits>::THandOver TRegExprEngine<Traits>::TakeAfterMarksOn(
+    TBacktrackEntry entry, const TUnit* node, int32_t pos, int64_t stepsLeft)
+{
+    const TUnit* const program = m_program.data();
+    TMatchState state { node, pos, stepsLeft, program, m_text, m_inputLength };
+    TMatchStep step = TakeEntry<false>(entry, state);
+    if (step == msFail)
+        step = Backtrack<false>(state);
+    return { state.node, state.stepsLeft, state.pos, step == msJumped ? msMarksOn : step };
 }
 
 // Hands a node to the helper of its opcode's family. Every opcode has a case of its own, so that the
@@ -1273,17 +1244,17 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         return MatchUnits(op, state);
     // The counting repeats.
     case opStar:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
     case opPlus:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
     case opBraces:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
     case opStarLazy:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
     case opPlusLazy:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
     case opBracesLazy:
-        return MatchRepeat<kMemo>(op, state);
+        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
     // The counted loops.
     case opLoopEntry:
         return MatchLoop<kMemo>(op, state);
@@ -1309,8 +1280,9 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // on with the node's successor, goes on at a node it chose, fails (then the most recent open choice
 // is taken), ends the search, or has reached the program's end.
 // The loop is built twice: without the marks, so that a search that never needs them pays nothing
-// for them, and with them. The marks come on when the budget runs out, which only a failure finds
-// (Backtrack); the loop without them then hands the attempt to the other, at the node it jumped to.
+// for them, and with them, out of line (RunWithMarks), so that the loop without them is laid out on
+// its own. The marks come on when the budget runs out, which only a failure finds (Backtrack); the
+// loop without them then hands the attempt to the other, at the node it jumped to.
 template <typename Traits>
 template <bool kMemo>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMatch(TMatchState& state)
@@ -1332,15 +1304,31 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMa
     }
 }
 
+template <typename Traits>
+typename TRegExprEngine<Traits>::THandOver TRegExprEngine<Traits>::RunWithMarks(
+    const TUnit* node, int32_t pos, int64_t stepsLeft)
+{
+    const TUnit* const program = m_program.data();
+    TMatchState state { node, pos, stepsLeft, program, m_text, m_inputLength };
+    const TMatchStep step = RunMatch<true>(state);
+    return { state.node, state.stepsLeft, state.pos, step };
+}
+
 template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start)
 {
     using namespace regexpr_detail;
     const TUnit* const program = m_program.data();
     TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
     m_top = 0;
-    TMatchStep step = __builtin_expect(m_memoOn, false) ? RunMatch<true>(state) : RunMatch<false>(state);
-    if (step == msMarksOn)
-        step = RunMatch<true>(state);
+    TMatchStep step = msMarksOn;
+    if (__builtin_expect(!m_memoOn, true))
+        step = RunMatch<false>(state);
+    if (step == msMarksOn) {
+        const THandOver out = RunWithMarks(state.node, state.pos, state.stepsLeft);
+        state.pos = out.pos;
+        state.stepsLeft = out.stepsLeft;
+        step = out.step;
+    }
     // The search's next attempt goes on with the budget this one left.
     m_stepsLeft = state.stepsLeft;
     if (step == msMatched) {
@@ -1376,9 +1364,9 @@ template bool TEngineA::OutOfSteps(int64_t&);
 template int64_t TEngineA::Refill(int64_t);
 template bool TEngineA::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
-template bool TEngineA::MatchesOne(const TUnit*, int32_t);
-template TEngineA::TMatchStep TEngineA::MatchRepeatMemo(uint32_t, TMatchState&);
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
+template TEngineA::THandOver TEngineA::TakeAfterMarksOn(TBacktrackEntry, const TUnit*, int32_t, int64_t);
+template TEngineA::THandOver TEngineA::RunWithMarks(const TUnit*, int32_t, int64_t);
 template bool TEngineA::TryMatchAt(int32_t);
 
 template void TEngineW::ClearMatches();
@@ -1400,9 +1388,9 @@ template bool TEngineW::OutOfSteps(int64_t&);
 template int64_t TEngineW::Refill(int64_t);
 template bool TEngineW::MemoPlain(int32_t, int32_t) const;
 template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
-template bool TEngineW::MatchesOne(const TUnit*, int32_t);
-template TEngineW::TMatchStep TEngineW::MatchRepeatMemo(uint32_t, TMatchState&);
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
+template TEngineW::THandOver TEngineW::TakeAfterMarksOn(TBacktrackEntry, const TUnit*, int32_t, int64_t);
+template TEngineW::THandOver TEngineW::RunWithMarks(const TUnit*, int32_t, int64_t);
 template bool TEngineW::TryMatchAt(int32_t);
 
 } // namespace rs

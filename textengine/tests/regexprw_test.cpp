@@ -212,6 +212,8 @@ namespace {
             { "(\\w+[ _-]?)+\\d{4}", "family photos review team notes plan report friends.txt", 0, 0 },
             { "(\\w+[ _-]?)+\\d{4}", "family photos review team notes plan report 2024.txt", 1, 48 },
             { "a*a*c", std::string(8000, 'a') + "bc", 8002, 1 },
+            { "a*?a*?c", std::string(8000, 'a') + "bc", 8002, 1 },
+            { "a+?a{2,}?a*?c", std::string(8000, 'a') + "bc", 0, 0 },
             { "x.*foo", std::string(300'000, 'x') + "fo", 0, 0 },
             { ".*(love|heart).*rain.*", value, 0, 0 },
             { ".*(love|heart).*rain.*", value + "rain", 1, int32_t(value.size()) + 4 },
