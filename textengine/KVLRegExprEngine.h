@@ -42,10 +42,9 @@
 //
 // The step budget counts every open choice taken and every unit that a repeat or a back-reference
 // scans (a back-reference up to the first unit that differs), a unit as a sixteenth of a choice, for
-// the instructions each costs. It bounds every search: past it the
-// search is given up. For patterns without back-references its first part is the point where the
-// marks are switched on; they add nothing to it, so a search with them ends no later than the budget
-// would end it without them.
+// the instructions each costs. It bounds every search: past it the search is given up. For patterns
+// without back-references its first part is the point where the marks are switched on; they add
+// nothing to it, so a search with them ends no later than the budget would end it without them.
 //
 // The search tries only positions where a match can begin. When every match begins with a literal,
 // the pass that copies a long input also lists where that literal stands; otherwise the characters
