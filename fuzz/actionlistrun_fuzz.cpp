@@ -10,17 +10,10 @@
 #include <string_view>
 
 #include "foundation/KVLBasic.h"
+#include "fuzz/FuzzRequire.h"
 #include "textengine/KVLRewriterObjects.h"
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using rs::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "foundation/KVLBasic.h"
+#include "fuzz/FuzzRequire.h"
 #include "textengine/KVLDocDOM.h"
 #include "textengine/KVLDocDOMSelectors.h"
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 // Parent links, positions and the shapes the tokenizer gives its nodes; every text and name must be
 // a piece of the input. Returns the nodes in pre-order.

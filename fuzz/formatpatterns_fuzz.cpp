@@ -4,6 +4,7 @@
 // pattern. Whatever both hold, writing must end without a crash, and what a pattern writes stays
 // within a fixed number of bytes for each of its characters (plus the longest number a double gives).
 #include "foundation/KVLFormatPatterns.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using rs::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

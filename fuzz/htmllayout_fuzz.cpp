@@ -3,6 +3,7 @@
 // conversions; the rest is the mark-up. The run must end, every link and hint it reports must carry
 // a target or text that stands in the mark-up, and every link must open as a web address.
 #include "controls/HTMLPanel.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 // Widths from 0 to 12 pixels by code point, so zero-width and wide characters both occur.
 class TFuzzCanvas : public rs::THTMLCanvas

@@ -8,18 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzRequire.h"
 #include "platform/Utf8.h"
 #include "textengine/HtmlTextFunctions.h"
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using rs::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

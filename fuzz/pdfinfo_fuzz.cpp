@@ -4,21 +4,14 @@
 // literal and as a hexadecimal string decode within the same bound, to valid UTF-8.
 #include "fileinfo/KVLDocumentInfoPDF.h"
 #include "fileinfo/KVLInfoStreams.h"
+#include "fuzz/FuzzRequire.h"
 #include "platform/Utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using rs::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

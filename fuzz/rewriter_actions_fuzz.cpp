@@ -12,16 +12,13 @@
 #include <string_view>
 
 #include "foundation/KVLBasic.h"
+#include "fuzz/FuzzRequire.h"
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLRewriterObjects.h"
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 class TInput
 {

@@ -4,6 +4,7 @@
 // none or an absolute path.
 #include "config/KVLDocINI.h"
 #include "controls/SaveSettingsContainerModel.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +12,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 // Every option offered, so that every key of the section is read; a fixed moment for the date
 // placeholders, so that a run never reads the clock.

@@ -4,6 +4,7 @@
 // and saving and loading again must give the same state.
 #include "config/KVLDocINI.h"
 #include "controls/SettingsContainerModel.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,13 +13,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 // The model with its records open for the list items, which no adder sets.
 struct TListModel : rs::TSettingsContainerModel

@@ -6,6 +6,7 @@
 // or writes is in a temporary folder of its own, which also stands for the program's and the user's
 // settings folders, so no settings of the machine are read.
 #include "app/BatchProgram.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <QCoreApplication>
 
@@ -18,13 +19,9 @@
 #include <iterator>
 #include <string>
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 // The temporary folder, made with the application object at the first input and removed at exit.
 const std::string& Folder()

@@ -11,16 +11,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/FuzzRequire.h"
 #include "textengine/KVLRewriterStream.h"
 #include "textengine/KVLTextFilesBinary.h"
 
-namespace {
+using rs::fuzz::Require;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 std::string FileOrMissing(const std::string& path)
 {

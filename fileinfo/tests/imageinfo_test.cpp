@@ -309,6 +309,18 @@ namespace {
         EXPECT_EQ(info.ImageCount(), expected);
     }
 
+    // A Netpbm header reads, with the size and depth given.
+    void ExpectNetpbmHeaderReads(
+        const std::string& header, const char* extension, int32_t width, int32_t height, int32_t bits)
+    {
+        TMemoryByteStream memory(AsBytes(header));
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadStream(memory, extension));
+        EXPECT_EQ(info.Width(), width);
+        EXPECT_EQ(info.Height(), height);
+        EXPECT_EQ(info.BitsPerPixel(), bits);
+    }
+
     TEST(ImageInfo, NetpbmNumbersFillTheirOwnFields)
     {
         // Width, height and maximum value by their places (PAM: by their keywords); a number that
@@ -341,12 +353,7 @@ namespace {
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.header);
-            TMemoryByteStream memory(AsBytes(c.header));
-            TImageInfo info;
-            EXPECT_TRUE(info.ReadStream(memory, c.extension));
-            EXPECT_EQ(info.Width(), c.width);
-            EXPECT_EQ(info.Height(), c.height);
-            EXPECT_EQ(info.BitsPerPixel(), c.bits);
+            ExpectNetpbmHeaderReads(c.header, c.extension, c.width, c.height, c.bits);
         }
     }
 
@@ -398,12 +405,7 @@ namespace {
         };
         for (const TCase& c : read) {
             SCOPED_TRACE(c.header.substr(0, 2));
-            TMemoryByteStream memory(AsBytes(c.header));
-            TImageInfo info;
-            EXPECT_TRUE(info.ReadStream(memory, c.extension));
-            EXPECT_EQ(info.Width(), c.width);
-            EXPECT_EQ(info.Height(), c.height);
-            EXPECT_EQ(info.BitsPerPixel(), c.bits);
+            ExpectNetpbmHeaderReads(c.header, c.extension, c.width, c.height, c.bits);
         }
         // A header that ends before its numbers, one whose numbers lie beyond 64 KiB of comment, a word
         // in a number's place, and a PAM header without its height: failures, never zeros.
