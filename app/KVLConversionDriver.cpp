@@ -4,6 +4,7 @@
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/KVLFileExtensions.h"
 #include "filelist/widgets/FileListView.h"
+#include "foundation/IdentityTables.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
@@ -207,12 +208,9 @@ void TTargetClaims::Written(const TFileIdentity& target) { m_written.Insert(targ
 
 size_t TTargetClaims::TIdentitySet::SlotOf(const TFileIdentity& id) const
 {
-    uint64_t h = id.inode * 0x9E3779B97F4A7C15ULL ^ (id.device + 0x632BE59BD9B4E019ULL);
-    h ^= h >> 31;
-    const size_t mask = m_slots.size() - 1;
-    size_t i = size_t(h) & mask;
+    size_t i = size_t(MixFileIdentity(id.device, id.inode)) & (m_slots.size() - 1);
     while (m_slots[i] != TFileIdentity {} && m_slots[i] != id)
-        i = (i + 1) & mask;
+        i = NextIdentitySlot(i, m_slots.size());
     return i;
 }
 
@@ -222,8 +220,8 @@ void TTargetClaims::TIdentitySet::Insert(const TFileIdentity& id)
         m_hasZero = true;
         return;
     }
-    if ((m_count + 1) * 4 > m_slots.size() * 3) {
-        std::vector<TFileIdentity> old(std::max<size_t>(16, 2 * m_slots.size()));
+    if (IdentityTableFull(m_count, m_slots.size())) {
+        std::vector<TFileIdentity> old(IdentityTableSizeFor(m_count + 1));
         old.swap(m_slots);
         for (const TFileIdentity& kept : old)
             if (kept != TFileIdentity {})

@@ -1,23 +1,20 @@
 // The list's index from a file's identity to the items that lead to it; see FileListIdentityIndex.h.
 #include "filelist/FileListIdentityIndex.h"
 
+#include "foundation/IdentityTables.h"
+
 namespace rs {
 
 uint32_t TFileListIdentityIndex::HashOf(const TIdentity& id)
 {
-    uint64_t h = id.second * 0x9E3779B97F4A7C15ULL ^ (id.first + 0x632BE59BD9B4E019ULL);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 32;
-    return static_cast<uint32_t>(h);
+    return static_cast<uint32_t>(MixFileIdentity(id.first, id.second));
 }
 
 void TFileListIdentityIndex::Insert(size_t position, uint32_t hash)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t i = hash & mask;
+    size_t i = hash & (m_slots.size() - 1);
     while (m_slots[i].Position != kEmpty)
-        i = (i + 1) & mask;
+        i = NextIdentitySlot(i, m_slots.size());
     m_slots[i] = TSlot { static_cast<uint32_t>(position), hash };
     ++m_count;
 }
@@ -28,11 +25,7 @@ void TFileListIdentityIndex::Rebuild(size_t itemCount, const TIdentityAt& identi
     for (size_t i = 0; i < itemCount; ++i)
         if (identityAt(i))
             ++withIdentity;
-    // At most three quarters full, so that a probe ends soon.
-    size_t size = 16;
-    while (size * 3 < (withIdentity + 1) * 4)
-        size *= 2;
-    m_slots.assign(size, TSlot {});
+    m_slots.assign(IdentityTableSizeFor(withIdentity + 1), TSlot {});
     m_count = 0;
     for (size_t i = 0; i < itemCount; ++i)
         if (const std::optional<TIdentity> id = identityAt(i))
@@ -44,7 +37,7 @@ void TFileListIdentityIndex::Add(size_t position, const TIdentity& id, size_t it
     // Positions beyond what a slot holds are not recorded; the list never grows that far.
     if (position >= kEmpty)
         return;
-    if ((m_count + 1) * 4 > m_slots.size() * 3) {
+    if (IdentityTableFull(m_count, m_slots.size())) {
         // The rebuild records this item too, and drops what moved away.
         Rebuild(itemCount, identityAt);
         return;
@@ -58,8 +51,8 @@ bool TFileListIdentityIndex::Collect(const TIdentity& id, uint32_t hash, size_t 
     positions.clear();
     if (m_slots.empty())
         return true;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = hash & mask; m_slots[i].Position != kEmpty; i = (i + 1) & mask) {
+    for (size_t i = hash & (m_slots.size() - 1); m_slots[i].Position != kEmpty;
+         i = NextIdentitySlot(i, m_slots.size())) {
         const TSlot& slot = m_slots[i];
         if (slot.Hash != hash)
             continue;
@@ -85,8 +78,7 @@ std::vector<size_t> TFileListIdentityIndex::PositionsOf(
     // Fresh from the items: a position of the same hash and another identity is only a second file
     // that shares the hash, and is passed over.
     positions.clear();
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = hash & mask; m_slots[i].Position != kEmpty; i = (i + 1) & mask)
+    for (size_t i = hash & (m_slots.size() - 1); m_slots[i].Position != kEmpty; i = NextIdentitySlot(i, m_slots.size()))
         if (m_slots[i].Hash == hash && identityAt(m_slots[i].Position) == id)
             positions.push_back(m_slots[i].Position);
     return positions;

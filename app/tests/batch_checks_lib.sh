@@ -1,6 +1,8 @@
-# What every group of app/tests/batch_checks.sh shares, sourced by it: the program's path, a fresh
-# folder that goes with the group (and whatever it mounted there), the environment the checks expect,
-# and the way a check reports. Usage: . batch_checks_lib.sh <path of runeshift>
+# What every group of the command line's checks (app/tests/batch_checks/) shares, sourced by
+# app/tests/batch_checks.sh before the group's file and by the other script checks: the program's path,
+# a fresh folder that goes with the group (and whatever it mounted there), the environment the checks
+# expect, the way a check reports, and the helpers that two groups share. Usage:
+# . batch_checks_lib.sh <path of runeshift>
 set -u
 r=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 d=$(mktemp -d)
@@ -43,8 +45,31 @@ mount_at() { # type, options, folder
     mounted+=("$3")
 }
 
-# Whether the checks may act as another user: root with setpriv at hand.
-can_drop_to_other_user() { [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; }
+# Readies the group to act as another user (user and group 65534): root with setpriv at hand, and the
+# group's folder reachable by that user. Where that user cannot reach the program where it was built (a
+# clone in root's own 0700 home), a copy in the group's folder stands in for it, with the hold library
+# beside it, so that what is checked is the program, not the folder it was built in. Fails with the
+# reason in $why when the group cannot act as another user here.
+other_user_ready() {
+    why=
+    if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+        why="not root, or no setpriv"
+        return 1
+    fi
+    chmod 755 "$d"
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$d"; then
+        why="another user cannot reach the temporary folder $d"
+        return 1
+    fi
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$r"; then
+        mkdir -p "$d/program"
+        cp "$r" "$d/program/"
+        [ ! -f "$hold_lib" ] || cp "$hold_lib" "$d/program/"
+        chmod -R go+rX "$d/program"
+        r=$d/program/$(basename "$r")
+        hold_lib=$d/program/$(basename "$hold_lib")
+    fi
+}
 
 # A library preloaded into a run holds it at its first flush, where every result of its first group
 # waits for its commit and none has taken its target's name yet (tests/batch_hold_preload.cpp): it
@@ -67,3 +92,79 @@ finish() {
     fi
     exit 0
 }
+
+# ---- What two groups share ------------------------------------------------------------------------
+# The groups "changed_in_place" and "changed_into_folder": the run is held at its first flush and the
+# source changed there; prints what the run said and left.
+changed_while_held() { # change (overwrite|cut|append|editor), runeshift arguments after the two files...
+    local change=$1 pid
+    shift
+    rm -rf $d/ch
+    mkdir -p $d/ch/hold $d/ch/out
+    mkfifo $d/ch/hold/reached $d/ch/hold/go
+    printf 'source a\r\n' >$d/ch/a.txt
+    printf 'b\r\n' >$d/ch/b.txt
+    printf 'old target\n' >$d/ch/out/a.txt
+    touch -d '2001-02-03 04:05:06' $d/ch/a.txt
+    RS_BATCH_HOLD=$d/ch/hold LD_PRELOAD=$(hold_preload) \
+        "$r" -batch $d/ch/a.txt $d/ch/b.txt "$@" 2>$d/ch.err &
+    pid=$!
+    timeout 120 cat $d/ch/hold/reached >/dev/null
+    case $change in
+    overwrite) printf 'CHANGED!' | dd of=$d/ch/a.txt conv=notrunc status=none && touch -d '2001-02-03 04:05:06' $d/ch/a.txt ;;
+    cut) truncate -s 3 $d/ch/a.txt ;;
+    append) printf 'more\r\n' >>$d/ch/a.txt ;;
+    editor) printf "the editor's file\r\n" >$d/ch/a.new && mv $d/ch/a.new $d/ch/a.txt ;;
+    esac
+    timeout 120 sh -c 'echo go >"$1"' sh $d/ch/hold/go
+    wait $pid
+    echo "$change rc=$?"
+    sed "s|^[^:]*: $d/||" $d/ch.err
+    cat -A $d/ch/a.txt
+    echo
+}
+
+# The groups "without_proc" and "without_proc_other_user". The sanitizers' own runtime cannot run
+# without /proc (its leak check stops the program there), so a program built with them is not run
+# without it.
+without_proc_unavailable() { # prints why a run without /proc cannot be made here; fails when it can
+    if ldd "$r" 2>/dev/null | grep -q 'libasan\.so'; then
+        echo "the sanitizers need /proc"
+    elif ! unshare -m true 2>/dev/null; then
+        echo "no new mount namespace here"
+    else
+        return 1
+    fi
+}
+
+# The groups "same_tick_in_place" and "same_tick_into_folder": a ramfs mount at $tick_dir, and one run
+# whose source is written again within the tick of its read, with what it said and left; "once" is what
+# such a run should print.
+tick_dir=$d/tick
+same_tick_ready() { [ -f "$hold_lib" ] && mount_at ramfs "" $tick_dir; }
+same_tick_run() { # runeshift arguments after the files...
+    local pid writer
+    rm -rf $tick_dir/* && mkdir -p $tick_dir/hold $tick_dir/out
+    mkfifo $tick_dir/hold/reached $tick_dir/hold/go
+    printf 'a\n' >$tick_dir/a.txt
+    printf 'hello small\n' >$tick_dir/small.txt
+    printf 'old target\n' >$tick_dir/out/small.txt
+    (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$tick_dir/small.txt; done
+        printf 'HELLO SMALX\n' 1<>$tick_dir/small.txt) &
+    writer=$!
+    RS_BATCH_HOLD=$tick_dir/hold LD_PRELOAD=$(hold_preload) "$r" -batch $tick_dir/small.txt $tick_dir/a.txt "$@" \
+        2>$d/tick.err &
+    pid=$!
+    # Only the shell's own commands between the hold and the last write, which keeps them close.
+    read -r _ <$tick_dir/hold/reached
+    : >$tick_dir/hold/stop
+    wait $writer
+    timeout 120 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
+    wait $pid
+    echo "rc=$?"
+    sed "s|^[^:]*: $d/||" $d/tick.err
+    cat $tick_dir/small.txt
+}
+once='rc=1
+tick/small.txt: Error - Loading Failed (the file changed while it was read)
+HELLO SMALX'

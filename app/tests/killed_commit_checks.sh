@@ -19,9 +19,14 @@ unshare -m sh -c 'umount -l /proc' 2>/dev/null || skip "/proc cannot be unmounte
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
 chmod 755 "$d"
-# The other user must reach the program and its library.
-probe=$(setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'test -x "$0" && test -r "$1" && echo yes' "$r" "$hold_lib" 2>/dev/null)
-[ "$probe" = yes ] || skip "the program cannot be run by another user from where it is"
+# The other user must reach the folder, the program and its library; where the program was built in a
+# folder that user cannot enter (root's own 0700 home), a copy beside the files stands in for it.
+setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$d" || skip "another user cannot reach $d"
+if ! setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'test -x "$0" && test -r "$1"' "$r" "$hold_lib"; then
+    mkdir "$d/program" && cp "$r" "$hold_lib" "$d/program/" && chmod -R go+rX "$d/program"
+    r=$d/program/$(basename "$r")
+    hold_lib=$d/program/$(basename "$hold_lib")
+fi
 status=0
 for limit in 64 256; do
     rm -rf "$d/fd" && mkdir -p "$d/fd/in" "$d/fd/hold" "$d/fd/h"

@@ -1,0 +1,19 @@
+# Group "odd_items" of the command line's checks, the ctest entry runeshift_batch_checks.odd_items:
+# app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
+group_odd_items() { # labels: batch
+# What is named and not converted is named with why and fails the run: a pipe, a device, a socket,
+# and a list file's lines that name nothing, no regular file, no absolute path or no path at all.
+err=$( (mkdir $d/od; cd $d/od && printf 'k\r\n' >k.txt && mkfifo ff && python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("so")' 2>/dev/null
+    { echo $d/od/k.txt; echo $d/od/missing.txt; echo $d/od/ff; echo; echo rel.txt; head -c 5000 /dev/zero | tr '\0' a; echo; } >l.filelist
+    timeout 120 $r -batch ff /dev/null so l.filelist lb=lf; echo rc=$? >&3) 3>$d/rco 2>&1 >/dev/null)
+got=$(cat $d/rco; printf '%s\n' "$err" | sed "s|$d/||g"; od -An -c $d/od/k.txt)
+expect "items not converted are named" "rc=1
+runeshift: od/ff: no regular file
+runeshift: /dev/null: no regular file
+runeshift: od/so: no regular file
+runeshift: od/missing.txt: no such file (line 2 of od/l.filelist)
+runeshift: od/ff: no regular file (line 3 of od/l.filelist)
+runeshift: rel.txt: no absolute path (line 5 of od/l.filelist)
+runeshift: od/l.filelist: line 6 is longer than any path
+   k  \n" "$got"
+}

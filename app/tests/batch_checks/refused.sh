@@ -1,0 +1,48 @@
+# Group "refused" of the command line's checks, the ctest entry runeshift_batch_checks.refused:
+# app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
+group_refused() { # labels: batch links
+# A link planted at the target is replaced, never followed.
+got=$(mkdir $d/s $d/v; printf 'k\n' >$d/v/keep; printf 'a\r\n' >$d/a.txt; ln -s $d/v/keep $d/s/a.txt
+    $r -batch $d/a.txt save-folder=$d/s lb=lf; echo rc=$?; cat $d/v/keep; test -L $d/s/a.txt || echo replaced; od -An -c $d/s/a.txt)
+expect "planted link replaced" "rc=0
+k
+replaced
+   a  \n" "$got"
+
+# A settings file that is no regular file is refused before it is opened: a pipe, a device, a link to one.
+got=$(printf 'a\r\n' >$d/a.txt; mkfifo $d/p.rsx; ln -s /dev/zero $d/zero.rsx
+    for f in $d/p.rsx /dev/null.rsx $d/zero.rsx; do timeout 120 $r -batch $d/a.txt $f 2>/dev/null; echo rc=$?; done; od -An -c $d/a.txt)
+expect "settings file no regular file" "rc=2
+rc=2
+rc=2
+   a  \r  \n" "$got"
+
+# Misspelt keywords and switches, and Boolean words other than 0 and 1, stop the run.
+err=$( ($r -batch $d/a.txt save-foldr=$d/o4; echo rc=$? >&3; $r -batch --dry-run $d/a.txt; echo rc=$? >&3
+    $r -batch $d/a.txt search-subdirs=yes; echo rc=$? >&3; $r -batch $d/a.txt Enc=utf-8; echo rc=$? >&3) 3>$d/rcw 2>&1 >/dev/null)
+got=$(cat $d/rcw; od -An -c $d/a.txt; test -e $d/o4 || echo "no o4")
+expect "unknown words" "rc=2
+rc=2
+rc=2
+rc=2
+   a  \r  \n
+no o4" "$got"
+expect "unknown words named" "4" "$(printf '%s\n' "$err" | grep -c -e 'save-foldr' -e 'dry-run' -e '"yes"' -e '"Enc"')"
+expect "help lists the keywords" "1" "$($r -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs')"
+
+# A name pattern that leaves the target folder gives an invalid name and keeps the source.
+got=$(mkdir -p $d/n1/n2; printf 'q\r\n' >$d/n1/n2/q.txt
+    printf '[storage]\r\nname=../../%%name%%-x\r\ndelete_original_file=1\r\n' >$d/up.rsx
+    $r -batch $d/up.rsx $d/n1/n2/q.txt lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; ls $d/n1/n2; ls $d | grep -c -- '-x')
+expect "name pattern leaving the folder" "n1/n2/q.txt: Error - Invalid Filename
+q.txt
+0" "$got"
+
+# A link out of the searched tree is passed over and named; it does not fail the run.
+got=$(mkdir -p $d/tree $d/outside; printf 's\r\n' >$d/outside/secret.txt; printf 't\r\n' >$d/tree/t.txt
+    ln -s ../outside/secret.txt $d/tree/x.txt
+    $r -batch $d/tree lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; echo rc=${PIPESTATUS[0]}; od -An -c $d/outside/secret.txt $d/tree/t.txt)
+expect "link out of the tree" "tree/x.txt: not in the searched folder
+rc=0
+   s  \r  \n   t  \n" "$got"
+}

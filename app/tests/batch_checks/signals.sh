@@ -1,0 +1,57 @@
+# Group "signals" of the command line's checks, the ctest entry runeshift_batch_checks.signals:
+# app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
+group_signals() { # labels: batch hold signals
+# ---- Interrupted and killed runs, room on the disk, oversized settings files ----------------------
+# A run ended by SIGTERM, SIGINT or SIGHUP removes every temporary file it made, leaves every source
+# and target as it was and ends with 128 + the signal. The runs here may have few descriptors, so that
+# a group holds few files: 30 small files wait in groups while a large file after them keeps the run
+# going. Where the library that holds a run at its first flush (the hold library of batch_checks_lib.sh,
+# which the groups "changed_in_place" and "changed_into_folder" use too) was built, the run waits there, with every temporary file of its group made and none
+# renamed, and the signal goes then, so a busy machine cannot let it finish first; without it the
+# signal goes once a temporary file shows, with a name or without one (among the run's open files).
+# In a program built with the sanitizers their runtime is preloaded ahead of the library, which is
+# built without them. The signals' default handling is restored for the run, since a shell starts
+# background programs with SIGINT ignored.
+signal_hold_lib=$hold_lib
+signal_run() { # signal, folder the temporary files show in, arguments...
+    local signal=$1 at=$2 pid
+    shift 2
+    if [ -f "$signal_hold_lib" ]; then
+        rm -rf $d/sg-hold
+        mkdir -p $d/sg-hold
+        mkfifo $d/sg-hold/reached $d/sg-hold/go
+        (ulimit -n 24; RS_BATCH_HOLD=$d/sg-hold LD_PRELOAD=$(hold_preload) \
+            exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
+        pid=$!
+        timeout 120 cat $d/sg-hold/reached >/dev/null
+    else
+        (ulimit -n 24; exec env --default-signal=TERM,INT,HUP "$r" -batch "$@" 2>$d/sg.err) &
+        pid=$!
+        until compgen -G "$at/.rs-*.tmp" >/dev/null || ls -l /proc/$pid/fd 2>/dev/null | grep -q "$at/#"; do
+            kill -0 $pid 2>/dev/null || break
+        done
+    fi
+    kill -"$signal" $pid
+    wait $pid
+    echo rc=$?
+    cat $d/sg.err
+}
+mkdir -p $d/sg/small $d/sg/big $d/sg/out
+for i in $(seq -w 1 30); do printf 's%s\r\n' $i >$d/sg/small/s$i.txt; done
+head -c 16M /dev/zero | tr '\0' 'a' >$d/sg/big/zz.txt
+printf 'old\n' >$d/sg/out/s01.txt
+(cd $d/sg && cksum small/* big/* out/*) >$d/sg.sum
+got=$(for s in TERM INT HUP; do
+        signal_run $s $d/sg/small $d/sg/small $d/sg/big enc=utf-16le
+        signal_run $s $d/sg/out $d/sg/small $d/sg/big save-folder=$d/sg/out enc=utf-16le
+    done
+    find $d/sg -name '.rs-*' | wc -l; (cd $d/sg && cksum small/* big/* out/*) | cmp - $d/sg.sum && echo unchanged)
+expect "signals remove the temporary files" "rc=143
+rc=143
+rc=130
+rc=130
+rc=129
+rc=129
+0
+unchanged" "$got"
+}
