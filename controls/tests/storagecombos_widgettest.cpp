@@ -365,6 +365,13 @@ TEST_F(StorageCombos, AValueIsShortenedAtItsOwnEndInEitherWindowDirection)
         TTextRecorder recorder(box->width(), box->height());
         box->render(&recorder);
         const QString drawn = recorder.VisualText(QRectF(box->rect()));
+        // On screen a widget's painter lays text out in the program's direction, while drawing it
+        // elsewhere lets each text take its own: only an isolate of the value's own direction reads
+        // alike in both, so the value must be drawn as one.
+        QString stored;
+        for (const TDrawnRun& run : recorder.Runs())
+            stored += run.Text;
+        EXPECT_TRUE(stored.startsWith(QChar(0x2068)) && stored.endsWith(QChar(0x2069))) << stored.toStdString();
         EXPECT_EQ(drawn.toStdString(), InItsOwnDirection(shortened, box->font()).toStdString());
         EXPECT_TRUE(EllipsisAtTheTextsEnd(recorder, QRectF(box->rect()), c.value.isRightToLeft()));
 
