@@ -20,8 +20,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,6 +56,54 @@ namespace {
     }
 
     QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+    // The bar of the progress window, whose percentage it draws itself. The style splits the text in
+    // two colours where the chunk ends, but takes the chunk to start at the left even in a
+    // right-to-left window, where it starts at the right: the text beside a chunk below half took the
+    // chunk's text colour on the empty groove and could not be seen. Here the split follows the chunk
+    // from whichever side it grows.
+    class TProgressBar : public QProgressBar
+    {
+    public:
+        using QProgressBar::QProgressBar;
+
+    protected:
+        void paintEvent(QPaintEvent* event) override
+        {
+            if (orientation() != Qt::Horizontal) {
+                QProgressBar::paintEvent(event);
+                return;
+            }
+            QStylePainter painter(this);
+            QStyleOptionProgressBar option;
+            initStyleOption(&option);
+            QStyleOptionProgressBar part = option;
+            part.rect = style()->subElementRect(QStyle::SE_ProgressBarGroove, &option, this);
+            painter.drawControl(QStyle::CE_ProgressBarGroove, part);
+            const QRect contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+            part.rect = contents;
+            painter.drawControl(QStyle::CE_ProgressBarContents, part);
+            if (!option.textVisible || option.text.isEmpty())
+                return;
+            const QRect label = style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, this);
+            // The part of the label the chunk covers, on the side the chunk grows from.
+            const qint64 steps = std::max<qint64>(1, qint64(option.maximum) - option.minimum);
+            const qint64 done = std::clamp<qint64>(qint64(option.progress) - option.minimum, 0, steps);
+            const int chunkWidth = int(done * contents.width() / steps);
+            const bool fromRight = (option.direction == Qt::RightToLeft) != option.invertedAppearance;
+            const QRect chunk(fromRight ? contents.right() + 1 - chunkWidth : contents.left(), label.top(), chunkWidth,
+                label.height());
+            const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+            painter.setClipRegion(QRegion(label).subtracted(QRegion(chunk)));
+            painter.setPen(option.palette.color(QPalette::Text));
+            painter.drawText(label, flags, option.text);
+            if (chunkWidth > 0) {
+                painter.setClipRect(chunk);
+                painter.setPen(option.palette.color(QPalette::HighlightedText));
+                painter.drawText(label, flags, option.text);
+            }
+        }
+    };
 
     QPushButton* MakeButton(QWidget* parent, const char* name)
     {
@@ -267,7 +318,7 @@ void TBaseProgressDialogObj::BuildWindow()
     main->addSpacing(14);
 
     if (m_fileCount > 0) {
-        m_progressBar = new QProgressBar(window);
+        m_progressBar = new TProgressBar(window);
         m_progressBar->setObjectName(QStringLiteral("pb_progress"));
         m_progressBar->setRange(0, m_fileCount);
         m_progressBar->setValue(0);

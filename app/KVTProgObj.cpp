@@ -53,10 +53,13 @@ namespace {
     // The property in which a menu item that opens an address keeps it.
     constexpr const char* kLinkAddressProperty = "rsLinkAddress";
 
-    // "address - description", the address shown as written.
+    // "address - description", the address shown as written and the description read in its own
+    // direction: the programs' descriptions come in English where the site has no page in the
+    // language, and in an Arabic menu an English sentence's closing dot would move to its left.
     QString LinkCaption(const std::string& address, const std::string& description)
     {
-        return QString::fromStdString(ShownName(address)) + QStringLiteral(" - ") + QString::fromStdString(description);
+        return QString::fromStdString(ShownName(address)) + QStringLiteral(" - ")
+            + IsolatedInOwnDirection(QString::fromStdString(description));
     }
 
     // A text "is an integer" when it converts to the same integer whatever the fallback would be:

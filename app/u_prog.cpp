@@ -114,12 +114,19 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    constexpr int kLeastWidth = 900;
+    constexpr int kLeastHeight = 300;
+
+} // namespace
+
 Tprog::Tprog(QWidget* parent)
     : QMainWindow(parent)
 {
     prog = this;
     setObjectName(QStringLiteral("prog"));
-    setMinimumSize(900, 300);
+    setMinimumSize(kLeastWidth, kLeastHeight);
     resize(1212, 674);
     setAcceptDrops(true);
     SP = new TKVTProgObj(this);
@@ -607,6 +614,29 @@ void Tprog::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     bt_convert->setFocus();
+}
+
+bool Tprog::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The layouts have just been settled: a panel grown by a language, a font or an opened storage
+    // panel raises the least height with it.
+    if (event->type() == QEvent::LayoutRequest)
+        KeepPanelsWhole();
+    return handled;
+}
+
+void Tprog::KeepPanelsWhole()
+{
+    // The window's least width is fixed, so its layout does not set its least height either; that is
+    // what the panels' controls need at their least sizes (the options panel scrolls, so it needs
+    // little), and never below the window's own least height. Lower, the layouts squeezed the storage
+    // panel's boxes to a few pixels and dropped its last row.
+    if (!layout())
+        return;
+    const int needed = std::max(kLeastHeight, layout()->totalMinimumSize().height());
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
 }
 
 void Tprog::resizeEvent(QResizeEvent* event)

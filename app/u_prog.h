@@ -124,6 +124,7 @@ public:
     [[nodiscard]] std::string FailedFilesMessage(const TConversionRunResult& result) const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -132,6 +133,8 @@ protected:
 
 private:
     void BuildForm();
+    // The window is never lower than its panels need, nor than its least height.
+    void KeepPanelsWhole();
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<TRewriterObj> m_converter;

@@ -7,7 +7,7 @@
 namespace rs {
 
 TAdvancedComboBox::TAdvancedComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
 { }
 
 void RemoveComboBoxItem(QComboBox* comboBox, const std::string& text)

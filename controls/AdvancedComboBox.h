@@ -2,13 +2,15 @@
 // takes a name out of such a list once the file of that name is gone.
 #pragma once
 
+#include "controls/ShownValueComboBox.h"
+
 #include <QComboBox>
 #include <string>
 
 namespace rs {
 
 // A plain combo box: the panel names its editable lists and action-list choosers by this class.
-class TAdvancedComboBox : public QComboBox
+class TAdvancedComboBox : public TShownValueComboBox
 {
 public:
     explicit TAdvancedComboBox(QWidget* parent = nullptr);

@@ -24,7 +24,7 @@ namespace {
 } // namespace
 
 TFileFormatComboBox::TFileFormatComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
 {
     setEditable(false);
     FillList();

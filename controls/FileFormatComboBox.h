@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/ShownValueComboBox.h"
 #include "localisation/SprConsts.h"
 
 #include <QComboBox>
@@ -22,7 +23,7 @@ enum TFileFormatComboBoxProfile : int32_t {
     ffpTextDefNew,
 };
 
-class TFileFormatComboBox : public QComboBox
+class TFileFormatComboBox : public TShownValueComboBox
 {
 public:
     explicit TFileFormatComboBox(QWidget* parent = nullptr);

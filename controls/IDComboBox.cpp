@@ -6,7 +6,7 @@
 namespace rs {
 
 TIDComboBox::TIDComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
 {
     // A new box is editable, as a plain drop-down is until its owner forbids typing.
     setEditable(true);

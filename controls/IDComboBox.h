@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/ShownValueComboBox.h"
 
 #include <QComboBox>
 #include <cstdint>
@@ -27,7 +28,7 @@ using TIDComboBoxItems = std::vector<TIDComboBoxItem>;
 using TIDComboBoxChangeNotification
     = std::function<void(QWidget* Sender, const std::string& AElementStrID, int32_t AElementIntID)>;
 
-class TIDComboBox : public QComboBox
+class TIDComboBox : public TShownValueComboBox
 {
 public:
     explicit TIDComboBox(QWidget* parent = nullptr);

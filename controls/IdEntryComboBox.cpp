@@ -4,34 +4,18 @@
 #include "foundation/KVLBasic.h"
 
 #include <QAbstractItemView>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <algorithm>
 
 namespace rs {
 
 TIdEntryComboBox::TIdEntryComboBox(int32_t selectedId, TNameCallback names, QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
     , NameCallback(std::move(names))
     , m_selectedId(selectedId)
 {
     setEditable(false);
     // activated() comes only from the user, never from filling or from the setters.
     connect(this, &QComboBox::activated, this, [this](int index) { UserSelected(index); });
-}
-
-void TIdEntryComboBox::paintEvent(QPaintEvent*)
-{
-    QStylePainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // The icon, when there is one, takes its part of the field first.
-    const int textWidth = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
-    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(textWidth, 0));
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void TIdEntryComboBox::FillEntries(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/ShownValueComboBox.h"
 #include "foundation/KVLBasicTypes.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 
 namespace rs {
 
-class TIdEntryComboBox : public QComboBox
+class TIdEntryComboBox : public TShownValueComboBox
 {
 public:
     // The user selected an entry: its id.
@@ -36,10 +37,6 @@ public:
     void showPopup() override;
 
 protected:
-    // A name too long for the box is shortened at its end, so that it keeps its beginning in
-    // either reading direction instead of being cut at one edge.
-    void paintEvent(QPaintEvent* event) override;
-
     TIdEntryComboBox(int32_t selectedId, TNameCallback names, QWidget* parent);
 
     // Fills the list with the current switches; the derived box calls it from its constructor.

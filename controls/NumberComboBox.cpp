@@ -12,7 +12,7 @@
 namespace rs {
 
 TNumberComboBox::TNumberComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
 {
     setEditable(false);
     setMaxVisibleItems(15);

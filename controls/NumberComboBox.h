@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/ShownValueComboBox.h"
 
 #include <QComboBox>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace rs {
 
-class TNumberComboBox : public QComboBox
+class TNumberComboBox : public TShownValueComboBox
 {
 public:
     static constexpr int64_t kMaxListedNumbers = 10000;

@@ -9,7 +9,7 @@
 namespace rs {
 
 TTextComboBox::TTextComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/ShownValueComboBox.h"
 #include "controls/TextComboBoxTexts.h"
 #include "localisation/SprConsts.h"
 
@@ -17,7 +18,7 @@ namespace rs {
 using TTextComboBoxChangeNotification
     = std::function<void(QWidget* Sender, const std::string& ATextRaw, const std::string& ATextReplaced)>;
 
-class TTextComboBox : public QComboBox
+class TTextComboBox : public TShownValueComboBox
 {
 public:
     explicit TTextComboBox(QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 namespace rs {
 
 TValueComboBox::TValueComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : TShownValueComboBox(parent)
 {
     setEditable(false);
     // activated() comes only from the user, never from selecting in code.

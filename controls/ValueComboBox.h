@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/ShownValueComboBox.h"
 
 #include <QComboBox>
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 namespace rs {
 
-class TValueComboBox : public QComboBox
+class TValueComboBox : public TShownValueComboBox
 {
 public:
     explicit TValueComboBox(QWidget* parent = nullptr);

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -63,6 +65,58 @@ namespace {
         std::call_once(registered, InitFoundationWidgetResources);
         return QIcon(glyph == glyphOk ? QStringLiteral(":/icon_ok_small") : QStringLiteral(":/icon_cancel_small"));
     }
+
+    // The room between a button's glyph and its caption.
+    constexpr int kGlyphGap = 4;
+
+    // A button with a glyph before its caption in the reading direction: glyph and caption are
+    // centred as one, so the same room is left on both sides. The style's own label put a
+    // right-to-left caption against the button's left edge, past the room left for it.
+    class TGlyphButton : public QPushButton
+    {
+    public:
+        using QPushButton::QPushButton;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QStylePainter painter(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            const QString text = option.text;
+            const QIcon glyph = option.icon;
+            // The style draws the button itself, its frame and its focus mark; the label is drawn here.
+            option.text.clear();
+            option.icon = QIcon();
+            painter.drawControl(QStyle::CE_PushButton, option);
+
+            QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+            if (option.state & (QStyle::State_On | QStyle::State_Sunken))
+                contents.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                    style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+            int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine;
+            if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+                textFlags |= Qt::TextHideMnemonic;
+            const QSize glyphSize = glyph.isNull() ? QSize(0, 0) : option.iconSize;
+            const int textWidth = text.isEmpty() ? 0 : option.fontMetrics.size(textFlags, text).width();
+            const int gap = glyphSize.width() > 0 && textWidth > 0 ? kGlyphGap : 0;
+            const int start = contents.left() + (contents.width() - (glyphSize.width() + gap + textWidth)) / 2;
+            const bool rightToLeft = option.direction == Qt::RightToLeft;
+            if (glyphSize.width() > 0) {
+                const QRect glyphRect(rightToLeft ? start + textWidth + gap : start,
+                    contents.top() + (contents.height() - glyphSize.height()) / 2, glyphSize.width(),
+                    glyphSize.height());
+                const QIcon::Mode mode = !(option.state & QStyle::State_Enabled) ? QIcon::Disabled : QIcon::Normal;
+                glyph.paint(&painter, glyphRect, Qt::AlignCenter, mode, isChecked() ? QIcon::On : QIcon::Off);
+            }
+            if (textWidth > 0) {
+                const QRect textRect(rightToLeft ? start : start + glyphSize.width() + gap, contents.top(), textWidth,
+                    contents.height());
+                style()->drawItemText(&painter, textRect, int(Qt::AlignCenter) | textFlags, option.palette,
+                    option.state & QStyle::State_Enabled, text, QPalette::ButtonText);
+            }
+        }
+    };
 
     // A fixed dialog without border icons that stays on top. Escape presses the cancel button;
     // without one it presses the one button of a dialog that has no other, and else does nothing. Controls may be
@@ -110,7 +164,8 @@ namespace {
         QPushButton* AddButton(std::string_view caption, int32_t modalResult, TGlyph glyph, bool isDefault,
             bool isCancel, QRect geometry, const char* name)
         {
-            auto* button = new QPushButton(ToQString(caption), this);
+            QPushButton* button = glyph != glyphNone ? new TGlyphButton(ToQString(caption), this)
+                                                     : new QPushButton(ToQString(caption), this);
             button->setObjectName(QLatin1String(name));
             button->setGeometry(geometry);
             if (glyph != glyphNone) {

@@ -122,6 +122,13 @@ QString IsolatedLeftToRight(const QString& text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+QString IsolatedInOwnDirection(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return text;
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 std::string ShownName(std::string_view name)
 {
     return IsolatedLeftToRight(QString::fromStdString(EscapeControlCharacters(name))).toStdString();

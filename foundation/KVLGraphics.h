@@ -42,6 +42,11 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 // around it is not reordered by it. A blank text stays as it is. The isolate belongs to what is drawn
 // only: what is copied or stored is the text itself.
 [[nodiscard]] QString IsolatedLeftToRight(const QString& text);
+// The text as a first-strong isolate (U+2068 ... U+2069): it reads in the direction of its own first
+// letter whatever the window's direction, so that an English sentence in an Arabic window keeps its
+// closing dot, bracket or ellipsis at its right end and an Arabic one in an English window keeps its
+// own at its left, and the text around it is not reordered by it. A blank text stays as it is.
+[[nodiscard]] QString IsolatedInOwnDirection(const QString& text);
 // A name, path or address as a window, dialog or message shows it (UTF-8): every control and format
 // character written out (EscapeControlCharacters), as a left-to-right isolate.
 [[nodiscard]] std::string ShownName(std::string_view name);

@@ -10,6 +10,7 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLGraphics.h"
+#include "foundation/tests/ButtonContent.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -124,6 +125,7 @@ namespace {
                 EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(ShownTitle(dialog)) + 100)
                     << ShownTitle(dialog).toStdString();
                 seen.push_back(dialog.windowTitle().toStdString());
+                ExpectGlyphButtonsCentred(dialog);
                 if (screenshots)
                     SaveWithTitle(dialog, "messagebox_" + std::to_string(seen.size()) + "_" + suffix);
             };
@@ -134,6 +136,32 @@ namespace {
             // The text viewer, which names no caption of its own.
             ShowTextDialog(SprText(kSprInformation), "x", 400);
             EXPECT_EQ(seen.size(), 3u);
+            // The profile-name question, whose two buttons carry a glyph each.
+            service.Check = [&](QDialog& dialog) {
+                EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 2);
+                ExpectGlyphButtonsCentred(dialog);
+                if (screenshots)
+                    SaveWithTitle(dialog, std::string("profilename_") + suffix);
+            };
+            (void)InputEdit(SprText(kSprSelectName), SprText(kSprSelectANameForYourProfile), SprText(kSprSave),
+                SprText(kSprCancel), "", false);
+        }
+
+        // Every button with a glyph draws glyph and caption together in the middle, the glyph first in
+        // the window's reading direction.
+        static void ExpectGlyphButtonsCentred(QDialog& dialog)
+        {
+            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                if (button->icon().isNull() || !button->isVisible())
+                    continue;
+                SCOPED_TRACE(button->text().toStdString());
+                const TButtonContent content = DrawnButtonContent(*button);
+                ASSERT_TRUE(content.Found);
+                EXPECT_LE(std::abs(content.Left - content.Right), 3)
+                    << content.Left << " left, " << content.Right << " right";
+                ASSERT_GE(content.GlyphCentre, 0);
+                EXPECT_EQ(content.GlyphCentre < content.ContentCentre, !dialog.isRightToLeft());
+            }
         }
 
         TTempFolder home { "rs-messageboxes" };

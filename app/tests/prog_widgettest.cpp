@@ -33,11 +33,11 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -661,13 +661,12 @@ namespace {
                 for (const qreal baseline : baselines)
                     lines.push_back(recorder.VisualText(QRectF(0, baseline - 1.5, label->width(), 1)).toStdString());
                 for (const std::string& path : paths) {
-                    const std::string written
-                        = testing::TTextRecorder::AsWritten(QString::fromStdString(EscapeControlCharacters(path)),
-                            label->font())
-                              .toStdString();
-                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                        [&](const std::string& line) { return line.find(written) != std::string::npos; }))
-                        << written;
+                    const std::string written = testing::TTextRecorder::AsWritten(
+                        QString::fromStdString(EscapeControlCharacters(path)), label->font())
+                                                    .toStdString();
+                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                        return line.find(written) != std::string::npos;
+                    })) << written;
                 }
                 SaveScreenshot(dialog, std::string("failedfiles_") + (language == kLanguageIdAR ? "ar" : "en"));
             };
@@ -703,6 +702,63 @@ namespace {
         ASSERT_EQ(w.splitter_files_actions->count(), 2);
         EXPECT_NE(dynamic_cast<TStyleSplitter*>(w.splitter_files_actions->handle(1)), nullptr);
         EXPECT_EQ(w.splitter_files_actions->handleWidth(), 5);
+    }
+
+    // The window cannot be made lower than its panels need: at its least height the storage panel's
+    // folder, name and extension boxes and their captions keep their full height and lie inside the
+    // window, as do the buttons below both panels; the options above them scroll instead. Once it
+    // could be 300 high, with the folder and name boxes 5 pixels high and the extension row gone.
+    TEST_F(Prog, TheLeastWindowKeepsTheStoragePanelWhole)
+    {
+        for (const LanguageId language : { kLanguageIdEN, kLanguageIdAR }) {
+            SCOPED_TRACE(language == kLanguageIdEN ? "English" : "Arabic");
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(language);
+            w.show();
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(900, 300);
+            QApplication::processEvents();
+            EXPECT_GE(w.height(), 300);
+            EXPECT_EQ(w.minimumHeight(), w.height());
+            std::vector<QWidget*> controls = { w.SSC->FolderComboBox(), w.SSC->NameComboBox(), w.SSC->FormatComboBox(),
+                w.bt_convert, w.bt_addfiles };
+            for (QLabel* caption : w.SSC->findChildren<QLabel*>())
+                if (caption->window() == &w && caption->isVisibleTo(&w))
+                    controls.push_back(caption);
+            for (QWidget* control : controls) {
+                ASSERT_NE(control, nullptr);
+                SCOPED_TRACE(control->objectName().toStdString());
+                EXPECT_TRUE(control->isVisible());
+                EXPECT_GE(control->height(), control->sizeHint().height());
+                const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(w.rect().contains(inWindow)) << inWindow.y() << " + " << inWindow.height();
+            }
+            // Growing the window again lets it be as low as that and no lower.
+            w.resize(900, 900);
+            QApplication::processEvents();
+            const int least = w.minimumHeight();
+            w.resize(900, 200);
+            QApplication::processEvents();
+            EXPECT_EQ(w.height(), least);
+            if (language == kLanguageIdAR)
+                w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    TEST_F(Prog, ScreenshotsOfTheLeastWindow)
+    {
+        for (const TScreenshotLanguage& shot :
+            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(900, 300);
+            SaveScreenshot(w, std::string("main_least_") + shot.Suffix);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
     }
 
     TEST_F(Prog, CaptionsFollowTheLanguage)

@@ -16,10 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -424,6 +427,66 @@ namespace {
         SetSprLanguage(kLanguageIdEN);
     }
 
+    // The pixels where the bar's text stands out: the bar drawn with its text against the same bar
+    // drawn without it, counting only clear changes (a text drawn in the colour of what lies under it
+    // changes nothing).
+    int ClearTextPixels(QProgressBar& bar)
+    {
+        bar.setTextVisible(false);
+        const QImage plain = Render(bar);
+        bar.setTextVisible(true);
+        const QImage withText = Render(bar);
+        int count = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QColor a = plain.pixelColor(x, y);
+                const QColor b = withText.pixelColor(x, y);
+                count += std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue()) })
+                    > 80;
+            }
+        return count;
+    }
+
+    // The bar's percentage is drawn whole at every stage in both reading directions: right to left
+    // the chunk grows from the right, and the text over it and beside it stands out as much as the
+    // same text does left to right (it once took the chunk's colour where no chunk was, and vanished
+    // below half).
+    TEST_F(ProgressDialogs, TheBarsTextIsDrawnWholeAtEveryStageInBothDirections)
+    {
+        struct TCase
+        {
+            int done;
+            int count;
+        };
+        std::vector<TCase> cases;
+        for (int done = 0; done <= 10; ++done)
+            cases.push_back({ done, 10 });
+        cases.push_back({ 5, 20 });
+        cases.push_back({ 150, 3000 });
+        for (const TScreenshotLanguage& language : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SetSprLanguage(language.Language);
+            QApplication::setLayoutDirection(language.Direction);
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(
+                    std::string(language.Suffix) + " " + std::to_string(c.done) + "/" + std::to_string(c.count));
+                TFileProcessProgressObjSpr dialog(nullptr, false, c.count, language.Language);
+                dialog.SetTickClock(clock.Clock());
+                dialog.Show();
+                auto* bar = dialog.Window()->findChild<QProgressBar*>();
+                ASSERT_NE(bar, nullptr);
+                ASSERT_EQ(bar->layoutDirection(), language.Direction);
+                bar->setValue(c.done);
+                const int drawn = ClearTextPixels(*bar);
+                bar->setLayoutDirection(Qt::LeftToRight);
+                const int leftToRight = ClearTextPixels(*bar);
+                ASSERT_GT(leftToRight, 20);
+                EXPECT_GE(drawn * 10, leftToRight * 9) << drawn << " of " << leftToRight;
+            }
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
     TEST_F(ProgressDialogs, ScreenshotsAtTwoOfThreeAndAskingInEachLanguage)
     {
         for (const TScreenshotLanguage& language : kScreenshotLanguages) {
@@ -437,6 +500,14 @@ namespace {
             dialog.SetCurrentAndTargetFile("/home/user/Documents/Reports/2024/second report with a longer name.txt",
                 "/home/user/Documents/Converted/second report with a longer name.txt");
             SaveScreenshot(*dialog.Window(), std::string("progress_2of3_") + language.Suffix);
+            // The bar's text below and at half, where the chunk covers none or half of it.
+            for (const int done : { 1, 5 }) {
+                TFileProcessProgressObjSpr tenth(nullptr, false, 10, language.Language);
+                tenth.SetTickClock(clock.Clock());
+                tenth.Show();
+                tenth.Window()->findChild<QProgressBar*>()->setValue(done);
+                SaveScreenshot(*tenth.Window(), "progress_" + std::to_string(done) + "of10_" + language.Suffix);
+            }
             if (language.Language == kLanguageIdEN) {
                 dialog.Window()->setPalette(DarkPalette());
                 SaveScreenshot(*dialog.Window(), "progress_2of3_dark");

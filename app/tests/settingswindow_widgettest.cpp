@@ -210,7 +210,8 @@ namespace {
         // A language change renames the items.
         program->SetProgLanguage(kLanguageIdDE);
         EXPECT_EQ(window.findChild<QAction*>("m_info8")->text().toStdString(),
-            "\u2066www.de.kovaldtsoft.invalid/runeshift-hilfe\u2069 - " + SprText(kSprIntroductionToThisSoftware));
+            "\u2066www.de.kovaldtsoft.invalid/runeshift-hilfe\u2069 - \u2068" + SprText(kSprIntroductionToThisSoftware)
+                + "\u2069");
         EXPECT_EQ(window.findChild<QMenu*>("m_settings")->title().toStdString(), "&" + SprText(kSprSettings));
     }
 
@@ -270,8 +271,8 @@ namespace {
         QLabel label(&window);
         program->SetDonateLabel(&label);
         program->SetProgLanguage(kLanguageIdDE);
-        EXPECT_EQ(
-            label.text().toStdString(), "\u2066www.de.kovaldtsoft.invalid/donate/\u2069 - " + SprText(kSprThankYou));
+        EXPECT_EQ(label.text().toStdString(),
+            "\u2066www.de.kovaldtsoft.invalid/donate/\u2069 - \u2068" + SprText(kSprThankYou) + "\u2069");
         QMouseEvent release(
             QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&label, &release);
@@ -311,6 +312,36 @@ namespace {
             EXPECT_TRUE(item->text().startsWith(QChar(0x2066))) << name;
             EXPECT_TRUE(item->text().contains(QStringLiteral("\u2069 - "))) << name;
         }
+        // Each program's description reads in its own direction: an English one keeps its closing dot
+        // at its right end in the Arabic menu (it once stood at the left, before the sentence). On screen
+        // the menu lays its lines out in the program's direction, while drawn elsewhere each line takes
+        // its own: so the isolate around the description is checked as well as what is drawn.
+        auto* software = window.findChild<QMenu*>("m_software");
+        ASSERT_TRUE(software);
+        software->setLayoutDirection(Qt::RightToLeft);
+        software->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        testing::TTextRecorder drawn(software->width(), software->height());
+        software->render(&drawn);
+        int english = 0;
+        for (QAction* item : software->actions()) {
+            const qsizetype dash = item->text().indexOf(QStringLiteral("\u2069 - "));
+            if (!item->isVisible() || dash < 0)
+                continue;
+            SCOPED_TRACE(item->objectName().toStdString());
+            const QString description = item->text().mid(dash + 4);
+            EXPECT_TRUE(description.startsWith(QChar(0x2068)) && description.endsWith(QChar(0x2069)))
+                << description.toStdString();
+            const QString bare = QString(description).remove(QChar(0x2068)).remove(QChar(0x2069));
+            if (bare.isRightToLeft())
+                continue;
+            ++english;
+            EXPECT_TRUE(drawn.VisualText(QRectF(software->actionGeometry(item)))
+                            .contains(testing::TTextRecorder::AsWritten(bare, software->font())))
+                << drawn.VisualText(QRectF(software->actionGeometry(item))).toStdString();
+        }
+        EXPECT_GT(english, 0);
+        software->hide();
         window.findChild<QAction*>("m_info8")->trigger();
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], "http://www.kovaldtsoft.invalid/runeshift-help&rf=rsmwar210503");

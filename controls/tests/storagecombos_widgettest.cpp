@@ -1,14 +1,17 @@
 // The code-page and line-break combo boxes: their lists, selecting by id (unlisted ids are
 // ignored), the events of the user's choices, the language-aware name callbacks, and keeping the
 // position across a language switch.
+#include "controls/AdvancedComboBox.h"
 #include "controls/CodePageComboBox.h"
 #include "controls/LineBreakComboBox.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
 
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -267,6 +270,114 @@ TEST_F(StorageCombos, ALongNameKeepsItsBeginningInBothDirections)
         ASSERT_TRUE(shortened.startsWith(QStringLiteral("Unix"))) << shortened.toStdString();
         ASSERT_NE(shortened, QString::fromStdString(name));
         EXPECT_EQ(image, render(shortened.toStdString()).first);
+    }
+}
+
+// How a text reads laid out on its own in a line of its own direction, from the left.
+QString InItsOwnDirection(const QString& text, const QFont& font)
+{
+    TTextRecorder recorder(4000, 100);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    {
+        QPainter painter(&recorder);
+        layout.draw(&painter, QPointF(0, 0));
+    }
+    return recorder.VisualText(QRectF(0, 0, 4000, 100));
+}
+
+// Whether the ellipsis drawn in the area stands at the end of the text in the text's own direction:
+// the rightmost run for a left-to-right text, the leftmost for a right-to-left one.
+bool EllipsisAtTheTextsEnd(const TTextRecorder& recorder, const QRectF& area, bool rightToLeft)
+{
+    std::vector<TDrawnRun> runs;
+    for (const TDrawnRun& run : recorder.Runs()) {
+        QString visible = run.Text;
+        for (const char16_t mark : { 0x2066, 0x2067, 0x2068, 0x2069, 0x200E, 0x200F })
+            visible.remove(QChar(mark));
+        if (!visible.isEmpty() && area.contains(QPointF(run.Box.center().x(), run.Box.bottom() - 1)))
+            runs.push_back(run);
+    }
+    if (runs.empty())
+        return false;
+    std::sort(
+        runs.begin(), runs.end(), [](const TDrawnRun& a, const TDrawnRun& b) { return a.Box.left() < b.Box.left(); });
+    const TDrawnRun& end = rightToLeft ? runs.front() : runs.back();
+    return end.Text.contains(QChar(0x2026));
+}
+
+// A value too long for its box is shortened at its own end and reads in its own direction, whatever
+// the window's: an English line-break name in an Arabic window keeps its beginning at the left and its
+// ellipsis at the right, and an Arabic name in an English window the other way round.
+// Every list box of the kit does so, the id boxes and the plain ones alike.
+TEST_F(StorageCombos, AValueIsShortenedAtItsOwnEndInEitherWindowDirection)
+{
+    const QString english = QStringLiteral("LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)");
+    const QString arabic
+        = QString::fromUtf8("\u0641\u0627\u0635\u0644 \u0627\u0644\u0623\u0633\u0637\u0631 "
+                            "\u0641\u064A \u0623\u0646\u0638\u0645\u0629 \u064A\u0648\u0646\u0643\u0633 "
+                            "\u0648\u0644\u064A\u0646\u0643\u0633 \u0648\u0645\u0627\u0643 (LF)");
+    struct TCase
+    {
+        const char* name;
+        Qt::LayoutDirection direction;
+        QString value;
+        bool lineBreakBox;
+    };
+    const TCase cases[] = {
+        { "English name, Arabic window, line-break box", Qt::RightToLeft, english, true },
+        { "English name, English window, line-break box", Qt::LeftToRight, english, true },
+        { "Arabic name, English window, line-break box", Qt::LeftToRight, arabic, true },
+        { "Arabic name, Arabic window, line-break box", Qt::RightToLeft, arabic, true },
+        { "English name, Arabic window, plain box", Qt::RightToLeft, english, false },
+        { "Arabic name, English window, plain box", Qt::LeftToRight, arabic, false },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        THost host(260, 60);
+        host.setLayoutDirection(c.direction);
+        QComboBox* box = nullptr;
+        if (c.lineBreakBox) {
+            auto* lineBreaks = new TLineBreakComboBox(&host);
+            lineBreaks->NameCallback = [value = c.value.toStdString()](int32_t, bool) { return value; };
+            lineBreaks->RefreshNames();
+            lineBreaks->setCurrentIndex(0);
+            box = lineBreaks;
+        } else {
+            box = new TAdvancedComboBox(&host);
+            box->addItem(c.value);
+        }
+        box->setFont(FixedFont());
+        box->setGeometry(10, 10, 200, box->sizeHint().height());
+        host.show();
+        QApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect field
+            = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QString shortened = QFontMetrics(box->font()).elidedText(c.value, Qt::ElideRight, field.width());
+        ASSERT_NE(shortened, c.value);
+        TTextRecorder recorder(box->width(), box->height());
+        box->render(&recorder);
+        const QString drawn = recorder.VisualText(QRectF(box->rect()));
+        // On screen a widget's painter lays text out in the program's direction, while drawing it
+        // elsewhere lets each text take its own: only an isolate of the value's own direction reads
+        // alike in both, so the value must be drawn as one.
+        QString stored;
+        for (const TDrawnRun& run : recorder.Runs())
+            stored += run.Text;
+        EXPECT_TRUE(stored.startsWith(QChar(0x2068)) && stored.endsWith(QChar(0x2069))) << stored.toStdString();
+        EXPECT_EQ(drawn.toStdString(), InItsOwnDirection(shortened, box->font()).toStdString());
+        EXPECT_TRUE(EllipsisAtTheTextsEnd(recorder, QRectF(box->rect()), c.value.isRightToLeft()));
+
+        if (c.value == english) {
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("LF - Unix"))) << drawn.toStdString();
+        }
     }
 }
 

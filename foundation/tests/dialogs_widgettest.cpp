@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "foundation/KVLDialogs.h"
+#include "foundation/tests/ButtonContent.h"
 
 using namespace rs;
 
@@ -175,6 +176,63 @@ TEST(InputEdit, ReturnsTheTextOrTheAbsentMarker)
         });
         EXPECT_EQ(InputEdit("Save settings", "Name of the profile:", "OK", "Cancel", "start", false), c.expected);
     }
+}
+
+// A button's glyph and caption stand together in the middle, the glyph first in the reading
+// direction, with the same room on both sides; right to left the caption once lay against the left
+// edge.
+TEST(GlyphButtons, KeepTheSameMarginsOnBothSidesInBothDirections)
+{
+    struct TCase
+    {
+        const char* name;
+        Qt::LayoutDirection direction;
+        const char* ok;
+        const char* cancel; // empty: a message box with its one button
+    };
+    const TCase cases[] = {
+        { "message box, English", Qt::LeftToRight, "OK", "" },
+        { "message box, Arabic", Qt::RightToLeft, "\u0645\u0648\u0627\u0641\u0642", "" },
+        { "profile name, English", Qt::LeftToRight, "Save", "Cancel" },
+        { "profile name, Arabic", Qt::RightToLeft, "\u062D\u0641\u0638", "\u0625\u0644\u063A\u0627\u0621" },
+        { "long captions, German", Qt::LeftToRight, "Speichern", "Abbrechen" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The dialogs read in the direction of the window they belong to.
+        QApplication::setLayoutDirection(c.direction);
+        QWidget owner;
+        owner.setLayoutDirection(c.direction);
+        owner.show();
+        int checked = 0;
+        OnNextDialog([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.layoutDirection(), c.direction);
+            for (const char* name : { "bt_ok", "bt_cancel" }) {
+                QPushButton* button = Button(dialog, name);
+                if (!button)
+                    continue;
+                SCOPED_TRACE(name);
+                ++checked;
+                const rs::testing::TButtonContent content = rs::testing::DrawnButtonContent(*button);
+                ASSERT_TRUE(content.Found);
+                EXPECT_LE(std::abs(content.Left - content.Right), 3)
+                    << content.Left << " left, " << content.Right << " right";
+                EXPECT_GE(std::min(content.Left, content.Right), 6);
+                ASSERT_GE(content.GlyphCentre, 0);
+                if (c.direction == Qt::LeftToRight)
+                    EXPECT_LT(content.GlyphCentre, content.ContentCentre);
+                else
+                    EXPECT_GT(content.GlyphCentre, content.ContentCentre);
+            }
+            Click(dialog, "bt_ok");
+        });
+        if (std::string(c.cancel).empty())
+            ShowMessageDialog("Information", "Done.", c.ok);
+        else
+            (void)InputEdit("Profile", "Name:", c.ok, c.cancel, "start", false);
+        EXPECT_EQ(checked, std::string(c.cancel).empty() ? 1 : 2);
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST(InputEdit, HidesAPassword)
