@@ -44,14 +44,32 @@ namespace {
     // The gap a line edit keeps between its frame and its text on either side.
     constexpr int kLineEditTextMargin = 2;
 
-    // The file dialog's columns in detail view: the name, and the type, which names a file by the
-    // part of its name after the last dot ("exe File").
+    // The file dialog's columns in detail view: the name, the size, the type, which names a file by
+    // the part of its name after the last dot ("exe File"), and the date.
     constexpr int kNameColumn = 0;
+    constexpr int kSizeColumn = 1;
     constexpr int kTypeColumn = 2;
+    constexpr int kDateColumn = 3;
 
     QString WrittenOut(const QString& text)
     {
         return QString::fromStdString(EscapeControlCharacters(text.toUtf8().toStdString()));
+    }
+
+    // The text as an isolate in the direction of its first strong letter (U+2068 ... U+2069).
+    QString OwnDirection(const QString& text) { return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069); }
+
+    QString Shown(TShownNameKind kind, const QString& text)
+    {
+        switch (kind) {
+        case snkName:
+            return ShownNameText(text);
+        case snkWrittenOut:
+            return OwnDirection(WrittenOut(text));
+        case snkOwnDirection:
+            break;
+        }
+        return OwnDirection(text);
     }
 
     class TIdleWrittenOut : public QObject
@@ -170,7 +188,7 @@ QString TShownNameDelegate::displayText(const QVariant& value, const QLocale& lo
 {
     if (value.typeId() != QMetaType::QString)
         return QStyledItemDelegate::displayText(value, locale);
-    return m_kind == snkName ? ShownNameText(value.toString()) : WrittenOut(value.toString());
+    return Shown(m_kind, value.toString());
 }
 
 void TShownNameDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -183,7 +201,9 @@ void TShownNameDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
         return;
     const QByteArray name = bytes.toByteArray();
     const std::string_view text(name.constData(), size_t(name.size()));
-    option->text = QString::fromStdString(m_kind == snkName ? ShownName(text) : EscapeControlCharacters(text));
+    // Written out from the bytes themselves, so that bytes which are no UTF-8 show as what they are.
+    const QString writtenOut = QString::fromStdString(EscapeControlCharacters(text));
+    option->text = m_kind == snkName ? IsolatedLeftToRight(writtenOut) : OwnDirection(writtenOut);
 }
 
 QString TShownNameDelegate::ShownText(const QModelIndex& index) const
@@ -239,6 +259,9 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         tree->setItemDelegateForColumn(kNameColumn, names);
         tree->setItemDelegateForColumn(kTypeColumn, new TShownNameDelegate(this, snkWrittenOut));
+        auto* ownDirection = new TShownNameDelegate(this, snkOwnDirection);
+        tree->setItemDelegateForColumn(kSizeColumn, ownDirection);
+        tree->setItemDelegateForColumn(kDateColumn, ownDirection);
     }
     if (auto* places = findChild<QListView*>(QStringLiteral("sidebar")))
         places->setItemDelegate(names);

@@ -14,10 +14,12 @@ class QMessageBox;
 
 namespace rs {
 
-// How a delegate shows its texts: a name or path written out as a left-to-right isolate, or, for a
-// text that carries a piece of a name inside a caption of its own (a file type "exe File"), written
-// out only, so that it keeps its own reading direction.
-enum TShownNameKind { snkName, snkWrittenOut };
+// How a delegate shows its texts: a name or path written out as a left-to-right isolate; a text that
+// carries a piece of a name inside a caption of its own (a file type "exe File") written out, as an
+// isolate that takes the direction of its own first letter; or a text of the toolkit's own (a size, a
+// date) as such an isolate only, so that "5 bytes" keeps its order in a right-to-left view whatever
+// language the toolkit speaks.
+enum TShownNameKind { snkName, snkWrittenOut, snkOwnDirection };
 
 // The item's text is drawn as its kind says; editing it (renaming in place) edits the bare text. A
 // view whose items keep their names as the file system's bytes names that role (bytesRole), so that

@@ -10,8 +10,8 @@
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -117,8 +117,10 @@ TEST(ShownNameDelegate, DrawsNamesWrittenOutFromTextOrBytesAndLeavesOtherValues)
     EXPECT_EQ(names.ShownText(model.index(0, 1)), Q(ShownName(std::string("bytes\xFF\xE2\x80\xAE", 9))));
     EXPECT_TRUE(names.ShownText(model.index(0, 1)).contains(QStringLiteral("\\xff"), Qt::CaseInsensitive));
     EXPECT_EQ(names.ShownText(model.index(0, 2)), QLocale().toString(1234));
-    EXPECT_EQ(writtenOut.ShownText(model.index(0, 0)), Q(EscapeControlCharacters(kOverride)));
-    EXPECT_FALSE(writtenOut.ShownText(model.index(0, 0)).startsWith(QChar(0x2066)));
+    EXPECT_EQ(
+        writtenOut.ShownText(model.index(0, 0)), QChar(0x2068) + Q(EscapeControlCharacters(kOverride)) + QChar(0x2069));
+    const TShownNameDelegate ownDirection(nullptr, snkOwnDirection);
+    EXPECT_EQ(ownDirection.ShownText(model.index(0, 1)), QChar(0x2068) + QStringLiteral("replaced") + QChar(0x2069));
     // The bare text stays in the model, for editing and finding.
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), Q(kOverride));
 }
