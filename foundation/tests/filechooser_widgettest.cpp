@@ -242,7 +242,15 @@ TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
         chooser.show();
         ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
         ASSERT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
+        // A question the toolkit asked by itself would name the file raw: it is answered No and fails.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the toolkit asked: " << box->text().toStdString();
+                box->button(QMessageBox::No)->click();
+            }
+        });
         chooser.accept();
+        QApplication::processEvents();
         ASSERT_EQ(service.Requests.size(), 1U);
         EXPECT_EQ(service.Requests[0].Kind, dkQuestion);
         EXPECT_NE(service.Requests[0].Message.find(ShownName(kOverride)), std::string::npos);
