@@ -11,6 +11,7 @@
 #include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -23,7 +24,6 @@
 #include "textengine/KVLTextFiles.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -117,7 +117,7 @@ namespace {
         request.Items = { filter };
         request.Variant = variant;
         const TDialogAnswer answer = DialogService().Show(request, [&] {
-            QFileDialog dialog(nullptr, QString::fromStdString(title));
+            TFileChooser dialog(nullptr, QString::fromStdString(title));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setDefaultSuffix(QString::fromStdString(extension));
             dialog.setNameFilter(QString::fromStdString(filter));

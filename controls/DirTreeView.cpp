@@ -5,6 +5,7 @@
 #include "controls/KVLSysIcons.h"
 #include "controls/core/KVLFileAndDirFuncs.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLFileChooser.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -134,6 +135,9 @@ TDirTreeView::TDirTreeView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     setIconSize(QSize(TSysIconsImageList::kIconSize, TSysIconsImageList::kIconSize));
+    // A folder's name is drawn from its bytes written out, as a left-to-right isolate, so that no name
+    // reads as another; the node's own text stays the bare name, which typing to find a node matches.
+    setItemDelegate(new TShownNameDelegate(this, snkName, kNameRole));
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { ReadSubDirs(node); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (OnSelectionChanged)

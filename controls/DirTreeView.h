@@ -3,8 +3,10 @@
 // It converts both ways between nodes and full paths: Path and Paths give the selected folders, and
 // setting Path opens the tree down to a folder and selects it.
 //
-// Paths are bytes as the file system holds them; a name that is not UTF-8 is shown with replacement
-// characters but its node keeps the original bytes, so Path gives back the folder that exists.
+// Paths are bytes as the file system holds them. Each node is drawn with its name written out as a
+// left-to-right isolate (ShownName), its bytes that are no UTF-8 among what is written out; the node's
+// text is the bare name (replacement characters where it is no UTF-8) and it keeps the original
+// bytes, so Path gives back the folder that exists.
 #pragma once
 
 #include "controls/ControlTypes.h"

@@ -7,6 +7,7 @@
 #include "controls/OptionsPanel.h"
 #include "controls/RawPanel.h"
 #include "controls/SearchOptionsColumn.h"
+#include "foundation/KVLFileChooser.h"
 #include "platform/DialogService.h"
 
 #include <QHBoxLayout>
@@ -151,6 +152,10 @@ void TDirSelectDialog::BuildForm()
     top->setSpacing(6);
     m_pathEdit = new QLineEdit(topBar);
     m_pathEdit->installEventFilter(new TPathEditKeys(*this, m_pathEdit));
+    // A path reads as written in either direction of the window: typed, bare; while the user is in
+    // the tree, written out, so that a folder named with a direction override reads as itself.
+    m_pathEdit->setLayoutDirection(Qt::LeftToRight);
+    ShowWrittenOutWhenIdle(m_pathEdit);
     top->addWidget(m_pathEdit);
     m_topSubDirs = new TCheckBoxML(topBar);
     m_topSubDirs->SetCaption(StrSearchSubDirs);

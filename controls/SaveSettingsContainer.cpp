@@ -7,6 +7,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/Utf8.h"
 
@@ -83,9 +84,12 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     // A folder or name pattern is a path: its text and its list read as written, left to right, in
     // either writing direction (in a right-to-left panel a closing "/" would move to the left end);
     // the boxes themselves keep their place in the mirrored row.
+    // While a box is not being edited it shows its value written out (ShownName), so that a folder
+    // named with a direction override reads as itself where the user checks it before converting.
     for (QComboBox* combo : { m_folderCombo, m_nameCombo }) {
         combo->lineEdit()->setLayoutDirection(Qt::LeftToRight);
         combo->view()->setLayoutDirection(Qt::LeftToRight);
+        ShowWrittenOutWhenIdle(combo->lineEdit());
     }
     m_folderLabel->setText(QString::fromStdString(m_captionFolder));
     m_nameLabel->setText(QString::fromStdString(m_captionName));

@@ -7,6 +7,7 @@
 #include "app/KVLSettingsObject.h"
 #include "localisation/SprIds.h"
 
+#include "app/tests/OnScreenService.h"
 #include "config/KVLConfig.h"
 #include "config/KVLDocINI.h"
 #include "controls/KVLControlHelpers.h"
@@ -15,6 +16,8 @@
 #include "controls/SplitterPanel.h"
 #include "controls/TextComboBox.h"
 #include "controls/VirtualListView.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
@@ -22,7 +25,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -778,6 +784,44 @@ namespace {
         service.Answers = { TDialogAnswer { mrCancel, {}, {}, false } };
         settings.LoadButtonClick(&profile);
         EXPECT_EQ(service.Messages().size(), 0u);
+    }
+
+    // The settings file choosers are the program's file chooser, which draws names written out; in the
+    // working folder (where they open) a file named with a direction override reads as itself.
+    TEST_F(SettingsObject, SettingsFileChoosersShowNamesWrittenOut)
+    {
+        RegisterRealPanels();
+        fs::current_path(root.path() / "work");
+        const std::string turned = "bidi\u202Etxt.exe";
+        WriteBytes(root.path() / "work" / turned, "x");
+        for (const char* button : { "bt_save_save_file", "bt_save_load_file" }) {
+            SCOPED_TRACE(button);
+            QObject sender;
+            sender.setObjectName(button);
+            testing::TOnScreenService onScreen(mrCancel);
+            bool checked = false;
+            onScreen.Check = [&](QDialog& dialog) {
+                auto* chooser = dynamic_cast<TFileChooser*>(&dialog);
+                ASSERT_NE(chooser, nullptr);
+                chooser->setNameFilter(QStringLiteral("*"));
+                auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+                auto* model = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+                ASSERT_NE(model, nullptr);
+                const QString path = QString::fromStdString((root.path() / "work" / turned).string());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(path).isValid(); }, 10000));
+                const QModelIndex index = model->index(path);
+                auto* delegate = dynamic_cast<TShownNameDelegate*>(list->itemDelegateForIndex(index));
+                ASSERT_NE(delegate, nullptr);
+                EXPECT_EQ(delegate->ShownText(index), QString::fromStdString(ShownName(turned)));
+                checked = true;
+            };
+            const TScopedDialogService scoped(onScreen);
+            if (std::string(button) == "bt_save_save_file")
+                settings.SaveButtonClick(&sender);
+            else
+                settings.LoadButtonClick(&sender);
+            EXPECT_TRUE(checked);
+        }
     }
 
     TEST_F(SettingsObject, SaveFileButtonWritesThePickedPath)

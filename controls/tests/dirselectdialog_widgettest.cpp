@@ -9,6 +9,9 @@
 #include "controls/OptionsPanel.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
+#include "localisation/SprIds.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -337,6 +340,57 @@ namespace {
         panel.BrowseButton()->click();
         EXPECT_EQ(shownTitle, "Select Directory");
         EXPECT_EQ(panel.ValFolder(), f.b);
+    }
+
+    // The "..." button of the storage panel opens the folder dialog, whose tree draws a folder named
+    // with a direction override written out; the folder chosen fills the box bare, and the box shows it
+    // written out while the user is elsewhere. The path field reads as written in both directions.
+    TEST(DirSelectDialogSpr, StoragePanelBrowseShowsNamesWrittenOutAndFillsTheBarePath)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
+            SetSprLanguage(direction == Qt::LeftToRight ? kLanguageIdEN : kLanguageIdAR);
+            const Qt::LayoutDirection previous = QGuiApplication::layoutDirection();
+            QGuiApplication::setLayoutDirection(direction);
+            testing::TTempFolder folder;
+            const std::string base = folder.path().string();
+            const std::string odd = base + "/\u0645\u062C\u0644\u062F_folder\u202Eabc";
+            fs::create_directories(odd);
+            TSaveSettingsContainerSpr panel;
+            panel.SetValFolder(base);
+            QTimer::singleShot(0, [&] {
+                QWidget* form = QApplication::activeModalWidget();
+                ASSERT_NE(form, nullptr);
+                TDirTreeView* tree = nullptr;
+                for (QWidget* child : form->findChildren<QWidget*>())
+                    if (auto* found = dynamic_cast<TDirTreeView*>(child))
+                        tree = found;
+                ASSERT_NE(tree, nullptr);
+                QLineEdit* field = form->findChildren<QLineEdit*>().value(0);
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(field->layoutDirection(), Qt::LeftToRight);
+                tree->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
+                tree->SetPath(odd);
+                ASSERT_EQ(tree->Path(), odd);
+                const QModelIndex index = tree->currentIndex();
+                auto* delegate = dynamic_cast<TShownNameDelegate*>(tree->itemDelegateForIndex(index));
+                ASSERT_NE(delegate, nullptr);
+                EXPECT_EQ(delegate->ShownText(index),
+                    QString::fromStdString(ShownName("\u0645\u062C\u0644\u062F_folder\u202Eabc")));
+                EXPECT_EQ(field->text().toStdString(), odd);
+                EXPECT_EQ(IdleWrittenOutText(*field), QString::fromStdString(ShownName(odd)));
+                for (auto* button : form->findChildren<QPushButton*>())
+                    if (button->text().toStdString() == SprText(kSprOK))
+                        button->click();
+            });
+            panel.BrowseButton()->click();
+            EXPECT_EQ(panel.ValFolder(), odd);
+            EXPECT_EQ(panel.FolderComboBox()->currentText().toStdString(), odd);
+            EXPECT_EQ(IdleWrittenOutText(*panel.FolderComboBox()->lineEdit()), QString::fromStdString(ShownName(odd)));
+            QGuiApplication::setLayoutDirection(previous);
+        }
+        SetSprLanguage(kLanguageIdEN);
     }
 
 } // namespace

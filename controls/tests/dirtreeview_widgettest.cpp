@@ -1,11 +1,18 @@
 // The folder tree on real folders: the top level, opening the tree down to a typed path (exact letter
 // case first, names that are not UTF-8, links that loop, a folder with very many subfolders),
-// expanding and re-reading, several selected folders, and a tree below a chosen root.
+// expanding and re-reading, several selected folders, a tree below a chosen root, and names drawn
+// written out as left-to-right isolates in either reading direction, with screenshots.
 #include "controls/DirTreeView.h"
 
+#include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/DrawnText.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -197,6 +204,82 @@ namespace {
         tree.SetRoot("");
         EXPECT_GE(tree.topLevelItemCount(), 1);
         EXPECT_EQ(tree.topLevelItem(tree.topLevelItemCount() - 1)->text(0), "/");
+    }
+
+    // Folders whose names would read as other names when drawn raw: a direction override after
+    // Arabic letters, a line feed, an invisible space with a tab, and bytes that are no UTF-8.
+    const std::vector<std::string> kOddNames
+        = { "\u0645\u062C\u0644\u062F_folder\u202Eabc", "new\nline", "zero\u200Bwidth\ttab", "odd\xff\xfe" };
+
+    struct TOddFolders
+    {
+        testing::TTempFolder folder;
+        std::string base = folder.path().string();
+        TOddFolders()
+        {
+            for (const std::string& name : kOddNames)
+                MakeDirs(base + "/" + name);
+        }
+    };
+
+    QTreeWidgetItem* ChildNamed(QTreeWidgetItem* parent, const std::string& path)
+    {
+        for (int k = 0; k < parent->childCount(); ++k)
+            if (TDirTreeView::NodePath(parent->child(k)) == path)
+                return parent->child(k);
+        return nullptr;
+    }
+
+    // Each folder is drawn with its name written out (its bytes that are no UTF-8 among what is
+    // written out) and reads as written in both directions; the path it stands for stays bare, and
+    // typing finds a node by its bare name.
+    TEST(DirTreeView, NamesAreDrawnWrittenOutAndPathsStayBare)
+    {
+        const TOddFolders f;
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+            TDirTreeView tree;
+            tree.setLayoutDirection(direction);
+            tree.resize(700, 300);
+            tree.SetRoot(f.base);
+            tree.show();
+            QTreeWidgetItem* top = tree.topLevelItem(0);
+            ASSERT_NE(top, nullptr);
+            ASSERT_EQ(top->childCount(), int(kOddNames.size()));
+            QApplication::processEvents();
+            for (const std::string& name : kOddNames) {
+                SCOPED_TRACE(testing::Hex(name));
+                QTreeWidgetItem* node = ChildNamed(top, f.base + "/" + name);
+                ASSERT_NE(node, nullptr);
+                const QModelIndex index = tree.indexFromItem(node);
+                auto* delegate = dynamic_cast<TShownNameDelegate*>(tree.itemDelegateForIndex(index));
+                ASSERT_NE(delegate, nullptr);
+                EXPECT_EQ(delegate->ShownText(index), QString::fromStdString(ShownName(name)));
+                testing::TTextRecorder recorder(tree.viewport()->width(), tree.viewport()->height());
+                tree.viewport()->render(&recorder);
+                EXPECT_EQ(recorder.VisualText(tree.visualItemRect(node)),
+                    testing::TTextRecorder::AsWritten(
+                        QString::fromStdString(EscapeControlCharacters(name)), tree.font()));
+                tree.setCurrentItem(node);
+                EXPECT_EQ(tree.Path(), f.base + "/" + name);
+            }
+            tree.clearSelection();
+            tree.setFocus();
+            tree.keyboardSearch(QStringLiteral("new"));
+            EXPECT_EQ(tree.Path(), f.base + "/new\nline");
+        }
+    }
+
+    TEST(DirTreeView, ScreenshotsOfNamesWrittenOut)
+    {
+        const TOddFolders f;
+        testing::ScreenshotsInEachLanguage("dirtree_written_out", 360, 180, [&](QWidget& host, LanguageId) {
+            auto* layout = new QVBoxLayout(&host);
+            auto* tree = new TDirTreeView(&host);
+            layout->addWidget(tree);
+            tree->SetRoot(f.base);
+            tree->SetPath(f.base + "/" + kOddNames[0]);
+        });
     }
 
 } // namespace

@@ -12,7 +12,10 @@
 #include "controls/RadioButtonML.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/DrawnText.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -514,6 +517,18 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     panel->SetValFolder(turned);
     EXPECT_EQ(panel->FolderComboBox()->currentText().toStdString(), turned);
     EXPECT_EQ(panel->FolderComboBox()->toolTip(), QStringLiteral("\u2066/data/bidi\\xe2\\x80\\xaetxt.exe/\u2069"));
+    // While the user is elsewhere, the box shows it written out, reading as written; edited, bare.
+    QLineEdit* folderEditor = panel->FolderComboBox()->lineEdit();
+    EXPECT_EQ(IdleWrittenOutText(*folderEditor), QString::fromStdString(ShownName(turned)));
+    TTextRecorder idle(folderEditor->width(), folderEditor->height());
+    folderEditor->render(&idle);
+    EXPECT_EQ(idle.VisualText(QRectF(folderEditor->rect())),
+        TTextRecorder::AsWritten(QString::fromStdString(EscapeControlCharacters(turned)), folderEditor->font()));
+    QApplication::setActiveWindow(&host);
+    panel->FolderComboBox()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderEditor->hasFocus(); }));
+    EXPECT_EQ(IdleWrittenOutText(*folderEditor), QString());
+    EXPECT_EQ(folderEditor->text().toStdString(), turned);
     // What the user types shows the same way, and the value stays what was typed.
     panel->NameComboBox()->lineEdit()->setFocus();
     panel->NameComboBox()->lineEdit()->clear();
@@ -523,6 +538,19 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     }
     EXPECT_EQ(panel->ValName(), "a\u202Eb");
     EXPECT_EQ(panel->NameComboBox()->toolTip(), QStringLiteral("\u2066a\\xe2\\x80\\xaeb\u2069"));
+}
+
+TEST_F(StoragePanel, ScreenshotsOfAFolderWrittenOut)
+{
+    ScreenshotsInEachLanguage("storagepanel_written_out", 360, 130, [](QWidget& host, LanguageId language) {
+        auto* layout = new QVBoxLayout(&host);
+        auto* panel = new TSaveSettingsContainerSpr(&host);
+        ConfigureAsMainWindow(*panel);
+        panel->SetLanguage(language);
+        panel->SetValFolder("/data/\u0645\u062C\u0644\u062F_folder\u202Eabc/new\nline/");
+        panel->SetValName("%name%\u200B\t-1");
+        layout->addWidget(panel);
+    });
 }
 
 TEST_F(StoragePanel, ScreenshotsOpenAndClosedInEachLanguage)

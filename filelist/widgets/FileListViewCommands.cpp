@@ -8,6 +8,7 @@
 #include "fileinfo/KVLAttributeInfo.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -19,7 +20,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -125,7 +125,7 @@ namespace {
         request.DefaultText = fileName.empty() ? folder : fileName;
         request.Variant = kind == dkOpenFile ? 1 : 0;
         return DialogService().Show(request, [&] {
-            QFileDialog dialog(parent, FromPath(caption), FromPath(folder));
+            TFileChooser dialog(parent, FromPath(caption), FromPath(folder));
             dialog.setNameFilter(QString::fromStdString(QtFileDialogFilter(filter)));
             if (kind == dkSaveFile) {
                 dialog.setAcceptMode(QFileDialog::AcceptSave);

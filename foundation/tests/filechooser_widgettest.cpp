@@ -1,0 +1,344 @@
+// The file chooser shown for real under the offscreen platform, in both reading directions, over a
+// folder whose names carry a direction override, a line feed, a tab and an invisible space: what its
+// views, "Look in" box, side bar, completion list and file-name box draw, that the paths it returns
+// are the bare ones, and that its questions name a file written out. Also the delegate and the boxes
+// drawn written out on their own.
+#include "foundation/KVLFileChooser.h"
+
+#include "foundation/KVLGraphics.h"
+#include "platform/DialogService.h"
+#include "platform/Utf8.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace rs;
+
+namespace {
+
+const std::string kOverride = "bidi\u202Etxt.exe";
+const std::string kLineFeed = "new\nline.txt";
+const std::string kInvisible = "zero\u200Bwidth\ttab.txt";
+const std::string kFolderName = "look\u202Ein_\u0645\u062C\u0644\u062F";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Characters that steer or break what is drawn after them, and must never reach the screen raw.
+bool HasRawSteering(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == QChar(0x202E) || c == QChar(0x200B) || c == u'\n' || c == u'\t')
+            return true;
+    return false;
+}
+
+struct TNamesFolder
+{
+    rs::testing::TTempFolder temp;
+    std::string folder = temp / kFolderName;
+    TNamesFolder()
+    {
+        std::filesystem::create_directory(folder);
+        for (const std::string& name : { kOverride, kLineFeed, kInvisible })
+            rs::testing::WriteBytes(folder + "/" + name, "text\n");
+    }
+    [[nodiscard]] QString Path(const std::string& name) const { return Q(folder + "/" + name); }
+};
+
+template <class T> T* Child(QWidget& parent, const char* name)
+{
+    auto* child = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+QFileSystemModel* ModelOf(TFileChooser& chooser)
+{
+    auto* list = chooser.findChild<QListView*>(QStringLiteral("listView"));
+    return list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+}
+
+// Waits until the chooser's model has read the folder: it fills its rows from a thread of its own.
+bool WaitForRows(TFileChooser& chooser, const QString& folder, int rows)
+{
+    QFileSystemModel* model = ModelOf(chooser);
+    return model && QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == rows; }, 10000);
+}
+
+QString DrawnText(QAbstractItemView& view, const QModelIndex& index)
+{
+    auto* delegate = dynamic_cast<TShownNameDelegate*>(view.itemDelegateForIndex(index));
+    return delegate ? delegate->ShownText(index) : QStringLiteral("<no written-out delegate>");
+}
+
+class TRecordingService : public TDialogService
+{
+public:
+    TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
+    {
+        Requests.push_back(request);
+        TDialogAnswer answer;
+        answer.ModalResult = Answer;
+        return answer;
+    }
+    int32_t Answer = mrNo;
+    std::vector<TDialogRequest> Requests;
+};
+
+TEST(ShownNameDelegate, DrawsNamesWrittenOutFromTextOrBytesAndLeavesOtherValues)
+{
+    QStandardItemModel model(1, 3);
+    model.setData(model.index(0, 0), Q(kOverride));
+    model.setData(model.index(0, 1), QByteArray("bytes\xFF\xE2\x80\xAE", 9), Qt::UserRole);
+    model.setData(model.index(0, 1), QStringLiteral("replaced"));
+    model.setData(model.index(0, 2), 1234);
+    const TShownNameDelegate names(nullptr, snkName, Qt::UserRole);
+    const TShownNameDelegate writtenOut(nullptr, snkWrittenOut);
+    EXPECT_EQ(names.ShownText(model.index(0, 0)), Q(ShownName(kOverride)));
+    EXPECT_EQ(names.ShownText(model.index(0, 1)), Q(ShownName(std::string("bytes\xFF\xE2\x80\xAE", 9))));
+    EXPECT_TRUE(names.ShownText(model.index(0, 1)).contains(QStringLiteral("\\xff"), Qt::CaseInsensitive));
+    EXPECT_EQ(names.ShownText(model.index(0, 2)), QLocale().toString(1234));
+    EXPECT_EQ(
+        writtenOut.ShownText(model.index(0, 0)), QChar(0x2068) + Q(EscapeControlCharacters(kOverride)) + QChar(0x2069));
+    const TShownNameDelegate ownDirection(nullptr, snkOwnDirection);
+    EXPECT_EQ(ownDirection.ShownText(model.index(0, 1)), QChar(0x2068) + QStringLiteral("replaced") + QChar(0x2069));
+    // The bare text stays in the model, for editing and finding.
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), Q(kOverride));
+}
+
+TEST(ShowWrittenOutWhenIdle, DrawsTheTextWrittenOutOnlyWhileTheBoxIsNotEdited)
+{
+    QWidget host;
+    auto* edit = new QLineEdit(&host);
+    auto* other = new QLineEdit(&host);
+    edit->setText(Q(kOverride));
+    ShowWrittenOutWhenIdle(edit);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    EXPECT_EQ(IdleWrittenOutText(*edit), Q(ShownName(kOverride)));
+    const QImage idle = edit->grab().toImage();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    EXPECT_EQ(edit->text(), Q(kOverride));
+    // Edited, the box draws its own text, which is not what it drew while idle.
+    EXPECT_NE(edit->grab().toImage(), idle);
+    edit->setEchoMode(QLineEdit::Password);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    EXPECT_EQ(IdleWrittenOutText(*other), QString());
+}
+
+// In both reading directions every name the chooser shows is written out, and what it returns is
+// the bare path.
+TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        const TNamesFolder f;
+        TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
+        chooser.setLayoutDirection(direction);
+        chooser.setFileMode(QFileDialog::ExistingFiles);
+        chooser.setViewMode(QFileDialog::Detail);
+        EXPECT_TRUE(chooser.testOption(QFileDialog::DontUseNativeDialog));
+        chooser.show();
+        ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+        QFileSystemModel* model = ModelOf(chooser);
+        auto* list = Child<QListView>(chooser, "listView");
+        auto* tree = Child<QTreeView>(chooser, "treeView");
+        auto* lookIn = Child<QComboBox>(chooser, "lookInCombo");
+        auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+        auto* places = Child<QListView>(chooser, "sidebar");
+        ASSERT_TRUE(list && tree && lookIn && fileName && places);
+
+        for (const std::string& name : { kOverride, kLineFeed, kInvisible }) {
+            SCOPED_TRACE(rs::testing::Hex(name));
+            const QModelIndex index = model->index(f.Path(name));
+            ASSERT_TRUE(index.isValid());
+            EXPECT_EQ(DrawnText(*list, index), Q(ShownName(name)));
+            EXPECT_EQ(DrawnText(*tree, index), Q(ShownName(name)));
+            const QModelIndex type = index.siblingAtColumn(2);
+            EXPECT_FALSE(HasRawSteering(DrawnText(*tree, type))) << DrawnText(*tree, type).toStdString();
+        }
+        // The folder in the "Look in" box and among the places, the completion list.
+        EXPECT_TRUE(lookIn->currentText().endsWith(Q(kFolderName)));
+        EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(lookIn->currentText().toStdString())));
+        EXPECT_NE(dynamic_cast<TShownNameDelegate*>(lookIn->itemDelegate()), nullptr);
+        EXPECT_NE(dynamic_cast<TShownNameDelegate*>(places->itemDelegate()), nullptr);
+        ASSERT_NE(fileName->completer(), nullptr);
+        EXPECT_NE(dynamic_cast<TShownNameDelegate*>(fileName->completer()->popup()->itemDelegate()), nullptr);
+        EXPECT_EQ(fileName->layoutDirection(), Qt::LeftToRight);
+
+        // Picking a file puts its bare name into the box, which shows it written out while the list
+        // has the focus, and the chooser returns the bare path.
+        QApplication::setActiveWindow(&chooser);
+        tree->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
+        tree->selectionModel()->select(
+            model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(fileName->text(), Q(kOverride));
+        EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
+        chooser.accept();
+        EXPECT_EQ(chooser.result(), QDialog::Accepted);
+        EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
+    }
+}
+
+TEST(FileChooser, SeveralPickedFilesComeBackBare)
+{
+    const TNamesFolder f;
+    TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
+    chooser.setFileMode(QFileDialog::ExistingFiles);
+    chooser.show();
+    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    QFileSystemModel* model = ModelOf(chooser);
+    auto* list = Child<QListView>(chooser, "listView");
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    for (const std::string& name : { kOverride, kInvisible })
+        list->selectionModel()->select(
+            model->index(f.Path(name)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    chooser.accept();
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    QStringList chosen = chooser.selectedFiles();
+    chosen.sort();
+    QStringList expected { f.Path(kOverride), f.Path(kInvisible) };
+    expected.sort();
+    EXPECT_EQ(chosen, expected);
+}
+
+TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
+{
+    const TNamesFolder f;
+    for (const int32_t answer : { mrNo, mrYes }) {
+        TRecordingService service;
+        service.Answer = answer;
+        const TScopedDialogService scoped(service);
+        TFileChooser chooser(nullptr, QStringLiteral("Export"), Q(f.folder));
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.selectFile(Q(kOverride));
+        chooser.show();
+        ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+        ASSERT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
+        // A question the toolkit asked by itself would name the file raw: it is answered No and fails.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the toolkit asked: " << box->text().toStdString();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        chooser.accept();
+        QApplication::processEvents();
+        ASSERT_EQ(service.Requests.size(), 1U);
+        EXPECT_EQ(service.Requests[0].Kind, dkQuestion);
+        EXPECT_NE(service.Requests[0].Message.find(ShownName(kOverride)), std::string::npos);
+        EXPECT_EQ(service.Requests[0].Message.find(kOverride), std::string::npos);
+        EXPECT_EQ(chooser.isVisible(), answer == mrNo);
+        if (answer == mrYes) {
+            EXPECT_EQ(chooser.result(), QDialog::Accepted);
+            EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
+            // The chooser asks again next time.
+            EXPECT_FALSE(chooser.testOption(QFileDialog::DontConfirmOverwrite));
+        }
+    }
+    // A chooser told not to ask does not.
+    TRecordingService service;
+    const TScopedDialogService scoped(service);
+    TFileChooser chooser(nullptr, QStringLiteral("Load"), Q(f.folder));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setOption(QFileDialog::DontConfirmOverwrite, true);
+    chooser.selectFile(Q(kLineFeed));
+    chooser.show();
+    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    chooser.accept();
+    EXPECT_TRUE(service.Requests.empty());
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kLineFeed) });
+}
+
+TEST(FileChooser, NamesAMissingFileWrittenOut)
+{
+    const TNamesFolder f;
+    TRecordingService service;
+    const TScopedDialogService scoped(service);
+    TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
+    chooser.setFileMode(QFileDialog::ExistingFiles);
+    chooser.show();
+    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+    ASSERT_NE(fileName, nullptr);
+    const std::string missing = "gone\u202Etxt.exe";
+    fileName->setText(Q(missing));
+    chooser.accept();
+    ASSERT_EQ(service.Requests.size(), 1U);
+    EXPECT_NE(service.Requests[0].Message.find(ShownName(missing)), std::string::npos);
+    EXPECT_EQ(service.Requests[0].Message.find(missing), std::string::npos);
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_NE(chooser.result(), QDialog::Accepted);
+}
+
+// The chooser's own delete question, from its list's menu, names the file written out; answered No,
+// the file stays.
+TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
+{
+    const TNamesFolder f;
+    TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
+    chooser.setFileMode(QFileDialog::ExistingFiles);
+    chooser.show();
+    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    QFileSystemModel* model = ModelOf(chooser);
+    auto* list = Child<QListView>(chooser, "listView");
+    auto* remove = chooser.findChild<QAction*>(QStringLiteral("qt_delete_action"));
+    if (remove == nullptr)
+        GTEST_SKIP() << "skip: this toolkit's chooser has no delete action to reach";
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    list->selectionModel()->select(
+        model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setCurrentIndex(model->index(f.Path(kOverride)));
+    QString asked;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        answered = QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            // The chooser reads the button clicked; a box closed otherwise counts as Yes there.
+            if (QAbstractButton* no = box->button(QMessageBox::No))
+                no->click();
+            else
+                box->reject();
+        }
+    });
+    remove->setEnabled(true);
+    remove->trigger();
+    // The check runs now, whether or not a question came.
+    QApplication::processEvents();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(asked.contains(Q(ShownName(kOverride)))) << asked.toStdString();
+    EXPECT_FALSE(HasRawSteering(asked)) << asked.toStdString();
+    EXPECT_TRUE(QFile::exists(f.Path(kOverride)));
+}
+
+} // namespace
