@@ -56,8 +56,6 @@ public:
     [[nodiscard]] uint64_t Value() const;
 
 private:
-    void AddBlock(const unsigned char* block);
-
     uint64_t m_lanes[2] = { 0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL };
     uint64_t m_length = 0;
     unsigned char m_tail[16] = {};
