@@ -213,10 +213,12 @@ namespace {
         return std::find(std::begin(kTypes), std::end(kTypes), value) != std::end(kTypes);
     }
 
-    // Whether the times of the file at path say nothing on a clock read on another file system:
-    // its own file system may keep its own clock, or cannot be told.
+    // Whether the file system that path lies on may keep its own clock, or cannot be told: its
+    // times, and a clock read there, say nothing on the clock of another file system.
     bool ClockApartFor(const std::string& path)
     {
+        if (path.empty())
+            return true;
         std::optional<int64_t> type;
         if (const TFileSystemTypeHook hook = g_fileSystemTypeHook.load()) {
             type = hook(path);
@@ -234,10 +236,12 @@ namespace {
 
 bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock)
 {
-    // Times on the clock's own file system, or on one that stamps from this machine's clock, are
-    // weighed; the file system is asked only where the times alone would decide.
+    // Times on the clock's own file system are weighed, and so are those of another file system
+    // when both it and the clock's stamp from this machine's clock: a file server's clock that runs
+    // ahead would place the read's start after a rewrite within its tick. The file systems are
+    // asked only where the times alone would decide.
     const bool compareBytes = MayHideChange(read.state, read.readStart, clock)
-        || (clock.device != read.state.device && ClockApartFor(path));
+        || (clock.device != read.state.device && (ClockApartFor(path) || ClockApartFor(clock.folder)));
     if (!compareBytes)
         return FileStateOf(path) == read.state;
     if (!read.checksum)

@@ -646,9 +646,9 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     m_inode = static_cast<uint64_t>(created.st_ino);
     // The new file's time stamp reads the clock of the target's file system, by which a source
     // is later told to have been written within its read's tick or before it (StillAsRead, which
-    // compares by content a source whose file system may keep another clock).
+    // compares by content a source on another file system where either may keep another clock).
     m_clock = { true, static_cast<int64_t>(created.st_mtim.tv_sec), static_cast<int64_t>(created.st_mtim.tv_nsec),
-        SteadyNanoseconds(), m_device };
+        SteadyNanoseconds(), m_device, folder };
     if (exists) {
         // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
         // A change of owner may drop special mode bits, so the mode is set again after it.
