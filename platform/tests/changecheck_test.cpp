@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 
 namespace rs {
 namespace {
@@ -208,6 +209,24 @@ namespace {
         const TReadState read = WithOtherBytes(ReadWhole(path("source")));
         EXPECT_FALSE(StillAsRead(path("source"), read, FineClockAfter(read, 10000000)));
         EXPECT_TRUE(StillAsRead(path("source"), read, FineClockAfter(read, 1000000000)));
+    }
+
+    // A writer that sets the time of last change back (as copying with the times kept does) leaves
+    // a file whose time of last change is old and whose status change time is not: a rewrite
+    // within the tick of its read, with the time set back again, keeps its whole state. The status
+    // change time tells such a file to be compared by its bytes.
+    TEST_F(ChangeCheckTest, AFileWhoseTimeOfLastChangeWasSetBackIsJudgedByItsStatusChangeTime)
+    {
+        write(path("source"), "hello small");
+        struct timespec times[2] = { { 0, UTIME_OMIT }, { 0, 0 } };
+        ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[1]), 0);
+        times[1].tv_sec -= 3600;
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("source").c_str(), times, 0), 0);
+        const TReadState read = ReadWhole(path("source"));
+        ASSERT_LT(read.state.changedSeconds, read.state.statusChangedSeconds);
+        const TFileClockReading clock = FineClockAfter(read, 10000000);
+        EXPECT_FALSE(StillAsRead(path("source"), WithOtherBytes(read), clock));
+        EXPECT_TRUE(StillAsRead(path("source"), read, clock));
     }
 
     // A file on a file system that keeps whole seconds (its time stamps carry no nanoseconds) is
