@@ -22,8 +22,13 @@ namespace {
     std::atomic<TFileStateHook> g_fileStateHook { nullptr };
     std::atomic<TFileSystemTypeHook> g_fileSystemTypeHook { nullptr };
 
+    constexpr int64_t kBillion = 1000000000;
+
+    // The multipliers of the two lanes; the second is also the first of the final mix, whose second
+    // is kFinalMixPrime.
     constexpr uint64_t kChecksumPrime1 = 0x9fb21c651e98df25ULL;
     constexpr uint64_t kChecksumPrime2 = 0xff51afd7ed558ccdULL;
+    constexpr uint64_t kFinalMixPrime = 0xc4ceb9fe1a85ec53ULL;
 
     uint64_t RotateLeft(uint64_t value, int by) { return (value << by) | (value >> (64 - by)); }
 
@@ -34,12 +39,20 @@ namespace {
         return word;
     }
 
+    // One block of sixteen bytes into the two lanes. Each step is a bijection of a lane for a given
+    // word, so a change of one word always reaches the end of its lane.
+    inline void AddBlockTo(uint64_t& first, uint64_t& second, const unsigned char* block)
+    {
+        first = RotateLeft((first ^ LoadWord(block)) * kChecksumPrime1, 29);
+        second = RotateLeft((second ^ LoadWord(block + 8)) * kChecksumPrime2, 31);
+    }
+
     uint64_t FinalMix(uint64_t value)
     {
         value ^= value >> 33;
-        value *= 0xff51afd7ed558ccdULL;
+        value *= kChecksumPrime2;
         value ^= value >> 33;
-        value *= 0xc4ceb9fe1a85ec53ULL;
+        value *= kFinalMixPrime;
         value ^= value >> 33;
         return value;
     }
@@ -73,15 +86,7 @@ int64_t SteadyNanoseconds()
 {
     struct timespec now;
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-void TContentChecksum::AddBlock(const unsigned char* block)
-{
-    // Each step is a bijection of a lane for a given word, so a change of one word always reaches
-    // the end of its lane.
-    m_lanes[0] = RotateLeft((m_lanes[0] ^ LoadWord(block)) * kChecksumPrime1, 29);
-    m_lanes[1] = RotateLeft((m_lanes[1] ^ LoadWord(block + 8)) * kChecksumPrime2, 31);
+    return int64_t(now.tv_sec) * kBillion + now.tv_nsec;
 }
 
 void TContentChecksum::Add(const char* data, size_t size)
@@ -96,17 +101,15 @@ void TContentChecksum::Add(const char* data, size_t size)
         size -= take;
         if (m_tailSize < sizeof m_tail)
             return;
-        AddBlock(m_tail);
+        AddBlockTo(m_lanes[0], m_lanes[1], m_tail);
         m_tailSize = 0;
     }
     // The lanes live in registers through the loop: stored through the object, each step would wait
     // for the last one's store, since the bytes may alias it.
     uint64_t first = m_lanes[0];
     uint64_t second = m_lanes[1];
-    for (; size >= sizeof m_tail; bytes += sizeof m_tail, size -= sizeof m_tail) {
-        first = RotateLeft((first ^ LoadWord(bytes)) * kChecksumPrime1, 29);
-        second = RotateLeft((second ^ LoadWord(bytes + 8)) * kChecksumPrime2, 31);
-    }
+    for (; size >= sizeof m_tail; bytes += sizeof m_tail, size -= sizeof m_tail)
+        AddBlockTo(first, second, bytes);
     m_lanes[0] = first;
     m_lanes[1] = second;
     std::memcpy(m_tail, bytes, size);
@@ -120,15 +123,12 @@ uint64_t TContentChecksum::Value() const
     if (m_tailSize > 0) {
         unsigned char last[sizeof m_tail] = {};
         std::memcpy(last, m_tail, m_tailSize);
-        lanes[0] = RotateLeft((lanes[0] ^ LoadWord(last)) * kChecksumPrime1, 29);
-        lanes[1] = RotateLeft((lanes[1] ^ LoadWord(last + 8)) * kChecksumPrime2, 31);
+        AddBlockTo(lanes[0], lanes[1], last);
     }
     return FinalMix(lanes[0] ^ FinalMix(lanes[1] ^ m_length));
 }
 
 namespace {
-
-    constexpr int64_t kBillion = 1000000000;
 
     // The tick of a file system whose time stamps carry nanoseconds: the kernel stamps files from
     // its coarse clock, which advances a few milliseconds at a time; twice that, and no less than
@@ -213,10 +213,12 @@ namespace {
         return std::find(std::begin(kTypes), std::end(kTypes), value) != std::end(kTypes);
     }
 
-    // Whether the times of the file at path say nothing on a clock read on another file system:
-    // its own file system may keep its own clock, or cannot be told.
+    // Whether the file system that path lies on may keep its own clock, or cannot be told: its
+    // times, and a clock read there, say nothing on the clock of another file system.
     bool ClockApartFor(const std::string& path)
     {
+        if (path.empty())
+            return true;
         std::optional<int64_t> type;
         if (const TFileSystemTypeHook hook = g_fileSystemTypeHook.load()) {
             type = hook(path);
@@ -234,10 +236,12 @@ namespace {
 
 bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock)
 {
-    // Times on the clock's own file system, or on one that stamps from this machine's clock, are
-    // weighed; the file system is asked only where the times alone would decide.
+    // Times on the clock's own file system are weighed, and so are those of another file system
+    // when both it and the clock's stamp from this machine's clock: a file server's clock that runs
+    // ahead would place the read's start after a rewrite within its tick. The file systems are
+    // asked only where the times alone would decide.
     const bool compareBytes = MayHideChange(read.state, read.readStart, clock)
-        || (clock.device != read.state.device && ClockApartFor(path));
+        || (clock.device != read.state.device && (ClockApartFor(path) || ClockApartFor(clock.folder)));
     if (!compareBytes)
         return FileStateOf(path) == read.state;
     if (!read.checksum)

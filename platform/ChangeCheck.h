@@ -56,8 +56,6 @@ public:
     [[nodiscard]] uint64_t Value() const;
 
 private:
-    void AddBlock(const unsigned char* block);
-
     uint64_t m_lanes[2] = { 0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL };
     uint64_t m_length = 0;
     unsigned char m_tail[16] = {};
@@ -65,9 +63,9 @@ private:
 };
 
 // A moment on the clock of one file system: the time stamp a file the program has just made there
-// got, the program's steady clock read right after it was made, and the device of that file
-// system. Other moments of the program are placed on the file system's clock by the steady time
-// between them.
+// got, the program's steady clock read right after it was made, the device of that file system
+// and the folder the file was made in. Other moments of the program are placed on the file
+// system's clock by the steady time between them.
 struct TFileClockReading
 {
     bool known = false;
@@ -75,6 +73,9 @@ struct TFileClockReading
     int64_t nanoseconds = 0;
     int64_t steadyNanoseconds = 0;
     uint64_t device = 0;
+    // Where the file system is asked whether its clock is this machine's; empty when it cannot be
+    // asked, which counts as a clock of its own.
+    std::string folder;
 };
 
 // What a reader saw of a file: its state when it was opened, the steady clock just before it was
@@ -95,15 +96,17 @@ struct TReadState
 // the read's start, less a margin for the tick, is read once more and compared by its checksum.
 // The tick is the coarser of the clock's and the file's own file system's, which its time stamps
 // show: a file system that keeps whole seconds (or every other second) stamps no nanoseconds.
-// The times of a file on another file system than the clock's, where that file system may keep a
-// clock of its own (a file server's, or one a program in user space keeps) or its kind cannot be
-// told, say nothing on the clock: such a file is always compared by its checksum. Without a
+// The times of a file on another file system than the clock's, where either of the two file
+// systems may keep a clock of its own (a file server's, or one a program in user space keeps) or
+// its kind cannot be told, say nothing on the clock: such a file is always compared by its
+// checksum. Without a
 // checksum of what was read a file to be compared counts as changed, as it does when the clock is
 // not known.
 [[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock);
 
-// For tests: while a hook is set, the kind of file system a path lies on (the type statfs gives)
-// is asked of it instead of the system; nothing means the kind cannot be told. nullptr removes it.
+// For tests: while a hook is set, the kind of file system a path lies on (the type statfs gives,
+// for the file checked and for the clock's folder) is asked of it instead of the system; nothing
+// means the kind cannot be told. nullptr removes it.
 using TFileSystemTypeHook = std::optional<int64_t> (*)(const std::string& path);
 void SetFileSystemTypeHookForTesting(TFileSystemTypeHook hook);
 

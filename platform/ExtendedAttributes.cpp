@@ -1,9 +1,11 @@
 // Carrying extended attributes over to a replacing file; see ExtendedAttributes.h.
 #include "platform/ExtendedAttributes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <sys/xattr.h>
@@ -13,19 +15,37 @@ namespace rs {
 namespace {
 
     constexpr std::string_view kAccessList = "system.posix_acl_access";
+    // Every access control list a file may carry as an attribute besides the POSIX one, in the
+    // names of the file systems and kernels that keep them: NFSv4 (as an NFS client shows it, also
+    // split into the lists that grant and that audit), rich access lists, SMB and CIFS (their list
+    // and security descriptor, under either prefix), and NTFS (as the kernel's driver and the one in
+    // user space show it).
+    constexpr std::string_view kOtherAccessLists[] = { "system.nfs4_acl", "system.nfs4_dacl", "system.nfs4_sacl",
+        "system.richacl", "system.cifs_acl", "system.cifs_ntsd", "system.cifs_ntsd_full", "system.smb3_acl",
+        "system.smb3_ntsd", "system.smb3_ntsd_full", "system.ntfs_acl", "system.ntfs_security" };
     // The kernel's own limits for a list of names and for one value.
     constexpr size_t kListLimit = 65536;
     constexpr size_t kValueLimit = 65536;
 
     std::atomic<TAttributeSetHook> g_setHook { nullptr };
+    std::atomic<TAttributeListHook> g_listHook { nullptr };
+    std::atomic<TAttributeGetHook> g_getHook { nullptr };
     std::mutex g_reportMutex;
     IAttributeLossReport* g_report = nullptr;
 
     bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+    // An access control list: one the new file must not go without.
+    bool AccessList(std::string_view name)
+    {
+        return name == kAccessList
+            || std::find(std::begin(kOtherAccessLists), std::end(kOtherAccessLists), name)
+            != std::end(kOtherAccessLists);
+    }
+
     bool Carried(std::string_view name)
     {
-        if (name == kAccessList)
+        if (AccessList(name))
             return true;
         if (name == "security.ima" || name == "security.evm")
             return false;
@@ -35,8 +55,7 @@ namespace {
     // Reads what a call that fills a buffer of a size it reports gives: the buffer, or nothing with
     // errno set. A value that grew between asking its size and reading it is asked for again; none
     // is larger than the kernel's limit.
-    template <typename TRead>
-    bool ReadSized(std::vector<char>& buffer, size_t limit, TRead read)
+    template <typename TRead> bool ReadSized(std::vector<char>& buffer, size_t limit, TRead read)
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
             ssize_t got = read(buffer.data(), buffer.size());
@@ -69,8 +88,11 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
     TAttributeCarry carry;
     // Most files have none: one look at the list, into a buffer that holds the usual few names.
     std::vector<char> names(1024);
-    if (!ReadSized(names, kListLimit,
-            [&](char* data, size_t size) { return ::llistxattr(from.c_str(), data, size); })) {
+    const TAttributeListHook list = g_listHook.load();
+    const TAttributeGetHook get = g_getHook.load();
+    if (!ReadSized(names, kListLimit, [&](char* data, size_t size) {
+            return list ? list(from.c_str(), data, size) : ::llistxattr(from.c_str(), data, size);
+        })) {
         // A list that cannot be read may hold an access control list, which the new file must not
         // go without.
         if (!NoAttributes(errno))
@@ -78,23 +100,24 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
         return carry;
     }
     std::vector<char> value(256);
-    bool hadAccessList = false;
+    bool hadPosixList = false;
     for (size_t at = 0; at < names.size();) {
         const char* name = names.data() + at;
         const size_t length = ::strnlen(name, names.size() - at);
         at += length + 1;
         if (length == 0 || !Carried(std::string_view(name, length)))
             continue;
-        const bool accessList = std::string_view(name, length) == kAccessList;
-        hadAccessList = hadAccessList || accessList;
+        const bool accessList = AccessList(std::string_view(name, length));
+        hadPosixList = hadPosixList || std::string_view(name, length) == kAccessList;
         int error = 0;
         value.resize(value.capacity());
-        if (!ReadSized(value, kValueLimit,
-                [&](char* data, size_t size) { return ::lgetxattr(from.c_str(), name, data, size); })) {
+        if (!ReadSized(value, kValueLimit, [&](char* data, size_t size) {
+                return get ? get(from.c_str(), name, data, size) : ::lgetxattr(from.c_str(), name, data, size);
+            })) {
             error = errno;
         } else {
             const TAttributeSetHook hook = g_setHook.load();
-            error = hook ? hook(name) : 0;
+            error = hook ? hook(to, name) : 0;
             if (error == 0 && ::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
                 error = errno;
         }
@@ -107,10 +130,9 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
         }
         carry.notCarried.emplace_back(name, length);
     }
-    // A file that had no access control list keeps none: the new file may have been given the
-    // folder's default list when it was made, which would change who may use it.
-    if (!hadAccessList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA
-        && !NoAttributes(errno)) {
+    // A file that had no POSIX access control list keeps none: the new file may have been given
+    // the folder's default list when it was made, which would change who may use it.
+    if (!hadPosixList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA && !NoAttributes(errno)) {
         carry.aclError = errno;
     }
     return carry;
@@ -132,5 +154,11 @@ void ReportAttributesNotCarried(const std::string& target, const std::vector<std
 }
 
 void SetAttributeSetHookForTesting(TAttributeSetHook hook) { g_setHook.store(hook); }
+
+void SetAttributeReadHooksForTesting(TAttributeListHook list, TAttributeGetHook get)
+{
+    g_listHook.store(list);
+    g_getHook.store(get);
+}
 
 } // namespace rs

@@ -1,19 +1,24 @@
 // What a file carries besides its bytes, owner and mode: its extended attributes, among them its
-// access control list (system.posix_acl_access), whose mask is the group bits of the mode. A file
-// replaced by a new one keeps them only when they are carried over to the new file before it takes
-// the old one's name; the new file's owner and mode are carried over by its writer.
+// access control list (system.posix_acl_access, whose mask is the group bits of the mode, or the
+// list of another kind that an NFS, SMB or NTFS file system keeps). A file replaced by a new one
+// keeps them only when they are carried over to the new file before it takes the old one's name;
+// the new file's owner and mode are carried over by its writer. What the running user cannot even
+// list (trusted.* for any user but a privileged one) cannot be carried.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace rs {
 
 struct TAttributeCarry
 {
-    // The errno of the access control list that could not be carried over; 0 when it was, or when
-    // there was none. A file given the mode without its list would give its group the list's mask,
-    // so its writer fails rather than replace the file.
+    // The errno of an access control list that could not be carried over, or of a list of names
+    // that could not be read (it may hold one); 0 when every list was carried, or when there was
+    // none. A file without its list would grant what the list did not (a POSIX list's group bits
+    // are its mask; another kind's file takes its folder's list), so its writer fails rather than
+    // replace the file.
     int aclError = 0;
     // The other attributes that could not be set on the new file (a file system without them, one
     // that only a privileged user may set): the new file goes without them.
@@ -21,9 +26,9 @@ struct TAttributeCarry
 };
 
 // Carries every extended attribute of the file at from (a link at its last step is not followed)
-// over to the new file open as to: user.*, trusted.* and security.* ones, and the access control
+// over to the new file open as to: user.*, trusted.* and security.* ones, and every access control
 // list. The integrity records the system computes for a file's content (security.ima, security.evm)
-// and the file system's own system.* names are left to the system. One look at the list of names
+// and the file system's other system.* names are left to the system. One look at the list of names
 // for a file without any.
 [[nodiscard]] TAttributeCarry CarryExtendedAttributes(const std::string& from, int to);
 
@@ -41,9 +46,17 @@ protected:
 void SetAttributeLossReport(IAttributeLossReport* report);
 void ReportAttributesNotCarried(const std::string& target, const std::vector<std::string>& names);
 
-// For tests, which cannot make a file system refuse one attribute: while set, setting an attribute
-// asks hook first, and a non-zero errno it gives for a name counts as the failure to set it.
-using TAttributeSetHook = int (*)(const char* name);
+// For tests, which cannot make a file system refuse one attribute, nor give a new file one when it
+// is made (as a security module gives its label): while set, setting an attribute on the new file
+// open as to asks hook first, and a non-zero errno it gives for a name counts as the failure to
+// set it.
+using TAttributeSetHook = int (*)(int to, const char* name);
 void SetAttributeSetHookForTesting(TAttributeSetHook hook);
+// For tests, which cannot make a file hold an attribute its file system does not keep, nor make
+// its list unreadable to root: while set, the list of a file's names and each value are read
+// through these (llistxattr's and lgetxattr's forms) instead; nullptr removes them.
+using TAttributeListHook = ssize_t (*)(const char* path, char* names, size_t size);
+using TAttributeGetHook = ssize_t (*)(const char* path, const char* name, void* value, size_t size);
+void SetAttributeReadHooksForTesting(TAttributeListHook list, TAttributeGetHook get);
 
 } // namespace rs

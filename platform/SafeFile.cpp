@@ -30,6 +30,7 @@ namespace {
     thread_local int g_lastFileError = 0;
     thread_local const TLinkTargetScope* g_linkTargetScope = nullptr;
     thread_local const TCommitCheckScope* g_commitCheckScope = nullptr;
+    thread_local const TNewFileModeScope* g_newFileModeScope = nullptr;
     std::atomic<TLinkDecidedHook> g_linkDecidedHook { nullptr };
     std::atomic<bool> g_unnamedTemporaries { true };
 
@@ -76,16 +77,15 @@ namespace {
     }
 
     // Creates a temporary file with a fresh name in folder, listed for removal by a signal from
-    // before it exists. A descriptor that is not open leaves errno set.
-    TFileDescriptor CreateNamedTemporary(const std::string& folder, std::string& name)
+    // before it exists, with the permission bits mode less the umask (or as a default access
+    // control list of the folder allows them). A descriptor that is not open leaves errno set.
+    TFileDescriptor CreateNamedTemporary(const std::string& folder, std::string& name, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = TemporaryNameIn(folder);
             const TTemporaryFilesLock lock;
             ListTemporaryFile(candidate);
-            // Mode 0666 lets the process's umask apply to a new target exactly as it would to a
-            // file created directly.
-            TFileDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+            TFileDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
             if (fd.IsOpen()) {
                 name = std::move(candidate);
                 return fd;
@@ -102,8 +102,9 @@ namespace {
     }
 
     // A file without a name in folder, which no killed process can leave behind: it gets a name
-    // only when it is committed. Not open (errno set) where the file system has no such files.
-    TFileDescriptor CreateUnnamedTemporary(const std::string& folder)
+    // only when it is committed; its permission bits as CreateNamedTemporary gives them. Not open
+    // (errno set) where the file system has no such files.
+    TFileDescriptor CreateUnnamedTemporary(const std::string& folder, mode_t mode)
     {
 #if defined(O_TMPFILE)
         // An unnamed file is named through /proc/self/fd, or, without /proc, through its descriptor,
@@ -111,7 +112,7 @@ namespace {
         // from the start, as where the file system makes no unnamed files.
         static const bool canName = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0;
         if (g_unnamedTemporaries.load() && canName)
-            return TFileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            return TFileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
 #endif
         errno = EOPNOTSUPP;
         return TFileDescriptor();
@@ -344,6 +345,15 @@ TCommitCheckScope::TCommitCheckScope(TCheck check)
 
 TCommitCheckScope::~TCommitCheckScope() { g_commitCheckScope = m_outer; }
 
+TNewFileModeScope::TNewFileModeScope(uint32_t permissions)
+    : m_outer(g_newFileModeScope)
+    , m_permissions(permissions & 0777)
+{
+    g_newFileModeScope = this;
+}
+
+TNewFileModeScope::~TNewFileModeScope() { g_newFileModeScope = m_outer; }
+
 void SetLinkDecidedHookForTesting(TLinkDecidedHook hook) { g_linkDecidedHook.store(hook); }
 
 TFileProbeResult ProbeFile(const std::string& path)
@@ -406,7 +416,9 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 #endif
-    return TFileReader(std::move(fd), path, FileStateFrom(info), readStart);
+    TFileReader reader(std::move(fd), path, FileStateFrom(info), readStart);
+    reader.m_permissions = static_cast<uint32_t>(info.st_mode & 0777);
+    return reader;
 }
 
 TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart)
@@ -624,11 +636,18 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     }
 
     // The new content goes to an unnamed file where the file system makes them, else to one with
-    // a hidden temporary name.
+    // a hidden temporary name. A file that replaces another starts with that one's permission bits,
+    // so that it never grants more than the old one did, not even before it is given them all
+    // below. A new file gets 0666, or the bits of the file it is made from, less the process's
+    // umask, as a file created directly or a copy would; in a folder with a default access control
+    // list the list takes the umask's place.
     const std::string folder = FolderPartOf(target);
-    m_fd = CreateUnnamedTemporary(folder);
+    const mode_t mode = exists ? info.st_mode & 0777
+        : g_newFileModeScope   ? static_cast<mode_t>(g_newFileModeScope->m_permissions)
+                               : 0666;
+    m_fd = CreateUnnamedTemporary(folder, mode);
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno))
-        m_fd = CreateNamedTemporary(folder, m_temporary);
+        m_fd = CreateNamedTemporary(folder, m_temporary, mode);
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::CannotCreate, errno);
     m_target = target;
@@ -646,14 +665,24 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     m_inode = static_cast<uint64_t>(created.st_ino);
     // The new file's time stamp reads the clock of the target's file system, by which a source
     // is later told to have been written within its read's tick or before it (StillAsRead, which
-    // compares by content a source whose file system may keep another clock).
+    // compares by content a source on another file system where either may keep another clock).
     m_clock = { true, static_cast<int64_t>(created.st_mtim.tv_sec), static_cast<int64_t>(created.st_mtim.tv_nsec),
-        SteadyNanoseconds(), m_device };
+        SteadyNanoseconds(), m_device, folder };
     if (exists) {
-        // Keeping the owner only works for a privileged user; for anyone else the file is theirs.
-        // A change of owner may drop special mode bits, so the mode is set again after it.
-        const bool ownerChanged = (created.st_uid != info.st_uid || created.st_gid != info.st_gid)
-            && ::fchown(m_fd.Get(), info.st_uid, info.st_gid) == 0;
+        // The new file keeps the old one's owner and group. A process that cannot give them to it
+        // (a user writing another's file, or one whose group the user is not in; a file made in a
+        // folder whose group new files take) fails the write and leaves the file as it was: the
+        // file would pass to the writer, and what its group may do to the writer's group. A change
+        // of owner may drop special mode bits, so the mode is set again after it.
+        const bool ownerChanged = created.st_uid != info.st_uid || created.st_gid != info.st_gid;
+        if (ownerChanged
+            && ::fchown(m_fd.Get(), created.st_uid != info.st_uid ? info.st_uid : static_cast<uid_t>(-1),
+                   created.st_gid != info.st_gid ? info.st_gid : static_cast<gid_t>(-1))
+                != 0) {
+            const int error = errno;
+            Discard();
+            return Failure(TFileWriteStatus::WriteFailed, error);
+        }
         // Its extended attributes too, the access control list first among them; the mode set
         // after the list gives the list's mask the old group bits, which are that mask.
         const TAttributeCarry carried = CarryExtendedAttributes(target, m_fd.Get());

@@ -82,6 +82,9 @@ public:
     // Unchanged, and for a file written within the tick of its read also the same bytes as were
     // read (StillAsRead); clock is the file system's, taken after the read started.
     [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock) const;
+    // The file's permission bits (0777 of its mode) when it was opened, for a file made from it
+    // (TNewFileModeScope).
+    [[nodiscard]] uint32_t PermissionBits() const { return m_permissions; }
 
 private:
     TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart);
@@ -93,6 +96,7 @@ private:
     TFileState m_opened;
     int64_t m_readStart = 0;
     TContentChecksum m_checksum; // of the bytes Read gave since the start
+    uint32_t m_permissions = 0;
 };
 
 enum class TFileWriteStatus {
@@ -154,6 +158,26 @@ public:
 private:
     const TCommitCheckScope* m_outer;
     TCheck m_check;
+    friend class TAtomicFileWriter;
+};
+
+// While one lives on a thread, a file that an atomic write on that thread makes where there was
+// none gets the given permission bits (of 0777) less the process's umask, as a copy of a file with
+// those bits would, instead of 0666 less the umask: a converter gives its result the bits of its
+// source, so that the result grants no one what the source did not. In a folder with a default
+// access control list the list takes the umask's place, as for any new file. A file that is
+// replaced keeps its own owner, group, mode and attributes either way.
+class TNewFileModeScope
+{
+public:
+    explicit TNewFileModeScope(uint32_t permissions);
+    ~TNewFileModeScope();
+    TNewFileModeScope(const TNewFileModeScope&) = delete;
+    TNewFileModeScope& operator=(const TNewFileModeScope&) = delete;
+
+private:
+    const TNewFileModeScope* m_outer;
+    uint32_t m_permissions;
     friend class TAtomicFileWriter;
 };
 

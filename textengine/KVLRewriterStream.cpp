@@ -419,6 +419,8 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
         sourceChanged = !StillAsRead(sourceName, read, clock);
         return !sourceChanged;
     });
+    // A new target grants no one what its source did not.
+    const TNewFileModeScope mode(held->PermissionBits());
     TConversionStatus status = convStatusSavingFailed;
     try {
         status = converter.SaveToFile(targetName);
@@ -1065,6 +1067,8 @@ TConversionStatus TRewriterStream::Stream(TRewriterObj& r, const std::string& so
         std::optional<TFileReader> file = TFileReader::Open(sourceName);
         if (!file)
             return convStatusLoadingFailed;
+        // A new target grants no one what its source did not.
+        const TNewFileModeScope mode(file->PermissionBits());
         TStreamConversion conversion(r, *file, sourceName, targetName, group, tag, seams, testBinary);
         return conversion.Run();
     } catch (const EFileError&) {

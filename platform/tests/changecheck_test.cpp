@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 
 namespace rs {
 namespace {
@@ -53,7 +54,7 @@ namespace {
 
         // A reading of a fine clock on the file's own file system, at the later of the file's two
         // times and after more nanoseconds, taken when its read started.
-        static TFileClockReading FineClockAfter(const TReadState& read, int64_t nanoseconds)
+        TFileClockReading FineClockAfter(const TReadState& read, int64_t nanoseconds)
         {
             const TFileState& state = read.state;
             int64_t seconds = std::max(state.changedSeconds, state.statusChangedSeconds);
@@ -65,7 +66,7 @@ namespace {
             // A reading without nanoseconds would stand for a clock of whole seconds.
             if (ns == 0)
                 ns = 1;
-            return { true, seconds, ns, read.readStart, state.device };
+            return { true, seconds, ns, read.readStart, state.device, m_temp.path().string() };
         }
 
         testing::TTempFolder m_temp { "rs-changecheck" };
@@ -124,7 +125,8 @@ namespace {
         later.seconds += 3600;
         // A file system that keeps whole seconds: its tick is taken as two seconds.
         const auto wholeSeconds = [&](int64_t after) {
-            return TFileClockReading { true, read.state.statusChangedSeconds + after, 0, read.readStart };
+            return TFileClockReading { true, read.state.statusChangedSeconds + after, 0, read.readStart, 0,
+                m_temp.path().string() };
         };
         const struct
         {
@@ -207,6 +209,24 @@ namespace {
         const TReadState read = WithOtherBytes(ReadWhole(path("source")));
         EXPECT_FALSE(StillAsRead(path("source"), read, FineClockAfter(read, 10000000)));
         EXPECT_TRUE(StillAsRead(path("source"), read, FineClockAfter(read, 1000000000)));
+    }
+
+    // A writer that sets the time of last change back (as copying with the times kept does) leaves
+    // a file whose time of last change is old and whose status change time is not: a rewrite
+    // within the tick of its read, with the time set back again, keeps its whole state. The status
+    // change time tells such a file to be compared by its bytes.
+    TEST_F(ChangeCheckTest, AFileWhoseTimeOfLastChangeWasSetBackIsJudgedByItsStatusChangeTime)
+    {
+        write(path("source"), "hello small");
+        struct timespec times[2] = { { 0, UTIME_OMIT }, { 0, 0 } };
+        ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[1]), 0);
+        times[1].tv_sec -= 3600;
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("source").c_str(), times, 0), 0);
+        const TReadState read = ReadWhole(path("source"));
+        ASSERT_LT(read.state.changedSeconds, read.state.statusChangedSeconds);
+        const TFileClockReading clock = FineClockAfter(read, 10000000);
+        EXPECT_FALSE(StillAsRead(path("source"), WithOtherBytes(read), clock));
+        EXPECT_TRUE(StillAsRead(path("source"), read, clock));
     }
 
     // A file on a file system that keeps whole seconds (its time stamps carry no nanoseconds) is
@@ -295,6 +315,10 @@ namespace {
             EXPECT_EQ(StillAsRead(path("source"), c.read, c.clock), c.still);
         }
         SetFileSystemTypeHookForTesting(nullptr);
+        // A clock whose folder cannot be asked may be another's.
+        TFileClockReading unasked = elsewhere;
+        unasked.folder.clear();
+        EXPECT_FALSE(StillAsRead(path("source"), other, unasked));
         // The system's own answer, where the test's folder is on a local file system (ext2-4, tmpfs,
         // XFS, Btrfs, overlay).
         struct statfs folder
@@ -305,6 +329,55 @@ namespace {
         if (std::find(std::begin(local), std::end(local), static_cast<int64_t>(folder.f_type)) != std::end(local)) {
             EXPECT_TRUE(StillAsRead(path("source"), other, elsewhere));
         }
+    }
+
+    // A file on a file system that stamps from this machine's clock, written into a folder on a
+    // file server whose clock runs five seconds ahead: the clock there places the read's start
+    // after a rewrite within the same second of a file system that keeps whole seconds, so the
+    // times alone would pass it. A clock read on a file system that may keep its own is no measure
+    // of another's times: the file is compared by its bytes.
+    TEST_F(ChangeCheckTest, AClockReadOnAFileServerIsNoMeasureOfALocalFilesTimes)
+    {
+        write(path("source"), "hello small");
+        static std::string source;
+        source = path("source");
+        SetFileStateHookForTesting([](TFileState& state) {
+            state.changedNanoseconds = 0;
+            state.statusChangedNanoseconds = 0;
+        });
+        const TReadState read = ReadWhole(source);
+        // The bytes rewritten within the same second, the same size: the state stays as read.
+        const TReadState rewritten = WithOtherBytes(read);
+        TFileClockReading server { true, std::max(read.state.changedSeconds, read.state.statusChangedSeconds) + 5, 1000,
+            read.readStart, read.state.device + 1, "/server/out" };
+        static std::optional<int64_t> serverType;
+        SetFileSystemTypeHookForTesting([](const std::string& path) -> std::optional<int64_t> {
+            if (path == source)
+                return 0xEF53; // ext4
+            return serverType;
+        });
+        const struct
+        {
+            const char* name;
+            std::optional<int64_t> type;
+            bool still;
+        } cases[] = {
+            { "NFS", 0x6969, false },
+            { "SMB2", 0xFE534D42, false },
+            { "FUSE", 0x65735546, false },
+            { "kind unknown", std::nullopt, false },
+            { "ext4: only looked at", 0xEF53, true },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            serverType = c.type;
+            EXPECT_EQ(StillAsRead(source, rewritten, server), c.still);
+        }
+        // The bytes as read pass on the server too.
+        serverType = 0x6969;
+        EXPECT_TRUE(StillAsRead(source, read, server));
+        SetFileSystemTypeHookForTesting(nullptr);
+        SetFileStateHookForTesting(nullptr);
     }
 
 } // namespace

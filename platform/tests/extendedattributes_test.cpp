@@ -1,7 +1,9 @@
-// Tests that a file replaced in place keeps what it carries besides its bytes: a user attribute and
-// its access control list, both on the new file; an access list that cannot be carried over fails
-// the write and leaves the file as it was; another attribute that cannot be set is reported and the
-// write goes on; a new file takes nothing from elsewhere.
+// Tests that a file replaced in place keeps what it carries besides its bytes: its user, trusted
+// and security attributes and its access control list of any kind, also in a folder whose default
+// list the new file was given; an access list that cannot be carried over, or a list of names that
+// cannot be read, fails the write and leaves the file as it was; another attribute that cannot be
+// set is reported and the write goes on; a new file takes nothing from elsewhere, and one made from
+// another takes a folder's default list limited by that one's permission bits.
 #include "platform/ExtendedAttributes.h"
 #include "platform/SafeFile.h"
 
@@ -26,9 +28,9 @@ namespace {
 
     constexpr const char* kAccessList = "system.posix_acl_access";
 
-    // An access control list in the form the kernel stores it: owner rw, user 12345 r, group r,
+    // An access control list in the form the kernel stores it: owner rw, the named user r, group r,
     // mask r, others nothing.
-    std::string AccessList()
+    std::string AccessList(uint32_t namedUser = 12345)
     {
         std::string value;
         const auto put = [&](uint32_t number, int bytes) {
@@ -40,7 +42,7 @@ namespace {
         {
             uint16_t tag, permissions;
             uint32_t id;
-        } entries[] = { { 0x01, 6, 0xffffffff }, { 0x02, 4, 12345 }, { 0x04, 4, 0xffffffff },
+        } entries[] = { { 0x01, 6, 0xffffffff }, { 0x02, 4, namedUser }, { 0x04, 4, 0xffffffff },
             { 0x10, 4, 0xffffffff }, { 0x20, 0, 0xffffffff } };
         for (const auto& entry : entries)
             put(entry.tag, 2), put(entry.permissions, 2), put(entry.id, 4);
@@ -95,7 +97,9 @@ namespace {
             EXPECT_EQ(ReadBytes(path), "new");
             EXPECT_EQ(Attribute(path, "user.note"), "kept");
             EXPECT_EQ(Attribute(path, kAccessList), list);
-            struct stat info {};
+            struct stat info
+            {
+            };
             ASSERT_EQ(::stat(path.c_str(), &info), 0);
             // The group bits are the list's mask, read only.
             EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -125,15 +129,17 @@ namespace {
             ASSERT_TRUE(WriteFileAtomically(path, "new"));
             EXPECT_EQ(ReadBytes(path), "new");
             EXPECT_FALSE(Attribute(path, kAccessList));
-            struct stat info {};
+            struct stat info
+            {
+            };
             ASSERT_EQ(::stat(path.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, 0600u);
         }
         SetUnnamedTemporariesForTesting(true);
     }
 
-    int RefuseAccessList(const char* name) { return std::strcmp(name, kAccessList) == 0 ? EPERM : 0; }
-    int RefuseUserNote(const char* name) { return std::strcmp(name, "user.note") == 0 ? ENOTSUP : 0; }
+    int RefuseAccessList(int, const char* name) { return std::strcmp(name, kAccessList) == 0 ? EPERM : 0; }
+    int RefuseUserNote(int, const char* name) { return std::strcmp(name, "user.note") == 0 ? ENOTSUP : 0; }
 
     TEST(ExtendedAttributes, AnAccessListNotCarriedFailsTheWriteAndAnotherAttributeIsReported)
     {
@@ -163,6 +169,236 @@ namespace {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string> { "f.txt" });
+    }
+
+    // Every name in the folder: a temporary file left behind would show here.
+    std::vector<std::string> NamesIn(const TTempFolder& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // The common shared folder: a default access list that new files take, and a file with an
+    // access list of its own. The new file is made with the folder's list; the file's own replaces
+    // it, and the file keeps exactly its own. (A kernel since 6.2 replaces an access list however it
+    // is asked to set it; the next test shows the same for any attribute a new file was given.)
+    TEST(ExtendedAttributes, AFileWithItsOwnAccessListInAFolderWithADefaultKeepsItsOwn)
+    {
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed);
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-xattr");
+            const std::string path = FileWithAttributes(folder);
+            const std::string folderList = AccessList(54321);
+            if (path.empty()
+                || ::setxattr(
+                       folder.path().c_str(), "system.posix_acl_default", folderList.data(), folderList.size(), 0)
+                    != 0) {
+                SetUnnamedTemporariesForTesting(true);
+                GTEST_SKIP() << "no user attributes or access lists on " << folder.path();
+            }
+            const std::optional<std::string> own = Attribute(path, kAccessList);
+            ASSERT_TRUE(own);
+            ASSERT_TRUE(WriteFileAtomically(path, "new"));
+            EXPECT_EQ(ReadBytes(path), "new");
+            EXPECT_EQ(Attribute(path, kAccessList), own);
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+            EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
+    // The new file may have been given attributes when it was made (a folder's default access
+    // list, a security module's label): the old file's values replace them.
+    int GiveWhenMade(int to, const char* name) { return ::fsetxattr(to, name, "given", 5, 0) == 0 ? 0 : errno; }
+
+    TEST(ExtendedAttributes, AnAttributeTheNewFileGotWhenItWasMadeTakesTheOldFilesValue)
+    {
+        TTempFolder folder("rs-xattr");
+        const std::string path = folder / "f.txt";
+        WriteBytes(path, "old");
+        if (::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+            GTEST_SKIP() << "no user attributes on " << folder.path();
+        TLosses losses;
+        SetAttributeLossReport(&losses);
+        SetAttributeSetHookForTesting(GiveWhenMade);
+        const TFileWriteResult written = WriteFileAtomically(path, "new");
+        SetAttributeSetHookForTesting(nullptr);
+        SetAttributeLossReport(nullptr);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(Attribute(path, "user.note"), "kept");
+        EXPECT_TRUE(losses.told.empty());
+    }
+
+    // A new file made from another in a folder with a default access list takes the list, limited
+    // by the other file's permission bits: the list, not the umask, limits them, as for any new
+    // file there; and what the other file's group bits withhold the list's named entries do not get.
+    TEST(ExtendedAttributes, ANewFileInAFolderWithADefaultTakesItLimitedByItsSourcesBits)
+    {
+        TTempFolder folder("rs-xattr");
+        const std::string list = AccessList();
+        if (::setxattr(folder.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+            GTEST_SKIP() << "no default access lists on " << folder.path();
+        const mode_t oldMask = ::umask(077);
+        const struct
+        {
+            uint32_t source;
+            mode_t made;
+        } cases[] = { { 0640, 0640 }, { 0600, 0600 }, { 0644, 0640 } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.source);
+            const std::string path = folder / "new.txt";
+            std::filesystem::remove(path);
+            {
+                const TNewFileModeScope scope(c.source);
+                ASSERT_TRUE(WriteFileAtomically(path, "new"));
+            }
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.made);
+            EXPECT_TRUE(Attribute(path, kAccessList));
+        }
+        ::umask(oldMask);
+    }
+
+    // As root the tests can set attributes of the trusted and security namespaces: a file replaced
+    // in place keeps them.
+    TEST(ExtendedAttributes, AFileKeepsItsTrustedAndSecurityAttributes)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root may set trusted.* attributes";
+        TTempFolder folder("rs-xattr");
+        const std::string path = folder / "f.txt";
+        WriteBytes(path, "old");
+        if (::setxattr(path.c_str(), "trusted.note", "kept", 4, 0) != 0
+            || ::setxattr(path.c_str(), "security.note", "also", 4, 0) != 0)
+            GTEST_SKIP() << "no trusted.* or security.* attributes on " << folder.path() << ": "
+                         << std::strerror(errno);
+        ASSERT_TRUE(WriteFileAtomically(path, "new"));
+        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(Attribute(path, "trusted.note"), "kept");
+        EXPECT_EQ(Attribute(path, "security.note"), "also");
+    }
+
+    // What the read hooks add to a file's own attributes, or how its list fails to be read.
+    struct TFakeAttributes
+    {
+        std::string name;
+        std::string value;
+        int listError = 0;
+        std::vector<std::string> setAsked;
+    };
+    TFakeAttributes g_fake;
+
+    ssize_t FakeList(const char* path, char* names, size_t size)
+    {
+        if (g_fake.listError != 0) {
+            errno = g_fake.listError;
+            return -1;
+        }
+        std::vector<char> own(4096);
+        const ssize_t got = ::llistxattr(path, own.data(), own.size());
+        std::string all(own.data(), got > 0 ? size_t(got) : 0);
+        if (!g_fake.name.empty())
+            all.append(g_fake.name).push_back('\0');
+        if (size == 0)
+            return ssize_t(all.size());
+        if (size < all.size()) {
+            errno = ERANGE;
+            return -1;
+        }
+        std::memcpy(names, all.data(), all.size());
+        return ssize_t(all.size());
+    }
+
+    ssize_t FakeGet(const char* path, const char* name, void* value, size_t size)
+    {
+        if (g_fake.name != name)
+            return ::lgetxattr(path, name, value, size);
+        if (size == 0)
+            return ssize_t(g_fake.value.size());
+        if (size < g_fake.value.size()) {
+            errno = ERANGE;
+            return -1;
+        }
+        std::memcpy(value, g_fake.value.data(), g_fake.value.size());
+        return ssize_t(g_fake.value.size());
+    }
+
+    int RecordSet(int, const char* name)
+    {
+        g_fake.setAsked.emplace_back(name);
+        return 0;
+    }
+
+    // A list of names that cannot be read may hold an access list: the write fails with the
+    // reason and the file stays as it was. A file system without attributes has none to carry.
+    TEST(ExtendedAttributes, AListOfNamesThatCannotBeReadFailsTheWrite)
+    {
+        TTempFolder folder("rs-xattr");
+        const std::string path = folder / "f.txt";
+        WriteBytes(path, "old");
+        SetAttributeReadHooksForTesting(FakeList, FakeGet);
+        const struct
+        {
+            int error;
+            bool written;
+        } cases[] = { { EACCES, false }, { EIO, false }, { E2BIG, false }, { ENOTSUP, true } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::strerror(c.error));
+            g_fake = { {}, {}, c.error, {} };
+            const TFileWriteResult result = WriteFileAtomically(path, "new");
+            EXPECT_EQ(static_cast<bool>(result), c.written);
+            if (!c.written) {
+                EXPECT_EQ(result.status, TFileWriteStatus::WriteFailed);
+                EXPECT_EQ(result.error, c.error);
+                EXPECT_EQ(ReadBytes(path), "old");
+            }
+            EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
+        }
+        SetAttributeReadHooksForTesting(nullptr, nullptr);
+        g_fake = {};
+    }
+
+    // An access list of another kind than POSIX (an NFS client's, a rich list, an SMB or NTFS
+    // security descriptor) is carried like the POSIX one; where the new file cannot take it (this
+    // folder's file system keeps none of them) the write fails and the file stays as it was. The
+    // file system's other own names are left to it.
+    TEST(ExtendedAttributes, AnAccessListOfAnotherKindIsCarriedOrFailsTheWrite)
+    {
+        TTempFolder folder("rs-xattr");
+        const std::string path = folder / "f.txt";
+        SetAttributeReadHooksForTesting(FakeList, FakeGet);
+        SetAttributeSetHookForTesting(RecordSet);
+        for (const char* name : { "system.nfs4_acl", "system.nfs4_dacl", "system.nfs4_sacl", "system.richacl",
+                 "system.cifs_acl", "system.cifs_ntsd", "system.cifs_ntsd_full", "system.smb3_acl", "system.smb3_ntsd",
+                 "system.smb3_ntsd_full", "system.ntfs_acl", "system.ntfs_security" }) {
+            SCOPED_TRACE(name);
+            WriteBytes(path, "old");
+            g_fake = { name, std::string("\0\0\0\1acl", 7), 0, {} };
+            const TFileWriteResult refused = WriteFileAtomically(path, "new");
+            EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
+            EXPECT_NE(refused.error, 0);
+            EXPECT_EQ(g_fake.setAsked, std::vector<std::string> { name });
+            EXPECT_EQ(ReadBytes(path), "old");
+            EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
+        }
+        g_fake = { "system.sockprotoname", "x", 0, {} };
+        EXPECT_TRUE(WriteFileAtomically(path, "new"));
+        EXPECT_TRUE(g_fake.setAsked.empty());
+        EXPECT_EQ(ReadBytes(path), "new");
+        SetAttributeSetHookForTesting(nullptr);
+        SetAttributeReadHooksForTesting(nullptr, nullptr);
+        g_fake = {};
     }
 
 } // namespace

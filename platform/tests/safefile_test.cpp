@@ -16,12 +16,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -254,6 +258,146 @@ namespace {
         EXPECT_EQ(info.st_gid, 65534u);
         EXPECT_EQ(info.st_mode & 07777, 02741u);
         EXPECT_EQ(read(path("owned")), "new");
+    }
+
+    // Runs write in a child process as the given user, group and further groups; gives the errno of
+    // a failed write, 0 for one that succeeded, or -1 when the child could not become that user.
+    int WriteAs(uid_t user, gid_t group, std::vector<gid_t> groups, const std::function<int()>& write)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+                ::_exit(255);
+            ::_exit(std::min(write(), 254));
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    // A file replaced in place keeps its owner and group; a writer that cannot give the new file
+    // both (a group member writing another's file, a folder's owner writing root's file that all may
+    // write, a file of a group its writer is not in, in a folder whose group new files take) fails
+    // with the reason and leaves the file as it was, owner, group, mode and bytes.
+    TEST_F(SafeFileTest, ReplacingKeepsTheOwnerAndGroupOrFailsWhereTheWriterCannotGiveThem)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can make files of other owners and act as other users";
+        ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
+        const struct
+        {
+            const char* name;
+            uid_t fileUser;
+            gid_t fileGroup;
+            mode_t fileMode;
+            uid_t folderUser;
+            gid_t folderGroup;
+            mode_t folderMode;
+            uid_t writer;
+            gid_t writerGroup;
+            std::vector<gid_t> writerGroups;
+            int error;
+        } cases[] = {
+            { "a group member, another's file", 1000, 100, 0660, 1000, 100, 0770, 65534, 65534, { 100 }, EPERM },
+            { "the folder's owner, root's file that all may write", 0, 0, 0666, 1000, 1000, 0755, 1000, 1000, {},
+                EPERM },
+            { "a member, its own file of a group it is not in, setgid folder", 65534, 1000, 0664, 0, 100, 02775, 65534,
+                65534, { 100 }, EPERM },
+            { "a member, its own file, setgid folder", 65534, 65534, 0664, 0, 100, 02775, 65534, 65534, { 100 }, 0 },
+            { "root, another's file, setgid folder", 1000, 1000, 0640, 0, 100, 02775, 0, 0, {}, 0 },
+            { "root, another's file", 1000, 100, 0660, 1000, 100, 0770, 0, 0, {}, 0 },
+        };
+        for (const bool unnamed : { true, false }) {
+            SetUnnamedTemporariesForTesting(unnamed);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (unnamed ? "" : ", named temporary"));
+                const std::string folder = path("shared");
+                std::filesystem::remove_all(folder);
+                ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+                ASSERT_EQ(::chown(folder.c_str(), c.folderUser, c.folderGroup), 0);
+                ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+                const std::string file = folder + "/f.txt";
+                write(file, "old");
+                ASSERT_EQ(::chown(file.c_str(), c.fileUser, c.fileGroup), 0);
+                ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+                const int error = WriteAs(c.writer, c.writerGroup, c.writerGroups, [&] {
+                    const TFileWriteResult written = WriteFileAtomically(file, "new");
+                    return written ? 0 : written.error;
+                });
+                EXPECT_EQ(error, c.error);
+                struct stat info;
+                ASSERT_EQ(::stat(file.c_str(), &info), 0);
+                EXPECT_EQ(info.st_uid, c.fileUser);
+                EXPECT_EQ(info.st_gid, c.fileGroup);
+                EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+                EXPECT_EQ(read(file), c.error == 0 ? "new" : "old");
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+            }
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
+    // Sets the process's umask for the lifetime of the guard.
+    class TUmask
+    {
+    public:
+        explicit TUmask(mode_t mask)
+            : m_old(::umask(mask))
+        { }
+        ~TUmask() { ::umask(m_old); }
+        TUmask(const TUmask&) = delete;
+        TUmask& operator=(const TUmask&) = delete;
+
+    private:
+        mode_t m_old;
+    };
+
+    // A new file made from another (TNewFileModeScope) gets that one's permission bits less the
+    // umask, as a copy would: never more than the file it was made from grants. Without one it gets
+    // 0666 less the umask; a file that is replaced keeps its own mode either way.
+    TEST_F(SafeFileTest, ANewFileMadeFromAnotherTakesItsPermissionBitsLessTheUmask)
+    {
+        const struct
+        {
+            mode_t umask;
+            std::optional<uint32_t> from;
+            mode_t made;
+        } cases[] = {
+            { 022, 0600, 0600 },
+            { 022, 0640, 0640 },
+            { 022, 0755, 0755 },
+            { 022, 04755, 0755 },
+            { 022, 0666, 0644 },
+            { 022, std::nullopt, 0644 },
+            { 077, 0640, 0600 },
+            { 077, 0755, 0700 },
+            { 077, std::nullopt, 0600 },
+        };
+        for (const bool unnamed : { true, false }) {
+            SetUnnamedTemporariesForTesting(unnamed);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(
+                    std::to_string(c.umask) + " " + std::to_string(c.from.value_or(0)) + (unnamed ? "" : " named"));
+                const TUmask mask(c.umask);
+                std::filesystem::remove(path("new"));
+                write(path("old"), "old");
+                ASSERT_EQ(::chmod(path("old").c_str(), 0664), 0);
+                {
+                    std::optional<TNewFileModeScope> scope;
+                    if (c.from)
+                        scope.emplace(*c.from);
+                    ASSERT_TRUE(WriteFileAtomically(path("new"), "new"));
+                    ASSERT_TRUE(WriteFileAtomically(path("old"), "new"));
+                }
+                struct stat info;
+                ASSERT_EQ(::stat(path("new").c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, c.made);
+                ASSERT_EQ(::stat(path("old").c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, 0664u);
+            }
+        }
+        SetUnnamedTemporariesForTesting(true);
     }
 
     TEST_F(SafeFileTest, WritesNewFilesAndReplacesOldOnesKeepingTheirMode)

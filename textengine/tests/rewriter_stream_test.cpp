@@ -780,6 +780,58 @@ namespace {
 
     // ---- Grouped durability ----
 
+    // A result written where there was no file gets its source's permission bits less the umask,
+    // as a copy would, on the whole-text path, the streaming path and in a group: a source that
+    // only its owner may read gives a result only its owner may read. A target that is replaced
+    // keeps its own.
+    TEST(TRewriterObjConvertFile, ANewTargetTakesItsSourcesPermissionBitsLessTheUmask)
+    {
+        TTempFolder folder("rs-stream");
+        const mode_t oldMask = ::umask(022);
+        TRewriterObj r;
+        r.LineBreakWrite = 10;
+        const struct
+        {
+            const char* name;
+            bool whole;
+            bool grouped;
+        } paths[] = { { "whole text", true, false }, { "streamed", false, false }, { "grouped", false, true } };
+        for (const auto& path : paths) {
+            for (const mode_t source : { 0600, 0640, 0755, 0666 }) {
+                SCOPED_TRACE(std::string(path.name) + " " + std::to_string(source));
+                const std::string in = folder / "in.txt";
+                const std::string out = folder / "out.txt";
+                const std::string kept = folder / "kept.txt";
+                std::filesystem::remove(out);
+                WriteBytes(in, "line\r\n");
+                WriteBytes(kept, "old");
+                ASSERT_EQ(::chmod(in.c_str(), source), 0);
+                ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+                TStreamSeams seams;
+                seams.wholeText = path.whole;
+                if (path.grouped) {
+                    TFileWriteGroup group;
+                    EXPECT_EQ(TRewriterStream::ConvertFile(r, in, out, &group, 0, seams), 1);
+                    EXPECT_EQ(TRewriterStream::ConvertFile(r, in, kept, &group, 1, seams), 1);
+                    for (const TFileWriteGroup::TCommitted& committed : group.Commit())
+                        EXPECT_TRUE(committed.result);
+                } else {
+                    EXPECT_EQ(TRewriterStream::ConvertFile(r, in, out, nullptr, 0, seams), 1);
+                    EXPECT_EQ(TRewriterStream::ConvertFile(r, in, kept, nullptr, 0, seams), 1);
+                }
+                struct stat info
+                {
+                };
+                ASSERT_EQ(::stat(out.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, source & ~mode_t(022));
+                ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, 0604u);
+                EXPECT_EQ(ReadBytes(out), "line\n");
+            }
+        }
+        ::umask(oldMask);
+    }
+
     TEST(TFileWriteGroup, RenamesEveryFileOnlyAtCommitAndLeavesTargetsAloneWithoutIt)
     {
         TTempFolder folder("rs-stream");
