@@ -454,13 +454,21 @@ namespace {
     {
         return LE16s(uint32_t(Utf16(name).size())) + Utf16(name) + LE16s(type) + LE16s(uint32_t(value.size())) + value;
     }
-    std::string Asf(
-        const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0, size_t fileSize = 1600000)
+    std::string LE64s(uint64_t v) { return LE32s(uint32_t(v)) + LE32s(uint32_t(v >> 32)); }
+    // The File Properties Object's body from its file id on: the play duration (100 ns units) at
+    // object offset 64, the preroll (ms) at 80 and the maximum bit rate at 100.
+    std::string FileProperties(uint64_t playDuration, uint64_t preroll, uint32_t maxBitRate)
+    {
+        return std::string(40, '\0') + LE64s(playDuration) + LE64s(0) + LE64s(preroll) + std::string(12, '\0')
+            + LE32s(maxBitRate);
+    }
+    std::string Asf(const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0,
+        size_t fileSize = 1600000, const std::string& fileProperties = FileProperties(0, 0, 128000))
     {
         std::string body;
         for (const std::string& object : objects)
             body += object;
-        body = Object(kFileGuid, std::string(76, '\0') + LE32s(128000))
+        body = Object(kFileGuid, fileProperties)
             + Object(kStreamGuid, std::string(56, '\0') + LE16s(2) + LE32s(44100) + LE32s(byteRate)) + body;
         std::string header = kHeaderGuid + LE32s(uint32_t(30 + body.size())) + LE32s(0)
             + LE32s(count ? count : uint32_t(objects.size() + 2)) + "\x01\x02" + body;
@@ -490,6 +498,33 @@ namespace {
         ASSERT_TRUE(tag.ReadFromStream(raw));
         EXPECT_FALSE(tag.Exists);
         EXPECT_EQ(tag.Title, "");
+    }
+
+    TEST(WMATag, DurationIsThePlayDurationLessThePreroll)
+    {
+        // 5.340 s after a preroll of 3.1 s; without a play duration (a live stream), or with one no
+        // longer than the preroll, the 1,600,000 bytes at 128,000 bit/s.
+        struct TCase
+        {
+            uint64_t play, preroll;
+            double duration;
+        } cases[] = {
+            { 84400000, 3100, 5.34 },
+            { 20000000, 0, 2.0 },
+            { 0, 3100, 100.0 },
+            { 0, 0, 100.0 },
+            { 31000000, 3100, 100.0 },
+            { 10000000, 3100, 100.0 },
+            { UINT64_MAX, UINT64_MAX, 100.0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.play) + " " + std::to_string(c.preroll));
+            auto stream = Stream(Asf({}, 16000, 0, 1600000, FileProperties(c.play, c.preroll, 128000)));
+            TWMATag tag;
+            ASSERT_TRUE(tag.ReadFromStream(stream));
+            EXPECT_TRUE(tag.Exists);
+            EXPECT_NEAR(tag.Duration, c.duration, 1e-9);
+        }
     }
 
     TEST(WMATag, ACraftedObjectCountOrSizeEndsTheWalkInsideTheHeader)
