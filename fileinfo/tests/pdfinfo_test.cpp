@@ -48,7 +48,7 @@ namespace {
     TEST(PDFInfo, IncrementalUpdateKeepsTheOlderInfoAndTheNewestObject)
     {
         TDocumentInfoPDF pdf(Document("updated.pdf"));
-        EXPECT_EQ(pdf.PageCount(), 3); // both versions of the redefined page count
+        EXPECT_EQ(pdf.PageCount(), 2); // the page tree's count: a redefined page is one page
         EXPECT_EQ(pdf.MetaTitle(), "Annual (draft) report");
         const TXRefEntry* page = pdf.Table().Find(3);
         ASSERT_NE(page, nullptr);
@@ -58,7 +58,7 @@ namespace {
     TEST(PDFInfo, CompressedCrossReferenceStreamRowsAreRead)
     {
         TDocumentInfoPDF pdf(Document("objstreams.pdf"));
-        EXPECT_EQ(pdf.PageCount(), 0); // the pages sit inside the compressed object stream
+        EXPECT_EQ(pdf.PageCount(), 1); // the page tree, inside the compressed object stream
         EXPECT_EQ(pdf.MetaTitle(), "Streamed");
         EXPECT_EQ(pdf.MetaAuthor(), "Compressed Writer");
         ASSERT_NE(pdf.Table().Find(5), nullptr);
