@@ -74,7 +74,7 @@ public:
     static constexpr int32_t kMaxSections = 1000;
     // The page tree is followed this deep and through this many nodes at most.
     static constexpr int32_t kMaxPageTreeDepth = 256;
-    static constexpr size_t kMaxPageTreeNodes = 1 << 22;
+    static constexpr size_t kMaxPageTreeNodes = 1 << 20;
 
     explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
     virtual ~TDocumentInfoPDF() = default;
