@@ -1,9 +1,12 @@
-// Page count, version and document information of a PDF file, read without a PDF library: page
-// objects are counted through the raw file once, then the cross-reference sections are followed
-// from the end of the file to the information dictionary and, for what it leaves empty, to the XMP
-// metadata. Sections and objects are read in 1000-byte steps only as far as needed, at most 64 MiB
-// each; a chain of sections is followed until it returns to one already read, at most 1,000 deep;
-// the table keeps only the objects that sections name, up to the highest number PDF allows.
+// Page count, version and document information of a PDF file, read without a PDF library: the
+// cross-reference sections are followed from the end of the file (tables, streams, a hybrid file's
+// /XRefStm, object streams and updates) to the newest catalog's page tree, whose /Count is the page
+// count, to the information dictionary and, for what it leaves empty, to the XMP metadata. Only a
+// file where no page tree can be read has its page objects counted through the raw file. Sections
+// and objects are read in 1000-byte steps only as far as needed, at most 64 MiB each; a chain of
+// sections is followed until it returns to one already read, at most 1,000 deep; the table keeps
+// only the objects that sections name, up to the highest number PDF allows; the page tree is walked
+// without recursion, each node once, to a bounded depth.
 #pragma once
 
 #include "checksums/ByteStreams.h"
