@@ -421,7 +421,8 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
             Skip(stream, 3 + (version == 1 ? 16 : 8));
             state.Current.MediaTimeScale = ReadBE32(stream);
             state.Current.MediaDuration = version == 1 ? ReadBE64(stream) : ReadBE32(stream);
-        } else if (depth == 3 && chunk.Name == "hdlr") {
+        } else if (depth == 3 && chunk.Name == "hdlr" && childEnd >= uint64_t(chunk.DataStart) + 12) {
+            // The handler type follows the version, flags and a reserved field, inside the box.
             stream.Seek(uint64_t(chunk.DataStart) + 8);
             state.Current.Handler = ReadBytes(stream, 4);
         } else if (depth == 5 && (chunk.Name == "stsz" || chunk.Name == "stz2")) {
