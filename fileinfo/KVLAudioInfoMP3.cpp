@@ -367,13 +367,31 @@ std::string TID3v2Tag::GetCommentByIndex(int32_t row, const std::string& languag
 
 namespace {
 
-    // A UTF-16 text of an ID3v2 frame. Encoding 1 begins with a byte-order mark and encoding 2 is
-    // big-endian without one, but writers leave the mark out of the first and put one into the
-    // second: a mark, where there is one, gives the order and is dropped. Without one the order is
-    // told from the zero bytes, which the characters U+0001 to U+00FF (the Latin letters and digits of
-    // most titles) have in their high byte: more of them at odd places is little-endian; else the
-    // text is read big-endian, as the format's default. No character is dropped either way.
-    std::string UTF16TextToUTF8(std::string_view bytes)
+    // True when the bytes, read in the byte order given, are well-formed UTF-16: every high surrogate
+    // followed by a low one and no low one without it.
+    bool IsWellFormedUTF16(std::string_view units, bool bigEndian)
+    {
+        bool open = false; // a high surrogate waits for its low one
+        for (size_t i = 0; i + 1 < units.size(); i += 2) {
+            const uint32_t high = uint8_t(units[i + (bigEndian ? 0 : 1)]);
+            const bool lead = high >= 0xD8 && high <= 0xDB;
+            const bool trail = high >= 0xDC && high <= 0xDF;
+            if (open != trail)
+                return false;
+            open = lead;
+        }
+        return !open;
+    }
+
+    // A UTF-16 text of an ID3v2 frame. Encoding 2 is big-endian without a byte-order mark; encoding 1
+    // begins with a mark, but writers leave it out of the first and put one into the second: a mark,
+    // where there is one, gives the order and is dropped. Encoding 2 without one is big-endian.
+    // Encoding 1 without one is read in the one order that gives well-formed UTF-16, where only one
+    // does; where both do (or neither), the zero bytes tell, which the characters U+0001 to U+00FF
+    // (the Latin letters and digits of most titles) have in their high byte: more of them at odd
+    // places is little-endian, else big-endian, the format's default. No character is dropped either
+    // way.
+    std::string UTF16TextToUTF8(std::string_view bytes, uint8_t encoding)
     {
         if (bytes.size() >= 2) {
             const uint8_t first = uint8_t(bytes[0]);
@@ -382,6 +400,11 @@ namespace {
                 return UTF16BytesToUTF8(bytes.substr(2, (bytes.size() - 2) / 2 * 2), first == 0xFE);
         }
         const std::string_view units = bytes.substr(0, bytes.size() / 2 * 2);
+        if (encoding == 2)
+            return UTF16BytesToUTF8(units, true);
+        const bool bigEndianWellFormed = IsWellFormedUTF16(units, true);
+        if (bigEndianWellFormed != IsWellFormedUTF16(units, false))
+            return UTF16BytesToUTF8(units, bigEndianWellFormed);
         size_t evenZeros = 0;
         size_t oddZeros = 0;
         for (size_t i = 0; i + 1 < units.size(); i += 2) {
@@ -408,7 +431,7 @@ std::string TID3v2Tag::DecodeText(const std::string& data, int32_t start, uint8_
         break;
     case 1:
     case 2:
-        text = UTF16TextToUTF8(bytes);
+        text = UTF16TextToUTF8(bytes, encoding);
         break;
     case 3:
         // Declared UTF-8 is not always so; what is not becomes U+FFFD, so every text read is valid.

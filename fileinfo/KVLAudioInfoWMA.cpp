@@ -35,7 +35,8 @@ namespace {
 
     // A short read of a field is the end of the header walk.
     class TShortRead : public std::exception
-    { };
+    {
+    };
 
     void ReadExact(TByteStream& stream, void* buffer, size_t size)
     {
@@ -114,7 +115,12 @@ namespace {
     void ReadASFObject(const uint8_t* guid, TByteStream& stream, TWMAFileData& data)
     {
         if (std::memcmp(guid, kFilePropertiesObject, 16) == 0) {
-            SkipExact(stream, 80);
+            // Object offsets 64 (play duration), 80 (preroll) and 100 (maximum bit rate).
+            SkipExact(stream, 44);
+            data.PlayDuration = uint64_t(Read32(stream)) | uint64_t(Read32(stream)) << 32;
+            SkipExact(stream, 8);
+            data.Preroll = uint64_t(Read32(stream)) | uint64_t(Read32(stream)) << 32;
+            SkipExact(stream, 12);
             data.MaxBitRate = int32_t(Read32(stream));
         } else if (std::memcmp(guid, kStreamPropertiesObject, 16) == 0) {
             SkipExact(stream, 60);
@@ -167,6 +173,19 @@ bool IsValidASFData(const TWMAFileData& data)
 {
     return data.MaxBitRate > 0 && data.MaxBitRate < 320000 && (data.Channels == 1 || data.Channels == 2)
         && data.SampleRate >= 8000 && data.SampleRate <= 96000 && data.ByteRate > 0 && data.ByteRate < 40000;
+}
+
+double ASFDuration(const TWMAFileData& data)
+{
+    // The play duration (in 100-nanosecond units) counts the preroll (in milliseconds), the time
+    // that buffers before the first sample plays; what plays is the difference. A file that leaves
+    // the play duration out (a live stream's header holds 0 there), or whose preroll is not shorter,
+    // is measured by its size at the maximum bit rate.
+    const double play = double(data.PlayDuration) / 1e7;
+    const double preroll = double(data.Preroll) / 1e3;
+    if (data.PlayDuration > 0 && play > preroll)
+        return play - preroll;
+    return double(data.FileSize) * 8 / double(data.MaxBitRate);
 }
 
 int32_t ASFTrackToInt(const std::string& text)
@@ -224,7 +243,7 @@ bool TWMATag::ReadFromStream(TByteStream& stream)
         FileSize = data.FileSize;
         Channels = uint8_t(data.Channels);
         SampleRate = data.SampleRate;
-        Duration = double(FileSize) * 8 / double(data.MaxBitRate);
+        Duration = ASFDuration(data);
         BitRate = int32_t(int64_t(data.ByteRate) * 8 / 1000);
         Title = ToText(data.Texts[0]);
         Artist = ToText(data.Texts[1]);

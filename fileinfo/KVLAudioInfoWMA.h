@@ -17,6 +17,8 @@ struct TWMAFileData
 {
     int32_t FileSize = 0; // the low 32 bits of the file's size
     int32_t MaxBitRate = 0;
+    uint64_t PlayDuration = 0; // 100-nanosecond units, the preroll included
+    uint64_t Preroll = 0; // milliseconds
     uint16_t Channels = 0;
     int32_t SampleRate = 0;
     int32_t ByteRate = 0;
@@ -50,6 +52,9 @@ public:
 // The header walk: False when a read runs short.
 [[nodiscard]] bool ReadASFData(TByteStream& stream, TWMAFileData& data);
 [[nodiscard]] bool IsValidASFData(const TWMAFileData& data);
+// Seconds: the play duration less the preroll; the file's bits at the maximum bit rate where the
+// header gives no play duration longer than the preroll.
+[[nodiscard]] double ASFDuration(const TWMAFileData& data);
 [[nodiscard]] int32_t ASFTrackToInt(const std::string& text);
 
 } // namespace rs

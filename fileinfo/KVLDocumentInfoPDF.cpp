@@ -4,6 +4,8 @@
 #include "fileinfo/KVLDocumentInfoMarkup.h"
 #include "fileinfo/KVLInfoStreams.h"
 #include "fileinfo/KVLMediaFields.h"
+#include "fileinfo/KVLPDFStreams.h"
+#include "fileinfo/KVLPDFSyntax.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLNumbers.h"
@@ -13,13 +15,13 @@
 #include "platform/Utf8.h"
 #include "textengine/KVLDocDOM.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <set>
 
 namespace rs {
+
+using namespace pdf;
 
 namespace {
 
@@ -40,15 +42,6 @@ namespace {
         return ReadDecimalInteger32(text.substr(start, end - start)).value_or(0);
     }
 
-    // Strips the bytes of the set from both ends.
-    std::string_view TrimSet(std::string_view text, std::string_view set)
-    {
-        const size_t start = text.find_first_not_of(set);
-        if (start == std::string_view::npos)
-            return {};
-        return text.substr(start, text.find_last_not_of(set) - start + 1);
-    }
-
     std::string Trimmed(std::string_view text) { return TrimControlAndSpace(text); }
 
     TIntArray IntegerList(std::string_view rest)
@@ -60,35 +53,6 @@ namespace {
             if (IsValidInteger(piece))
                 values.push_back(*ReadInteger32(piece));
         return values;
-    }
-
-    // Inflates zlib data in 4096-byte steps; nothing when the data is damaged or would give more than
-    // the cap.
-    std::optional<std::string> Inflate(std::string_view packed, size_t cap)
-    {
-        z_stream zs {};
-        if (inflateInit(&zs) != Z_OK)
-            return std::nullopt;
-        std::string out;
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-        zs.avail_in = uInt(packed.size());
-        int result = Z_OK;
-        while (result == Z_OK) {
-            const size_t before = out.size();
-            if (before >= cap + 1)
-                break;
-            out.resize(before + 4096);
-            zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-            zs.avail_out = 4096;
-            result = inflate(&zs, Z_NO_FLUSH);
-            out.resize(before + 4096 - zs.avail_out);
-            if (result == Z_BUF_ERROR && zs.avail_in == 0)
-                break;
-        }
-        inflateEnd(&zs);
-        if (result != Z_STREAM_END || out.size() > cap)
-            return std::nullopt;
-        return out;
     }
 
     std::string PDFDate(std::string value)
@@ -144,14 +108,6 @@ namespace {
     }
 
     bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
-
-    // The white-space bytes of the format: NUL, TAB, LF, FF, CR and the blank.
-    bool IsPDFWhiteSpace(char c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-    bool IsPDFDelimiter(char c)
-    {
-        return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/'
-            || c == '%';
-    }
 
     // The bytes that a literal string's content (between its outer parentheses) stands for. A
     // backslash escapes: \n \r \t \b \f give their controls; one to three octal digits give the byte
@@ -216,364 +172,6 @@ namespace {
         return bytes;
     }
 
-    // Passes over white space and comments (from '%' to the end of its line).
-    void SkipPDFSpace(std::string_view text, size_t& pos)
-    {
-        while (pos < text.size()) {
-            if (IsPDFWhiteSpace(text[pos])) {
-                ++pos;
-            } else if (text[pos] == '%') {
-                while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n')
-                    ++pos;
-            } else {
-                break;
-            }
-        }
-    }
-
-    // One past the parenthesis that closes the literal string opening at pos: it may hold balanced
-    // parentheses, and a backslash escapes the byte after it, so "\\)" ends it and "\)" does not.
-    // npos when the text ends first.
-    size_t LiteralStringEnd(std::string_view text, size_t pos)
-    {
-        int64_t depth = 0;
-        for (; pos < text.size(); ++pos) {
-            const char c = text[pos];
-            if (c == '\\')
-                ++pos;
-            else if (c == '(')
-                ++depth;
-            else if (c == ')' && --depth == 0)
-                return pos + 1;
-        }
-        return std::string_view::npos;
-    }
-
-    size_t HexStringEnd(std::string_view text, size_t pos)
-    {
-        const size_t close = text.find('>', pos);
-        return close == std::string_view::npos ? close : close + 1;
-    }
-
-    // One past the array or dictionary opening at pos, with everything nested in it; the strings
-    // inside are passed whole, so a bracket in one closes nothing. npos when the text ends first.
-    size_t ContainerEnd(std::string_view text, size_t pos)
-    {
-        int64_t depth = 0;
-        while (pos < text.size()) {
-            const char c = text[pos];
-            const bool pair = pos + 1 < text.size() && text[pos + 1] == c;
-            if (c == '(' || (c == '<' && !pair)) {
-                pos = c == '(' ? LiteralStringEnd(text, pos) : HexStringEnd(text, pos);
-                if (pos == std::string_view::npos)
-                    return pos;
-                continue;
-            }
-            if (c == '%') {
-                SkipPDFSpace(text, pos);
-                continue;
-            }
-            if (c == '[' || c == '<') {
-                ++depth;
-                pos += c == '<' ? 2 : 1;
-            } else if (c == ']' || (c == '>' && pair)) {
-                pos += c == '>' ? 2 : 1;
-                if (--depth == 0)
-                    return pos;
-            } else {
-                ++pos;
-            }
-        }
-        return std::string_view::npos;
-    }
-
-    // One past a name or another token of regular bytes (a number, true, false, null) at pos.
-    size_t TokenEnd(std::string_view text, size_t pos)
-    {
-        while (pos < text.size() && !IsPDFWhiteSpace(text[pos]) && !IsPDFDelimiter(text[pos]))
-            ++pos;
-        return pos;
-    }
-
-    bool IsUnsignedNumber(std::string_view token)
-    {
-        return !token.empty() && std::all_of(token.begin(), token.end(), IsDigit);
-    }
-
-    // One past the value that begins at pos, whatever kind it is: a string, array, dictionary, name,
-    // number, Boolean, null, or a reference ("12 0 R", taken as one value). npos when the text ends
-    // inside it.
-    size_t ValueEnd(std::string_view text, size_t pos)
-    {
-        const char c = text[pos];
-        if (c == '(')
-            return LiteralStringEnd(text, pos);
-        if (c == '[' || (c == '<' && pos + 1 < text.size() && text[pos + 1] == '<'))
-            return ContainerEnd(text, pos);
-        if (c == '<')
-            return HexStringEnd(text, pos);
-        if (c == '/')
-            return TokenEnd(text, pos + 1);
-        const size_t end = TokenEnd(text, pos);
-        if (end == pos)
-            return pos + 1; // a stray delimiter
-        if (IsUnsignedNumber(text.substr(pos, end - pos))) {
-            size_t at = end;
-            SkipPDFSpace(text, at);
-            const size_t generationEnd = TokenEnd(text, at);
-            if (generationEnd > at && IsUnsignedNumber(text.substr(at, generationEnd - at))) {
-                at = generationEnd;
-                SkipPDFSpace(text, at);
-                if (TokenEnd(text, at) == at + 1 && text[at] == 'R')
-                    return at + 1;
-            }
-        }
-        return end;
-    }
-
-    // A name's bytes (without its '/') with each "#" and two hexadecimal digits as the byte they
-    // give, so that "/Ti#74le" is the key Title; a '#' without two digits stays.
-    std::string DecodeName(std::string_view name)
-    {
-        std::string out;
-        out.reserve(name.size());
-        for (size_t i = 0; i < name.size(); ++i) {
-            if (name[i] == '#' && i + 2 < name.size() && HexDigitValue(name[i + 1]) >= 0
-                && HexDigitValue(name[i + 2]) >= 0) {
-                out += char(HexDigitValue(name[i + 1]) * 16 + HexDigitValue(name[i + 2]));
-                i += 2;
-            } else {
-                out += name[i];
-            }
-        }
-        return out;
-    }
-
-    // The entries of a dictionary's text, in their order: each key (its name escapes decoded) with
-    // the text of its value as written. A value of any kind is passed over whole, so the keys after
-    // it are read; a dictionary nested as a value gives none of its own keys. The text ends at the
-    // dictionary's end or at a value that is cut short.
-    std::vector<std::pair<std::string, std::string_view>> DictionaryEntries(std::string_view text)
-    {
-        std::vector<std::pair<std::string, std::string_view>> entries;
-        size_t pos = 0;
-        SkipPDFSpace(text, pos);
-        if (text.substr(pos).starts_with("<<"))
-            pos += 2;
-        for (;;) {
-            SkipPDFSpace(text, pos);
-            if (pos >= text.size() || text.substr(pos).starts_with(">>"))
-                break;
-            if (text[pos] != '/') {
-                pos = ValueEnd(text, pos);
-                if (pos == std::string_view::npos)
-                    break;
-                continue;
-            }
-            const size_t keyEnd = TokenEnd(text, pos + 1);
-            std::string key = DecodeName(text.substr(pos + 1, keyEnd - pos - 1));
-            pos = keyEnd;
-            SkipPDFSpace(text, pos);
-            if (pos >= text.size() || text.substr(pos).starts_with(">>"))
-                break;
-            const size_t start = pos;
-            pos = ValueEnd(text, pos);
-            if (pos == std::string_view::npos)
-                break;
-            if (!key.empty())
-                entries.emplace_back(std::move(key), text.substr(start, pos - start));
-        }
-        return entries;
-    }
-
-    // The value of the first entry of the key; empty when there is none.
-    std::string_view EntryValue(const std::vector<std::pair<std::string, std::string_view>>& entries, std::string_view key)
-    {
-        for (const auto& [k, v] : entries)
-            if (k == key)
-                return v;
-        return {};
-    }
-
-    bool IsStringValue(std::string_view value)
-    {
-        return !value.empty() && (value[0] == '(' || (value[0] == '<' && (value.size() < 2 || value[1] != '<')));
-    }
-
-    // The object number of a reference value ("12 0 R"); 0 for a value of any other kind.
-    int64_t ReferenceNumber(std::string_view value)
-    {
-        if (value.empty() || value.back() != 'R')
-            return 0;
-        const size_t end = TokenEnd(value, 0);
-        return IsUnsignedNumber(value.substr(0, end)) ? ReadDecimalInteger32(value.substr(0, end)).value_or(0) : 0;
-    }
-
-    // A value that is a plain non-negative integer; none for a value of any other kind.
-    std::optional<int64_t> IntegerValue(std::string_view value)
-    {
-        if (value.starts_with('+'))
-            value.remove_prefix(1);
-        if (!IsUnsignedNumber(value))
-            return std::nullopt;
-        const std::optional<int32_t> number = ReadDecimalInteger32(value);
-        return number ? std::optional<int64_t>(*number) : std::nullopt;
-    }
-
-    // How a stream's bytes are encoded: no filter or the zlib one, and a predictor with its row
-    // shape. Any other filter cannot be read.
-    struct TStreamEncoding
-    {
-        bool readable = true;
-        bool flate = false;
-        int64_t predictor = 1;
-        int64_t columns = 0; // 0: not given
-        int64_t colors = 1;
-        int64_t bitsPerComponent = 8;
-    };
-
-    TStreamEncoding StreamEncoding(std::string_view dictionary)
-    {
-        TStreamEncoding encoding;
-        const auto entries = DictionaryEntries(dictionary);
-        // A filter is a name or an array of names; one zlib filter is all that cross-reference and
-        // object streams are written with.
-        std::string_view filter = TrimSet(EntryValue(entries, "Filter"), "\r\n\t\f []");
-        if (!filter.empty() && filter != "null") {
-            const std::string name = DecodeName(filter.starts_with('/') ? filter.substr(1) : filter);
-            encoding.flate = name == "FlateDecode" || name == "Fl";
-            encoding.readable = encoding.flate;
-        }
-        std::string_view parameters = EntryValue(entries, "DecodeParms");
-        if (parameters.empty())
-            parameters = EntryValue(entries, "DP");
-        const size_t open = parameters.find("<<");
-        if (open != std::string_view::npos) {
-            const auto inner = DictionaryEntries(parameters.substr(open));
-            const auto number = [&](std::string_view key, int64_t fallback) {
-                const std::string_view value = EntryValue(inner, key);
-                return value.empty() ? fallback : IntegerValue(value).value_or(-1);
-            };
-            encoding.predictor = number("Predictor", 1);
-            encoding.columns = number("Columns", 0);
-            encoding.colors = number("Colors", 1);
-            encoding.bitsPerComponent = number("BitsPerComponent", 8);
-        }
-        return encoding;
-    }
-
-    // Undoes a predictor: none (1), the TIFF one (2, on 8-bit components) or a PNG one (10 to 15,
-    // where each row says its own filter). Rows hold columns samples of colors components; a last
-    // row that the data cuts short is dropped by the PNG predictors, which cannot tell its filter's
-    // reach, and decoded as far as it goes by the TIFF one. Nothing for an unknown predictor, a row
-    // shape out of range or a PNG row filter the format does not define.
-    std::optional<std::string> Unpredict(std::string data, const TStreamEncoding& encoding, int64_t defaultColumns)
-    {
-        const int64_t predictor = encoding.predictor;
-        if (predictor == 1)
-            return data;
-        const int64_t columns = encoding.columns > 0 ? encoding.columns : defaultColumns;
-        const int64_t bits = encoding.bitsPerComponent;
-        if ((predictor != 2 && (predictor < 10 || predictor > 15)) || columns < 1 || columns > int64_t(TDocumentInfoPDF::kMaxTextBytes)
-            || encoding.colors < 1 || encoding.colors > 32 || (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16))
-            return std::nullopt;
-        const size_t pixelBytes = size_t(std::max<int64_t>(1, encoding.colors * bits / 8));
-        const size_t rowBytes = size_t((encoding.colors * bits * columns + 7) / 8);
-        if (predictor == 2) {
-            if (bits != 8)
-                return std::nullopt;
-            for (size_t row = 0; row < data.size(); row += rowBytes) {
-                const size_t end = std::min(data.size(), row + rowBytes);
-                for (size_t at = row + pixelBytes; at < end; ++at)
-                    data[at] = char(uint8_t(data[at]) + uint8_t(data[at - pixelBytes]));
-            }
-            return data;
-        }
-        const size_t rows = data.size() / (rowBytes + 1);
-        std::string out(rows * rowBytes, '\0');
-        const auto* in = reinterpret_cast<const uint8_t*>(data.data());
-        auto* o = reinterpret_cast<uint8_t*>(out.data());
-        for (size_t row = 0; row < rows; ++row) {
-            const uint8_t filter = in[row * (rowBytes + 1)];
-            const uint8_t* src = in + row * (rowBytes + 1) + 1;
-            uint8_t* dst = o + row * rowBytes;
-            const uint8_t* up = row > 0 ? dst - rowBytes : nullptr;
-            if (filter > 4)
-                return std::nullopt;
-            for (size_t i = 0; i < rowBytes; ++i) {
-                const int a = i >= pixelBytes ? dst[i - pixelBytes] : 0;
-                const int b = up ? up[i] : 0;
-                const int c = up && i >= pixelBytes ? up[i - pixelBytes] : 0;
-                int add = 0;
-                switch (filter) {
-                case 1:
-                    add = a;
-                    break;
-                case 2:
-                    add = b;
-                    break;
-                case 3:
-                    add = (a + b) / 2;
-                    break;
-                case 4: {
-                    const int p = a + b - c;
-                    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                    add = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
-                    break;
-                }
-                default:
-                    break;
-                }
-                dst[i] = uint8_t(src[i] + add);
-            }
-        }
-        return out;
-    }
-
-    // A stream's bytes decoded: inflated (at most the cap) when the zlib filter is named, then with
-    // the predictor undone. Nothing when they cannot be read.
-    std::optional<std::string> DecodeStream(std::string_view raw, const TStreamEncoding& encoding, int64_t defaultColumns)
-    {
-        if (!encoding.readable)
-            return std::nullopt;
-        std::optional<std::string> data = encoding.flate ? Inflate(raw, TDocumentInfoPDF::kMaxTextBytes)
-                                                         : std::optional<std::string>(std::string(raw));
-        if (!data)
-            return std::nullopt;
-        return Unpredict(std::move(*data), encoding, defaultColumns);
-    }
-
-    // A stream object's content (the text between "obj" and "endobj") as its dictionary and its
-    // bytes: after the keyword "stream" and its line end, as many as a direct /Length gives, at
-    // most up to the last "endstream". False when the content is no stream.
-    bool SplitStream(std::string_view content, std::string_view& dictionary, std::string_view& data)
-    {
-        size_t pos = 0;
-        SkipPDFSpace(content, pos);
-        if (!content.substr(pos).starts_with("<<"))
-            return false;
-        const size_t dictionaryEnd = ContainerEnd(content, pos);
-        if (dictionaryEnd == std::string_view::npos)
-            return false;
-        dictionary = content.substr(pos, dictionaryEnd - pos);
-        size_t at = dictionaryEnd;
-        SkipPDFSpace(content, at);
-        if (!content.substr(at).starts_with("stream"))
-            return false;
-        at += 6;
-        if (content.substr(at).starts_with("\r\n"))
-            at += 2;
-        else if (at < content.size() && (content[at] == '\n' || content[at] == '\r'))
-            ++at;
-        size_t end = content.rfind("endstream");
-        end = end == std::string_view::npos || end < at ? content.size() : end;
-        const std::optional<int64_t> length = IntegerValue(EntryValue(DictionaryEntries(dictionary), "Length"));
-        if (length && uint64_t(*length) <= end - at)
-            end = at + size_t(*length);
-        data = content.substr(at, end - at);
-        return true;
-    }
-
 } // namespace
 
 void TXRefTable::Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize)
@@ -613,6 +211,8 @@ TXRefTrailer ParseTrailerDictionary(const std::string& text)
             trailer.Info = int32_t(number("Info "));
         else if (piece.starts_with("Prev "))
             trailer.Prev = number("Prev ");
+        else if (piece.starts_with("XRefStm "))
+            trailer.XRefStm = number("XRefStm ");
         else if (piece.starts_with("Size "))
             trailer.Size = int32_t(number("Size "));
         else if (piece.starts_with("Root "))
@@ -664,8 +264,7 @@ void TDocumentInfoPDF::Clear()
     m_table.Clear();
     m_infoObject = m_rootObject = m_metadataObject = 0;
     m_objectStreamNumber = -1;
-    m_objectStreamData.clear();
-    m_objectStreamFirst = m_objectStreamCount = 0;
+    m_objectStream.Clear();
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
@@ -681,12 +280,24 @@ bool TDocumentInfoPDF::ReadFile(const std::string& fileName, std::stop_token sto
 
 bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
 {
+    // The pages are the page tree's, found through the cross-reference data; a file where no tree
+    // can be read has its page objects counted by their marks in the raw bytes. A read error keeps
+    // what was read so far, once the pages are counted.
+    bool counted = false;
     try {
-        CountPages(stream);
-    } catch (const EFileError&) {
-        return false;
+        ReadCrossReferences(stream);
+        if (const std::optional<int32_t> pages = PagesFromTree(stream)) {
+            m_pageCount = *pages;
+            counted = true;
+        }
+    } catch (const EFileError&) { }
+    if (!counted) {
+        try {
+            CountPageMarks(stream);
+        } catch (const EFileError&) {
+            return false;
+        }
     }
-    // A read error after the pages were counted keeps what was read so far.
     try {
         if (ReadOutMetaInfo)
             ReadMeta(stream);
@@ -695,7 +306,7 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     return true;
 }
 
-void TDocumentInfoPDF::CountPages(TByteStream& stream)
+void TDocumentInfoPDF::CountPageMarks(TByteStream& stream)
 {
     // Every "/Page" followed by a byte that is no letter and preceded, within 8 bytes, by "/Type". The
     // file is streamed in pieces; each keeps the bytes a match at its end still needs to be decided.
@@ -782,18 +393,11 @@ std::string TDocumentInfoPDF::ReadSectionText(TByteStream& stream, uint64_t offs
     return text;
 }
 
-void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
+void TDocumentInfoPDF::ReadCrossReferences(TByteStream& stream)
 {
     const uint64_t size = stream.Size();
     if (size < 35)
         return;
-    char header[9] {};
-    stream.Seek(0);
-    ReadZeroFilled(stream, header, sizeof header);
-    // The version is ASCII in every file; bytes that are no UTF-8 do not leave the reader as they are.
-    if (std::memcmp(header, "%PDF-", 5) == 0)
-        m_pdfVersion = UTF8WithReplacements(Trimmed(std::string_view(header + 5, 4)));
-
     stream.Seek(size - 34);
     const std::string tail = ReadBytes(stream, 34);
     const size_t startxref = tail.find("startxref");
@@ -812,11 +416,24 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
     std::set<int64_t> visited;
     while (offset >= 0 && uint64_t(offset) <= size && int32_t(visited.size()) < kMaxSections
         && visited.insert(offset).second) {
-        const int64_t next = ReadSection(stream, uint64_t(offset));
+        const int64_t next = ReadSection(stream, uint64_t(offset), visited);
         if (next <= 0)
             break;
         offset = next;
     }
+}
+
+void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
+{
+    const uint64_t size = stream.Size();
+    if (size < 35)
+        return;
+    char header[9] {};
+    stream.Seek(0);
+    ReadZeroFilled(stream, header, sizeof header);
+    // The version is ASCII in every file; bytes that are no UTF-8 do not leave the reader as they are.
+    if (std::memcmp(header, "%PDF-", 5) == 0)
+        m_pdfVersion = UTF8WithReplacements(Trimmed(std::string_view(header + 5, 4)));
 
     if (m_infoObject > 0)
         ReadInfo(stream);
@@ -830,10 +447,98 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
         ReadXMP(stream);
 }
 
-int64_t TDocumentInfoPDF::ReadSection(TByteStream& stream, uint64_t offset)
+std::optional<std::string> TDocumentInfoPDF::ReadKnownObject(TByteStream& stream, int64_t number)
+{
+    if (number <= 0 || m_table.Find(number) == nullptr)
+        return std::nullopt;
+    return ReadObjectText(stream, number);
+}
+
+std::optional<int32_t> TDocumentInfoPDF::PagesFromTree(TByteStream& stream)
+{
+    // The newest catalog names the root of the page tree, whose /Count is the number of pages. A
+    // count that is no number, or more than the objects the file defines (each page is one), is
+    // not believed: the tree's leaves are counted instead.
+    const std::optional<std::string> catalog = ReadKnownObject(stream, m_rootObject);
+    if (!catalog)
+        return std::nullopt;
+    const int64_t rootNumber = ReferenceNumber(EntryValue(DictionaryEntries(*catalog), "Pages"));
+    const std::optional<std::string> root = ReadKnownObject(stream, rootNumber);
+    if (!root)
+        return std::nullopt;
+    const TDictionaryEntries entries = DictionaryEntries(*root);
+    if (entries.empty())
+        return std::nullopt;
+    std::string_view countValue = EntryValue(entries, "Count");
+    std::optional<std::string> countObject;
+    if (const int64_t reference = ReferenceNumber(countValue); reference > 0) {
+        countObject = ReadKnownObject(stream, reference);
+        countValue = countObject ? TrimSet(*countObject, " \t\r\n\f") : std::string_view();
+    }
+    const std::optional<int64_t> count = IntegerValue(countValue);
+    if (count && uint64_t(*count) <= m_table.Count())
+        return int32_t(*count);
+    return CountPageTreeLeaves(stream, rootNumber);
+}
+
+std::optional<int32_t> TDocumentInfoPDF::CountPageTreeLeaves(TByteStream& stream, int64_t rootNumber)
+{
+    // The tree is walked with a stack of its own, each node at most once: a kid that names a node
+    // met before (a loop, or a node shared by two parents) is passed over. A leaf is a node of
+    // /Type /Page, or one without /Kids; a kid without an object counts nothing. Nodes below
+    // kMaxPageTreeDepth are not followed, and a tree of more nodes than kMaxPageTreeNodes cannot be
+    // counted.
+    int64_t pages = 0;
+    std::set<int64_t> visited;
+    std::vector<std::pair<int64_t, int32_t>> pending { { rootNumber, 0 } };
+    while (!pending.empty()) {
+        const auto [number, depth] = pending.back();
+        pending.pop_back();
+        if (!visited.insert(number).second)
+            continue;
+        if (visited.size() > kMaxPageTreeNodes)
+            return std::nullopt;
+        const std::optional<std::string> node = ReadKnownObject(stream, number);
+        if (!node)
+            continue;
+        const TDictionaryEntries entries = DictionaryEntries(*node);
+        const std::string_view kids = EntryValue(entries, "Kids");
+        if (number != rootNumber && (EntryValue(entries, "Type") == "/Page" || kids.empty())) {
+            ++pages;
+            continue;
+        }
+        if (depth >= kMaxPageTreeDepth || !kids.starts_with('['))
+            continue;
+        for (size_t at = 1; at < kids.size();) {
+            SkipPDFSpace(kids, at);
+            if (at >= kids.size() || kids[at] == ']')
+                break;
+            const size_t end = ValueEnd(kids, at);
+            if (end == std::string_view::npos)
+                break;
+            const int64_t kid = ReferenceNumber(kids.substr(at, end - at));
+            if (kid > 0 && !visited.contains(kid))
+                pending.emplace_back(kid, depth + 1);
+            at = end;
+        }
+    }
+    return int32_t(std::min<int64_t>(pages, INT32_MAX));
+}
+
+int64_t TDocumentInfoPDF::ReadSection(TByteStream& stream, uint64_t offset, std::set<int64_t>& visited)
 {
     const std::string text = ReadSectionText(stream, offset);
-    return text.starts_with("xref") ? ReadXRefTable(text, stream.Size()) : ReadXRefStream(text, offset, stream.Size());
+    if (!text.starts_with("xref"))
+        return ReadXRefStream(text, offset, stream.Size());
+    int64_t xrefStream = 0;
+    const int64_t previous = ReadXRefTable(text, stream.Size(), xrefStream);
+    // A hybrid file's table leaves the objects packed into object streams to a cross-reference
+    // stream that its trailer names: read after the table, whose entries thus win, and before the
+    // older sections. Its own /Prev is not followed; the table's is.
+    if (xrefStream > 0 && uint64_t(xrefStream) <= stream.Size() && int32_t(visited.size()) < kMaxSections
+        && visited.insert(xrefStream).second)
+        (void)ReadXRefStream(ReadSectionText(stream, uint64_t(xrefStream)), uint64_t(xrefStream), stream.Size());
+    return previous;
 }
 
 void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer)
@@ -844,7 +549,7 @@ void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer)
         m_rootObject = trailer.Root;
 }
 
-int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSize)
+int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSize, int64_t& xrefStream)
 {
     const std::string body = Trimmed(std::string_view(text).substr(4));
     const size_t trailerAt = body.find("trailer");
@@ -877,6 +582,7 @@ int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSi
     }
     const TXRefTrailer trailer = ParseTrailerDictionary(dictionary);
     ApplyTrailer(trailer);
+    xrefStream = trailer.XRefStm;
     return trailer.Prev;
 }
 
@@ -987,7 +693,8 @@ namespace {
         std::optional<std::string> first;
         for (size_t at = markup.find(kItem); at != std::string_view::npos; at = markup.find(kItem, at + 1)) {
             const size_t nameEnd = at + kItem.size();
-            if (nameEnd >= markup.size() || (markup[nameEnd] != '>' && markup[nameEnd] != '/' && !IsPDFWhiteSpace(markup[nameEnd])))
+            if (nameEnd >= markup.size()
+                || (markup[nameEnd] != '>' && markup[nameEnd] != '/' && !IsPDFWhiteSpace(markup[nameEnd])))
                 continue;
             const size_t tagEnd = markup.find('>', nameEnd);
             if (tagEnd == std::string_view::npos)
@@ -1086,63 +793,9 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
         return {};
     if (m_objectStreamNumber != containerNumber) {
         m_objectStreamNumber = containerNumber;
-        m_objectStreamData.clear();
-        m_objectStreamFirst = 0;
-        m_objectStreamCount = 0;
-        const std::string content = ReadDirectObject(stream, uint64_t(container->Offset));
-        std::string_view dictionary, packed;
-        if (!SplitStream(content, dictionary, packed))
-            return {};
-        const auto entries = DictionaryEntries(dictionary);
-        const std::optional<int64_t> first = IntegerValue(EntryValue(entries, "First"));
-        const std::optional<int64_t> count = IntegerValue(EntryValue(entries, "N"));
-        std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), 1);
-        if (!first || !count || !data || uint64_t(*first) > data->size())
-            return {};
-        m_objectStreamData = std::move(*data);
-        m_objectStreamFirst = *first;
-        m_objectStreamCount = *count;
+        m_objectStream.Load(ReadDirectObject(stream, uint64_t(container->Offset)));
     }
-    // The header: pairs of an object number and an offset after /First, as many as /N says and the
-    // header holds.
-    const std::string_view data = m_objectStreamData;
-    const std::string_view header = data.substr(0, size_t(m_objectStreamFirst));
-    std::vector<std::pair<int64_t, int64_t>> objects;
-    size_t pos = 0;
-    while (int64_t(objects.size()) < m_objectStreamCount) {
-        SkipPDFSpace(header, pos);
-        size_t end = TokenEnd(header, pos);
-        const std::optional<int64_t> own = IntegerValue(header.substr(pos, end - pos));
-        pos = end;
-        SkipPDFSpace(header, pos);
-        end = TokenEnd(header, pos);
-        const std::optional<int64_t> at = IntegerValue(header.substr(pos, end - pos));
-        pos = end;
-        if (!own || !at)
-            break;
-        objects.emplace_back(*own, *at);
-    }
-    size_t slot = size_t(index);
-    if (index < 0 || slot >= objects.size() || objects[slot].first != number) {
-        slot = objects.size();
-        for (size_t i = 0; i < objects.size(); ++i)
-            if (objects[i].first == number) {
-                slot = i;
-                break;
-            }
-        if (slot == objects.size())
-            return {};
-    }
-    const uint64_t start = uint64_t(m_objectStreamFirst) + uint64_t(objects[slot].second);
-    if (start >= data.size())
-        return {};
-    const std::string_view rest = data.substr(size_t(start));
-    size_t valueStart = 0;
-    SkipPDFSpace(rest, valueStart);
-    if (valueStart >= rest.size())
-        return {};
-    const size_t valueEnd = ValueEnd(rest, valueStart);
-    return std::string(rest.substr(valueStart, valueEnd == std::string_view::npos ? valueEnd : valueEnd - valueStart));
+    return m_objectStream.Object(number, index);
 }
 
 std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view value)

@@ -1,18 +1,24 @@
-// Page count, version and document information of a PDF file, read without a PDF library: page
-// objects are counted through the raw file once, then the cross-reference sections are followed
-// from the end of the file to the information dictionary and, for what it leaves empty, to the XMP
-// metadata. Sections and objects are read in 1000-byte steps only as far as needed, at most 64 MiB
-// each; a chain of sections is followed until it returns to one already read, at most 1,000 deep;
-// the table keeps only the objects that sections name, up to the highest number PDF allows.
+// Page count, version and document information of a PDF file, read without a PDF library: the
+// cross-reference sections are followed from the end of the file (tables, streams, a hybrid file's
+// /XRefStm, object streams and updates) to the newest catalog's page tree, whose /Count is the page
+// count, to the information dictionary and, for what it leaves empty, to the XMP metadata. Only a
+// file where no page tree can be read has its page objects counted through the raw file. Sections
+// and objects are read in 1000-byte steps only as far as needed, at most 64 MiB each; a chain of
+// sections is followed until it returns to one already read, at most 1,000 deep; the table keeps
+// only the objects that sections name, up to the highest number PDF allows; the page tree is walked
+// without recursion, each node once, to a bounded depth.
 #pragma once
 
 #include "checksums/ByteStreams.h"
 #include "fileinfo/KVLDocumentInfoMeta.h"
+#include "fileinfo/KVLPDFStreams.h"
 #include "foundation/KVLBasicTypes.h"
 #include "platform/DateTime.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -49,6 +55,7 @@ private:
 struct TXRefTrailer
 {
     int64_t Prev = 0;
+    int64_t XRefStm = 0; // a hybrid file's cross-reference stream beside its table
     int32_t Info = 0, Size = 0, Length = 0, Root = 0, Columns = 0, Predictor = 0;
     TIntArray W;
     TIntArray Index;
@@ -66,8 +73,11 @@ class TDocumentInfoPDF : public TDocumentMetadata
 {
 public:
     // The most that one section or object text, or one inflated stream, may take.
-    static constexpr size_t kMaxTextBytes = 64 * 1024 * 1024;
+    static constexpr size_t kMaxTextBytes = pdf::kMaxDecodedBytes;
     static constexpr int32_t kMaxSections = 1000;
+    // The page tree is followed this deep and through this many nodes at most.
+    static constexpr int32_t kMaxPageTreeDepth = 256;
+    static constexpr size_t kMaxPageTreeNodes = 1 << 20;
 
     explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
     virtual ~TDocumentInfoPDF() = default;
@@ -89,13 +99,20 @@ public:
     [[nodiscard]] const TXRefTable& Table() const { return m_table; }
 
 private:
-    void CountPages(TByteStream& stream);
+    // The "/Type /Page" marks in the raw file, for a file whose page tree cannot be read.
+    void CountPageMarks(TByteStream& stream);
+    void ReadCrossReferences(TByteStream& stream);
+    // The newest catalog's page tree's /Count; nothing when no tree can be read.
+    std::optional<int32_t> PagesFromTree(TByteStream& stream);
+    std::optional<int32_t> CountPageTreeLeaves(TByteStream& stream, int64_t rootNumber);
+    // An object that the cross-reference data names; nothing for any other number.
+    std::optional<std::string> ReadKnownObject(TByteStream& stream, int64_t number);
     void ReadMeta(TByteStream& stream);
     std::string ReadTextAt(TByteStream& stream, uint64_t offset, std::string_view until, bool& found);
     std::string ReadSectionText(TByteStream& stream, uint64_t offset);
     // The next section's offset, or 0 when the chain ends.
-    int64_t ReadSection(TByteStream& stream, uint64_t offset);
-    int64_t ReadXRefTable(const std::string& text, uint64_t fileSize);
+    int64_t ReadSection(TByteStream& stream, uint64_t offset, std::set<int64_t>& visited);
+    int64_t ReadXRefTable(const std::string& text, uint64_t fileSize, int64_t& xrefStream);
     int64_t ReadXRefStream(const std::string& text, uint64_t offset, uint64_t fileSize);
     void ApplyTrailer(const TXRefTrailer& trailer);
     // An object's content, from the file or from inside an object stream.
@@ -114,9 +131,7 @@ private:
     int32_t m_metadataObject = 0;
     // The object stream decoded last: the information dictionary and the catalog often share one.
     int64_t m_objectStreamNumber = -1;
-    std::string m_objectStreamData;
-    int64_t m_objectStreamFirst = 0;
-    int64_t m_objectStreamCount = 0;
+    pdf::TObjectStream m_objectStream;
 };
 
 } // namespace rs

@@ -456,9 +456,54 @@ bool TImageInfo::ReadTIFF(TByteStream& stream)
         }
     };
 
-    // A SHORT or LONG that is 0 as written: no image has that size.
+    // A size that is 0 as written, in whatever number type: no image has that size. A fraction or a
+    // real number that rounds to 0 is 0 too; a fraction over 0 has no value and is no size of 0.
     const auto literalZero = [&](uint32_t type, const uint8_t* field) {
-        return (type == 3 && order.U16(field) == 0) || (type == 4 && order.U32(field) == 0);
+        switch (type) {
+        case 1: // BYTE
+        case 6: // SBYTE
+        case 7: // UNDEFINED
+            return field[0] == 0;
+        case 3: // SHORT
+        case 8: // SSHORT
+            return order.U16(field) == 0;
+        case 4: // LONG
+        case 9: // SLONG
+            return order.U32(field) == 0;
+        case 5: // RATIONAL
+        case 10: { // SRATIONAL
+            const uint64_t back = stream.Position();
+            stream.Seek(order.U32(field));
+            const uint32_t numerator = order.Read32(stream);
+            const uint32_t denominator = order.Read32(stream);
+            stream.Seek(back);
+            if (denominator == 0)
+                return false;
+            const double value = type == 5 ? double(numerator) / double(denominator)
+                                           : double(int32_t(numerator)) / double(int32_t(denominator));
+            return std::nearbyint(value) == 0;
+        }
+        case 11: { // FLOAT
+            const uint32_t bits = order.U32(field);
+            float value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            return std::nearbyint(value) == 0;
+        }
+        case 12: { // DOUBLE, at its offset
+            const uint64_t back = stream.Position();
+            stream.Seek(order.U32(field));
+            uint8_t raw[8] {};
+            ReadZeroFilled(stream, raw, sizeof raw);
+            stream.Seek(back);
+            const uint64_t high = order.U32(raw + (order.BigEndian ? 0 : 4));
+            const uint64_t bits = high << 32 | order.U32(raw + (order.BigEndian ? 4 : 0));
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            return std::nearbyint(value) == 0;
+        }
+        default:
+            return false;
+        }
     };
 
     // The image is there when its first directory names a width and a height and neither is 0 as

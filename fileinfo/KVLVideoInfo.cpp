@@ -117,12 +117,33 @@ namespace {
 
 } // namespace
 
+// What a track box tells of its track.
+struct TMP4Track
+{
+    bool Enabled = false; // the track header's flag bit 0
+    int32_t Width = 0;
+    int32_t Height = 0;
+    uint64_t TrackDuration = 0; // the track header's, in the movie's time scale, edits included
+    uint32_t MediaTimeScale = 0;
+    uint64_t MediaDuration = 0; // the media header's, in its own time scale
+    uint64_t EmptyStart = 0; // the edit list's leading empty edits, in the movie's time scale
+    uint32_t Samples = 0;
+    bool SampleTable = false; // a sample size box gave Samples
+    std::string Handler; // the media handler's type ("vide", "soun", ...); empty when none was read
+    // A video track by its handler; without one, by a height in its track header.
+    [[nodiscard]] bool Visual() const { return Handler.empty() ? Height != 0 : Handler == "vide"; }
+};
+
 struct TVideoInfo::TMP4State
 {
     uint32_t TimeScale = 0;
-    uint32_t FrameCount = 0;
-    bool VisualTrack = false;
     bool MovieHeader = false; // a movie header was read
+    TMP4Track Current; // the track box being walked
+    // Of the video tracks, the first that is enabled and the first at all; no more are kept.
+    std::optional<TMP4Track> FirstEnabledVisual;
+    std::optional<TMP4Track> FirstVisual;
+    int32_t MaxWidth = 0;
+    int32_t MaxHeight = 0;
 };
 
 TChunkInfo ReadChunkInfo(TByteStream& stream)
@@ -299,10 +320,41 @@ bool TVideoInfo::ReadFLV(TByteStream& stream)
     return true;
 }
 
+namespace {
+
+    // The sum of an edit list's leading empty edits (media time -1: nothing plays), in the movie's
+    // time scale. The entries are read only as far as the box holds them and only while they are
+    // empty, at most kMaxEmptyEdits of them.
+    uint64_t EmptyStartOfEditList(TByteStream& stream, const TChunkInfo& box, uint64_t end)
+    {
+        static constexpr uint32_t kMaxEmptyEdits = 4096;
+        stream.Seek(uint64_t(box.DataStart));
+        const uint8_t version = ReadByte(stream);
+        Skip(stream, 3);
+        const uint32_t count = ReadBE32(stream);
+        const uint64_t entrySize = version == 1 ? 20 : 12;
+        const uint64_t first = uint64_t(box.DataStart) + 8;
+        const uint64_t room = end > first ? (end - first) / entrySize : 0;
+        const uint64_t entries = std::min<uint64_t>({ count, room, kMaxEmptyEdits });
+        uint64_t empty = 0;
+        for (uint64_t i = 0; i < entries; ++i) {
+            const uint64_t segment = version == 1 ? ReadBE64(stream) : ReadBE32(stream);
+            const int64_t mediaTime = version == 1 ? int64_t(ReadBE64(stream)) : int64_t(int32_t(ReadBE32(stream)));
+            Skip(stream, 4); // the rate
+            if (mediaTime != -1)
+                break;
+            empty = empty > UINT64_MAX - segment ? UINT64_MAX : empty + segment;
+        }
+        return empty;
+    }
+
+} // namespace
+
 void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start, uint64_t end, int depth)
 {
     // The boxes read here, by the container they sit in: moov at the top, then trak, mdia, minf and
-    // stbl. Naming the container keeps the nesting as deep as the format's own, whatever a file holds.
+    // stbl; an edit list sits in trak's edts. Naming the container keeps the nesting as deep as the
+    // format's own, whatever a file holds.
     static constexpr std::string_view kContainers[] = { "moov", "trak", "mdia", "minf", "stbl" };
     uint64_t position = start;
     while (position < end) {
@@ -315,8 +367,10 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
         const uint64_t childEnd = std::min<uint64_t>(uint64_t(chunk.End), end);
         if (depth < 5 && chunk.Name == kContainers[depth]) {
             if (depth == 1)
-                state.VisualTrack = false;
+                state.Current = TMP4Track();
             WalkBoxes(stream, state, uint64_t(chunk.DataStart), childEnd, depth + 1);
+            if (depth == 1)
+                EndTrack(state);
         } else if (depth == 1 && chunk.Name == "mvhd") {
             stream.Seek(uint64_t(chunk.DataStart));
             const uint8_t version = ReadByte(stream);
@@ -338,24 +392,59 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
         } else if (depth == 2 && chunk.Name == "tkhd") {
             stream.Seek(uint64_t(chunk.DataStart));
             const uint8_t version = ReadByte(stream);
-            Skip(stream, 3);
-            Skip(stream, version == 1 ? 16 + 4 + 4 + 8 : 8 + 4 + 4 + 4);
-            Skip(stream, 8 + 2 + 2 + 2 + 2 + 36);
-            const int32_t width = int32_t(ReadBE16(stream));
             Skip(stream, 2);
-            const int32_t height = int32_t(ReadBE16(stream));
-            m_width = std::max(m_width, width);
-            m_height = std::max(m_height, height);
-            if (height != 0)
-                state.VisualTrack = true;
+            const uint8_t flags = ReadByte(stream); // the low byte of the 24-bit flags
+            Skip(stream, version == 1 ? 16 + 4 + 4 : 8 + 4 + 4);
+            state.Current.TrackDuration = version == 1 ? ReadBE64(stream) : ReadBE32(stream);
+            Skip(stream, 8 + 2 + 2 + 2 + 2 + 36);
+            state.Current.Width = int32_t(ReadBE16(stream));
+            Skip(stream, 2);
+            state.Current.Height = int32_t(ReadBE16(stream));
+            state.Current.Enabled = (flags & 1) != 0;
+        } else if (depth == 2 && chunk.Name == "edts") {
+            // Its edit list: the first one counts.
+            for (uint64_t at = uint64_t(chunk.DataStart); at < childEnd;) {
+                stream.Seek(at);
+                const TChunkInfo child = ReadChunkInfo(stream);
+                if (child.Size == 0 || child.Size < uint64_t(child.DataStart - child.Start))
+                    break;
+                if (child.Name == "elst") {
+                    state.Current.EmptyStart
+                        = EmptyStartOfEditList(stream, child, std::min<uint64_t>(uint64_t(child.End), childEnd));
+                    break;
+                }
+                at = uint64_t(child.End);
+            }
+        } else if (depth == 3 && chunk.Name == "mdhd") {
+            stream.Seek(uint64_t(chunk.DataStart));
+            const uint8_t version = ReadByte(stream);
+            Skip(stream, 3 + (version == 1 ? 16 : 8));
+            state.Current.MediaTimeScale = ReadBE32(stream);
+            state.Current.MediaDuration = version == 1 ? ReadBE64(stream) : ReadBE32(stream);
+        } else if (depth == 3 && chunk.Name == "hdlr" && childEnd >= uint64_t(chunk.DataStart) + 12) {
+            // The handler type follows the version, flags and a reserved field, inside the box.
+            stream.Seek(uint64_t(chunk.DataStart) + 8);
+            state.Current.Handler = ReadBytes(stream, 4);
         } else if (depth == 5 && (chunk.Name == "stsz" || chunk.Name == "stz2")) {
             stream.Seek(uint64_t(chunk.DataStart) + 8);
-            const uint32_t samples = ReadBE32(stream);
-            if (state.VisualTrack)
-                state.FrameCount = samples;
+            state.Current.Samples = ReadBE32(stream);
+            state.Current.SampleTable = true;
         }
         position = uint64_t(chunk.End);
     }
+}
+
+void TVideoInfo::EndTrack(TMP4State& state)
+{
+    const TMP4Track& track = state.Current;
+    state.MaxWidth = std::max(state.MaxWidth, track.Width);
+    state.MaxHeight = std::max(state.MaxHeight, track.Height);
+    if (!track.Visual())
+        return;
+    if (!state.FirstVisual)
+        state.FirstVisual = track;
+    if (track.Enabled && !state.FirstEnabledVisual)
+        state.FirstEnabledVisual = track;
 }
 
 bool TVideoInfo::ReadMP4(TByteStream& stream)
@@ -363,8 +452,8 @@ bool TVideoInfo::ReadMP4(TByteStream& stream)
     // A file that begins with a file-type box is one of the family only with one of its brands
     // among the major and the compatible ones, and never when its major brand is an image's; a file
     // without one (an early MOV file starts with its boxes) is tried as it is. Either is read only
-    // when its movie header is found: the duration, size and frame rate come from the movie box,
-    // and a value there that cannot be held is 0 without losing the others.
+    // when its movie header is found: the duration comes from the movie box, and a value there that
+    // cannot be held is 0 without losing the others.
     if (!MediaByFileType(stream).value_or(true))
         return false;
 
@@ -372,15 +461,36 @@ bool TVideoInfo::ReadMP4(TByteStream& stream)
     WalkBoxes(stream, state, 0, stream.Size(), 0);
     if (!state.MovieHeader) {
         const std::optional<uint64_t> found = FindMovieBox(stream);
-        if (found && *found > 4)
+        if (found && *found > 4) {
+            state = TMP4State();
             WalkBoxes(stream, state, *found - 4, stream.Size(), 0);
+        }
     }
     if (!state.MovieHeader) {
         Clear();
         return false;
     }
-    if (state.TimeScale != 0 && state.FrameCount != 0 && m_durationExact > 0)
-        m_framesPerSecond = state.FrameCount / m_durationExact;
+    // Size and frame rate are the video track's: the first enabled one, else the first one. A file
+    // without a video track keeps the largest size any track names.
+    const std::optional<TMP4Track>& video = state.FirstEnabledVisual ? state.FirstEnabledVisual : state.FirstVisual;
+    m_width = video ? video->Width : state.MaxWidth;
+    m_height = video ? video->Height : state.MaxHeight;
+    if (video && video->SampleTable && video->Samples != 0) {
+        // The samples over the time they span: the media's own duration; where the media header
+        // gives none, the track's, less the empty edits before its first sample plays; where neither
+        // does, the movie's. A movie longer than its video (an audio track that runs on, a cut that
+        // starts between two key frames) would make the rate too low.
+        double seconds = 0;
+        if (video->MediaTimeScale != 0 && video->MediaDuration != 0) {
+            seconds = double(video->MediaDuration) / double(video->MediaTimeScale);
+        } else if (state.TimeScale != 0 && video->TrackDuration > video->EmptyStart) {
+            seconds = double(video->TrackDuration - video->EmptyStart) / double(state.TimeScale);
+        } else if (state.TimeScale != 0) {
+            seconds = m_durationExact;
+        }
+        const double rate = seconds > 0 ? video->Samples / seconds : 0;
+        m_framesPerSecond = std::isfinite(rate) ? rate : 0;
+    }
     m_format = vifMP4;
     return true;
 }

@@ -71,6 +71,7 @@ private:
     struct TMP4State;
     bool ReadWithFormat(TVideoInfoFormat format, TByteStream& stream);
     void WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start, uint64_t end, int depth);
+    static void EndTrack(TMP4State& state);
     void SetDuration(double seconds);
 
     TVideoInfoFormat m_format = vifUnknown;

@@ -151,8 +151,15 @@ namespace {
             { "plain.flac", "flac", "flac --silent -f -o plain.flac t44.wav", aifFLAC, 1e-6 },
             { "tone.ogg", "oggenc", "oggenc --quiet -b 96 -o tone.ogg t44.wav", aifOGG, 1e-3 },
             { "tone.wav", "sox", "cp t44.wav tone.wav", aifWAV, 1e-3 },
-            // A WMA file's duration is its bits over its maximum bit rate, an estimate of the length.
-            { "tone.wma", "ffmpeg", "ffmpeg -loglevel error -y -i t44.wav -c:a wmav2 -b:a 128k tone.wma", aifWMA, -1 },
+            // A WMA file's duration is its play duration less its preroll, at several bit rates.
+            { "tone.wma", "ffmpeg", "ffmpeg -loglevel error -y -i t44.wav -c:a wmav2 -b:a 128k tone.wma", aifWMA,
+                1e-3 },
+            { "tone64.wma", "ffmpeg", "ffmpeg -loglevel error -y -i t44.wav -c:a wmav2 -b:a 64k tone64.wma", aifWMA,
+                1e-3 },
+            { "tone192.wma", "ffmpeg", "ffmpeg -loglevel error -y -i t44.wav -c:a wmav2 -b:a 192k tone192.wma", aifWMA,
+                1e-3 },
+            { "v1mono.wma", "ffmpeg", "ffmpeg -loglevel error -y -i t22m.wav -c:a wmav1 -b:a 32k v1mono.wma", aifWMA,
+                1e-3 },
         };
         testing::TTempFolder folder;
         const std::string tones = "sox -n -r 44100 -c 2 -b 16 t44.wav synth 2.5 sine 440 vol 0.5 && "

@@ -9,11 +9,13 @@
 #include "fileinfo/KVLAudioInfoWMA.h"
 #include "fileinfo/KVLInfoStreams.h"
 #include "platform/FormatSettings.h"
+#include "platform/Utf16.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 
 namespace rs {
@@ -140,6 +142,95 @@ namespace {
             TID3v2Tag tag;
             ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
             EXPECT_EQ(tag.GetTitle(), c.text);
+        }
+    }
+
+    // The bytes of one UTF-8 text in UTF-16 of the order given.
+    std::string Utf16Bytes(const std::string& utf8, bool bigEndian) { return UTF8ToUTF16Bytes(utf8, bigEndian); }
+
+    // CJK titles (with the U+4E00 and U+3000 that put a zero at the odd place of a big-endian unit),
+    // Latin ones with U+0100, and characters beyond U+FFFF, in every encoding that can hold them:
+    // encoding 2 is big-endian, a mark gives the order in encodings 1 and 2, and encoding 1 without
+    // one is read in the only order that gives well-formed UTF-16 where only one does.
+    const char* const kID3Titles[] = { "\xE7\xAC\xAC\xE4\xB8\x80", // 第一
+        "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x80\x80\xE9\xA7\x85", // 東京　駅
+        "\xE6\x97\xA5\xE4\xBB\x98\xE4\xB8\x80\xE8\xA6\xA7", // 日付一覧
+        "\xC4\x80", // Ā
+        "Caf\xC3\xA9 \xC4\x80ge", "\xF0\x9F\x98\x80\xF0\x9D\x84\x9E x" }; // U+1F600 U+1D11E
+
+    // Every title as a frame body in each way of writing it that names its byte order.
+    std::vector<std::string> TitleBodies(const std::string& title)
+    {
+        return { "\x01\xFF\xFE"s + Utf16Bytes(title, false), "\x01\xFE\xFF"s + Utf16Bytes(title, true),
+            "\x02"s + Utf16Bytes(title, true), "\x02\xFE\xFF"s + Utf16Bytes(title, true),
+            "\x02\xFF\xFE"s + Utf16Bytes(title, false), "\x02"s + Utf16Bytes(title, true) + "\0\0"s, "\x03"s + title };
+    }
+
+    TEST(ID3v2Tag, UTF16TitlesReadInTheOrderTheirEncodingOrMarkGives)
+    {
+        for (const char* title : kID3Titles) {
+            for (const std::string& body : TitleBodies(title)) {
+                SCOPED_TRACE(testing::Hex(body));
+                auto stream = Stream(Tag3(Frame3("TIT2", body)));
+                TID3v2Tag tag;
+                ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+                EXPECT_EQ(tag.GetTitle(), title);
+            }
+        }
+        // Encoding 1 without a mark where only one order is well-formed: 日付一覧 read little-endian
+        // holds an unpaired surrogate (U+D84E), and its little-endian bytes read big-endian do too,
+        // although each has a zero at the place that would point the other way.
+        const std::string nichi = kID3Titles[2];
+        for (const bool bigEndian : { true, false }) {
+            auto stream = Stream(Tag3(Frame3("TIT2", "\x01"s + Utf16Bytes(nichi, bigEndian))));
+            TID3v2Tag tag;
+            ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+            EXPECT_EQ(tag.GetTitle(), nichi) << bigEndian;
+        }
+        // A comment's description and text in encoding 2.
+        auto comment = Stream(Tag3(Frame3(
+            "COMM", "\x02"s + "eng"s + Utf16Bytes(kID3Titles[1], true) + "\0\0"s + Utf16Bytes(kID3Titles[0], true))));
+        TID3v2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(comment), kMpegRead);
+        EXPECT_EQ(tag.GetCommentDescription(tag.Frames[0]), kID3Titles[1]);
+        EXPECT_EQ(tag.GetCommentText(tag.Frames[0].Data, 4, 2), kID3Titles[0]);
+    }
+
+    TEST(ID3v2Tag, UTF16TitlesAsExiftoolReadsThem)
+    {
+        if (!testing::ToolAvailable("exiftool"))
+            GTEST_SKIP() << "exiftool is not installed";
+        const testing::TTempFolder folder;
+        // Each title after an MPEG frame header, so that the file is taken for MP3; one exiftool run
+        // reads them all, a line each in the order named. The titles beyond U+FFFF, and those whose
+        // UTF-16 holds two zero bytes across a unit boundary ("é Ā"), are left out: exiftool reads
+        // UTF-16 as UCS-2 (each surrogate on its own) and splits a text at any two zero bytes, even
+        // across two units.
+        std::vector<std::string> files;
+        std::vector<std::string> titles;
+        std::string names;
+        for (const char* title : { kID3Titles[0], kID3Titles[1], kID3Titles[2], kID3Titles[3], "Caf\xC3\xA9" }) {
+            for (const std::string& body : TitleBodies(title)) {
+                files.push_back(Tag3(Frame3("TIT2", body)) + "\xFF\xFB\x90\x00"s + std::string(400, '\0'));
+                titles.push_back(title);
+                const std::string name = "t" + std::to_string(files.size()) + ".mp3";
+                testing::WriteBytes(folder / name, files.back());
+                names += " " + name;
+            }
+        }
+        const std::optional<std::string> out
+            = testing::RunOnBytes(folder, "exiftool -q -p '$Title'" + names + " > out", "");
+        ASSERT_TRUE(out.has_value());
+        std::istringstream lines(*out);
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(testing::Hex(files[i].substr(20, 24)));
+            std::string line;
+            ASSERT_TRUE(std::getline(lines, line));
+            auto stream = Stream(files[i]);
+            TID3v2Tag tag;
+            ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+            EXPECT_EQ(tag.GetTitle(), line);
+            EXPECT_EQ(tag.GetTitle(), titles[i]);
         }
     }
 
@@ -363,13 +454,21 @@ namespace {
     {
         return LE16s(uint32_t(Utf16(name).size())) + Utf16(name) + LE16s(type) + LE16s(uint32_t(value.size())) + value;
     }
-    std::string Asf(
-        const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0, size_t fileSize = 1600000)
+    std::string LE64s(uint64_t v) { return LE32s(uint32_t(v)) + LE32s(uint32_t(v >> 32)); }
+    // The File Properties Object's body from its file id on: the play duration (100 ns units) at
+    // object offset 64, the preroll (ms) at 80 and the maximum bit rate at 100.
+    std::string FileProperties(uint64_t playDuration, uint64_t preroll, uint32_t maxBitRate)
+    {
+        return std::string(40, '\0') + LE64s(playDuration) + LE64s(0) + LE64s(preroll) + std::string(12, '\0')
+            + LE32s(maxBitRate);
+    }
+    std::string Asf(const std::vector<std::string>& objects, uint32_t byteRate, uint32_t count = 0,
+        size_t fileSize = 1600000, const std::string& fileProperties = FileProperties(0, 0, 128000))
     {
         std::string body;
         for (const std::string& object : objects)
             body += object;
-        body = Object(kFileGuid, std::string(76, '\0') + LE32s(128000))
+        body = Object(kFileGuid, fileProperties)
             + Object(kStreamGuid, std::string(56, '\0') + LE16s(2) + LE32s(44100) + LE32s(byteRate)) + body;
         std::string header = kHeaderGuid + LE32s(uint32_t(30 + body.size())) + LE32s(0)
             + LE32s(count ? count : uint32_t(objects.size() + 2)) + "\x01\x02" + body;
@@ -399,6 +498,33 @@ namespace {
         ASSERT_TRUE(tag.ReadFromStream(raw));
         EXPECT_FALSE(tag.Exists);
         EXPECT_EQ(tag.Title, "");
+    }
+
+    TEST(WMATag, DurationIsThePlayDurationLessThePreroll)
+    {
+        // 5.340 s after a preroll of 3.1 s; without a play duration (a live stream), or with one no
+        // longer than the preroll, the 1,600,000 bytes at 128,000 bit/s.
+        struct TCase
+        {
+            uint64_t play, preroll;
+            double duration;
+        } cases[] = {
+            { 84400000, 3100, 5.34 },
+            { 20000000, 0, 2.0 },
+            { 0, 3100, 100.0 },
+            { 0, 0, 100.0 },
+            { 31000000, 3100, 100.0 },
+            { 10000000, 3100, 100.0 },
+            { UINT64_MAX, UINT64_MAX, 100.0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.play) + " " + std::to_string(c.preroll));
+            auto stream = Stream(Asf({}, 16000, 0, 1600000, FileProperties(c.play, c.preroll, 128000)));
+            TWMATag tag;
+            ASSERT_TRUE(tag.ReadFromStream(stream));
+            EXPECT_TRUE(tag.Exists);
+            EXPECT_NEAR(tag.Duration, c.duration, 1e-9);
+        }
     }
 
     TEST(WMATag, ACraftedObjectCountOrSizeEndsTheWalkInsideTheHeader)

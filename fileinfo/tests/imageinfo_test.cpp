@@ -359,7 +359,7 @@ namespace {
 
     TEST(ImageInfo, SizesOfZeroAsWrittenAreNoImage)
     {
-        // A TIFF width or height that is 0 in the file fails, as a PNG's does; 1 reads, and a LONG
+        // A TIFF width or height that is 0 in the file, in any number type, fails as a PNG's does; 1 reads, and a LONG
         // beyond a signed number is 0 with the others kept (above).
         struct TCase
         {
@@ -372,10 +372,35 @@ namespace {
             return std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + BE32Text(width) + BE32Text(height)
                 + std::string("\x08\x02\0\0\0", 5);
         };
+        // A TIFF of width 7 whose height is written in the type given, its value in the entry or, for
+        // the eight-byte types, in the eight bytes after the directory.
+        const uint32_t after = 8 + 2 + 2 * 12 + 4;
+        const auto height = [&](uint16_t type, uint32_t value, const std::string& extra = {}) {
+            return Tiff(TiffEntry(256, 3, 1, 7) + TiffEntry(257, type, 1, extra.empty() ? value : after), 2, 0) + extra;
+        };
+        const auto pair = [](uint32_t a, uint32_t b) {
+            return std::string(reinterpret_cast<const char*>(&a), 4)
+                + std::string(reinterpret_cast<const char*>(&b), 4);
+        };
+        const auto real = [](double value) { return std::string(reinterpret_cast<const char*>(&value), 8); };
+        const auto single = [](float value) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, 4);
+            return bits;
+        };
         const TCase cases[] = {
             { "TIFF SHORT height 0", Tiff(TiffEntry(256, 3, 1, 100) + TiffEntry(257, 3, 1, 0), 2, 0), "tif", false },
             { "TIFF LONG width 0", Tiff(TiffEntry(256, 4, 1, 0) + TiffEntry(257, 3, 1, 7), 2, 0), "tif", false },
             { "TIFF 1 x 1", Tiff(TiffEntry(256, 4, 1, 1) + TiffEntry(257, 3, 1, 1), 2, 0), "tif", true },
+            { "TIFF BYTE height 0", height(1, 0), "tif", false },
+            { "TIFF SSHORT height 0", height(8, 0), "tif", false },
+            { "TIFF SLONG height 0", height(9, 0), "tif", false },
+            { "TIFF RATIONAL height 0/1", height(5, 0, pair(0, 1)), "tif", false },
+            { "TIFF RATIONAL height 1/3", height(5, 0, pair(1, 3)), "tif", false },
+            { "TIFF SRATIONAL height 0/5", height(10, 0, pair(0, 5)), "tif", false },
+            { "TIFF FLOAT height 0", height(11, single(0.0F)), "tif", false },
+            { "TIFF DOUBLE height 0", height(12, 0, real(0.0)), "tif", false },
+            { "TIFF RATIONAL height 9/2", height(5, 0, pair(9, 2)), "tif", true },
             { "PNG height 0", png(100, 0), "png", false },
         };
         for (const TCase& c : cases) {

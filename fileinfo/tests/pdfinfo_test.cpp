@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ namespace {
     TEST(PDFInfo, IncrementalUpdateKeepsTheOlderInfoAndTheNewestObject)
     {
         TDocumentInfoPDF pdf(Document("updated.pdf"));
-        EXPECT_EQ(pdf.PageCount(), 3); // both versions of the redefined page count
+        EXPECT_EQ(pdf.PageCount(), 2); // the page tree's count: a redefined page is one page
         EXPECT_EQ(pdf.MetaTitle(), "Annual (draft) report");
         const TXRefEntry* page = pdf.Table().Find(3);
         ASSERT_NE(page, nullptr);
@@ -58,7 +59,7 @@ namespace {
     TEST(PDFInfo, CompressedCrossReferenceStreamRowsAreRead)
     {
         TDocumentInfoPDF pdf(Document("objstreams.pdf"));
-        EXPECT_EQ(pdf.PageCount(), 0); // the pages sit inside the compressed object stream
+        EXPECT_EQ(pdf.PageCount(), 1); // the page tree, inside the compressed object stream
         EXPECT_EQ(pdf.MetaTitle(), "Streamed");
         EXPECT_EQ(pdf.MetaAuthor(), "Compressed Writer");
         ASSERT_NE(pdf.Table().Find(5), nullptr);
@@ -132,8 +133,8 @@ namespace {
                 Z_OK);
             packed.resize(packedSize);
             const std::string section = "7 0 obj\n<< /Type /XRef /W " + std::string(widths)
-                + " /Filter /FlateDecode /Predictor 12 /Length "
-                + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj";
+                + " /Filter /FlateDecode /Predictor 12 /Length " + std::to_string(packed.size()) + " >>\nstream\n"
+                + packed + "\nendstream\nendobj";
             TMemoryByteStream memory(AsBytes(WithSection(section)));
             TDocumentInfoPDF pdf;
             EXPECT_TRUE(pdf.ReadStream(memory));
@@ -523,7 +524,8 @@ namespace {
         const std::string head = "%PDF-1.5\n";
         const std::string catalog = "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
         const std::string info = "2 0 obj\n<< /Title (Listed) >>\nendobj\n";
-        const size_t offsets[] = { 0, head.size(), head.size() + catalog.size(), head.size() + catalog.size() + info.size() };
+        const size_t offsets[]
+            = { 0, head.size(), head.size() + catalog.size(), head.size() + catalog.size() + info.size() };
         struct TWidths
         {
             int type, offset, generation;
@@ -542,8 +544,9 @@ namespace {
                         + std::to_string(w.generation) + (flate ? " flate " : " plain ") + std::to_string(predictor));
                     const std::string plain = Predicted(rows, rowBytes, predictor == 1 ? 0 : predictor);
                     const std::string data = flate ? Packed(plain) : plain;
-                    std::string dictionary = "<< /Type /XRef /Size 4 /Root 1 0 R /Info 2 0 R /W [" + std::to_string(w.type)
-                        + " " + std::to_string(w.offset) + " " + std::to_string(w.generation) + "]";
+                    std::string dictionary = "<< /Type /XRef /Size 4 /Root 1 0 R /Info 2 0 R /W ["
+                        + std::to_string(w.type) + " " + std::to_string(w.offset) + " " + std::to_string(w.generation)
+                        + "]";
                     if (flate)
                         dictionary += " /Filter /FlateDecode";
                     if (predictor > 0)
@@ -576,12 +579,12 @@ namespace {
             { "values in objects of their own, one pointing at itself",
                 { "<< /Title 2 0 R /Author 3 0 R /Subject 1 0 R >>", "(Referenced title)", "<FEFF00C9>" },
                 "Referenced title", "\xC3\x89" },
-            { "a reference to an object that is no string, or to none", { "<< /Title 2 0 R /Author 9 0 R >>", "<< /K 1 >>" },
-                "", "" },
+            { "a reference to an object that is no string, or to none",
+                { "<< /Title 2 0 R /Author 9 0 R >>", "<< /K 1 >>" }, "", "" },
             { "keys with name escapes", { "<< /Ti#74le (T) /#41uth#6fr (A) >>" }, "T", "A" },
             { "endobj in a string", { "<< /Title (before endobj after) /Author (A) >>" }, "before endobj after", "A" },
-            { "stream and % in strings", { "<< /Subject (a stream) /Title (50% off) /Author (endstream) >>" }, "50% off",
-                "endstream" },
+            { "stream and % in strings", { "<< /Subject (a stream) /Title (50% off) /Author (endstream) >>" },
+                "50% off", "endstream" },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -608,7 +611,9 @@ namespace {
             + "\nendstream\nendobj\n";
         const size_t xref = head.size() + catalog.size() + container.size();
         std::string rows;
-        const auto row = [&](int type, uint64_t second, int third) { rows += Field(uint64_t(type), 1) + Field(second, 4) + Field(uint64_t(third), 2); };
+        const auto row = [&](int type, uint64_t second, int third) {
+            rows += Field(uint64_t(type), 1) + Field(second, 4) + Field(uint64_t(third), 2);
+        };
         row(0, 0, 65535);
         row(1, head.size(), 0);
         row(2, 4, 0);
@@ -618,8 +623,9 @@ namespace {
         row(2, 5, 0);
         for (const int info : { 2, 5, 6 }) {
             SCOPED_TRACE(info);
-            const std::string file = head + catalog + container + "7 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info "
-                + std::to_string(info) + " 0 R /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows
+            const std::string file = head + catalog + container
+                + "7 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Info " + std::to_string(info)
+                + " 0 R /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows
                 + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
             TMemoryByteStream memory(AsBytes(file));
             TDocumentInfoPDF pdf;
@@ -650,14 +656,15 @@ namespace {
             + "trailer\n<< /Size 3 /Root 1 0 R /Info 2 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
         const size_t second = object(2, "<< /Title (Second) /Author (A2) >>");
         const size_t stream = file.size();
-        const std::string rows = Field(1, 1) + Field(second, 4) + Field(0, 2) + Field(1, 1) + Field(stream, 4) + Field(0, 2);
+        const std::string rows
+            = Field(1, 1) + Field(second, 4) + Field(0, 2) + Field(1, 1) + Field(stream, 4) + Field(0, 2);
         file += "3 0 obj\n<< /Type /XRef /Size 4 /W [1 4 2] /Index [2 2] /Root 1 0 R /Info 2 0 R /Prev "
             + std::to_string(table) + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows
             + "\nendstream\nendobj\nstartxref\n" + std::to_string(stream) + "\n%%EOF\n";
         const size_t third = object(2, "<< /Title (Third) >>");
         const size_t last = file.size();
-        file += "xref\n2 1\n" + entry(third) + "trailer\n<< /Size 4 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(stream)
-            + " >>\nstartxref\n" + std::to_string(last) + "\n%%EOF\n";
+        file += "xref\n2 1\n" + entry(third) + "trailer\n<< /Size 4 /Root 1 0 R /Info 2 0 R /Prev "
+            + std::to_string(stream) + " >>\nstartxref\n" + std::to_string(last) + "\n%%EOF\n";
         TMemoryByteStream memory(AsBytes(file));
         TDocumentInfoPDF pdf;
         ASSERT_TRUE(pdf.ReadStream(memory));
@@ -695,14 +702,292 @@ namespace {
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string packet = std::string("<x:xmpmeta><rdf:RDF>") + c.description + "</rdf:RDF></x:xmpmeta>";
-            const std::string metadata
-                = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+            const std::string metadata = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n"
+                + packet + "\nendstream";
             TMemoryByteStream memory(
                 AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3)));
             TDocumentInfoPDF pdf;
             ASSERT_TRUE(pdf.ReadStream(memory));
             EXPECT_EQ(pdf.MetaTitle(), c.title);
             EXPECT_EQ(pdf.MetaCreatedWith(), c.producer);
+        }
+    }
+
+    // ---- The page tree ----
+
+    // A PDF written piece by piece: objects in the file, objects packed into object streams, and
+    // sections of cross-reference data as tables or streams, each naming what was written since the
+    // one before (an incremental update), with the trailer entries given.
+    class TPdfWriter
+    {
+    public:
+        explicit TPdfWriter(const std::string& version = "1.5")
+        {
+            m_text = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
+        }
+
+        void Object(int number, const std::string& body)
+        {
+            m_direct[number] = m_text.size();
+            m_text += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+        }
+        // An object stream of the given number holding the objects, in their order.
+        void ObjectStream(int number, const std::vector<std::pair<int, std::string>>& objects)
+        {
+            std::string header, bodies;
+            for (size_t i = 0; i < objects.size(); ++i) {
+                header += std::to_string(objects[i].first) + " " + std::to_string(bodies.size()) + " ";
+                bodies += objects[i].second + "\n";
+                m_packed[objects[i].first] = { number, int(i) };
+            }
+            const std::string packed = Packed(header + bodies);
+            Object(number,
+                "<< /Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size())
+                    + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed
+                    + "\nendstream");
+        }
+        // A table of the objects written in the file since the last section.
+        void Table(const std::string& trailer)
+        {
+            const size_t at = m_text.size();
+            m_text += "xref\n0 1\n0000000000 65535 f\r\n";
+            for (const auto& [number, offset] : m_direct) {
+                const std::string digits = std::to_string(offset);
+                m_text
+                    += std::to_string(number) + " 1\n" + std::string(10 - digits.size(), '0') + digits + " 00000 n\r\n";
+            }
+            m_text += "trailer\n<< " + trailer + Prev() + " >>\n";
+            EndSection(at);
+        }
+        // A cross-reference stream of everything written since the last section, the packed
+        // objects among it, numbered number; with keepAsHidden it is no section of the chain but
+        // the stream that a hybrid file's next table names with /XRefStm.
+        size_t Stream(int number, const std::string& trailer, bool keepAsHidden = false)
+        {
+            const size_t at = m_text.size();
+            std::map<int, std::string> rows;
+            for (const auto& [n, offset] : m_direct)
+                rows[n] = Field(1, 1) + Field(offset, 4) + Field(0, 1);
+            for (const auto& [n, place] : m_packed)
+                rows[n] = Field(2, 1) + Field(uint64_t(place.first), 4) + Field(uint64_t(place.second), 1);
+            rows[number] = Field(1, 1) + Field(at, 4) + Field(0, 1);
+            std::string index, data;
+            for (const auto& [n, row] : rows) {
+                index += std::to_string(n) + " 1 ";
+                data += row;
+            }
+            const std::string packed = Packed(data);
+            m_text += std::to_string(number) + " 0 obj\n<< /Type /XRef /W [1 4 1] /Index [" + index + "] " + trailer
+                + (keepAsHidden ? std::string() : Prev()) + " /Filter /FlateDecode /Length "
+                + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+            if (keepAsHidden) {
+                m_direct.clear();
+                m_packed.clear();
+            } else {
+                EndSection(at);
+            }
+            return at;
+        }
+        [[nodiscard]] std::string Text() const { return m_text + "startxref\n" + std::to_string(m_last) + "\n%%EOF\n"; }
+
+    private:
+        std::string Prev() const { return m_last == 0 ? std::string() : " /Prev " + std::to_string(m_last); }
+        void EndSection(size_t at)
+        {
+            m_last = at;
+            m_direct.clear();
+            m_packed.clear();
+            m_text += "startxref\n" + std::to_string(at) + "\n%%EOF\n";
+        }
+
+        std::string m_text;
+        std::map<int, size_t> m_direct;
+        std::map<int, std::pair<int, int>> m_packed;
+        size_t m_last = 0;
+    };
+
+    // A page tree node of the kids (object numbers) and count.
+    std::string PagesNode(const std::vector<int>& kids, const std::string& count)
+    {
+        std::string list;
+        for (const int kid : kids)
+            list += std::to_string(kid) + " 0 R ";
+        return "<< /Type /Pages /Kids [" + list + "]" + (count.empty() ? "" : " /Count " + count) + " >>";
+    }
+    const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
+
+    struct TPageCase
+    {
+        const char* name;
+        std::string file;
+        int32_t pages;
+        bool oracle; // qpdf and exiftool read the same count
+    };
+
+    std::vector<TPageCase> PageCases()
+    {
+        std::vector<TPageCase> cases;
+        {
+            // Three pages inside an object stream, the catalog outside it.
+            TPdfWriter w;
+            w.Object(1, kCatalog);
+            w.ObjectStream(6, { { 2, PagesNode({ 3, 4, 5 }, "3") }, { 3, kPage }, { 4, kPage }, { 5, kPage } });
+            w.Stream(7, "/Size 8 /Root 1 0 R");
+            cases.push_back({ "pages in an object stream", w.Text(), 3, true });
+        }
+        {
+            // An update that rewrites both pages: still two.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            w.Object(2, PagesNode({ 3, 4 }, "2"));
+            w.Object(3, kPage);
+            w.Object(4, kPage);
+            w.Table("/Size 5 /Root 1 0 R");
+            w.Object(3, kPage);
+            w.Object(4, kPage);
+            w.Table("/Size 5 /Root 1 0 R");
+            cases.push_back({ "an update rewriting both pages", w.Text(), 2, true });
+        }
+        {
+            // An update that removes the third page from the tree.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            w.Object(2, PagesNode({ 3, 4, 5 }, "3"));
+            w.Object(3, kPage);
+            w.Object(4, kPage);
+            w.Object(5, kPage);
+            w.Table("/Size 6 /Root 1 0 R");
+            w.Object(2, PagesNode({ 3, 4 }, "2"));
+            w.Table("/Size 6 /Root 1 0 R");
+            cases.push_back({ "an update removing a page", w.Text(), 2, true });
+        }
+        {
+            // A title that reads like a page object.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            w.Object(2, PagesNode({ 3 }, "1"));
+            w.Object(3, kPage);
+            w.Object(4, "<< /Title (/Type /Page) /Subject (/Type/Page) >>");
+            w.Table("/Size 5 /Root 1 0 R /Info 4 0 R");
+            cases.push_back({ "a title holding a page mark", w.Text(), 1, true });
+        }
+        {
+            // The catalog and the whole tree inside an object stream.
+            TPdfWriter w;
+            w.ObjectStream(7, { { 1, kCatalog }, { 2, PagesNode({ 3, 4 }, "2") }, { 3, kPage }, { 4, kPage } });
+            w.Stream(8, "/Size 9 /Root 1 0 R");
+            cases.push_back({ "a catalog inside an object stream", w.Text(), 2, true });
+        }
+        {
+            // A hybrid file: the table names the catalog, and the page tree sits in an object stream
+            // that only the cross-reference stream named by /XRefStm knows.
+            TPdfWriter w;
+            w.Object(1, kCatalog);
+            w.ObjectStream(
+                6, { { 2, PagesNode({ 3, 4, 5, 9 }, "4") }, { 3, kPage }, { 4, kPage }, { 5, kPage }, { 9, kPage } });
+            const size_t hidden = w.Stream(7, "/Size 10", true);
+            w.Object(1, kCatalog);
+            w.Table("/Size 10 /Root 1 0 R /XRefStm " + std::to_string(hidden));
+            cases.push_back({ "a hybrid file", w.Text(), 4, true });
+        }
+        {
+            // A tree without /Count: its leaves, through an intermediate node, are counted; a kid
+            // that leads back up is passed over.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            w.Object(2, PagesNode({ 3, 6 }, ""));
+            w.Object(3, kPage);
+            w.Object(6, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R 2 0 R 6 0 R] >>");
+            w.Object(4, kPage);
+            w.Object(5, kPage);
+            w.Table("/Size 7 /Root 1 0 R");
+            cases.push_back({ "a tree without a count, looping back", w.Text(), 3, false });
+        }
+        {
+            // A count beyond the objects the file holds is not believed.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            w.Object(2, PagesNode({ 3, 4 }, "1000000000"));
+            w.Object(3, kPage);
+            w.Object(4, kPage);
+            w.Table("/Size 5 /Root 1 0 R");
+            cases.push_back({ "a count beyond the objects", w.Text(), 2, false });
+        }
+        {
+            // A chain of 300 nodes without counts, each with one page: the nodes below the depth
+            // bound are not followed, so the pages down to that depth count.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            for (int level = 0; level < 300; ++level) {
+                const int node = level == 0 ? 2 : 1000 + level;
+                w.Object(node, PagesNode({ 3000 + level, 1000 + level + 1 }, ""));
+                w.Object(3000 + level, kPage);
+            }
+            w.Table("/Size 3300 /Root 1 0 R");
+            cases.push_back({ "a chain deeper than the bound", w.Text(), TDocumentInfoPDF::kMaxPageTreeDepth, false });
+        }
+        {
+            // A count given by reference.
+            TPdfWriter w("1.4");
+            w.Object(1, kCatalog);
+            w.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 5 0 R >>");
+            w.Object(3, kPage);
+            w.Object(5, "1");
+            w.Table("/Size 6 /Root 1 0 R");
+            cases.push_back({ "a count by reference", w.Text(), 1, false });
+        }
+        {
+            // A catalog that names no object the file holds: the page marks count.
+            TPdfWriter w("1.4");
+            w.Object(1, "<< /Type /Catalog /Pages 9 0 R >>");
+            w.Object(3, kPage);
+            w.Object(4, "<< /Type /Page >>");
+            w.Table("/Size 5 /Root 1 0 R");
+            cases.push_back({ "no tree: the marks", w.Text(), 2, false });
+        }
+        return cases;
+    }
+
+    TEST(PDFInfo, PageCountComesFromTheNewestPageTree)
+    {
+        for (const TPageCase& c : PageCases()) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream memory(AsBytes(c.file));
+            TCountingByteStream counting(memory);
+            for (const bool meta : { true, false }) {
+                TDocumentInfoPDF pdf;
+                pdf.ReadOutMetaInfo = meta;
+                EXPECT_TRUE(pdf.ReadStream(counting));
+                EXPECT_EQ(pdf.PageCount(), c.pages);
+            }
+            EXPECT_LE(counting.HighestEnd, c.file.size());
+        }
+    }
+
+    TEST(PDFInfo, PageCountsAgreeWithQpdfAndExiftool)
+    {
+        const bool qpdf = testing::ToolAvailable("qpdf");
+        const bool exiftool = testing::ToolAvailable("exiftool");
+        if (!qpdf && !exiftool)
+            GTEST_SKIP() << "neither qpdf nor exiftool is installed";
+        const testing::TTempFolder folder;
+        for (const TPageCase& c : PageCases()) {
+            if (!c.oracle)
+                continue;
+            SCOPED_TRACE(c.name);
+            if (qpdf) {
+                const std::optional<std::string> out
+                    = testing::RunOnBytes(folder, "qpdf --show-npages in > out", c.file);
+                ASSERT_TRUE(out.has_value());
+                EXPECT_EQ(*out, std::to_string(c.pages) + "\n");
+            }
+            if (exiftool) {
+                const std::optional<std::string> out
+                    = testing::RunOnBytes(folder, "cp in in.pdf && exiftool -s3 -PageCount in.pdf > out", c.file);
+                ASSERT_TRUE(out.has_value());
+                EXPECT_EQ(*out, std::to_string(c.pages) + "\n");
+            }
         }
     }
 

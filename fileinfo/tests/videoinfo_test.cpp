@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -40,6 +42,41 @@ namespace {
     }
 
     const std::string kFtyp = Box("ftyp", "isom" + BE32(512) + "isommp41");
+
+    // A track as a writer lays it out: its header's flags (bit 0: enabled), duration (in the movie's
+    // time scale) and size; an edit list of (segment duration, media time) entries, when given; the
+    // media header's time scale and duration; the handler (none when empty); the sample count.
+    struct TTrackSpec
+    {
+        uint8_t flags = 3;
+        uint32_t trackDuration = 0;
+        uint16_t width = 0, height = 0;
+        std::vector<std::pair<uint32_t, int32_t>> edits;
+        uint32_t mediaTimeScale = 0, mediaDuration = 0;
+        std::string handler = "vide";
+        uint32_t samples = 0;
+    };
+
+    std::string FullTrack(const TTrackSpec& t)
+    {
+        std::string tkhd = std::string("\0\0\0", 3) + char(t.flags) + std::string(8 + 4 + 4, '\0')
+            + BE32(t.trackDuration) + std::string(8 + 2 + 2 + 2 + 2 + 36, '\0') + BE32(uint32_t(t.width) << 16)
+            + BE32(uint32_t(t.height) << 16);
+        std::string edts;
+        if (!t.edits.empty()) {
+            std::string list = std::string(4, '\0') + BE32(uint32_t(t.edits.size()));
+            for (const auto& [segment, mediaTime] : t.edits)
+                list += BE32(segment) + BE32(uint32_t(mediaTime)) + BE32(0x10000);
+            edts = Box("edts", Box("elst", list));
+        }
+        const std::string mdhd = Box(
+            "mdhd", std::string(4 + 8, '\0') + BE32(t.mediaTimeScale) + BE32(t.mediaDuration) + std::string(4, '\0'));
+        const std::string hdlr = t.handler.empty()
+            ? std::string()
+            : Box("hdlr", std::string(8, '\0') + t.handler + std::string(12, '\0') + "name" + '\0');
+        const std::string stsz = Box("stsz", std::string(8, '\0') + BE32(t.samples));
+        return Box("trak", Box("tkhd", tkhd) + edts + Box("mdia", mdhd + hdlr + Box("minf", Box("stbl", stsz))));
+    }
 
     TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
 
@@ -144,6 +181,126 @@ namespace {
         EXPECT_EQ(info.Duration(), 62);
         EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 24);
         EXPECT_EQ(info.AspectRatioStr(), "16:9");
+    }
+
+    TEST(VideoInfo, Mp4FrameRateAndSizeComeFromTheVideoTrack)
+    {
+        // The layouts ffmpeg writes (time scales 1,000 for the movie, 12,800 for 25 fps video, 44,100
+        // for the audio), each case with the rate and size ffprobe gives for its video stream.
+        const TTrackSpec video25 { 3, 2000, 64, 48, { { 2000, 1024 } }, 12800, 25600, "vide", 50 };
+        const TTrackSpec audio6s { 3, 6000, 0, 0, { { 6000, 1024 } }, 44100, 265624, "soun", 260 };
+        TTrackSpec video10 { 3, 2000, 32, 24, {}, 10240, 20480, "vide", 20 };
+        TTrackSpec disabled25 = video25;
+        disabled25.flags = 2;
+        TTrackSpec disabled10 = video10;
+        disabled10.flags = 0;
+        // A media header without a duration: the track's 3 s less its empty first second.
+        TTrackSpec delayed { 3, 3000, 64, 48, { { 1000, -1 }, { 2000, 0 } }, 12800, 0, "vide", 50 };
+        // A video track without a handler is told by its height; a handler other than video's (a
+        // timecode track with a size) is no video track.
+        TTrackSpec noHandler = video25;
+        noHandler.handler.clear();
+        TTrackSpec timecode { 3, 6000, 640, 480, {}, 600, 3600, "tmcd", 1 };
+        struct TCase
+        {
+            const char* name;
+            uint32_t movieDuration;
+            std::vector<TTrackSpec> tracks;
+            int32_t width, height;
+            double fps;
+        } cases[] = {
+            { "2 s of 25 fps video and 6 s of audio", 6000, { video25, audio6s }, 64, 48, 25 },
+            { "a stream-copy cut one second in", 5000, { audio6s, video25 }, 64, 48, 25 },
+            { "an empty edit before a track without media duration", 3000, { delayed }, 64, 48, 25 },
+            { "the first enabled video track, not the larger", 2000, { video10, disabled25 }, 32, 24, 10 },
+            { "a disabled video track before the enabled one", 2000, { disabled25, video10 }, 32, 24, 10 },
+            { "no enabled video track: the first", 2000, { disabled10, disabled25 }, 32, 24, 10 },
+            { "a timecode track of a size", 6000, { timecode, video25 }, 64, 48, 25 },
+            { "a video track without a handler", 6000, { audio6s, noHandler }, 64, 48, 25 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::string tracks;
+            for (const TTrackSpec& track : c.tracks)
+                tracks += FullTrack(track);
+            TMemoryByteStream memory(AsBytes(kFtyp + Box("moov", Mvhd(1000, c.movieDuration) + tracks)));
+            TVideoInfo info;
+            ASSERT_TRUE(info.ReadStream(memory, "mp4"));
+            EXPECT_EQ(info.Width(), c.width);
+            EXPECT_EQ(info.Height(), c.height);
+            EXPECT_DOUBLE_EQ(info.FramesPerSecond(), c.fps);
+            EXPECT_DOUBLE_EQ(info.DurationExact(), c.movieDuration / 1000.0);
+        }
+        // An edit list that names more entries than its box holds is read no further than the box.
+        TTrackSpec crafted = delayed;
+        crafted.edits = { { 1000, -1 } };
+        std::string file = kFtyp + Box("moov", Mvhd(1000, 3000) + FullTrack(crafted));
+        const size_t count = file.find("elst") + 8;
+        file.replace(count, 4, BE32(0xFFFFFFFF));
+        TMemoryByteStream memory(AsBytes(file));
+        TCountingByteStream counting(memory);
+        TVideoInfo info;
+        ASSERT_TRUE(info.ReadStream(counting, "mp4"));
+        EXPECT_LE(counting.HighestEnd, file.size());
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 25);
+    }
+
+    // What ffmpeg writes, read beside ffprobe: the size and average frame rate of the first enabled
+    // video stream (ffprobe's default disposition), else of the first.
+    TEST(VideoInfo, Mp4FrameRatesAndSizesOfFfmpegFilesAgreeWithFfprobe)
+    {
+        if (!testing::ToolAvailable("ffmpeg") || !testing::ToolAvailable("ffprobe"))
+            GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+        testing::TTempFolder folder;
+        const std::string x264 = " -c:v libx264 -preset ultrafast -crf 51 -pix_fmt yuv420p ";
+        const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25:duration=2 "
+                                 "-f lavfi -i sine=duration=6:sample_rate=8000"
+            + x264 + "-c:a aac -b:a 8k long_audio.mp4"
+            + " && ffmpeg -loglevel error -y -ss 1 -i long_audio.mp4 -c copy cut.mp4"
+            + " && ffmpeg -loglevel error -y -i long_audio.mp4 -itsoffset 1 -i long_audio.mp4 -map 0:a -map 1:v -c "
+              "copy "
+              "delayed.mp4"
+            + " && ffmpeg -loglevel error -y -i long_audio.mp4 -itsoffset 1 -i long_audio.mp4 -map 0:a -map 1:v -c "
+              "copy "
+              "delayed.mov"
+            + " && ffmpeg -loglevel error -y -f lavfi -i testsrc=size=32x24:rate=10:duration=2 -f lavfi "
+              "-i testsrc=size=64x48:rate=25:duration=2 -map 0 -map 1"
+            + x264 + "two_first_enabled.mp4"
+            + " && ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25:duration=2 -f lavfi "
+              "-i testsrc=size=32x24:rate=10:duration=2 -map 0 -map 1"
+            + x264 + "-disposition:v:0 0 -disposition:v:1 default two_second_enabled.mp4"
+            + " && ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x36:rate=30:duration=1 -f lavfi "
+              "-i sine=duration=3:sample_rate=8000"
+            + x264 + "-c:a aac -b:a 8k long_audio.mov && touch out";
+        if (!testing::RunOnBytes(folder, make, "").has_value())
+            GTEST_SKIP() << "ffmpeg cannot make the files (libx264 or aac missing)";
+        for (const char* file : { "long_audio.mp4", "cut.mp4", "delayed.mp4", "delayed.mov", "two_first_enabled.mp4",
+                 "two_second_enabled.mp4", "long_audio.mov" }) {
+            SCOPED_TRACE(file);
+            const std::optional<std::string> out = testing::RunOnBytes(folder,
+                "ffprobe -v error -select_streams v -show_entries stream=width,height,avg_frame_rate"
+                ":stream_disposition=default -of csv=p=0 '"
+                    + folder / file + "' > out",
+                "");
+            ASSERT_TRUE(out.has_value());
+            int width = 0, height = 0, num = 0, den = 1;
+            bool found = false;
+            std::istringstream lines(*out);
+            for (std::string line; std::getline(lines, line);) {
+                int w = 0, h = 0, n = 0, d = 1, enabled = 0;
+                ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d/%d,%d", &w, &h, &n, &d, &enabled), 5) << line;
+                if (!found || enabled == 1) {
+                    width = w, height = h, num = n, den = d;
+                    if (enabled == 1)
+                        break;
+                    found = true;
+                }
+            }
+            TVideoInfo info(folder / file);
+            EXPECT_EQ(info.Width(), width);
+            EXPECT_EQ(info.Height(), height);
+            EXPECT_NEAR(info.FramesPerSecond(), double(num) / den, 1e-6);
+        }
     }
 
     TEST(VideoInfo, Mp4LargeSizeBoxIsSteppedOverAndBrokenSizesEndTheWalk)
