@@ -99,6 +99,8 @@ struct TConversionHooks
 
 // The reasons the driver gives itself.
 inline constexpr const char* kReasonBinaryFile = "binary file";
+// Written, but the source asked to be deleted is still there; the system's reason follows.
+inline constexpr const char* kReasonSourceNotDeleted = "the source could not be deleted";
 
 struct TFailedItem
 {

@@ -24,8 +24,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -68,10 +70,11 @@ public:
     // a temporary name: the caller commits it before it adds more.
     [[nodiscard]] bool Full() const
     {
-        return m_pendingBytes >= m_pendingBytesLimit || m_pending.size() >= std::max<size_t>(m_heldOpenLimit, 1)
-            || m_named > 0;
+        return m_pendingBytes >= m_pendingBytesLimit
+            || m_pending.size() + m_folders.size() >= std::max<size_t>(m_heldOpenLimit, 1) || m_named > 0;
     }
-    // How many files the group keeps open, from the process's descriptor limit when it was made.
+    // How many files and folders the group keeps open, from the process's descriptor limit when it
+    // was made.
     [[nodiscard]] size_t HeldOpenLimit() const { return m_heldOpenLimit; }
     // True when the group holds files and the file system of target's folder (or of its nearest
     // existing parent) has less room than a result made from sourceBytes may take: twice as many,
@@ -112,7 +115,9 @@ private:
         std::optional<TSource> source;
     };
     std::vector<TEntry> m_pending;
-    size_t m_heldOpen = 0;
+    // The folders of the files held, by identity: each held once.
+    std::map<std::pair<uint64_t, uint64_t>, THeldFolderRef> m_folders;
+    size_t m_heldOpen = 0; // the files and folders held open
     size_t m_heldOpenLimit = 0;
     size_t m_named = 0; // the files held that have a temporary name
     uint64_t m_pendingBytes = 0;

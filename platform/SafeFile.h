@@ -11,6 +11,7 @@
 
 #include "platform/ChangeCheck.h"
 #include "platform/FileDescriptor.h"
+#include "platform/HeldFolders.h"
 
 #include <cstdint>
 #include <functional>
@@ -121,7 +122,9 @@ void ClearLastFileError();
 // While one lives on a thread, a symbolic link at the target of an atomic write on that thread is
 // followed only when it leads to the given file (a source converted in place through its link);
 // any other link is replaced as a path, so that a link planted where a result is to go never sends
-// the result to the file it points at. Without one, links at the target are followed.
+// the result to the file it points at. Without one, links at the target are followed. A source read
+// under a scope of held folders (THeldFoldersScope) whose last step is a link is read only when the
+// link leads to the given file, the file the run took it for.
 class TLinkTargetScope
 {
 public:
@@ -135,6 +138,7 @@ private:
     uint64_t m_device;
     uint64_t m_inode;
     friend class TAtomicFileWriter;
+    friend class TFileReader;
 };
 
 // While one lives on a thread, every atomic write on that thread asks check just before its
@@ -210,12 +214,14 @@ public:
     // then removes nothing): for TFileWriteGroup. The descriptor is still open after
     // CloseUnflushed; device and inode name the temporary file, which is the target's file once
     // it has taken the target's name. An unnamed file has an empty temporary name and lives only
-    // as long as its descriptor, until it is given a name.
+    // as long as its descriptor, until it is given a name. The temporary name and the target's name
+    // are names within folder, the target's held folder, which every step goes relative to.
     struct TPending
     {
         std::string temporary;
-        std::string target;
-        std::string folder;
+        std::string target; // the target's path, as the caller knows it
+        std::string targetName;
+        THeldFolderRef folder;
         TFileDescriptor descriptor;
         uint64_t device = 0;
         uint64_t inode = 0;
@@ -236,9 +242,10 @@ public:
 
 private:
     TFileDescriptor m_fd;
-    std::string m_temporary;
+    std::string m_temporary; // the name within m_held
     std::string m_target;
-    std::string m_folder;
+    std::string m_targetName; // within m_held
+    THeldFolderRef m_held;
     uint64_t m_written = 0;
     uint64_t m_flushStarted = 0;
     uint64_t m_device = 0;
