@@ -6,7 +6,10 @@
 // over the target; an append that fails is cut back to the file's old length. Where the file system
 // makes files without a name, the temporary file has none until it is committed, so a process that
 // is killed leaves nothing behind; elsewhere it has a hidden name (".rs-" ... ".tmp"), which a
-// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h).
+// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h). Every step of a
+// write (the look at the target, the temporary file, its name, the rename, its removal) goes
+// relative to the target's folder held by descriptor (platform/HeldFolders.h), once per write or,
+// under a run's scope, once per run; a source read under such a scope is opened in its held folder.
 #pragma once
 
 #include "platform/ChangeCheck.h"
