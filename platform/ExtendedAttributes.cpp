@@ -35,8 +35,7 @@ namespace {
     // Reads what a call that fills a buffer of a size it reports gives: the buffer, or nothing with
     // errno set. A value that grew between asking its size and reading it is asked for again; none
     // is larger than the kernel's limit.
-    template <typename TRead>
-    bool ReadSized(std::vector<char>& buffer, size_t limit, TRead read)
+    template <typename TRead> bool ReadSized(std::vector<char>& buffer, size_t limit, TRead read)
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
             ssize_t got = read(buffer.data(), buffer.size());
@@ -69,8 +68,8 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
     TAttributeCarry carry;
     // Most files have none: one look at the list, into a buffer that holds the usual few names.
     std::vector<char> names(1024);
-    if (!ReadSized(names, kListLimit,
-            [&](char* data, size_t size) { return ::llistxattr(from.c_str(), data, size); })) {
+    if (!ReadSized(
+            names, kListLimit, [&](char* data, size_t size) { return ::llistxattr(from.c_str(), data, size); })) {
         // A list that cannot be read may hold an access control list, which the new file must not
         // go without.
         if (!NoAttributes(errno))
@@ -109,8 +108,7 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
     }
     // A file that had no access control list keeps none: the new file may have been given the
     // folder's default list when it was made, which would change who may use it.
-    if (!hadAccessList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA
-        && !NoAttributes(errno)) {
+    if (!hadAccessList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA && !NoAttributes(errno)) {
         carry.aclError = errno;
     }
     return carry;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,7 +163,22 @@ THeldFolderRef HoldFolder(const std::string& folder)
 {
     if (g_scope)
         return g_scope->Hold(folder);
-    return OpenFolderByPath(FolderKey(folder));
+    // Without a run the writes of one folder that are under way at once (on any thread) share
+    // one descriptor of it, so that many open writers need no second descriptor each.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::weak_ptr<const THeldFolder>> underWay;
+    std::string key = FolderKey(folder);
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto found = underWay.find(key); found != underWay.end())
+        if (THeldFolderRef held = found->second.lock())
+            return held;
+    THeldFolderRef held = OpenFolderByPath(key);
+    if (!held)
+        return nullptr;
+    if (underWay.size() >= 64)
+        std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
+    underWay[std::move(key)] = held;
+    return held;
 }
 
 THeldEntry HoldEntryOf(const std::string& path)

@@ -666,7 +666,12 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno))
         m_fd = CreateNamedTemporary(*m_held, m_temporary);
     if (!m_fd.IsOpen()) {
-        const int error = errno;
+        // A held folder that was removed meanwhile refuses new files with one error or another
+        // (EPERM for an unnamed one on some file systems): it is missing, and may be made again.
+        int error = errno;
+        struct stat folder;
+        if (::fstat(m_held->fd.Get(), &folder) == 0 && folder.st_nlink == 0)
+            error = ENOENT;
         m_held.reset();
         return Failure(TFileWriteStatus::CannotCreate, error);
     }
