@@ -606,12 +606,12 @@ namespace {
                 if (files.sameFile && !m_batch && m_hooks.RereadItem)
                     m_hooks.RereadItem(item.index);
                 // The source goes from the folder it was read in, and only while its name there
-                // still leads to the file that was read; a source that stays is the run's failure.
+                // still leads to the file that was read (LookAfterWrite looked in that folder); a
+                // source that stays is the run's failure.
                 if (m_storage.OptDeleteOriginalFile() && MayDeleteSource(files, target, item.id)) {
-                    if (const int error = DeleteFileIfSame(source, item.id->device, item.id->inode); error != 0) {
+                    if (const int error = DeleteHeldFile(source); error != 0) {
                         status = convStatusError;
-                        notDeleted = std::string(kReasonSourceNotDeleted) + ": "
-                            + (error == ESTALE ? std::string(kReasonSourceChanged) : FileErrorText(error));
+                        notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
                         why = notDeleted;
                     }
                 }

@@ -271,18 +271,11 @@ void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t 
     (void)::unlinkat(entry.Fd(), entry.name.c_str(), AT_REMOVEDIR);
 }
 
-int DeleteFileIfSame(const std::string& path, uint64_t device, uint64_t inode)
+int DeleteHeldFile(const std::string& path)
 {
     const THeldEntry entry = HoldEntryOf(path);
     if (!entry)
         return errno;
-    struct stat info
-    {
-    };
-    if (::fstatat(entry.Fd(), entry.name.c_str(), &info, 0) != 0)
-        return errno;
-    if (uint64_t(info.st_dev) != device || uint64_t(info.st_ino) != inode)
-        return ESTALE;
     CallHeldStepHook(THeldStep::BeforeDelete, path);
     if (::unlinkat(entry.Fd(), entry.name.c_str(), 0) != 0)
         return errno;

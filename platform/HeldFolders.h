@@ -129,10 +129,10 @@ void SyncFolder(const THeldFolder& folder);
 // its held parent: a folder that took its place, or one that is not empty, stays.
 void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t inode);
 
-// Deletes the file at path (a link at its last step is deleted, not what it leads to) only while
-// the path, with the link followed, still leads to the file with that identity; relative to its
-// held folder. 0, the errno, or ESTALE when the path now leads to another file.
-[[nodiscard]] int DeleteFileIfSame(const std::string& path, uint64_t device, uint64_t inode);
+// Deletes the file at path (a link at its last step is deleted, not what it leads to) relative to
+// its held folder, the folder in which the caller has just looked at it (StatHeld) to make sure it
+// is the file it means: a swap of the folder since never makes it delete elsewhere. 0, or the errno.
+[[nodiscard]] int DeleteHeldFile(const std::string& path);
 
 // For tests: the steps at which a test may swap a folder for a link, called with the path of the
 // folder held (Held) or of the file concerned (the others); nullptr removes it.
