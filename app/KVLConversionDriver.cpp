@@ -8,6 +8,7 @@
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
+#include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -29,12 +30,26 @@ namespace rs {
 
 namespace {
 
+    // Looked at in its held folder during a run.
     bool IsExistingPath(const std::string& path)
     {
         struct stat info
         {
         };
-        return !path.empty() && ::stat(path.c_str(), &info) == 0;
+        return !path.empty() && StatHeld(path, info, true);
+    }
+
+    // The part of a target folder pattern before its first placeholder, when that is an absolute
+    // folder: the folder the user named, which a run holds from its start.
+    std::string FixedFolderOf(const std::string& pattern)
+    {
+        if (pattern.empty() || pattern[0] != '/')
+            return {};
+        const size_t placeholder = pattern.find_first_of("%<");
+        if (placeholder == std::string::npos)
+            return pattern;
+        const size_t slash = pattern.rfind('/', placeholder);
+        return slash == 0 ? std::string("/") : pattern.substr(0, slash);
     }
 
 } // namespace
@@ -118,7 +133,7 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* s
     struct stat info
     {
     };
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+    if (path.empty() || !StatHeld(path, info, true))
         return std::nullopt;
     if (size)
         *size = uint64_t(info.st_size);
@@ -298,6 +313,9 @@ namespace {
 
         TConversionRunResult Run()
         {
+            // Every folder the run reads from or writes into is held from its first use to the
+            // end of the run.
+            const THeldFoldersScope held(m_folders);
             Begin();
             for (size_t k = 0; k < m_items.size(); ++k) {
                 ConvertItem(k);
@@ -390,6 +408,10 @@ namespace {
                 m_storage.RunDateTime = m_storage.Clock();
             m_storage.RunKnownFolder.emplace();
             m_storage.RunMadeFolders.emplace();
+            // The target folder the user named is held from the start, so that what its path
+            // leads to then is where the results go, whatever it leads to later.
+            if (const std::string fixed = FixedFolderOf(m_storage.ValFolder()); !fixed.empty())
+                (void)HoldFolder(fixed);
             // Without a dialog nothing waits on a single file, so the writes are made durable in
             // groups.
             if (!m_progress)
@@ -415,16 +437,8 @@ namespace {
                 return;
             const std::vector<TSaveSettingsContainerModel::TMadeFolder> made = std::move(*m_storage.RunMadeFolders);
             m_storage.RunMadeFolders.reset();
-            for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
-                struct stat info
-                {
-                };
-                if (::lstat(folder->path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)
-                    || uint64_t(info.st_dev) != folder->device || uint64_t(info.st_ino) != folder->inode)
-                    continue;
-                // rmdir removes only an empty folder; one that holds anything stays.
-                (void)::rmdir(folder->path.c_str());
-            }
+            for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+                RemoveEmptyFolderIfSame(folder->path, folder->device, folder->inode);
         }
 
         // Whether a source whose text test was left to the run is binary, tested now; the test is
@@ -524,6 +538,11 @@ namespace {
                 // Another result of this run is already there, or a file still to be converted
                 // would be overwritten before it is read.
                 status = convStatusFileExists;
+            } else if (item.id && *sourceId != *item.id) {
+                // The path leads to another file than the run was started on: its folder was
+                // replaced before the run first held it, or the file itself since.
+                status = convStatusLoadingFailed;
+                reason = kReasonSourceChanged;
             } else if (targetId && m_progress && !m_progress->AskOverwrite()) {
                 status = convStatusFileExists;
                 declined = true;
@@ -577,14 +596,23 @@ namespace {
             const std::optional<TFileIdentity>& written = std::nullopt, bool declined = false)
         {
             const std::string& source = PathOf(item);
+            std::string notDeleted;
             if (ConversionSucceeded(status)) {
                 const TWrittenFiles files = LookAfterWrite(source, target, written);
                 if (files.target)
                     m_claims.Written(*files.target);
                 if (files.sameFile && !m_batch && m_hooks.RereadItem)
                     m_hooks.RereadItem(item.index);
-                if (m_storage.OptDeleteOriginalFile() && MayDeleteSource(files, target, item.id))
-                    (void)::unlink(source.c_str());
+                // The source goes from the folder it was read in, and only while its name there
+                // still leads to the file that was read (LookAfterWrite looked in that folder); a
+                // source that stays is the run's failure.
+                if (m_storage.OptDeleteOriginalFile() && MayDeleteSource(files, target, item.id)) {
+                    if (const int error = DeleteHeldFile(source); error != 0) {
+                        status = convStatusError;
+                        notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
+                        why = notDeleted;
+                    }
+                }
                 if (m_storage.OptOpenFileAfterCreating() && m_hooks.OpenFile) {
                     if (MayBeOpened(target)) {
                         if (!m_hooks.OpenFile(target))
@@ -597,7 +625,7 @@ namespace {
             ++m_result.Handled;
             // An overwrite the user declined, or a run the user cancelled at the question, keeps its
             // status in the list but is the user's choice, not a failure.
-            if (status >= convStatusFileNotFound && !declined)
+            if ((status >= convStatusFileNotFound || status == convStatusError) && !declined)
                 m_result.Failed.push_back({ source, status, std::string(why) });
         }
 
@@ -646,6 +674,7 @@ namespace {
         // target is first found taken.
         std::optional<std::map<TFileIdentity, size_t>> m_deferredAt;
         TTargetClaims m_claims;
+        THeldFolders m_folders;
         std::unique_ptr<TFileWriteGroup> m_group;
         std::vector<TWaiting> m_waiting;
         TConversionRunResult m_result;

@@ -99,6 +99,8 @@ struct TConversionHooks
 
 // The reasons the driver gives itself.
 inline constexpr const char* kReasonBinaryFile = "binary file";
+// Written, but the source asked to be deleted is still there; the system's reason follows.
+inline constexpr const char* kReasonSourceNotDeleted = "the source could not be deleted";
 
 struct TFailedItem
 {
@@ -235,7 +237,11 @@ struct TWrittenFiles
 // without one an existing target is overwritten. An item whose target was written earlier in this
 // run, or is the source of an item still to come, gets convStatusFileExists and nothing is
 // written, so that no result overwrites another and no source is destroyed before it is read. The source is deleted
-// (when the storage panel asks it) only after a completed write, and only when the target is another file. A run
+// (when the storage panel asks it) only after a completed write, and only when the target is another file; a source
+// that cannot be deleted gives its item convStatusError with the reason, a failure of the run. Every folder the
+// run reads from or writes into is held by descriptor from its first use (the target folder the user named from the
+// start) to the end of the run (platform/HeldFolders.h), and a source whose path leads to another file than the
+// run started on fails as changed. A run
 // without a dialog makes its files durable in groups (one wait for the disk per group instead of
 // one per file); everything that follows a write happens only after its group was committed.
 TConversionRunResult RunConversion(TFileListViewCore& list, TSaveSettingsContainerModel& storage,

@@ -3,11 +3,11 @@
 
 #include "config/KVLDocINI.h"
 #include "foundation/KVLBasic.h"
+#include "platform/HeldFolders.h"
 #include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace rs {
@@ -121,28 +121,13 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
         return true;
     bool made = IsExistingFolder(folder);
     if (!made) {
-        // The folders that are missing, from the outermost in, so that a run can name what it made.
-        std::vector<std::string> missing;
-        for (std::filesystem::path part(folder); !part.empty() && part != part.parent_path();
-             part = part.parent_path()) {
-            struct stat info
-            {
-            };
-            if (::lstat(part.c_str(), &info) == 0)
-                break;
-            missing.insert(missing.begin(), part.string());
-        }
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        made = !error && IsExistingFolder(folder);
+        // Each missing folder is made inside the one above it without following a link, and a
+        // run holds it from then on, so the files written into it go where it was made.
+        std::vector<TMadeFolderInfo> madeNow;
+        made = MakeFolders(folder, &madeNow);
         if (RunMadeFolders)
-            for (const std::string& part : missing) {
-                struct stat info
-                {
-                };
-                if (::lstat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                    RunMadeFolders->push_back({ part, uint64_t(info.st_dev), uint64_t(info.st_ino) });
-            }
+            for (const TMadeFolderInfo& part : madeNow)
+                RunMadeFolders->push_back({ part.path, part.device, part.inode });
     }
     if (made && RunKnownFolder)
         *RunKnownFolder = folder;

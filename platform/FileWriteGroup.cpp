@@ -36,8 +36,8 @@ namespace {
             return {};
         }
         TFileDescriptor fd = std::move(file.descriptor);
-        if (!fd.IsOpen())
-            fd.Reset(::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsOpen() && file.folder)
+            fd.Reset(::openat(file.folder->fd.Get(), file.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd.IsOpen() || ::fsync(fd.Get()) != 0 || fd.Close() != 0)
             return { TFileWriteStatus::WriteFailed, errno };
         return {};
@@ -133,6 +133,16 @@ bool TFileWriteGroup::LacksRoomFor(const std::string& target, uint64_t sourceByt
 void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optional<TSource> source)
 {
     TEntry entry { writer.Release(), tag, 0, std::move(source) };
+    // The files of one folder share one descriptor of it, which counts among those the group keeps
+    // open: a writer without a run's held folders opened the folder for itself.
+    if (entry.file.folder) {
+        const std::pair<uint64_t, uint64_t> identity { entry.file.folder->device, entry.file.folder->inode };
+        const auto [held, added] = m_folders.emplace(identity, entry.file.folder);
+        if (added)
+            ++m_heldOpen;
+        else
+            entry.file.folder = held->second;
+    }
     if (entry.file.descriptor.IsOpen()) {
         if (m_heldOpen < m_heldOpenLimit) {
             ++m_heldOpen;
@@ -152,6 +162,7 @@ void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optiona
 std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
 {
     std::vector<TEntry> pending = std::exchange(m_pending, {});
+    m_folders.clear();
     m_heldOpen = 0;
     m_named = 0;
     m_pendingBytes = 0;
@@ -167,7 +178,7 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     // An unnamed file is named just before it is renamed, so a process killed meanwhile leaves
     // at most the one file it was renaming. Its source is looked at after that, so that nothing
     // but the rename follows the look.
-    std::set<std::string> renamedFolders;
+    std::set<const THeldFolder*> renamedFolders;
     for (size_t i = 0; i < pending.size(); ++i) {
         TEntry& entry = pending[i];
         TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode };
@@ -192,19 +203,15 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
         }
         if (!committed.result)
             entry.file.Remove();
-        else
-            renamedFolders.insert(entry.file.folder);
+        else if (entry.file.folder)
+            renamedFolders.insert(entry.file.folder.get());
         entry.file.descriptor.Reset();
         results.push_back(std::move(committed));
     }
     // The renames themselves reach the disk with their folders; a failure here loses nothing, since
     // every renamed file is complete either way.
-    for (const std::string& folder : renamedFolders) {
-        const TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folderFd.IsOpen()) {
-            [[maybe_unused]] const int ignored = ::fsync(folderFd.Get());
-        }
-    }
+    for (const THeldFolder* folder : renamedFolders)
+        SyncFolder(*folder);
     return results;
 }
 

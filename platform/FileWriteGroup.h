@@ -13,7 +13,9 @@
 // the tick of its read: StillAsRead), and a source that changed since it was read keeps the file
 // from replacing anything: what was read is no longer what the source holds.
 // A group holds at most as many files as it may keep open (half the descriptors the process may
-// have), so that its temporary files stay without a name, which a killed process cannot leave.
+// have, the folders they wait in counted with them, each once), so that its temporary files stay
+// without a name, which a killed process cannot leave. Each waits in its target's held folder, and
+// is flushed, named, renamed and removed relative to it.
 // Where temporary files have names from the start (a file system without unnamed files, a user who
 // may not name one by its descriptor), a group holds at most one of them: a killed process then
 // leaves at most that one behind, at the price of a wait for the disk per file.
@@ -24,8 +26,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -68,10 +72,11 @@ public:
     // a temporary name: the caller commits it before it adds more.
     [[nodiscard]] bool Full() const
     {
-        return m_pendingBytes >= m_pendingBytesLimit || m_pending.size() >= std::max<size_t>(m_heldOpenLimit, 1)
-            || m_named > 0;
+        return m_pendingBytes >= m_pendingBytesLimit
+            || m_pending.size() + m_folders.size() >= std::max<size_t>(m_heldOpenLimit, 1) || m_named > 0;
     }
-    // How many files the group keeps open, from the process's descriptor limit when it was made.
+    // How many files and folders the group keeps open, from the process's descriptor limit when it
+    // was made.
     [[nodiscard]] size_t HeldOpenLimit() const { return m_heldOpenLimit; }
     // True when the group holds files and the file system of target's folder (or of its nearest
     // existing parent) has less room than a result made from sourceBytes may take: twice as many,
@@ -112,7 +117,9 @@ private:
         std::optional<TSource> source;
     };
     std::vector<TEntry> m_pending;
-    size_t m_heldOpen = 0;
+    // The folders of the files held, by identity: each held once.
+    std::map<std::pair<uint64_t, uint64_t>, THeldFolderRef> m_folders;
+    size_t m_heldOpen = 0; // the files and folders held open
     size_t m_heldOpenLimit = 0;
     size_t m_named = 0; // the files held that have a temporary name
     uint64_t m_pendingBytes = 0;

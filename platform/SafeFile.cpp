@@ -4,7 +4,7 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
-#include "platform/NormalPaths.h"
+#include "platform/HeldFolders.h"
 #include "platform/TemporaryFiles.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -34,7 +33,7 @@ namespace {
     std::atomic<TLinkDecidedHook> g_linkDecidedHook { nullptr };
     std::atomic<bool> g_unnamedTemporaries { true };
 
-    std::string ErrorText(int error) { return std::strerror(error); }
+    std::string ErrorText(int error) { return FileErrorText(error); }
 
     // The user whose rights decide what may be written; it does not change while the program runs.
     uid_t ProcessUser()
@@ -65,33 +64,34 @@ namespace {
         return true;
     }
 
-    std::string TemporaryNameIn(const std::string& folder)
+    std::string TemporaryName()
     {
         thread_local std::mt19937_64 generator { std::random_device {}() };
         static constexpr char kHex[] = "0123456789abcdef";
         uint64_t value = generator();
-        std::string name = folder + "/.rs-";
+        std::string name = ".rs-";
         for (int i = 0; i < 16; ++i, value >>= 4)
             name.push_back(kHex[value & 15]);
         return name + ".tmp";
     }
 
-    // Creates a temporary file with a fresh name in folder, listed for removal by a signal from
-    // before it exists, with the permission bits mode less the umask (or as a default access
+    // Creates a temporary file with a fresh name in the held folder, listed for removal by a signal
+    // from before it exists, with the permission bits mode less the umask (or as a default access
     // control list of the folder allows them). A descriptor that is not open leaves errno set.
-    TFileDescriptor CreateNamedTemporary(const std::string& folder, std::string& name, mode_t mode)
+    TFileDescriptor CreateNamedTemporary(const THeldFolder& folder, std::string& name, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = TemporaryNameIn(folder);
+            std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
-            ListTemporaryFile(candidate);
-            TFileDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+            ListTemporaryFile(folder.fd.Get(), candidate);
+            TFileDescriptor fd(::openat(folder.fd.Get(), candidate.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
             if (fd.IsOpen()) {
                 name = std::move(candidate);
                 return fd;
             }
             const int error = errno;
-            UnlistTemporaryFile(candidate);
+            UnlistTemporaryFile(folder.fd.Get(), candidate);
             if (error != EEXIST) {
                 errno = error;
                 return fd;
@@ -101,10 +101,10 @@ namespace {
         return TFileDescriptor();
     }
 
-    // A file without a name in folder, which no killed process can leave behind: it gets a name
-    // only when it is committed; its permission bits as CreateNamedTemporary gives them. Not open
-    // (errno set) where the file system has no such files.
-    TFileDescriptor CreateUnnamedTemporary(const std::string& folder, mode_t mode)
+    // A file without a name in the held folder, which no killed process can leave behind: it gets a
+    // name only when it is committed; its permission bits as CreateNamedTemporary gives them. Not
+    // open (errno set) where the file system has no such files.
+    TFileDescriptor CreateUnnamedTemporary(const THeldFolder& folder, mode_t mode)
     {
 #if defined(O_TMPFILE)
         // An unnamed file is named through /proc/self/fd, or, without /proc, through its descriptor,
@@ -112,8 +112,10 @@ namespace {
         // from the start, as where the file system makes no unnamed files.
         static const bool canName = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0;
         if (g_unnamedTemporaries.load() && canName)
-            return TFileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            return TFileDescriptor(::openat(folder.fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
 #endif
+        (void)folder;
+        (void)mode;
         errno = EOPNOTSUPP;
         return TFileDescriptor();
     }
@@ -121,50 +123,51 @@ namespace {
     // The errors by which a file system (or an older system) says it makes no unnamed files.
     bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-    // Gives the unnamed file open as fd a fresh temporary name in folder: 0, or the errno.
-    int NameUnnamedTemporary(int fd, const std::string& folder, std::string& name)
+    // Gives the unnamed file open as fd a fresh temporary name in the held folder: 0, or the errno.
+    int NameUnnamedTemporary(int fd, const THeldFolder& folder, std::string& name)
     {
         char opened[64];
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = TemporaryNameIn(folder);
+            std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
-            ListTemporaryFile(candidate);
+            ListTemporaryFile(folder.fd.Get(), candidate);
             // Linking through /proc needs no privilege; without /proc a privileged process links
             // the descriptor itself.
-            int linked = ::linkat(AT_FDCWD, opened, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+            int linked = ::linkat(AT_FDCWD, opened, folder.fd.Get(), candidate.c_str(), AT_SYMLINK_FOLLOW);
             if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-                linked = ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+                linked = ::linkat(fd, "", folder.fd.Get(), candidate.c_str(), AT_EMPTY_PATH);
             if (linked == 0) {
                 name = std::move(candidate);
                 return 0;
             }
             const int error = errno;
-            UnlistTemporaryFile(candidate);
+            UnlistTemporaryFile(folder.fd.Get(), candidate);
             if (error != EEXIST)
                 return error;
         }
         return EEXIST;
     }
 
-    // Renames the temporary file over target and takes it off the list: 0, or the errno.
-    int RenameTemporary(std::string& temporary, const std::string& target)
+    // Renames the temporary file over the target's name in the same held folder and takes it off
+    // the list: 0, or the errno.
+    int RenameTemporary(const THeldFolder& folder, std::string& temporary, const std::string& targetName)
     {
         const TTemporaryFilesLock lock;
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
+        if (::renameat(folder.fd.Get(), temporary.c_str(), folder.fd.Get(), targetName.c_str()) != 0)
             return errno;
-        UnlistTemporaryFile(temporary);
+        UnlistTemporaryFile(folder.fd.Get(), temporary);
         temporary.clear();
         return 0;
     }
 
-    void RemoveTemporary(std::string& temporary)
+    void RemoveTemporary(const THeldFolder* folder, std::string& temporary)
     {
-        if (temporary.empty())
+        if (temporary.empty() || folder == nullptr)
             return;
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder->fd.Get(), temporary.c_str(), 0);
         const TTemporaryFilesLock lock;
-        UnlistTemporaryFile(temporary);
+        UnlistTemporaryFile(folder->fd.Get(), temporary);
         temporary.clear();
     }
 
@@ -242,16 +245,6 @@ namespace {
                 return Failure(TFileWriteStatus::WriteFailed, errno);
         }
         return writer.Commit();
-    }
-
-    // Makes a rename in folder reach the disk; a failure here loses nothing, since the renamed file
-    // is complete either way.
-    void FlushFolder(const std::string& folder)
-    {
-        const TFileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folderFd.IsOpen()) {
-            [[maybe_unused]] const int ignored = ::fsync(folderFd.Get());
-        }
     }
 
     TFileWriteResult AppendInPlace(const std::string& path, std::span<const std::string_view> pieces)
@@ -392,14 +385,45 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     // is what is read. O_NONBLOCK keeps the open from waiting on a pipe, which is then put down
     // unread like every other file that is not a regular one. The read starts before the open.
     const int64_t readStart = SteadyNanoseconds();
-    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    TFileDescriptor fd;
+    // Under a scope of held folders the source is opened in its held folder, so that the folder
+    // its result is written into is the very folder it was read from, whatever its path leads to
+    // by then. A link at its last step is followed only to the file the run took it for.
+    THeldEntry at;
+    if (HoldingFolders()) {
+        at = HoldEntryOf(path);
+        if (!at) {
+            const int error = errno;
+            if (error == ENOENT || error == ENOTDIR)
+                return std::nullopt;
+            ThrowFileError("Cannot open file", path, error);
+        }
+        fd.Reset(::openat(at.Fd(), at.name.c_str(), kFlags | O_NOFOLLOW));
+        if (!fd.IsOpen() && errno == ELOOP) {
+            fd.Reset(::openat(at.Fd(), at.name.c_str(), kFlags));
+            const TLinkTargetScope* scope = g_linkTargetScope;
+            struct stat end;
+            if (fd.IsOpen() && scope && scope->m_inode != 0
+                && (::fstat(fd.Get(), &end) != 0 || static_cast<uint64_t>(end.st_dev) != scope->m_device
+                    || static_cast<uint64_t>(end.st_ino) != scope->m_inode)) {
+                fd.Reset();
+                ThrowFileError("Cannot open file", path, ESTALE);
+            }
+        }
+    } else {
+        fd.Reset(::open(path.c_str(), kFlags));
+    }
     if (!fd.IsOpen()) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return std::nullopt;
         // A socket, or a device that may not be opened, is no regular file and so counts as
         // missing; any other path that exists but cannot be opened is an error.
-        if (ProbeFile(path).kind == TFileProbe::Missing)
+        struct stat there;
+        const bool missing = at ? (::fstatat(at.Fd(), at.name.c_str(), &there, 0) == 0 && !S_ISREG(there.st_mode))
+                                : ProbeFile(path).kind == TFileProbe::Missing;
+        if (missing)
             return std::nullopt;
         ThrowFileError("Cannot open file", path, error);
     }
@@ -408,6 +432,8 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         ThrowFileError("Cannot open file", path, errno);
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
+    if (at)
+        CallHeldStepHook(THeldStep::SourceOpened, path);
 #if defined(POSIX_FADV_SEQUENTIAL)
     // Files are read front to back; a larger read-ahead serves a file that is not in memory yet. A
     // file within the usual read-ahead is read in one go without it.
@@ -548,7 +574,8 @@ TAtomicFileWriter::TAtomicFileWriter(TAtomicFileWriter&& other) noexcept
     : m_fd(std::move(other.m_fd))
     , m_temporary(std::exchange(other.m_temporary, {}))
     , m_target(std::exchange(other.m_target, {}))
-    , m_folder(std::exchange(other.m_folder, {}))
+    , m_targetName(std::exchange(other.m_targetName, {}))
+    , m_held(std::exchange(other.m_held, {}))
     , m_written(other.m_written)
     , m_flushStarted(other.m_flushStarted)
     , m_device(other.m_device)
@@ -563,7 +590,8 @@ TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexc
         m_fd = std::move(other.m_fd);
         m_temporary = std::exchange(other.m_temporary, {});
         m_target = std::exchange(other.m_target, {});
-        m_folder = std::exchange(other.m_folder, {});
+        m_targetName = std::exchange(other.m_targetName, {});
+        m_held = std::exchange(other.m_held, {});
         m_written = other.m_written;
         m_flushStarted = other.m_flushStarted;
         m_device = other.m_device;
@@ -578,7 +606,8 @@ TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 void TAtomicFileWriter::Discard()
 {
     m_fd.Reset();
-    RemoveTemporary(m_temporary);
+    RemoveTemporary(m_held.get(), m_temporary);
+    m_held.reset();
 }
 
 TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
@@ -592,16 +621,20 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     // A link to a file stays a link: the file it leads to is the one replaced. Within a
     // TLinkTargetScope only a link to the scope's file is followed; any other takes the new file's
     // place, and the file it pointed at is left alone. The common target, no link, is looked at
-    // once.
+    // once. Every step goes relative to the target's held folder, so that a folder swapped for a
+    // link after it was opened never takes the write elsewhere.
     std::string target = path;
+    THeldEntry at = HoldEntryOf(path);
+    if (!at)
+        return Failure(TFileWriteStatus::CannotCreate, errno);
     struct stat info;
-    bool exists = ::lstat(path.c_str(), &info) == 0;
+    bool exists = ::fstatat(at.Fd(), at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
         // The link's end is opened once and decided on through that descriptor. The write then
         // goes to the path the link resolves to only while that path, with no link left on it,
-        // leads to that very file: a link swapped after the decision fails the write rather than
-        // sending it to another file.
-        const TFileDescriptor end(::open(path.c_str(), O_PATH | O_CLOEXEC));
+        // leads to that very file in its held folder: a link swapped after the decision fails the
+        // write rather than sending it to another file.
+        const TFileDescriptor end(::openat(at.Fd(), at.name.c_str(), O_PATH | O_CLOEXEC));
         exists = end.IsOpen() && ::fstat(end.Get(), &info) == 0;
         const TLinkTargetScope* scope = g_linkTargetScope;
         const bool replaceLink = scope
@@ -616,9 +649,12 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
             if (resolved != nullptr)
                 target = resolved;
             std::free(resolved);
+            if (resolved == nullptr)
+                return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
+            at = HoldEntryOf(target);
             struct stat there;
-            if (resolved == nullptr || ::lstat(target.c_str(), &there) != 0 || there.st_dev != info.st_dev
-                || there.st_ino != info.st_ino)
+            if (!at || ::fstatat(at.Fd(), at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0
+                || there.st_dev != info.st_dev || there.st_ino != info.st_ino)
                 return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
         }
     }
@@ -631,7 +667,8 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
         // so only someone else's right to write needs asking.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return Failure(TFileWriteStatus::CannotCreate, EACCES);
-        if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0) && ::access(target.c_str(), W_OK) != 0)
+        if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0)
+            && ::faccessat(at.Fd(), at.name.c_str(), W_OK, 0) != 0)
             return Failure(TFileWriteStatus::CannotCreate, EACCES);
     }
 
@@ -641,17 +678,26 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     // below. A new file gets 0666, or the bits of the file it is made from, less the process's
     // umask, as a file created directly or a copy would; in a folder with a default access control
     // list the list takes the umask's place.
-    const std::string folder = FolderPartOf(target);
     const mode_t mode = exists ? info.st_mode & 0777
         : g_newFileModeScope   ? static_cast<mode_t>(g_newFileModeScope->m_permissions)
                                : 0666;
-    m_fd = CreateUnnamedTemporary(folder, mode);
+    m_held = at.folder;
+    m_fd = CreateUnnamedTemporary(*m_held, mode);
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno))
-        m_fd = CreateNamedTemporary(folder, m_temporary, mode);
-    if (!m_fd.IsOpen())
-        return Failure(TFileWriteStatus::CannotCreate, errno);
+        m_fd = CreateNamedTemporary(*m_held, m_temporary, mode);
+    if (!m_fd.IsOpen()) {
+        // A held folder that was removed meanwhile refuses new files with one error or another
+        // (EPERM for an unnamed one on some file systems): it is missing, and may be made again.
+        int error = errno;
+        struct stat folder;
+        if (::fstat(m_held->fd.Get(), &folder) == 0 && folder.st_nlink == 0)
+            error = ENOENT;
+        m_held.reset();
+        return Failure(TFileWriteStatus::CannotCreate, error);
+    }
     m_target = target;
-    m_folder = folder;
+    m_targetName = at.name;
+    CallHeldStepHook(THeldStep::TemporaryMade, target);
 
     // What the new file got decides whether its owner and mode need changing, and its identity is
     // the target's once it takes the target's name.
@@ -667,7 +713,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     // is later told to have been written within its read's tick or before it (StillAsRead, which
     // compares by content a source on another file system where either may keep another clock).
     m_clock = { true, static_cast<int64_t>(created.st_mtim.tv_sec), static_cast<int64_t>(created.st_mtim.tv_nsec),
-        SteadyNanoseconds(), m_device, folder };
+        SteadyNanoseconds(), m_device, m_held->path };
     if (exists) {
         // The new file keeps the old one's owner and group. A process that cannot give them to it
         // (a user writing another's file, or one whose group the user is not in; a file made in a
@@ -758,7 +804,7 @@ TFileWriteResult TAtomicFileWriter::Commit()
     // file system allows, a target that turned into a folder), so the target could not be created.
     // The temporary file goes, and the old target stays.
     if (m_temporary.empty()) {
-        if (const int error = NameUnnamedTemporary(m_fd.Get(), m_folder, m_temporary); error != 0) {
+        if (const int error = NameUnnamedTemporary(m_fd.Get(), *m_held, m_temporary); error != 0) {
             Discard();
             return Failure(TFileWriteStatus::CannotCreate, error);
         }
@@ -774,18 +820,20 @@ TFileWriteResult TAtomicFileWriter::Commit()
             Discard();
             return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
         }
-    if (const int error = RenameTemporary(m_temporary, m_target); error != 0) {
+    CallHeldStepHook(THeldStep::BeforeRename, m_target);
+    if (const int error = RenameTemporary(*m_held, m_temporary, m_targetName); error != 0) {
         Discard();
         return Failure(TFileWriteStatus::CannotCreate, error);
     }
-    FlushFolder(m_folder);
+    SyncFolder(*m_held);
+    m_held.reset();
     return {};
 }
 
 TAtomicFileWriter::TPending TAtomicFileWriter::Release()
 {
-    TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_folder, {}),
-        std::move(m_fd), m_device, m_inode, m_written, m_clock };
+    TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_targetName, {}),
+        std::exchange(m_held, {}), std::move(m_fd), m_device, m_inode, m_written, m_clock };
     return pending;
 }
 
@@ -793,22 +841,23 @@ int TAtomicFileWriter::TPending::GiveName()
 {
     if (!temporary.empty())
         return 0;
-    if (!descriptor.IsOpen())
+    if (!descriptor.IsOpen() || !folder)
         return EBADF;
-    return NameUnnamedTemporary(descriptor.Get(), folder, temporary);
+    return NameUnnamedTemporary(descriptor.Get(), *folder, temporary);
 }
 
 int TAtomicFileWriter::TPending::TakeTargetName()
 {
     if (const int error = GiveName(); error != 0)
         return error;
-    return RenameTemporary(temporary, target);
+    CallHeldStepHook(THeldStep::BeforeRename, target);
+    return RenameTemporary(*folder, temporary, targetName);
 }
 
 void TAtomicFileWriter::TPending::Remove()
 {
     descriptor.Reset();
-    RemoveTemporary(temporary);
+    RemoveTemporary(folder.get(), temporary);
 }
 
 void SetUnnamedTemporariesForTesting(bool allowed) { g_unnamedTemporaries.store(allowed); }
@@ -818,10 +867,7 @@ bool CreateParentFolders(const std::string& path)
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
         return true;
-    const std::filesystem::path folder(path.substr(0, slash));
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error);
+    return MakeFolders(path.substr(0, slash));
 }
 
 } // namespace rs

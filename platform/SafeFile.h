@@ -6,11 +6,15 @@
 // over the target; an append that fails is cut back to the file's old length. Where the file system
 // makes files without a name, the temporary file has none until it is committed, so a process that
 // is killed leaves nothing behind; elsewhere it has a hidden name (".rs-" ... ".tmp"), which a
-// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h).
+// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h). Every step of a
+// write (the look at the target, the temporary file, its name, the rename, its removal) goes
+// relative to the target's folder held by descriptor (platform/HeldFolders.h), once per write or,
+// under a run's scope, once per run; a source read under such a scope is opened in its held folder.
 #pragma once
 
 #include "platform/ChangeCheck.h"
 #include "platform/FileDescriptor.h"
+#include "platform/HeldFolders.h"
 
 #include <cstdint>
 #include <functional>
@@ -125,7 +129,9 @@ void ClearLastFileError();
 // While one lives on a thread, a symbolic link at the target of an atomic write on that thread is
 // followed only when it leads to the given file (a source converted in place through its link);
 // any other link is replaced as a path, so that a link planted where a result is to go never sends
-// the result to the file it points at. Without one, links at the target are followed.
+// the result to the file it points at. Without one, links at the target are followed. A source read
+// under a scope of held folders (THeldFoldersScope) whose last step is a link is read only when the
+// link leads to the given file, the file the run took it for.
 class TLinkTargetScope
 {
 public:
@@ -139,6 +145,7 @@ private:
     uint64_t m_device;
     uint64_t m_inode;
     friend class TAtomicFileWriter;
+    friend class TFileReader;
 };
 
 // While one lives on a thread, every atomic write on that thread asks check just before its
@@ -234,12 +241,14 @@ public:
     // then removes nothing): for TFileWriteGroup. The descriptor is still open after
     // CloseUnflushed; device and inode name the temporary file, which is the target's file once
     // it has taken the target's name. An unnamed file has an empty temporary name and lives only
-    // as long as its descriptor, until it is given a name.
+    // as long as its descriptor, until it is given a name. The temporary name and the target's name
+    // are names within folder, the target's held folder, which every step goes relative to.
     struct TPending
     {
         std::string temporary;
-        std::string target;
-        std::string folder;
+        std::string target; // the target's path, as the caller knows it
+        std::string targetName;
+        THeldFolderRef folder;
         TFileDescriptor descriptor;
         uint64_t device = 0;
         uint64_t inode = 0;
@@ -260,9 +269,10 @@ public:
 
 private:
     TFileDescriptor m_fd;
-    std::string m_temporary;
+    std::string m_temporary; // the name within m_held
     std::string m_target;
-    std::string m_folder;
+    std::string m_targetName; // within m_held
+    THeldFolderRef m_held;
     uint64_t m_written = 0;
     uint64_t m_flushStarted = 0;
     uint64_t m_device = 0;

@@ -13,10 +13,11 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
+#include <utility>
 
 namespace rs {
 
@@ -25,7 +26,8 @@ namespace {
     struct TListState
     {
         std::mutex mutex;
-        std::unordered_set<std::string> paths;
+        // Each file by the folder its name is relative to (AT_FDCWD for a path) and that name.
+        std::set<std::pair<int, std::string>> files;
     };
 
     // Never destroyed: a signal may arrive while the process's static objects are being torn down.
@@ -71,8 +73,8 @@ namespace {
         TListState& state = ListState();
         // Kept locked until the end: nothing is made or renamed any more.
         state.mutex.lock();
-        for (const std::string& path : state.paths)
-            ::unlink(path.c_str());
+        for (const auto& [folder, name] : state.files)
+            ::unlinkat(folder, name.c_str(), 0);
         ::_exit(128 + number);
     }
 
@@ -120,13 +122,17 @@ TTemporaryFilesLock::TTemporaryFilesLock()
     : m_lock(ListState().mutex)
 { }
 
-void ListTemporaryFile(const std::string& path)
+void ListTemporaryFile(int folder, const std::string& name)
 {
     static std::once_flag setUp;
     std::call_once(setUp, SetUpSignalHandling);
-    ListState().paths.insert(path);
+    ListState().files.emplace(folder, name);
 }
 
-void UnlistTemporaryFile(const std::string& path) { ListState().paths.erase(path); }
+void UnlistTemporaryFile(int folder, const std::string& name) { ListState().files.erase({ folder, name }); }
+
+void ListTemporaryFile(const std::string& path) { ListTemporaryFile(AT_FDCWD, path); }
+
+void UnlistTemporaryFile(const std::string& path) { UnlistTemporaryFile(AT_FDCWD, path); }
 
 } // namespace rs

@@ -32,5 +32,10 @@ void ListTemporaryFile(const std::string& path);
 // Takes path off the list: the file took its target's name or was removed. Call after either
 // happened, while holding a TTemporaryFilesLock.
 void UnlistTemporaryFile(const std::string& path);
+// The same for a file named within the folder open as folder, which the clean-up removes relative to
+// that descriptor, so that a folder swapped since never makes it remove a file elsewhere. The
+// descriptor must stay open until the file is taken off the list.
+void ListTemporaryFile(int folder, const std::string& name);
+void UnlistTemporaryFile(int folder, const std::string& name);
 
 } // namespace rs

@@ -12,6 +12,9 @@ enum TConversionStatus : int32_t {
     convStatusNone = 0,
     convStatusChanged = 1,
     convStatusNotChanged = 2,
+    // The result was written, but a step asked for after it failed: the source could not be
+    // deleted.
+    convStatusError = 4,
     convStatusFileNotFound = 5,
     convStatusInvalidFileName = 6,
     // The target exists and may not be replaced, or another result of the run is there.

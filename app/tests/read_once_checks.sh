@@ -49,10 +49,11 @@ strace -f -qq -e trace=openat -o "$d/trace" "$r" -batch "$in" save-folder=%folde
 rc=$?
 check "exit code 0 and nothing said" $(( rc != 0 || $(wc -c <"$d/said") != 0 )) "rc=$rc; $(cat "$d/said")"
 
-# Each source, text or binary, is opened once for reading.
+# Each source, text or binary, is opened once for reading: by its path, or by its name in its folder
+# held open (every source's name is its own here).
 opens=""
 for f in "${texts[@]}" "${binaries[@]}"; do
-    n=$(grep -F "\"$f\"" "$d/trace" | grep -c 'O_RDONLY')
+    n=$(grep -E -e "\"$f\"" -e "openat\([0-9]+, \"$(basename "$f")\"" "$d/trace" | grep -c 'O_RDONLY')
     [ "$n" -eq 1 ] || opens+="$f opened $n times"$'\n'
 done
 check "each source opened once" $([ -z "$opens" ]; echo $?) "$opens"

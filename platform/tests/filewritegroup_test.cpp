@@ -87,10 +87,11 @@ namespace {
     };
 
     // Unnamed files are named only when committed, except those the group cannot hold open, which
-    // need a name to be found again; in the named form every pending file shows.
+    // need a name to be found again; in the named form every pending file shows. The folder they
+    // wait in takes one of the descriptors the group keeps open.
     TEST(FileWriteGroup, APendingFileHasANameOnlyWhereItNeedsOne)
     {
-        const size_t heldOpen = kDescriptorsAllowed / 2;
+        const size_t heldOpen = kDescriptorsAllowed / 2 - 1;
         for (const bool unnamed : { true, false }) {
             SCOPED_TRACE(unnamed);
             SetUnnamedTemporariesForTesting(unnamed);
@@ -405,7 +406,8 @@ namespace {
     }
 
     // A group holds no more files than it keeps open, half the descriptors the process may have when
-    // it is made, so that none of its temporary files needs a name before its commit.
+    // it is made, less one for the folder they wait in, so that none of its temporary files needs a
+    // name before its commit.
     TEST(FileWriteGroup, HoldsNoMoreFilesThanItKeepsOpenUnderTheDescriptorLimit)
     {
         struct rlimit old
@@ -426,7 +428,7 @@ namespace {
                 ++added;
             }
             ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
-            EXPECT_EQ(added, size_t(low.rlim_cur / 2));
+            EXPECT_EQ(added, size_t(low.rlim_cur / 2) - 1);
             EXPECT_EQ(NamesIn(folder).size(), 0u) << "a pending file has a name";
             EXPECT_EQ(group.Commit().size(), added);
             EXPECT_EQ(NamesIn(folder).size(), added);

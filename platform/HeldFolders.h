@@ -1,0 +1,150 @@
+// The folders a run reads from and writes into, each opened once and then held by its descriptor.
+// Every later step in such a folder (opening a source, making a temporary file, giving it a name,
+// renaming it over its target, removing it, deleting a source, looking at an entry) goes relative
+// to that descriptor, so a folder that another user swaps for a link, or for another folder, after
+// it was opened never steers a read, a write or a deletion elsewhere: the run goes on in the folder
+// it opened. What a path leads to when it is first opened is what the user named. A folder the run
+// makes is made relative to its parent and opened without following a link, so it is the one made.
+// A folder held is opened once per run, however many files it holds; where a run holds more
+// folders than it keeps open, one let go of is opened again by its path only while that path still
+// leads to the same folder (its device and inode), and is otherwise reported as replaced.
+#pragma once
+
+#include "platform/FileDescriptor.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct stat;
+
+namespace rs {
+
+// The failure of a step in a folder that was found replaced: its path leads to another folder than
+// the one the run opened. Outside the range of the system's errno values; FileErrorText names it.
+inline constexpr int kErrorFolderReplaced = 0x10001;
+// The system's text for an errno, and the text of kErrorFolderReplaced.
+[[nodiscard]] std::string FileErrorText(int error);
+
+// An open folder and what it was when opened.
+struct THeldFolder
+{
+    TFileDescriptor fd;
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+using THeldFolderRef = std::shared_ptr<const THeldFolder>;
+
+// A file named within a held folder: what every step in the folder is made relative to.
+struct THeldEntry
+{
+    THeldFolderRef folder; // nullptr when the folder could not be held (errno set)
+    std::string name;
+    [[nodiscard]] int Fd() const { return folder ? folder->fd.Get() : -1; }
+    [[nodiscard]] explicit operator bool() const { return folder != nullptr; }
+};
+
+// A folder made by MakeFolders, with the identity it had when it was made.
+struct TMadeFolderInfo
+{
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+// The folders one run holds, by path.
+class THeldFolders
+{
+public:
+    // The folders kept open at once; more are let go of, the least recently used first, and opened
+    // again (with the identity check) when needed. A write that waits for its commit keeps its own
+    // folder open meanwhile.
+    static constexpr size_t kOpenLimit = 64;
+
+    // The folder at path: opened the first time it is asked for (following links as the path
+    // names them), the same descriptor after that. nullptr with errno set when it cannot be opened,
+    // or with kErrorFolderReplaced when it was let go of and its path now leads to another folder.
+    [[nodiscard]] THeldFolderRef Hold(const std::string& path);
+    // Takes a folder the run made (opened without following a link) as the one at path.
+    void Put(const std::string& path, THeldFolderRef folder);
+
+private:
+    struct TKnown
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        THeldFolderRef held; // nullptr once let go of
+        uint64_t lastUse = 0;
+    };
+    void Keep(const std::string& key, TKnown& known);
+
+    std::unordered_map<std::string, TKnown> m_known;
+    std::vector<std::string> m_open; // the keys whose folder is held open
+    uint64_t m_uses = 0;
+};
+
+// While one lives on a thread, the reads, atomic writes, folder making and deletions of that thread
+// hold their folders in folders. Without one each step opens the folder it works in for itself.
+class THeldFoldersScope
+{
+public:
+    explicit THeldFoldersScope(THeldFolders& folders);
+    ~THeldFoldersScope();
+    THeldFoldersScope(const THeldFoldersScope&) = delete;
+    THeldFoldersScope& operator=(const THeldFoldersScope&) = delete;
+
+private:
+    THeldFolders* m_outer;
+};
+
+// The held folder of path's folder part and the name within it: from the thread's scope, or opened
+// for this caller alone without one. A folder whose last step is a link is followed as named.
+[[nodiscard]] THeldEntry HoldEntryOf(const std::string& path);
+// The held folder at folder itself (the same rules).
+[[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
+
+// Makes the renames in a held folder reach the disk; a failure loses nothing, since every renamed
+// file is complete either way.
+void SyncFolder(const THeldFolder& folder);
+
+// Whether a scope holds the folders of this thread's steps.
+[[nodiscard]] bool HoldingFolders();
+
+// Looks at the entry at path relative to its held folder; followLink as stat or lstat. False with
+// errno set when it cannot.
+[[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
+
+// Makes folder and every missing folder above it. The folders that exist are opened by their paths;
+// each missing one is made relative to the folder that holds it and opened without following a
+// link, so a link planted on the way fails the making instead of leading it elsewhere; a folder
+// another process made meanwhile is taken as found. Under a scope each is held from then on, and a
+// held folder that was removed meanwhile is made again. made: the folders made, outermost first.
+// False with errno set when folder does not exist afterwards.
+[[nodiscard]] bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made = nullptr);
+
+// Removes the empty folder at path only while it is the folder with that identity, relative to
+// its held parent: a folder that took its place, or one that is not empty, stays.
+void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t inode);
+
+// Deletes the file at path (a link at its last step is deleted, not what it leads to) relative to
+// its held folder, the folder in which the caller has just looked at it (StatHeld) to make sure it
+// is the file it means: a swap of the folder since never makes it delete elsewhere. 0, or the errno.
+[[nodiscard]] int DeleteHeldFile(const std::string& path);
+
+// For tests: the steps at which a test may swap a folder for a link, called with the path of the
+// folder held (Held) or of the file concerned (the others); nullptr removes it.
+enum class THeldStep {
+    Held, // a folder was opened and is held from now on
+    SourceOpened, // a source was opened in its held folder
+    TemporaryMade, // the temporary file of a write was made in its held folder
+    BeforeRename, // a finished file is about to take its target's name
+    BeforeDelete, // a source is about to be deleted
+};
+using THeldStepHook = void (*)(THeldStep step, const std::string& path);
+void SetHeldStepHookForTesting(THeldStepHook hook);
+void CallHeldStepHook(THeldStep step, const std::string& path);
+
+} // namespace rs
