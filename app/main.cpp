@@ -12,10 +12,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -72,20 +77,22 @@ private:
 };
 
 // What the window says, and ends with 2, when it cannot start on a display.
-void ReportNoDisplay()
-{
-    std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
-               "it can use is set; batch mode (\"-batch\") needs none\n",
-        stderr);
-}
+constexpr char kNoDisplayMessage[]
+    = "runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use "
+      "is set; batch mode (\"-batch\") needs none\n";
+constexpr int kNoDisplayExitCode = 2;
+
+void ReportNoDisplay() { std::fputs(kNoDisplayMessage, stderr); }
 
 // The window's start is guarded from before the toolkit starts its platform until the main window
 // has been shown. The toolkit ends the process with an abort (and a core dump) when no platform it
 // tries can start, or when the window finds no screen to be made on (a frame buffer device that is
 // no frame buffer): a display that refuses the second connection, a platform whose device is
 // missing. The X client library ends it with exit code 1, which tells a script that some files
-// failed, when the server's connection breaks. While the start is guarded each of these becomes the
-// program's own message and exit code 2; every other message goes on to the handler that was there.
+// failed, when the server's connection breaks. A display that stops answering holds the start for
+// ever. While the start is guarded each of these becomes the program's own message and exit code
+// 2 (the last one once the start has not gone on for the bound on a step); every other message goes
+// on to the handler that was there.
 QtMessageHandler gHandlerBeforeStart = nullptr;
 bool gStartGuarded = false;
 
@@ -93,7 +100,7 @@ bool gStartGuarded = false;
 {
     ReportNoDisplay();
     std::fflush(nullptr);
-    std::_Exit(2);
+    std::_Exit(kNoDisplayExitCode);
 }
 
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -123,14 +130,79 @@ void GuardStart()
     (void)atExit;
     gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
+    rs::BoundStart(kNoDisplayMessage, kNoDisplayExitCode);
 }
 
 void EndStartGuard()
 {
+    rs::EndStartBound();
     gStartGuarded = false;
     rs::SetX11ConnectionBrokenHandler(nullptr);
     qInstallMessageHandler(gHandlerBeforeStart);
 }
+
+// The start waits in an event loop only where it waits for the user (a message it shows before the
+// window, which the user may leave open as long as they like): while it waits there, the display is
+// asked now and then to answer, and each answer is a step of the start. A display that no longer
+// answers holds the question, and the start's bound ends it.
+void KeepStartWhileDisplayAnswers(QTimer& timer)
+{
+    timer.setInterval(std::chrono::seconds(1));
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        QGuiApplication::sync();
+        rs::StartStepReached();
+    });
+    timer.start();
+}
+
+// The main window counts as shown once the display has answered after it was asked to show it: a
+// display that stops answering there is held at this question until the start's bound ends it, and
+// one whose connection broke meanwhile ends the start here.
+void WaitUntilDisplayAnswers()
+{
+    QGuiApplication::sync();
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (rs::X11ConnectionBroken(x11->connection()))
+            EndFailedStart();
+}
+
+// The toolkit's X11 platform reads the answers to its first requests without checking each one: a
+// server that fails them with an error the X client library lets pass crashes it while it connects.
+// While the toolkit connects (and only then, so that a fault of the program's own still shows as
+// one), such a crash is a display the window cannot use.
+class TConnectCrashGuard
+{
+public:
+    TConnectCrashGuard()
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = EndCrashedStart;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &action, &m_before[i]);
+    }
+    ~TConnectCrashGuard()
+    {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &m_before[i], nullptr);
+    }
+    TConnectCrashGuard(const TConnectCrashGuard&) = delete;
+    TConnectCrashGuard& operator=(const TConnectCrashGuard&) = delete;
+
+private:
+    static constexpr int kSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL };
+    struct sigaction m_before[std::size(kSignals)] {};
+
+    // Inside a signal handler only the plain system calls are safe.
+    static void EndCrashedStart(int)
+    {
+        [[maybe_unused]] const ssize_t written
+            = ::write(STDERR_FILENO, kNoDisplayMessage, sizeof(kNoDisplayMessage) - 1);
+        ::_exit(kNoDisplayExitCode);
+    }
+};
 
 // A batch run on the core application object alone: its exit code, or nothing when the program does
 // not take these parameters as a batch run, which then needs the window.
@@ -185,20 +257,29 @@ int main(int argc, char** argv)
         return 2;
     }
     GuardStart();
+    std::optional<TConnectCrashGuard> connecting(std::in_place);
     QApplication application(argc, argv);
+    connecting.reset();
     // The toolkit's X11 platform put its own handler of a broken connection in place as it
     // connected; until the window is up, the start's is the one that counts.
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
+    rs::StartStepReached();
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
+    QTimer displayQuestion;
+    KeepStartWhileDisplayAnswers(displayQuestion);
 
     rs::Tprog window;
     if (!window.FormCreate()) {
         EndStartGuard();
         return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
     }
+    rs::StartStepReached();
     // The window opens where the start profile put it, or in the middle of the screen.
-    if (window.SP->ShowMainForm())
+    if (window.SP->ShowMainForm()) {
         rs::ShowMainWindow(window);
+        WaitUntilDisplayAnswers();
+    }
+    displayQuestion.stop();
     EndStartGuard();
     return application.exec();
 }
