@@ -306,14 +306,6 @@ void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken)
     }
 }
 
-bool X11ConnectionBroken(void* connection)
-{
-    static void* const library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-    static const auto hasError
-        = library ? reinterpret_cast<TXcbLibrary::THasError>(::dlsym(library, "xcb_connection_has_error")) : nullptr;
-    return connection && hasError && hasError(connection) != 0;
-}
-
 bool WaylandDisplayReachable(std::chrono::milliseconds wait)
 {
     // A connection handed over by the program that started this one is the toolkit's to take.

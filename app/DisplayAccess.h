@@ -33,12 +33,6 @@ inline constexpr std::chrono::milliseconds kDisplayWait { 5000 };
 using TDisplayBrokenHandler = void (*)();
 void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken);
 
-// Whether the toolkit's connection to its X server has broken (the X client library's connection
-// object, as the toolkit's X11 platform hands it out): a server that closed the connection, or
-// sent what no server may. False for a null connection and where the X client library is not
-// installed.
-[[nodiscard]] bool X11ConnectionBroken(void* connection);
-
 // Whether a Wayland compositor listens at WAYLAND_DISPLAY: a path, or a name inside
 // XDG_RUNTIME_DIR, whose socket must accept a connection within wait. A compositor lets every
 // client that can reach its socket in; one whose queue of connections waiting to be taken in stays

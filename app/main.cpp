@@ -155,17 +155,6 @@ void KeepStartWhileDisplayAnswers(QTimer& timer)
     timer.start();
 }
 
-// The main window counts as shown once the display has answered after it was asked to show it: a
-// display that stops answering there is held at this question until the start's bound ends it, and
-// one whose connection broke meanwhile ends the start here.
-void WaitUntilDisplayAnswers()
-{
-    QGuiApplication::sync();
-    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        if (rs::X11ConnectionBroken(x11->connection()))
-            EndFailedStart();
-}
-
 // The toolkit's X11 platform reads the answers to its first requests without checking each one: a
 // server that fails them with an error the X client library lets pass crashes it while it connects.
 // While the toolkit connects (and only then, so that a fault of the program's own still shows as
@@ -275,10 +264,8 @@ int main(int argc, char** argv)
     }
     rs::StartStepReached();
     // The window opens where the start profile put it, or in the middle of the screen.
-    if (window.SP->ShowMainForm()) {
+    if (window.SP->ShowMainForm())
         rs::ShowMainWindow(window);
-        WaitUntilDisplayAnswers();
-    }
     displayQuestion.stop();
     EndStartGuard();
     return application.exec();

@@ -14,6 +14,7 @@
 //   window-stall  every client as by "answer" until it asks for its first window, and from then on
 //                 no answer;
 //   window-drop   the same, but the connection is closed when the first window is asked for;
+//   map-drop      the same, but closed when the first window is asked to show;
 //   answer        the setup answered, and every request that has a reply answered with an empty
 //                 one (no extension, no property, atom None, no focus, ...), which a client takes as
 //                 a server with nothing to offer;
@@ -125,6 +126,7 @@ std::vector<unsigned char> SetupReply()
 const std::set<unsigned> kRequestsWithReply = { 3, 14, 15, 16, 17, 20, 21, 23, 26, 31, 38, 39, 40, 43, 44, 47, 48, 49,
     50, 52, 73, 83, 84, 85, 86, 87, 91, 92, 97, 98, 99, 101, 103, 108, 110, 116, 117, 118, 119 };
 constexpr unsigned kCreateWindow = 1;
+constexpr unsigned kMapWindow = 8;
 constexpr unsigned char kBadValue = 2;
 constexpr unsigned char kBadImplementation = 17;
 
@@ -182,9 +184,10 @@ bool Serve(TClient& client, const std::string& mode)
             return true;
         in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(length));
         ++client.sequence;
-        if (opcode == kCreateWindow && mode.rfind("window-", 0) == 0) {
+        if ((opcode == kCreateWindow && mode.rfind("window-", 0) == 0)
+            || (opcode == kMapWindow && mode == "map-drop")) {
             client.atWindow = true;
-            return mode != "window-drop";
+            return mode == "window-stall";
         }
         if (kRequestsWithReply.count(opcode)) {
             std::vector<unsigned char> reply(32, 0);
@@ -238,11 +241,11 @@ int Listen(bool tcp, int& display)
 int main(int argc, char** argv)
 {
     const std::set<std::string> modes = { "drop", "silent", "stall", "first-silent", "first-drop", "window-stall",
-        "window-drop", "answer", "error", "unimplemented" };
+        "window-drop", "map-drop", "answer", "error", "unimplemented" };
     if (argc < 3 || !modes.count(argv[1])) {
         std::fprintf(stderr,
             "usage: fake_x_server "
-            "drop|silent|stall|first-silent|first-drop|window-stall|window-drop|answer|error|unimplemented "
+            "drop|silent|stall|first-silent|first-drop|window-stall|window-drop|map-drop|answer|error|unimplemented "
             "unix|tcp [seconds]\n");
         return 2;
     }

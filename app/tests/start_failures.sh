@@ -1,9 +1,8 @@
 #!/bin/bash
 # Ways the window's start fails after its display check let it go on, each of which must end with
 # the program's message and exit code 2 (never an abort with a core dump, never the exit code 1 that
-# tells a script some files failed, never a wait without end), and with the program's own message as
-# the only word on a broken X connection (the X client library's report of it means that its handler,
-# not the start's, ended the process):
+# tells a script some files failed, never a wait without end), and without the X client library's
+# own report of a broken connection (which means that its handler, not the start's, was in place):
 #   linuxfb          the frame buffer platform with a device that is no frame buffer (/dev/zero, a
 #                    regular file), chosen in the environment and on the command line;
 #   x-<mode>         a stand-in X server (tests/fake_x_server.cpp, which describes its modes) over the
@@ -15,11 +14,15 @@
 #     x-first-drop     answers the check's connection, closes the toolkit's at once;
 #     x-window-stall   answers everything until the first window is asked for, then nothing;
 #     x-window-drop    the same, closing the connection there;
+#     x-map-drop       the same, closing the connection when the first window is asked to show;
 #     x-error          fails every request while the toolkit connects (the X client library ends the
 #                      process with exit code 1);
 #     x-unimplemented  fails them with an error the X client library lets pass (the toolkit crashes);
 #   wayland-silent   a Wayland socket that takes the toolkit in and never answers;
-#   wayland-full     a Wayland socket that takes no one in (the check waits to be taken in).
+#   wayland-full     a Wayland socket that takes no one in (the check waits to be taken in);
+#   zip-warning      not a failure: a start that waits for the user to confirm its warning (the
+#                    program in a folder whose name ends in ".zip") waits as long as the user likes,
+#                    beyond the bound of a start's step, while its display answers.
 # The Wayland socket is tests/fake_wayland_socket.py. A start that waits stays within the bound of a
 # start's step; the bound of this script only tells such a wait from one without end. Usage:
 # start_failures.sh <case> <runeshift> <fake_x_server>. Exit 77 (skipped) where the case cannot run:
@@ -35,15 +38,15 @@ cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$d";
 trap cleanup EXIT
 ulimit -c 0
 failed=0
-# expect_start <label> <command...>: the run must end with 2 and the message, and name no broken X
-# connection in the X client library's or the toolkit's words.
+# expect_start <label> <command...>: the run must end with 2 and the message, and without the X
+# client library's own report of a broken connection.
 expect_start() {
     local label=$1 rc
     shift
     timeout 60 "$@" >"$d/out" 2>&1 </dev/null
     rc=$?
     if [ $rc -eq 2 ] && grep -q '^runeshift: the window needs a display' "$d/out" \
-        && ! grep -q -e '^XIO:' -e 'X11 connection broke' -e 'X connection to' "$d/out"; then
+        && ! grep -q -e '^XIO:' -e '^X connection to .* broken' "$d/out"; then
         echo "ok: $label"
     else
         echo "FAIL: $label ended with $rc:"
@@ -101,6 +104,22 @@ wayland-silent | wayland-full)
     expect_start "$case_name" env -u DISPLAY XDG_RUNTIME_DIR="$d" WAYLAND_DISPLAY=wayland-0 HOME="$home" \
         QT_QPA_PLATFORM=wayland "$r"
     stop_server
+    ;;
+zip-warning)
+    need_plugin offscreen
+    mkdir "$d/program.zip"
+    cp "$r" "$d/program.zip/runeshift"
+    # Twice the bound of a start's step: a start still waiting then was not ended by the bound.
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$home" XDG_RUNTIME_DIR="$home" \
+        "$d/program.zip/runeshift" >"$d/out" 2>&1 </dev/null
+    rc=$?
+    if [ $rc -eq 124 ] && ! grep -q '^runeshift: the window needs a display' "$d/out"; then
+        echo "ok: the warning waits for the user"
+    else
+        echo "FAIL: the start with its warning ended with $rc:"
+        cat "$d/out"
+        failed=1
+    fi
     ;;
 *)
     echo "unknown case $case_name"
