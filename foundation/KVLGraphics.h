@@ -42,8 +42,8 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 // around it is not reordered by it. A blank text stays as it is. The isolate belongs to what is drawn
 // only: what is copied or stored is the text itself.
 [[nodiscard]] QString IsolatedLeftToRight(const QString& text);
-// A name, path or address as a window, dialog or message shows it (UTF-8): every control and format
-// character written out (EscapeControlCharacters), as a left-to-right isolate.
+// A name, path or address as a window, dialog or message shows it (UTF-8): every control, format and
+// other invisible character written out (EscapeControlCharacters), as a left-to-right isolate.
 [[nodiscard]] std::string ShownName(std::string_view name);
 
 } // namespace rs
