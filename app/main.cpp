@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLatin1String>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -103,9 +104,16 @@ bool gStartGuarded = false;
     std::_Exit(kNoDisplayExitCode);
 }
 
+// The toolkit's Wayland platform ends the process with exit code 1 when its connection breaks, at
+// once, without a handler or exit's cleaning up: its warning just before is the only sign of it.
+bool WaylandConnectionBroken(QtMsgType type, const QString& message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "));
+}
+
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtFatalMsg)
+    if (type == QtFatalMsg || WaylandConnectionBroken(type, message))
         EndFailedStart();
     if (gHandlerBeforeStart) {
         gHandlerBeforeStart(type, context, message);

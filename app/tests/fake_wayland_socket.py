@@ -4,11 +4,12 @@ start (tests/start_failures.sh). It listens on a local socket at the path given,
 a line of its own once a client can connect, and then, until it is killed or the given number of
 seconds is over:
   silent  takes every client in and never answers it;
+  drop    takes every client in and closes its connection at once;
   full    takes no client in: one connection waits in a queue of room for none, so that every
           further client waits to be taken in.
 Not part of the program: only the checks run it.
 
-Usage: fake_wayland_socket.py silent|full <socket path> [seconds]
+Usage: fake_wayland_socket.py silent|drop|full <socket path> [seconds]
 """
 import socket
 import sys
@@ -16,7 +17,7 @@ import time
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("silent", "full"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("silent", "drop", "full"):
         sys.exit(__doc__)
     mode, path = sys.argv[1], sys.argv[2]
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60
@@ -33,11 +34,14 @@ def main():
     print("ready", flush=True)
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        if mode == "silent":
+        if mode != "full":
             listener.settimeout(max(0.1, deadline - time.monotonic()))
             try:
                 client, _ = listener.accept()
-                held.append(client)
+                if mode == "drop":
+                    client.close()
+                else:
+                    held.append(client)
             except socket.timeout:
                 pass
         else:

@@ -19,6 +19,8 @@
 #                      process with exit code 1);
 #     x-unimplemented  fails them with an error the X client library lets pass (the toolkit crashes);
 #   wayland-silent   a Wayland socket that takes the toolkit in and never answers;
+#   wayland-drop     a Wayland socket that takes the toolkit in and closes the connection (the
+#                    toolkit's Wayland platform ends the process with exit code 1 at once);
 #   wayland-full     a Wayland socket that takes no one in (the check waits to be taken in);
 #   zip-warning      not a failure: a start that waits for the user to confirm its warning (the
 #                    program in a folder whose name ends in ".zip") waits as long as the user likes,
@@ -97,7 +99,7 @@ x-*)
         stop_server
     done
     ;;
-wayland-silent | wayland-full)
+wayland-silent | wayland-drop | wayland-full)
     need_plugin wayland-generic
     command -v python3 >/dev/null || skip "python3 is not installed"
     start_server python3 "$here/fake_wayland_socket.py" "${case_name#wayland-}" "$d/wayland-0" 300
