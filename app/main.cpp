@@ -90,10 +90,11 @@ void ReportNoDisplay() { std::fputs(kNoDisplayMessage, stderr); }
 // tries can start, or when the window finds no screen to be made on (a frame buffer device that is
 // no frame buffer): a display that refuses the second connection, a platform whose device is
 // missing. The X client library ends it with exit code 1, which tells a script that some files
-// failed, when the server's connection breaks. A display that stops answering holds the start for
-// ever. While the start is guarded each of these becomes the program's own message and exit code
-// 2 (the last one once the start has not gone on for the bound on a step); every other message goes
-// on to the handler that was there.
+// failed, when the server's connection breaks, and the toolkit's Wayland platform does the same when
+// the compositor's does. A display that stops answering holds the start for ever. While the start is
+// guarded each of these becomes the program's own message and exit code 2 (the last one once the
+// start has not gone on for the bound on a step); every other message goes on to the handler that
+// was there.
 QtMessageHandler gHandlerBeforeStart = nullptr;
 bool gStartGuarded = false;
 
@@ -251,7 +252,7 @@ int main(int argc, char** argv)
     // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
     if (!rs::DisplayReachable(argc, argv)) {
         ReportNoDisplay();
-        return 2;
+        return kNoDisplayExitCode;
     }
     GuardStart();
     std::optional<TConnectCrashGuard> connecting(std::in_place);
