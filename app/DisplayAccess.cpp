@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -22,10 +23,11 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <system_error>
 #include <thread>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace rs {
@@ -71,7 +73,8 @@ namespace {
         [[nodiscard]] bool Usable() const { return connect && hasError && disconnect && getSetup && rootsLength; }
     };
 
-    bool SocketAccepts(const QByteArray& path)
+    // Whether a socket listens at path and takes a connection in within wait.
+    bool SocketAccepts(const QByteArray& path, std::chrono::milliseconds wait)
     {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
@@ -82,25 +85,40 @@ namespace {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
+        using TClock = std::chrono::steady_clock;
+        const TClock::time_point deadline = TClock::now() + wait;
+        const auto remaining = [deadline] {
+            return std::max(
+                std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()));
+        };
+        // A compositor whose queue of connections waiting to be taken in is full keeps a connect()
+        // waiting until it takes one; the socket's send timeout bounds that wait (connect() then
+        // fails with EAGAIN).
+        const auto boundConnect = [fd](std::chrono::milliseconds left) {
+            timeval limit {};
+            limit.tv_sec = time_t(left.count() / 1000);
+            limit.tv_usec = suseconds_t((left.count() % 1000) * 1000);
+            return ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit)) == 0;
+        };
         // A connection interrupted by a signal goes on in the background, and a second connect on
         // the socket would fail for that alone: its outcome is waited for and read instead. Where
         // the system dropped the interrupted attempt (a local socket on Linux), nothing is
-        // connected afterwards, and only then is it made again.
+        // connected afterwards, and only then is it made again, within what is left of the wait.
         bool connected = false;
-        for (int attempt = 0; attempt < 8 && !connected; ++attempt) {
+        for (int attempt = 0; attempt < 8 && !connected && TClock::now() < deadline; ++attempt) {
+            if (!boundConnect(remaining()))
+                break;
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EISCONN) {
                 connected = true;
                 break;
             }
             if (errno != EINTR && errno != EINPROGRESS && errno != EALREADY)
                 break;
-            // A compositor that never takes the connection holds the start no longer than the
-            // wait for a display.
             pollfd writable { fd, POLLOUT, 0 };
             int ready = 0;
             do
-                ready = ::poll(&writable, 1, int(kDisplayWait.count()));
-            while (ready < 0 && errno == EINTR);
+                ready = ::poll(&writable, 1, int(remaining().count()));
+            while (ready < 0 && errno == EINTR && TClock::now() < deadline);
             int error = 0;
             socklen_t length = sizeof(error);
             if (ready != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
@@ -288,7 +306,7 @@ void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken)
     }
 }
 
-bool WaylandDisplayReachable()
+bool WaylandDisplayReachable(std::chrono::milliseconds wait)
 {
     // A connection handed over by the program that started this one is the toolkit's to take.
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
@@ -297,11 +315,11 @@ bool WaylandDisplayReachable()
     if (name.isEmpty())
         return false;
     if (name.startsWith('/'))
-        return SocketAccepts(name);
+        return SocketAccepts(name, wait);
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         return false;
-    return SocketAccepts(runtime + '/' + name);
+    return SocketAccepts(runtime + '/' + name, wait);
 }
 
 QStringList PlatformsToTry(int argc, char** argv)
@@ -341,6 +359,101 @@ bool DisplayReachable(int argc, char** argv)
             return true;
     }
     return false;
+}
+
+namespace {
+
+    // The watch on the window's start. Its thread waits for the deadline; every change is made under
+    // the lock, so a start that ends just as the deadline passes either ends the watch first or is
+    // ended by it, never both half-way.
+    struct TStartWatch
+    {
+        using TClock = std::chrono::steady_clock;
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::thread thread;
+        bool armed = false;
+        TClock::time_point deadline;
+        std::chrono::milliseconds bound { 0 };
+        std::string message;
+        int exitCode = 0;
+
+        void Watch()
+        {
+            std::unique_lock lock(mutex);
+            while (armed) {
+                if (changed.wait_until(lock, deadline) == std::cv_status::timeout && armed && TClock::now() >= deadline)
+                    EndProcess();
+            }
+        }
+
+        // The main thread is held inside the toolkit, maybe with a lock of the C library's streams
+        // taken: only the plain system calls are safe here.
+        [[noreturn]] void EndProcess() const
+        {
+            size_t written = 0;
+            while (written < message.size()) {
+                const ssize_t put = ::write(STDERR_FILENO, message.data() + written, message.size() - written);
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put <= 0)
+                    break;
+                written += size_t(put);
+            }
+            ::_exit(exitCode);
+        }
+    };
+
+    // Never destroyed: a process that ends through exit() while the start is bounded (the X client
+    // library's way on a broken connection) must not meet a watch whose thread is still running.
+    TStartWatch& StartWatch()
+    {
+        static TStartWatch* const watch = new TStartWatch;
+        return *watch;
+    }
+
+} // namespace
+
+void BoundStart(const std::string& message, int exitCode, std::chrono::milliseconds bound)
+{
+    TStartWatch& watch = StartWatch();
+    EndStartBound();
+    {
+        const std::lock_guard lock(watch.mutex);
+        watch.message = message;
+        watch.exitCode = exitCode;
+        watch.bound = bound;
+        watch.deadline = TStartWatch::TClock::now() + bound;
+        watch.armed = true;
+    }
+    try {
+        watch.thread = std::thread([&watch] { watch.Watch(); });
+    } catch (const std::system_error&) {
+        // Without a thread for the watch the start goes on unbounded, as it would without the watch.
+        const std::lock_guard lock(watch.mutex);
+        watch.armed = false;
+    }
+}
+
+void StartStepReached()
+{
+    TStartWatch& watch = StartWatch();
+    const std::lock_guard lock(watch.mutex);
+    if (watch.armed)
+        watch.deadline = TStartWatch::TClock::now() + watch.bound;
+}
+
+void EndStartBound()
+{
+    TStartWatch& watch = StartWatch();
+    {
+        const std::lock_guard lock(watch.mutex);
+        watch.armed = false;
+    }
+    watch.changed.notify_all();
+    if (watch.thread.joinable())
+        watch.thread.join();
 }
 
 } // namespace rs

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <string>
 
 namespace rs {
 
@@ -21,8 +22,8 @@ namespace rs {
 // since the plugin then cannot load either, and when the server has not let the client in within
 // wait: a server that accepts the connection and never answers would hold the start for ever.
 inline constexpr std::chrono::milliseconds kDisplayWait { 5000 };
-[[nodiscard]] bool X11DisplayReachable(const QString& displayName = QString(),
-    std::chrono::milliseconds wait = kDisplayWait);
+[[nodiscard]] bool X11DisplayReachable(
+    const QString& displayName = QString(), std::chrono::milliseconds wait = kDisplayWait);
 
 // While set, a connection to an X server that breaks (the X client library's fatal input/output
 // error, after which it would end the process with exit code 1) calls onBroken, which ends the
@@ -33,10 +34,27 @@ using TDisplayBrokenHandler = void (*)();
 void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken);
 
 // Whether a Wayland compositor listens at WAYLAND_DISPLAY: a path, or a name inside
-// XDG_RUNTIME_DIR, whose socket must accept a connection. A compositor lets every client that can
-// reach its socket in. True when WAYLAND_SOCKET hands over a connection already made; false when
-// WAYLAND_DISPLAY is empty.
-[[nodiscard]] bool WaylandDisplayReachable();
+// XDG_RUNTIME_DIR, whose socket must accept a connection within wait. A compositor lets every
+// client that can reach its socket in; one whose queue of connections waiting to be taken in stays
+// full holds the start no longer than wait. True when WAYLAND_SOCKET hands over a connection
+// already made; false when WAYLAND_DISPLAY is empty.
+[[nodiscard]] bool WaylandDisplayReachable(std::chrono::milliseconds wait = kDisplayWait);
+
+// The bound on the window's start as a whole. The checks above ask for a display before the
+// toolkit starts, each within its wait, but the toolkit's own connection is another one: a display
+// that let the check in and then stops answering (or never answers a later client) holds the
+// toolkit in a wait without end, inside its own start, where no answer ends it. So from before
+// the toolkit connects until the main window is shown, a watch on a thread of its own ends the
+// process when the start has not reached its next step within bound: it writes message to stderr
+// and ends the process with exitCode at once (no handler, no teardown runs, since the main thread
+// is held where neither can run). A start of several steps gets the bound for each of them, so
+// that a display over a slow link, which answers every request late, still starts.
+inline constexpr std::chrono::milliseconds kStartStepBound { 10000 };
+void BoundStart(const std::string& message, int exitCode, std::chrono::milliseconds bound = kStartStepBound);
+// The start reached its next step: the bound runs anew from now. Nothing when no start is bound.
+void StartStepReached();
+// The start is over: the watch ends, its thread joined. Nothing when no start is bound.
+void EndStartBound();
 
 // The platforms the toolkit will try, in order: the last "-platform name" on the command line, else
 // QT_QPA_PLATFORM (a list separated by ";" whose entries may carry options after ":"), else X11

@@ -12,10 +12,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLatin1String>
+#include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -72,20 +78,23 @@ private:
 };
 
 // What the window says, and ends with 2, when it cannot start on a display.
-void ReportNoDisplay()
-{
-    std::fputs("runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none "
-               "it can use is set; batch mode (\"-batch\") needs none\n",
-        stderr);
-}
+constexpr char kNoDisplayMessage[]
+    = "runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use "
+      "is set; batch mode (\"-batch\") needs none\n";
+constexpr int kNoDisplayExitCode = 2;
+
+void ReportNoDisplay() { std::fputs(kNoDisplayMessage, stderr); }
 
 // The window's start is guarded from before the toolkit starts its platform until the main window
 // has been shown. The toolkit ends the process with an abort (and a core dump) when no platform it
 // tries can start, or when the window finds no screen to be made on (a frame buffer device that is
 // no frame buffer): a display that refuses the second connection, a platform whose device is
 // missing. The X client library ends it with exit code 1, which tells a script that some files
-// failed, when the server's connection breaks. While the start is guarded each of these becomes the
-// program's own message and exit code 2; every other message goes on to the handler that was there.
+// failed, when the server's connection breaks, and the toolkit's Wayland platform does the same when
+// the compositor's does. A display that stops answering holds the start for ever. While the start is
+// guarded each of these becomes the program's own message and exit code 2 (the last one once the
+// start has not gone on for the bound on a step); every other message goes on to the handler that
+// was there.
 QtMessageHandler gHandlerBeforeStart = nullptr;
 bool gStartGuarded = false;
 
@@ -93,12 +102,19 @@ bool gStartGuarded = false;
 {
     ReportNoDisplay();
     std::fflush(nullptr);
-    std::_Exit(2);
+    std::_Exit(kNoDisplayExitCode);
+}
+
+// The toolkit's Wayland platform ends the process with exit code 1 when its connection breaks, at
+// once, without a handler or exit's cleaning up: its warning just before is the only sign of it.
+bool WaylandConnectionBroken(QtMsgType type, const QString& message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "));
 }
 
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtFatalMsg)
+    if (type == QtFatalMsg || WaylandConnectionBroken(type, message))
         EndFailedStart();
     if (gHandlerBeforeStart) {
         gHandlerBeforeStart(type, context, message);
@@ -123,14 +139,68 @@ void GuardStart()
     (void)atExit;
     gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
+    rs::BoundStart(kNoDisplayMessage, kNoDisplayExitCode);
 }
 
 void EndStartGuard()
 {
+    rs::EndStartBound();
     gStartGuarded = false;
     rs::SetX11ConnectionBrokenHandler(nullptr);
     qInstallMessageHandler(gHandlerBeforeStart);
 }
+
+// The start waits in an event loop only where it waits for the user (a message it shows before the
+// window, which the user may leave open as long as they like): while it waits there, the display is
+// asked now and then to answer, and each answer is a step of the start. A display that no longer
+// answers holds the question, and the start's bound ends it.
+void KeepStartWhileDisplayAnswers(QTimer& timer)
+{
+    timer.setInterval(std::chrono::seconds(1));
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        QGuiApplication::sync();
+        rs::StartStepReached();
+    });
+    timer.start();
+}
+
+// The toolkit's X11 platform reads the answers to its first requests without checking each one: a
+// server that fails them with an error the X client library lets pass crashes it while it connects.
+// While the toolkit connects (and only then, so that a fault of the program's own still shows as
+// one), such a crash is a display the window cannot use.
+class TConnectCrashGuard
+{
+public:
+    TConnectCrashGuard()
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = EndCrashedStart;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &action, &m_before[i]);
+    }
+    ~TConnectCrashGuard()
+    {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &m_before[i], nullptr);
+    }
+    TConnectCrashGuard(const TConnectCrashGuard&) = delete;
+    TConnectCrashGuard& operator=(const TConnectCrashGuard&) = delete;
+
+private:
+    static constexpr int kSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL };
+    struct sigaction m_before[std::size(kSignals)] {};
+
+    // Inside a signal handler only the plain system calls are safe.
+    static void EndCrashedStart(int)
+    {
+        [[maybe_unused]] const ssize_t written
+            = ::write(STDERR_FILENO, kNoDisplayMessage, sizeof(kNoDisplayMessage) - 1);
+        ::_exit(kNoDisplayExitCode);
+    }
+};
 
 // A batch run on the core application object alone: its exit code, or nothing when the program does
 // not take these parameters as a batch run, which then needs the window.
@@ -182,23 +252,30 @@ int main(int argc, char** argv)
     // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
     if (!rs::DisplayReachable(argc, argv)) {
         ReportNoDisplay();
-        return 2;
+        return kNoDisplayExitCode;
     }
     GuardStart();
+    std::optional<TConnectCrashGuard> connecting(std::in_place);
     QApplication application(argc, argv);
+    connecting.reset();
     // The toolkit's X11 platform put its own handler of a broken connection in place as it
     // connected; until the window is up, the start's is the one that counts.
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
+    rs::StartStepReached();
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
+    QTimer displayQuestion;
+    KeepStartWhileDisplayAnswers(displayQuestion);
 
     rs::Tprog window;
     if (!window.FormCreate()) {
         EndStartGuard();
         return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
     }
+    rs::StartStepReached();
     // The window opens where the start profile put it, or in the middle of the screen.
     if (window.SP->ShowMainForm())
         rs::ShowMainWindow(window);
+    displayQuestion.stop();
     EndStartGuard();
     return application.exec();
 }

@@ -47,8 +47,8 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 // closing dot, bracket or ellipsis at its right end and an Arabic one in an English window keeps its
 // own at its left, and the text around it is not reordered by it. A blank text stays as it is.
 [[nodiscard]] QString IsolatedInOwnDirection(const QString& text);
-// A name, path or address as a window, dialog or message shows it (UTF-8): every control and format
-// character written out (EscapeControlCharacters), as a left-to-right isolate.
+// A name, path or address as a window, dialog or message shows it (UTF-8): every control, format and
+// other invisible character written out (EscapeControlCharacters), as a left-to-right isolate.
 [[nodiscard]] std::string ShownName(std::string_view name);
 
 } // namespace rs

@@ -24,16 +24,17 @@ namespace {
         char32_t last;
     };
 
-#include "platform/FormatCharacters.inc"
+#include "platform/InvisibleCharacters.inc"
 
-    // True for a character that acts on the text around it instead of showing: a format character
-    // (an invisible space or joiner, a direction mark, embedding, override or isolate, the byte-order
-    // mark, a tag) or a line or paragraph separator.
-    bool IsFormatCharacter(char32_t codePoint)
+    // True for a character that does not show or acts on the text around it instead of showing: a
+    // default-ignorable code point (an invisible joiner, filler or variation selector, drawn as
+    // nothing), a format character (a direction mark, embedding, override or isolate, the byte-order
+    // mark, a tag), a line or paragraph separator, or a noncharacter.
+    bool IsInvisibleCharacter(char32_t codePoint)
     {
-        const auto found = std::lower_bound(std::begin(kFormatCharacterRanges), std::end(kFormatCharacterRanges),
+        const auto found = std::lower_bound(std::begin(kInvisibleCharacterRanges), std::end(kInvisibleCharacterRanges),
             codePoint, [](const TCodePointRange& range, char32_t value) { return range.last < value; });
-        return found != std::end(kFormatCharacterRanges) && found->first <= codePoint;
+        return found != std::end(kInvisibleCharacterRanges) && found->first <= codePoint;
     }
 
     template <size_t N> char32_t MapCodePoint(const TCasePair (&table)[N], char32_t codePoint)
@@ -272,7 +273,7 @@ std::string EscapeControlCharacters(std::string_view text)
         if (byte >= 0x80) {
             const TCodePoint point = DecodeCodePoint(text, pos);
             const std::string_view bytes = text.substr(pos, point.length);
-            if (!point.valid || point.value <= 0x9F || IsFormatCharacter(point.value))
+            if (!point.valid || point.value <= 0x9F || IsInvisibleCharacter(point.value))
                 escape(bytes);
             else
                 result += bytes;

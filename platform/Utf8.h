@@ -64,9 +64,12 @@ void AppendCodePoint(std::string& out, char32_t codePoint);
 // start of a command), every format character of Unicode (general category Cf: the marks,
 // embeddings, overrides and isolates of the reading direction, which reorder what follows them, and
 // the invisible ones such as U+00AD, U+200B to U+200D, U+2060 and U+FEFF, which make "a<U+200B>.txt"
-// look like "a.txt"), the line and paragraph separators (U+2028, U+2029) and every byte that belongs
-// to no valid UTF-8 sequence. Everything else stays; a text without any of these comes back
-// unchanged, a changed one is longer.
+// look like "a.txt"), every other default-ignorable code point (drawn as nothing: U+034F, the Hangul
+// fillers U+115F, U+1160, U+3164 and U+FFA0, the variation selectors, ...), every noncharacter
+// (U+FDD0 to U+FDEF, U+FFFE, U+FFFF and the last two of every plane), the line and paragraph
+// separators (U+2028, U+2029) and every byte that belongs to no valid UTF-8 sequence. The table of
+// these characters is generated from the Unicode data files by tools/gen_invisible_characters.py.
+// Everything else stays; a text without any of these comes back unchanged, a changed one is longer.
 [[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
 [[nodiscard]] size_t CodePointCount(std::string_view text);
 // Byte offset of the code point with the 0-based index; the text's length when the index is past the end.

@@ -15,6 +15,8 @@ packages=(
     libglib2.0-bin shared-mime-info
     # An X server without a screen of its own, for the check of a display whose screen is missing.
     xvfb
+    # The toolkit's Wayland platform, for the checks of a start on a compositor that never answers.
+    qt6-wayland
     # Glyphs for the translations: Arabic, Cyrillic and the Chinese and Japanese characters.
     fontconfig fonts-noto-core fonts-noto-cjk
     # The count of each source's opens in a batch run, and an ext4 image with whole-second times

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
@@ -23,6 +24,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -326,6 +328,41 @@ namespace {
             }
         }
         ::sigaction(SIGUSR1, &previous, nullptr);
+    }
+
+    // A compositor whose queue of connections waiting to be taken in stays full would keep the
+    // check's connect() waiting for ever: the check ends once its wait is over. The check runs on a
+    // thread of its own, so that a wait without end shows as a failure here instead of a hang; closing
+    // the socket then releases it.
+    TEST(DisplayAccess, ACompositorThatNeverTakesTheConnectionInIsNotReachableOnceTheWaitIsOver)
+    {
+        const TDisplayEnvironment environment;
+        TTempFolder runtime;
+        TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
+        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-1");
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string path = runtime.path().string() + "/wayland-1";
+        std::memcpy(address.sun_path, path.data(), path.size());
+        int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(listening, 0), 0);
+        // One client waits to be taken in, so the queue is full and the next connection waits.
+        const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        std::promise<bool> result;
+        std::future<bool> reachable = result.get_future();
+        std::thread check([&result] { result.set_value(WaylandDisplayReachable(std::chrono::milliseconds(300))); });
+        if (reachable.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+            EXPECT_FALSE(reachable.get());
+        } else {
+            ADD_FAILURE() << "the check still waits for the compositor after a minute";
+            ::close(std::exchange(listening, -1));
+        }
+        check.join();
+        if (listening >= 0)
+            ::close(listening);
+        ::close(waiting);
     }
 
     // The platforms are known by the names their plugins carry, read without loading them.

@@ -1,32 +1,54 @@
 #!/bin/bash
 # Ways the window's start fails after its display check let it go on, each of which must end with
 # the program's message and exit code 2 (never an abort with a core dump, never the exit code 1 that
-# tells a script some files failed, never a wait without end):
-#   linuxfb     the frame buffer platform with a device that is no frame buffer (/dev/zero, a
-#               regular file), chosen in the environment and on the command line;
-#   x-drop      an X server that lets the client in with a valid setup and then closes, over the
-#               local socket and over TCP;
-#   x-silent    an X server that accepts the connection and never answers, over both.
-# The X servers are tests/fake_x_server.cpp. Usage: start_failures.sh <case> <runeshift>
-# <fake_x_server>. Exit 77 (skipped) where the case cannot run: its platform plugin is not
-# installed, or no stand-in server can listen.
+# tells a script some files failed, never a wait without end), and without the X client library's
+# own report of a broken connection (which means that its handler, not the start's, was in place):
+#   linuxfb          the frame buffer platform with a device that is no frame buffer (/dev/zero, a
+#                    regular file), chosen in the environment and on the command line;
+#   x-<mode>         a stand-in X server (tests/fake_x_server.cpp, which describes its modes) over the
+#                    local socket and over TCP:
+#     x-drop           lets every client in with a valid setup and then closes;
+#     x-silent         accepts every connection and never answers;
+#     x-stall          answers every setup and no request after it (the toolkit waits for ever);
+#     x-first-silent   answers the check's connection, never the toolkit's;
+#     x-first-drop     answers the check's connection, closes the toolkit's at once;
+#     x-window-stall   answers everything until the first window is asked for, then nothing;
+#     x-window-drop    the same, closing the connection there;
+#     x-map-drop       the same, closing the connection when the first window is asked to show;
+#     x-error          fails every request while the toolkit connects (the X client library ends the
+#                      process with exit code 1);
+#     x-unimplemented  fails them with an error the X client library lets pass (the toolkit crashes);
+#   wayland-silent   a Wayland socket that takes the toolkit in and never answers;
+#   wayland-drop     a Wayland socket that takes the toolkit in and closes the connection (the
+#                    toolkit's Wayland platform ends the process with exit code 1 at once);
+#   wayland-full     a Wayland socket that takes no one in (the check waits to be taken in);
+#   zip-warning      not a failure: a start that waits for the user to confirm its warning (the
+#                    program in a folder whose name ends in ".zip") waits as long as the user likes,
+#                    beyond the bound of a start's step, while its display answers.
+# The Wayland socket is tests/fake_wayland_socket.py. A start that waits stays within the bound of a
+# start's step; the bound of this script only tells such a wait from one without end. Usage:
+# start_failures.sh <case> <runeshift> <fake_x_server>. Exit 77 (skipped) where the case cannot run:
+# its platform plugin is not installed, or no stand-in server can listen.
 set -u
 case_name=$1 r=$2 server=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 skip() { echo "skip: $*"; exit 77; }
 d=$(mktemp -d)
+chmod 700 "$d"
 server_pid=
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$d"; }
 trap cleanup EXIT
 ulimit -c 0
 failed=0
-# expect_start <label> <command...>: the run must end with 2 and the message, within a bound that
-# a busy machine keeps (the display check itself waits at most a few seconds).
+# expect_start <label> <command...>: the run must end with 2 and the message, and without the X
+# client library's own report of a broken connection.
 expect_start() {
     local label=$1 rc
     shift
     timeout 60 "$@" >"$d/out" 2>&1 </dev/null
     rc=$?
-    if [ $rc -eq 2 ] && grep -q '^runeshift: the window needs a display' "$d/out"; then
+    if [ $rc -eq 2 ] && grep -q '^runeshift: the window needs a display' "$d/out" \
+        && ! grep -q -e '^XIO:' -e '^X connection to .* broken' "$d/out"; then
         echo "ok: $label"
     else
         echo "FAIL: $label ended with $rc:"
@@ -34,13 +56,16 @@ expect_start() {
         failed=1
     fi
 }
-start_server() { # mode transport: starts the stand-in and sets display to its number
-    exec 4< <(exec "$server" "$1" "$2" 300)
+# start_server <command...>: starts a stand-in that prints one line once it listens; that line is
+# left in $ready.
+start_server() {
+    exec 4< <(exec "$@")
     server_pid=$!
-    read -r -t 30 display <&4 || skip "the stand-in X server cannot listen ($2)"
+    read -r -t 30 ready <&4 || skip "the stand-in server cannot listen ($*)"
 }
 stop_server() {
     kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
     server_pid=
     exec 4<&-
 }
@@ -48,6 +73,9 @@ stop_server() {
 qt_core=$(ldd "$r" 2>/dev/null | awk '/libQt6Core\.so/ { print $3 }')
 platforms=$(dirname "${qt_core:-/nonexistent/x}")/qt6/plugins/platforms
 need_plugin() { [ -f "$platforms/libq$1.so" ] || skip "the $1 platform is not installed"; }
+# The program's own files (settings, the runtime folder) in a folder of the run's own.
+home=$d/home
+mkdir -m 700 "$home"
 case $case_name in
 linuxfb)
     need_plugin linuxfb
@@ -59,17 +87,41 @@ linuxfb)
             "$r" -platform linuxfb:fb=$device
     done
     ;;
-x-drop | x-silent)
+x-*)
     need_plugin xcb
     mode=${case_name#x-}
     for transport in unix tcp; do
-        start_server "$mode" "$transport"
+        start_server "$server" "$mode" "$transport" 300
         host=
         [ "$transport" = tcp ] && host=127.0.0.1
         expect_start "$mode over $transport" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XAUTHORITY=/dev/null \
-            DISPLAY=$host:$display "$r"
+            HOME="$home" XDG_RUNTIME_DIR="$home" DISPLAY=$host:$ready "$r"
         stop_server
     done
+    ;;
+wayland-silent | wayland-drop | wayland-full)
+    need_plugin wayland-generic
+    command -v python3 >/dev/null || skip "python3 is not installed"
+    start_server python3 "$here/fake_wayland_socket.py" "${case_name#wayland-}" "$d/wayland-0" 300
+    expect_start "$case_name" env -u DISPLAY XDG_RUNTIME_DIR="$d" WAYLAND_DISPLAY=wayland-0 HOME="$home" \
+        QT_QPA_PLATFORM=wayland "$r"
+    stop_server
+    ;;
+zip-warning)
+    need_plugin offscreen
+    mkdir "$d/program.zip"
+    cp "$r" "$d/program.zip/runeshift"
+    # Twice the bound of a start's step: a start still waiting then was not ended by the bound.
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$home" XDG_RUNTIME_DIR="$home" \
+        "$d/program.zip/runeshift" >"$d/out" 2>&1 </dev/null
+    rc=$?
+    if [ $rc -eq 124 ] && ! grep -q '^runeshift: the window needs a display' "$d/out"; then
+        echo "ok: the warning waits for the user"
+    else
+        echo "FAIL: the start with its warning ended with $rc:"
+        cat "$d/out"
+        failed=1
+    fi
     ;;
 *)
     echo "unknown case $case_name"

@@ -3,6 +3,7 @@
 #include "platform/Integers.h"
 #include "platform/Utf8.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -160,16 +161,85 @@ namespace {
             { "zero-width space, non-joiner and joiner U+200B to U+200D", "a\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d",
                 "a\\xe2\\x80\\x8b\\xe2\\x80\\x8c\\xe2\\x80\\x8d" },
             { "word joiner U+2060 and U+206A", "\xe2\x81\xa0\xe2\x81\xaa", "\\xe2\\x81\\xa0\\xe2\\x81\\xaa" },
-            { "byte-order mark U+FEFF", "\xef\xbb\xbf" "a", "\\xef\\xbb\\xbf" "a" },
+            { "byte-order mark U+FEFF",
+                "\xef\xbb\xbf"
+                "a",
+                "\\xef\\xbb\\xbf"
+                "a" },
             { "Arabic number sign U+0600 and U+FFF9", "\xd8\x80\xef\xbf\xb9", "\\xd8\\x80\\xef\\xbf\\xb9" },
             { "a tag character U+E0041", "\xf3\xa0\x81\x81", "\\xf3\\xa0\\x81\\x81" },
+            // U+2065 is unassigned but kept for invisible characters: a later version's would not show.
+            { "U+2065, reserved as default-ignorable", "\xe2\x81\xa5", "\\xe2\\x81\\xa5" },
             // The characters beside them show: signs, spaces that take room, unassigned code points.
-            { "their neighbours stay",
-                "\xc2\xac\xc2\xae\xe2\x80\x8a\xe2\x80\xaf\xe2\x81\xa5\xef\xbf\xbc\xd8\x86",
-                "\xc2\xac\xc2\xae\xe2\x80\x8a\xe2\x80\xaf\xe2\x81\xa5\xef\xbf\xbc\xd8\x86" },
+            { "their neighbours stay", "\xc2\xac\xc2\xae\xe2\x80\x8a\xe2\x80\xaf\xef\xbf\xbc\xd8\x86\xe0\xa1\xbf",
+                "\xc2\xac\xc2\xae\xe2\x80\x8a\xe2\x80\xaf\xef\xbf\xbc\xd8\x86\xe0\xa1\xbf" },
         };
         for (const auto& c : cases)
             EXPECT_EQ(EscapeControlCharacters(c.text), c.expected) << c.name;
+    }
+
+    // Each byte of a character written out, as EscapeControlCharacters writes it.
+    std::string EscapedBytes(char32_t codePoint)
+    {
+        std::string escaped;
+        for (const char c : CodePointToUTF8(codePoint)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            escaped += hex;
+        }
+        return escaped;
+    }
+
+    // Characters that are not format characters may draw as nothing all the same, so "a<U+3164>.txt"
+    // would print like "a.txt": every default-ignorable code point is written out, and so is every
+    // noncharacter, which no name should carry unseen. The format characters that a later version of
+    // Unicode added (U+13439 to U+1343F, format characters since 15.0) are among them.
+    TEST(EscapeControlCharacters, WritesOutEveryDefaultIgnorableCodePointAndEveryNoncharacter)
+    {
+        const struct
+        {
+            const char* name;
+            char32_t first;
+            char32_t last;
+        } written[] = {
+            { "combining grapheme joiner", 0x034F, 0x034F },
+            { "Hangul choseong and jungseong fillers", 0x115F, 0x1160 },
+            { "Khmer inherent vowels", 0x17B4, 0x17B5 },
+            { "Mongolian free variation selectors and vowel separator", 0x180B, 0x180F },
+            { "Hangul filler", 0x3164, 0x3164 },
+            { "halfwidth Hangul filler", 0xFFA0, 0xFFA0 },
+            { "variation selectors", 0xFE00, 0xFE0F },
+            { "variation selectors supplement", 0xE0100, 0xE01EF },
+            { "Egyptian hieroglyph format controls of Unicode 15", 0x13439, 0x1343F },
+            { "noncharacters of the Arabic presentation forms", 0xFDD0, 0xFDEF },
+            { "U+FFFE and U+FFFF", 0xFFFE, 0xFFFF },
+            { "U+1FFFE and U+1FFFF", 0x1FFFE, 0x1FFFF },
+            { "U+10FFFE and U+10FFFF", 0x10FFFE, 0x10FFFF },
+        };
+        for (const auto& range : written) {
+            SCOPED_TRACE(range.name);
+            for (char32_t codePoint = range.first; codePoint <= range.last; ++codePoint)
+                EXPECT_EQ(EscapeControlCharacters("a" + CodePointToUTF8(codePoint) + ".txt"),
+                    "a" + EscapedBytes(codePoint) + ".txt")
+                    << std::hex << uint32_t(codePoint);
+        }
+        // The last two code points of every plane are noncharacters.
+        for (char32_t plane = 0; plane <= 0x10; ++plane)
+            for (const char32_t codePoint : { (plane << 16) | 0xFFFE, (plane << 16) | 0xFFFF })
+                EXPECT_EQ(EscapeControlCharacters(CodePointToUTF8(codePoint)), EscapedBytes(codePoint))
+                    << std::hex << uint32_t(codePoint);
+
+        // Letters of every script stay as they are, and so do the combining marks that show (accents,
+        // Arabic vowel signs, Thai and Devanagari signs, the Egyptian hieroglyph mirror), the code
+        // points beside the invisible ones and the replacement character.
+        const char32_t shown[] = { U'A', U'\u00E9', U'\u0301', U'\u0627', U'\u064B', U'\u0670', U'\u05D0', U'\u0915',
+            U'\u093F', U'\u0E31', U'\u4E2D', U'\u3042', U'\uAC00', U'\u1100', U'\u115E', U'\u1161', U'\u17B3',
+            U'\u17B6', U'\u180A', U'\u3163', U'\u3165', U'\uFDCF', U'\uFDF0', U'\uFE10', U'\uFE20', U'\uFFA1',
+            U'\uFFFD', 0x13440, 0x1F600, 0x1FFFD, 0x20000, 0x10FFFD };
+        for (const char32_t codePoint : shown) {
+            const std::string text = "x" + CodePointToUTF8(codePoint) + "y";
+            EXPECT_EQ(EscapeControlCharacters(text), text) << std::hex << uint32_t(codePoint);
+        }
     }
 
 } // namespace
