@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace rs {
 
@@ -354,7 +355,7 @@ void TDocumentInfo::ReadHTMLText(const std::string& text)
     LimitValues();
 }
 
-void TDocumentInfo::ReadHTMLBytes(const std::string& bytes) { ReadHTMLText(DecodeHtmlBytes(bytes)); }
+void TDocumentInfo::ReadHTMLBytes(std::string bytes) { ReadHTMLText(DecodeHtmlBytes(std::move(bytes))); }
 
 void TDocumentInfo::ReadDOCXParts(const std::string& coreBytes, const std::string& appBytes)
 {

@@ -53,7 +53,7 @@ public:
     void ReadRTFText(const std::string& text);
     void ReadHTMLText(const std::string& text);
     // An HTML page's bytes, decoded by its byte-order mark, its declared charset or detection.
-    void ReadHTMLBytes(const std::string& bytes);
+    void ReadHTMLBytes(std::string bytes);
     // The XML parts of an office file as stored, decoded by their byte-order mark or declaration;
     // empty parts leave their properties as they are, and a part in an encoding that cannot be
     // converted gives only its values that are plain ASCII. Text values come with CDATA sections unwrapped and

@@ -16,6 +16,7 @@
 #include "textengine/HtmlTextFunctions.h"
 #include "textengine/KVLMarkupScanner.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -216,17 +217,19 @@ void TMarkupValueReader::Read(const std::string& text)
         slot.contentStart = std::string::npos;
     }
 
-    // Names compared in any case are held in lower case; a name of the text is folded into one buffer
-    // before each lookup.
+    // Names compared in any case are held in lower case; a name of the text with an upper-case letter
+    // is folded into one buffer before each lookup.
     std::string foldedName;
-    const auto fold = [&](std::string_view name) -> std::string_view {
-        if (!m_namesInAnyCase)
+    const auto lowered = [&](std::string_view name) -> std::string_view {
+        if (std::none_of(name.begin(), name.end(), [](char c) { return IsAsciiUpper(c); }))
             return name;
         foldedName.assign(name);
         for (char& c : foldedName)
             c = AsciiToLower(c);
         return foldedName;
     };
+    const bool anyCase = m_namesInAnyCase;
+    const auto fold = [&](std::string_view name) { return anyCase ? lowered(name) : name; };
 
     // Element names as small numbers; the names asked for come first, so that a number tells at once
     // whether an element matters.

@@ -13,6 +13,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rs {
 
@@ -259,7 +260,24 @@ std::string HtmlDeclaredCharset(std::string_view bytes)
             declared = CharsetOfContentType(HtmlAttribute(attributeText, "content"));
         charset = AsciiLowerCase(declared);
     });
-    reader.Read(std::string(bytes.substr(0, kCharsetSearchBytes)));
+    // A declaration stands in the head: the search ends where the body begins.
+    std::string_view head = bytes.substr(0, kCharsetSearchBytes);
+    const auto startsAt = [&](size_t at, std::string_view lowerWord) {
+        if (head.size() - at < lowerWord.size())
+            return false;
+        for (size_t i = 0; i < lowerWord.size(); ++i) {
+            if (AsciiToLower(head[at + i]) != lowerWord[i])
+                return false;
+        }
+        return true;
+    };
+    for (size_t at = head.find('<'); at != std::string_view::npos; at = head.find('<', at + 1)) {
+        if (startsAt(at, "</head") || startsAt(at, "<body")) {
+            head = head.substr(0, at);
+            break;
+        }
+    }
+    reader.Read(std::string(head));
     return charset;
 }
 
@@ -278,10 +296,11 @@ std::string DecodeDetectedText(std::string bytes)
     return DecodeTextBytes(bytes, id);
 }
 
-std::string DecodeHtmlBytes(std::string_view bytes)
+std::string DecodeHtmlBytes(std::string bytes)
 {
-    // A byte-order mark decides; a page without one is read as it declares itself.
-    if (DetectTextEncodingOfBytes(bytes, true) < kBomOffset) {
+    // A byte-order mark decides (the first bytes tell it); a page without one is read as it declares
+    // itself.
+    if (DetectTextEncodingOfBytes(std::string_view(bytes).substr(0, 8), true) < kBomOffset) {
         std::string name = SelfConsistentName(HtmlDeclaredCharset(bytes));
         // HTML reads the bytes 0x80 to 0x9F of a page labelled ISO 8859-1 or ASCII as the characters
         // Windows-1252 gives them, never as control characters.
@@ -295,7 +314,7 @@ std::string DecodeHtmlBytes(std::string_view bytes)
                 return std::move(*text);
         }
     }
-    return DecodeDetectedText(std::string(bytes));
+    return DecodeDetectedText(std::move(bytes));
 }
 
 // ---- RTF ----

@@ -31,13 +31,14 @@ struct TXmlPartText
 [[nodiscard]] std::string HtmlAttribute(std::string_view attributeText, std::string_view name);
 
 // The charset an HTML page declares, ASCII lower-cased: the first <meta charset> or http-equiv
-// content type among its first bytes, in any letter case; empty when there is none.
+// content type in its head (before "</head" or "<body", within its first mebibyte), in any letter
+// case; empty when there is none.
 [[nodiscard]] std::string HtmlDeclaredCharset(std::string_view bytes);
 // An HTML page's bytes as UTF-8: by its byte-order mark; else by its declared charset when that can
 // be converted (a declared UTF-16 or UTF-32, which the declaration's own ASCII bytes belie, as UTF-8,
 // and a declared ISO 8859-1 or ASCII as Windows-1252, as HTML reads them); else by the encoding that
 // detection finds.
-[[nodiscard]] std::string DecodeHtmlBytes(std::string_view bytes);
+[[nodiscard]] std::string DecodeHtmlBytes(std::string bytes);
 // A text file's bytes as UTF-8, decoded from the encoding that detection finds.
 [[nodiscard]] std::string DecodeDetectedText(std::string bytes);
 
