@@ -264,14 +264,14 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
         if (!settings)
             settings = RTFTextSettings(header);
         const std::string_view key = entry.word;
-        std::string* text = key == "title" ? &m_metaTitle
-            : key == "subject"             ? &m_metaSubject
-            : key == "keywords"            ? &m_metaKeywords
-            : key == "doccomm"             ? &m_metaDescription
-            : key == "author"              ? &m_metaAuthor
-                                           : nullptr;
-        if (text) {
-            *text = DecodeRTFText(entry.content, *settings);
+        std::string* value = key == "title" ? &m_metaTitle
+            : key == "subject"              ? &m_metaSubject
+            : key == "keywords"             ? &m_metaKeywords
+            : key == "doccomm"              ? &m_metaDescription
+            : key == "author"               ? &m_metaAuthor
+                                            : nullptr;
+        if (value) {
+            *value = DecodeRTFText(entry.content, *settings);
             return true;
         }
         std::string* date = key == "creatim" ? &m_metaCreated
@@ -280,10 +280,10 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
                                              : nullptr;
         if (date) {
             // The time group's text as written after the keyword: "yr2020\mo3\dy5\hr14\min2".
-            std::string value = TrimControlAndSpace(entry.content);
-            if (value.starts_with('\\'))
-                value.erase(0, 1);
-            *date = TrimControlAndSpace(value);
+            std::string written = TrimControlAndSpace(entry.content);
+            if (written.starts_with('\\'))
+                written.erase(0, 1);
+            *date = TrimControlAndSpace(written);
             return true;
         }
         int32_t* number = key == "version" ? &m_revision
@@ -297,8 +297,8 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
             // A count too large for the number type counts as 0; one without a number leaves the
             // value as it is.
             if (entry.hasNumber) {
-                const int32_t value = entry.number.value_or(0);
-                *number = key == "edmins" ? TimesSixty(value) : value;
+                const int32_t count = entry.number.value_or(0);
+                *number = key == "edmins" ? TimesSixty(count) : count;
             }
             return true;
         }
