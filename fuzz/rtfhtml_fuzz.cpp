@@ -60,8 +60,12 @@ void CompareWithTheTree(const std::string& text)
 
 // Names compared in any case find, in the text as written, what exact names find in the text in
 // lower case: the same elements at the same places, with values that differ in letter case only.
+// A CDATA section is known by its upper-case keyword, so a text with one is read otherwise in lower
+// case and is left out.
 void CompareNamesInAnyCase(const std::string& text)
 {
+    if (rs::AsciiLowerCase(text).find("<![cdata[") != std::string::npos)
+        return;
     static const char* const kNames[] = { "TITLE", "meta", "Dc:Title" };
     rs::TMarkupValueReader anyCase;
     anyCase.SetNamesInAnyCase(true);
