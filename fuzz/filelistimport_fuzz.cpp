@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const rs::TFileListViewItem& item : list.FileItems) {
         rs::TSearchRec rec;
         if (item.FilePath.empty() || item.FilePath[0] != '/' || item.FilePath.find('\0') != std::string::npos
-            || !rs::GetSearchRec(item.FilePath, rec)
-            || rec.Kind != rs::srFile)
+            || !rs::GetSearchRec(item.FilePath, rec) || rec.Kind != rs::srFile)
             std::abort();
     }
     if (list.GetRowCount() != list.GetItemCount())

@@ -637,7 +637,9 @@ namespace {
     {
         auto window = Window();
         Tprog& w = *window;
-        const std::string stray = Add(w, "stray.txt", "a\x85" "b\n");
+        const std::string stray = Add(w, "stray.txt",
+            "a\x85"
+            "b\n");
         w.lv_files->FinishAdding();
         w.SC->SetTabActive(kSCTabLineBreaks, false);
         w.SC->SetTabActive(kSCTabEncoding, true);
@@ -651,7 +653,9 @@ namespace {
         EXPECT_EQ(w.lv_files->FileItems[0].Status, 9);
         EXPECT_EQ(w.lv_files->GetItemStatusText(w.lv_files->FileItems[0]),
             "Error - Processing Failed (the file cannot be decoded without loss)");
-        EXPECT_EQ(ReadBytes(stray), "a\x85" "b\n");
+        EXPECT_EQ(ReadBytes(stray),
+            "a\x85"
+            "b\n");
         EXPECT_FALSE(std::filesystem::exists(files / "out"));
     }
 
