@@ -123,6 +123,9 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
                       program.ReportBatchMessage(
                           listFile + ": line " + std::to_string(lineNumber) + " is longer than any path");
                       break;
+                  case llsNoFileNamed:
+                      program.ReportBatchMessage(listFile + ": the list names no file");
+                      break;
                   }
                   program.BatchExitCode = std::max(program.BatchExitCode, 1);
               };

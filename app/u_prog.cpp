@@ -377,6 +377,7 @@ void Tprog::UpdateFormTexts()
     lv_files->StrListLineNotAbsolute = SprText(kSprLineNFNoAbsolutePath);
     lv_files->StrListLineTooLong = SprText(kSprLineNIsLongerThanAny);
     lv_files->StrListLinesMore = SprText(kSprFurtherLinesNotAddedX);
+    lv_files->StrListNamesNoFile = SprText(kSprTheFileListFNamesNo);
     FitStatusColumn();
     lv_files->viewport()->update();
 }

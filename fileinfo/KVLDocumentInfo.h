@@ -52,10 +52,13 @@ public:
     // The readers on text at hand, decoded to UTF-8; both always succeed.
     void ReadRTFText(const std::string& text);
     void ReadHTMLText(const std::string& text);
+    // An HTML page's bytes, decoded by its byte-order mark, its declared charset or detection.
+    void ReadHTMLBytes(std::string bytes);
     // The XML parts of an office file as stored, decoded by their byte-order mark or declaration;
-    // empty parts, and parts in an encoding the reader does not know, leave their properties as they
-    // are. Text values come with CDATA sections unwrapped and character and entity references
-    // decoded; the HTML title keeps its markup as written and has its references decoded.
+    // empty parts leave their properties as they are, and a part in an encoding that cannot be
+    // converted gives only its values that are plain ASCII. Text values come with CDATA sections unwrapped and
+    // character and entity references decoded; the HTML title keeps its markup as written and has its references
+    // decoded.
     void ReadDOCXParts(const std::string& coreBytes, const std::string& appBytes);
     void ReadODTMeta(const std::string& metaBytes);
 
@@ -76,7 +79,9 @@ private:
 };
 
 // The first bytes of a text file, at most limit, cut after the last line break when the file goes on
-// beyond them, decoded from its detected encoding. Throws rs::EFileError when it cannot be read.
+// beyond them; ReadTextHead gives them decoded from their detected encoding. Both throw
+// rs::EFileError when the file cannot be read.
+[[nodiscard]] std::string ReadFileHead(const std::string& fileName, uint64_t limit, std::stop_token stop = {});
 [[nodiscard]] std::string ReadTextHead(const std::string& fileName, uint64_t limit, std::stop_token stop = {});
 
 } // namespace rs

@@ -11,10 +11,12 @@
 #include "fileinfo/KVLDocumentInfoMarkup.h"
 
 #include "foundation/KVLArrayObjects.h"
+#include "platform/Ascii.h"
 #include "platform/Utf8.h"
 #include "textengine/HtmlTextFunctions.h"
 #include "textengine/KVLMarkupScanner.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -215,6 +217,20 @@ void TMarkupValueReader::Read(const std::string& text)
         slot.contentStart = std::string::npos;
     }
 
+    // Names compared in any case are held in lower case; a name of the text with an upper-case letter
+    // is folded into one buffer before each lookup.
+    std::string foldedName;
+    const auto lowered = [&](std::string_view name) -> std::string_view {
+        if (std::none_of(name.begin(), name.end(), [](char c) { return IsAsciiUpper(c); }))
+            return name;
+        foldedName.assign(name);
+        for (char& c : foldedName)
+            c = AsciiToLower(c);
+        return foldedName;
+    };
+    const bool anyCase = m_namesInAnyCase;
+    const auto fold = [&](std::string_view name) { return anyCase ? lowered(name) : name; };
+
     // Element names as small numbers; the names asked for come first, so that a number tells at once
     // whether an element matters.
     std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> ids;
@@ -246,12 +262,12 @@ void TMarkupValueReader::Read(const std::string& text)
     std::vector<std::vector<int32_t>> slotsOf;
     std::vector<std::vector<size_t>> everyOf;
     for (size_t i = 0; i < m_slots.size(); ++i) {
-        const int32_t id = intern(m_slots[i].name);
+        const int32_t id = intern(fold(m_slots[i].name));
         slotsOf.resize(names.size());
         slotsOf[size_t(id)].push_back(int32_t(i));
     }
     for (size_t i = 0; i < m_every.size(); ++i) {
-        const int32_t id = intern(m_every[i].name);
+        const int32_t id = intern(fold(m_every[i].name));
         everyOf.resize(names.size());
         everyOf[size_t(id)].push_back(i);
     }
@@ -315,7 +331,7 @@ void TMarkupValueReader::Read(const std::string& text)
             tag += selfClosing ? "/>" : ">";
             emitMarkup(tag);
         }
-        const int32_t id = selfClosing ? lookup(name) : intern(name);
+        const int32_t id = selfClosing ? lookup(fold(name)) : intern(fold(name));
         if (!selfClosing)
             push(id);
         if (id < 0 || size_t(id) >= askedNames)
@@ -369,9 +385,10 @@ void TMarkupValueReader::Read(const std::string& text)
         depth -= run.count;
         path.pop_back();
     };
-    const auto endTag = [&](std::string_view name) {
+    const auto endTag = [&](std::string_view written) {
         if (path.empty())
             return;
+        const std::string_view name = fold(written);
         if (*names[size_t(path.back().id)] == name) {
             leave(true);
             return;

@@ -37,7 +37,8 @@ public:
     // runs below it joined with a blank.
     enum TMarkupValueKind { mvkInnerMarkup, mvkText };
 
-    // Asks for the first element of the name (matched exactly, prefix included); gives the slot
+    // Asks for the first element of the name (matched exactly, prefix included, unless names are
+    // compared in any case); gives the slot
     // under which its value is found after Read.
     int32_t Want(const std::string& name, TMarkupValueKind kind);
     // Calls onElement with the attribute text of every element of the name, in document order.
@@ -46,6 +47,9 @@ public:
     // tokenizer otherwise reads such a section as a tag), so that its content reaches the value as
     // written.
     void SetCDATAWhole(bool value) { m_cdataWhole = value; }
+    // With namesInAnyCase element names are compared without regard to ASCII letter case, as HTML
+    // compares them: the names asked for, the start tags and the end tags alike.
+    void SetNamesInAnyCase(bool value) { m_namesInAnyCase = value; }
 
     void Read(const std::string& text);
 
@@ -79,6 +83,7 @@ private:
     std::vector<TSlot> m_slots;
     std::vector<TEvery> m_every;
     bool m_cdataWhole = false;
+    bool m_namesInAnyCase = false;
 };
 
 } // namespace rs

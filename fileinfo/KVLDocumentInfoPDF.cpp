@@ -872,6 +872,53 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
         }
     });
     reader.Read(Trimmed(packet));
+    // The items of a list (an ordered rdf:Seq or an unordered rdf:Bag, such as the creators or the
+    // subject's keywords), each without the white space that lays the packet out, joined with "; ";
+    // empty items are left out. None when the markup holds no list. A CDATA section of an item is
+    // passed over whole, so that an "</rdf:li>" inside it ends nothing.
+    const auto listText = [](std::string_view markup) -> std::optional<std::string> {
+        static constexpr std::string_view kItem = "<rdf:li";
+        static constexpr std::string_view kItemEnd = "</rdf:li>";
+        static constexpr std::string_view kCDATAOpen = "<![CDATA[";
+        if (markup.find("<rdf:Seq") == std::string_view::npos && markup.find("<rdf:Bag") == std::string_view::npos)
+            return std::nullopt;
+        std::string joined;
+        size_t at = markup.find(kItem);
+        while (at != std::string_view::npos) {
+            const size_t nameEnd = at + kItem.size();
+            if (nameEnd >= markup.size()
+                || (markup[nameEnd] != '>' && markup[nameEnd] != '/' && !IsPDFWhiteSpace(markup[nameEnd]))) {
+                at = markup.find(kItem, nameEnd);
+                continue;
+            }
+            const size_t tagEnd = markup.find('>', nameEnd);
+            if (tagEnd == std::string_view::npos)
+                break;
+            if (markup[tagEnd - 1] == '/') {
+                at = markup.find(kItem, tagEnd);
+                continue;
+            }
+            size_t from = tagEnd + 1;
+            size_t close = markup.find(kItemEnd, from);
+            for (size_t cdata = markup.find(kCDATAOpen, from); cdata != std::string_view::npos && cdata < close;
+                 cdata = markup.find(kCDATAOpen, from)) {
+                const size_t cdataEnd = markup.find("]]>", cdata + kCDATAOpen.size());
+                from = cdataEnd == std::string_view::npos ? markup.size() : cdataEnd + 3;
+                close = markup.find(kItemEnd, from);
+            }
+            const std::string item = DecodeXmlText(TrimControlAndSpace(
+                markup.substr(tagEnd + 1, close == std::string_view::npos ? close : close - tagEnd - 1)));
+            if (!item.empty()) {
+                if (!joined.empty())
+                    joined += "; ";
+                joined += item;
+            }
+            if (close == std::string_view::npos)
+                break;
+            at = markup.find(kItem, close + kItemEnd.size());
+        }
+        return joined;
+    };
     // The packet is XML, so a value's character and entity references stand for their characters.
     // It is UTF-8; bytes of a damaged packet that are no UTF-8 read as U+FFFD.
     const auto text = [&](const std::string& name) {
@@ -881,6 +928,10 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
             std::string value;
             if (reader.Found(slot)) {
                 const std::optional<std::string> alternative = AlternativeText(reader.Value(kCount + slot));
+                if (!alternative) {
+                    if (const std::optional<std::string> list = listText(reader.Value(kCount + slot)))
+                        return UTF8WithReplacements(*list);
+                }
                 value = alternative ? *alternative : reader.Value(slot);
             } else if (inAttribute[slot]) {
                 value = attributes[slot];

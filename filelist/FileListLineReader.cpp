@@ -9,9 +9,13 @@
 // (whose breaks are the same control bytes), and the units of UTF-16 and UTF-32 in either byte
 // order. Where a signature decides the encoding from the first bytes, the text itself is decoded
 // and looked at instead, which also covers UTF-7, whose breaks may hide in its encoded runs. The
-// reading stops early once the encoding is known and a CR or LF has been seen in its form. The
-// second reading decodes the file chunk by chunk into the same text that decoding it whole gives
-// and splits that text as it comes; each line keeps only what could still be a path.
+// reading stops early once the encoding is known and a CR or LF has been seen in its form. Where
+// detection's verdict of UTF-16 or UTF-32 rests on zero bytes alone and the bytes are UTF-8, the
+// lines of the bytes decide between the two readings (a third reading counts them, in a list larger
+// than one block; bytes that are UTF-8 are read to their end by the first reading, so its notes on
+// their breaks are complete). The second reading decodes the file chunk by chunk into the same text
+// that decoding it whole gives and splits that text as it comes; each line keeps only what could
+// still be a path.
 #include "filelist/FileListLineReader.h"
 
 #include "platform/LargeBuffers.h"
@@ -443,7 +447,58 @@ namespace {
         CodePageId Id = cpASCII;
         TBreakKind SplitAt = bkNone;
         bool Whole = false;
+        // The encoding was found by the pattern of zero bytes alone (UTF-16 or UTF-32 without a
+        // signature) while the bytes have the structure of UTF-8 (zero bytes included): then the
+        // bytes' own text is the other reading, in ASCII or UTF-8, split at BytesSplitAt.
+        bool ZerosOnUtf8 = false;
+        CodePageId BytesId = cpUTF8;
+        TBreakKind BytesSplitAt = bkNone;
     };
+
+    // The lines of the file's bytes (split at every CR and LF byte) that hold a zero byte, and those
+    // that hold other bytes only; empty lines count in neither.
+    struct TZeroLines
+    {
+        uint64_t withZero = 0;
+        uint64_t withoutZero = 0;
+        bool open = false;
+        bool zero = false;
+
+        void Feed(std::string_view bytes)
+        {
+            for (const char c : bytes) {
+                if (c == '\n' || c == '\r') {
+                    End();
+                    continue;
+                }
+                open = true;
+                zero = zero || c == '\0';
+            }
+        }
+        void End()
+        {
+            if (open)
+                ++(zero ? withZero : withoutZero);
+            open = zero = false;
+        }
+    };
+
+    // Counts the zero lines of the file from start on, through buffer.
+    bool CountZeroLines(int fd, off_t start, size_t blockSize, std::string& buffer, TZeroLines& lines)
+    {
+        if (::lseek(fd, start, SEEK_SET) != start)
+            return false;
+        for (;;) {
+            size_t got = 0;
+            if (!ReadFull(fd, buffer.data(), blockSize, got))
+                return false;
+            lines.Feed(std::string_view(buffer.data(), got));
+            if (got < blockSize)
+                break;
+        }
+        lines.End();
+        return true;
+    }
 
     // The form of UTF-16 or UTF-32 that an encoding reads its units in; none for the others.
     std::optional<TUnitBreaks::TForm> UnitForm(CodePageId id)
@@ -536,6 +591,13 @@ namespace {
         else
             found = textBreaks.Found(); // the text is the file's bytes
         survey.SplitAt = SplitKind(found);
+        // Bytes with the structure of UTF-8 are read whole before the scanner decides, so the
+        // verdict on them covers the whole file.
+        if (!decoder && form && scanner.HoldsUtf8Structure()) {
+            survey.ZerosOnUtf8 = true;
+            survey.BytesId = scanner.SevenBit() ? cpASCII : cpUTF8;
+            survey.BytesSplitAt = SplitKind(textBreaks.Found());
+        }
         return true;
     }
 
@@ -552,6 +614,23 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
     TSurvey survey;
     if (!Survey(fd, blockSize, buffer, held, survey))
         return false;
+    // A path holds no zero byte, so a list's lines hold none. A list of UTF-8 lines with a few stray
+    // zero bytes at odd places looks like UTF-16 to detection, and read so it gave one line of
+    // nonsense: where most lines of the bytes hold no zero byte, the bytes are the text. In true
+    // UTF-16 or UTF-32 of paths every line but the first holds the zero bytes of the break before it.
+    if (survey.ZerosOnUtf8) {
+        TZeroLines lines;
+        if (survey.Whole) {
+            lines.Feed(std::string_view(buffer.data(), held));
+            lines.End();
+        } else if (!CountZeroLines(fd, start, blockSize, buffer, lines)) {
+            return false;
+        }
+        if (lines.withoutZero > lines.withZero) {
+            survey.Id = survey.BytesId;
+            survey.SplitAt = survey.BytesSplitAt;
+        }
+    }
 
     TTextChunkDecoder decoder(survey.Id, StripsUtf8Signature(survey.Id));
     TLineSplitter splitter(survey.SplitAt, take);

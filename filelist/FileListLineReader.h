@@ -30,7 +30,11 @@ struct TListFileLine
 };
 
 // Reads the open file from its current position to its end and hands on every line: the lines of
-// the file's whole text, decoded at once with the encoding that detection finds for the whole file.
+// the file's whole text, decoded at once with the encoding that detection finds for the whole file,
+// except that a file detection takes for UTF-16 or UTF-32 by its zero bytes alone (no signature)
+// whose bytes have the structure of UTF-8 is read as those bytes (ASCII or UTF-8) when more of their
+// lines hold no zero byte than hold one: a few stray zero bytes do not make a list of UTF-8 paths
+// UTF-16, while every line of a true UTF-16 or UTF-32 list but the first holds them.
 // The text is split at every CR, LF and CR LF; a text that holds none of them is split at the first
 // other line break that line-break detection finds in it (NL, FF, NEL, LS, PS, VT, in that order),
 // and a text without any break is one line. A break at the very end begins no further line.

@@ -531,8 +531,8 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
     // Appending records the path for the duplicate test and grows the Bloom filter when full.
     const int32_t index = AppendItem(std::move(item));
     if (!AllowDublicates && !isFolder && rec.Inode != 0)
-        m_identityIndex.Add(size_t(index), { rec.Device, rec.Inode }, FileItems.size(),
-            [this](size_t at) { return ItemIdentity(at); });
+        m_identityIndex.Add(
+            size_t(index), { rec.Device, rec.Inode }, FileItems.size(), [this](size_t at) { return ItemIdentity(at); });
 }
 
 // ---- Folder search ----
@@ -864,16 +864,25 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     };
     // Only full paths count: a relative line would name whatever lies in the program's working
     // folder. What names no regular file is passed over before anything opens it.
-    return ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
+    bool named = false;
+    const bool read = ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
         if (rawLine.TooLong) {
+            named = true;
             skip(rawLine, std::string(), llsTooLong);
             return;
         }
         const std::string& line = rawLine.Text;
         if (line.empty())
             return;
+        named = true;
         if (line[0] != '/') {
             skip(rawLine, line, llsNotAbsolute);
+            return;
+        }
+        // No file's path holds a zero byte; the system would read such a line only up to it and
+        // find another file.
+        if (line.find('\0') != std::string::npos) {
+            skip(rawLine, line, llsNoSuchFile);
             return;
         }
         // One file is one item however the line spells it, and is named in that one spelling.
@@ -889,6 +898,11 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         }
         AddPath(path);
     });
+    // A list that names nothing (no line, or blank lines only) is said to, so that an import that
+    // added nothing is never silent.
+    if (read && !named && OnListLineSkip)
+        OnListLineSkip(fileName, 0, std::string(), llsNoFileNamed);
+    return read;
 }
 
 } // namespace rs

@@ -61,6 +61,7 @@ enum TListLineSkip : int32_t {
     llsNoRegularFile, // a folder, a pipe, a device or a socket
     llsNotAbsolute, // a relative path would name whatever lies in the working folder
     llsTooLong, // longer than any path the system accepts
+    llsNoFileNamed, // the list file as a whole (line 0): no line of it names anything
 };
 
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's

@@ -4,8 +4,10 @@
 // nested list file; "@" in the input stands for that folder, so that lines can name what is there.
 // The list is also read line by line in the reads of the import and in reads of a size the input
 // chooses, which must both give the lines of the whole file read at once: its encoding detected on
-// all of its bytes, its text decoded whole and split at every CR, LF and CR LF, or, without them, at
+// all of its bytes (UTF-16 or UTF-32 found by zero bytes alone yielding to bytes of UTF-8 whose lines
+// mostly hold none), its text decoded whole and split at every CR, LF and CR LF, or, without them, at
 // the break that line-break detection finds. A line too long to be a path comes without its text.
+// No item's path holds a zero byte.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -70,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort(); // a regular file is always read
     for (const rs::TFileListViewItem& item : list.FileItems) {
         rs::TSearchRec rec;
-        if (item.FilePath.empty() || item.FilePath[0] != '/' || !rs::GetSearchRec(item.FilePath, rec)
-            || rec.Kind != rs::srFile)
+        if (item.FilePath.empty() || item.FilePath[0] != '/' || item.FilePath.find('\0') != std::string::npos
+            || !rs::GetSearchRec(item.FilePath, rec) || rec.Kind != rs::srFile)
             std::abort();
     }
     if (list.GetRowCount() != list.GetItemCount())

@@ -2,9 +2,11 @@
 // without harm, every value found stays within a small multiple of the text (nothing is expanded;
 // inner markup is written back with the end tags the text left out), no number is negative, and
 // every text read from any bytes is valid UTF-8 within the value cap. The one-pass markup reader gives
-// what the markup document's tree gives for the same text.
+// what the markup document's tree gives for the same text, and with names compared in any case what
+// exact names give for the text in lower case.
 #include "fileinfo/KVLDocumentInfo.h"
 #include "fileinfo/KVLDocumentInfoMarkup.h"
+#include "platform/Ascii.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLDocDOM.h"
 
@@ -56,6 +58,38 @@ void CompareWithTheTree(const std::string& text)
     }
 }
 
+// Names compared in any case find, in the text as written, what exact names find in the text in
+// lower case: the same elements at the same places, with values that differ in letter case only.
+// A CDATA section is known by its upper-case keyword, so a text with one is read otherwise in lower
+// case and is left out.
+void CompareNamesInAnyCase(const std::string& text)
+{
+    if (rs::AsciiLowerCase(text).find("<![cdata[") != std::string::npos)
+        return;
+    static const char* const kNames[] = { "TITLE", "meta", "Dc:Title" };
+    rs::TMarkupValueReader anyCase;
+    anyCase.SetNamesInAnyCase(true);
+    rs::TMarkupValueReader lower;
+    std::string everyAnyCase;
+    std::string everyLower;
+    for (const char* name : kNames) {
+        anyCase.Want(name, rs::TMarkupValueReader::mvkInnerMarkup);
+        lower.Want(rs::AsciiLowerCase(name), rs::TMarkupValueReader::mvkInnerMarkup);
+    }
+    anyCase.WantEvery(
+        "Meta", [&](const std::string& attributes) { everyAnyCase += rs::AsciiLowerCase(attributes) + '\n'; });
+    lower.WantEvery("meta", [&](const std::string& attributes) { everyLower += attributes + '\n'; });
+    anyCase.Read(text);
+    lower.Read(rs::AsciiLowerCase(text));
+    for (int32_t i = 0; i < int32_t(std::size(kNames)); ++i) {
+        if (anyCase.Found(i) != lower.Found(i) || anyCase.ContentStart(i) != lower.ContentStart(i)
+            || rs::AsciiLowerCase(anyCase.Value(i)) != lower.Value(i))
+            std::abort();
+    }
+    if (everyAnyCase != everyLower)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const std::string* value : { &info.MetaTitle(), &info.MetaAuthor(), &info.MetaKeywords(),
                  &info.MetaSubject(), &info.MetaDescription(), &info.MetaApplication(), &info.MetaCreatedWith(),
                  &info.MetaCreated(), &info.MetaModified(), &info.MetaPrinted() })
-            if (value->size() > 4 * size + 64 || value->size() > rs::kMaxDocumentValueBytes
-                || !rs::IsValidUTF8(*value))
+            if (value->size() > 4 * size + 64 || value->size() > rs::kMaxDocumentValueBytes || !rs::IsValidUTF8(*value))
                 std::abort();
         for (const int32_t number : { info.PageCount(), info.ParagraphCount(), info.WordCount(),
                  info.CharCountWithSpaces(), info.CharCountWithoutSpaces(), info.EditingTime(), info.Revision() })
@@ -82,12 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     check(info);
     info.Clear();
+    // The same text as a page's bytes, decoded by its mark, its declaration or detection.
+    info.ReadHTMLBytes(text);
+    if (info.PageCount() != 1)
+        std::abort();
+    check(info);
+    info.Clear();
     info.ReadDOCXParts(text, text);
     info.ReadODTMeta(text);
     check(info);
     // The tree of a large input takes far more memory than the reader; the comparison keeps to
     // inputs the tree reads quickly.
-    if (size <= 64 * 1024)
+    if (size <= 64 * 1024) {
         CompareWithTheTree(text);
+        CompareNamesInAnyCase(text);
+    }
     return 0;
 }

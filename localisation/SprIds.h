@@ -1568,6 +1568,8 @@ inline constexpr SprId kSprCurrentlyXFilesAreSelectedOne = 819;
 inline constexpr SprId kSprTheseFilesCouldNotBeConverted = 820;
 // Further files not converted: <X>.
 inline constexpr SprId kSprFurtherFilesNotConvertedX = 821;
+// The file list <F> names no file.
+inline constexpr SprId kSprTheFileListFNamesNo = 822;
 // clang-format on
 
 } // namespace rs

@@ -29,7 +29,7 @@ namespace {
     constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
 
     // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
-    // page, and base + 11 to base + 18 as they are.
+    // page, and base + 11 to base + 23 as they are.
     struct TProgramTexts
     {
         std::array<std::string_view, 6> texts;
@@ -49,6 +49,8 @@ namespace {
         // The run's note on the files it could not convert: the heading above them and the count of
         // those not shown (<X>).
         std::array<std::string_view, 2> filesNotConverted;
+        // What the list says of an imported list file that names no file at all (<F> the list file).
+        std::string_view listNamesNoFile;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -99,6 +101,7 @@ namespace {
         SprTextTable[baseId + 20] = texts.selectedOneNumbered;
         for (size_t i = 0; i < texts.filesNotConverted.size(); ++i)
             SprTextTable[baseId + 21 + i] = texts.filesNotConverted[i];
+        SprTextTable[baseId + 23] = texts.listNamesNoFile;
     }
 
     // clang-format off
@@ -129,6 +132,7 @@ namespace {
             "These files could not be converted:",
             "Further files not converted: <X>.",
         } },
+        "The file list <F> names no file.",
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -159,6 +163,7 @@ namespace {
             "Diese Dateien konnten nicht umgewandelt werden:",
             "Weitere nicht umgewandelte Dateien: <X>.",
         } },
+        "Die Dateiliste <F> nennt keine Datei.",
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -188,6 +193,7 @@ namespace {
             "Estos archivos no se pudieron convertir:",
             "Otros archivos no convertidos: <X>.",
         } },
+        "La lista de archivos <F> no nombra ningún archivo.",
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -217,6 +223,7 @@ namespace {
             "Ces fichiers n'ont pas pu être convertis :",
             "Autres fichiers non convertis : <X>.",
         } },
+        "La liste de fichiers <F> ne nomme aucun fichier.",
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -246,6 +253,7 @@ namespace {
             "Эти файлы не удалось преобразовать:",
             "Ещё не преобразовано файлов: <X>.",
         } },
+        "Список файлов <F> не называет ни одного файла.",
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -275,6 +283,7 @@ namespace {
             "以下文件无法转换：",
             "另有 <X> 个文件未转换。",
         } },
+        "文件列表 <F> 未列出任何文件。",
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -304,6 +313,7 @@ namespace {
             "Tych plików nie udało się przekonwertować:",
             "Liczba pozostałych nieprzekonwertowanych plików: <X>.",
         } },
+        "Lista plików <F> nie wskazuje żadnego pliku.",
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -335,6 +345,7 @@ namespace {
             "تعذر تحويل هذه الملفات:",
             "ملفات أخرى لم يتم تحويلها: <X>.",
         } },
+        "قائمة الملفات \u200E<F>\u200E لا تذكر أي ملف.",
     };
     // clang-format on
 

@@ -73,6 +73,11 @@ inline constexpr const char* kReasonUnmappable = "a character cannot be written 
 inline constexpr const char* kReasonSourceChanged = "the file changed while it was read";
 inline constexpr const char* kReasonSearchGaveUp = "a search ran out of steps";
 inline constexpr const char* kReasonUndecodable = "the file cannot be decoded without loss";
+// Why encoding the text for the target lost part of it. Every target encoding the writer has takes
+// its characters from valid UTF-8; a text that is none holds bytes of a source read as UTF-8 that is
+// no UTF-8, which no target can be given without a guess: that file cannot be decoded without loss.
+// Only a valid text has a character that the target cannot hold.
+[[nodiscard]] const char* EncodingLossReason(std::string_view text);
 // DetectedCodePage before any load: a number that names no encoding.
 inline constexpr CodePageId kNoDetectedCodePage = 4;
 

@@ -21,10 +21,16 @@
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "platform/TextBlocks.h"
+#include "platform/Utf8.h"
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesInternal.h"
 
 namespace rs {
+
+const char* EncodingLossReason(std::string_view text)
+{
+    return IsValidUTF8(text) ? kReasonUnmappable : kReasonUndecodable;
+}
 
 namespace {
 
@@ -212,7 +218,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
         uint64_t lost = 0;
         encoded = EncodeTextContent(Text, writeCodePage, writeBom, &lost);
         if (lost > 0) {
-            FailureReason = kReasonUnmappable;
+            FailureReason = EncodingLossReason(Text);
             return convStatusProcessingFailed;
         }
     }
@@ -239,7 +245,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
                 uint64_t lost = 0;
                 (void)EncodeTextContent(piece.second, writeCodePage, writeBom, &lost);
                 if (lost > 0) {
-                    FailureReason = kReasonUnmappable;
+                    FailureReason = EncodingLossReason(piece.second);
                     return convStatusProcessingFailed;
                 }
             }

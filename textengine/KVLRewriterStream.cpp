@@ -869,7 +869,7 @@ private:
                 encoded = EncodeBodyInto(room, text, m_plan.writeCodePage, &lost);
             }
             if (lost > 0) {
-                m_r.FailureReason = kReasonUnmappable;
+                m_r.FailureReason = EncodingLossReason(text);
                 return convStatusProcessingFailed;
             }
             putOk = m_sink->Put(encoded);

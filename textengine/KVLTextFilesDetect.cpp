@@ -178,6 +178,8 @@ bool TEncodingScanner::HasUtf8Structure(const unsigned char* p, size_t size)
     return scanner.m_utf8Valid && !Required(scanner.m_last1, scanner.m_last2, scanner.m_last3);
 }
 
+bool TEncodingScanner::HoldsUtf8Structure() const { return m_utf8Valid && !Required(m_last1, m_last2, m_last3); }
+
 void TEncodingScanner::Fail()
 {
     m_utf8Valid = false;

@@ -22,6 +22,9 @@ public:
     [[nodiscard]] uint32_t ResultSoFar(bool addBomOffset) const;
     // True while no byte fed was 0x80 or above.
     [[nodiscard]] bool SevenBit() const { return m_sevenBit; }
+    // True when the bytes fed so far, taken as the whole file, have the structure of UTF-8 (see
+    // HasUtf8Structure), whatever the pattern of their zero bytes says.
+    [[nodiscard]] bool HoldsUtf8Structure() const;
     // The number of bytes fed.
     [[nodiscard]] uint64_t Size() const { return m_index; }
 

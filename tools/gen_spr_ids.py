@@ -102,6 +102,8 @@ def collect_texts():
     # and the run's note on files it could not convert: a heading and the count of those not shown.
     for offset, value in enumerate(literals[16:20]):
         texts[base + 19 + offset] = value
+    # The note on an imported list file that names no file.
+    texts[base + 23] = literals[20]
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"

@@ -631,6 +631,34 @@ namespace {
         EXPECT_EQ(ReadBytes(b), "b\r\n");
     }
 
+    // A file that is no UTF-8, read as UTF-8 into UTF-16, failed as if UTF-16 could not hold one of
+    // its characters; its status names the file that cannot be decoded without loss.
+    TEST_F(Prog, ASourceThatIsNoUtf8ReadAsUtf8NamesItsOwnReason)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const std::string stray = Add(w, "stray.txt",
+            "a\x85"
+            "b\n");
+        w.lv_files->FinishAdding();
+        w.SC->SetTabActive(kSCTabLineBreaks, false);
+        w.SC->SetTabActive(kSCTabEncoding, true);
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingRead, "utf-8", false));
+        ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "utf-16le", false));
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        dialogs.Requests.clear();
+        w.bt_convertClick();
+        EXPECT_EQ(w.lv_files->FileItems[0].Status, 9);
+        EXPECT_EQ(w.lv_files->GetItemStatusText(w.lv_files->FileItems[0]),
+            "Error - Processing Failed (the file cannot be decoded without loss)");
+        EXPECT_EQ(ReadBytes(stray),
+            "a\x85"
+            "b\n");
+        EXPECT_FALSE(std::filesystem::exists(files / "out"));
+    }
+
     // In the Arabic window each failed file's path reads as it is written, whatever script its names
     // are in and whatever control it holds, with its status after it.
     TEST_F(Prog, TheFailedFilesMessageShowsPathsAsWrittenInArabic)

@@ -214,7 +214,7 @@ namespace {
             { "<title>A <b>bold</b> title</title>", "A <b>bold</b> title" },
             { "<head><title> x <!-- note --> y </title></head>", "x <!-- note --> y" },
             { "<title>a<br/> b <i> c</i> </title>", "a<br/> b <i> c</i>" },
-            { "<title>  two  blanks\n inside </title>", "two  blanks\n inside" },
+            { "<title>  two  blanks\n inside </title>", "two  blanks inside" },
             { "<title>A &amp; <i>B</i> &#150; C</title>", "A & <i>B</i> \xE2\x80\x93 C" },
             { "<title lang=\"en\">T <b>x</b> y</TITLE >", "T <b>x</b> y" },
             { "<title>a </titles> b</title\n>", "a </titles> b" },
@@ -279,7 +279,8 @@ namespace {
             return out;
         };
         const std::string core = "<cp:coreProperties><dc:title>Caf\xE9 \x80</dc:title></cp:coreProperties>";
-        const std::string utf16Core = "<cp:coreProperties><dc:title>Caf</dc:title><dc:creator>A</dc:creator></cp:coreProperties>";
+        const std::string utf16Core
+            = "<cp:coreProperties><dc:title>Caf</dc:title><dc:creator>A</dc:creator></cp:coreProperties>";
         struct TCase
         {
             const char* name;
@@ -293,11 +294,15 @@ namespace {
                 "Caf\xEF\xBF\xBD \xEF\xBF\xBD" },
             { "UTF-8 mark", "\xEF\xBB\xBF<cp:coreProperties><dc:title>Caf\xC3\xA9</dc:title></cp:coreProperties>",
                 "Caf\xC3\xA9" },
-            { "UTF-16LE with mark", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + utf16Core, false, true), "Caf" },
+            { "UTF-16LE with mark", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + utf16Core, false, true),
+                "Caf" },
             { "UTF-16BE with mark", utf16(utf16Core, true, true), "Caf" },
             { "UTF-16LE without mark", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + utf16Core, false, false),
                 "Caf" },
-            { "an unknown encoding leaves the part unread", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>" + core, "" },
+            { "an encoding of the converter", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>" + core,
+                "Caf\xD0\x98 \xE2\x94\x80" },
+            { "an encoding that cannot be converted gives no text of other bytes",
+                "<?xml version=\"1.0\" encoding=\"x-unknown\"?>" + core, "" },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -323,11 +328,15 @@ namespace {
                 "{\\rtf1\\ansi{\\info{\\title Caf\\'e9 \\u1058?}}}", "Caf\xC3\xA9 \xD0\xA2" },
             { "the document's code page", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}}}",
                 "\xD0\x9F\xD1\x80\xD0\xB8" },
-            { "\\uc0 in the header", "{\\rtf1\\uc0{\\info{\\title a\\u1058 b}}}", "a\xD0\xA2" "b" },
+            { "\\uc0 in the header", "{\\rtf1\\uc0{\\info{\\title a\\u1058 b}}}",
+                "a\xD0\xA2"
+                "b" },
             { "\\uc2 skips an escape and a character", "{\\rtf1{\\info{\\title \\uc2\\u1058\\'3fxy}}}", "\xD0\xA2y" },
             { "a negative \\u and a surrogate pair", "{\\rtf1{\\info{\\title \\u-4064?\\u-10179?\\u-8704?}}}",
                 "\xEF\x80\xA0\xF0\x9F\x98\x80" },
-            { "escaped symbols", "{\\rtf1{\\info{\\title a\\\\b\\~c \\tab d}}}", "a\\b\xC2\xA0" "c \td" },
+            { "escaped symbols", "{\\rtf1{\\info{\\title a\\\\b\\~c \\tab d}}}",
+                "a\\b\xC2\xA0"
+                "c \td" },
             { "no blank after the key", "{\\rtf1{\\info{\\title\\u1058?x}}}", "\xD0\xA2x" },
         };
         for (const TCase& c : cases) {

@@ -53,11 +53,11 @@ namespace {
         EXPECT_EQ(info.PDFVersion(), "1.4");
     }
 
-    TEST(DocumentInfo, HtmlNamesMatchExactlyAndAuthorWinsOverDcCreator)
+    TEST(DocumentInfo, HtmlNamesMatchInAnyCaseAndAuthorWinsOverDcCreator)
     {
         TDocumentInfo info;
         ASSERT_TRUE(info.ReadFile(Document("upper.html")));
-        EXPECT_EQ(info.MetaTitle(), "");
+        EXPECT_EQ(info.MetaTitle(), "Shouted");
         EXPECT_EQ(info.MetaAuthor(), "First");
         EXPECT_EQ(info.PageCount(), 1);
         info.ReadHTMLText(R"(<meta name="author" content="A"><meta name="dc.creator" content="B">)");

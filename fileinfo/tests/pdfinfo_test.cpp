@@ -991,5 +991,50 @@ namespace {
         }
     }
 
+    TEST(PDFInfo, XmpListsJoinTheirItemsWithoutTheLayout)
+    {
+        // Laid out on several lines, as exiftool writes a packet, the creators read
+        // "First Creator \n     Second".
+        const std::string packet
+            = "<x:xmpmeta><rdf:RDF><rdf:Description>\n  <dc:creator>\n   <rdf:Seq>\n"
+              "    <rdf:li>First Creator</rdf:li>\n    <rdf:li>\n      Second\n    </rdf:li>\n"
+              "    <rdf:li/>\n    <rdf:li><![CDATA[Third </rdf:li> part]]></rdf:li>\n   </rdf:Seq>\n"
+              "  </dc:creator>\n  <dc:subject>\n   <rdf:Bag>\n    <rdf:li>alpha</rdf:li>\n"
+              "    <rdf:li>beta &amp; gamma</rdf:li>\n   </rdf:Bag>\n  </dc:subject>\n"
+              "  <dc:title>\n   <rdf:Alt>\n    <rdf:li xml:lang=\"x-default\">One</rdf:li>\n"
+              "   </rdf:Alt>\n  </dc:title>\n</rdf:Description></rdf:RDF></x:xmpmeta>";
+        const std::string metadata
+            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+        TMemoryByteStream memory(
+            AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3)));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaAuthor(), "First Creator; Second; Third </rdf:li> part");
+        EXPECT_EQ(pdf.MetaSubject(), "alpha; beta & gamma");
+        EXPECT_EQ(pdf.MetaTitle(), "One");
+    }
+
+    TEST(PDFInfo, XmpListsAgreeWithExiftool)
+    {
+        if (!testing::ToolAvailable("exiftool"))
+            GTEST_SKIP() << "exiftool is not installed";
+        // exiftool writes the creators and keywords into the packet and removes the information
+        // dictionary's author and subject, so that the packet's values are the ones read.
+        testing::TTempFolder folder;
+        const std::optional<std::string> edited = testing::RunOnBytes(folder,
+            "cp in e.pdf && exiftool -q -overwrite_original -PDF:Author= -PDF:Subject= "
+            "'-XMP-dc:Creator=First Creator' -XMP-dc:Creator=Second -XMP-dc:Subject=alpha "
+            "'-XMP-dc:Subject=beta gamma' e.pdf && cp e.pdf out",
+            testing::ReadBytes(std::string(RS_TEST_DATA_DIR) + "/documents/plain.pdf"));
+        ASSERT_TRUE(edited.has_value());
+        const std::optional<std::string> oracle
+            = testing::RunOnBytes(folder, "exiftool -sep '; ' -s3 -XMP-dc:Creator -XMP-dc:Subject e.pdf > out", "");
+        ASSERT_TRUE(oracle.has_value());
+        EXPECT_EQ(*oracle, "First Creator; Second\nalpha; beta gamma\n");
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFile(folder / "e.pdf"));
+        EXPECT_EQ(pdf.MetaAuthor() + "\n" + pdf.MetaSubject() + "\n", *oracle);
+    }
+
 } // namespace
 } // namespace rs

@@ -5,6 +5,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "testsupport/TestSupport.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -364,6 +365,68 @@ namespace {
         EXPECT_FALSE(wide.ImportFileList(tree.root, true));
         EXPECT_FALSE(wide.ImportFileLists({}, true));
         EXPECT_TRUE(wide.ImportFileLists({ tree.folder / "none.filelist", listFile }, true));
+    }
+
+    TEST(FileListAdding, StrayZeroBytesNeitherHideAListNorNameAnotherFile)
+    {
+        // A list of UTF-8 lines, three of them with a zero byte at an odd place, was taken for
+        // UTF-16 and imported as nothing. Each such line names no file (the system would read it up
+        // to the zero byte, which here names a file that exists); the other lines are added.
+        testing::TTempFolder folder;
+        std::string bytes;
+        std::vector<std::string> good;
+        for (int i = 0; i < 13; ++i) {
+            const std::string path = folder / ("file" + std::to_string(i) + ".txt");
+            testing::WriteBytes(path, "x");
+            if (i % 4 != 3) {
+                good.push_back(path);
+                bytes += path + "\n";
+                continue;
+            }
+            // The zero byte follows the file's path, at an odd place as in UTF-16LE (a leading blank,
+            // which the import trims, moves it there).
+            const std::string lead = (bytes.size() + path.size()) % 2 == 0 ? " " : "";
+            bytes += lead + path + std::string(1, '\0') + "junk\n";
+        }
+        ASSERT_EQ(DetectTextEncodingOfBytes(bytes, false), uint32_t(cpUTF16LE));
+        testing::WriteBytes(folder / "stray.filelist", bytes);
+        TFileListViewCore list;
+        TStrArray skipped;
+        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string& line, TListLineSkip why) {
+            EXPECT_EQ(why, llsNoSuchFile);
+            EXPECT_EQ(line.find('\0'), line.size() - 5);
+            skipped.push_back(std::to_string(number));
+        };
+        EXPECT_TRUE(list.ImportFileList(folder / "stray.filelist", true));
+        EXPECT_EQ(Paths(list), good);
+        EXPECT_THAT(skipped, ElementsAre("4", "8", "12"));
+    }
+
+    TEST(FileListAdding, AListThatNamesNoFileSaysSo)
+    {
+        testing::TTempFolder folder;
+        for (const std::string& bytes : { std::string(), std::string("\r\n  \n\t\n"), std::string("\xFF\xFE") }) {
+            SCOPED_TRACE(testing::Hex(bytes));
+            testing::WriteBytes(folder / "empty.filelist", bytes);
+            TFileListViewCore list;
+            TStrArray told;
+            list.OnListLineSkip
+                = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why) {
+                      told.push_back(from + " " + std::to_string(number) + " [" + line + "] " + std::to_string(why));
+                  };
+            EXPECT_TRUE(list.ImportFileList(folder / "empty.filelist", true));
+            EXPECT_TRUE(Paths(list).empty());
+            EXPECT_THAT(told, ElementsAre(folder / "empty.filelist" + " 0 [] " + std::to_string(llsNoFileNamed)));
+        }
+        // A list whose lines were all told about says nothing more.
+        testing::WriteBytes(folder / "relative.filelist", "a.txt\n");
+        TFileListViewCore list;
+        TStrArray told;
+        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string&, TListLineSkip why) {
+            told.push_back(std::to_string(number) + " " + std::to_string(why));
+        };
+        EXPECT_TRUE(list.ImportFileList(folder / "relative.filelist", true));
+        EXPECT_THAT(told, ElementsAre("1 " + std::to_string(llsNotAbsolute)));
     }
 
     TEST(FileListAdding, ListFilesThatNameEachOtherEndAndLongChainsAreRead)

@@ -201,6 +201,51 @@ namespace {
             }
     }
 
+    TEST(ListFileLineReader, StrayZeroBytesInUtf8LinesDoNotMakeItUtf16)
+    {
+        // Ten lines of UTF-8 and three with a zero byte at places that UTF-16LE has them: detection
+        // says UTF-16LE, and read so the list was one line of nonsense.
+        std::string bytes;
+        TLines expected;
+        for (size_t k = 0; k < 13; ++k) {
+            std::string line = Path(k) + (k == 5 ? "\xC3\xA9" : "");
+            if (k % 4 == 3) {
+                size_t cut = 6;
+                while ((bytes.size() + cut) % 2 == 0)
+                    ++cut;
+                line.insert(cut, 1, '\0');
+            }
+            bytes += line + (k % 2 ? "\r\n" : "\n");
+            expected.push_back(std::to_string(k + 1) + ":" + line);
+        }
+        ASSERT_EQ(DetectTextEncodingOfBytes(bytes, false), uint32_t(cpUTF16LE));
+        for (const size_t blockSize : { size_t(7), size_t(64), kListFileBlockSize }) {
+            SCOPED_TRACE(blockSize);
+            EXPECT_EQ(ReadLines(bytes, blockSize), expected);
+        }
+        // UTF-16 and UTF-32 lists read as they did, with and without their signature: their bytes
+        // are UTF-8 too (ASCII and zero bytes), but every line of them but the first holds zero bytes.
+        std::string ascii;
+        for (size_t k = 0; k < 13; ++k)
+            ascii += Path(k) + "\r\n";
+        for (const CodePageId id : { cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE }) {
+            for (const bool bom : { false, true }) {
+                SCOPED_TRACE(std::to_string(id) + (bom ? " with signature" : " without signature"));
+                const std::string wide = EncodeTextBytes(ascii, id, bom);
+                TLines lines;
+                for (size_t k = 0; k < 13; ++k)
+                    lines.push_back(std::to_string(k + 1) + ":" + Path(k));
+                for (const size_t blockSize : { size_t(7), kListFileBlockSize }) {
+                    EXPECT_EQ(ReadLines(wide, blockSize), lines);
+                    EXPECT_EQ(ReadLines(wide, blockSize), WholeFileLines(wide));
+                }
+                // One line only: nothing to weigh, detection stands.
+                const std::string one = EncodeTextBytes(Path(1) + "\n", id, bom);
+                EXPECT_EQ(ReadLines(one, kListFileBlockSize), TLines { "1:" + Path(1) });
+            }
+        }
+    }
+
     TEST(ListFileLineReader, ALineTooLongForAPathComesWithoutItsText)
     {
         const std::string longLine(kListFileLineLimit, 'x');

@@ -90,6 +90,8 @@ public:
     std::string StrListLineNotAbsolute = "Line <N>: <F>: no absolute path";
     std::string StrListLineTooLong = "Line <N> is longer than any path";
     std::string StrListLinesMore = "Further lines not added: <X>.";
+    // An imported list file that names no file at all (<F> its name).
+    std::string StrListNamesNoFile = "The file list <F> names no file.";
     // How many lines left out one note names; the rest are counted.
     static constexpr size_t kListLinesShown = 20;
     void ShowFilterOptionsDialog();

@@ -520,6 +520,13 @@ void TFileListView::ShowListLinesLeftOut()
     std::string message;
     const std::string* listFile = nullptr;
     for (const TSkippedListLine& line : m_skippedListLines) {
+        if (line.Why == llsNoFileNamed) {
+            if (!message.empty())
+                message += "\n\n";
+            message += FillSprPlaceholders(StrListNamesNoFile, { { "<F>", VisiblePath(line.ListFile) } });
+            listFile = nullptr;
+            continue;
+        }
         if (!listFile || *listFile != line.ListFile) {
             if (!message.empty())
                 message += "\n\n";
@@ -539,6 +546,8 @@ void TFileListView::ShowListLinesLeftOut()
         case llsTooLong:
             reason = &StrListLineTooLong;
             break;
+        case llsNoFileNamed:
+            break; // said above
         }
         message += "\n"
             + FillSprPlaceholders(

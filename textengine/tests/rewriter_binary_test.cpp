@@ -197,7 +197,6 @@ namespace {
         }
     }
 
-
     // A given read encoding is read once, as the detected one is: the binary test goes along with
     // the writing.
     TEST(TRewriterObjConvertFile, ReadsASourceOnceWithAGivenReadEncodingWhileTestingItForBinaryContent)
@@ -291,6 +290,85 @@ namespace {
                     EXPECT_EQ(ReadBytes(source), bytes);
                 }
             }
+        }
+    }
+
+    TEST(TRewriterObjConvertFile, SourceThatIsNoUtf8ReadAsUtf8CannotBeDecodedForAnyTargetThatDecodes)
+    {
+        // Read as UTF-8, a stray byte or a sequence cut off at the end failed "a character cannot be
+        // written in the target encoding", even into UTF-16 and UTF-32, which write every character.
+        // Every target that encodes characters fails with the source's reason; the UTF-8 targets
+        // write the bytes as they were, and ISO 8859-1 and -2 give each stray byte the character of
+        // its value, which writes it back as the same byte. A text that is UTF-8 and holds a
+        // character the target lacks keeps its reason.
+        const std::string lines(300000, 'x'); // beyond one piece of the stream
+        const struct
+        {
+            const char* name;
+            std::string bytes;
+        } sources[] = {
+            { "a stray byte",
+                "a\x85"
+                "b\n" },
+            { "a cut sequence at the end", "x\n\xE2\x82" },
+            { "a stray byte after the first piece",
+                lines
+                    + "\n\x85"
+                      "b\n" },
+        };
+        TIntArray targets;
+        GetSelectableCodePages(targets);
+        for (const auto& source : sources) {
+            for (const int32_t target : targets) {
+                const auto id = CodePageId(target);
+                const bool keepsBytes = id == cpUTF8 || id == cpUTF8Bom || id == cpISO88591 || id == cpISO88592;
+                for (const bool streamed : { false, true }) {
+                    SCOPED_TRACE(std::string(source.name) + ", to " + CodePageToName(id, false)
+                        + (streamed ? ", streamed" : ", whole"));
+                    TTempFolder folder("rs-undecodable");
+                    const std::string from = folder / "source.txt";
+                    const std::string to = folder / "target.txt";
+                    WriteBytes(from, source.bytes);
+                    TRewriterObj r;
+                    r.CodePageRead = cpUTF8;
+                    r.CodePageWrite = uint32_t(id);
+                    r.CodePageWriteBOM = kBomOptionOmit;
+                    TConversionStatus status = convStatusNone;
+                    if (streamed) {
+                        status = TRewriterStream::ConvertFile(r, from, to, nullptr, 0, TStreamSeams());
+                    } else {
+                        ASSERT_TRUE(r.LoadFromFile(from));
+                        status = r.SaveToFile(to);
+                    }
+                    if (keepsBytes) {
+                        EXPECT_EQ(status, convStatusChanged) << r.FailureReason;
+                        const std::string written = ReadBytes(to);
+                        EXPECT_EQ(written, source.bytes);
+                        continue;
+                    }
+                    EXPECT_EQ(status, convStatusProcessingFailed);
+                    EXPECT_EQ(r.FailureReason, kReasonUndecodable);
+                    EXPECT_FALSE(std::filesystem::exists(to));
+                    EXPECT_EQ(ReadBytes(from), source.bytes);
+                }
+            }
+        }
+        for (const bool streamed : { false, true }) {
+            TTempFolder folder("rs-unmappable");
+            WriteBytes(folder / "source.txt", "\xCE\xA9\n"); // Omega, which Windows-1251 lacks
+            TRewriterObj r;
+            r.CodePageRead = cpUTF8;
+            r.CodePageWrite = cpWindows1251;
+            TConversionStatus status = convStatusNone;
+            if (streamed) {
+                status = TRewriterStream::ConvertFile(
+                    r, folder / "source.txt", folder / "target.txt", nullptr, 0, TStreamSeams());
+            } else {
+                ASSERT_TRUE(r.LoadFromFile(folder / "source.txt"));
+                status = r.SaveToFile(folder / "target.txt");
+            }
+            EXPECT_EQ(status, convStatusProcessingFailed);
+            EXPECT_EQ(r.FailureReason, kReasonUnmappable);
         }
     }
 

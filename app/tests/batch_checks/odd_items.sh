@@ -16,4 +16,27 @@ runeshift: od/ff: no regular file (line 3 of od/l.filelist)
 runeshift: rel.txt: no absolute path (line 5 of od/l.filelist)
 runeshift: od/l.filelist: line 6 is longer than any path
    k  \n" "$got"
+
+# A list file that names nothing (empty, or blank lines only) says so and fails the run; a list of
+# UTF-8 lines with stray zero bytes at the places UTF-16LE has them still gives its other lines,
+# and a line with a zero byte names no file (not the file its bytes before the zero name).
+got=$( (cd $d/od && : >empty.filelist && printf '\r\n \n' >blank.filelist
+    python3 -c "import sys
+path = (sys.argv[1] + '/od/k.txt').encode()
+out = b''
+for i in range(12):
+    if i % 4 == 3:
+        while (len(out) + len(path)) % 4 != (1 if i != 7 else 3):
+            out += b' '
+        out += path + b'\\0x\\n'
+    else:
+        out += path + b'\\n'
+open('stray.filelist', 'wb').write(out)" $d
+    timeout 120 $r -batch empty.filelist blank.filelist stray.filelist lb=lf; echo rc=$?) 2>&1 | sed "s|$d/||g")
+expect "lists that name nothing" "runeshift: od/empty.filelist: the list names no file
+runeshift: od/blank.filelist: the list names no file
+runeshift: od/k.txt\\x00x: no such file (line 4 of od/stray.filelist)
+runeshift: od/k.txt\\x00x: no such file (line 8 of od/stray.filelist)
+runeshift: od/k.txt\\x00x: no such file (line 12 of od/stray.filelist)
+rc=1" "$got"
 }

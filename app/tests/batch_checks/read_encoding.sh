@@ -20,4 +20,15 @@ f.txt
 out
 
 $d/gr/out:" "$got"
+# A source that is no UTF-8, read as UTF-8, cannot be decoded without loss for a target that decodes
+# it, whatever the target: UTF-16 and UTF-32 can hold every character.
+got=$(mkdir -p $d/gu; printf 'a\205b\n' >$d/gu/stray.txt; printf 'x\n\342\202' >$d/gu/cut.txt
+    for e in utf-16le utf-32be windows-1251; do
+        $r -batch $d/gu/stray.txt $d/gu/cut.txt enc-read=utf-8 enc=$e save-folder=$d/gu/out 2>&1; echo rc=$?
+    done; ls $d/gu)
+expect "no UTF-8 read as UTF-8" "$(for e in 1 2 3; do printf '%s\n' \
+    "runeshift: $d/gu/stray.txt: Error - Processing Failed (the file cannot be decoded without loss)" \
+    "runeshift: $d/gu/cut.txt: Error - Processing Failed (the file cannot be decoded without loss)" rc=1; done)
+cut.txt
+stray.txt" "$got"
 }

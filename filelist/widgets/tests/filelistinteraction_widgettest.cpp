@@ -578,6 +578,18 @@ namespace {
         list.ImportFileListWithDialog();
         QApplication::processEvents();
         EXPECT_EQ(dialogs.Requests.size(), 1U);
+
+        // A list that names no file at all says so, beside the lines of another list.
+        dialogs.Requests.clear();
+        testing::WriteBytes(root + "/empty.filelist", "\r\n  \r\n");
+        testing::WriteBytes(root + "/second.filelist", "relative.txt\r\n");
+        dialogs.Answer.Texts = { root + "/empty.filelist", root + "/second.filelist" };
+        list.ImportFileListWithDialog();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
+        EXPECT_EQ(dialogs.Requests[1].Message,
+            "The file list " + shown(root + "/empty.filelist") + " names no file.\n\nThese lines of the file list "
+                + shown(root + "/second.filelist") + " were not added:\nLine 1: " + shown("relative.txt")
+                + ": no absolute path");
     }
 
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
