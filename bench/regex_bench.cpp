@@ -364,20 +364,20 @@ void BM_RuneshiftHardCases(benchmark::State& state)
     rs::TRegExprA engine;
     engine.SetExpression(c.pattern);
     int64_t matches = 0;
-    int64_t memoBits = 0;
+    int64_t markBits = 0;
     uint64_t givenUp = 0;
     for (auto _ : state) {
         matches = 0;
         const uint64_t givenUpBefore = rs::RegExprSearchesGivenUp();
         for (const std::string& subject : c.subjects) {
             matches += engine.Exec(subject) ? 1 : 0;
-            memoBits = std::max(memoBits, engine.SearchMemoBits());
+            markBits = std::max(markBits, engine.SearchMarkBits());
         }
         givenUp = rs::RegExprSearchesGivenUp() - givenUpBefore;
     }
     state.counters["matches"] = double(matches);
     state.counters["given_up"] = double(givenUp);
-    state.counters["memo_bits"] = double(memoBits);
+    state.counters["mark_bits"] = double(markBits);
 }
 BENCHMARK(BM_RuneshiftHardCases)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 

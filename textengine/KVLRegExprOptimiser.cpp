@@ -75,12 +75,12 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
         }
         at += NodeLength(prog, at);
     }
-    NumberMemoRows();
+    NumberMarkRows();
 }
 
-// Gives every choice node a memo row, with the counted loops around it, and notes whether the program
+// Gives every choice node a row of marks, with the counted loops around it, and notes whether the program
 // refers back to a group (then no state is marked).
-template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
+template <typename Traits> void TRegExprEngine<Traits>::NumberMarkRows()
 {
     using namespace regexpr_detail;
     constexpr int64_t header = kHeader<TUnit>;
@@ -141,7 +141,7 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
         at += NodeLength(prog, at);
     }
     // The back links a choice node can reach decide, each by whether it was passed at the position, how
-    // the match goes on from there; their bits are part of the state, for the first kMemoBackBits of
+    // the match goes on from there; their bits are part of the state, for the first kMarkBackBits of
     // them (a state with another one passed at its position is not marked). Without the reach (a
     // program too large to follow from every choice), every back link counts.
     std::vector<int32_t> nodeIndex(m_program.size(), -1);
@@ -150,13 +150,13 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
     const bool follow = int64_t(nodes.size()) * int64_t(choices.size()) <= kMaxReachWork;
     std::vector<int32_t> seen(nodes.size(), -1);
     std::vector<int64_t> pending;
-    m_memoBacksBegin.assign(1, 0);
-    m_memoBackSlots.clear();
+    m_markBacksBegin.assign(1, 0);
+    m_markBackSlots.clear();
     for (size_t c = 0; c < choices.size(); ++c) {
         if (!follow) {
             for (int32_t slot = 0; slot < m_backSlots; ++slot)
-                m_memoBackSlots.push_back(slot);
-            m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
+                m_markBackSlots.push_back(slot);
+            m_markBacksBegin.push_back(int32_t(m_markBackSlots.size()));
             continue;
         }
         const auto reach = [&](const TUnit* node) {
@@ -174,38 +174,38 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
             pending.pop_back();
             const uint32_t op = OpOf(prog + at);
             if (op == opBack)
-                m_memoBackSlots.push_back(m_slotOf[size_t(at)]);
+                m_markBackSlots.push_back(m_slotOf[size_t(at)]);
             reach(NextOf(prog + at));
             if (op == opBranch)
                 reach(prog + at + header);
             else if (op == opLoop || op == opLoopLazy)
                 reach(prog + at + ReadInt(prog + at + header + 2 * kIntUnits<TUnit>));
         }
-        m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
+        m_markBacksBegin.push_back(int32_t(m_markBackSlots.size()));
     }
     m_choiceOf.assign(m_program.size(), -1);
-    m_memoLoopsBegin.assign(1, 0);
-    m_memoLoopSlots.clear();
-    m_memoRowBase.clear();
-    m_memoRows = 0;
+    m_markLoopsBegin.assign(1, 0);
+    m_markLoopSlots.clear();
+    m_markRowBase.clear();
+    m_markRows = 0;
     // A node inside counted loops has a row for every combination of their counters; the total is
     // only needed up to the limit of the marks.
     int64_t rows = 0;
     for (const int64_t at : choices) {
-        m_choiceOf[size_t(at)] = int32_t(m_memoRowBase.size());
-        m_memoRowBase.push_back(rows);
-        const int32_t backs = m_memoBacksBegin[m_memoRowBase.size()] - m_memoBacksBegin[m_memoRowBase.size() - 1];
-        int64_t combinations = int64_t(1) << std::min(backs, kMemoBackBits);
+        m_choiceOf[size_t(at)] = int32_t(m_markRowBase.size());
+        m_markRowBase.push_back(rows);
+        const int32_t backs = m_markBacksBegin[m_markRowBase.size()] - m_markBacksBegin[m_markRowBase.size() - 1];
+        int64_t combinations = int64_t(1) << std::min(backs, kMarkBackBits);
         for (const TLoopSpan& loop : loops) {
             if (loop.first <= at && at <= loop.last) {
-                m_memoLoopSlots.push_back(loop.slot);
-                combinations = std::min(kMaxMemoBits + 1, combinations * (int64_t(m_loopCap[size_t(loop.slot)]) + 1));
+                m_markLoopSlots.push_back(loop.slot);
+                combinations = std::min(kMaxMarkBits + 1, combinations * (int64_t(m_loopCap[size_t(loop.slot)]) + 1));
             }
         }
-        rows = std::min(kMaxMemoBits + 1, rows + combinations);
-        m_memoLoopsBegin.push_back(int32_t(m_memoLoopSlots.size()));
+        rows = std::min(kMaxMarkBits + 1, rows + combinations);
+        m_markLoopsBegin.push_back(int32_t(m_markLoopSlots.size()));
     }
-    m_memoRows = rows;
+    m_markRows = rows;
 }
 
 template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int flags)
@@ -418,12 +418,12 @@ using TEngineA = TRegExprEngine<TRegExprTraitsA>;
 using TEngineW = TRegExprEngine<TRegExprTraitsW>;
 
 template void TEngineA::NumberSlots();
-template void TEngineA::NumberMemoRows();
+template void TEngineA::NumberMarkRows();
 template bool TEngineA::ComputeOptimisations(int);
 template bool TEngineA::BuildFirstCharSet();
 
 template void TEngineW::NumberSlots();
-template void TEngineW::NumberMemoRows();
+template void TEngineW::NumberMarkRows();
 template bool TEngineW::ComputeOptimisations(int);
 template bool TEngineW::BuildFirstCharSet();
 

@@ -37,7 +37,7 @@ for b in report["benchmarks"]:
         sys.exit(f"{b['name']} failed: {b.get('error_message', '')}")
     parts = b["name"].split("/")
     if parts[0] == "BM_RuneshiftHardCases":
-        runs[("hard", int(parts[1]))] = (b["real_time"], int(b["matches"]), int(b["given_up"]), int(b["memo_bits"]))
+        runs[("hard", int(parts[1]))] = (b["real_time"], int(b["matches"]), int(b["given_up"]), int(b["mark_bits"]))
         continue
     if "Backtracking" in parts[0]:
         runs[parts[0]] = (b["real_time"], int(b["matches"]), int(b["given_up"]))

@@ -43,7 +43,7 @@ namespace {
             TEngine::Error(code);
         }
         using TEngine::BacktrackCapacity;
-        using TEngine::MemoMarks;
+        using TEngine::Marks;
     };
 
     // Every match of pattern in text with Exec and ExecNext, as "pos,len" of group 0 and of groups 1 to
@@ -452,19 +452,19 @@ namespace {
         while (name.size() < 300'000)
             name += "family photos review team notes plan report friends holiday summer ";
         ASSERT_FALSE(engine.Exec(EngineText<TypeParam>(name)));
-        ASSERT_GT(engine.SearchMemoBits(), int64_t(1) << 22);
-        const uint64_t* const marks = engine.MemoMarks().data();
-        const size_t capacity = engine.MemoMarks().capacity();
+        ASSERT_GT(engine.SearchMarkBits(), int64_t(1) << 22);
+        const uint64_t* const marks = engine.Marks().data();
+        const size_t capacity = engine.Marks().capacity();
         // The same text, a short one, and one as long that ends in a year.
         const std::string year = name.substr(0, name.size() - 5) + "2024";
         for (const std::string& other : { name, name.substr(0, 40), year }) {
             SCOPED_TRACE(other.size());
             EXPECT_EQ(engine.Exec(EngineText<TypeParam>(other)), other == year);
-            EXPECT_GT(engine.SearchMemoBits(), 0);
-            EXPECT_EQ(engine.MemoMarks().data(), marks);
-            EXPECT_EQ(engine.MemoMarks().capacity(), capacity);
+            EXPECT_GT(engine.SearchMarkBits(), 0);
+            EXPECT_EQ(engine.Marks().data(), marks);
+            EXPECT_EQ(engine.Marks().capacity(), capacity);
         }
-        EXPECT_LE(int64_t(capacity) * 64, TypeParam::kMaxMemoBits + 63);
+        EXPECT_LE(int64_t(capacity) * 64, TypeParam::kMaxMarkBits + 63);
         SetRegExprMarks(TRegExprMarks::Usual);
     }
 
