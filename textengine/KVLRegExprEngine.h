@@ -12,8 +12,13 @@
 // progress marks is pushed on one heap stack, and failing pops that stack, undoing the changes until
 // the next open choice. Subjects of any length and a million repetitions of a group therefore need
 // heap memory, never native stack; a stack that outgrows its limit ends the search with an error.
-// Loops that may iterate without consuming anything end at the first such optional iteration and go
-// on with the rest of the pattern.
+// A loop ends at its first optional iteration that consumed nothing, and the rest of the pattern is
+// tried with what that iteration captured; only when the rest fails does backtracking go into the
+// iteration for its other ways, and then take the loop's own way out. Every loop notes where its
+// iterations start: a counted loop as it enters its body, a branch-built x* at the branch that
+// repeats (so its first iteration is watched too), x+ at its back link (its first iteration is not
+// optional). So the answer does not depend on how the loop was built, and an iteration that took
+// nothing never makes the next one take text to get past the check.
 //
 // Bounded work. Without back-references, whether the rest of a match succeeds from a node at a
 // position depends only on the counters of the counted loops around the node and on which of the
@@ -372,8 +377,7 @@ private:
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchLoop(uint32_t op, TMatchState& state);
     template <bool kMarks>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchStructure(uint32_t op, TMatchState& state);
-    template <bool kMarks>
-    [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
+    template <bool kMarks> [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
     template <bool kMarks>
     [[nodiscard, gnu::always_inline]] inline TMatchStep TakeEntry(const TBacktrackEntry& entry, TMatchState& state);
     // The loop's node, position and budget as an out-of-line part of the matcher hands them back,
@@ -472,6 +476,7 @@ private:
     std::vector<int32_t> m_slotOf; // loop or back-link slot of a node, by program offset
     int32_t m_loopSlots = 0;
     int32_t m_backSlots = 0;
+    std::vector<int32_t> m_backExit; // by back-link slot: where the loop is left (-1: no such loop)
     std::vector<int32_t> m_loopCap; // by loop slot: the highest count that is a state of its own
     bool m_hasBackRef = false;
     // Choice nodes whose failed states may be marked: the choice number of a node by program offset

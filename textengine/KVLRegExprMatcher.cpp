@@ -324,9 +324,8 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     // the search began).
     const int64_t units = int64_t(length) - pos;
     const int64_t budget = SearchBudget(units);
-    const int64_t first = m_hasBackRef
-        ? budget
-        : std::min(budget, (kMarksThresholdSteps + kMarksStepsPerUnit * units) * kUnitsPerStep);
+    const int64_t first
+        = m_hasBackRef ? budget : std::min(budget, (kMarksThresholdSteps + kMarksStepsPerUnit * units) * kUnitsPerStep);
     m_stepsLeft = first;
     m_stepsGranted = first;
     m_marksBase = pos;
@@ -1031,18 +1030,34 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         if (kMarks && !MarkVisit(state))
             return msFail;
         const TUnit* next = NextOf(state.node);
-        if (next != nullptr && OpOf(next) == opBranch
-            && !Push(kAlternative, int32_t(next - state.program), state.pos, 0))
-            return msAbort;
+        if (next != nullptr && OpOf(next) == opBranch) {
+            if (!Push(kAlternative, int32_t(next - state.program), state.pos, 0))
+                return msAbort;
+            // The repeating branch of x* notes where the iteration it begins starts (a back link
+            // that comes round notes it itself).
+            const int32_t slot = m_slotOf[size_t(state.node - state.program)];
+            if (slot >= 0 && m_backPos[size_t(slot)] != state.pos) {
+                if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
+                    return msAbort;
+                m_backPos[size_t(slot)] = state.pos;
+            }
+        }
         state.node += kHeader<TUnit>;
         return msJumped;
     }
     case opBack: {
-        // An iteration of a branch-built loop that consumed nothing would only come round again: it
-        // ends here, and the alternative that leaves the loop is taken instead.
+        // An iteration of a branch-built loop that consumed nothing (it began where the back link
+        // was last passed, or where x* noted its start) would only come round again: the loop ends
+        // here, and the rest of the pattern is tried with what the iteration captured. Backtracking
+        // into the iteration still finds its other ways, and then the loop's own way out.
         const int32_t slot = m_slotOf[size_t(state.node - state.program)];
-        if (m_backPos[size_t(slot)] == state.pos)
-            return msFail;
+        if (m_backPos[size_t(slot)] == state.pos) {
+            const int32_t exit = m_backExit[size_t(slot)];
+            if (exit < 0)
+                return msFail;
+            state.node = state.program + exit;
+            return msJumped;
+        }
         if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
             return msAbort;
         m_backPos[size_t(slot)] = state.pos;

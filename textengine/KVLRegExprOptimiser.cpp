@@ -51,28 +51,49 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // Compiler: what is computed after the program stands
 
-// Gives every back link and every counted loop a slot for its match-time state.
+// Gives every back link and every counted loop a slot for its match-time state, and every back link
+// the node where its loop is left.
 template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
 {
     using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
     m_slotOf.assign(m_program.size(), -1);
     m_loopSlots = 0;
     m_backSlots = 0;
+    m_backExit.clear();
     const TUnit* prog = m_program.data();
     const int64_t size = int64_t(m_program.size());
     int64_t at = 1;
+    int64_t previous = 0;
     while (at < size) {
         switch (OpOf(prog + at)) {
         case opLoop:
         case opLoopLazy:
             m_slotOf[size_t(at)] = m_loopSlots++;
             break;
-        case opBack:
+        case opBack: {
             m_slotOf[size_t(at)] = m_backSlots++;
+            // A branch-built loop is a branch that repeats and a branch of nothing after it, which
+            // leaves the loop. In x+ the back link is the repeating branch's operand and leads back
+            // to x; in x* it ends x and leads back to the repeating branch, whose operand x is.
+            const TUnit* repeating = previous > 0 && OpOf(prog + previous) == opBranch && previous + header == at
+                ? prog + previous
+                : NextOf(prog + at);
+            const TUnit* leaving = repeating != nullptr ? NextOf(repeating) : nullptr;
+            m_backExit.push_back(
+                leaving != nullptr && OpOf(leaving) == opBranch ? int32_t(leaving + header - prog) : -1);
+            // The repeating branch of x* begins every iteration, the first one too: it notes where,
+            // in the back link's slot, so that a first iteration that consumes nothing ends the loop
+            // as a later one does. (In x+ the first iteration is not optional, and the back link
+            // itself begins each further one.)
+            if (repeating != nullptr && repeating != prog + previous && OpOf(repeating) == opBranch)
+                m_slotOf[size_t(repeating - prog)] = m_slotOf[size_t(at)];
             break;
+        }
         default:
             break;
         }
+        previous = at;
         at += NodeLength(prog, at);
     }
     NumberMarkRows();

@@ -101,6 +101,36 @@ namespace {
         }
     }
 
+    // Figures from Python's re. A starred group whose body can match nothing through optional counted
+    // repeats ends at its first iteration that consumed nothing, the first iteration too, and the rest
+    // of the pattern is tried with what that iteration captured; only when the rest fails does the
+    // iteration take text ('(b{0,3}?)*c'). A group that only the empty iteration would have set stays
+    // unset ('((^)x{0,1}|a)*b'). The plus form and alternatives behave alike.
+    TYPED_TEST(RegExprBothEngines, StarredGroupsEndAtTheirFirstIterationThatConsumedNothing)
+    {
+        const struct
+        {
+            const char* pattern;
+            const char* text;
+            int groups;
+            const char* expected;
+        } cases[] = {
+            { "(b{0,3}?)*", "ab", 1, "1,0,1,0;2,0,2,0;3,0,3,0" },
+            { "(b{0,3})*", "ab", 1, "1,0,1,0;2,1,3,0;3,0,3,0" },
+            { "(b{0,3}?)*c", "abc", 1, "2,2,3,0" },
+            { "(a{0,1})*", "aab", 1, "1,2,3,0;3,0,3,0;4,0,4,0" },
+            { "((^)x{0,1}|a)*b", "aab", 2, "1,3,2,1,-1,-1" },
+            { "(b{0,2}?)+", "ab", 1, "1,0,1,0;2,0,2,0;3,0,3,0" },
+            { "(b{0,1}|a)*\\1c", "abbc", 1, "1,4,4,0" },
+            { "(x{0,1}(a{0,1}))*$", "aa", 2, "1,2,3,0,3,0;3,0,3,0,3,0" },
+            { "(b{0,3}?|c)*c", "bcc", 1, "1,2,2,0;3,1,3,0" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
+            EXPECT_EQ(AllMatches<TypeParam>(c.pattern, c.text, c.groups), c.expected);
+        }
+    }
+
     // Patterns with back-references that backtrack exponentially end with the step-budget error and no
     // match, and the engine searches on normally afterwards.
     TYPED_TEST(RegExprBothEngines, RunawaySearchesEndAtTheStepBudget)
@@ -465,6 +495,33 @@ namespace {
             EXPECT_EQ(engine.Marks().capacity(), capacity);
         }
         EXPECT_LE(int64_t(capacity) * 64, TypeParam::kMaxMarkBits + 63);
+        SetRegExprMarks(TRegExprMarks::Usual);
+    }
+
+    // The seam that switches the marks on from the first step does so: a search too short to reach
+    // their usual point has them only then, and a search that explodes is cut from its first steps,
+    // where at their usual point it first does the work that switches them on.
+    TYPED_TEST(RegExprBothEngines, MarksFromTheStartAreOnAtTheFirstStep)
+    {
+        const struct
+        {
+            TRegExprMarks marks;
+            bool on;
+        } settings[]
+            = { { TRegExprMarks::Usual, false }, { TRegExprMarks::FromStart, true }, { TRegExprMarks::Never, false } };
+        for (const auto& setting : settings) {
+            SCOPED_TRACE(int(setting.marks));
+            SetRegExprMarks(setting.marks);
+            TCodeProbe<TypeParam> engine;
+            engine.SetExpression(EngineText<TypeParam>("(a|aa)*\\d"));
+            EXPECT_FALSE(engine.Exec(EngineText<TypeParam>("ab")));
+            EXPECT_EQ(engine.SearchMarkBits() > 0, setting.on);
+            EXPECT_FALSE(engine.Exec(EngineText<TypeParam>(std::string(24, 'a'))));
+            if (setting.on)
+                EXPECT_LT(engine.SearchWork(), TypeParam::kMarksThresholdSteps);
+            else
+                EXPECT_GT(engine.SearchWork(), TypeParam::kMarksThresholdSteps);
+        }
         SetRegExprMarks(TRegExprMarks::Usual);
     }
 
