@@ -338,6 +338,18 @@ private:
     [[nodiscard]] bool ModifierOn(int32_t number) const { return (m_compileModifiers & (1 << (number - 1))) != 0; }
     [[nodiscard]] bool ComputeOptimisations(int flags);
     [[nodiscard]] bool BuildFirstCharSet();
+    void SetUpScreen(const TUnit* scan);
+    // Whether the unit test of the screen is one the screen knows: literal, sets, classes, digits.
+    [[nodiscard]] static bool ScreensUnit(uint32_t op)
+    {
+        return op == opLiteral || op == opLiteralCI || (op >= opInSet && op <= opNotInSet)
+            || (op >= opDigit && op <= opNonSpaceChar) || (op >= opInSetCI && op <= opNotInSetCI) || op == opInTinySet
+            || op == opNotInTinySet;
+    }
+    // The screen's unit test on a unit of the text (never NUL), as the node's own test answers it.
+    [[nodiscard]] inline bool ScreenPasses(const TUnit* node, TUnit c) const;
+    // Whether an attempt at pos can get past the screen; false only where it would fail at once.
+    [[nodiscard, gnu::always_inline]] inline bool PassesScreen(const TUnit* in, int32_t pos, int32_t length) const;
     void NumberSlots();
     void NumberMarkRows();
 
@@ -436,7 +448,8 @@ private:
     }
     [[nodiscard, gnu::always_inline]] inline bool MarkVisit(const TMatchState& state);
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
-    [[nodiscard]] bool IsWordUnit(TUnit c) const;
+    // Inline: the 16-bit engine tries a word boundary at every position of its text.
+    [[nodiscard, gnu::always_inline]] inline bool IsWordUnit(TUnit c) const;
     // The member-list sets and the word and space classes of engines without full sets: whether the
     // unit c (not NUL) is accepted by the node with opcode op and the given operand.
     [[nodiscard]] bool InUnitClass(uint32_t op, const TUnit* operand, TUnit c) const;
@@ -470,6 +483,13 @@ private:
     std::vector<int32_t> m_prefixHits; // where that literal stands in the input, noted while copying it
     bool m_prefixHitsValid = false; // the list holds every occurrence for the current program
     std::bitset<256> m_firstCharSet;
+    // The screen of the engine without FirstCharSet (SetUpScreen): the leading word-boundary test
+    // (0: none), the unit test's node (-1: none) and, where the program alone decides that test, its
+    // answers below 256.
+    uint32_t m_screenBoundary = 0;
+    int32_t m_screenNode = -1;
+    bool m_screenTabled = false;
+    std::array<bool, 256> m_screenTable {};
     std::array<bool, 256> m_firstTable {};
     std::array<std::pair<uint8_t, uint8_t>, 3> m_firstRanges {}; // FirstCharSet as runs, when it has 1 to 3
     int32_t m_firstRangeCount = -1; // -1: more than three runs

@@ -53,6 +53,38 @@ namespace regexpr_detail {
             hits->push_back(int32_t(at));
         };
         size_t i = 0;
+        if constexpr (sizeof(TUnit) == 2) {
+            // The text is copied whole up to its first NUL, and the needle's first unit looked for in
+            // it after, each four units at a time: a word of four units holds a unit equal to zero
+            // when one of its lanes borrows on subtracting one from each.
+            constexpr uint64_t kLow = 0x0001000100010001ULL;
+            constexpr uint64_t kHigh = 0x8000800080008000ULL;
+            const auto hasZero = [](uint64_t word) { return ((word - kLow) & ~word & kHigh) != 0; };
+            for (; i + 4 <= size; i += 4) {
+                uint64_t word = 0;
+                std::memcpy(&word, in + i, sizeof word);
+                if (hasZero(word))
+                    break;
+            }
+            while (i < size && in[i] != 0)
+                ++i;
+            std::memcpy(out, in, i * sizeof(TUnit));
+            const uint64_t first = kLow * uint64_t(needle != nullptr ? needle[0] : 0);
+            for (size_t at = 0; hits != nullptr && at < i;) {
+                if (at + 4 <= i) {
+                    uint64_t word = 0;
+                    std::memcpy(&word, in + at, sizeof word);
+                    if (!hasZero(word ^ first)) {
+                        at += 4;
+                        continue;
+                    }
+                }
+                if (in[at] == needle[0])
+                    noteHit(at);
+                ++at;
+            }
+            return i;
+        }
         if constexpr (sizeof(TUnit) == 1) {
             // Candidates are where the needle's first and last units both stand, sixteen at a time.
             const size_t lastOffset = needle != nullptr ? needleLength - 1 : 0;
@@ -86,7 +118,11 @@ template <typename Traits> void TRegExprEngine<Traits>::ClearMatches()
 template <typename Traits> void TRegExprEngine<Traits>::RefreshCharTables()
 {
     using namespace regexpr_detail;
-    if (!m_tablesBuilt || m_tabledLineSeparators != LineSeparatorList) {
+    // Every search asks: a compare of the units' bytes, not one unit at a time.
+    const auto differ = [](const TString& a, const TString& b) {
+        return a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TUnit)) != 0;
+    };
+    if (!m_tablesBuilt || differ(m_tabledLineSeparators, LineSeparatorList)) {
         m_lineSepTable.fill(false);
         for (const TUnit unit : LineSeparatorList) {
             if (Code(unit) < 256)
@@ -94,7 +130,7 @@ template <typename Traits> void TRegExprEngine<Traits>::RefreshCharTables()
         }
         m_tabledLineSeparators = LineSeparatorList;
     }
-    if (!m_tablesBuilt || m_tabledWordChars != WordCharList) {
+    if (!m_tablesBuilt || differ(m_tabledWordChars, WordCharList)) {
         m_wordTable.fill(false);
         for (const TUnit unit : WordCharList) {
             if (Code(unit) < 256)
@@ -113,7 +149,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::InLineSeparators(TUnit c
     return m_tabledLineSeparators.find(c) != TString::npos;
 }
 
-template <typename Traits> bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) const
+template <typename Traits> inline bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) const
 {
     const uint32_t code = regexpr_detail::Code(c);
     if (code < 256)
@@ -234,6 +270,27 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecNext()
     if (m_groupStart[0] == m_groupEnd[0])
         ++offset;
     return ExecFrom(offset);
+}
+
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::PassesScreen(const TUnit* in, int32_t pos, int32_t length) const
+{
+    using namespace regexpr_detail;
+    if (m_screenBoundary != 0) {
+        const bool before = pos > 0 && IsWordUnit(in[pos - 1]);
+        const bool after = pos < length && IsWordUnit(in[pos]);
+        if ((before != after) != (m_screenBoundary == opWordBoundary))
+            return false;
+    }
+    if (m_screenNode < 0)
+        return true;
+    // Every unit test fails at the end of the text.
+    if (pos >= length)
+        return false;
+    const TUnit c = in[pos];
+    if (m_screenTabled && Code(c) < 256)
+        return m_screenTable[Code(c)];
+    return ScreenPasses(m_program.data() + m_screenNode, c);
 }
 
 // The first position from pos on whose unit is in FirstCharSet, or length.
@@ -376,7 +433,17 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
             ++pos;
         }
     } else {
+        // Without FirstCharSet, an attempt is made only where it gets past the screen: elsewhere it
+        // would fail at its first test, having changed nothing. With the marks on, every attempt is
+        // made, as they may mark states on its way.
+        const bool screened = m_screenBoundary != 0 || m_screenNode >= 0;
         for (;; ++pos) {
+            if (screened && !m_marksOn) {
+                while (pos <= length && !PassesScreen(in, pos, length))
+                    ++pos;
+                if (pos > length)
+                    break;
+            }
             if (TryMatchAt(pos)) {
                 found = true;
                 break;

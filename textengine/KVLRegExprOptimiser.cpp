@@ -260,6 +260,9 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
 
     m_startChar = 0;
     m_anchored = false;
+    m_screenBoundary = 0;
+    m_screenNode = -1;
+    m_screenTabled = false;
     m_mustText = -1;
     m_mustLength = 0;
     m_prefixLength = 0;
@@ -275,6 +278,8 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
     } else if (OpOf(scan) == opTextStart) {
         m_anchored = true;
     }
+    if constexpr (!Traits::kHasFirstCharSet)
+        SetUpScreen(scan);
     if ((flags & kStartsWithRepeat) != 0) {
         // The top-level chain runs forward to opEnd; the walk is bounded all the same.
         size_t steps = m_program.size();
@@ -289,6 +294,52 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
         }
     }
     return true;
+}
+
+// The screen of an engine without FirstCharSet: the leading word-boundary test and the unit test that
+// every match begins with, where an attempt that fails them fails at once, without a choice taken,
+// a unit charged or an error recorded. Only nodes that change nothing an attempt leaves behind stand
+// before them: group marks (whose undo entries a failed attempt drops) and nodes of no width.
+template <typename Traits> void TRegExprEngine<Traits>::SetUpScreen(const TUnit* scan)
+{
+    using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
+    m_screenBoundary = 0;
+    m_screenNode = -1;
+    m_screenTabled = false;
+    const TUnit* const prog = m_program.data();
+    for (size_t steps = m_program.size(); scan != nullptr && steps > 0; scan = NextOf(scan), --steps) {
+        const uint32_t op = OpOf(scan);
+        const bool groupMark = (op > opOpen && op < uint32_t(opOpen + kGroupCount))
+            || (op > opClose && op < uint32_t(opClose + kGroupCount));
+        if (op == opWordBoundary || op == opNotWordBoundary) {
+            if (m_screenBoundary != 0)
+                break;
+            m_screenBoundary = op;
+            continue;
+        }
+        if (groupMark || op == opComment || op == opEmpty)
+            continue;
+        const TUnit* unit = scan;
+        if (op == opPlus || op == opPlusLazy || op == opBraces || op == opBracesLazy) {
+            // A counting repeat that must take one repetition at least: its operand's test.
+            const int32_t min = op == opBraces || op == opBracesLazy ? ReadInt(scan + header) : 1;
+            unit = min >= 1 ? scan + header + (op == opBraces || op == opBracesLazy ? 2 * kIntUnits<TUnit> : 0)
+                            : nullptr;
+        }
+        if (unit != nullptr && ScreensUnit(OpOf(unit))) {
+            m_screenNode = int32_t(unit - prog);
+            // The tests whose answer the program alone decides are looked up in a table below 256.
+            const uint32_t unitOp = OpOf(unit);
+            m_screenTabled = unitOp == opLiteral || unitOp == opInSet || unitOp == opNotInSet || unitOp == opDigit
+                || unitOp == opNonDigit || unitOp == opInTinySet || unitOp == opNotInTinySet;
+            if (m_screenTabled) {
+                for (uint32_t c = 0; c < 256; ++c)
+                    m_screenTable[c] = c != 0 && ScreenPasses(unit, TUnit(c));
+            }
+        }
+        break;
+    }
 }
 
 // Collects the characters with which a match can begin. A visited mark on every node keeps the walk
@@ -446,6 +497,7 @@ template bool TEngineA::BuildFirstCharSet();
 template void TEngineW::NumberSlots();
 template void TEngineW::NumberMarkRows();
 template bool TEngineW::ComputeOptimisations(int);
+template void TEngineW::SetUpScreen(const TUnit*);
 template bool TEngineW::BuildFirstCharSet();
 
 } // namespace rs
