@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RegexBenchText.h"
 #include "textengine/KVLRegExprA.h"
 
 #ifdef RS_HAVE_PCRE2
@@ -41,70 +42,6 @@ namespace {
 
 constexpr size_t kTextSize = 50u * 1024u * 1024u;
 
-// Sentences of common words, now and then a name followed by a comma and another name, and numbers of
-// one to six digits; no underscore, so that every engine's "\b" sees the same word characters. The
-// 64-bit LCG (Knuth's MMIX constants, output bits 33 and up) makes the text the same on every machine.
-std::string MakeRegexText()
-{
-    static const char* const kWords[] = { "the", "of", "and", "a", "to", "in", "is", "was", "that", "he", "for", "it",
-        "with", "as", "his", "on", "be", "at", "by", "had", "not", "are", "but", "from", "or", "have", "an", "they",
-        "which", "one", "you", "were", "her", "all", "she", "there", "would", "their", "we", "him", "been", "has",
-        "when", "who", "will", "more", "no", "if", "out", "so", "said", "what", "up", "its", "about", "into", "than",
-        "them", "can", "only", "other", "new", "some", "could", "time", "these", "two", "may", "then", "do", "first",
-        "any", "my", "now", "such", "like", "our", "over", "man", "me", "even", "most", "made", "after", "also", "did",
-        "many", "before", "must", "through", "back", "years", "where", "much", "your", "way", "well", "down", "should",
-        "because", "each", "just", "those", "people", "how", "too", "little", "state", "good", "very", "make", "world",
-        "still", "own", "see", "men", "work", "long", "get", "here", "between", "both", "life", "being", "under",
-        "never", "day", "same", "another", "know", "while", "last", "might", "us", "great", "old", "year", "off",
-        "come", "since", "against", "go", "came", "right", "used", "take", "three", "morning", "evening", "looking",
-        "walking", "something", "nothing", "reading", "thinking", "waiting", "during" };
-    static const char* const kNames[]
-        = { "Holmes", "Watson", "Lestrade", "Hudson", "Moriarty", "Adler", "Baker", "London", "Gregson", "Mycroft" };
-    uint64_t state = 0x9E3779B97F4A7C15ULL;
-    auto next = [&state]() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return state >> 33;
-    };
-    std::string text;
-    text.reserve(kTextSize + 256);
-    size_t lineLength = 0;
-    while (text.size() < kTextSize) {
-        const size_t words = 5 + next() % 14;
-        for (size_t i = 0; i < words; ++i) {
-            std::string word;
-            const uint64_t kind = next() % 100;
-            if (kind < 3) {
-                word = kNames[next() % std::size(kNames)];
-                if (next() % 3 == 0)
-                    word += std::string(", ") + kNames[next() % std::size(kNames)];
-            } else if (kind < 8) {
-                const size_t digits = 1 + next() % 6;
-                for (size_t d = 0; d < digits; ++d)
-                    word += char('0' + next() % 10);
-            } else {
-                word = kWords[next() % std::size(kWords)];
-                if (i == 0)
-                    word[0] = char(word[0] - 'a' + 'A');
-            }
-            if (i > 0) {
-                if (lineLength + word.size() > 72) {
-                    text += '\n';
-                    lineLength = 0;
-                } else {
-                    text += ' ';
-                    ++lineLength;
-                }
-            }
-            text += word;
-            lineLength += word.size();
-        }
-        text += (next() % 5 == 0) ? "? " : ". ";
-        lineLength += 2;
-    }
-    text.resize(kTextSize);
-    return text;
-}
-
 const std::string& BenchText()
 {
     static const std::string text = [] {
@@ -114,7 +51,7 @@ const std::string& BenchText()
             if (file)
                 return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         }
-        std::string made = MakeRegexText();
+        std::string made = rs::bench::MakeRegexText(kTextSize);
         if (dir != nullptr) {
             const std::filesystem::path path = std::filesystem::path(dir) / "regex_text.txt";
             const std::filesystem::path temporary = path.string() + ".tmp";
@@ -364,20 +301,20 @@ void BM_RuneshiftHardCases(benchmark::State& state)
     rs::TRegExprA engine;
     engine.SetExpression(c.pattern);
     int64_t matches = 0;
-    int64_t memoBits = 0;
+    int64_t markBits = 0;
     uint64_t givenUp = 0;
     for (auto _ : state) {
         matches = 0;
         const uint64_t givenUpBefore = rs::RegExprSearchesGivenUp();
         for (const std::string& subject : c.subjects) {
             matches += engine.Exec(subject) ? 1 : 0;
-            memoBits = std::max(memoBits, engine.SearchMemoBits());
+            markBits = std::max(markBits, engine.SearchMarkBits());
         }
         givenUp = rs::RegExprSearchesGivenUp() - givenUpBefore;
     }
     state.counters["matches"] = double(matches);
     state.counters["given_up"] = double(givenUp);
-    state.counters["memo_bits"] = double(memoBits);
+    state.counters["mark_bits"] = double(markBits);
 }
 BENCHMARK(BM_RuneshiftHardCases)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 

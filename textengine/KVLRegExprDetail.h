@@ -128,4 +128,27 @@ template <typename Traits> inline typename TRegExprEngine<Traits>::TUnit TRegExp
     return m_caseToggle ? m_caseToggle(c) : Traits::DefaultToggle(c);
 }
 
+// The screen's unit test; defined here, as the optimiser tables it and the search runs it inline.
+template <typename Traits> inline bool TRegExprEngine<Traits>::ScreenPasses(const TUnit* node, TUnit c) const
+{
+    using namespace regexpr_detail;
+    const TUnit* const operand = node + kHeader<TUnit>;
+    switch (OpOf(node)) {
+    case opLiteral:
+        return c == operand[0];
+    case opLiteralCI:
+        return EqualCI(c, operand[0]);
+    case opDigit:
+        return IsDigit(c);
+    case opNonDigit:
+        return !IsDigit(c);
+    case opInTinySet:
+        return c == operand[0] || c == operand[1] || c == operand[2];
+    case opNotInTinySet:
+        return c != operand[0] && c != operand[1] && c != operand[2];
+    default:
+        return InUnitClass(OpOf(node), operand, c);
+    }
+}
+
 } // namespace rs

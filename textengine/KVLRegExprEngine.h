@@ -12,8 +12,13 @@
 // progress marks is pushed on one heap stack, and failing pops that stack, undoing the changes until
 // the next open choice. Subjects of any length and a million repetitions of a group therefore need
 // heap memory, never native stack; a stack that outgrows its limit ends the search with an error.
-// Loops that may iterate without consuming anything end at the first such optional iteration and go
-// on with the rest of the pattern.
+// A loop ends at its first optional iteration that consumed nothing, and the rest of the pattern is
+// tried with what that iteration captured; only when the rest fails does backtracking go into the
+// iteration for its other ways, and then take the loop's own way out. Every loop notes where its
+// iterations start: a counted loop as it enters its body, a branch-built x* at the branch that
+// repeats (so its first iteration is watched too), x+ at its back link (its first iteration is not
+// optional). So the answer does not depend on how the loop was built, and an iteration that took
+// nothing never makes the next one take text to get past the check.
 //
 // Bounded work. Without back-references, whether the rest of a match succeeds from a node at a
 // position depends only on the counters of the counted loops around the node and on which of the
@@ -34,7 +39,7 @@
 // ("(a{0,1})*"), so the loop-start and back-link parts of the state can decide an answer and stay.
 // The marks only cut what would fail, so the matches, groups and order of trials are those of the
 // matcher without them, and a search's work is bounded by its rows of marks times its positions,
-// times the pattern's size. The marks take one bit per row and position, at most kMaxMemoBits, in an array the
+// times the pattern's size. The marks take one bit per row and position, at most kMaxMarkBits, in an array the
 // engine keeps for its next searches; a longer text or a larger program (towers of counted loops,
 // whose rows multiply) keeps the step budget alone. The matcher's loop is built twice, with and
 // without the marks, so that a search that never needs them pays nothing for them; the one with them
@@ -218,14 +223,14 @@ public:
     // up long before its work came near what the step budget allows a search of choices.
     static constexpr int64_t kUnitsPerStep = 16;
     // A pattern without back-references switches its marks of failed states on once a search has done
-    // this much work plus kMemoStepsPerUnit for each unit from where it starts to the end, which an
+    // this much work plus kMarksStepsPerUnit for each unit from where it starts to the end, which an
     // ordinary search seldom reaches; clearing the marks then costs a small part of the work done.
-    static constexpr int64_t kMemoThresholdSteps = 4096;
-    static constexpr int64_t kMemoStepsPerUnit = 8;
+    static constexpr int64_t kMarksThresholdSteps = 4096;
+    static constexpr int64_t kMarksStepsPerUnit = 8;
     // The marks of failed states take at most this many bits (4 MiB), kept by the engine for its next
     // searches: 255-character names with programs of a hundred thousand rows, 1 MB values with
     // thirty-two. A search that would need more keeps the step budget alone.
-    static constexpr int64_t kMaxMemoBits = int64_t(1) << 25;
+    static constexpr int64_t kMaxMarkBits = int64_t(1) << 25;
     // Inputs from this length on get the list of where the literal that begins every match stands.
     static constexpr size_t kPrefixIndexMinLength = 4096;
 
@@ -287,7 +292,7 @@ public:
         return (m_stepsGranted - m_stepsLeft + kUnitsPerStep - 1) / kUnitsPerStep;
     }
     // The bits the last search used to mark failed states; 0 when it needed none.
-    [[nodiscard]] int64_t SearchMemoBits() const { return m_memoOn ? m_memoBits : 0; }
+    [[nodiscard]] int64_t SearchMarkBits() const { return m_marksOn ? m_markBits : 0; }
 
 protected:
     // One entry of the matcher's backtracking stack: an open choice or a change to undo.
@@ -308,7 +313,7 @@ protected:
     std::vector<TUnit> m_program; // empty: no program
     size_t m_maxBacktrackEntries = kMaxBacktrackEntries;
     [[nodiscard]] size_t BacktrackCapacity() const { return m_stack.capacity(); }
-    [[nodiscard]] const std::vector<uint64_t>& MemoMarks() const { return m_memo; }
+    [[nodiscard]] const std::vector<uint64_t>& Marks() const { return m_marks; }
 
 private:
     // Compiler.
@@ -333,8 +338,20 @@ private:
     [[nodiscard]] bool ModifierOn(int32_t number) const { return (m_compileModifiers & (1 << (number - 1))) != 0; }
     [[nodiscard]] bool ComputeOptimisations(int flags);
     [[nodiscard]] bool BuildFirstCharSet();
+    void SetUpScreen(const TUnit* scan);
+    // Whether the unit test of the screen is one the screen knows: literal, sets, classes, digits.
+    [[nodiscard]] static bool ScreensUnit(uint32_t op)
+    {
+        return op == opLiteral || op == opLiteralCI || (op >= opInSet && op <= opNotInSet)
+            || (op >= opDigit && op <= opNonSpaceChar) || (op >= opInSetCI && op <= opNotInSetCI) || op == opInTinySet
+            || op == opNotInTinySet;
+    }
+    // The screen's unit test on a unit of the text (never NUL), as the node's own test answers it.
+    [[nodiscard]] inline bool ScreenPasses(const TUnit* node, TUnit c) const;
+    // Whether an attempt at pos can get past the screen; false only where it would fail at once.
+    [[nodiscard, gnu::always_inline]] inline bool PassesScreen(const TUnit* in, int32_t pos, int32_t length) const;
     void NumberSlots();
-    void NumberMemoRows();
+    void NumberMarkRows();
 
     // Matcher.
     [[nodiscard]] int32_t ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const;
@@ -360,21 +377,20 @@ private:
     // where its family says, and the small steps they share. They are forced inline into the loop,
     // and the force must stand here: the engines' explicit instantiation would otherwise leave them
     // out of line, so that every node cost a call and the loop's state lived in memory.
-    template <bool kMemo> [[nodiscard, gnu::always_inline]] inline TMatchStep RunMatch(TMatchState& state);
-    template <bool kMemo>
+    template <bool kMarks> [[nodiscard, gnu::always_inline]] inline TMatchStep RunMatch(TMatchState& state);
+    template <bool kMarks>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchNode(uint32_t op, TMatchState& state);
     [[nodiscard, gnu::always_inline]] inline bool AssertionHolds(uint32_t op, const TMatchState& state) const;
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchUnits(uint32_t op, TMatchState& state);
-    template <bool kMemo, bool kResumed>
+    template <bool kMarks, bool kResumed>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchRepeat(
         bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state);
-    template <bool kMemo>
+    template <bool kMarks>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchLoop(uint32_t op, TMatchState& state);
-    template <bool kMemo>
+    template <bool kMarks>
     [[nodiscard, gnu::always_inline]] inline TMatchStep MatchStructure(uint32_t op, TMatchState& state);
-    template <bool kMemo>
-    [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
-    template <bool kMemo>
+    template <bool kMarks> [[nodiscard, gnu::always_inline]] inline TMatchStep Backtrack(TMatchState& state);
+    template <bool kMarks>
     [[nodiscard, gnu::always_inline]] inline TMatchStep TakeEntry(const TBacktrackEntry& entry, TMatchState& state);
     // The loop's node, position and budget as an out-of-line part of the matcher hands them back,
     // with what it did. The loop's state goes to such a part by value, so that its address is never
@@ -414,25 +430,26 @@ private:
     // address would otherwise escape and keep the loop's node and position out of registers.
     [[nodiscard]] int64_t Refill(int64_t stepsLeft);
     // Whether the match state at pos is plain for the given choice node: no loop around it begun at
-    // pos, and no back link it reaches past the first kMemoBackBits passed at pos.
-    [[nodiscard]] bool MemoPlain(int32_t choice, int32_t pos) const;
+    // pos, and no back link it reaches past the first kMarkBackBits passed at pos.
+    [[nodiscard]] bool MarksPlain(int32_t choice, int32_t pos) const;
     // The row of marks of the given choice node at pos for the counters of the loops around it and
     // the back links it reaches that were passed at pos.
-    [[nodiscard]] int64_t MemoRow(int32_t choice, int32_t pos) const;
+    [[nodiscard]] int64_t MarkRow(int32_t choice, int32_t pos) const;
     // Marks the state of a row at pos; false when it was marked already.
-    [[nodiscard]] bool MemoMark(int64_t row, int32_t pos)
+    [[nodiscard]] bool MarkState(int64_t row, int32_t pos)
     {
-        const uint64_t bit = uint64_t(row * m_memoSpan + (pos - m_memoBase));
-        uint64_t& word = m_memo[bit >> 6];
+        const uint64_t bit = uint64_t(row * m_marksSpan + (pos - m_marksBase));
+        uint64_t& word = m_marks[bit >> 6];
         const uint64_t mask = uint64_t(1) << (bit & 63);
         if ((word & mask) != 0)
             return false;
         word |= mask;
         return true;
     }
-    [[nodiscard, gnu::always_inline]] inline bool MemoVisit(const TMatchState& state);
+    [[nodiscard, gnu::always_inline]] inline bool MarkVisit(const TMatchState& state);
     [[nodiscard]] bool InLineSeparators(TUnit c) const;
-    [[nodiscard]] bool IsWordUnit(TUnit c) const;
+    // Inline: the 16-bit engine tries a word boundary at every position of its text.
+    [[nodiscard, gnu::always_inline]] inline bool IsWordUnit(TUnit c) const;
     // The member-list sets and the word and space classes of engines without full sets: whether the
     // unit c (not NUL) is accepted by the node with opcode op and the given operand.
     [[nodiscard]] bool InUnitClass(uint32_t op, const TUnit* operand, TUnit c) const;
@@ -466,31 +483,39 @@ private:
     std::vector<int32_t> m_prefixHits; // where that literal stands in the input, noted while copying it
     bool m_prefixHitsValid = false; // the list holds every occurrence for the current program
     std::bitset<256> m_firstCharSet;
+    // The screen of the engine without FirstCharSet (SetUpScreen): the leading word-boundary test
+    // (0: none), the unit test's node (-1: none) and, where the program alone decides that test, its
+    // answers below 256.
+    uint32_t m_screenBoundary = 0;
+    int32_t m_screenNode = -1;
+    bool m_screenTabled = false;
+    std::array<bool, 256> m_screenTable {};
     std::array<bool, 256> m_firstTable {};
     std::array<std::pair<uint8_t, uint8_t>, 3> m_firstRanges {}; // FirstCharSet as runs, when it has 1 to 3
     int32_t m_firstRangeCount = -1; // -1: more than three runs
     std::vector<int32_t> m_slotOf; // loop or back-link slot of a node, by program offset
     int32_t m_loopSlots = 0;
     int32_t m_backSlots = 0;
+    std::vector<int32_t> m_backExit; // by back-link slot: where the loop is left (-1: no such loop)
     std::vector<int32_t> m_loopCap; // by loop slot: the highest count that is a state of its own
     bool m_hasBackRef = false;
     // Choice nodes whose failed states may be marked: the choice number of a node by program offset
-    // (-1: none), and for each choice the counted loops around its node (m_memoLoopSlots from
-    // m_memoLoopsBegin[choice] to m_memoLoopsBegin[choice + 1]) and its first row of marks; it has one
+    // (-1: none), and for each choice the counted loops around its node (m_markLoopSlots from
+    // m_markLoopsBegin[choice] to m_markLoopsBegin[choice + 1]) and its first row of marks; it has one
     // row for each combination of their counters.
     std::vector<int32_t> m_choiceOf;
-    std::vector<int32_t> m_memoLoopsBegin;
-    std::vector<int32_t> m_memoLoopSlots;
-    std::vector<int64_t> m_memoRowBase;
-    // For each choice the back links it can reach (m_memoBackSlots from m_memoBacksBegin[choice] to
-    // m_memoBacksBegin[choice + 1]); whether the first kMemoBackBits of them were passed at the
+    std::vector<int32_t> m_markLoopsBegin;
+    std::vector<int32_t> m_markLoopSlots;
+    std::vector<int64_t> m_markRowBase;
+    // For each choice the back links it can reach (m_markBackSlots from m_markBacksBegin[choice] to
+    // m_markBacksBegin[choice + 1]); whether the first kMarkBackBits of them were passed at the
     // position picks among its rows too.
-    std::vector<int32_t> m_memoBacksBegin;
-    std::vector<int32_t> m_memoBackSlots;
-    static constexpr int32_t kMemoBackBits = 6;
+    std::vector<int32_t> m_markBacksBegin;
+    std::vector<int32_t> m_markBackSlots;
+    static constexpr int32_t kMarkBackBits = 6;
     // Following every choice node through the program stops past this many node visits.
     static constexpr int64_t kMaxReachWork = int64_t(1) << 22;
-    int64_t m_memoRows = 0; // rows of all choices, at most kMaxMemoBits + 1
+    int64_t m_markRows = 0; // rows of all choices, at most kMaxMarkBits + 1
 
     // Input and match state.
     TString m_input; // the input copy with its terminating 0, when Exec made one
@@ -508,12 +533,12 @@ private:
     bool m_abortSearch = false;
     int64_t m_stepsLeft = 0;
     int64_t m_stepsGranted = 0; // budget handed out to the search so far
-    // The marks of failed states: row by row, one bit per position from m_memoBase on.
-    std::vector<uint64_t> m_memo;
-    bool m_memoOn = false;
-    int32_t m_memoBase = 0;
-    int64_t m_memoSpan = 0;
-    int64_t m_memoBits = 0;
+    // The marks of failed states: row by row, one bit per position from m_marksBase on.
+    std::vector<uint64_t> m_marks;
+    bool m_marksOn = false;
+    int32_t m_marksBase = 0;
+    int64_t m_marksSpan = 0;
+    int64_t m_markBits = 0;
 
     // Line separators and word characters as tables for units below 256, refreshed before a search
     // when their lists changed.

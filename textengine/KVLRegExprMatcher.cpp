@@ -53,6 +53,38 @@ namespace regexpr_detail {
             hits->push_back(int32_t(at));
         };
         size_t i = 0;
+        if constexpr (sizeof(TUnit) == 2) {
+            // The text is copied whole up to its first NUL, and the needle's first unit looked for in
+            // it after, each four units at a time: a word of four units holds a unit equal to zero
+            // when one of its lanes borrows on subtracting one from each.
+            constexpr uint64_t kLow = 0x0001000100010001ULL;
+            constexpr uint64_t kHigh = 0x8000800080008000ULL;
+            const auto hasZero = [](uint64_t word) { return ((word - kLow) & ~word & kHigh) != 0; };
+            for (; i + 4 <= size; i += 4) {
+                uint64_t word = 0;
+                std::memcpy(&word, in + i, sizeof word);
+                if (hasZero(word))
+                    break;
+            }
+            while (i < size && in[i] != 0)
+                ++i;
+            std::memcpy(out, in, i * sizeof(TUnit));
+            const uint64_t first = kLow * uint64_t(needle != nullptr ? needle[0] : 0);
+            for (size_t at = 0; hits != nullptr && at < i;) {
+                if (at + 4 <= i) {
+                    uint64_t word = 0;
+                    std::memcpy(&word, in + at, sizeof word);
+                    if (!hasZero(word ^ first)) {
+                        at += 4;
+                        continue;
+                    }
+                }
+                if (in[at] == needle[0])
+                    noteHit(at);
+                ++at;
+            }
+            return i;
+        }
         if constexpr (sizeof(TUnit) == 1) {
             // Candidates are where the needle's first and last units both stand, sixteen at a time.
             const size_t lastOffset = needle != nullptr ? needleLength - 1 : 0;
@@ -86,7 +118,11 @@ template <typename Traits> void TRegExprEngine<Traits>::ClearMatches()
 template <typename Traits> void TRegExprEngine<Traits>::RefreshCharTables()
 {
     using namespace regexpr_detail;
-    if (!m_tablesBuilt || m_tabledLineSeparators != LineSeparatorList) {
+    // Every search asks: a compare of the units' bytes, not one unit at a time.
+    const auto differ = [](const TString& a, const TString& b) {
+        return a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TUnit)) != 0;
+    };
+    if (!m_tablesBuilt || differ(m_tabledLineSeparators, LineSeparatorList)) {
         m_lineSepTable.fill(false);
         for (const TUnit unit : LineSeparatorList) {
             if (Code(unit) < 256)
@@ -94,7 +130,7 @@ template <typename Traits> void TRegExprEngine<Traits>::RefreshCharTables()
         }
         m_tabledLineSeparators = LineSeparatorList;
     }
-    if (!m_tablesBuilt || m_tabledWordChars != WordCharList) {
+    if (!m_tablesBuilt || differ(m_tabledWordChars, WordCharList)) {
         m_wordTable.fill(false);
         for (const TUnit unit : WordCharList) {
             if (Code(unit) < 256)
@@ -113,7 +149,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::InLineSeparators(TUnit c
     return m_tabledLineSeparators.find(c) != TString::npos;
 }
 
-template <typename Traits> bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) const
+template <typename Traits> inline bool TRegExprEngine<Traits>::IsWordUnit(TUnit c) const
 {
     const uint32_t code = regexpr_detail::Code(c);
     if (code < 256)
@@ -236,6 +272,27 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecNext()
     return ExecFrom(offset);
 }
 
+template <typename Traits>
+inline bool TRegExprEngine<Traits>::PassesScreen(const TUnit* in, int32_t pos, int32_t length) const
+{
+    using namespace regexpr_detail;
+    if (m_screenBoundary != 0) {
+        const bool before = pos > 0 && IsWordUnit(in[pos - 1]);
+        const bool after = pos < length && IsWordUnit(in[pos]);
+        if ((before != after) != (m_screenBoundary == opWordBoundary))
+            return false;
+    }
+    if (m_screenNode < 0)
+        return true;
+    // Every unit test fails at the end of the text.
+    if (pos >= length)
+        return false;
+    const TUnit c = in[pos];
+    if (m_screenTabled && Code(c) < 256)
+        return m_screenTable[Code(c)];
+    return ScreenPasses(m_program.data() + m_screenNode, c);
+}
+
 // The first position from pos on whose unit is in FirstCharSet, or length.
 template <typename Traits>
 int32_t TRegExprEngine<Traits>::ScanFirstChar(const TUnit* in, int32_t pos, int32_t length) const
@@ -262,7 +319,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
     const auto none = [this] {
         m_stepsGranted = 0;
         m_stepsLeft = 0;
-        m_memoOn = false;
+        m_marksOn = false;
         return false;
     };
     if (!PrepareProgram())
@@ -317,19 +374,18 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
         m_backPos.assign(size_t(m_backSlots), -1);
     m_loopDepth = 0;
     m_abortSearch = false;
-    m_memoOn = false;
+    m_marksOn = false;
     // The budget of steps and scanned units, kept in units scanned: a choice taken costs
     // kUnitsPerStep of them. A pattern without back-references gets a first part of it, past which its
     // failed states are marked and it gets the rest (OutOfSteps, which works the rest out from where
     // the search began).
     const int64_t units = int64_t(length) - pos;
     const int64_t budget = SearchBudget(units);
-    const int64_t first = m_hasBackRef
-        ? budget
-        : std::min(budget, (kMemoThresholdSteps + kMemoStepsPerUnit * units) * kUnitsPerStep);
+    const int64_t first
+        = m_hasBackRef ? budget : std::min(budget, (kMarksThresholdSteps + kMarksStepsPerUnit * units) * kUnitsPerStep);
     m_stepsLeft = first;
     m_stepsGranted = first;
-    m_memoBase = pos;
+    m_marksBase = pos;
     if (g_marks == TRegExprMarks::FromStart)
         (void)SwitchMarksOn();
     if (m_stack.empty())
@@ -377,7 +433,17 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
             ++pos;
         }
     } else {
+        // Without FirstCharSet, an attempt is made only where it gets past the screen: elsewhere it
+        // would fail at its first test, having changed nothing. With the marks on, every attempt is
+        // made, as they may mark states on its way.
+        const bool screened = m_screenBoundary != 0 || m_screenNode >= 0;
         for (;; ++pos) {
+            if (screened && !m_marksOn) {
+                while (pos <= length && !PassesScreen(in, pos, length))
+                    ++pos;
+                if (pos > length)
+                    break;
+            }
             if (TryMatchAt(pos)) {
                 found = true;
                 break;
@@ -447,20 +513,20 @@ inline bool TRegExprEngine<Traits>::Push(uint32_t kind, int32_t node, int32_t po
     return true;
 }
 
-// Clears the marks for the positions from m_memoBase to the end, reusing the engine's array, and
+// Clears the marks for the positions from m_marksBase to the end, reusing the engine's array, and
 // switches them on; false when the pattern has none or they would not fit.
 template <typename Traits> bool TRegExprEngine<Traits>::SwitchMarksOn()
 {
-    if (m_hasBackRef || m_memoOn || m_memoRows <= 0)
+    if (m_hasBackRef || m_marksOn || m_markRows <= 0)
         return false;
-    const int64_t span = int64_t(m_inputLength) - m_memoBase + 1;
-    const int64_t bits = m_memoRows > kMaxMemoBits ? m_memoRows : m_memoRows * span;
-    if (bits > kMaxMemoBits)
+    const int64_t span = int64_t(m_inputLength) - m_marksBase + 1;
+    const int64_t bits = m_markRows > kMaxMarkBits ? m_markRows : m_markRows * span;
+    if (bits > kMaxMarkBits)
         return false;
-    m_memo.assign(size_t((bits + 63) / 64), 0);
-    m_memoSpan = span;
-    m_memoBits = bits;
-    m_memoOn = true;
+    m_marks.assign(size_t((bits + 63) / 64), 0);
+    m_marksSpan = span;
+    m_markBits = bits;
+    m_marksOn = true;
     return true;
 }
 
@@ -471,8 +537,8 @@ template <typename Traits> bool TRegExprEngine<Traits>::OutOfSteps(int64_t& step
 {
     if (g_marks != TRegExprMarks::Never)
         (void)SwitchMarksOn();
-    // The whole budget of a search that began at m_memoBase, less what it was handed.
-    const int64_t rest = SearchBudget(int64_t(m_inputLength) - m_memoBase) - m_stepsGranted;
+    // The whole budget of a search that began at m_marksBase, less what it was handed.
+    const int64_t rest = SearchBudget(int64_t(m_inputLength) - m_marksBase) - m_stepsGranted;
     if (rest > 0) {
         stepsLeft += rest;
         m_stepsGranted += rest;
@@ -494,33 +560,33 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::Refill(int64_t stepsL
     return stepsLeft;
 }
 
-template <typename Traits> bool TRegExprEngine<Traits>::MemoPlain(int32_t choice, int32_t pos) const
+template <typename Traits> bool TRegExprEngine<Traits>::MarksPlain(int32_t choice, int32_t pos) const
 {
-    const int32_t backsEnd = m_memoBacksBegin[size_t(choice) + 1];
-    for (int32_t i = m_memoBacksBegin[size_t(choice)] + kMemoBackBits; i < backsEnd; ++i) {
-        if (m_backPos[size_t(m_memoBackSlots[size_t(i)])] == pos)
+    const int32_t backsEnd = m_markBacksBegin[size_t(choice) + 1];
+    for (int32_t i = m_markBacksBegin[size_t(choice)] + kMarkBackBits; i < backsEnd; ++i) {
+        if (m_backPos[size_t(m_markBackSlots[size_t(i)])] == pos)
             return false;
     }
-    for (int32_t i = m_memoLoopsBegin[size_t(choice)]; i < m_memoLoopsBegin[size_t(choice) + 1]; ++i) {
-        if (m_loopIterStart[size_t(m_memoLoopSlots[size_t(i)])] == pos)
+    for (int32_t i = m_markLoopsBegin[size_t(choice)]; i < m_markLoopsBegin[size_t(choice) + 1]; ++i) {
+        if (m_loopIterStart[size_t(m_markLoopSlots[size_t(i)])] == pos)
             return false;
     }
     return true;
 }
 
-template <typename Traits> int64_t TRegExprEngine<Traits>::MemoRow(int32_t choice, int32_t pos) const
+template <typename Traits> int64_t TRegExprEngine<Traits>::MarkRow(int32_t choice, int32_t pos) const
 {
-    int64_t row = m_memoRowBase[size_t(choice)];
+    int64_t row = m_markRowBase[size_t(choice)];
     int64_t scale = 1;
-    const int32_t backsBegin = m_memoBacksBegin[size_t(choice)];
-    const int32_t backsEnd = std::min(m_memoBacksBegin[size_t(choice) + 1], backsBegin + kMemoBackBits);
+    const int32_t backsBegin = m_markBacksBegin[size_t(choice)];
+    const int32_t backsEnd = std::min(m_markBacksBegin[size_t(choice) + 1], backsBegin + kMarkBackBits);
     for (int32_t i = backsBegin; i < backsEnd; ++i) {
-        if (m_backPos[size_t(m_memoBackSlots[size_t(i)])] == pos)
+        if (m_backPos[size_t(m_markBackSlots[size_t(i)])] == pos)
             row += scale;
         scale *= 2;
     }
-    for (int32_t i = m_memoLoopsBegin[size_t(choice)]; i < m_memoLoopsBegin[size_t(choice) + 1]; ++i) {
-        const size_t slot = size_t(m_memoLoopSlots[size_t(i)]);
+    for (int32_t i = m_markLoopsBegin[size_t(choice)]; i < m_markLoopsBegin[size_t(choice) + 1]; ++i) {
+        const size_t slot = size_t(m_markLoopSlots[size_t(i)]);
         row += scale * std::min(m_loopCount[slot], m_loopCap[slot]);
         scale *= int64_t(m_loopCap[slot]) + 1;
     }
@@ -528,10 +594,10 @@ template <typename Traits> int64_t TRegExprEngine<Traits>::MemoRow(int32_t choic
 }
 
 // A choice node entered with the marks on: false when its plain state here failed before.
-template <typename Traits> inline bool TRegExprEngine<Traits>::MemoVisit(const TMatchState& state)
+template <typename Traits> inline bool TRegExprEngine<Traits>::MarkVisit(const TMatchState& state)
 {
     const int32_t choice = m_choiceOf[size_t(state.node - state.program)];
-    return choice < 0 || !MemoPlain(choice, state.pos) || MemoMark(MemoRow(choice, state.pos), state.pos);
+    return choice < 0 || !MarksPlain(choice, state.pos) || MarkState(MarkRow(choice, state.pos), state.pos);
 }
 
 // The repetition unit of a counting repeat: one character, or the text of the referenced group.
@@ -857,7 +923,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // marked one, from which every way on failed, and then backs off over positions it has marked; lazy,
 // it fails on reaching a marked one. Any other repeat is marked where it is entered.
 template <typename Traits>
-template <bool kMemo, bool kResumed>
+template <bool kMarks, bool kResumed>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchRepeat(
     bool greedy, const TUnit* repeat, int32_t p, int32_t k, TMatchState& state)
 {
@@ -877,20 +943,20 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     if (step == 0)
         max = std::min(max, min);
     // Only patterns without back-references have marks, so there a repetition is one unit.
-    const bool marksEach = kMemo && max >= kMaxBracesArg;
+    const bool marksEach = kMarks && max >= kMaxBracesArg;
     bool plainHere = false;
     int64_t rowHere = 0;
     int64_t row = 0;
-    if constexpr (kMemo) {
+    if constexpr (kMarks) {
         const int32_t choice = m_choiceOf[size_t(at)];
         if (marksEach) {
             if (!kResumed) {
-                plainHere = MemoPlain(choice, p);
-                rowHere = MemoRow(choice, p);
+                plainHere = MarksPlain(choice, p);
+                rowHere = MarkRow(choice, p);
             }
             // Past p no back link was passed at the position.
-            row = MemoRow(choice, p + 1);
-        } else if (!kResumed && MemoPlain(choice, p) && !MemoMark(MemoRow(choice, p), p)) {
+            row = MarkRow(choice, p + 1);
+        } else if (!kResumed && MarksPlain(choice, p) && !MarkState(MarkRow(choice, p), p)) {
             return msFail;
         }
     }
@@ -910,7 +976,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         if (greedy && marksEach) {
             int32_t last = -1;
             for (;;) {
-                if ((k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k))
+                if ((k > 0 || plainHere) && !MarkState(k > 0 ? row : rowHere, p + k))
                     break;
                 last = k;
                 if (k >= max || CountRepeats(operand, p + k, 1) < 1)
@@ -946,7 +1012,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
                 ++k;
                 scanned += step;
             }
-            if (marksEach && (k > 0 || plainHere) && !MemoMark(k > 0 ? row : rowHere, p + k)) {
+            if (marksEach && (k > 0 || plainHere) && !MarkState(k > 0 ? row : rowHere, p + k)) {
                 state.stepsLeft -= scanned;
                 return msFail;
             }
@@ -965,7 +1031,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // The loops built with a counter: entering one, and the loop node that decides whether another
 // iteration runs.
 template <typename Traits>
-template <bool kMemo>
+template <bool kMarks>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchLoop(uint32_t op, TMatchState& state)
 {
     using namespace regexpr_detail;
@@ -994,7 +1060,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         Error(reeLoopWithoutEntry);
         return msFail;
     }
-    if (kMemo && !MemoVisit(state))
+    if (kMarks && !MarkVisit(state))
         return msFail;
     const TUnit* const loop = state.node;
     const int32_t at = int32_t(loop - state.program);
@@ -1018,7 +1084,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 
 // The nodes of alternations and of loops built from them, and the group marks.
 template <typename Traits>
-template <bool kMemo>
+template <bool kMarks>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchStructure(
     uint32_t op, TMatchState& state)
 {
@@ -1028,21 +1094,37 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
     case opComment:
         return msNext;
     case opBranch: {
-        if (kMemo && !MemoVisit(state))
+        if (kMarks && !MarkVisit(state))
             return msFail;
         const TUnit* next = NextOf(state.node);
-        if (next != nullptr && OpOf(next) == opBranch
-            && !Push(kAlternative, int32_t(next - state.program), state.pos, 0))
-            return msAbort;
+        if (next != nullptr && OpOf(next) == opBranch) {
+            if (!Push(kAlternative, int32_t(next - state.program), state.pos, 0))
+                return msAbort;
+            // The repeating branch of x* notes where the iteration it begins starts (a back link
+            // that comes round notes it itself).
+            const int32_t slot = m_slotOf[size_t(state.node - state.program)];
+            if (slot >= 0 && m_backPos[size_t(slot)] != state.pos) {
+                if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
+                    return msAbort;
+                m_backPos[size_t(slot)] = state.pos;
+            }
+        }
         state.node += kHeader<TUnit>;
         return msJumped;
     }
     case opBack: {
-        // An iteration of a branch-built loop that consumed nothing would only come round again: it
-        // ends here, and the alternative that leaves the loop is taken instead.
+        // An iteration of a branch-built loop that consumed nothing (it began where the back link
+        // was last passed, or where x* noted its start) would only come round again: the loop ends
+        // here, and the rest of the pattern is tried with what the iteration captured. Backtracking
+        // into the iteration still finds its other ways, and then the loop's own way out.
         const int32_t slot = m_slotOf[size_t(state.node - state.program)];
-        if (m_backPos[size_t(slot)] == state.pos)
-            return msFail;
+        if (m_backPos[size_t(slot)] == state.pos) {
+            const int32_t exit = m_backExit[size_t(slot)];
+            if (exit < 0)
+                return msFail;
+            state.node = state.program + exit;
+            return msJumped;
+        }
         if (!Push(kUndoBackPos, slot, 0, m_backPos[size_t(slot)]))
             return msAbort;
         m_backPos[size_t(slot)] = state.pos;
@@ -1073,7 +1155,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // position to go on from). msFail when the entry leaves nothing to go on with (a change undone, a
 // repeat with no count left), msAbort when the search must end.
 template <typename Traits>
-template <bool kMemo>
+template <bool kMarks>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::TakeEntry(
     const TBacktrackEntry& entry, TMatchState& state)
 {
@@ -1102,9 +1184,9 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::TakeE
         state.pos = entry.pos;
         return msJumped;
     case kGreedyRepeat:
-        return MatchRepeat<kMemo, true>(true, state.program + entry.node, entry.pos, entry.count, state);
+        return MatchRepeat<kMarks, true>(true, state.program + entry.node, entry.pos, entry.count, state);
     case kLazyRepeat:
-        return MatchRepeat<kMemo, true>(false, state.program + entry.node, entry.pos, entry.count, state);
+        return MatchRepeat<kMarks, true>(false, state.program + entry.node, entry.pos, entry.count, state);
     case kLoopExit:
         state.pos = entry.pos;
         if (!LeaveLoop())
@@ -1130,7 +1212,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::TakeE
 // position to go on from, msFail when no choice is left, msAbort when the search must end (its step
 // budget or its stack ran out).
 template <typename Traits>
-template <bool kMemo>
+template <bool kMarks>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backtrack(TMatchState& state)
 {
     using namespace regexpr_detail;
@@ -1152,7 +1234,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
             // Only here can the marks come on, so the loop without them checks nothing after a
             // jump: this backtrack ends out of line, and its jump says so. By value, so that the
             // loop's own state never has its address taken.
-            if (!kMemo && m_memoOn) {
+            if (!kMarks && m_marksOn) {
                 const THandOver moved = TakeAfterMarksOn(entry, state.node, state.pos, state.stepsLeft);
                 state.node = moved.node;
                 state.pos = moved.pos;
@@ -1160,7 +1242,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Backt
                 return moved.step;
             }
         }
-        const TMatchStep step = TakeEntry<kMemo>(entry, state);
+        const TMatchStep step = TakeEntry<kMarks>(entry, state);
         if (step != msFail)
             return step;
     }
@@ -1184,7 +1266,7 @@ typename TRegExprEngine<Traits>::THandOver TRegExprEngine<Traits>::TakeAfterMark
 // helper is inlined with its opcode known and a node costs one jump, not one to find the family and
 // another to find the opcode in it.
 template <typename Traits>
-template <bool kMemo>
+template <bool kMarks>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::MatchNode(uint32_t op, TMatchState& state)
 {
     switch (op) {
@@ -1244,35 +1326,35 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
         return MatchUnits(op, state);
     // The counting repeats.
     case opStar:
-        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
+        return MatchRepeat<kMarks, false>(true, state.node, state.pos, 0, state);
     case opPlus:
-        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
+        return MatchRepeat<kMarks, false>(true, state.node, state.pos, 0, state);
     case opBraces:
-        return MatchRepeat<kMemo, false>(true, state.node, state.pos, 0, state);
+        return MatchRepeat<kMarks, false>(true, state.node, state.pos, 0, state);
     case opStarLazy:
-        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
+        return MatchRepeat<kMarks, false>(false, state.node, state.pos, 0, state);
     case opPlusLazy:
-        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
+        return MatchRepeat<kMarks, false>(false, state.node, state.pos, 0, state);
     case opBracesLazy:
-        return MatchRepeat<kMemo, false>(false, state.node, state.pos, 0, state);
+        return MatchRepeat<kMarks, false>(false, state.node, state.pos, 0, state);
     // The counted loops.
     case opLoopEntry:
-        return MatchLoop<kMemo>(op, state);
+        return MatchLoop<kMarks>(op, state);
     case opLoop:
-        return MatchLoop<kMemo>(op, state);
+        return MatchLoop<kMarks>(op, state);
     case opLoopLazy:
-        return MatchLoop<kMemo>(op, state);
+        return MatchLoop<kMarks>(op, state);
     // Alternatives, the loops built from them, empty nodes; the group marks come by default.
     case opBranch:
-        return MatchStructure<kMemo>(op, state);
+        return MatchStructure<kMarks>(op, state);
     case opBack:
-        return MatchStructure<kMemo>(op, state);
+        return MatchStructure<kMarks>(op, state);
     case opEmpty:
-        return MatchStructure<kMemo>(op, state);
+        return MatchStructure<kMarks>(op, state);
     case opComment:
-        return MatchStructure<kMemo>(op, state);
+        return MatchStructure<kMarks>(op, state);
     default:
-        return MatchStructure<kMemo>(op, state);
+        return MatchStructure<kMarks>(op, state);
     }
 }
 
@@ -1284,12 +1366,12 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::Match
 // its own. The marks come on when the budget runs out, which only a failure finds (Backtrack); the
 // loop without them then hands the attempt to the other, at the node it jumped to.
 template <typename Traits>
-template <bool kMemo>
+template <bool kMarks>
 inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMatch(TMatchState& state)
 {
     using namespace regexpr_detail;
     for (;;) {
-        TMatchStep step = MatchNode<kMemo>(OpOf(state.node), state);
+        TMatchStep step = MatchNode<kMarks>(OpOf(state.node), state);
         if (step == msNext) {
             state.node = NextOf(state.node);
             if (state.node != nullptr)
@@ -1298,7 +1380,7 @@ inline typename TRegExprEngine<Traits>::TMatchStep TRegExprEngine<Traits>::RunMa
             return msAbort;
         }
         if (step == msFail)
-            step = Backtrack<kMemo>(state);
+            step = Backtrack<kMarks>(state);
         if (step != msJumped)
             return step;
     }
@@ -1321,7 +1403,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::TryMatchAt(int32_t start
     TMatchState state { program + 1, start, m_stepsLeft, program, m_text, m_inputLength };
     m_top = 0;
     TMatchStep step = msMarksOn;
-    if (__builtin_expect(!m_memoOn, true))
+    if (__builtin_expect(!m_marksOn, true))
         step = RunMatch<false>(state);
     if (step == msMarksOn) {
         const THandOver out = RunWithMarks(state.node, state.pos, state.stepsLeft);
@@ -1362,8 +1444,8 @@ template bool TEngineA::GrowStack();
 template bool TEngineA::SwitchMarksOn();
 template bool TEngineA::OutOfSteps(int64_t&);
 template int64_t TEngineA::Refill(int64_t);
-template bool TEngineA::MemoPlain(int32_t, int32_t) const;
-template int64_t TEngineA::MemoRow(int32_t, int32_t) const;
+template bool TEngineA::MarksPlain(int32_t, int32_t) const;
+template int64_t TEngineA::MarkRow(int32_t, int32_t) const;
 template int32_t TEngineA::CountRepeats(const TUnit*, int32_t, int32_t);
 template TEngineA::THandOver TEngineA::TakeAfterMarksOn(TBacktrackEntry, const TUnit*, int32_t, int64_t);
 template TEngineA::THandOver TEngineA::RunWithMarks(const TUnit*, int32_t, int64_t);
@@ -1386,8 +1468,8 @@ template bool TEngineW::GrowStack();
 template bool TEngineW::SwitchMarksOn();
 template bool TEngineW::OutOfSteps(int64_t&);
 template int64_t TEngineW::Refill(int64_t);
-template bool TEngineW::MemoPlain(int32_t, int32_t) const;
-template int64_t TEngineW::MemoRow(int32_t, int32_t) const;
+template bool TEngineW::MarksPlain(int32_t, int32_t) const;
+template int64_t TEngineW::MarkRow(int32_t, int32_t) const;
 template int32_t TEngineW::CountRepeats(const TUnit*, int32_t, int32_t);
 template TEngineW::THandOver TEngineW::TakeAfterMarksOn(TBacktrackEntry, const TUnit*, int32_t, int64_t);
 template TEngineW::THandOver TEngineW::RunWithMarks(const TUnit*, int32_t, int64_t);

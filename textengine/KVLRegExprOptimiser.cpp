@@ -51,36 +51,57 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // Compiler: what is computed after the program stands
 
-// Gives every back link and every counted loop a slot for its match-time state.
+// Gives every back link and every counted loop a slot for its match-time state, and every back link
+// the node where its loop is left.
 template <typename Traits> void TRegExprEngine<Traits>::NumberSlots()
 {
     using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
     m_slotOf.assign(m_program.size(), -1);
     m_loopSlots = 0;
     m_backSlots = 0;
+    m_backExit.clear();
     const TUnit* prog = m_program.data();
     const int64_t size = int64_t(m_program.size());
     int64_t at = 1;
+    int64_t previous = 0;
     while (at < size) {
         switch (OpOf(prog + at)) {
         case opLoop:
         case opLoopLazy:
             m_slotOf[size_t(at)] = m_loopSlots++;
             break;
-        case opBack:
+        case opBack: {
             m_slotOf[size_t(at)] = m_backSlots++;
+            // A branch-built loop is a branch that repeats and a branch of nothing after it, which
+            // leaves the loop. In x+ the back link is the repeating branch's operand and leads back
+            // to x; in x* it ends x and leads back to the repeating branch, whose operand x is.
+            const TUnit* repeating = previous > 0 && OpOf(prog + previous) == opBranch && previous + header == at
+                ? prog + previous
+                : NextOf(prog + at);
+            const TUnit* leaving = repeating != nullptr ? NextOf(repeating) : nullptr;
+            m_backExit.push_back(
+                leaving != nullptr && OpOf(leaving) == opBranch ? int32_t(leaving + header - prog) : -1);
+            // The repeating branch of x* begins every iteration, the first one too: it notes where,
+            // in the back link's slot, so that a first iteration that consumes nothing ends the loop
+            // as a later one does. (In x+ the first iteration is not optional, and the back link
+            // itself begins each further one.)
+            if (repeating != nullptr && repeating != prog + previous && OpOf(repeating) == opBranch)
+                m_slotOf[size_t(repeating - prog)] = m_slotOf[size_t(at)];
             break;
+        }
         default:
             break;
         }
+        previous = at;
         at += NodeLength(prog, at);
     }
-    NumberMemoRows();
+    NumberMarkRows();
 }
 
-// Gives every choice node a memo row, with the counted loops around it, and notes whether the program
+// Gives every choice node a row of marks, with the counted loops around it, and notes whether the program
 // refers back to a group (then no state is marked).
-template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
+template <typename Traits> void TRegExprEngine<Traits>::NumberMarkRows()
 {
     using namespace regexpr_detail;
     constexpr int64_t header = kHeader<TUnit>;
@@ -141,7 +162,7 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
         at += NodeLength(prog, at);
     }
     // The back links a choice node can reach decide, each by whether it was passed at the position, how
-    // the match goes on from there; their bits are part of the state, for the first kMemoBackBits of
+    // the match goes on from there; their bits are part of the state, for the first kMarkBackBits of
     // them (a state with another one passed at its position is not marked). Without the reach (a
     // program too large to follow from every choice), every back link counts.
     std::vector<int32_t> nodeIndex(m_program.size(), -1);
@@ -150,13 +171,13 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
     const bool follow = int64_t(nodes.size()) * int64_t(choices.size()) <= kMaxReachWork;
     std::vector<int32_t> seen(nodes.size(), -1);
     std::vector<int64_t> pending;
-    m_memoBacksBegin.assign(1, 0);
-    m_memoBackSlots.clear();
+    m_markBacksBegin.assign(1, 0);
+    m_markBackSlots.clear();
     for (size_t c = 0; c < choices.size(); ++c) {
         if (!follow) {
             for (int32_t slot = 0; slot < m_backSlots; ++slot)
-                m_memoBackSlots.push_back(slot);
-            m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
+                m_markBackSlots.push_back(slot);
+            m_markBacksBegin.push_back(int32_t(m_markBackSlots.size()));
             continue;
         }
         const auto reach = [&](const TUnit* node) {
@@ -174,38 +195,38 @@ template <typename Traits> void TRegExprEngine<Traits>::NumberMemoRows()
             pending.pop_back();
             const uint32_t op = OpOf(prog + at);
             if (op == opBack)
-                m_memoBackSlots.push_back(m_slotOf[size_t(at)]);
+                m_markBackSlots.push_back(m_slotOf[size_t(at)]);
             reach(NextOf(prog + at));
             if (op == opBranch)
                 reach(prog + at + header);
             else if (op == opLoop || op == opLoopLazy)
                 reach(prog + at + ReadInt(prog + at + header + 2 * kIntUnits<TUnit>));
         }
-        m_memoBacksBegin.push_back(int32_t(m_memoBackSlots.size()));
+        m_markBacksBegin.push_back(int32_t(m_markBackSlots.size()));
     }
     m_choiceOf.assign(m_program.size(), -1);
-    m_memoLoopsBegin.assign(1, 0);
-    m_memoLoopSlots.clear();
-    m_memoRowBase.clear();
-    m_memoRows = 0;
+    m_markLoopsBegin.assign(1, 0);
+    m_markLoopSlots.clear();
+    m_markRowBase.clear();
+    m_markRows = 0;
     // A node inside counted loops has a row for every combination of their counters; the total is
     // only needed up to the limit of the marks.
     int64_t rows = 0;
     for (const int64_t at : choices) {
-        m_choiceOf[size_t(at)] = int32_t(m_memoRowBase.size());
-        m_memoRowBase.push_back(rows);
-        const int32_t backs = m_memoBacksBegin[m_memoRowBase.size()] - m_memoBacksBegin[m_memoRowBase.size() - 1];
-        int64_t combinations = int64_t(1) << std::min(backs, kMemoBackBits);
+        m_choiceOf[size_t(at)] = int32_t(m_markRowBase.size());
+        m_markRowBase.push_back(rows);
+        const int32_t backs = m_markBacksBegin[m_markRowBase.size()] - m_markBacksBegin[m_markRowBase.size() - 1];
+        int64_t combinations = int64_t(1) << std::min(backs, kMarkBackBits);
         for (const TLoopSpan& loop : loops) {
             if (loop.first <= at && at <= loop.last) {
-                m_memoLoopSlots.push_back(loop.slot);
-                combinations = std::min(kMaxMemoBits + 1, combinations * (int64_t(m_loopCap[size_t(loop.slot)]) + 1));
+                m_markLoopSlots.push_back(loop.slot);
+                combinations = std::min(kMaxMarkBits + 1, combinations * (int64_t(m_loopCap[size_t(loop.slot)]) + 1));
             }
         }
-        rows = std::min(kMaxMemoBits + 1, rows + combinations);
-        m_memoLoopsBegin.push_back(int32_t(m_memoLoopSlots.size()));
+        rows = std::min(kMaxMarkBits + 1, rows + combinations);
+        m_markLoopsBegin.push_back(int32_t(m_markLoopSlots.size()));
     }
-    m_memoRows = rows;
+    m_markRows = rows;
 }
 
 template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int flags)
@@ -239,6 +260,9 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
 
     m_startChar = 0;
     m_anchored = false;
+    m_screenBoundary = 0;
+    m_screenNode = -1;
+    m_screenTabled = false;
     m_mustText = -1;
     m_mustLength = 0;
     m_prefixLength = 0;
@@ -254,6 +278,8 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
     } else if (OpOf(scan) == opTextStart) {
         m_anchored = true;
     }
+    if constexpr (!Traits::kHasFirstCharSet)
+        SetUpScreen(scan);
     if ((flags & kStartsWithRepeat) != 0) {
         // The top-level chain runs forward to opEnd; the walk is bounded all the same.
         size_t steps = m_program.size();
@@ -268,6 +294,52 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
         }
     }
     return true;
+}
+
+// The screen of an engine without FirstCharSet: the leading word-boundary test and the unit test that
+// every match begins with, where an attempt that fails them fails at once, without a choice taken,
+// a unit charged or an error recorded. Only nodes that change nothing an attempt leaves behind stand
+// before them: group marks (whose undo entries a failed attempt drops) and nodes of no width.
+template <typename Traits> void TRegExprEngine<Traits>::SetUpScreen(const TUnit* scan)
+{
+    using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
+    m_screenBoundary = 0;
+    m_screenNode = -1;
+    m_screenTabled = false;
+    const TUnit* const prog = m_program.data();
+    for (size_t steps = m_program.size(); scan != nullptr && steps > 0; scan = NextOf(scan), --steps) {
+        const uint32_t op = OpOf(scan);
+        const bool groupMark = (op > opOpen && op < uint32_t(opOpen + kGroupCount))
+            || (op > opClose && op < uint32_t(opClose + kGroupCount));
+        if (op == opWordBoundary || op == opNotWordBoundary) {
+            if (m_screenBoundary != 0)
+                break;
+            m_screenBoundary = op;
+            continue;
+        }
+        if (groupMark || op == opComment || op == opEmpty)
+            continue;
+        const TUnit* unit = scan;
+        if (op == opPlus || op == opPlusLazy || op == opBraces || op == opBracesLazy) {
+            // A counting repeat that must take one repetition at least: its operand's test.
+            const int32_t min = op == opBraces || op == opBracesLazy ? ReadInt(scan + header) : 1;
+            unit = min >= 1 ? scan + header + (op == opBraces || op == opBracesLazy ? 2 * kIntUnits<TUnit> : 0)
+                            : nullptr;
+        }
+        if (unit != nullptr && ScreensUnit(OpOf(unit))) {
+            m_screenNode = int32_t(unit - prog);
+            // The tests whose answer the program alone decides are looked up in a table below 256.
+            const uint32_t unitOp = OpOf(unit);
+            m_screenTabled = unitOp == opLiteral || unitOp == opInSet || unitOp == opNotInSet || unitOp == opDigit
+                || unitOp == opNonDigit || unitOp == opInTinySet || unitOp == opNotInTinySet;
+            if (m_screenTabled) {
+                for (uint32_t c = 0; c < 256; ++c)
+                    m_screenTable[c] = c != 0 && ScreenPasses(unit, TUnit(c));
+            }
+        }
+        break;
+    }
 }
 
 // Collects the characters with which a match can begin. A visited mark on every node keeps the walk
@@ -418,13 +490,14 @@ using TEngineA = TRegExprEngine<TRegExprTraitsA>;
 using TEngineW = TRegExprEngine<TRegExprTraitsW>;
 
 template void TEngineA::NumberSlots();
-template void TEngineA::NumberMemoRows();
+template void TEngineA::NumberMarkRows();
 template bool TEngineA::ComputeOptimisations(int);
 template bool TEngineA::BuildFirstCharSet();
 
 template void TEngineW::NumberSlots();
-template void TEngineW::NumberMemoRows();
+template void TEngineW::NumberMarkRows();
 template bool TEngineW::ComputeOptimisations(int);
+template void TEngineW::SetUpScreen(const TUnit*);
 template bool TEngineW::BuildFirstCharSet();
 
 } // namespace rs

@@ -12,16 +12,22 @@
 # A last row times the matcher's backtracking: five patterns of nested repeats, each searched in five
 # subjects of 22 to 30 characters, most of them ending at the step budget; PCRE2 runs the same set
 # under its own match limit (std::regex, without one, is left out).
+# Last, the 16-bit engine (the name filter's) in instructions that callgrind counts inside the search
+# alone: the three searches over the first 3 MB of the same prose and two name filters over 10,000
+# names, against the engine of commit $RS_REGEX_BASE (6489490 unless set), whose text engine is built
+# in the data folder from that commit's files. Skipped when valgrind or the commit is missing.
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding bench/regex_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (regex_text.txt, by the benchmark itself)
+#   RS_BENCH_JOBS       the build's parallel jobs (all cores when unset)
 source "$(dirname "$0")/../lib/common.sh"
 cd "$bench_lib_dir/../.."
+jobs=${RS_BENCH_JOBS:-$(nproc)}
 
 # PCRE2 comes in only when it was found at configure time: install it, then configure again.
 bash bench/setup_regex.sh || echo "PCRE2 could not be installed; comparing with std::regex only"
 cmake -S . -B "$build_dir" >/dev/null
-cmake --build "$build_dir" --target regex_bench >/dev/null
+cmake --build "$build_dir" -j "$jobs" --target regex_bench regex_units >/dev/null
 
 json=$("$build_dir/bench/regex_bench" --benchmark_format=json 2>/dev/null)
 
@@ -37,7 +43,7 @@ for b in report["benchmarks"]:
         sys.exit(f"{b['name']} failed: {b.get('error_message', '')}")
     parts = b["name"].split("/")
     if parts[0] == "BM_RuneshiftHardCases":
-        runs[("hard", int(parts[1]))] = (b["real_time"], int(b["matches"]), int(b["given_up"]), int(b["memo_bits"]))
+        runs[("hard", int(parts[1]))] = (b["real_time"], int(b["matches"]), int(b["given_up"]), int(b["mark_bits"]))
         continue
     if "Backtracking" in parts[0]:
         runs[parts[0]] = (b["real_time"], int(b["matches"]), int(b["given_up"]))
@@ -76,3 +82,45 @@ for index, name in enumerate(hard):
 nested, plain = runs[("hard", 0)][0], runs[("hard", 1)][0]
 print(f"regex nested name filter against the plain one: {nested / plain:.1f}x")
 PY
+
+# The 16-bit engine against the older commit's, in instructions inside the search.
+base=${RS_REGEX_BASE:-6489490}
+if ! command -v valgrind >/dev/null || ! git cat-file -e "$base^{commit}" 2>/dev/null; then
+    echo "skip regex 16-bit instruction counts (valgrind or commit $base missing)"
+    exit 0
+fi
+base_src=$data_dir/regex-base-$base
+if [ ! -e "$base_src/.complete" ]; then
+    rm -rf "$base_src"
+    mkdir -p "$base_src"
+    git archive "$base" | tar -x -C "$base_src"
+    touch "$base_src/.complete"
+fi
+cmake -S "$base_src" -B "$base_src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRS_BUILD_TESTS=OFF \
+    -DRS_BUILD_FUZZERS=OFF -DRS_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$base_src/build" -j "$jobs" --target rs_textengine >/dev/null
+# The same program and flags against the older engine: its headers, its libraries.
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+"$compiler" -std=c++20 -O3 -DNDEBUG -I"$base_src" -I. bench/regex_units.cpp \
+    "$base_src/build/textengine/librs_textengine.a" "$base_src/build/foundation/librs_foundation.a" \
+    "$base_src/build/platform/librs_platform.a" "$(find /usr/lib -name 'libQt6Core.so.6' -print -quit)" \
+    -o "$base_src/regex_units"
+count() {
+    local out
+    out=$(mktemp)
+    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*RunMeasured*' "$@" >/dev/null 2>&1
+    callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
+    rm -f "$out"
+}
+row() {
+    local name=$1 ours theirs
+    shift
+    ours=$(count "$build_dir/bench/regex_units" "$@")
+    theirs=$(count "$base_src/regex_units" "$@")
+    python3 -c "import sys; o, t = int(sys.argv[2]), int(sys.argv[3]); print(f'regex 16-bit {sys.argv[1]}: runeshift {o / 1e6:.1f} M instructions, $base {t / 1e6:.1f} M, ratio {t / o:.2f} ({(o - t) / t * 100:+.1f} %)')" "$name" "$ours" "$theirs"
+}
+row "literal-led /Holmes, [A-Z][a-z]+/, 3 MB" search W 0
+row "class-led /[A-Z][a-z]*ing/, 3 MB" search W 1
+row "word boundaries /\\b[0-9]{2,4}\\b/, 3 MB" search W 2
+row "name filter /report|review/, 10,000 names" names 0
+row "name filter /\\b[0-9]{2,4}\\b/, 10,000 names" names 1

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -229,6 +230,42 @@ with open(sys.argv[2], 'w') as results:
     results.write('\n'.join(out) + '\n')
 )PY";
 
+    // The same, with each case's search bounded to a second: "T" where Python's backtracking takes
+    // longer.
+    const char* const kPythonBoundedScript = R"PY(
+import re, signal, sys
+def expired(*args):
+    raise TimeoutError()
+signal.signal(signal.SIGALRM, expired)
+out = []
+with open(sys.argv[1], 'rb') as cases:
+    for line in cases:
+        flags, pattern, text = line.rstrip(b'\n').split(b'\t')
+        pattern = bytes.fromhex(pattern.decode())
+        text = bytes.fromhex(text.decode())
+        try:
+            rx = re.compile(pattern, re.S if b's' in flags else 0)
+        except re.error:
+            out.append('E')
+            continue
+        found = []
+        pos = 0
+        signal.setitimer(signal.ITIMER_REAL, 1.0)
+        try:
+            while pos <= len(text) and len(found) < int(sys.argv[3]):
+                m = rx.search(text, pos)
+                if not m:
+                    break
+                found.append(','.join('%d,%d' % m.span(g) for g in range(rx.groups + 1)))
+                pos = m.end() + (1 if m.end() == m.start() else 0)
+            out.append(';'.join(found))
+        except TimeoutError:
+            out.append('T')
+        signal.setitimer(signal.ITIMER_REAL, 0)
+with open(sys.argv[2], 'w') as results:
+    results.write('\n'.join(out) + '\n')
+)PY";
+
     struct TCase
     {
         std::string flags;
@@ -350,6 +387,76 @@ with open(sys.argv[2], 'w') as results:
                                        << c.pattern.python << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
         }
         // Guards against a generator that no longer produces comparable cases.
+        EXPECT_GT(compared, cases.size() * 9 / 10);
+    }
+
+    // Starred, plussed and counted groups whose bodies can match nothing through optional counted
+    // repeats (which the compiler accepts), nested and alternating, greedy and lazy: every loop ends at
+    // its first optional iteration that consumed nothing, as Python's does. Python runs once over all
+    // cases; a case on which it backtracks for more than a second is left out.
+    TEST(RegExprAgainstPython, GroupsThatMayMatchNothingEndTheirLoopsAsPython)
+    {
+        if (std::system("python3 -c 'import re, signal' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "python3 is not available";
+        std::mt19937 random(20270105);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        std::function<std::string(int)> body = [&](int depth) {
+            std::string out;
+            for (int items = 1 + pick(3); items > 0; --items) {
+                const int kind = pick(20);
+                if (kind < 9) {
+                    static const char* const kRepeats[]
+                        = { "{0,1}", "{0,2}", "{0,3}", "{0,1}?", "{0,3}?", "", "{1,2}" };
+                    out += std::string(1, "ab"[pick(2)]) + kRepeats[pick(7)];
+                } else if (kind < 12 && depth < 2) {
+                    static const char* const kLoops[] = { "*", "+", "{0,2}", "{1,3}", "*?", "+?", "" };
+                    out += "(" + body(depth + 1) + ")" + kLoops[pick(7)];
+                } else if (kind < 15 || depth >= 2) {
+                    out += std::string(1, "abc."[pick(4)]);
+                } else {
+                    out += "(" + body(depth + 1) + "|" + body(depth + 1) + ")";
+                }
+            }
+            return out;
+        };
+        std::vector<TCase> cases;
+        for (int i = 0; i < 3000; ++i) {
+            TCase c;
+            static const char* const kLoops[] = { "*", "+", "*", "{0,3}", "{2,}", "*?", "+?" };
+            static const char* const kTails[] = { "", "c", "$", "b", "a" };
+            c.pattern.ours = "(" + body(0) + ")" + kLoops[pick(7)] + kTails[pick(5)];
+            c.pattern.python = c.pattern.ours;
+            for (int k = pick(8); k > 0; --k)
+                c.text += "abc"[pick(3)];
+            c.flags = "s";
+            cases.push_back(std::move(c));
+        }
+        const testing::TTempFolder folder("regexpr-python-loops");
+        const auto casesFile = folder.path() / "cases.txt";
+        const auto resultsFile = folder.path() / "results.txt";
+        const auto scriptFile = folder.path() / "match.py";
+        {
+            std::ofstream(scriptFile) << kPythonBoundedScript;
+            std::ofstream out(casesFile, std::ios::binary);
+            for (const auto& c : cases)
+                out << c.flags << '\t' << Hex(c.pattern.python) << '\t' << Hex(c.text) << '\n';
+        }
+        const std::string command = "python3 '" + scriptFile.string() + "' '" + casesFile.string() + "' '"
+            + resultsFile.string() + "' " + std::to_string(kMaxMatches);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream results(resultsFile);
+        std::string expected;
+        size_t compared = 0;
+        for (const auto& c : cases) {
+            ASSERT_TRUE(std::getline(results, expected));
+            const std::string bytes = OurMatches<TRegExprA>(c);
+            if (bytes == "E" || expected == "E" || expected == "T")
+                continue;
+            ++compared;
+            EXPECT_EQ(bytes, expected) << "8-bit engine: /" << c.pattern.ours << "/ on \"" << c.text << "\"";
+            EXPECT_EQ(OurMatches<TRegExprW>(c), expected)
+                << "UTF-16 engine: /" << c.pattern.ours << "/ on \"" << c.text << "\"";
+        }
         EXPECT_GT(compared, cases.size() * 9 / 10);
     }
 

@@ -43,7 +43,7 @@ namespace {
             TEngine::Error(code);
         }
         using TEngine::BacktrackCapacity;
-        using TEngine::MemoMarks;
+        using TEngine::Marks;
     };
 
     // Every match of pattern in text with Exec and ExecNext, as "pos,len" of group 0 and of groups 1 to
@@ -94,6 +94,36 @@ namespace {
             { "(a{0,1}){2,3}\\1c", "abc", 1, "3,1,3,0" },
             { "((a{0,1}?)|b){1,3}c", "ac", 2, "1,2,2,0,2,0" },
             { "(a{0,1}){1,4}?\\1c", "aac", 1, "1,3,1,1" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
+            EXPECT_EQ(AllMatches<TypeParam>(c.pattern, c.text, c.groups), c.expected);
+        }
+    }
+
+    // Figures from Python's re. A starred group whose body can match nothing through optional counted
+    // repeats ends at its first iteration that consumed nothing, the first iteration too, and the rest
+    // of the pattern is tried with what that iteration captured; only when the rest fails does the
+    // iteration take text ('(b{0,3}?)*c'). A group that only the empty iteration would have set stays
+    // unset ('((^)x{0,1}|a)*b'). The plus form and alternatives behave alike.
+    TYPED_TEST(RegExprBothEngines, StarredGroupsEndAtTheirFirstIterationThatConsumedNothing)
+    {
+        const struct
+        {
+            const char* pattern;
+            const char* text;
+            int groups;
+            const char* expected;
+        } cases[] = {
+            { "(b{0,3}?)*", "ab", 1, "1,0,1,0;2,0,2,0;3,0,3,0" },
+            { "(b{0,3})*", "ab", 1, "1,0,1,0;2,1,3,0;3,0,3,0" },
+            { "(b{0,3}?)*c", "abc", 1, "2,2,3,0" },
+            { "(a{0,1})*", "aab", 1, "1,2,3,0;3,0,3,0;4,0,4,0" },
+            { "((^)x{0,1}|a)*b", "aab", 2, "1,3,2,1,-1,-1" },
+            { "(b{0,2}?)+", "ab", 1, "1,0,1,0;2,0,2,0;3,0,3,0" },
+            { "(b{0,1}|a)*\\1c", "abbc", 1, "1,4,4,0" },
+            { "(x{0,1}(a{0,1}))*$", "aa", 2, "1,2,3,0,3,0;3,0,3,0,3,0" },
+            { "(b{0,3}?|c)*c", "bcc", 1, "1,2,2,0;3,1,3,0" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
@@ -452,19 +482,46 @@ namespace {
         while (name.size() < 300'000)
             name += "family photos review team notes plan report friends holiday summer ";
         ASSERT_FALSE(engine.Exec(EngineText<TypeParam>(name)));
-        ASSERT_GT(engine.SearchMemoBits(), int64_t(1) << 22);
-        const uint64_t* const marks = engine.MemoMarks().data();
-        const size_t capacity = engine.MemoMarks().capacity();
+        ASSERT_GT(engine.SearchMarkBits(), int64_t(1) << 22);
+        const uint64_t* const marks = engine.Marks().data();
+        const size_t capacity = engine.Marks().capacity();
         // The same text, a short one, and one as long that ends in a year.
         const std::string year = name.substr(0, name.size() - 5) + "2024";
         for (const std::string& other : { name, name.substr(0, 40), year }) {
             SCOPED_TRACE(other.size());
             EXPECT_EQ(engine.Exec(EngineText<TypeParam>(other)), other == year);
-            EXPECT_GT(engine.SearchMemoBits(), 0);
-            EXPECT_EQ(engine.MemoMarks().data(), marks);
-            EXPECT_EQ(engine.MemoMarks().capacity(), capacity);
+            EXPECT_GT(engine.SearchMarkBits(), 0);
+            EXPECT_EQ(engine.Marks().data(), marks);
+            EXPECT_EQ(engine.Marks().capacity(), capacity);
         }
-        EXPECT_LE(int64_t(capacity) * 64, TypeParam::kMaxMemoBits + 63);
+        EXPECT_LE(int64_t(capacity) * 64, TypeParam::kMaxMarkBits + 63);
+        SetRegExprMarks(TRegExprMarks::Usual);
+    }
+
+    // The seam that switches the marks on from the first step does so: a search too short to reach
+    // their usual point has them only then, and a search that explodes is cut from its first steps,
+    // where at their usual point it first does the work that switches them on.
+    TYPED_TEST(RegExprBothEngines, MarksFromTheStartAreOnAtTheFirstStep)
+    {
+        const struct
+        {
+            TRegExprMarks marks;
+            bool on;
+        } settings[]
+            = { { TRegExprMarks::Usual, false }, { TRegExprMarks::FromStart, true }, { TRegExprMarks::Never, false } };
+        for (const auto& setting : settings) {
+            SCOPED_TRACE(int(setting.marks));
+            SetRegExprMarks(setting.marks);
+            TCodeProbe<TypeParam> engine;
+            engine.SetExpression(EngineText<TypeParam>("(a|aa)*\\d"));
+            EXPECT_FALSE(engine.Exec(EngineText<TypeParam>("ab")));
+            EXPECT_EQ(engine.SearchMarkBits() > 0, setting.on);
+            EXPECT_FALSE(engine.Exec(EngineText<TypeParam>(std::string(24, 'a'))));
+            if (setting.on)
+                EXPECT_LT(engine.SearchWork(), TypeParam::kMarksThresholdSteps);
+            else
+                EXPECT_GT(engine.SearchWork(), TypeParam::kMarksThresholdSteps);
+        }
         SetRegExprMarks(TRegExprMarks::Usual);
     }
 
