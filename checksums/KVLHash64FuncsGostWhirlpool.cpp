@@ -89,38 +89,39 @@ namespace {
         return uint8_t(product);
     }
 
-    struct TWhirlpoolTables
+    // The eight tables C0 to C7 one after the other: Ck[x] is the row of the matrix (1, 1, 4, 1, 8, 5,
+    // 2, 9) times S(x), rotated right by 8k bits.
+    constexpr std::array<uint64_t, 8 * 256> WhirlpoolTable()
     {
-        THashLibUInt64Array C[8];
-        THashLibUInt64Array RC;
-        TWhirlpoolTables()
-        {
-            for (auto& table : C)
-                table.assign(256, 0);
-            static constexpr uint8_t kRow[8] = { 1, 1, 4, 1, 8, 5, 2, 9 };
-            for (int x = 0; x < 256; ++x) {
-                uint64_t word = 0;
-                for (int k = 0; k < 8; ++k)
-                    word = (word << 8) | GfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
-                for (int k = 0; k < 8; ++k)
-                    C[k][size_t(x)] = std::rotr(word, 8 * k);
-            }
-            RC.assign(11, 0);
-            for (int r = 1; r <= 10; ++r)
-                for (int k = 0; k < 8; ++k)
-                    RC[size_t(r)] |= C[k][size_t(8 * (r - 1) + k)] & (uint64_t(0xFF) << (56 - 8 * k));
+        constexpr uint8_t kRow[8] = { 1, 1, 4, 1, 8, 5, 2, 9 };
+        std::array<uint64_t, 8 * 256> table {};
+        for (int x = 0; x < 256; ++x) {
+            uint64_t word = 0;
+            for (int k = 0; k < 8; ++k)
+                word = (word << 8) | GfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
+            for (int k = 0; k < 8; ++k)
+                table[size_t(256 * k + x)] = std::rotr(word, 8 * k);
         }
-    };
-
-    const TWhirlpoolTables& WhirlpoolTables()
-    {
-        static const TWhirlpoolTables tables;
-        return tables;
+        return table;
     }
 
-    // Built before main in this order, so that no reader thread ever waits on a first use.
+    alignas(64) constexpr std::array<uint64_t, 8 * 256> kWhirlpoolTable = WhirlpoolTable();
+
+    // The round constants: round r takes the S-box of 8(r - 1) to 8r - 1 as its first word.
+    constexpr std::array<uint64_t, 11> WhirlpoolRoundConstants()
+    {
+        std::array<uint64_t, 11> constants {};
+        for (int r = 1; r <= 10; ++r)
+            for (int k = 0; k < 8; ++k)
+                constants[size_t(r)] |= uint64_t(kWhirlpoolSBox[size_t(8 * (r - 1) + k)]) << (56 - 8 * k);
+        return constants;
+    }
+
+    constexpr std::array<uint64_t, 11> kWhirlpoolRoundConstants = WhirlpoolRoundConstants();
+    static_assert(kWhirlpoolRoundConstants[1] == 0x1823C6E887B8014FULL, "the first round constant of Whirlpool");
+
+    // Built before main, so that no reader thread ever waits on a first use.
     [[maybe_unused]] const TGostTables& g_gostAtStart = GostTables();
-    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = WhirlpoolTables();
 
     // ---- GOST step function ----
 
@@ -292,42 +293,49 @@ void THashWhirlPool::Reset()
     TBlockHash::Reset();
 }
 
-// rho of the eight words w0 to w7 into o0 to o7: word j takes byte k (0 the most significant) of word
-// j - k through table Ck.
-#define RS_WHIRLPOOL_WORD(o, w0, w1, w2, w3, w4, w5, w6, w7)                                                           \
-    o = c0[w0 >> 56] ^ c1[(w7 >> 48) & 255] ^ c2[(w6 >> 40) & 255] ^ c3[(w5 >> 32) & 255] ^ c4[(w4 >> 24) & 255]       \
-        ^ c5[(w3 >> 16) & 255] ^ c6[(w2 >> 8) & 255] ^ c7[w1 & 255]
+// One word w of rho's input added into o0 to o7: byte k (0 the most significant) of word j
+// goes through table Ck into word j + k (o0 is word j). Each word is taken apart once, from its
+// lowest byte up, and its eight entries go to eight different words.
+#define RS_WHIRLPOOL_SPREAD(w, o0, o1, o2, o3, o4, o5, o6, o7)                                                         \
+    {                                                                                                                  \
+        uint64_t v = w;                                                                                                \
+        o7 ^= t[7 * 256 + (v & 255)];                                                                                  \
+        o6 ^= t[6 * 256 + ((v >> 8) & 255)];                                                                           \
+        v >>= 16;                                                                                                      \
+        o5 ^= t[5 * 256 + (v & 255)];                                                                                  \
+        o4 ^= t[4 * 256 + ((v >> 8) & 255)];                                                                           \
+        v >>= 16;                                                                                                      \
+        o3 ^= t[3 * 256 + (v & 255)];                                                                                  \
+        o2 ^= t[2 * 256 + ((v >> 8) & 255)];                                                                           \
+        v >>= 16;                                                                                                      \
+        o1 ^= t[256 + (v & 255)];                                                                                      \
+        o0 ^= t[v >> 8];                                                                                               \
+    }
 #define RS_WHIRLPOOL_RHO(o, w)                                                                                         \
-    RS_WHIRLPOOL_WORD(o##0, w##0, w##1, w##2, w##3, w##4, w##5, w##6, w##7);                                           \
-    RS_WHIRLPOOL_WORD(o##1, w##1, w##2, w##3, w##4, w##5, w##6, w##7, w##0);                                           \
-    RS_WHIRLPOOL_WORD(o##2, w##2, w##3, w##4, w##5, w##6, w##7, w##0, w##1);                                           \
-    RS_WHIRLPOOL_WORD(o##3, w##3, w##4, w##5, w##6, w##7, w##0, w##1, w##2);                                           \
-    RS_WHIRLPOOL_WORD(o##4, w##4, w##5, w##6, w##7, w##0, w##1, w##2, w##3);                                           \
-    RS_WHIRLPOOL_WORD(o##5, w##5, w##6, w##7, w##0, w##1, w##2, w##3, w##4);                                           \
-    RS_WHIRLPOOL_WORD(o##6, w##6, w##7, w##0, w##1, w##2, w##3, w##4, w##5);                                           \
-    RS_WHIRLPOOL_WORD(o##7, w##7, w##0, w##1, w##2, w##3, w##4, w##5, w##6)
+    RS_WHIRLPOOL_SPREAD(w##0, o##0, o##1, o##2, o##3, o##4, o##5, o##6, o##7);                                         \
+    RS_WHIRLPOOL_SPREAD(w##1, o##1, o##2, o##3, o##4, o##5, o##6, o##7, o##0);                                         \
+    RS_WHIRLPOOL_SPREAD(w##2, o##2, o##3, o##4, o##5, o##6, o##7, o##0, o##1);                                         \
+    RS_WHIRLPOOL_SPREAD(w##3, o##3, o##4, o##5, o##6, o##7, o##0, o##1, o##2);                                         \
+    RS_WHIRLPOOL_SPREAD(w##4, o##4, o##5, o##6, o##7, o##0, o##1, o##2, o##3);                                         \
+    RS_WHIRLPOOL_SPREAD(w##5, o##5, o##6, o##7, o##0, o##1, o##2, o##3, o##4);                                         \
+    RS_WHIRLPOOL_SPREAD(w##6, o##6, o##7, o##0, o##1, o##2, o##3, o##4, o##5);                                         \
+    RS_WHIRLPOOL_SPREAD(w##7, o##7, o##0, o##1, o##2, o##3, o##4, o##5, o##6)
 
 void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
-    const TWhirlpoolTables& t = WhirlpoolTables();
-    const uint64_t* c0 = t.C[0].data();
-    const uint64_t* c1 = t.C[1].data();
-    const uint64_t* c2 = t.C[2].data();
-    const uint64_t* c3 = t.C[3].data();
-    const uint64_t* c4 = t.C[4].data();
-    const uint64_t* c5 = t.C[5].data();
-    const uint64_t* c6 = t.C[6].data();
-    const uint64_t* c7 = t.C[7].data();
+    const uint64_t* t = kWhirlpoolTable.data();
     uint64_t block[8];
     BigEndianCopy64(data, index, block, 0, 64);
     uint64_t k0 = State[0], k1 = State[1], k2 = State[2], k3 = State[3], k4 = State[4], k5 = State[5], k6 = State[6],
              k7 = State[7];
     uint64_t s0 = block[0] ^ k0, s1 = block[1] ^ k1, s2 = block[2] ^ k2, s3 = block[3] ^ k3, s4 = block[4] ^ k4,
              s5 = block[5] ^ k5, s6 = block[6] ^ k6, s7 = block[7] ^ k7;
-    uint64_t n0, n1, n2, n3, n4, n5, n6, n7;
     for (int r = 1; r <= 10; ++r) {
+        // The round key: rho of the key with the round constant; the state: rho of the state added
+        // into the new round key.
+        uint64_t n0 = kWhirlpoolRoundConstants[size_t(r)], n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0, n7 = 0;
         RS_WHIRLPOOL_RHO(n, k);
-        k0 = n0 ^ t.RC[size_t(r)];
+        k0 = n0;
         k1 = n1;
         k2 = n2;
         k3 = n3;
@@ -336,14 +344,14 @@ void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
         k6 = n6;
         k7 = n7;
         RS_WHIRLPOOL_RHO(n, s);
-        s0 = n0 ^ k0;
-        s1 = n1 ^ k1;
-        s2 = n2 ^ k2;
-        s3 = n3 ^ k3;
-        s4 = n4 ^ k4;
-        s5 = n5 ^ k5;
-        s6 = n6 ^ k6;
-        s7 = n7 ^ k7;
+        s0 = n0;
+        s1 = n1;
+        s2 = n2;
+        s3 = n3;
+        s4 = n4;
+        s5 = n5;
+        s6 = n6;
+        s7 = n7;
     }
     State[0] ^= s0 ^ block[0];
     State[1] ^= s1 ^ block[1];
@@ -357,7 +365,7 @@ void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 }
 
 #undef RS_WHIRLPOOL_RHO
-#undef RS_WHIRLPOOL_WORD
+#undef RS_WHIRLPOOL_SPREAD
 
 void THashWhirlPool::Pad()
 {
