@@ -31,6 +31,8 @@ namespace {
         bool sha = false;
         bool clmul = false;
         bool bmi2 = false;
+        // BMI1 and BMI2.
+        bool bmi = false;
         // AVX2 with the operating system saving the 256-bit registers, and both BMI sets.
         bool avx2Bmi = false;
     };
@@ -55,6 +57,7 @@ namespace {
         if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
             features.sha = ssse3 && sse41 && (b & bit_SHA) != 0;
             features.bmi2 = (b & bit_BMI2) != 0;
+            features.bmi = features.bmi2 && (b & bit_BMI) != 0;
             features.avx2Bmi = ymmSaved && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0 && features.bmi2;
         }
         return features;
@@ -143,6 +146,15 @@ bool UseHardwareBMI2()
 {
 #if RS_HASH_X86
     return CpuFeatures().bmi2 && HashHardwareEnabled();
+#else
+    return false;
+#endif
+}
+
+bool UseHardwareBMI()
+{
+#if RS_HASH_X86
+    return CpuFeatures().bmi && HashHardwareEnabled();
 #else
     return false;
 #endif

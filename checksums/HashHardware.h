@@ -18,6 +18,8 @@ namespace rs {
 // True when the processor has the BMI2 instructions (rotations that keep their source) and the switch
 // allows them.
 [[nodiscard]] bool UseHardwareBMI2();
+// True when the processor has the BMI1 and BMI2 instructions and the switch allows them.
+[[nodiscard]] bool UseHardwareBMI();
 // True when the processor has AVX2 (and the system saves its registers) with BMI1 and BMI2, and the
 // switch allows them.
 [[nodiscard]] bool UseHardwareAVX2();
