@@ -405,6 +405,7 @@ public:
 
 protected:
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
 };
 
 class THashRIPEMD256 : public THashMDBase
