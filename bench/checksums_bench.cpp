@@ -1,9 +1,10 @@
 // Speed of the checksum classes and the checksum front end over one generated 1 GiB file, read in
-// 65,536-byte chunks as the list's checksum reader reads files: MD5, SHA-1, SHA-256, SHA-512, CRC32B,
-// CRC32, Adler-32, RIPEMD-160, Whirlpool, GOST and SHA3-256 through their classes, and MD5 through
-// HashFile. bench/cases/checksums.sh makes the file, runs this program, times the reference tools
-// (md5sum, sha1sum, sha256sum, sha512sum, zlib's crc32() and adler32(), rhash) on the same file and
-// compares the digests and the speeds.
+// 65,536-byte chunks as the list's checksum reader reads files: MD4, MD5, SHA-1, SHA-224, SHA-256,
+// SHA-384, SHA-512, CRC32B, CRC32, Adler-32, RIPEMD-160, Whirlpool, GOST and the four SHA-3 through
+// their classes, and MD5 through HashFile. bench/cases/checksums.sh makes the file, runs this program
+// one benchmark at a time (the CPU time of each is what it compares), runs the reference tools
+// (coreutils, rhash, OpenSSL, zlib's crc32() and adler32()) on the same file in turn with it, and
+// compares the digests and the CPU times.
 //
 // The file is $RS_BENCH_DATA_DIR/checksums_1g.bin; each benchmark reports its digest as a label, so
 // the case script can check that both sides hashed the same bytes.
@@ -57,9 +58,12 @@ void BM_HashFileMD5(benchmark::State& state)
 } // namespace
 
 #define RS_HASH_BENCH(name, type) BENCHMARK(BM_Class<type>)->Name(name)->Iterations(1)->Unit(benchmark::kMillisecond)
+RS_HASH_BENCH("BM_MD4", rs::THashMD4);
 RS_HASH_BENCH("BM_MD5", rs::THashMD5);
 RS_HASH_BENCH("BM_SHA1", rs::THashSHA1);
+RS_HASH_BENCH("BM_SHA224", rs::THashSHA2_224);
 RS_HASH_BENCH("BM_SHA256", rs::THashSHA2_256);
+RS_HASH_BENCH("BM_SHA384", rs::THashSHA2_384);
 RS_HASH_BENCH("BM_SHA512", rs::THashSHA2_512);
 RS_HASH_BENCH("BM_CRC32B", rs::THashCRC32_PKZIP);
 RS_HASH_BENCH("BM_CRC32", rs::THashCRC32_BZIP2_REVERSED);
@@ -67,5 +71,8 @@ RS_HASH_BENCH("BM_Adler32", rs::THashAdler32);
 RS_HASH_BENCH("BM_RIPEMD160", rs::THashRIPEMD160);
 RS_HASH_BENCH("BM_Whirlpool", rs::THashWhirlPool);
 RS_HASH_BENCH("BM_Gost", rs::THashGost);
+RS_HASH_BENCH("BM_SHA3_224", rs::THashSHA3_224);
 RS_HASH_BENCH("BM_SHA3_256", rs::THashSHA3_256);
+RS_HASH_BENCH("BM_SHA3_384", rs::THashSHA3_384);
+RS_HASH_BENCH("BM_SHA3_512", rs::THashSHA3_512);
 BENCHMARK(BM_HashFileMD5)->Iterations(1)->Unit(benchmark::kMillisecond);

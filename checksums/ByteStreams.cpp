@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace rs {
 
@@ -33,9 +32,12 @@ TFileByteStream::TFileByteStream(TFileReader reader, std::string path)
     , m_path(std::move(path))
 { }
 
+// The stream reads at its own position: the reader's sequential reads also keep a checksum of every
+// byte for its change checks, which the hashes do not need and which cost as much as a fast hash's
+// own work over the same bytes.
 size_t TFileByteStream::Read(void* buffer, size_t size)
 {
-    const size_t got = m_reader.Read(buffer, size);
+    const size_t got = m_reader.ReadAt(buffer, size, m_position);
     m_position += got;
     // The reader returns fewer bytes than asked only at the end of the file; an end before the size
     // seen at opening means the file was cut short while it was read.
@@ -45,25 +47,7 @@ size_t TFileByteStream::Read(void* buffer, size_t size)
     return got;
 }
 
-void TFileByteStream::Seek(uint64_t position)
-{
-    if (position < m_position) {
-        m_reader.Rewind();
-        m_position = 0;
-    }
-    std::vector<char> skip;
-    while (m_position < position) {
-        if (skip.empty())
-            skip.resize(1 << 16);
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(skip.size(), position - m_position));
-        const size_t got = m_reader.Read(skip.data(), want);
-        m_position += got;
-        if (got < want) {
-            // Past the end: later reads give nothing, as for a memory stream.
-            m_position = position;
-            break;
-        }
-    }
-}
+// Past the end, later reads give nothing, as for a memory stream.
+void TFileByteStream::Seek(uint64_t position) { m_position = position; }
 
 } // namespace rs

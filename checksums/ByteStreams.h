@@ -47,8 +47,8 @@ private:
     uint64_t m_position = 0;
 };
 
-// A regular file opened read-only, read front to back with a sequential-read hint. Seeking forward
-// skips bytes and seeking back reads again from the start; the checksums only ever seek to 0.
+// A regular file opened read-only, read front to back with a sequential-read hint; a seek sets the
+// position the next read starts at (the checksums only ever seek to 0).
 class TFileByteStream : public TByteStream
 {
 public:

@@ -15,7 +15,7 @@
 #include <array>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(RS_NO_SIMD)
 #include <cpuid.h>
 #include <immintrin.h>
 #define RS_HASH_X86 1
@@ -31,6 +31,10 @@ namespace {
         bool sha = false;
         bool clmul = false;
         bool bmi2 = false;
+        // BMI1 and BMI2.
+        bool bmi = false;
+        // AVX2 with the operating system saving the 256-bit registers, and both BMI sets.
+        bool avx2Bmi = false;
     };
 
     TCpuFeatures DetectFeatures()
@@ -42,9 +46,19 @@ namespace {
         const bool ssse3 = (c & bit_SSSE3) != 0;
         const bool sse41 = (c & bit_SSE4_1) != 0;
         features.clmul = ssse3 && sse41 && (c & bit_PCLMUL) != 0;
+        // The vector registers' upper halves are only usable when the system saves them (XCR0 bits 1
+        // and 2), which it announces through OSXSAVE.
+        bool ymmSaved = false;
+        if ((c & bit_OSXSAVE) != 0 && (c & bit_AVX) != 0) {
+            unsigned xcr0Low = 0, xcr0High = 0;
+            __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+            ymmSaved = (xcr0Low & 6) == 6;
+        }
         if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
             features.sha = ssse3 && sse41 && (b & bit_SHA) != 0;
             features.bmi2 = (b & bit_BMI2) != 0;
+            features.bmi = features.bmi2 && (b & bit_BMI) != 0;
+            features.avx2Bmi = ymmSaved && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0 && features.bmi2;
         }
         return features;
     }
@@ -132,6 +146,33 @@ bool UseHardwareBMI2()
 {
 #if RS_HASH_X86
     return CpuFeatures().bmi2 && HashHardwareEnabled();
+#else
+    return false;
+#endif
+}
+
+bool UseHardwareBMI()
+{
+#if RS_HASH_X86
+    return CpuFeatures().bmi && HashHardwareEnabled();
+#else
+    return false;
+#endif
+}
+
+bool UseHardwareAVX2()
+{
+#if RS_HASH_X86
+    return CpuFeatures().avx2Bmi && HashHardwareEnabled();
+#else
+    return false;
+#endif
+}
+
+bool HashHardwareAvailableAVX2()
+{
+#if RS_HASH_X86
+    return CpuFeatures().avx2Bmi;
 #else
     return false;
 #endif

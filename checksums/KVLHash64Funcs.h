@@ -153,12 +153,13 @@ void LittleEndianCopy64(const void* source, size_t sourceIndex, void* dest, size
 [[nodiscard]] bool SameBytes(const TBytes& a, const TBytes& b);
 
 // Test switch: with false every class takes its portable path even where the processor offers
-// instructions for it (SHA extensions, carry-less multiplication). The hardware paths are on by default.
+// instructions for it (SHA extensions, carry-less multiplication, AVX2). The hardware paths are on by default.
 void SetHashHardwareEnabled(bool enabled);
-// True when the processor offers a hardware path for SHA-1 and SHA-256 (first) and the CRC-32 folds
-// (second); independent of the switch.
+// True when the processor offers a hardware path for SHA-1 and SHA-256 (first), the CRC-32 folds
+// (second) and the AVX2 kernels (third); independent of the switch.
 [[nodiscard]] bool HashHardwareAvailableSHA();
 [[nodiscard]] bool HashHardwareAvailableCLMUL();
+[[nodiscard]] bool HashHardwareAvailableAVX2();
 
 // ---- Adler-32 and CRC-32 ----
 
@@ -260,6 +261,7 @@ public:
 
 protected:
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
 };
 
 class THashMD5 : public THashMDBase
@@ -403,6 +405,7 @@ public:
 
 protected:
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
 };
 
 class THashRIPEMD256 : public THashMDBase

@@ -1,12 +1,19 @@
 // GOST R 34.11-94 (with the test parameter set of the standard's own example) and Whirlpool (final
 // version, ISO/IEC 10118-3:2004); see KVLHash64Funcs.h. Both are table-driven: GOST's eight 4-bit
 // S-boxes and the cipher's 11-bit rotation are folded into four 256-entry word tables, Whirlpool's
-// S-box and matrix into eight 256-entry 64-bit tables. The tables are built once, before main.
+// S-box and matrix into eight 256-entry 64-bit tables. The tables are built at compile time.
 #include "checksums/KVLHash64Funcs.h"
+
+#include "checksums/HashHardware.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
+
+#if defined(__x86_64__) && !defined(RS_NO_SIMD) && defined(__GNUC__)
+#include <immintrin.h>
+#define RS_GOST_AVX2 1
+#endif
 
 namespace rs {
 
@@ -26,29 +33,59 @@ namespace {
         { 1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12 },
     };
 
-    struct TGostTables
+    // The cipher's round function as four table lookups: entry x of table k is S-boxes 2k + 1 and
+    // 2k + 2 applied to the two halves of byte k of the word, already rotated left by 11 bits in the
+    // place that byte takes. Table k starts at 256 k.
+    constexpr std::array<uint32_t, 4 * 256> GostTable()
     {
-        THashLibMatrixUInt32Array T;
-        TGostTables()
-            : T(4, THashLibUInt32Array(256))
-        {
-            for (uint32_t a = 0; a < 16; ++a) {
-                for (uint32_t b = 0; b < 16; ++b) {
-                    const uint32_t i = 16 * a + b;
-                    T[0][i] = uint32_t(kGostSBoxes[0][b] | kGostSBoxes[1][a] << 4) << 11;
-                    T[1][i] = uint32_t(kGostSBoxes[2][b] | kGostSBoxes[3][a] << 4) << 19;
-                    T[2][i] = std::rotl(uint32_t(kGostSBoxes[4][b] | kGostSBoxes[5][a] << 4), 27);
-                    T[3][i] = uint32_t(kGostSBoxes[6][b] | kGostSBoxes[7][a] << 4) << 3;
-                }
+        std::array<uint32_t, 4 * 256> t {};
+        for (uint32_t a = 0; a < 16; ++a) {
+            for (uint32_t b = 0; b < 16; ++b) {
+                const uint32_t i = 16 * a + b;
+                t[i] = uint32_t(kGostSBoxes[0][b] | kGostSBoxes[1][a] << 4) << 11;
+                t[256 + i] = uint32_t(kGostSBoxes[2][b] | kGostSBoxes[3][a] << 4) << 19;
+                t[512 + i] = std::rotl(uint32_t(kGostSBoxes[4][b] | kGostSBoxes[5][a] << 4), 27);
+                t[768 + i] = uint32_t(kGostSBoxes[6][b] | kGostSBoxes[7][a] << 4) << 3;
             }
         }
+        return t;
+    }
+
+    alignas(64) constexpr std::array<uint32_t, 4 * 256> kGostTable = GostTable();
+
+    // The output mixing psi^61(H ^ psi(M ^ psi^12(S))) is linear in the sixteen 16-bit words of H, M
+    // and S: it is psi^61(H) ^ psi^62(M) ^ psi^74(S), and word i of psi^n(y) is the sum of a fixed set
+    // of y's words. For each input (H, M, S) and each of its words j, four 64-bit masks hold 0xFFFF in
+    // the 16-bit lanes of the output words whose sets contain j.
+    struct TGostMixMasks
+    {
+        uint64_t lanes[3][16][4] {};
     };
 
-    const TGostTables& GostTables()
+    constexpr TGostMixMasks GostMixMasks()
     {
-        static const TGostTables tables;
-        return tables;
+        TGostMixMasks masks;
+        constexpr int kPowers[3] = { 61, 62, 74 };
+        for (int input = 0; input < 3; ++input) {
+            // sets[i]: the input words (bits) summed into output word i.
+            uint32_t sets[16] = {};
+            for (int i = 0; i < 16; ++i)
+                sets[i] = 1u << i;
+            for (int n = 0; n < kPowers[input]; ++n) {
+                const uint32_t top = sets[0] ^ sets[1] ^ sets[2] ^ sets[3] ^ sets[12] ^ sets[15];
+                for (int i = 0; i < 15; ++i)
+                    sets[i] = sets[i + 1];
+                sets[15] = top;
+            }
+            for (int j = 0; j < 16; ++j)
+                for (int i = 0; i < 16; ++i)
+                    if (sets[i] & (1u << j))
+                        masks.lanes[input][j][i / 4] |= uint64_t(0xFFFF) << (16 * (i % 4));
+        }
+        return masks;
     }
+
+    constexpr TGostMixMasks kGostMixMasks = GostMixMasks();
 
     // ---- Whirlpool tables ----
 
@@ -89,63 +126,90 @@ namespace {
         return uint8_t(product);
     }
 
-    struct TWhirlpoolTables
+    // The eight tables C0 to C7 one after the other: Ck[x] is the row of the matrix (1, 1, 4, 1, 8, 5,
+    // 2, 9) times S(x), rotated right by 8k bits.
+    constexpr std::array<uint64_t, 8 * 256> WhirlpoolTable()
     {
-        THashLibUInt64Array C[8];
-        THashLibUInt64Array RC;
-        TWhirlpoolTables()
-        {
-            for (auto& table : C)
-                table.assign(256, 0);
-            static constexpr uint8_t kRow[8] = { 1, 1, 4, 1, 8, 5, 2, 9 };
-            for (int x = 0; x < 256; ++x) {
-                uint64_t word = 0;
-                for (int k = 0; k < 8; ++k)
-                    word = (word << 8) | GfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
-                for (int k = 0; k < 8; ++k)
-                    C[k][size_t(x)] = std::rotr(word, 8 * k);
-            }
-            RC.assign(11, 0);
-            for (int r = 1; r <= 10; ++r)
-                for (int k = 0; k < 8; ++k)
-                    RC[size_t(r)] |= C[k][size_t(8 * (r - 1) + k)] & (uint64_t(0xFF) << (56 - 8 * k));
+        constexpr uint8_t kRow[8] = { 1, 1, 4, 1, 8, 5, 2, 9 };
+        std::array<uint64_t, 8 * 256> table {};
+        for (int x = 0; x < 256; ++x) {
+            uint64_t word = 0;
+            for (int k = 0; k < 8; ++k)
+                word = (word << 8) | GfMultiply(kWhirlpoolSBox[size_t(x)], kRow[k]);
+            for (int k = 0; k < 8; ++k)
+                table[size_t(256 * k + x)] = std::rotr(word, 8 * k);
         }
-    };
-
-    const TWhirlpoolTables& WhirlpoolTables()
-    {
-        static const TWhirlpoolTables tables;
-        return tables;
+        return table;
     }
 
-    // Built before main in this order, so that no reader thread ever waits on a first use.
-    [[maybe_unused]] const TGostTables& g_gostAtStart = GostTables();
-    [[maybe_unused]] const TWhirlpoolTables& g_whirlpoolAtStart = WhirlpoolTables();
+    alignas(64) constexpr std::array<uint64_t, 8 * 256> kWhirlpoolTable = WhirlpoolTable();
+
+    // The round constants: round r takes the S-box of 8(r - 1) to 8r - 1 as its first word.
+    constexpr std::array<uint64_t, 11> WhirlpoolRoundConstants()
+    {
+        std::array<uint64_t, 11> constants {};
+        for (int r = 1; r <= 10; ++r)
+            for (int k = 0; k < 8; ++k)
+                constants[size_t(r)] |= uint64_t(kWhirlpoolSBox[size_t(8 * (r - 1) + k)]) << (56 - 8 * k);
+        return constants;
+    }
+
+    constexpr std::array<uint64_t, 11> kWhirlpoolRoundConstants = WhirlpoolRoundConstants();
+    static_assert(kWhirlpoolRoundConstants[1] == 0x1823C6E887B8014FULL, "the first round constant of Whirlpool");
 
     // ---- GOST step function ----
 
-    // GOST 28147-89 encryption of one 64-bit block (low word first) under eight key words.
-    inline void GostEncrypt(const uint32_t* key, uint32_t low, uint32_t high, uint32_t* out, const TGostTables& t)
+    // GOST 28147-89 encryption of the four 64-bit parts of H (low word first), part j under key j:
+    // the key words in order three times, then in reverse order, written out. The four encryptions
+    // are independent of each other, and each round waits on the round before through a table load,
+    // so they run side by side, one round of each in turn. The key words are read from memory and the
+    // tables through one pointer with the index widened first, so that the table's offset is part of
+    // the load.
+    inline void GostEncrypt4(const uint32_t (*keys)[8], const uint32_t* h, uint32_t* out)
     {
-        const uint32_t* t0 = t.T[0].data();
-        const uint32_t* t1 = t.T[1].data();
-        const uint32_t* t2 = t.T[2].data();
-        const uint32_t* t3 = t.T[3].data();
-        auto f = [&](uint32_t x) { return t0[x & 255] ^ t1[(x >> 8) & 255] ^ t2[(x >> 16) & 255] ^ t3[x >> 24]; };
-        uint32_t r = low;
-        uint32_t l = high;
-        for (int pass = 0; pass < 3; ++pass) {
-            for (int k = 0; k < 8; k += 2) {
-                l ^= f(key[k] + r);
-                r ^= f(key[k + 1] + l);
-            }
-        }
-        for (int k = 7; k > 0; k -= 2) {
-            l ^= f(key[k] + r);
-            r ^= f(key[k - 1] + l);
-        }
-        out[0] = l;
-        out[1] = r;
+        const uint32_t* t = kGostTable.data();
+        uint32_t r0 = h[0], l0 = h[1], r1 = h[2], l1 = h[3], r2 = h[4], l2 = h[5], r3 = h[6], l3 = h[7];
+#define RS_GOST_ROUND(to, from, key)                                                                                   \
+    {                                                                                                                  \
+        const uint64_t x = uint32_t(key + from);                                                                       \
+        to ^= uint32_t(t[x & 255] ^ t[((x >> 8) & 255) + 256] ^ t[((x >> 16) & 255) + 512] ^ t[(x >> 24) + 768]);      \
+    }
+#define RS_GOST_ROUND4(to, from, k)                                                                                    \
+    RS_GOST_ROUND(to##0, from##0, keys[0][k]);                                                                         \
+    RS_GOST_ROUND(to##1, from##1, keys[1][k]);                                                                         \
+    RS_GOST_ROUND(to##2, from##2, keys[2][k]);                                                                         \
+    RS_GOST_ROUND(to##3, from##3, keys[3][k])
+#define RS_GOST_FORWARD                                                                                                \
+    RS_GOST_ROUND4(l, r, 0);                                                                                           \
+    RS_GOST_ROUND4(r, l, 1);                                                                                           \
+    RS_GOST_ROUND4(l, r, 2);                                                                                           \
+    RS_GOST_ROUND4(r, l, 3);                                                                                           \
+    RS_GOST_ROUND4(l, r, 4);                                                                                           \
+    RS_GOST_ROUND4(r, l, 5);                                                                                           \
+    RS_GOST_ROUND4(l, r, 6);                                                                                           \
+    RS_GOST_ROUND4(r, l, 7)
+        RS_GOST_FORWARD;
+        RS_GOST_FORWARD;
+        RS_GOST_FORWARD;
+        RS_GOST_ROUND4(l, r, 7);
+        RS_GOST_ROUND4(r, l, 6);
+        RS_GOST_ROUND4(l, r, 5);
+        RS_GOST_ROUND4(r, l, 4);
+        RS_GOST_ROUND4(l, r, 3);
+        RS_GOST_ROUND4(r, l, 2);
+        RS_GOST_ROUND4(l, r, 1);
+        RS_GOST_ROUND4(r, l, 0);
+#undef RS_GOST_FORWARD
+#undef RS_GOST_ROUND4
+#undef RS_GOST_ROUND
+        out[0] = l0;
+        out[1] = r0;
+        out[2] = l1;
+        out[3] = r1;
+        out[4] = l2;
+        out[5] = r2;
+        out[6] = l3;
+        out[7] = r3;
     }
 
     // The transformation A: (y4, y3, y2, y1) to (y1 ^ y2, y4, y3, y2), 64-bit parts, y1 the lowest.
@@ -163,28 +227,68 @@ namespace {
         y[7] = high;
     }
 
-    // The key byte 4m + i is byte m + 8i of W.
+    // The key byte 4m + i is byte m + 8i of W: key word m takes byte m % 4 of the words m / 4,
+    // m / 4 + 2, m / 4 + 4 and m / 4 + 6 of W.
     inline void GostP(const uint32_t* w, uint32_t* key)
     {
+#pragma GCC unroll 8
         for (int m = 0; m < 8; ++m) {
-            uint32_t k = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int byte = m + 8 * i;
-                k |= ((w[byte / 4] >> (8 * (byte % 4))) & 255) << (8 * i);
-            }
-            key[m] = k;
+            const int shift = 8 * (m % 4);
+            const int first = m / 4;
+            key[m] = ((w[first] >> shift) & 255) | ((w[first + 2] >> shift) & 255) << 8
+                | ((w[first + 4] >> shift) & 255) << 16 | ((w[first + 6] >> shift) & 255) << 24;
         }
     }
 
+    // Adds the mixing of one input (its sixteen 16-bit words) into the four 64-bit output words.
+    inline void GostMixInput(const uint32_t* words, const uint64_t (*lanes)[4], uint64_t* out)
+    {
+        uint64_t o0 = out[0], o1 = out[1], o2 = out[2], o3 = out[3];
+#pragma GCC unroll 16
+        for (int j = 0; j < 16; ++j) {
+            const uint64_t word = uint64_t(uint16_t(words[j / 2] >> (16 * (j % 2)))) * 0x0001000100010001ULL;
+            o0 ^= word & lanes[j][0];
+            o1 ^= word & lanes[j][1];
+            o2 ^= word & lanes[j][2];
+            o3 ^= word & lanes[j][3];
+        }
+        out[0] = o0;
+        out[1] = o1;
+        out[2] = o2;
+        out[3] = o3;
+    }
+
+#if RS_GOST_AVX2
+    // The same mixing of H, M and S into H with the sixteen output words in one vector register: each
+    // input word is repeated into all sixteen lanes and kept in the lanes of its mask.
+    __attribute__((target("avx2"))) void GostMixAVX2(uint32_t* h, const uint32_t* m, const uint32_t* s)
+    {
+        const uint16_t* inputs[3] = { reinterpret_cast<const uint16_t*>(h), reinterpret_cast<const uint16_t*>(m),
+            reinterpret_cast<const uint16_t*>(s) };
+        __m256i out = _mm256_setzero_si256();
+#pragma GCC unroll 3
+        for (int input = 0; input < 3; ++input) {
+#pragma GCC unroll 16
+            for (int j = 0; j < 16; ++j) {
+                uint16_t word;
+                std::memcpy(&word, inputs[input] + j, 2);
+                const __m256i mask
+                    = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kGostMixMasks.lanes[input][j]));
+                out = _mm256_xor_si256(out, _mm256_and_si256(_mm256_set1_epi16(short(word)), mask));
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), out);
+    }
+#endif
+
     // The step function: H := psi^61(H ^ psi(M ^ psi^12(S))), where S is H encrypted part by part
-    // under the four keys made from H and M. psi shifts the sixteen 16-bit words down by one and puts
-    // y1 ^ y2 ^ y3 ^ y4 ^ y13 ^ y16 on top; a sliding window makes each psi five XORs.
+    // under the four keys made from H and M, and psi shifts the sixteen 16-bit words down by one and
+    // puts y1 ^ y2 ^ y3 ^ y4 ^ y13 ^ y16 on top.
     void GostStep(uint32_t* h, const uint32_t* m)
     {
         static constexpr uint32_t kC3[8]
             = { 0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff, 0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff };
-        const TGostTables& tables = GostTables();
-        uint32_t u[8], v[8], w[8], key[8], s[8];
+        uint32_t u[8], v[8], w[8], keys[4][8], s[8];
         std::memcpy(u, h, sizeof u);
         std::memcpy(v, m, sizeof v);
         for (int j = 0; j < 4; ++j) {
@@ -198,33 +302,26 @@ namespace {
             }
             for (int i = 0; i < 8; ++i)
                 w[i] = u[i] ^ v[i];
-            GostP(w, key);
-            GostEncrypt(key, h[2 * j], h[2 * j + 1], s + 2 * j, tables);
+            GostP(w, keys[j]);
         }
-
-        uint16_t y[16 + 74];
-        auto load = [&y](const uint32_t* words, int at, bool combine) {
-            for (int i = 0; i < 8; ++i) {
-                const uint16_t low = uint16_t(words[i]);
-                const uint16_t high = uint16_t(words[i] >> 16);
-                y[at + 2 * i] = combine ? uint16_t(y[at + 2 * i] ^ low) : low;
-                y[at + 2 * i + 1] = combine ? uint16_t(y[at + 2 * i + 1] ^ high) : high;
-            }
-        };
-        int n = 0;
-        auto psi = [&y, &n](int times) {
-            for (int i = 0; i < times; ++i, ++n)
-                y[n + 16] = uint16_t(y[n] ^ y[n + 1] ^ y[n + 2] ^ y[n + 3] ^ y[n + 12] ^ y[n + 15]);
-        };
-        load(s, 0, false);
-        psi(12);
-        load(m, n, true);
-        psi(1);
-        load(h, n, true);
-        psi(61);
-        for (int i = 0; i < 8; ++i)
-            h[i] = uint32_t(y[n + 2 * i]) | uint32_t(y[n + 2 * i + 1]) << 16;
-        std::memset(key, 0, sizeof key);
+        GostEncrypt4(keys, h, s);
+#if RS_GOST_AVX2
+        if (UseHardwareAVX2()) {
+            GostMixAVX2(h, m, s);
+            std::memset(keys, 0, sizeof keys);
+            std::memset(w, 0, sizeof w);
+            return;
+        }
+#endif
+        uint64_t mixed[4] = {};
+        GostMixInput(h, kGostMixMasks.lanes[0], mixed);
+        GostMixInput(m, kGostMixMasks.lanes[1], mixed);
+        GostMixInput(s, kGostMixMasks.lanes[2], mixed);
+        for (int i = 0; i < 4; ++i) {
+            h[2 * i] = uint32_t(mixed[i]);
+            h[2 * i + 1] = uint32_t(mixed[i] >> 32);
+        }
+        std::memset(keys, 0, sizeof keys);
         std::memset(w, 0, sizeof w);
     }
 
@@ -292,42 +389,49 @@ void THashWhirlPool::Reset()
     TBlockHash::Reset();
 }
 
-// rho of the eight words w0 to w7 into o0 to o7: word j takes byte k (0 the most significant) of word
-// j - k through table Ck.
-#define RS_WHIRLPOOL_WORD(o, w0, w1, w2, w3, w4, w5, w6, w7)                                                           \
-    o = c0[w0 >> 56] ^ c1[(w7 >> 48) & 255] ^ c2[(w6 >> 40) & 255] ^ c3[(w5 >> 32) & 255] ^ c4[(w4 >> 24) & 255]       \
-        ^ c5[(w3 >> 16) & 255] ^ c6[(w2 >> 8) & 255] ^ c7[w1 & 255]
+// One word w of rho's input added into o0 to o7: byte k (0 the most significant) of word j
+// goes through table Ck into word j + k (o0 is word j). Each word is taken apart once, from its
+// lowest byte up, and its eight entries go to eight different words.
+#define RS_WHIRLPOOL_SPREAD(w, o0, o1, o2, o3, o4, o5, o6, o7)                                                         \
+    {                                                                                                                  \
+        uint64_t v = w;                                                                                                \
+        o7 ^= t[7 * 256 + (v & 255)];                                                                                  \
+        o6 ^= t[6 * 256 + ((v >> 8) & 255)];                                                                           \
+        v >>= 16;                                                                                                      \
+        o5 ^= t[5 * 256 + (v & 255)];                                                                                  \
+        o4 ^= t[4 * 256 + ((v >> 8) & 255)];                                                                           \
+        v >>= 16;                                                                                                      \
+        o3 ^= t[3 * 256 + (v & 255)];                                                                                  \
+        o2 ^= t[2 * 256 + ((v >> 8) & 255)];                                                                           \
+        v >>= 16;                                                                                                      \
+        o1 ^= t[256 + (v & 255)];                                                                                      \
+        o0 ^= t[v >> 8];                                                                                               \
+    }
 #define RS_WHIRLPOOL_RHO(o, w)                                                                                         \
-    RS_WHIRLPOOL_WORD(o##0, w##0, w##1, w##2, w##3, w##4, w##5, w##6, w##7);                                           \
-    RS_WHIRLPOOL_WORD(o##1, w##1, w##2, w##3, w##4, w##5, w##6, w##7, w##0);                                           \
-    RS_WHIRLPOOL_WORD(o##2, w##2, w##3, w##4, w##5, w##6, w##7, w##0, w##1);                                           \
-    RS_WHIRLPOOL_WORD(o##3, w##3, w##4, w##5, w##6, w##7, w##0, w##1, w##2);                                           \
-    RS_WHIRLPOOL_WORD(o##4, w##4, w##5, w##6, w##7, w##0, w##1, w##2, w##3);                                           \
-    RS_WHIRLPOOL_WORD(o##5, w##5, w##6, w##7, w##0, w##1, w##2, w##3, w##4);                                           \
-    RS_WHIRLPOOL_WORD(o##6, w##6, w##7, w##0, w##1, w##2, w##3, w##4, w##5);                                           \
-    RS_WHIRLPOOL_WORD(o##7, w##7, w##0, w##1, w##2, w##3, w##4, w##5, w##6)
+    RS_WHIRLPOOL_SPREAD(w##0, o##0, o##1, o##2, o##3, o##4, o##5, o##6, o##7);                                         \
+    RS_WHIRLPOOL_SPREAD(w##1, o##1, o##2, o##3, o##4, o##5, o##6, o##7, o##0);                                         \
+    RS_WHIRLPOOL_SPREAD(w##2, o##2, o##3, o##4, o##5, o##6, o##7, o##0, o##1);                                         \
+    RS_WHIRLPOOL_SPREAD(w##3, o##3, o##4, o##5, o##6, o##7, o##0, o##1, o##2);                                         \
+    RS_WHIRLPOOL_SPREAD(w##4, o##4, o##5, o##6, o##7, o##0, o##1, o##2, o##3);                                         \
+    RS_WHIRLPOOL_SPREAD(w##5, o##5, o##6, o##7, o##0, o##1, o##2, o##3, o##4);                                         \
+    RS_WHIRLPOOL_SPREAD(w##6, o##6, o##7, o##0, o##1, o##2, o##3, o##4, o##5);                                         \
+    RS_WHIRLPOOL_SPREAD(w##7, o##7, o##0, o##1, o##2, o##3, o##4, o##5, o##6)
 
 void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
-    const TWhirlpoolTables& t = WhirlpoolTables();
-    const uint64_t* c0 = t.C[0].data();
-    const uint64_t* c1 = t.C[1].data();
-    const uint64_t* c2 = t.C[2].data();
-    const uint64_t* c3 = t.C[3].data();
-    const uint64_t* c4 = t.C[4].data();
-    const uint64_t* c5 = t.C[5].data();
-    const uint64_t* c6 = t.C[6].data();
-    const uint64_t* c7 = t.C[7].data();
+    const uint64_t* t = kWhirlpoolTable.data();
     uint64_t block[8];
     BigEndianCopy64(data, index, block, 0, 64);
     uint64_t k0 = State[0], k1 = State[1], k2 = State[2], k3 = State[3], k4 = State[4], k5 = State[5], k6 = State[6],
              k7 = State[7];
     uint64_t s0 = block[0] ^ k0, s1 = block[1] ^ k1, s2 = block[2] ^ k2, s3 = block[3] ^ k3, s4 = block[4] ^ k4,
              s5 = block[5] ^ k5, s6 = block[6] ^ k6, s7 = block[7] ^ k7;
-    uint64_t n0, n1, n2, n3, n4, n5, n6, n7;
     for (int r = 1; r <= 10; ++r) {
+        // The round key: rho of the key with the round constant; the state: rho of the state added
+        // into the new round key.
+        uint64_t n0 = kWhirlpoolRoundConstants[size_t(r)], n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0, n7 = 0;
         RS_WHIRLPOOL_RHO(n, k);
-        k0 = n0 ^ t.RC[size_t(r)];
+        k0 = n0;
         k1 = n1;
         k2 = n2;
         k3 = n3;
@@ -336,14 +440,14 @@ void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
         k6 = n6;
         k7 = n7;
         RS_WHIRLPOOL_RHO(n, s);
-        s0 = n0 ^ k0;
-        s1 = n1 ^ k1;
-        s2 = n2 ^ k2;
-        s3 = n3 ^ k3;
-        s4 = n4 ^ k4;
-        s5 = n5 ^ k5;
-        s6 = n6 ^ k6;
-        s7 = n7 ^ k7;
+        s0 = n0;
+        s1 = n1;
+        s2 = n2;
+        s3 = n3;
+        s4 = n4;
+        s5 = n5;
+        s6 = n6;
+        s7 = n7;
     }
     State[0] ^= s0 ^ block[0];
     State[1] ^= s1 ^ block[1];
@@ -357,7 +461,7 @@ void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 }
 
 #undef RS_WHIRLPOOL_RHO
-#undef RS_WHIRLPOOL_WORD
+#undef RS_WHIRLPOOL_SPREAD
 
 void THashWhirlPool::Pad()
 {

@@ -50,75 +50,108 @@ THashMD4::THashMD4()
 
 namespace {
 
-    inline uint32_t f4(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-    inline uint32_t g4(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (x & z) | (y & z); }
-    inline uint32_t h4(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+    // One 64-byte block into the four state words. Inlined into the loop over whole blocks, the state
+    // stays in registers from block to block. F is written as d ^ (b & (c ^ d)), the same function in
+    // fewer operations; each step adds its word and constant first, which do not wait on the step
+    // before, and G, the majority, as (c & d) + (b & (c ^ d)), two terms without common bits, the
+    // first added before b, the word just made, is known.
+    inline void Md4Compress(uint32_t& sa, uint32_t& sb, uint32_t& sc, uint32_t& sd, const uint8_t* block, uint32_t* x)
+    {
+        if (HostIsLittleEndian)
+            std::memcpy(x, block, 64);
+        else
+            LittleEndianCopy32(block, 0, x, 0, 64);
+        uint32_t a = sa, b = sb, c = sc, d = sd;
+
+#define RS_MD4_F(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define RS_MD4_H(b, c, d) ((b) ^ (c) ^ (d))
+#define RS_MD4_STEP(f, a, b, c, d, k, s, t)                                                                            \
+    a += x[k] + (t);                                                                                                   \
+    a = std::rotl(a + f(b, c, d), s)
+#define RS_MD4_STEP_G(a, b, c, d, k, s, t)                                                                             \
+    a += x[k] + (t);                                                                                                   \
+    a += (c) & (d);                                                                                                    \
+    a = std::rotl(a + ((b) & ((c) ^ (d))), s)
+        RS_MD4_STEP(RS_MD4_F, a, b, c, d, 0, 3, 0u);
+        RS_MD4_STEP(RS_MD4_F, d, a, b, c, 1, 7, 0u);
+        RS_MD4_STEP(RS_MD4_F, c, d, a, b, 2, 11, 0u);
+        RS_MD4_STEP(RS_MD4_F, b, c, d, a, 3, 19, 0u);
+        RS_MD4_STEP(RS_MD4_F, a, b, c, d, 4, 3, 0u);
+        RS_MD4_STEP(RS_MD4_F, d, a, b, c, 5, 7, 0u);
+        RS_MD4_STEP(RS_MD4_F, c, d, a, b, 6, 11, 0u);
+        RS_MD4_STEP(RS_MD4_F, b, c, d, a, 7, 19, 0u);
+        RS_MD4_STEP(RS_MD4_F, a, b, c, d, 8, 3, 0u);
+        RS_MD4_STEP(RS_MD4_F, d, a, b, c, 9, 7, 0u);
+        RS_MD4_STEP(RS_MD4_F, c, d, a, b, 10, 11, 0u);
+        RS_MD4_STEP(RS_MD4_F, b, c, d, a, 11, 19, 0u);
+        RS_MD4_STEP(RS_MD4_F, a, b, c, d, 12, 3, 0u);
+        RS_MD4_STEP(RS_MD4_F, d, a, b, c, 13, 7, 0u);
+        RS_MD4_STEP(RS_MD4_F, c, d, a, b, 14, 11, 0u);
+        RS_MD4_STEP(RS_MD4_F, b, c, d, a, 15, 19, 0u);
+
+        RS_MD4_STEP_G(a, b, c, d, 0, 3, 0x5A827999u);
+        RS_MD4_STEP_G(d, a, b, c, 4, 5, 0x5A827999u);
+        RS_MD4_STEP_G(c, d, a, b, 8, 9, 0x5A827999u);
+        RS_MD4_STEP_G(b, c, d, a, 12, 13, 0x5A827999u);
+        RS_MD4_STEP_G(a, b, c, d, 1, 3, 0x5A827999u);
+        RS_MD4_STEP_G(d, a, b, c, 5, 5, 0x5A827999u);
+        RS_MD4_STEP_G(c, d, a, b, 9, 9, 0x5A827999u);
+        RS_MD4_STEP_G(b, c, d, a, 13, 13, 0x5A827999u);
+        RS_MD4_STEP_G(a, b, c, d, 2, 3, 0x5A827999u);
+        RS_MD4_STEP_G(d, a, b, c, 6, 5, 0x5A827999u);
+        RS_MD4_STEP_G(c, d, a, b, 10, 9, 0x5A827999u);
+        RS_MD4_STEP_G(b, c, d, a, 14, 13, 0x5A827999u);
+        RS_MD4_STEP_G(a, b, c, d, 3, 3, 0x5A827999u);
+        RS_MD4_STEP_G(d, a, b, c, 7, 5, 0x5A827999u);
+        RS_MD4_STEP_G(c, d, a, b, 11, 9, 0x5A827999u);
+        RS_MD4_STEP_G(b, c, d, a, 15, 13, 0x5A827999u);
+
+        RS_MD4_STEP(RS_MD4_H, a, b, c, d, 0, 3, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, d, a, b, c, 8, 9, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, c, d, a, b, 4, 11, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, b, c, d, a, 12, 15, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, a, b, c, d, 2, 3, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, d, a, b, c, 10, 9, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, c, d, a, b, 6, 11, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, b, c, d, a, 14, 15, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, a, b, c, d, 1, 3, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, d, a, b, c, 9, 9, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, c, d, a, b, 5, 11, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, b, c, d, a, 13, 15, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, a, b, c, d, 3, 3, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, d, a, b, c, 11, 9, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, c, d, a, b, 7, 11, 0x6ED9EBA1u);
+        RS_MD4_STEP(RS_MD4_H, b, c, d, a, 15, 15, 0x6ED9EBA1u);
+#undef RS_MD4_STEP_G
+#undef RS_MD4_STEP
+#undef RS_MD4_H
+#undef RS_MD4_F
+
+        sa += a;
+        sb += b;
+        sc += c;
+        sd += d;
+    }
 
 } // namespace
 
 void THashMD4::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 {
     uint32_t x[16];
-    LittleEndianCopy32(data, index, x, 0, 64);
+    Md4Compress(State[0], State[1], State[2], State[3], data + index, x);
+    std::memset(x, 0, sizeof x);
+}
+
+void THashMD4::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    uint32_t x[16];
     uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
-
-#define RS_MD4_STEP(f, a, b, c, d, k, s, t) a = std::rotl(a + f(b, c, d) + x[k] + t, s)
-    RS_MD4_STEP(f4, a, b, c, d, 0, 3, 0u);
-    RS_MD4_STEP(f4, d, a, b, c, 1, 7, 0u);
-    RS_MD4_STEP(f4, c, d, a, b, 2, 11, 0u);
-    RS_MD4_STEP(f4, b, c, d, a, 3, 19, 0u);
-    RS_MD4_STEP(f4, a, b, c, d, 4, 3, 0u);
-    RS_MD4_STEP(f4, d, a, b, c, 5, 7, 0u);
-    RS_MD4_STEP(f4, c, d, a, b, 6, 11, 0u);
-    RS_MD4_STEP(f4, b, c, d, a, 7, 19, 0u);
-    RS_MD4_STEP(f4, a, b, c, d, 8, 3, 0u);
-    RS_MD4_STEP(f4, d, a, b, c, 9, 7, 0u);
-    RS_MD4_STEP(f4, c, d, a, b, 10, 11, 0u);
-    RS_MD4_STEP(f4, b, c, d, a, 11, 19, 0u);
-    RS_MD4_STEP(f4, a, b, c, d, 12, 3, 0u);
-    RS_MD4_STEP(f4, d, a, b, c, 13, 7, 0u);
-    RS_MD4_STEP(f4, c, d, a, b, 14, 11, 0u);
-    RS_MD4_STEP(f4, b, c, d, a, 15, 19, 0u);
-
-    RS_MD4_STEP(g4, a, b, c, d, 0, 3, 0x5A827999u);
-    RS_MD4_STEP(g4, d, a, b, c, 4, 5, 0x5A827999u);
-    RS_MD4_STEP(g4, c, d, a, b, 8, 9, 0x5A827999u);
-    RS_MD4_STEP(g4, b, c, d, a, 12, 13, 0x5A827999u);
-    RS_MD4_STEP(g4, a, b, c, d, 1, 3, 0x5A827999u);
-    RS_MD4_STEP(g4, d, a, b, c, 5, 5, 0x5A827999u);
-    RS_MD4_STEP(g4, c, d, a, b, 9, 9, 0x5A827999u);
-    RS_MD4_STEP(g4, b, c, d, a, 13, 13, 0x5A827999u);
-    RS_MD4_STEP(g4, a, b, c, d, 2, 3, 0x5A827999u);
-    RS_MD4_STEP(g4, d, a, b, c, 6, 5, 0x5A827999u);
-    RS_MD4_STEP(g4, c, d, a, b, 10, 9, 0x5A827999u);
-    RS_MD4_STEP(g4, b, c, d, a, 14, 13, 0x5A827999u);
-    RS_MD4_STEP(g4, a, b, c, d, 3, 3, 0x5A827999u);
-    RS_MD4_STEP(g4, d, a, b, c, 7, 5, 0x5A827999u);
-    RS_MD4_STEP(g4, c, d, a, b, 11, 9, 0x5A827999u);
-    RS_MD4_STEP(g4, b, c, d, a, 15, 13, 0x5A827999u);
-
-    RS_MD4_STEP(h4, a, b, c, d, 0, 3, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, d, a, b, c, 8, 9, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, c, d, a, b, 4, 11, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, b, c, d, a, 12, 15, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, a, b, c, d, 2, 3, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, d, a, b, c, 10, 9, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, c, d, a, b, 6, 11, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, b, c, d, a, 14, 15, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, a, b, c, d, 1, 3, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, d, a, b, c, 9, 9, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, c, d, a, b, 5, 11, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, b, c, d, a, 13, 15, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, a, b, c, d, 3, 3, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, d, a, b, c, 11, 9, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, c, d, a, b, 7, 11, 0x6ED9EBA1u);
-    RS_MD4_STEP(h4, b, c, d, a, 15, 15, 0x6ED9EBA1u);
-#undef RS_MD4_STEP
-
-    State[0] += a;
-    State[1] += b;
-    State[2] += c;
-    State[3] += d;
+    for (size_t i = 0; i < count; ++i)
+        Md4Compress(a, b, c, d, data + i * 64, x);
+    State[0] = a;
+    State[1] = b;
+    State[2] = c;
+    State[3] = d;
     std::memset(x, 0, sizeof x);
 }
 

@@ -369,6 +369,10 @@ namespace {
 
 void THashSHA2_512Base::ProcessBlocks(const uint8_t* data, size_t count)
 {
+    if (UseHardwareAVX2()) {
+        SHA512BlocksAVX2(State.data(), data, count);
+        return;
+    }
     uint64_t w[16];
     uint64_t state[8];
     std::copy(State.begin(), State.end(), state);

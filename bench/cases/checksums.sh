@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# The checksums over one generated 1 GiB file against the reference tools on the same file:
-#   MD5, SHA-1, SHA-256, SHA-512   vs  md5sum, sha1sum, sha256sum, sha512sum
-#   CRC32B, CRC32, Adler-32        vs  zlib's crc32() and adler32() (through Python's zlib module)
-#                                      over the file read in 64 KiB chunks
-#   RIPEMD-160, Whirlpool, GOST,   vs  rhash --ripemd160, --whirlpool, --gost94, --sha3-256
-#   SHA3-256                           (skipped when rhash is not installed)
-#   HashFile with id 5003 (MD5)    vs  md5sum, and vs the MD5 class alone
-# Each side is timed best of three, in alternating rounds, from the page cache. The digests of both
-# sides are compared (CRC32, the byte-reversed CRC-32/BZIP2, has no tool and is shown against
-# zlib's crc32() for speed only). Goals: the first group within 1.2x of each reference, the rhash group
-# within 1.3x, HashFile no slower than the class.
+# The checksums over one generated 1 GiB file against every peer on this machine that computes the
+# same algorithm, in CPU time per GiB (user + system time of the process, not wall time: the machine
+# may be shared and busy):
+#   MD4, MD5, SHA-1, SHA-224, SHA-256, SHA-384, SHA-512, SHA3-224/256/384/512, RIPEMD-160, Whirlpool,
+#   GOST R 34.11-94 and CRC32B (the CRC-32 of zip)
+#       vs  the coreutils tool (md5sum, sha1sum, sha224sum, ...), rhash, and OpenSSL
+#           ("openssl dgst" over the same file as a whole process: the same reading and the same work
+#           as ours, where "openssl speed" would time the kernel on a buffer in memory only)
+#   CRC32B, Adler-32                 vs  zlib's crc32() and adler32() through Python over 64 KiB chunks
+#   CRC32 (BZIP2, bytes reversed)    vs  zlib's crc32(), for speed only (no tool has it)
+#   HashFile with id 5003 (MD5)      vs  the MD5 class alone
+# Ours is the CPU time of one benchmark of bench/checksums_bench (Google Benchmark's CPU time: the
+# thread's user and system time while it opens, reads and hashes the file); a peer's is the user and
+# system time of its process. Each round runs ours and then each peer per algorithm, so that a change
+# of the machine's load falls on both; the best of the rounds counts. The digests of both sides are
+# compared. The goal: ours at most the fastest peer's CPU time ("ours/best" <= 1.00).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/checksums_bench
+#   RS_BENCH_BUILD_DIR  the build folder holding bench/checksums_bench (the README's run command builds
+#                       with the default optimisation, -O2, and so does a build folder without a
+#                       build type; the line "build type" says which one ran)
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (checksums_1g.bin)
+#   RS_CHECKSUMS_ROUNDS the number of rounds (3)
+#   RS_CHECKSUMS_ONLY   a comma-separated list of the rows to run (such as "SHA-512,GOST"), all when unset
 source "$(dirname "$0")/../lib/common.sh"
 data_file=$data_dir/checksums_1g.bin
 
-# rhash is the reference for RIPEMD-160, Whirlpool, GOST and SHA3-256; installed on demand like the
-# other benchmarks' reference tools.
-bash "$bench_lib_dir/../../scripts/setup.sh" rhash || echo "rhash could not be installed; its rows are skipped"
+# rhash is a reference for most rows; installed on demand like the other benchmarks' reference tools.
+bash "$bench_lib_dir/../../scripts/setup.sh" rhash || echo "rhash could not be installed; its columns stay empty"
 
 # Bytes from a fixed-seed generator: the same file on every machine.
 if [ ! -s "$data_file" ] || [ "$(stat -c %s "$data_file")" -ne 1073741824 ]; then
@@ -33,89 +41,133 @@ os.replace(tmp, sys.argv[1])
 PY
 fi
 
-python3 - "$data_file" "$build_dir/bench/checksums_bench" "$data_dir" <<'PY'
+python3 - "$data_file" "$build_dir" "$data_dir" <<'PY'
 import json, os, shutil, subprocess, sys, time, zlib
 
-path, bench, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+path, build_dir, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+bench = os.path.join(build_dir, "bench", "checksums_bench")
 size = os.path.getsize(path)
-rounds = 3
+gib = size / (1 << 30)
+rounds = int(os.environ.get("RS_CHECKSUMS_ROUNDS", "3"))
+only = {name.strip() for name in os.environ.get("RS_CHECKSUMS_ONLY", "").split(",") if name.strip()}
 
-def run_ours():
-    out = subprocess.run([bench, "--benchmark_format=json"], env=dict(os.environ, RS_BENCH_DATA_DIR=data_dir),
-                         check=True, capture_output=True, text=True)
-    return {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}
+build_type = "?"
+try:
+    for line in open(os.path.join(build_dir, "CMakeCache.txt")):
+        if line.startswith("CMAKE_BUILD_TYPE:"):
+            build_type = line.split("=", 1)[1].strip() or "none (-O2)"
+except OSError:
+    pass
+print(f"build type of {bench}: {build_type}")
 
-def tool(args):
+def ours(benchmark):
     def work():
-        out = subprocess.run(args + [path], check=True, capture_output=True, text=True).stdout
-        return out.split()[0].upper()
+        out = subprocess.run([bench, "--benchmark_format=json", f"--benchmark_filter=^{benchmark}/"],
+                             env=dict(os.environ, RS_BENCH_DATA_DIR=data_dir), check=True, capture_output=True,
+                             text=True)
+        run = json.loads(out.stdout)["benchmarks"][0]
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run.get("time_unit", "ns")]
+        return run["cpu_time"] * scale, run.get("label", "").upper()
+    return work
+
+def process(args):
+    # User and system time of the process itself, from its resource usage at its end.
+    def work():
+        child = subprocess.Popen(args + [path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        out = child.stdout.read()
+        _, status, usage = os.wait4(child.pid, 0)
+        if status != 0 or not out.strip():
+            return None
+        return usage.ru_utime + usage.ru_stime, out.split()[0].upper()
     return work
 
 def zlib_chunks(fn, start):
     def work():
+        before = time.process_time()
         value = start
         with open(path, "rb", buffering=0) as f:
             while chunk := f.read(65536):
                 value = fn(chunk, value)
-        return "%08X" % value
+        return time.process_time() - before, "%08X" % value
     return work
 
-def timed(work):
-    start = time.perf_counter()
-    digest = work()
-    return size / (time.perf_counter() - start) / 1e6, digest
+have = {tool: shutil.which(tool) is not None for tool in ("rhash", "openssl")}
+legacy = ["-provider", "legacy", "-provider", "default"]
 
-has_rhash = shutil.which("rhash") is not None
-# (label, our benchmark, reference name, reference work, digests comparable, goal)
-cases = [
-    ("MD5", "BM_MD5", "md5sum", tool(["md5sum"]), True, 1.2),
-    ("SHA-1", "BM_SHA1", "sha1sum", tool(["sha1sum"]), True, 1.2),
-    ("SHA-256", "BM_SHA256", "sha256sum", tool(["sha256sum"]), True, 1.2),
-    ("SHA-512", "BM_SHA512", "sha512sum", tool(["sha512sum"]), True, 1.2),
-    ("CRC32B", "BM_CRC32B", "zlib crc32", zlib_chunks(zlib.crc32, 0), True, 1.2),
-    ("CRC32 (BZIP2, reversed)", "BM_CRC32", "zlib crc32", zlib_chunks(zlib.crc32, 0), False, 1.2),
-    ("Adler-32", "BM_Adler32", "zlib adler32", zlib_chunks(zlib.adler32, 1), True, 1.2),
-    ("HashFile 5003 (MD5)", "BM_HashFileMD5", "md5sum", tool(["md5sum"]), True, 1.2),
+def peers(coreutils, rhash, openssl):
+    out = []
+    if coreutils and shutil.which(coreutils):
+        out.append((coreutils, process([coreutils])))
+    if rhash and have["rhash"]:
+        out.append(("rhash", process(["rhash", rhash, "--simple"])))
+    if openssl and have["openssl"]:
+        out.append(("openssl", process(["openssl", "dgst"] + legacy + [openssl, "-r"])))
+    return out
+
+# (row, our benchmark, peers, digests comparable)
+rows = [
+    ("MD4", "BM_MD4", peers(None, "--md4", "-md4"), True),
+    ("MD5", "BM_MD5", peers("md5sum", "--md5", "-md5"), True),
+    ("SHA-1", "BM_SHA1", peers("sha1sum", "--sha1", "-sha1"), True),
+    ("SHA-224", "BM_SHA224", peers("sha224sum", "--sha224", "-sha224"), True),
+    ("SHA-256", "BM_SHA256", peers("sha256sum", "--sha256", "-sha256"), True),
+    ("SHA-384", "BM_SHA384", peers("sha384sum", "--sha384", "-sha384"), True),
+    ("SHA-512", "BM_SHA512", peers("sha512sum", "--sha512", "-sha512"), True),
+    ("SHA3-224", "BM_SHA3_224", peers(None, "--sha3-224", "-sha3-224"), True),
+    ("SHA3-256", "BM_SHA3_256", peers(None, "--sha3-256", "-sha3-256"), True),
+    ("SHA3-384", "BM_SHA3_384", peers(None, "--sha3-384", "-sha3-384"), True),
+    ("SHA3-512", "BM_SHA3_512", peers(None, "--sha3-512", "-sha3-512"), True),
+    ("RIPEMD-160", "BM_RIPEMD160", peers(None, "--ripemd160", "-ripemd160"), True),
+    ("Whirlpool", "BM_Whirlpool", peers(None, "--whirlpool", "-whirlpool"), True),
+    ("GOST R 34.11-94", "BM_Gost", peers(None, "--gost94", None), True),
+    ("CRC32B", "BM_CRC32B", peers(None, "--crc32", None) + [("zlib crc32", zlib_chunks(zlib.crc32, 0))], True),
+    ("Adler-32", "BM_Adler32", [("zlib adler32", zlib_chunks(zlib.adler32, 1))], True),
+    ("CRC32 (BZIP2, reversed)", "BM_CRC32", [("zlib crc32", zlib_chunks(zlib.crc32, 0))], False),
+    ("HashFile 5003 (MD5)", "BM_HashFileMD5", [("MD5 class", ours("BM_MD5"))], True),
 ]
-if has_rhash:
-    cases += [
-        ("RIPEMD-160", "BM_RIPEMD160", "rhash", tool(["rhash", "--ripemd160", "--simple"]), True, 1.3),
-        ("Whirlpool", "BM_Whirlpool", "rhash", tool(["rhash", "--whirlpool", "--simple"]), True, 1.3),
-        ("GOST R 34.11-94", "BM_Gost", "rhash", tool(["rhash", "--gost94", "--simple"]), True, 1.3),
-        ("SHA3-256", "BM_SHA3_256", "rhash", tool(["rhash", "--sha3-256", "--simple"]), True, 1.3),
-    ]
-else:
-    print("rhash is not installed: RIPEMD-160, Whirlpool, GOST and SHA3-256 are shown without a reference")
+if only:
+    rows = [row for row in rows if row[0] in only]
 
-ours, theirs = {}, {}
+best = {}
+def keep(key, result):
+    if result is not None and (key not in best or result[0] < best[key][0]):
+        best[key] = result
+
 for _ in range(rounds):
-    for name, run in run_ours().items():
-        speed = run["bytes_per_second"] / 1e6
-        if speed > ours.get(name, (0, None))[0]:
-            ours[name] = (speed, run.get("label", ""))
-    for label, _, _, work, _, _ in cases:
-        speed, digest = timed(work)
-        if speed > theirs.get(label, (0, None))[0]:
-            theirs[label] = (speed, digest)
+    for label, benchmark, row_peers, _ in rows:
+        keep((label, "runeshift"), ours(benchmark)())
+        for name, work in row_peers:
+            keep((label, name), work())
 
-for label, name, reference, _, comparable, goal in cases:
-    (our_speed, our_digest), (their_speed, their_digest) = ours[name], theirs[label]
-    note = ""
-    if comparable and our_digest != their_digest:
-        note = f"  (MISMATCH: runeshift {our_digest}, {reference} {their_digest})"
-    ratio = their_speed / our_speed  # time ratio: ours / theirs
-    print(f"{label}: runeshift {our_speed:.0f} MB/s, {reference} {their_speed:.0f} MB/s, "
-          f"time ratio {ratio:.2f} (goal <= {goal}){note}")
-    # The whole-process table takes the times; the hash runs inside a benchmark process, so it has
-    # no peak memory or floor of its own there.
-    if table := os.environ.get("RS_BENCH_TABLE"):
+status_lines = []
+for label, benchmark, row_peers, comparable in rows:
+    mine = best.get((label, "runeshift"))
+    if mine is None:
+        print(f"{label}: no result from {benchmark}")
+        continue
+    cells = [f"runeshift {mine[0] / gib:.2f}"]
+    notes = []
+    fastest = None
+    for name, _ in row_peers:
+        theirs = best.get((label, name))
+        if theirs is None:
+            cells.append(f"{name} -")
+            continue
+        cells.append(f"{name} {theirs[0] / gib:.2f}")
+        if comparable and theirs[1] != mine[1]:
+            notes.append(f"MISMATCH with {name}: {mine[1]} vs {theirs[1]}")
+        if fastest is None or theirs[0] < fastest[1]:
+            fastest = (name, theirs[0])
+    verdict = ""
+    if fastest and label != "HashFile 5003 (MD5)":
+        ratio = mine[0] / fastest[1]
+        verdict = f"  ours/best {ratio:.2f} ({'at least as fast' if ratio <= 1.0 else 'SLOWER than ' + fastest[0]})"
+    print(f"{label}: CPU s/GiB " + ", ".join(cells) + verdict + ("  " + "; ".join(notes) if notes else ""))
+    # The whole-process table takes the times against the fastest peer; the hash runs inside a
+    # benchmark process, so it has no peak memory or floor of its own there.
+    if fastest and (table := os.environ.get("RS_BENCH_TABLE")):
         with open(table, "a") as out:
-            out.write("\t".join(["checksums", f"{label}, 1 GiB in the page cache", reference,
-                                  f"{size / their_speed / 1e6:.3f}", f"{size / our_speed / 1e6:.3f}",
-                                  f"{our_speed / their_speed:.2f}", "-", "-", "-", note.strip()]) + "\n")
-if not has_rhash:
-    for name in ("BM_RIPEMD160", "BM_Whirlpool", "BM_Gost", "BM_SHA3_256"):
-        print(f"{name[3:]}: runeshift {ours[name][0]:.0f} MB/s")
-md5_class = ours["BM_MD5"][0]
-print(f"HashFile 5003 vs the MD5 class: {ours['BM_HashFileMD5'][0]:.0f} MB/s vs {md5_class:.0f} MB/s")
+            out.write("\t".join(["checksums", f"{label}, 1 GiB in the page cache, CPU time", fastest[0],
+                                  f"{fastest[1]:.3f}", f"{mine[0]:.3f}", f"{fastest[1] / mine[0]:.2f}", "-", "-",
+                                  "-", "; ".join(notes)]) + "\n")
 PY

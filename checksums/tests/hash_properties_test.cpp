@@ -1,6 +1,7 @@
 // One property for every hash class: a message fed in random pieces (empty, one byte, a block minus
 // one, several blocks) gives the one-shot digest, a stream of three 65,536-byte chunks gives the digest
-// of its bytes, and the processor paths give exactly the portable digests at every length.
+// of its bytes, and the processor paths give exactly the portable digests at every length up to 1,000
+// bytes and around the block edges beyond.
 #include "checksums/KVLHash64Funcs.h"
 #include "checksums/tests/HashTestSupport.h"
 
@@ -58,12 +59,28 @@ namespace {
         }
     }
 
+    // Every length up to 1,000 bytes and the lengths around whole numbers of blocks beyond it, so that
+    // each path meets every padding position and every count of whole blocks it takes in one run.
+    std::vector<size_t> LengthsAcrossBlockEdges()
+    {
+        std::vector<size_t> lengths;
+        for (size_t length = 0; length <= 1000; ++length)
+            lengths.push_back(length);
+        for (size_t block : { 32, 64, 72, 104, 128, 136, 144 })
+            for (size_t blocks = 1000 / block + 1; blocks <= 40; ++blocks)
+                for (size_t length : { blocks * block - 1, blocks * block, blocks * block + 1 })
+                    if (length > 1000)
+                        lengths.push_back(length);
+        return lengths;
+    }
+
     TEST(EveryHash, ProcessorPathsEqualThePortablePaths)
     {
-        if (!HashHardwareAvailableSHA() && !HashHardwareAvailableCLMUL())
+        if (!HashHardwareAvailableSHA() && !HashHardwareAvailableCLMUL() && !HashHardwareAvailableAVX2())
             GTEST_SKIP() << "this processor offers no hardware path";
-        for (size_t length : { 0, 1, 63, 64, 65, 79, 80, 127, 128, 129, 143, 144, 191, 192, 255, 256, 1000, 4097 }) {
-            const TBytes message = testing::PatternBytes(length, uint32_t(length) + 1);
+        const TBytes all = testing::PatternBytes(40 * 144 + 1, 4242);
+        for (size_t length : LengthsAcrossBlockEdges()) {
+            const TBytes message(all.begin(), all.begin() + long(length));
             for (auto& hash : EveryClass()) {
                 const std::string hardware = testing::DigestHex(*hash, message);
                 SetHashHardwareEnabled(false);
