@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of Runeshift.
-#   scripts/test.sh             normal build in build/, then the text libraries once more without SIMD
+#   scripts/test.sh             normal build in build/, then the text and hash libraries once more without SIMD
 #                               (build-nosimd/), so that the plain paths of the kernels are tested too
 #   scripts/test.sh --sanitize  AddressSanitizer and UndefinedBehaviorSanitizer build in build-sanitize/
 set -euo pipefail
