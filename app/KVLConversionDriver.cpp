@@ -649,7 +649,8 @@ namespace {
                     // seen while it is read.
                     if (file.sourceChanged) {
                         status = convStatusLoadingFailed;
-                        why = kReasonSourceChanged;
+                        why = file.result.error == kErrorFolderReplaced ? FileErrorText(kErrorFolderReplaced)
+                                                                        : std::string(kReasonSourceChanged);
                     } else if (!file.result) {
                         status = convStatusSavingFailed;
                         why = file.result.Message();

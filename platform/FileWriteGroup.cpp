@@ -192,9 +192,10 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             if (const int error = entry.file.GiveName(); error != 0)
                 committed.result = failedRename(error);
         }
+        bool folderReplaced = false;
         if (committed.result && entry.source
-            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock)) {
-            committed.result = { TFileWriteStatus::WriteFailed, ECANCELED };
+            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock, &folderReplaced)) {
+            committed.result = { TFileWriteStatus::WriteFailed, folderReplaced ? kErrorFolderReplaced : ECANCELED };
             committed.sourceChanged = true;
         }
         if (committed.result) {

@@ -444,6 +444,10 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
 #endif
     TFileReader reader(std::move(fd), path, FileStateFrom(info), readStart);
     reader.m_permissions = static_cast<uint32_t>(info.st_mode & 0777);
+    if (at) {
+        reader.m_folderDevice = at.folder->device;
+        reader.m_folderInode = at.folder->inode;
+    }
     return reader;
 }
 
@@ -457,13 +461,16 @@ TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState&
 
 TReadState TFileReader::ReadState() const
 {
-    TReadState read { m_opened, m_readStart, std::nullopt };
+    TReadState read { m_opened, m_readStart, std::nullopt, m_folderDevice, m_folderInode };
     if (m_position == m_size)
         read.checksum = m_checksum.Value();
     return read;
 }
 
-bool TFileReader::UnchangedAt(const TFileClockReading& clock) const { return StillAsRead(m_path, ReadState(), clock); }
+bool TFileReader::UnchangedAt(const TFileClockReading& clock, bool* folderReplaced) const
+{
+    return StillAsRead(m_path, ReadState(), clock, folderReplaced);
+}
 
 size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
 {
@@ -487,8 +494,9 @@ size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
 bool TFileReader::Unchanged() const
 {
     // The path leading to the very file that is held open (which keeps its inode from being given
-    // to another file) shows that file's own state, so one look by the path tells both.
-    const std::optional<TFileState> now = FileStateOf(m_path);
+    // to another file) shows that file's own state, so one look tells both; a file opened in a
+    // held folder is looked at there.
+    const std::optional<TFileState> now = StateSinceRead(m_path, ReadState());
     return now && *now == m_opened;
 }
 
@@ -730,8 +738,10 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
             return Failure(TFileWriteStatus::WriteFailed, error);
         }
         // Its extended attributes too, the access control list first among them; the mode set
-        // after the list gives the list's mask the old group bits, which are that mask.
-        const TAttributeCarry carried = CarryExtendedAttributes(target, m_fd.Get());
+        // after the list gives the list's mask the old group bits, which are that mask. They are
+        // read from the old file opened in the held folder, the file looked at above.
+        const TAttributeCarry carried = CarryExtendedAttributesAt(
+            at.Fd(), at.name, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), m_fd.Get());
         if (carried.aclError != 0) {
             Discard();
             return Failure(TFileWriteStatus::WriteFailed, carried.aclError);

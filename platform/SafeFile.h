@@ -74,7 +74,8 @@ public:
     // the file. Throws rs::EFileError on a read error.
     [[nodiscard]] size_t ReadAt(void* buffer, size_t size, uint64_t offset);
     // True while the file is the one that was opened, as it was: its path still leads to it, in
-    // the state it had when it was opened (one look at the path). A reader that streams the file
+    // the state it had when it was opened (one look at the path, relative to its held folder where
+    // it was opened in one: StateSinceRead). A reader that streams the file
     // asks before it hands its result on, so that a file that grew, shrank or was replaced
     // meanwhile is not taken for what was read.
     [[nodiscard]] bool Unchanged() const;
@@ -84,8 +85,9 @@ public:
     // of the bytes Read gave since the file was opened or last rewound, when they are all of it.
     [[nodiscard]] TReadState ReadState() const;
     // Unchanged, and for a file written within the tick of its read also the same bytes as were
-    // read (StillAsRead); clock is the file system's, taken after the read started.
-    [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock) const;
+    // read (StillAsRead); clock is the file system's, taken after the read started. Where the
+    // file's folder was found replaced, *folderReplaced (where given) is set to true.
+    [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock, bool* folderReplaced = nullptr) const;
     // The file's permission bits (0777 of its mode) when it was opened, for a file made from it
     // (TNewFileModeScope).
     [[nodiscard]] uint32_t PermissionBits() const { return m_permissions; }
@@ -101,6 +103,9 @@ private:
     int64_t m_readStart = 0;
     TContentChecksum m_checksum; // of the bytes Read gave since the start
     uint32_t m_permissions = 0;
+    // The held folder it was opened in (0 for a file opened by its path).
+    uint64_t m_folderDevice = 0;
+    uint64_t m_folderInode = 0;
 };
 
 enum class TFileWriteStatus {
