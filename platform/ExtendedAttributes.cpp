@@ -88,7 +88,7 @@ namespace {
 
 } // namespace
 
-TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to)
+TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList)
 {
     TAttributeCarry carry;
     // A path descriptor gives no attributes itself; its entry in /proc leads to the very file it
@@ -146,13 +146,15 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to)
     }
     // A file that had no POSIX access control list keeps none: the new file may have been given
     // the folder's default list when it was made, which would change who may use it.
-    if (!hadPosixList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA && !NoAttributes(errno)) {
+    if (!hadPosixList && mayHaveList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA
+        && !NoAttributes(errno)) {
         carry.aclError = errno;
     }
     return carry;
 }
 
-TAttributeCarry CarryExtendedAttributesAt(int folder, const std::string& name, uint64_t device, uint64_t inode, int to)
+TAttributeCarry CarryExtendedAttributesAt(
+    int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList)
 {
     TAttributeCarry carry;
     constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -175,7 +177,7 @@ TAttributeCarry CarryExtendedAttributesAt(int folder, const std::string& name, u
         carry.aclError = EAGAIN;
         return carry;
     }
-    carry = CarryExtendedAttributes(old.Get(), pathOnly, to);
+    carry = CarryExtendedAttributes(old.Get(), pathOnly, to, mayHaveList);
     // Without /proc a path descriptor's attributes cannot be read: the carry fails rather than
     // guess.
     if (pathOnly && carry.aclError == ENOENT)

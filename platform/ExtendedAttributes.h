@@ -32,7 +32,9 @@ struct TAttributeCarry
 // from may be open for reading, or a path descriptor (O_PATH; pathOnly), whose attributes are read
 // through the process's own descriptor folder in /proc: either way they are the attributes of the
 // very file the descriptor holds, never of whatever a path may lead to by then.
-[[nodiscard]] TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to);
+// mayHaveList: the new file may have been given an access list when it was made (its folder's
+// default list), which is removed where the old file had none.
+[[nodiscard]] TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList = true);
 
 // The same for the old file named name in the held folder open as folder, the file a look at that
 // name (no link followed) showed as device and inode: it is opened relative to the folder without
@@ -42,7 +44,7 @@ struct TAttributeCarry
 // attributes, such as an access list granting another user; it fails the carry (aclError EAGAIN)
 // instead, as does a file whose attributes cannot be read through its descriptor.
 [[nodiscard]] TAttributeCarry CarryExtendedAttributesAt(
-    int folder, const std::string& name, uint64_t device, uint64_t inode, int to);
+    int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList = true);
 
 // Where the attributes a write could not carry over are told: the upper layer that has a place to
 // tell them (batch mode's stderr) sets one for the process; without one they go untold.

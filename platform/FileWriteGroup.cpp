@@ -188,7 +188,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             return TFileWriteResult { error == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate,
                 error };
         };
-        if (committed.result) {
+        // A file whose target was missing takes its name directly, where still no file has it.
+        if (committed.result && !entry.file.NamedAsTarget()) {
             if (const int error = entry.file.GiveName(); error != 0)
                 committed.result = failedRename(error);
         }

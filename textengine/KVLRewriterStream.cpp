@@ -987,8 +987,10 @@ private:
             m_r.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced) : kReasonSourceChanged;
             return convStatusLoadingFailed;
         };
-        if (m_reader.Total() != m_file.Size() || !m_file.Unchanged())
-            return changed(); // the file grew, shrank or was replaced while it was read
+        // A file that grew or shrank while it was read is seen here; one replaced or rewritten
+        // since it was opened is seen by the look just before the rename, which always follows.
+        if (m_reader.Total() != m_file.Size())
+            return changed();
         if (!m_writer.IsOpen())
             return convStatusSavingFailed;
         if (m_seams.beforeCommit)
@@ -1068,8 +1070,10 @@ TConversionStatus TRewriterStream::Stream(TRewriterObj& r, const std::string& so
         std::optional<TFileReader> file = TFileReader::Open(sourceName);
         if (!file)
             return convStatusLoadingFailed;
-        // A new target grants no one what its source did not.
+        // A new target grants no one what its source did not. A target that is the source itself
+        // is the file just read, which the commit checks again before the result takes its name.
         const TNewFileModeScope mode(file->PermissionBits());
+        const TReplacedFileScope replaced(*file);
         TStreamConversion conversion(r, *file, sourceName, targetName, group, tag, seams, testBinary);
         return conversion.Run();
     } catch (const EFileError&) {

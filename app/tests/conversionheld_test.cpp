@@ -333,6 +333,50 @@ namespace {
         EXPECT_EQ(ReadBytes(folder / "out/f1.txt"), "x\n");
     }
 
+    // A batch run takes the files its search found as the search saw them, without looking again
+    // before it reads them; the reader opens only that very file. A file replaced by another since
+    // the search fails as changed and one removed since as not found, in place and into a folder,
+    // as a look before the conversion would have found; the others are converted.
+    TEST(HeldFolders, AFileReplacedOrRemovedAfterTheSearchFailsAsALookWouldHaveFound)
+    {
+        for (const bool inPlace : { true, false }) {
+            SCOPED_TRACE(inPlace ? "in place" : "into a folder");
+            TTempFolder folder("rs-held-searched");
+            std::filesystem::create_directory(folder / "in");
+            for (const char* name : kNames)
+                WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+            TRun run;
+            run.list.DeferTextTest = true;
+            run.list.AddOnlyTextFiles = true;
+            run.list.SearchFolder(folder / "in", false, false);
+            run.list.FinishAdding();
+            ASSERT_EQ(run.list.GetItemCount(), 3);
+            WriteBytes(folder / "other.txt", "other\r\n");
+            std::filesystem::rename(folder / "other.txt", folder / "in/b.txt");
+            std::filesystem::remove(folder / "in/c.txt");
+            if (inPlace) {
+                run.storage.SetOptOverwriteFile(true);
+            } else {
+                run.storage.SetValFolder(folder / "out");
+                run.storage.SetValName("<keep>");
+                run.storage.SetValFormat("<keep>");
+            }
+            run.rewriter.LineBreakWrite = lbLF;
+            TRewriterItemConverter converter(run.rewriter);
+            run.result = RunConversion(run.list, run.storage, converter, nullptr, false, true);
+            std::map<std::string, std::pair<TConversionStatus, std::string>> failed;
+            for (const TFailedItem& item : run.result.Failed)
+                failed[std::filesystem::path(item.Path).filename().string()] = { item.Status, item.Reason };
+            EXPECT_EQ(failed,
+                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { "b.txt", { convStatusLoadingFailed, kReasonSourceChanged } },
+                    { "c.txt", { convStatusFileNotFound, "" } } }));
+            EXPECT_EQ(ReadBytes(folder / "in/b.txt"), "other\r\n");
+            EXPECT_EQ(ReadBytes(folder / (inPlace ? "in/a.txt" : "out/a.txt")), "x\n");
+            EXPECT_FALSE(std::filesystem::exists(folder / "out/b.txt"));
+        }
+    }
+
     // A folder whose entries may not be removed, for any user: the immutable flag where the file
     // system has it and the user may set it, else a folder without write permission for a user the
     // system holds to it. Empty when neither can be had.

@@ -253,6 +253,28 @@ namespace {
         SetUnnamedTemporariesForTesting(true);
     }
 
+    // A folder's default access list is asked once per held folder where only the running user
+    // (or the privileged user) may give it one; a folder of another user's is asked at every
+    // write, so that a list that user gives it during a run reaches no file replaced in it.
+    TEST(ExtendedAttributes, AFolderOfAnotherUsersIsAskedForItsDefaultListAtEveryWrite)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can give a folder to another user";
+        TTempFolder folder("rs-xattr");
+        const std::string list = AccessList(54321);
+        WriteBytes(folder / "f.txt", "old");
+        WriteBytes(folder / "g.txt", "old");
+        ASSERT_EQ(::chown(folder.path().c_str(), 12345, 12345), 0);
+        THeldFolders held;
+        const THeldFoldersScope scope(held);
+        ASSERT_TRUE(WriteFileAtomically(folder / "f.txt", "new"));
+        if (::setxattr(folder.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+            GTEST_SKIP() << "no default access lists on " << folder.path();
+        ASSERT_TRUE(WriteFileAtomically(folder / "g.txt", "new"));
+        EXPECT_FALSE(Attribute(folder / "g.txt", kAccessList));
+        EXPECT_EQ(ReadBytes(folder / "g.txt"), "new");
+    }
+
     // The new file may have been given attributes when it was made (a folder's default access
     // list, a security module's label): the old file's values replace them.
     int GiveWhenMade(int to, const char* name) { return ::fsetxattr(to, name, "given", 5, 0) == 0 ? 0 : errno; }

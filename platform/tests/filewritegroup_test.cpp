@@ -408,6 +408,30 @@ namespace {
         EXPECT_EQ(ReadBytes(folder / "decoy/f.txt"), "the decoy's file");
     }
 
+    // A new file whose target was missing takes the target's name directly, with no temporary
+    // name first; a file that took the name meanwhile is replaced as any target, and the name's
+    // other steps are the same for unnamed and named temporary files.
+    TEST(FileWriteGroup, ANewFileTakesItsNameDirectlyOrReplacesAFileThatTookItMeanwhile)
+    {
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed ? "unnamed" : "named");
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-group");
+            TFileWriteGroup group;
+            AddFile(group, folder / "new.txt", "new", 0);
+            AddFile(group, folder / "taken.txt", "ours", 1);
+            WriteBytes(folder / "taken.txt", "another's");
+            const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+            ASSERT_EQ(results.size(), 2u);
+            EXPECT_TRUE(results[0].result);
+            EXPECT_TRUE(results[1].result);
+            EXPECT_EQ(ReadBytes(folder / "new.txt"), "new");
+            EXPECT_EQ(ReadBytes(folder / "taken.txt"), "ours");
+            EXPECT_EQ(NamesIn(folder), (std::set<std::string> { "new.txt", "taken.txt" }));
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
     // A source rewritten with bytes of the same length within the tick of its read keeps its state
     // on a coarse clock; it is read again and compared, and its file replaces nothing. A source whose
     // time of last change is set back to long before the read is still compared through its time
