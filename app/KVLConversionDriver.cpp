@@ -14,6 +14,7 @@
 #include "textengine/KVLTextFilesBinary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -128,13 +129,16 @@ TConversionStatus TRewriterItemConverter::Convert(const std::string& source, con
     }
 }
 
-std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* size)
+std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* size, int* error)
 {
     struct stat info
     {
     };
-    if (path.empty() || !StatHeld(path, info, true))
+    if (path.empty() || !StatHeld(path, info, true)) {
+        if (error)
+            *error = path.empty() ? ENOENT : errno;
         return std::nullopt;
+    }
     if (size)
         *size = uint64_t(info.st_size);
     return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
@@ -258,14 +262,14 @@ bool TTargetClaims::TIdentitySet::Contains(const TFileIdentity& id) const
 
 void TTargetClaims::GroupCommitted() { m_claimedIds.clear(); }
 
-TWrittenFiles LookAfterWrite(
-    const std::string& source, const std::string& target, const std::optional<TFileIdentity>& written)
+TWrittenFiles LookAfterWrite(const std::string& source, const std::string& target,
+    const std::optional<TFileIdentity>& written, bool lookAtSource)
 {
     TWrittenFiles files;
     files.target = written ? written : FileIdentityOf(target);
     // Compared as files, not as path texts: another spelling of the source's own path, or a link
     // to it, is the same file.
-    if (source != target)
+    if (source != target && lookAtSource)
         files.source = FileIdentityOf(source);
     files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
     return files;
@@ -341,6 +345,9 @@ namespace {
             bool textDeferred;
             // Found binary before its turn: left out, as if the search had never found it.
             bool leftOut = false;
+            // id and size are what a batch run's search saw moments ago, when it found the file.
+            bool searched = false;
+            uint64_t size = 0;
         };
 
         // A result that waits in the group for its commit.
@@ -374,9 +381,11 @@ namespace {
                 TRunItem item { i, m_batch ? std::string() : m_list.GetItemPath(i), std::nullopt, listed.TextTested,
                     m_batch && listed.TextTestDeferred };
                 // A batch run's search looked at each file moments ago; the window's list may be old.
-                if (m_batch && listed.FoundBySearch && listed.FoundInode != 0)
+                if (m_batch && listed.FoundBySearch && listed.FoundInode != 0) {
                     item.id = TFileIdentity { listed.FoundDevice, listed.FoundInode };
-                else
+                    item.searched = true;
+                    item.size = listed.FileSize > 0 ? uint64_t(listed.FileSize) : 0;
+                } else
                     item.id = FileIdentityOf(PathOf(item));
                 m_items.push_back(std::move(item));
             }
@@ -518,12 +527,20 @@ namespace {
             bool declined = false;
             // A batch run's search tested each file moments ago; the window's list may be old.
             const bool mustTest = !(m_batch && item.textTested);
-            // The source is looked at once; a target named as the source is the same look.
-            uint64_t sourceSize = 0;
-            const std::optional<TFileIdentity> sourceId = ok ? FileIdentityOf(source, &sourceSize) : std::nullopt;
+            // The source is looked at once; a target named as the source is the same look. A file
+            // the batch run's search found moments ago is taken as it found it: the reader makes
+            // sure it opens that very file, and a failure looks again to tell what became of it.
+            uint64_t sourceSize = item.size;
+            std::optional<TFileIdentity> sourceId;
+            const bool lookedAtSource = ok && !item.searched;
+            if (lookedAtSource)
+                sourceId = FileIdentityOf(source, &sourceSize);
+            else if (ok)
+                sourceId = item.id;
             std::optional<TFileIdentity> targetId;
+            int targetError = 0;
             if (ok)
-                targetId = target == source ? sourceId : FileIdentityOf(target);
+                targetId = target == source ? sourceId : FileIdentityOf(target, nullptr, &targetError);
             TTargetClaims::TTarget claimed;
             if (ok)
                 claimed = m_claims.Look(target, targetId);
@@ -556,8 +573,16 @@ namespace {
                     CommitGroup();
                 m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
                 converted = true;
-                // A link at the target is followed only to the source itself.
+                // A link at the target is followed only to the source itself, and the source read
+                // is the file the run took it for.
                 const TLinkTargetScope links(item.id ? item.id->device : 0, item.id ? item.id->inode : 0);
+                std::optional<TExpectedSourceScope> expected;
+                if (item.id)
+                    expected.emplace(source, item.id->device, item.id->inode);
+                // The look above found no file at the target: the write need not look again.
+                std::optional<TMissingTargetScope> missing;
+                if (!targetId && targetError == ENOENT && target != source)
+                    missing.emplace(target);
                 try {
                     if (m_group) {
                         const size_t before = m_group->Count();
@@ -571,6 +596,18 @@ namespace {
                 }
                 if (!ConversionSucceeded(status))
                     reason = m_converter.FailureReason();
+                // A source that is gone, or another file now, fails as such, as the look before a
+                // conversion would have found.
+                if (!ConversionSucceeded(status) && !lookedAtSource && item.id) {
+                    const std::optional<TFileIdentity> now = FileIdentityOf(source);
+                    if (!now) {
+                        status = convStatusFileNotFound;
+                        reason.clear();
+                    } else if (*now != *item.id) {
+                        status = convStatusLoadingFailed;
+                        reason = kReasonSourceChanged;
+                    }
+                }
             }
 
             // A converter that refuses binary content finds it before any other failure.
@@ -598,10 +635,14 @@ namespace {
             const std::string& source = PathOf(item);
             std::string notDeleted;
             if (ConversionSucceeded(status)) {
-                const TWrittenFiles files = LookAfterWrite(source, target, written);
+                // The source is looked at again only where something is done with it: its item
+                // read again in the window, or its deletion.
+                const bool reread = !m_batch && m_hooks.RereadItem;
+                const TWrittenFiles files
+                    = LookAfterWrite(source, target, written, reread || m_storage.OptDeleteOriginalFile());
                 if (files.target)
                     m_claims.Written(*files.target);
-                if (files.sameFile && !m_batch && m_hooks.RereadItem)
+                if (files.sameFile && reread)
                     m_hooks.RereadItem(item.index);
                 // The source goes from the folder it was read in, and only while its name there
                 // still leads to the file that was read (LookAfterWrite looked in that folder); a
@@ -649,7 +690,8 @@ namespace {
                     // seen while it is read.
                     if (file.sourceChanged) {
                         status = convStatusLoadingFailed;
-                        why = kReasonSourceChanged;
+                        why = file.result.error == kErrorFolderReplaced ? FileErrorText(kErrorFolderReplaced)
+                                                                        : std::string(kReasonSourceChanged);
                     } else if (!file.result) {
                         status = convStatusSavingFailed;
                         why = file.result.Message();

@@ -132,7 +132,8 @@ struct TFileIdentity
 
 // The identity of the file at path; nullopt when there is none (or it cannot be looked at). With
 // size given, the file's size in bytes goes there from the same look.
-[[nodiscard]] std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* size = nullptr);
+[[nodiscard]] std::optional<TFileIdentity> FileIdentityOf(
+    const std::string& path, uint64_t* size = nullptr, int* error = nullptr);
 
 // The target claim of a run: which targets an item may not write because another result of the
 // run is there already or waits for it in a group, or because a source still to be converted is
@@ -219,9 +220,11 @@ struct TWrittenFiles
 };
 
 // Looks at source and target after a completed write; written: the identity of the file now at
-// the target, where the group that wrote it knows it.
-[[nodiscard]] TWrittenFiles LookAfterWrite(
-    const std::string& source, const std::string& target, const std::optional<TFileIdentity>& written);
+// the target, where the group that wrote it knows it. Without lookAtSource (nothing is done with
+// the source after the write) the source is not looked at, and only the same path counts as the
+// same file.
+[[nodiscard]] TWrittenFiles LookAfterWrite(const std::string& source, const std::string& target,
+    const std::optional<TFileIdentity>& written, bool lookAtSource = true);
 
 // The delete-source rule: after a completed write the source may be deleted only when the target
 // is another file and exists, and only while the source's path still names the file that was read

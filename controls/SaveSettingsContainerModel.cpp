@@ -134,14 +134,20 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
     return made;
 }
 
-bool TSaveSettingsContainerModel::TargetFolderMissing(const std::string& target) const
+bool TSaveSettingsContainerModel::TargetFolderMissing(const std::string& target)
 {
     if (!CreateFolderIfNotExists)
         return false;
     const std::string folder = FolderOfTarget(target);
     if (folder.empty())
         return true;
-    return !(RunKnownFolder && *RunKnownFolder == folder) && !IsExistingFolder(folder);
+    if (RunKnownFolder && *RunKnownFolder == folder)
+        return false;
+    if (!IsExistingFolder(folder))
+        return true;
+    if (RunKnownFolder)
+        *RunKnownFolder = folder;
+    return false;
 }
 
 bool TSaveSettingsContainerModel::NamesUseFileCount() const

@@ -104,8 +104,9 @@ public:
     // every missing parent.
     [[nodiscard]] bool EnsureTargetFolder(const std::string& target);
     // Whether EnsureTargetFolder would have to make the target's folder (or fail at it), so that a
-    // caller can decide first whether the file deserves one.
-    [[nodiscard]] bool TargetFolderMissing(const std::string& target) const;
+    // caller can decide first whether the file deserves one. A folder found there is the run's
+    // known folder from then on (RunKnownFolder), as one EnsureTargetFolder found.
+    [[nodiscard]] bool TargetFolderMissing(const std::string& target);
     // Whether the names formed depend on how many files the run has (a number padded to the
     // count's width, or the count itself), not only on each file's own number.
     [[nodiscard]] bool NamesUseFileCount() const;

@@ -184,8 +184,11 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         return false;
     }
     if (OnlyTextFiles && TextTestDeferred) {
-        // A look at the permissions, not an open: the file is opened once, by the caller.
-        if (::access(path.c_str(), R_OK) != 0) {
+        // A look at the permissions, not an open: the file is opened once, by the caller. The
+        // search's own look at the file answers for the usual file its bits let the user read; the
+        // system is asked where they do not (an access list may still grant it). A file its bits
+        // grant but a list refuses fails when the run opens it, and is named then.
+        if (!rec.MayBeRead && ::access(path.c_str(), R_OK) != 0) {
             skip(path, fsFileNotReadable, std::strerror(errno));
             return false;
         }

@@ -3,6 +3,7 @@
 #include "platform/ChangeCheck.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/HeldFolders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -214,10 +215,12 @@ namespace {
     }
 
     // Whether the file system that path lies on may keep its own clock, or cannot be told: its
-    // times, and a clock read there, say nothing on the clock of another file system.
-    bool ClockApartFor(const std::string& path)
+    // times, and a clock read there, say nothing on the clock of another file system. Asked of
+    // the open folder at where there is one (so a folder swapped for a link is asked as the folder
+    // it is), else of path.
+    bool ClockApartFor(const std::string& path, int at = -1)
     {
-        if (path.empty())
+        if (path.empty() && at < 0)
             return true;
         std::optional<int64_t> type;
         if (const TFileSystemTypeHook hook = g_fileSystemTypeHook.load()) {
@@ -226,28 +229,89 @@ namespace {
             struct statfs info
             {
             };
-            if (::statfs(path.c_str(), &info) == 0)
+            if ((at >= 0 ? ::fstatfs(at, &info) : ::statfs(path.c_str(), &info)) == 0)
                 type = static_cast<int64_t>(info.f_type);
         }
         return !type || KeepsItsOwnClock(*type);
     }
 
+    // The file read, looked at again: its held folder and name (no folder for a file read by its
+    // path) and the look's result. A folder that cannot be held as the one read in sets replaced.
+    struct TLookAgain
+    {
+        THeldEntry entry;
+        struct stat info
+        {
+        };
+        bool found = false;
+        bool replaced = false;
+    };
+
+    TLookAgain LookAgain(const std::string& path, const TReadState& read)
+    {
+        TLookAgain look;
+        if (path.empty())
+            return look;
+        if (read.folderInode == 0) {
+            look.found = ::stat(path.c_str(), &look.info) == 0;
+            return look;
+        }
+        look.entry = HoldEntryOf(path);
+        if (!look.entry) {
+            look.replaced = errno == kErrorFolderReplaced;
+            return look;
+        }
+        if (look.entry.folder->device != read.folderDevice || look.entry.folder->inode != read.folderInode) {
+            look.replaced = true;
+            return look;
+        }
+        look.found = ::fstatat(look.entry.Fd(), look.entry.name.c_str(), &look.info, 0) == 0;
+        return look;
+    }
+
 } // namespace
 
-bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock)
+std::optional<TFileState> StateSinceRead(const std::string& path, const TReadState& read, bool* folderReplaced)
 {
+    const TLookAgain look = LookAgain(path, read);
+    if (folderReplaced && look.replaced)
+        *folderReplaced = true;
+    if (!look.found)
+        return std::nullopt;
+    return FileStateFrom(look.info);
+}
+
+bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock, bool* folderReplaced)
+{
+    const TLookAgain look = LookAgain(path, read);
+    if (look.replaced) {
+        if (folderReplaced)
+            *folderReplaced = true;
+        return false;
+    }
     // Times on the clock's own file system are weighed, and so are those of another file system
     // when both it and the clock's stamp from this machine's clock: a file server's clock that runs
     // ahead would place the read's start after a rewrite within its tick. The file systems are
-    // asked only where the times alone would decide.
-    const bool compareBytes = MayHideChange(read.state, read.readStart, clock)
-        || (clock.device != read.state.device && (ClockApartFor(path) || ClockApartFor(clock.folder)));
+    // asked only where the times alone would decide, each through its held folder where there is
+    // one.
+    const auto clockApart = [&] {
+        if (ClockApartFor(path, look.entry ? look.entry.Fd() : -1))
+            return true;
+        const THeldFolderRef clockFolder
+            = HoldingFolders() && !clock.folder.empty() ? HoldFolder(clock.folder) : nullptr;
+        return ClockApartFor(clock.folder, clockFolder ? clockFolder->fd.Get() : -1);
+    };
+    const bool compareBytes
+        = MayHideChange(read.state, read.readStart, clock) || (clock.device != read.state.device && clockApart());
     if (!compareBytes)
-        return FileStateOf(path) == read.state;
-    if (!read.checksum)
+        return look.found && FileStateFrom(look.info) == read.state;
+    if (!read.checksum || (read.folderInode != 0 && !look.entry))
         return false;
-    // The file is read again through one descriptor, which must show the state that was read.
-    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // The file is read again through one descriptor, opened where it was looked at, which must
+    // show the state that was read.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const TFileDescriptor fd(
+        look.entry ? ::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags) : ::open(path.c_str(), kFlags));
     struct stat info;
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || FileStateFrom(info) != read.state)
         return false;

@@ -79,14 +79,27 @@ struct TFileClockReading
 };
 
 // What a reader saw of a file: its state when it was opened, the steady clock just before it was
-// opened (the start of the read), and the checksum of its bytes when it read all of them from the
-// start in one pass.
+// opened (the start of the read), the checksum of its bytes when it read all of them from the
+// start in one pass, and the folder it was opened in (its device and inode) where it was opened
+// relative to a held folder (platform/HeldFolders.h), 0 where it was opened by its path.
 struct TReadState
 {
     TFileState state;
     int64_t readStart = 0;
     std::optional<uint64_t> checksum;
+    uint64_t folderDevice = 0;
+    uint64_t folderInode = 0;
 };
+
+// The state of the file that path leads to now (after following links at its last step), looked
+// at as it was read: a file read in a held folder is looked at relative to that folder held, so
+// that a folder swapped for a link meanwhile is judged as the folder it is, never as the one the
+// link leads to; one read by its path is looked at by its path. Nothing when there is no such file,
+// or when path's folder can no longer be held as the folder it was read in (let go of and found
+// replaced, or opened again without a run and found another): then *folderReplaced (where given)
+// is set to true.
+[[nodiscard]] std::optional<TFileState> StateSinceRead(
+    const std::string& path, const TReadState& read, bool* folderReplaced = nullptr);
 
 // True while the file that path leads to is still the one that was read, as it was read. One look
 // at its state tells that for a file whose times are older than the start of its read on the clock
@@ -101,8 +114,10 @@ struct TReadState
 // its kind cannot be told, say nothing on the clock: such a file is always compared by its
 // checksum. Without a
 // checksum of what was read a file to be compared counts as changed, as it does when the clock is
-// not known.
-[[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock);
+// not known. The file is looked at, and read again, as StateSinceRead looks at it; where its
+// folder was found replaced, *folderReplaced (where given) is set to true.
+[[nodiscard]] bool StillAsRead(
+    const std::string& path, const TReadState& read, const TFileClockReading& clock, bool* folderReplaced = nullptr);
 
 // For tests: while a hook is set, the kind of file system a path lies on (the type statfs gives,
 // for the file checked and for the clock's folder) is asked of it instead of the system; nothing

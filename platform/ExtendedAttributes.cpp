@@ -1,13 +1,18 @@
 // Carrying extended attributes over to a replacing file; see ExtendedAttributes.h.
 #include "platform/ExtendedAttributes.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 #include <mutex>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace rs {
@@ -83,15 +88,22 @@ namespace {
 
 } // namespace
 
-TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
+TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList)
 {
     TAttributeCarry carry;
+    // A path descriptor gives no attributes itself; its entry in /proc leads to the very file it
+    // holds.
+    char opened[64] = {};
+    if (pathOnly)
+        std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", from);
     // Most files have none: one look at the list, into a buffer that holds the usual few names.
     std::vector<char> names(1024);
     const TAttributeListHook list = g_listHook.load();
     const TAttributeGetHook get = g_getHook.load();
     if (!ReadSized(names, kListLimit, [&](char* data, size_t size) {
-            return list ? list(from.c_str(), data, size) : ::llistxattr(from.c_str(), data, size);
+            return list    ? list(from, data, size)
+                : pathOnly ? ::listxattr(opened, data, size)
+                           : ::flistxattr(from, data, size);
         })) {
         // A list that cannot be read may hold an access control list, which the new file must not
         // go without.
@@ -112,7 +124,9 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
         int error = 0;
         value.resize(value.capacity());
         if (!ReadSized(value, kValueLimit, [&](char* data, size_t size) {
-                return get ? get(from.c_str(), name, data, size) : ::lgetxattr(from.c_str(), name, data, size);
+                return get     ? get(from, name, data, size)
+                    : pathOnly ? ::getxattr(opened, name, data, size)
+                               : ::fgetxattr(from, name, data, size);
             })) {
             error = errno;
         } else {
@@ -132,9 +146,42 @@ TAttributeCarry CarryExtendedAttributes(const std::string& from, int to)
     }
     // A file that had no POSIX access control list keeps none: the new file may have been given
     // the folder's default list when it was made, which would change who may use it.
-    if (!hadPosixList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA && !NoAttributes(errno)) {
+    if (!hadPosixList && mayHaveList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA
+        && !NoAttributes(errno)) {
         carry.aclError = errno;
     }
+    return carry;
+}
+
+TAttributeCarry CarryExtendedAttributesAt(
+    int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList)
+{
+    TAttributeCarry carry;
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    bool pathOnly = false;
+    TFileDescriptor old(::openat(folder, name.c_str(), O_RDONLY | kFlags));
+    if (!old.IsOpen() && (errno == EACCES || errno == EPERM || errno == EWOULDBLOCK)) {
+        // A file the running user may write but not read (or one under a lease) is held by a path
+        // descriptor, which reads nothing of its content.
+        old.Reset(::openat(folder, name.c_str(), O_PATH | kFlags));
+        pathOnly = true;
+    }
+    struct stat info
+    {
+    };
+    if (!old.IsOpen() || ::fstat(old.Get(), &info) != 0) {
+        carry.aclError = errno == ELOOP || errno == ENOENT ? EAGAIN : errno;
+        return carry;
+    }
+    if (uint64_t(info.st_dev) != device || uint64_t(info.st_ino) != inode) {
+        carry.aclError = EAGAIN;
+        return carry;
+    }
+    carry = CarryExtendedAttributes(old.Get(), pathOnly, to, mayHaveList);
+    // Without /proc a path descriptor's attributes cannot be read: the carry fails rather than
+    // guess.
+    if (pathOnly && carry.aclError == ENOENT)
+        carry.aclError = EACCES;
     return carry;
 }
 

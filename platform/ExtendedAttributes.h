@@ -25,12 +25,26 @@ struct TAttributeCarry
     std::vector<std::string> notCarried;
 };
 
-// Carries every extended attribute of the file at from (a link at its last step is not followed)
-// over to the new file open as to: user.*, trusted.* and security.* ones, and every access control
-// list. The integrity records the system computes for a file's content (security.ima, security.evm)
-// and the file system's other system.* names are left to the system. One look at the list of names
-// for a file without any.
-[[nodiscard]] TAttributeCarry CarryExtendedAttributes(const std::string& from, int to);
+// Carries every extended attribute of the old file open as from over to the new file open as to:
+// user.*, trusted.* and security.* ones, and every access control list. The integrity records the
+// system computes for a file's content (security.ima, security.evm) and the file system's other
+// system.* names are left to the system. One look at the list of names for a file without any.
+// from may be open for reading, or a path descriptor (O_PATH; pathOnly), whose attributes are read
+// through the process's own descriptor folder in /proc: either way they are the attributes of the
+// very file the descriptor holds, never of whatever a path may lead to by then.
+// mayHaveList: the new file may have been given an access list when it was made (its folder's
+// default list), which is removed where the old file had none.
+[[nodiscard]] TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList = true);
+
+// The same for the old file named name in the held folder open as folder, the file a look at that
+// name (no link followed) showed as device and inode: it is opened relative to the folder without
+// following a link (for reading, or where the running user may not read it, as a path descriptor),
+// and its attributes are carried only while it is that file. A folder swapped for a link, or a
+// name given to another file, since the look then never lends the new file another file's
+// attributes, such as an access list granting another user; it fails the carry (aclError EAGAIN)
+// instead, as does a file whose attributes cannot be read through its descriptor.
+[[nodiscard]] TAttributeCarry CarryExtendedAttributesAt(
+    int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList = true);
 
 // Where the attributes a write could not carry over are told: the upper layer that has a place to
 // tell them (batch mode's stderr) sets one for the process; without one they go untold.
@@ -53,10 +67,11 @@ void ReportAttributesNotCarried(const std::string& target, const std::vector<std
 using TAttributeSetHook = int (*)(int to, const char* name);
 void SetAttributeSetHookForTesting(TAttributeSetHook hook);
 // For tests, which cannot make a file hold an attribute its file system does not keep, nor make
-// its list unreadable to root: while set, the list of a file's names and each value are read
-// through these (llistxattr's and lgetxattr's forms) instead; nullptr removes them.
-using TAttributeListHook = ssize_t (*)(const char* path, char* names, size_t size);
-using TAttributeGetHook = ssize_t (*)(const char* path, const char* name, void* value, size_t size);
+// its list unreadable to root: while set, the list of the old file's names and each value are read
+// through these (flistxattr's and fgetxattr's forms, given the old file's descriptor) instead;
+// nullptr removes them.
+using TAttributeListHook = ssize_t (*)(int fd, char* names, size_t size);
+using TAttributeGetHook = ssize_t (*)(int fd, const char* name, void* value, size_t size);
 void SetAttributeReadHooksForTesting(TAttributeListHook list, TAttributeGetHook get);
 
 } // namespace rs

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rs {
 
@@ -47,6 +48,8 @@ namespace {
         info = {};
         info.stx_mask = STATX_BASIC_STATS;
         info.stx_mode = static_cast<uint16_t>(plain.st_mode);
+        info.stx_uid = plain.st_uid;
+        info.stx_gid = plain.st_gid;
         info.stx_size = static_cast<uint64_t>(plain.st_size);
         info.stx_ino = plain.st_ino;
         info.stx_dev_major = major(plain.st_dev);
@@ -57,6 +60,31 @@ namespace {
     }
 
     uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
+
+    // Whether the permission bits of a file grant the running user reading, as the system weighs
+    // them: only the owner's bits for the owner, only the group's for a member of its group.
+    bool BitsGrantReading(const struct statx& info)
+    {
+        static const uid_t user = ::geteuid();
+        static const std::vector<gid_t> groups = [] {
+            std::vector<gid_t> all(1, ::getegid());
+            const int count = ::getgroups(0, nullptr);
+            if (count > 0) {
+                std::vector<gid_t> more(static_cast<size_t>(count));
+                const int got = ::getgroups(count, more.data());
+                if (got > 0)
+                    all.insert(all.end(), more.begin(), more.begin() + got);
+            }
+            return all;
+        }();
+        if (user == 0)
+            return true;
+        if (info.stx_uid == user)
+            return (info.stx_mode & S_IRUSR) != 0;
+        if (std::find(groups.begin(), groups.end(), gid_t(info.stx_gid)) != groups.end())
+            return (info.stx_mode & S_IRGRP) != 0;
+        return (info.stx_mode & S_IROTH) != 0;
+    }
 
     void fillRecord(const struct statx& own, const struct statx* target, TSearchRec& rec)
     {
@@ -73,6 +101,7 @@ namespace {
         rec.Time = FileTimeToPackedLocal(rec.LastWriteTime);
         rec.Device = deviceOf(what);
         rec.Inode = what.stx_ino;
+        rec.MayBeRead = BitsGrantReading(what);
     }
 
 } // namespace

@@ -38,6 +38,10 @@ struct TSearchRec
     // The identity of what the entry leads to, so that a walk can tell a folder it entered already.
     uint64_t Device = 0;
     uint64_t Inode = 0;
+    // The permission bits of what the entry leads to grant the running user reading (the owner's
+    // bits for its owner, the group's for a member, else the others'; any file for a privileged
+    // user). An access list or a security module may still refuse it; only an open tells for sure.
+    bool MayBeRead = false;
 };
 
 // The identity of a listed folder itself.

@@ -188,13 +188,15 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             return TFileWriteResult { error == ENOENT ? TFileWriteStatus::WriteFailed : TFileWriteStatus::CannotCreate,
                 error };
         };
-        if (committed.result) {
+        // A file whose target was missing takes its name directly, where still no file has it.
+        if (committed.result && !entry.file.NamedAsTarget()) {
             if (const int error = entry.file.GiveName(); error != 0)
                 committed.result = failedRename(error);
         }
+        bool folderReplaced = false;
         if (committed.result && entry.source
-            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock)) {
-            committed.result = { TFileWriteStatus::WriteFailed, ECANCELED };
+            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock, &folderReplaced)) {
+            committed.result = { TFileWriteStatus::WriteFailed, folderReplaced ? kErrorFolderReplaced : ECANCELED };
             committed.sourceChanged = true;
         }
         if (committed.result) {

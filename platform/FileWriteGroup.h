@@ -94,7 +94,8 @@ public:
         uint64_t device = 0;
         uint64_t inode = 0;
         // The file's source was changed, replaced or removed after it was read; result is then
-        // WriteFailed with ECANCELED.
+        // WriteFailed with ECANCELED, or with kErrorFolderReplaced where the source's folder was
+        // found to be another than the one it was read in.
         bool sourceChanged = false;
     };
     // Makes every pending file durable, then renames each over its target in the order they were

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace rs {
@@ -63,6 +64,7 @@ namespace {
         held->path = std::move(path);
         held->device = uint64_t(info.st_dev);
         held->inode = uint64_t(info.st_ino);
+        held->owner = uint32_t(info.st_uid);
         return held;
     }
 
@@ -192,6 +194,20 @@ THeldEntry HoldEntryOf(const std::string& path)
     }
     entry.folder = HoldFolder(FolderPartOf(path));
     return entry;
+}
+
+bool MayGiveAccessList(const THeldFolder& folder)
+{
+    const int known = folder.givesAccessList.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return known != 0;
+    static const uid_t user = ::geteuid();
+    // A folder held by a path descriptor cannot be asked: it may.
+    const bool gives = ::fgetxattr(folder.fd.Get(), "system.posix_acl_default", nullptr, 0) >= 0
+        || !(errno == ENODATA || errno == ENOTSUP || errno == ENOSYS);
+    if (folder.owner == user || folder.owner == 0)
+        folder.givesAccessList.store(gives ? 1 : 0, std::memory_order_relaxed);
+    return gives;
 }
 
 void SyncFolder(const THeldFolder& folder)

@@ -12,6 +12,7 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,7 +36,18 @@ struct THeldFolder
     std::string path;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint32_t owner = 0;
+    // Whether a file made in the folder may be given an access control list by it (its default
+    // list): -1 until asked (MayGiveAccessList).
+    mutable std::atomic<int> givesAccessList { -1 };
 };
+
+// Whether a file made in the held folder may be given an access list by the folder's default one.
+// Only the folder's owner, or a privileged user, may give a folder a default list; so for a folder
+// of the running user's own, or of the privileged user's, the answer is asked once and stands for
+// as long as it is held (a list the running user gives it meanwhile is the user's own doing). A
+// folder of another user's is asked each time: that user may give it one at any moment.
+[[nodiscard]] bool MayGiveAccessList(const THeldFolder& folder);
 using THeldFolderRef = std::shared_ptr<const THeldFolder>;
 
 // A file named within a held folder: what every step in the folder is made relative to.

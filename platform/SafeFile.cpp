@@ -30,6 +30,9 @@ namespace {
     thread_local const TLinkTargetScope* g_linkTargetScope = nullptr;
     thread_local const TCommitCheckScope* g_commitCheckScope = nullptr;
     thread_local const TNewFileModeScope* g_newFileModeScope = nullptr;
+    thread_local const TReplacedFileScope* g_replacedFileScope = nullptr;
+    thread_local const TExpectedSourceScope* g_expectedSourceScope = nullptr;
+    thread_local const TMissingTargetScope* g_missingTargetScope = nullptr;
     std::atomic<TLinkDecidedHook> g_linkDecidedHook { nullptr };
     std::atomic<bool> g_unnamedTemporaries { true };
 
@@ -123,26 +126,32 @@ namespace {
     // The errors by which a file system (or an older system) says it makes no unnamed files.
     bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-    // Gives the unnamed file open as fd a fresh temporary name in the held folder: 0, or the errno.
-    int NameUnnamedTemporary(int fd, const THeldFolder& folder, std::string& name)
+    // Gives the unnamed file open as fd the name in the held folder, where no file has it: 0, or
+    // the errno (EEXIST where one has).
+    int LinkUnnamed(int fd, const THeldFolder& folder, const std::string& name)
     {
         char opened[64];
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
+        // Linking through /proc needs no privilege; without /proc a privileged process links the
+        // descriptor itself.
+        int linked = ::linkat(AT_FDCWD, opened, folder.fd.Get(), name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+            linked = ::linkat(fd, "", folder.fd.Get(), name.c_str(), AT_EMPTY_PATH);
+        return linked == 0 ? 0 : errno;
+    }
+
+    // Gives the unnamed file open as fd a fresh temporary name in the held folder: 0, or the errno.
+    int NameUnnamedTemporary(int fd, const THeldFolder& folder, std::string& name)
+    {
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
             ListTemporaryFile(folder.fd.Get(), candidate);
-            // Linking through /proc needs no privilege; without /proc a privileged process links
-            // the descriptor itself.
-            int linked = ::linkat(AT_FDCWD, opened, folder.fd.Get(), candidate.c_str(), AT_SYMLINK_FOLLOW);
-            if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-                linked = ::linkat(fd, "", folder.fd.Get(), candidate.c_str(), AT_EMPTY_PATH);
-            if (linked == 0) {
+            const int error = LinkUnnamed(fd, folder, candidate);
+            if (error == 0) {
                 name = std::move(candidate);
                 return 0;
             }
-            const int error = errno;
-            UnlistTemporaryFile(folder.fd.Get(), candidate);
             if (error != EEXIST)
                 return error;
         }
@@ -228,6 +237,9 @@ namespace {
         uint64_t m_written;
         uint64_t m_started;
     };
+
+    // What the disk takes in one request: below it a file's write-back is not started ahead.
+    constexpr uint64_t kSmallWrite = uint64_t(64) << 10;
 
     TFileWriteResult Failure(TFileWriteStatus status, int error)
     {
@@ -347,6 +359,35 @@ TNewFileModeScope::TNewFileModeScope(uint32_t permissions)
 
 TNewFileModeScope::~TNewFileModeScope() { g_newFileModeScope = m_outer; }
 
+TExpectedSourceScope::TExpectedSourceScope(std::string path, uint64_t device, uint64_t inode)
+    : m_outer(g_expectedSourceScope)
+    , m_path(std::move(path))
+    , m_device(device)
+    , m_inode(inode)
+{
+    g_expectedSourceScope = this;
+}
+
+TExpectedSourceScope::~TExpectedSourceScope() { g_expectedSourceScope = m_outer; }
+
+TMissingTargetScope::TMissingTargetScope(std::string path)
+    : m_outer(g_missingTargetScope)
+    , m_path(std::move(path))
+{
+    g_missingTargetScope = this;
+}
+
+TMissingTargetScope::~TMissingTargetScope() { g_missingTargetScope = m_outer; }
+
+TReplacedFileScope::TReplacedFileScope(const TFileReader& reader)
+    : m_outer(g_replacedFileScope)
+    , m_reader(reader)
+{
+    g_replacedFileScope = this;
+}
+
+TReplacedFileScope::~TReplacedFileScope() { g_replacedFileScope = m_outer; }
+
 void SetLinkDecidedHookForTesting(TLinkDecidedHook hook) { g_linkDecidedHook.store(hook); }
 
 TFileProbeResult ProbeFile(const std::string& path)
@@ -391,6 +432,7 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     // its result is written into is the very folder it was read from, whatever its path leads to
     // by then. A link at its last step is followed only to the file the run took it for.
     THeldEntry at;
+    bool openedByName = false;
     if (HoldingFolders()) {
         at = HoldEntryOf(path);
         if (!at) {
@@ -400,6 +442,7 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
             ThrowFileError("Cannot open file", path, error);
         }
         fd.Reset(::openat(at.Fd(), at.name.c_str(), kFlags | O_NOFOLLOW));
+        openedByName = fd.IsOpen();
         if (!fd.IsOpen() && errno == ELOOP) {
             fd.Reset(::openat(at.Fd(), at.name.c_str(), kFlags));
             const TLinkTargetScope* scope = g_linkTargetScope;
@@ -432,6 +475,11 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         ThrowFileError("Cannot open file", path, errno);
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
+    for (const TExpectedSourceScope* scope = g_expectedSourceScope; scope; scope = scope->m_outer)
+        if (scope->m_path == path
+            && (static_cast<uint64_t>(info.st_dev) != scope->m_device
+                || static_cast<uint64_t>(info.st_ino) != scope->m_inode))
+            ThrowFileError("Cannot open file", path, ESTALE);
     if (at)
         CallHeldStepHook(THeldStep::SourceOpened, path);
 #if defined(POSIX_FADV_SEQUENTIAL)
@@ -444,6 +492,12 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
 #endif
     TFileReader reader(std::move(fd), path, FileStateFrom(info), readStart);
     reader.m_permissions = static_cast<uint32_t>(info.st_mode & 0777);
+    if (at) {
+        reader.m_folderDevice = at.folder->device;
+        reader.m_folderInode = at.folder->inode;
+        reader.m_openedByName = openedByName;
+        reader.m_info = info;
+    }
     return reader;
 }
 
@@ -457,13 +511,16 @@ TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState&
 
 TReadState TFileReader::ReadState() const
 {
-    TReadState read { m_opened, m_readStart, std::nullopt };
+    TReadState read { m_opened, m_readStart, std::nullopt, m_folderDevice, m_folderInode };
     if (m_position == m_size)
         read.checksum = m_checksum.Value();
     return read;
 }
 
-bool TFileReader::UnchangedAt(const TFileClockReading& clock) const { return StillAsRead(m_path, ReadState(), clock); }
+bool TFileReader::UnchangedAt(const TFileClockReading& clock, bool* folderReplaced) const
+{
+    return StillAsRead(m_path, ReadState(), clock, folderReplaced);
+}
 
 size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
 {
@@ -487,8 +544,9 @@ size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
 bool TFileReader::Unchanged() const
 {
     // The path leading to the very file that is held open (which keeps its inode from being given
-    // to another file) shows that file's own state, so one look by the path tells both.
-    const std::optional<TFileState> now = FileStateOf(m_path);
+    // to another file) shows that file's own state, so one look tells both; a file opened in a
+    // held folder is looked at there.
+    const std::optional<TFileState> now = StateSinceRead(m_path, ReadState());
     return now && *now == m_opened;
 }
 
@@ -627,8 +685,22 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     THeldEntry at = HoldEntryOf(path);
     if (!at)
         return Failure(TFileWriteStatus::CannotCreate, errno);
+    // The file a converter has just read in place, opened by this name in this very folder, was
+    // looked at then; the commit's check makes sure the name still leads to it.
+    const TFileReader* replaced = g_replacedFileScope ? &g_replacedFileScope->m_reader : nullptr;
+    if (replaced
+        && !(replaced->m_openedByName && replaced->m_fd.IsOpen() && replaced->m_path == path
+            && replaced->m_folderDevice == at.folder->device && replaced->m_folderInode == at.folder->inode))
+        replaced = nullptr;
+    bool knownMissing = false;
+    for (const TMissingTargetScope* scope = g_missingTargetScope; scope && !replaced; scope = scope->m_outer)
+        knownMissing = knownMissing || scope->m_path == path;
     struct stat info;
-    bool exists = ::fstatat(at.Fd(), at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    bool exists = replaced != nullptr;
+    if (replaced)
+        info = replaced->m_info;
+    else if (!knownMissing)
+        exists = ::fstatat(at.Fd(), at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
         // The link's end is opened once and decided on through that descriptor. The write then
         // goes to the path the link resolves to only while that path, with no link left on it,
@@ -697,6 +769,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     }
     m_target = target;
     m_targetName = at.name;
+    m_targetMissing = !exists;
     CallHeldStepHook(THeldStep::TemporaryMade, target);
 
     // What the new file got decides whether its owner and mode need changing, and its identity is
@@ -730,8 +803,13 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
             return Failure(TFileWriteStatus::WriteFailed, error);
         }
         // Its extended attributes too, the access control list first among them; the mode set
-        // after the list gives the list's mask the old group bits, which are that mask.
-        const TAttributeCarry carried = CarryExtendedAttributes(target, m_fd.Get());
+        // after the list gives the list's mask the old group bits, which are that mask. They are
+        // read from the old file opened in the held folder, the file looked at above.
+        const bool mayHaveList = MayGiveAccessList(*m_held);
+        const TAttributeCarry carried = replaced
+            ? CarryExtendedAttributes(replaced->m_fd.Get(), false, m_fd.Get(), mayHaveList)
+            : CarryExtendedAttributesAt(at.Fd(), at.name, static_cast<uint64_t>(info.st_dev),
+                static_cast<uint64_t>(info.st_ino), m_fd.Get(), mayHaveList);
         if (carried.aclError != 0) {
             Discard();
             return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
@@ -780,7 +858,9 @@ TFileWriteResult TAtomicFileWriter::CloseUnflushed()
 #if defined(__linux__)
     // The group flushes this file later; starting the rest of its write-back now lets the disk work
     // while the next files are made. A failure only loses the head start.
-    if (m_written > m_flushStarted) {
+    // A small file is written by its flush in one go: the head start would cost a call per file
+    // and win nothing.
+    if (m_written - m_flushStarted >= kSmallWrite) {
         [[maybe_unused]] const int ignored = ::sync_file_range(m_fd.Get(), static_cast<off_t>(m_flushStarted),
             static_cast<off_t>(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
         m_flushStarted = m_written;
@@ -833,7 +913,7 @@ TFileWriteResult TAtomicFileWriter::Commit()
 TAtomicFileWriter::TPending TAtomicFileWriter::Release()
 {
     TPending pending { std::exchange(m_temporary, {}), std::exchange(m_target, {}), std::exchange(m_targetName, {}),
-        std::exchange(m_held, {}), std::move(m_fd), m_device, m_inode, m_written, m_clock };
+        std::exchange(m_held, {}), std::move(m_fd), m_device, m_inode, m_written, m_clock, m_targetMissing };
     return pending;
 }
 
@@ -848,6 +928,17 @@ int TAtomicFileWriter::TPending::GiveName()
 
 int TAtomicFileWriter::TPending::TakeTargetName()
 {
+    if (NamedAsTarget() && descriptor.IsOpen() && folder) {
+        CallHeldStepHook(THeldStep::BeforeRename, target);
+        // The name is given only where no file has it: a file that took it since is replaced as
+        // any target, through a temporary name and the rename.
+        const int error = LinkUnnamed(descriptor.Get(), *folder, targetName);
+        if (error != EEXIST)
+            return error;
+        if (const int named = GiveName(); named != 0)
+            return named;
+        return RenameTemporary(*folder, temporary, targetName);
+    }
     if (const int error = GiveName(); error != 0)
         return error;
     CallHeldStepHook(THeldStep::BeforeRename, target);

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -74,7 +75,8 @@ public:
     // the file. Throws rs::EFileError on a read error.
     [[nodiscard]] size_t ReadAt(void* buffer, size_t size, uint64_t offset);
     // True while the file is the one that was opened, as it was: its path still leads to it, in
-    // the state it had when it was opened (one look at the path). A reader that streams the file
+    // the state it had when it was opened (one look at the path, relative to its held folder where
+    // it was opened in one: StateSinceRead). A reader that streams the file
     // asks before it hands its result on, so that a file that grew, shrank or was replaced
     // meanwhile is not taken for what was read.
     [[nodiscard]] bool Unchanged() const;
@@ -84,8 +86,9 @@ public:
     // of the bytes Read gave since the file was opened or last rewound, when they are all of it.
     [[nodiscard]] TReadState ReadState() const;
     // Unchanged, and for a file written within the tick of its read also the same bytes as were
-    // read (StillAsRead); clock is the file system's, taken after the read started.
-    [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock) const;
+    // read (StillAsRead); clock is the file system's, taken after the read started. Where the
+    // file's folder was found replaced, *folderReplaced (where given) is set to true.
+    [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock, bool* folderReplaced = nullptr) const;
     // The file's permission bits (0777 of its mode) when it was opened, for a file made from it
     // (TNewFileModeScope).
     [[nodiscard]] uint32_t PermissionBits() const { return m_permissions; }
@@ -101,6 +104,37 @@ private:
     int64_t m_readStart = 0;
     TContentChecksum m_checksum; // of the bytes Read gave since the start
     uint32_t m_permissions = 0;
+    // The held folder it was opened in (0 for a file opened by its path).
+    uint64_t m_folderDevice = 0;
+    uint64_t m_folderInode = 0;
+    // Opened in its held folder by its own name, no link followed: the look at it when it was
+    // opened is that name's, for a write that replaces it (TReplacedFileScope).
+    bool m_openedByName = false;
+    struct stat m_info
+    {
+    };
+    friend class TAtomicFileWriter;
+};
+
+// While one lives on a thread, an atomic write on that thread whose target is the file reader has
+// open (the same path, in the same held folder, opened there by its own name) takes that file as
+// the one it replaces without looking at the name again: its owner, group, mode and attributes
+// are those of the file read, the attributes read through the reader's descriptor. Only for a
+// write whose commit makes sure that the name still leads to the file as it was read (a
+// TCommitCheckScope, or a TFileWriteGroup source), so that a name given to another file since is
+// never replaced.
+class TReplacedFileScope
+{
+public:
+    explicit TReplacedFileScope(const TFileReader& reader);
+    ~TReplacedFileScope();
+    TReplacedFileScope(const TReplacedFileScope&) = delete;
+    TReplacedFileScope& operator=(const TReplacedFileScope&) = delete;
+
+private:
+    const TReplacedFileScope* m_outer;
+    const TFileReader& m_reader;
+    friend class TAtomicFileWriter;
 };
 
 enum class TFileWriteStatus {
@@ -145,6 +179,27 @@ private:
     uint64_t m_device;
     uint64_t m_inode;
     friend class TAtomicFileWriter;
+    friend class TFileReader;
+};
+
+// While one lives on a thread, the file that TFileReader opens there by exactly path is read only
+// when it is the given file (device and inode): the file a run took it for when it last looked at
+// it. Another file at that name (one that took its place since) fails the open (EFileError, with
+// ESTALE as LastFileError) unread, so that a run that looked at a file once, when it found it,
+// need not look again before it reads it.
+class TExpectedSourceScope
+{
+public:
+    TExpectedSourceScope(std::string path, uint64_t device, uint64_t inode);
+    ~TExpectedSourceScope();
+    TExpectedSourceScope(const TExpectedSourceScope&) = delete;
+    TExpectedSourceScope& operator=(const TExpectedSourceScope&) = delete;
+
+private:
+    const TExpectedSourceScope* m_outer;
+    std::string m_path;
+    uint64_t m_device;
+    uint64_t m_inode;
     friend class TFileReader;
 };
 
@@ -254,11 +309,17 @@ public:
         uint64_t inode = 0;
         uint64_t size = 0; // the bytes written
         TFileClockReading clock; // the target file system's clock when the file was made
+        // No file had the target's name when the write looked (or its caller had just looked).
+        bool targetMissing = false;
         // Gives an unnamed file a hidden temporary name beside its target (through its open
         // descriptor); a named one keeps its name. 0, or the errno.
         [[nodiscard]] int GiveName();
-        // Gives the file a name if it has none and renames it over its target. 0, or the errno;
-        // on failure a name it was given stays, for Remove.
+        // Whether TakeTargetName gives the file the target's name directly: an unnamed file whose
+        // target was missing needs no temporary name first.
+        [[nodiscard]] bool NamedAsTarget() const { return temporary.empty() && targetMissing; }
+        // Gives the file a name if it has none and renames it over its target, or, for a file
+        // named as its target, gives it that name where still no file has it (and the name and
+        // rename otherwise). 0, or the errno; on failure a name it was given stays, for Remove.
         [[nodiscard]] int TakeTargetName();
         // Closes the file and removes its temporary name: the target stays as it was.
         void Remove();
@@ -278,6 +339,24 @@ private:
     uint64_t m_device = 0;
     uint64_t m_inode = 0;
     TFileClockReading m_clock;
+    bool m_targetMissing = false;
+};
+
+// While one lives on a thread, an atomic write on that thread to exactly path takes its target as
+// missing without looking at it again: its caller has just looked (following links) and found no
+// file there. A file that takes the name meanwhile is replaced as one found there would be.
+class TMissingTargetScope
+{
+public:
+    explicit TMissingTargetScope(std::string path);
+    ~TMissingTargetScope();
+    TMissingTargetScope(const TMissingTargetScope&) = delete;
+    TMissingTargetScope& operator=(const TMissingTargetScope&) = delete;
+
+private:
+    const TMissingTargetScope* m_outer;
+    std::string m_path;
+    friend class TAtomicFileWriter;
 };
 
 // For tests: False makes every atomic write take the named form, as on a file system that makes

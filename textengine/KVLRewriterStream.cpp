@@ -396,9 +396,8 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
         // The binary test reads the text decoded with the detected encoding, which the load
         // holds unless a read encoding was given that decodes otherwise.
         tested = true;
-        const bool binary = converter.m_decodedWith == converter.DetectedCodePage
-            ? HasBinaryChars(converter.LoadedText)
-            : IsReadableBinaryFile(sourceName);
+        const bool binary = converter.m_decodedWith == converter.DetectedCodePage ? HasBinaryChars(converter.LoadedText)
+                                                                                  : IsReadableBinaryFile(sourceName);
         if (binary) {
             converter.FoundBinary = true;
             return convStatusProcessingFailed;
@@ -406,8 +405,9 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     }
     if (seams.onPiece)
         seams.onPiece(held->Size());
+    bool folderReplaced = false;
     const auto changed = [&] {
-        converter.FailureReason = kReasonSourceChanged;
+        converter.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced) : kReasonSourceChanged;
         return convStatusLoadingFailed;
     };
     if (!held->Unchanged())
@@ -416,7 +416,7 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
         seams.beforeCommit();
     bool sourceChanged = false;
     const TCommitCheckScope guard([&](const TFileClockReading& clock) {
-        sourceChanged = !StillAsRead(sourceName, read, clock);
+        sourceChanged = !StillAsRead(sourceName, read, clock, &folderReplaced);
         return !sourceChanged;
     });
     // A new target grants no one what its source did not.
@@ -983,12 +983,14 @@ private:
     TConversionStatus Commit()
     {
         Noted(convStatusNone);
-        const auto changed = [this] {
-            m_r.FailureReason = kReasonSourceChanged;
+        const auto changed = [this](bool folderReplaced = false) {
+            m_r.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced) : kReasonSourceChanged;
             return convStatusLoadingFailed;
         };
-        if (m_reader.Total() != m_file.Size() || !m_file.Unchanged())
-            return changed(); // the file grew, shrank or was replaced while it was read
+        // A file that grew or shrank while it was read is seen here; one replaced or rewritten
+        // since it was opened is seen by the look just before the rename, which always follows.
+        if (m_reader.Total() != m_file.Size())
+            return changed();
         if (!m_writer.IsOpen())
             return convStatusSavingFailed;
         if (m_seams.beforeCommit)
@@ -999,12 +1001,13 @@ private:
             m_group->Add(std::move(m_writer), m_tag, TFileWriteGroup::TSource { m_sourceName, m_file.ReadState() });
         } else {
             bool sourceChanged = false;
+            bool folderReplaced = false;
             const TCommitCheckScope check([&](const TFileClockReading& clock) {
-                sourceChanged = !m_file.UnchangedAt(clock);
+                sourceChanged = !m_file.UnchangedAt(clock, &folderReplaced);
                 return !sourceChanged;
             });
             if (!m_writer.Commit())
-                return sourceChanged ? changed() : convStatusSavingFailed;
+                return sourceChanged ? changed(folderReplaced) : convStatusSavingFailed;
         }
         return !m_encodingChanged && !m_plan.textChanged && m_sink->SameAsSource() ? convStatusNotChanged
                                                                                    : convStatusChanged;
@@ -1067,8 +1070,10 @@ TConversionStatus TRewriterStream::Stream(TRewriterObj& r, const std::string& so
         std::optional<TFileReader> file = TFileReader::Open(sourceName);
         if (!file)
             return convStatusLoadingFailed;
-        // A new target grants no one what its source did not.
+        // A new target grants no one what its source did not. A target that is the source itself
+        // is the file just read, which the commit checks again before the result takes its name.
         const TNewFileModeScope mode(file->PermissionBits());
+        const TReplacedFileScope replaced(*file);
         TStreamConversion conversion(r, *file, sourceName, targetName, group, tag, seams, testBinary);
         return conversion.Run();
     } catch (const EFileError&) {

@@ -1,8 +1,10 @@
 // A conversion run holds every folder it reads from or writes into from its first use: a folder
 // swapped for a link to another folder at any step of the run (right after it was held, once a
 // source was opened in it, once a temporary file was made in it, just before a result takes its
-// name, just before a source is deleted) never makes the run read, write or delete in the folder
-// the link leads to. A source that cannot be deleted as asked is the run's failure.
+// name, just before a source is deleted) never makes the run read, check, write or delete in the
+// folder the link leads to, nor lends a result the attributes of a file there. A source whose folder
+// is found replaced when held again fails naming that. A source that cannot be deleted as asked is
+// the run's failure.
 #include "app/KVLConversionDriver.h"
 
 #include "controls/SaveSettingsContainerModel.h"
@@ -13,6 +15,7 @@
 #include "textengine/KVLRewriterObjects.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +25,7 @@
 #include <map>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +42,8 @@ namespace {
         std::string decoy;
         THeldStep step = THeldStep::Held;
         bool done = false;
+        // The first call of the step for any path, not only for the folder or a file in it.
+        bool anyPath = false;
     };
     TSwap g_swap;
 
@@ -45,7 +51,7 @@ namespace {
     {
         if (g_swap.done || step != g_swap.step)
             return;
-        if (path != g_swap.folder && !path.starts_with(g_swap.folder + "/"))
+        if (!g_swap.anyPath && path != g_swap.folder && !path.starts_with(g_swap.folder + "/"))
             return;
         g_swap.done = true;
         ASSERT_EQ(std::rename(g_swap.folder.c_str(), (g_swap.folder + ".moved").c_str()), 0);
@@ -128,14 +134,52 @@ namespace {
         run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
     }
 
-    // The decoy: a folder of the run's file names with other content, standing in for a folder
-    // the user running the program owns and never named.
+    constexpr const char* kDecoyNote = "user.decoy";
+    constexpr const char* kAccessList = "system.posix_acl_access";
+
+    // An access control list in the form the kernel keeps it, granting the user 12345 read: what a
+    // file in another user's folder may carry.
+    std::string AccessListGrantingAnotherUser()
+    {
+        std::string value;
+        const auto put = [&](uint32_t number, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                value.push_back(char((number >> (8 * i)) & 0xff));
+        };
+        put(2, 4); // version
+        const struct
+        {
+            uint16_t tag, permissions;
+            uint32_t id;
+        } entries[] = { { 0x01, 6, 0xffffffff }, { 0x02, 4, 12345 }, { 0x04, 4, 0xffffffff }, { 0x10, 4, 0xffffffff },
+            { 0x20, 4, 0xffffffff } };
+        for (const auto& entry : entries)
+            put(entry.tag, 2), put(entry.permissions, 2), put(entry.id, 4);
+        return value;
+    }
+
+    bool HasAttribute(const std::string& path, const char* name)
+    {
+        char value[256];
+        return ::lgetxattr(path.c_str(), name, value, sizeof value) >= 0;
+    }
+
+    // The decoy: a folder of the run's file names with other content, each with an attribute and
+    // an access list of its own where the file system keeps them, standing in for a folder the
+    // user running the program owns and never named. True in decoyAttributes when they were set.
+    bool g_decoyAttributes = false;
     std::string MakeDecoy(TTempFolder& folder)
     {
         const std::string decoy = folder / "decoy";
         std::filesystem::create_directory(decoy);
-        for (const char* name : kNames)
-            WriteBytes(decoy + "/" + name, "decoy\r\n");
+        const std::string list = AccessListGrantingAnotherUser();
+        g_decoyAttributes = true;
+        for (const char* name : kNames) {
+            const std::string path = decoy + "/" + name;
+            WriteBytes(path, "decoy\r\n");
+            g_decoyAttributes = g_decoyAttributes && ::setxattr(path.c_str(), kDecoyNote, "x", 1, 0) == 0
+                && ::setxattr(path.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
+        }
         return decoy;
     }
 
@@ -194,8 +238,9 @@ namespace {
     }
 
     // In place, and deleting the sources after writing them elsewhere: the sources are read,
-    // replaced and deleted in the folder held. A file whose folder's path leads elsewhere by its
-    // commit fails as changed; nothing in the decoy is read into a result, written or deleted.
+    // checked, replaced and deleted in the folder held, whatever step the folder is swapped at;
+    // nothing in the decoy is read into a result, looked at as a source, lent to a result (its
+    // attributes and access list) or written or deleted.
     TEST(HeldFolders, ASourceFolderSwappedForALinkAtAnyStepLeavesTheFolderItLeadsToAlone)
     {
         struct TCase
@@ -210,8 +255,12 @@ namespace {
             { true, THeldStep::BeforeRename },
             { false, THeldStep::Held },
             { false, THeldStep::SourceOpened },
+            { false, THeldStep::TemporaryMade },
+            { false, THeldStep::BeforeRename },
             { false, THeldStep::BeforeDelete },
         };
+        const std::map<std::string, std::string> kConverted
+            = { { "a.txt", "x\n" }, { "b.txt", "x\n" }, { "c.txt", "x\n" } };
         for (const bool batch : { true, false })
             for (const TCase& c : cases) {
                 SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ")
@@ -221,27 +270,111 @@ namespace {
                 for (const char* name : kNames)
                     WriteBytes(folder / ("sub/" + std::string(name)), "x\r\n");
                 const std::string decoy = MakeDecoy(folder);
-                const THookGuard hook({ folder / "sub", decoy, c.step });
+                // The steps of a write into the save-folder swap the source's folder at the first
+                // file's.
+                const bool anyPath
+                    = !c.inPlace && (c.step == THeldStep::TemporaryMade || c.step == THeldStep::BeforeRename);
+                const THookGuard hook({ folder / "sub", decoy, c.step, false, anyPath });
                 TRun run;
                 Convert(
                     run, folder / "sub", c.inPlace ? std::string() : std::string(folder / "out"), !c.inPlace, batch);
                 EXPECT_TRUE(g_swap.done);
                 EXPECT_EQ(FilesIn(decoy), kDecoyFiles);
-                // Whatever became of the sources, it happened in the folder held.
-                const std::map<std::string, std::string> held = FilesIn(folder / "sub.moved");
-                for (const auto& [name, bytes] : held)
-                    EXPECT_TRUE(bytes == "x\r\n" || (c.inPlace && bytes == "x\n")) << name << ": " << bytes;
-                if (!c.inPlace && std::filesystem::exists(folder / "out")) {
-                    // A result was made only from a source in the folder held, and only that
-                    // source was deleted.
-                    for (const auto& [name, bytes] : FilesIn(folder / "out")) {
-                        EXPECT_EQ(bytes, "x\n") << name;
-                        EXPECT_EQ(held.count(name), 0u) << name;
-                    }
-                }
                 for (const TFailedItem& failed : run.result.Failed)
-                    EXPECT_EQ(failed.Reason, kReasonSourceChanged) << failed.Path;
+                    ADD_FAILURE() << failed.Path << ": " << failed.Reason;
+                if (c.inPlace) {
+                    EXPECT_EQ(FilesIn(folder / "sub.moved"), kConverted);
+                    for (const char* name : kNames) {
+                        EXPECT_FALSE(HasAttribute(folder / ("sub.moved/" + std::string(name)), kDecoyNote)) << name;
+                        EXPECT_FALSE(HasAttribute(folder / ("sub.moved/" + std::string(name)), kAccessList)) << name;
+                    }
+                } else {
+                    EXPECT_TRUE(FilesIn(folder / "sub.moved").empty());
+                    EXPECT_EQ(FilesIn(folder / "out"), kConverted);
+                }
             }
+        if (!g_decoyAttributes)
+            GTEST_SKIP() << "no user attributes or access lists here: the attribute part did not run";
+    }
+
+    // A source whose folder is let go of during a run (the run holds more folders than it keeps
+    // open) and found to be another folder when it is held again, for the check before its result
+    // takes its name, fails with a reason that names the folder replaced; the others are converted.
+    TEST(HeldFolders, ASourceFolderFoundReplacedWhenHeldAgainFailsNamingTheFolder)
+    {
+        TTempFolder folder("rs-held-again");
+        const size_t kFolders = THeldFolders::kOpenLimit + 6;
+        for (size_t i = 0; i < kFolders; ++i) {
+            const std::string sub = folder / ("s" + std::to_string(i));
+            std::filesystem::create_directory(sub);
+            WriteBytes(sub + "/f" + std::to_string(i) + ".txt", "x\r\n");
+        }
+        const std::string decoy = folder / "decoy";
+        std::filesystem::create_directory(decoy);
+        WriteBytes(decoy + "/f0.txt", "decoy\r\n");
+        const THookGuard hook({ folder / "s0", decoy, THeldStep::SourceOpened });
+        TRun run;
+        for (size_t i = 0; i < kFolders; ++i)
+            run.list.AddFileOrFolder(folder / ("s" + std::to_string(i) + "/f" + std::to_string(i) + ".txt"), false);
+        run.list.FinishAdding();
+        run.storage.SetValFolder(folder / "out");
+        run.storage.SetValName("<keep>");
+        run.storage.SetValFormat("<keep>");
+        run.rewriter.LineBreakWrite = lbLF;
+        TRewriterItemConverter converter(run.rewriter);
+        run.result = RunConversion(run.list, run.storage, converter, nullptr, false, true);
+        EXPECT_TRUE(g_swap.done);
+        ASSERT_EQ(run.result.Failed.size(), 1u);
+        EXPECT_EQ(run.result.Failed[0].Path, folder / "s0/f0.txt");
+        EXPECT_EQ(run.result.Failed[0].Status, convStatusLoadingFailed);
+        EXPECT_EQ(run.result.Failed[0].Reason, FileErrorText(kErrorFolderReplaced));
+        EXPECT_EQ(ReadBytes(decoy + "/f0.txt"), "decoy\r\n");
+        EXPECT_FALSE(std::filesystem::exists(folder / "out/f0.txt"));
+        EXPECT_EQ(ReadBytes(folder / "out/f1.txt"), "x\n");
+    }
+
+    // A batch run takes the files its search found as the search saw them, without looking again
+    // before it reads them; the reader opens only that very file. A file replaced by another since
+    // the search fails as changed and one removed since as not found, in place and into a folder,
+    // as a look before the conversion would have found; the others are converted.
+    TEST(HeldFolders, AFileReplacedOrRemovedAfterTheSearchFailsAsALookWouldHaveFound)
+    {
+        for (const bool inPlace : { true, false }) {
+            SCOPED_TRACE(inPlace ? "in place" : "into a folder");
+            TTempFolder folder("rs-held-searched");
+            std::filesystem::create_directory(folder / "in");
+            for (const char* name : kNames)
+                WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+            TRun run;
+            run.list.DeferTextTest = true;
+            run.list.AddOnlyTextFiles = true;
+            run.list.SearchFolder(folder / "in", false, false);
+            run.list.FinishAdding();
+            ASSERT_EQ(run.list.GetItemCount(), 3);
+            WriteBytes(folder / "other.txt", "other\r\n");
+            std::filesystem::rename(folder / "other.txt", folder / "in/b.txt");
+            std::filesystem::remove(folder / "in/c.txt");
+            if (inPlace) {
+                run.storage.SetOptOverwriteFile(true);
+            } else {
+                run.storage.SetValFolder(folder / "out");
+                run.storage.SetValName("<keep>");
+                run.storage.SetValFormat("<keep>");
+            }
+            run.rewriter.LineBreakWrite = lbLF;
+            TRewriterItemConverter converter(run.rewriter);
+            run.result = RunConversion(run.list, run.storage, converter, nullptr, false, true);
+            std::map<std::string, std::pair<TConversionStatus, std::string>> failed;
+            for (const TFailedItem& item : run.result.Failed)
+                failed[std::filesystem::path(item.Path).filename().string()] = { item.Status, item.Reason };
+            EXPECT_EQ(failed,
+                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { "b.txt", { convStatusLoadingFailed, kReasonSourceChanged } },
+                    { "c.txt", { convStatusFileNotFound, "" } } }));
+            EXPECT_EQ(ReadBytes(folder / "in/b.txt"), "other\r\n");
+            EXPECT_EQ(ReadBytes(folder / (inPlace ? "in/a.txt" : "out/a.txt")), "x\n");
+            EXPECT_FALSE(std::filesystem::exists(folder / "out/b.txt"));
+        }
     }
 
     // A folder whose entries may not be removed, for any user: the immutable flag where the file

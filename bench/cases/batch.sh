@@ -8,7 +8,8 @@
 # time ratio (above 1: runeshift faster) and both peak memories are printed, and runeshift's peak
 # memory once more on a tree twice the size. Goals: faster than the pipeline, peak memory under
 # 64 MiB, and no growth with the doubled tree. Where strace is installed, the system calls per
-# converted file follow, in total and per kind of call (goal: under 15).
+# converted file follow, in place and into a save-folder, in total and per kind of call (goal:
+# under 15).
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
 #   RS_BENCH_DATA_DIR   where the data tree and its copies are made
@@ -86,22 +87,25 @@ echo "batch ($files files): outputs $same"
 echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio, floor ratio $floor_ratio (cp -r + sync -f $(printf '%.2f' "$floor_seconds") s)"
 echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
 
-# System calls per converted file, where strace is installed: a run over 1,000 small files in place
-# less a run over one (the start-up every run pays), shared out over the 999 files between, in
-# total and per kind of call; once for the files found by a folder search and once for the files
-# given by name.
-syscalls_per_file() { # folder|named
+# System calls per converted file, where strace is installed: a run over 1,000 small files less a
+# run over one (the start-up every run pays), shared out over the 999 files between, in total and
+# per kind of call (strace -c -f -o); for the files found by a folder search converted in place
+# and into a save-folder, and for the files given by name in place.
+syscalls_per_file() { # folder|save|named
     local folder count i
     for count in 1 1000; do
         folder=$work/calls$count
-        rm -rf "$folder"
+        rm -rf "$folder" "$work/calls-out"
         mkdir -p "$folder"
         for ((i = 0; i < count; i++)); do printf 'line %d\r\nnext\r\n' "$i" >"$folder/f$i.txt"; done
-        if [ "$1" = folder ]; then
-            strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf
-        else
-            strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder"/*.txt enc=utf-8 bom=no lb=lf
-        fi
+        case $1 in
+        folder) strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf ;;
+        save)
+            strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf \
+                save-folder="$work/calls-out"
+            ;;
+        *) strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder"/*.txt enc=utf-8 bom=no lb=lf ;;
+        esac
     done
     awk '
         FNR == 1 { run++ }
@@ -114,11 +118,12 @@ syscalls_per_file() { # folder|named
                 if (per >= 0.05) line = line sprintf(" %s %.2f", name, per)
             }
             printf "batch: %.1f system calls per converted file (strace -f -c, 1,000 small files less one, %s):%s\n", total, how, line
-        }' how="$([ "$1" = folder ] && echo "found by a folder search" || echo "given by name")" \
+        }' how="$(case $1 in folder) echo "found by a folder search, in place" ;; save) echo "found by a folder search, into a save-folder" ;; *) echo "given by name, in place" ;; esac)" \
         "$work/calls1.txt" "$work/calls1000.txt"
 }
 if command -v strace >/dev/null; then
     syscalls_per_file folder
+    syscalls_per_file save
     syscalls_per_file named
 else
     echo "batch: system calls per file skipped (no strace)"

@@ -5,6 +5,7 @@
 // set is reported and the write goes on; a new file takes nothing from elsewhere, and one made from
 // another takes a folder's default list limited by that one's permission bits.
 #include "platform/ExtendedAttributes.h"
+#include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
 
 #include "testsupport/TestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -180,6 +182,43 @@ namespace {
         return names;
     }
 
+    // Gives the file being replaced's name to another file, with an access list and an attribute
+    // of its own, once the new file was made: what a name given to another file between the look
+    // at the target and the carry would do.
+    std::string g_renameOver;
+    void PutAnotherFileThere(THeldStep step, const std::string& path)
+    {
+        if (step != THeldStep::TemporaryMade || g_renameOver.empty())
+            return;
+        const std::string other = path + ".other";
+        const std::string list = AccessList(54321);
+        WriteBytes(other, "another file");
+        ASSERT_EQ(::setxattr(other.c_str(), "user.note", "another's", 9, 0), 0);
+        ASSERT_EQ(::setxattr(other.c_str(), kAccessList, list.data(), list.size(), 0), 0);
+        ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+        g_renameOver.clear();
+    }
+
+    // The attributes carried are those of the file looked at, read through a descriptor of it
+    // opened in its folder: a name given to another file since fails the write (EAGAIN), leaving
+    // that file as it is, never lending the new content its access list.
+    TEST(ExtendedAttributes, AreReadFromTheFileLookedAtAndNoOtherTakingItsName)
+    {
+        TTempFolder folder("rs-xattr");
+        const std::string path = FileWithAttributes(folder);
+        if (path.empty())
+            GTEST_SKIP() << "no user attributes or access lists on " << folder.path();
+        g_renameOver = path;
+        SetHeldStepHookForTesting(PutAnotherFileThere);
+        const TFileWriteResult refused = WriteFileAtomically(path, "new");
+        SetHeldStepHookForTesting(nullptr);
+        EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
+        EXPECT_EQ(refused.error, EAGAIN);
+        EXPECT_EQ(ReadBytes(path), "another file");
+        EXPECT_EQ(Attribute(path, "user.note"), "another's");
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
+    }
+
     // The common shared folder: a default access list that new files take, and a file with an
     // access list of its own. The new file is made with the folder's list; the file's own replaces
     // it, and the file keeps exactly its own. (A kernel since 6.2 replaces an access list however it
@@ -212,6 +251,28 @@ namespace {
             EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
         }
         SetUnnamedTemporariesForTesting(true);
+    }
+
+    // A folder's default access list is asked once per held folder where only the running user
+    // (or the privileged user) may give it one; a folder of another user's is asked at every
+    // write, so that a list that user gives it during a run reaches no file replaced in it.
+    TEST(ExtendedAttributes, AFolderOfAnotherUsersIsAskedForItsDefaultListAtEveryWrite)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can give a folder to another user";
+        TTempFolder folder("rs-xattr");
+        const std::string list = AccessList(54321);
+        WriteBytes(folder / "f.txt", "old");
+        WriteBytes(folder / "g.txt", "old");
+        ASSERT_EQ(::chown(folder.path().c_str(), 12345, 12345), 0);
+        THeldFolders held;
+        const THeldFoldersScope scope(held);
+        ASSERT_TRUE(WriteFileAtomically(folder / "f.txt", "new"));
+        if (::setxattr(folder.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+            GTEST_SKIP() << "no default access lists on " << folder.path();
+        ASSERT_TRUE(WriteFileAtomically(folder / "g.txt", "new"));
+        EXPECT_FALSE(Attribute(folder / "g.txt", kAccessList));
+        EXPECT_EQ(ReadBytes(folder / "g.txt"), "new");
     }
 
     // The new file may have been given attributes when it was made (a folder's default access
@@ -299,14 +360,14 @@ namespace {
     };
     TFakeAttributes g_fake;
 
-    ssize_t FakeList(const char* path, char* names, size_t size)
+    ssize_t FakeList(int fd, char* names, size_t size)
     {
         if (g_fake.listError != 0) {
             errno = g_fake.listError;
             return -1;
         }
         std::vector<char> own(4096);
-        const ssize_t got = ::llistxattr(path, own.data(), own.size());
+        const ssize_t got = ::flistxattr(fd, own.data(), own.size());
         std::string all(own.data(), got > 0 ? size_t(got) : 0);
         if (!g_fake.name.empty())
             all.append(g_fake.name).push_back('\0');
@@ -320,10 +381,10 @@ namespace {
         return ssize_t(all.size());
     }
 
-    ssize_t FakeGet(const char* path, const char* name, void* value, size_t size)
+    ssize_t FakeGet(int fd, const char* name, void* value, size_t size)
     {
         if (g_fake.name != name)
-            return ::lgetxattr(path, name, value, size);
+            return ::fgetxattr(fd, name, value, size);
         if (size == 0)
             return ssize_t(g_fake.value.size());
         if (size < g_fake.value.size()) {

@@ -3,10 +3,11 @@
 // the commit, a file that vanished before the commit keeps its target, an abandoned group leaves
 // nothing behind, and a group asks to be committed once it holds its limit of bytes or its target's
 // file system lacks room for the next file, and a file whose source changed after it was read
-// replaces nothing. The process runs with few descriptors allowed, so that a group holds some of its
-// files open and has to name, close and reopen the others.
+// replaces nothing, judged in the folder it was read in. The process runs with few descriptors allowed, so that a group
+// holds some of its files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
+#include "platform/HeldFolders.h"
 #include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
@@ -351,6 +352,82 @@ namespace {
                 EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}),
                     inPlace ? 0 : std::ptrdiff_t(std::size(changes)));
             }
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
+    // A source read in a held folder is looked at there again: a folder swapped for a link to
+    // another folder after the read is judged as the folder it is (its file unchanged there, its
+    // result committed; a change there seen), never as the folder the link leads to. Where the
+    // folder is opened again by its path (here without a run's folders) and found to be another,
+    // the file fails naming the folder replaced.
+    TEST(FileWriteGroup, ASourceIsCheckedInTheFolderItWasReadIn)
+    {
+        TTempFolder folder("rs-group");
+        for (const char* name : { "sub", "other", "decoy", "out" })
+            std::filesystem::create_directory(folder / name);
+        WriteBytes(folder / "sub/f.txt", "the source");
+        WriteBytes(folder / "other/f.txt", "the source");
+        WriteBytes(folder / "decoy/f.txt", "the decoy's file");
+        const auto swapForLink = [&](const std::string& name) {
+            std::filesystem::rename(folder / name, folder / (name + ".moved"));
+            std::filesystem::create_directory_symlink(folder / "decoy", folder / name);
+        };
+        TReadState otherRead;
+        {
+            THeldFolders held;
+            const THeldFoldersScope scope(held);
+            std::optional<TFileReader> reader = TFileReader::Open(folder / "sub/f.txt");
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(reader->ReadToEnd(), "the source");
+            const TReadState read = reader->ReadState();
+            std::optional<TFileReader> other = TFileReader::Open(folder / "other/f.txt");
+            ASSERT_TRUE(other);
+            (void)other->ReadToEnd();
+            otherRead = other->ReadState();
+            swapForLink("sub");
+            EXPECT_TRUE(reader->Unchanged());
+            TFileWriteGroup group;
+            AddFile(group, folder / "out/f.txt", "new", 0, TFileWriteGroup::TSource { folder / "sub/f.txt", read });
+            const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_TRUE(results[0].result) << results[0].result.Message();
+            EXPECT_EQ(ReadBytes(folder / "out/f.txt"), "new");
+            WriteBytes(folder / "sub.moved/f.txt", "the source, changed");
+            EXPECT_FALSE(reader->Unchanged());
+        }
+        swapForLink("other");
+        TFileWriteGroup group;
+        AddFile(group, folder / "out/g.txt", "new", 0, TFileWriteGroup::TSource { folder / "other/f.txt", otherRead });
+        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].sourceChanged);
+        EXPECT_EQ(results[0].result.error, kErrorFolderReplaced);
+        EXPECT_EQ(results[0].result.Message(), "the folder was replaced by another during the run");
+        EXPECT_FALSE(std::filesystem::exists(folder / "out/g.txt"));
+        EXPECT_EQ(ReadBytes(folder / "decoy/f.txt"), "the decoy's file");
+    }
+
+    // A new file whose target was missing takes the target's name directly, with no temporary
+    // name first; a file that took the name meanwhile is replaced as any target, and the name's
+    // other steps are the same for unnamed and named temporary files.
+    TEST(FileWriteGroup, ANewFileTakesItsNameDirectlyOrReplacesAFileThatTookItMeanwhile)
+    {
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed ? "unnamed" : "named");
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-group");
+            TFileWriteGroup group;
+            AddFile(group, folder / "new.txt", "new", 0);
+            AddFile(group, folder / "taken.txt", "ours", 1);
+            WriteBytes(folder / "taken.txt", "another's");
+            const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+            ASSERT_EQ(results.size(), 2u);
+            EXPECT_TRUE(results[0].result);
+            EXPECT_TRUE(results[1].result);
+            EXPECT_EQ(ReadBytes(folder / "new.txt"), "new");
+            EXPECT_EQ(ReadBytes(folder / "taken.txt"), "ours");
+            EXPECT_EQ(NamesIn(folder), (std::set<std::string> { "new.txt", "taken.txt" }));
         }
         SetUnnamedTemporariesForTesting(true);
     }

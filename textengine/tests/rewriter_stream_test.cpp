@@ -20,8 +20,10 @@
 #include <functional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -563,11 +565,19 @@ namespace {
                     r.CodePageWrite = cpUTF16LE;
                     r.LineBreakWrite = 10;
                     TFileWriteGroup group;
-                    EXPECT_EQ(
-                        TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams),
-                        c.status);
-                    EXPECT_EQ(group.Count(), 0u);
-                    EXPECT_TRUE(group.Commit().empty());
+                    const int32_t status
+                        = TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                    const std::vector<TFileWriteGroup::TCommitted> committed = group.Commit();
+                    if (grouped && std::string_view(c.name) == "source replaced") {
+                        // A source of the same size replaced while it was read is seen by the
+                        // group's look just before the rename, which fails the file.
+                        ASSERT_EQ(committed.size(), 1u);
+                        EXPECT_TRUE(committed[0].sourceChanged);
+                        EXPECT_FALSE(committed[0].result);
+                    } else {
+                        EXPECT_EQ(status, c.status);
+                        EXPECT_TRUE(committed.empty());
+                    }
                     EXPECT_EQ(ReadBytes(sourcePath), expectedSource);
                     if (!inPlace) {
                         EXPECT_EQ(ReadBytes(targetPath), "old target");
