@@ -3,7 +3,8 @@
 # Each case script makes its data if missing, runs the project's benchmark and its reference tool on
 # the same data, and prints "<what>: runeshift X MB/s, <tool> Y MB/s, ratio Z". The cases that run the
 # program as a whole process also add rows to one table (bench/lib/whole_process.py), printed at the
-# end: peer, the peer's time, ours, the ratio, both peak memories and the floor ratio.
+# end: peer, the peer's time, ours, the ratio, both CPU times and their ratio where the case measured
+# them, both peak memories and the floor ratio.
 # Arguments, when given, name the cases to run (stream, converter, ...); RS_BENCH_JOBS sets the
 # build's parallel jobs on a shared machine.
 # The case scripts get these environment variables:
@@ -34,13 +35,14 @@ for case_script in "${cases[@]}"; do
     bash "$case_script" || status=1
 done
 
-echo "== all whole-process rows (ratio: peer time / ours, above 1 faster; floor: ours / cp + sync)"
+echo "== all whole-process rows (ratio: peer time / ours, above 1 faster; cpu: user + system; floor: ours / cp + sync)"
 python3 - "$RS_BENCH_TABLE" <<'PY'
 import sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
-head = ["case", "what", "peer", "peer s", "ours s", "ratio", "peer MiB", "ours MiB", "floor", "note"]
+head = ["case", "what", "peer", "peer s", "ours s", "ratio", "peer cpu", "ours cpu", "cpu ratio", "peer MiB",
+        "ours MiB", "floor", "note"]
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(len(head))]
 for r in [head] + rows:
-    print("  ".join(c.ljust(w) if i < 3 or i == 9 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip())
+    print("  ".join(c.ljust(w) if i < 3 or i == 12 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip())
 PY
 exit $status

@@ -8,6 +8,11 @@ A row compares the program with one peer on the same input: the peer's time, our
 peer's time over ours: above 1, the program is faster), both peak memories, and the floor ratio: our
 time over the time of copying the same bytes and making them durable (cp + sync for one file, cp -r +
 sync -f for a tree), the least any conversion that keeps its results could take.
+
+On a shared machine wall time says more about the other processes than about the two compared:
+run_alternating runs the commands in turn, round after round, so that each meets the same load, and
+keeps beside the best wall time the least CPU time (user + system of the process and its children)
+and the load average at each run; a row given CPU times prints them beside the wall times.
 """
 import os
 import shutil
@@ -19,21 +24,51 @@ def shell(command):
     subprocess.run(["bash", "-c", command], check=True)
 
 
+def measure(command, work, prepare=None):
+    """One run of a shell command: wall seconds, CPU seconds (user + system, children included), peak
+    resident MiB and the one-minute load average before the run. prepare, when given, is a shell
+    command run untimed before, followed by a sync so that no run pays for the dirty pages of the one
+    before."""
+    report = os.path.join(work, "time.txt")
+    if prepare:
+        shell(prepare)
+    shell("sync")
+    load = os.getloadavg()[0]
+    start = time.perf_counter()
+    subprocess.run(["/usr/bin/time", "-f", "%e %U %S %M", "-o", report, "bash", "-c", command], check=True)
+    wall = time.perf_counter() - start
+    _, user, system, peak = open(report).read().split()[-4:]
+    return wall, float(user) + float(system), int(peak) / 1024, load
+
+
 def run(command, work, repeat=3, prepare=None):
     """Best wall time in seconds and the highest peak resident memory in MiB of a shell command over
-    repeat runs. prepare, when given, is a shell command run untimed before each run, followed by a
-    sync so that no run pays for the dirty pages of the one before."""
+    repeat runs (see measure)."""
     best, peak = float("inf"), 0.0
-    report = os.path.join(work, "time.txt")
     for _ in range(repeat):
-        if prepare:
-            shell(prepare)
-        shell("sync")
-        start = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "bash", "-c", command], check=True)
-        best = min(best, time.perf_counter() - start)
-        peak = max(peak, int(open(report).read().split()[-1]) / 1024)
+        wall, _, run_peak, _ = measure(command, work, prepare)
+        best, peak = min(best, wall), max(peak, run_peak)
     return best, peak
+
+
+class Measured:
+    """The best wall and CPU seconds, the highest peak MiB and the load averages of a command's runs."""
+
+    def __init__(self):
+        self.wall, self.cpu, self.peak, self.loads = float("inf"), float("inf"), 0.0, []
+
+
+def run_alternating(commands, work, rounds=3):
+    """Runs each (name, command, prepare) once per round, in turn, so that every command meets the
+    same load; a Measured by name."""
+    results = {name: Measured() for name, _, _ in commands}
+    for _ in range(rounds):
+        for name, command, prepare in commands:
+            wall, cpu, peak, load = measure(command, work, prepare)
+            m = results[name]
+            m.wall, m.cpu, m.peak = min(m.wall, wall), min(m.cpu, cpu), max(m.peak, peak)
+            m.loads.append(load)
+    return results
 
 
 def q(path):
@@ -76,15 +111,24 @@ def same_tree(a, b):
                for n in os.listdir(a))
 
 
-def row(case, what, peer, peer_time, peer_peak, ours_time, ours_peak, floor_time, note=""):
-    """Prints one comparison and adds it to the run's table (RS_BENCH_TABLE) when there is one."""
+def row(case, what, peer, peer_time, peer_peak, ours_time, ours_peak, floor_time, note="", peer_cpu=None,
+        ours_cpu=None, loads=None):
+    """Prints one comparison and adds it to the run's table (RS_BENCH_TABLE) when there is one. With
+    CPU times, they follow each wall time, with their ratio and the load averages seen during the runs."""
     ratio = peer_time / ours_time
     floor = ours_time / floor_time if floor_time else float("nan")
-    print(f"{what}: runeshift {ours_time:6.2f} s {ours_peak:5.0f} MiB | {peer} {peer_time:6.2f} s "
-          f"{peer_peak:5.0f} MiB, ratio {ratio:4.2f} | floor ratio {floor:4.2f}" + (f"  {note}" if note else ""),
-          flush=True)
+    with_cpu = peer_cpu is not None and ours_cpu is not None
+    cpu_ratio = peer_cpu / ours_cpu if with_cpu and ours_cpu > 0 else float("nan")
+    ours_cpu_text = f" (cpu {ours_cpu:6.2f} s)" if with_cpu else ""
+    peer_cpu_text = f" (cpu {peer_cpu:6.2f} s)" if with_cpu else ""
+    cpu_ratio_text = f", cpu ratio {cpu_ratio:4.2f}" if with_cpu else ""
+    load_text = f" | load {min(loads):.1f}-{max(loads):.1f}" if loads else ""
+    print(f"{what}: runeshift {ours_time:6.2f} s{ours_cpu_text} {ours_peak:5.0f} MiB | {peer} {peer_time:6.2f} s"
+          f"{peer_cpu_text} {peer_peak:5.0f} MiB, ratio {ratio:4.2f}{cpu_ratio_text} | floor ratio {floor:4.2f}"
+          + load_text + (f"  {note}" if note else ""), flush=True)
     table = os.environ.get("RS_BENCH_TABLE")
     if table:
+        cpu = [f"{peer_cpu:.3f}", f"{ours_cpu:.3f}", f"{cpu_ratio:.2f}"] if with_cpu else ["-", "-", "-"]
         with open(table, "a") as out:
-            out.write("\t".join([case, what, peer, f"{peer_time:.3f}", f"{ours_time:.3f}", f"{ratio:.2f}",
+            out.write("\t".join([case, what, peer, f"{peer_time:.3f}", f"{ours_time:.3f}", f"{ratio:.2f}", *cpu,
                                  f"{peer_peak:.0f}", f"{ours_peak:.0f}", f"{floor:.2f}", note]) + "\n")
