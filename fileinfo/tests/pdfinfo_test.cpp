@@ -817,6 +817,16 @@ namespace {
     const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
     const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 
+    // The catalog as object 1 and a page tree of one node, object 2, over the pages given, each
+    // written as an object of its own.
+    void FlatPageTree(TPdfWriter& w, const std::vector<int>& pages, const std::string& count)
+    {
+        w.Object(1, kCatalog);
+        w.Object(2, PagesNode(pages, count));
+        for (const int page : pages)
+            w.Object(page, kPage);
+    }
+
     struct TPageCase
     {
         const char* name;
@@ -839,10 +849,7 @@ namespace {
         {
             // An update that rewrites both pages: still two.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3, 4 }, "2"));
-            w.Object(3, kPage);
-            w.Object(4, kPage);
+            FlatPageTree(w, { 3, 4 }, "2");
             w.Table("/Size 5 /Root 1 0 R");
             w.Object(3, kPage);
             w.Object(4, kPage);
@@ -852,11 +859,7 @@ namespace {
         {
             // An update that removes the third page from the tree.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3, 4, 5 }, "3"));
-            w.Object(3, kPage);
-            w.Object(4, kPage);
-            w.Object(5, kPage);
+            FlatPageTree(w, { 3, 4, 5 }, "3");
             w.Table("/Size 6 /Root 1 0 R");
             w.Object(2, PagesNode({ 3, 4 }, "2"));
             w.Table("/Size 6 /Root 1 0 R");
@@ -865,9 +868,7 @@ namespace {
         {
             // A title that reads like a page object.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3 }, "1"));
-            w.Object(3, kPage);
+            FlatPageTree(w, { 3 }, "1");
             w.Object(4, "<< /Title (/Type /Page) /Subject (/Type/Page) >>");
             w.Table("/Size 5 /Root 1 0 R /Info 4 0 R");
             cases.push_back({ "a title holding a page mark", w.Text(), 1, true });
@@ -907,10 +908,7 @@ namespace {
         {
             // A count beyond the objects the file holds is not believed.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3, 4 }, "1000000000"));
-            w.Object(3, kPage);
-            w.Object(4, kPage);
+            FlatPageTree(w, { 3, 4 }, "1000000000");
             w.Table("/Size 5 /Root 1 0 R");
             cases.push_back({ "a count beyond the objects", w.Text(), 2, false });
         }
