@@ -136,6 +136,17 @@ namespace {
         return std::min<size_t>(left, size_t(count.value_or(INT32_MAX)));
     }
 
+    // Where the control word or symbol whose backslash is at i (with a character after it) ends, the
+    // raw bytes of a \binN word included: a walk over groups steps over it whole, so that neither an
+    // escaped brace nor a brace among binary bytes counts.
+    size_t EscapeEnd(std::string_view text, size_t i)
+    {
+        if (!IsAsciiLetter(text[i + 1]))
+            return i + 2;
+        const TControlWord word = ReadControlWord(text, i);
+        return word.end + BinaryLength(word, text.size() - word.end);
+    }
+
     // Where the group whose '{' is at open ends: one past its closing brace, or the text's size.
     size_t GroupEnd(std::string_view text, size_t open)
     {
@@ -144,13 +155,7 @@ namespace {
         while (i < text.size()) {
             const char c = text[i];
             if (c == '\\' && i + 1 < text.size()) {
-                if (IsAsciiLetter(text[i + 1])) {
-                    const TControlWord word = ReadControlWord(text, i);
-                    i = word.end;
-                    i += BinaryLength(word, text.size() - i);
-                } else {
-                    i += 2;
-                }
+                i = EscapeEnd(text, i);
                 continue;
             }
             if (c == '{') {
@@ -486,13 +491,7 @@ void ForEachRTFInfoEntry(
     while (i < region.size()) {
         const char c = region[i];
         if (c == '\\' && i + 1 < region.size()) {
-            if (IsAsciiLetter(region[i + 1])) {
-                const TControlWord word = ReadControlWord(region, i);
-                i = word.end;
-                i += BinaryLength(word, region.size() - i);
-            } else {
-                i += 2;
-            }
+            i = EscapeEnd(region, i);
             continue;
         }
         if (c == '{' && i + 2 < region.size() && region[i + 1] == '\\' && IsAsciiLetter(region[i + 2])) {

@@ -77,6 +77,40 @@ namespace {
         return fd;
     }
 
+    // The address of a Unix socket at path, which fits its field.
+    sockaddr_un SocketAddress(const std::string& path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.data(), path.size());
+        return address;
+    }
+
+    // Names the display "wayland-1" in the runtime folder and returns its socket's address.
+    sockaddr_un UseWaylandDisplayIn(const TTempFolder& runtime)
+    {
+        TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
+        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-1");
+        return SocketAddress(runtime.path().string() + "/wayland-1");
+    }
+
+    // A compositor socket whose queue of connections waiting to be taken in is full: it listens
+    // with no room to spare and one client waits to be taken in, so the next connection waits.
+    struct TFullQueue
+    {
+        int listening = -1;
+        int waiting = -1;
+    };
+
+    void ListenWithAFullQueue(const sockaddr_un& address, TFullQueue& queue)
+    {
+        queue.listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(queue.listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(queue.listening, 0), 0);
+        queue.waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(queue.waiting, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    }
+
     // An X server as far as the start of a connection goes: it answers the client's first request
     // with a setup that lets the client in (a server without screens), or with the refusal a server
     // gives a client without the right authorisation. It listens in the abstract socket space, where
@@ -217,10 +251,7 @@ namespace {
         TTempFolder runtime;
         const std::string folder = runtime.path().string();
         const auto socketAt = [](const std::string& path) {
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path, path.data(), path.size());
-            return ListeningSocket(address, socklen_t(sizeof(address)));
+            return ListeningSocket(SocketAddress(path), socklen_t(sizeof(sockaddr_un)));
         };
         const int listening = socketAt(folder + "/wayland-1");
         ASSERT_GE(listening, 0);
@@ -287,21 +318,12 @@ namespace {
         ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &previous), 0); // no SA_RESTART: connect() is interrupted
         const TDisplayEnvironment environment;
         TTempFolder runtime;
-        TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
-        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-1");
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const std::string path = runtime.path().string() + "/wayland-1";
-        std::memcpy(address.sun_path, path.data(), path.size());
+        const sockaddr_un address = UseWaylandDisplayIn(runtime);
         for (const bool accepts : { true, false }) {
             SCOPED_TRACE(accepts ? "accepts" : "goes away");
-            ::unlink(path.c_str());
-            const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-            ASSERT_EQ(::listen(listening, 0), 0);
-            // One client waits to be taken in, so the queue is full and the next connection waits.
-            const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ASSERT_EQ(::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+            ::unlink(address.sun_path);
+            TFullQueue queue;
+            ASSERT_NO_FATAL_FAILURE(ListenWithAFullQueue(address, queue));
             std::atomic<pid_t> thread { 0 };
             bool reachable = !accepts;
             std::thread check([&] {
@@ -312,19 +334,19 @@ namespace {
             WaitUntilConnecting(thread);
             ::pthread_kill(check.native_handle(), SIGUSR1);
             if (accepts) {
-                const int taken = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+                const int taken = ::accept4(queue.listening, nullptr, nullptr, SOCK_CLOEXEC);
                 check.join();
                 ::close(taken);
             } else {
-                ::close(listening);
-                ::close(waiting);
-                ::unlink(path.c_str());
+                ::close(queue.listening);
+                ::close(queue.waiting);
+                ::unlink(address.sun_path);
                 check.join();
             }
             EXPECT_EQ(reachable, accepts);
             if (accepts) {
-                ::close(listening);
-                ::close(waiting);
+                ::close(queue.listening);
+                ::close(queue.waiting);
             }
         }
         ::sigaction(SIGUSR1, &previous, nullptr);
@@ -338,18 +360,8 @@ namespace {
     {
         const TDisplayEnvironment environment;
         TTempFolder runtime;
-        TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
-        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-1");
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const std::string path = runtime.path().string() + "/wayland-1";
-        std::memcpy(address.sun_path, path.data(), path.size());
-        int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-        ASSERT_EQ(::listen(listening, 0), 0);
-        // One client waits to be taken in, so the queue is full and the next connection waits.
-        const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        TFullQueue queue;
+        ASSERT_NO_FATAL_FAILURE(ListenWithAFullQueue(UseWaylandDisplayIn(runtime), queue));
         std::promise<bool> result;
         std::future<bool> reachable = result.get_future();
         std::thread check([&result] { result.set_value(WaylandDisplayReachable(std::chrono::milliseconds(300))); });
@@ -357,12 +369,12 @@ namespace {
             EXPECT_FALSE(reachable.get());
         } else {
             ADD_FAILURE() << "the check still waits for the compositor after a minute";
-            ::close(std::exchange(listening, -1));
+            ::close(std::exchange(queue.listening, -1));
         }
         check.join();
-        if (listening >= 0)
-            ::close(listening);
-        ::close(waiting);
+        if (queue.listening >= 0)
+            ::close(queue.listening);
+        ::close(queue.waiting);
     }
 
     // The platforms are known by the names their plugins carry, read without loading them.
@@ -397,11 +409,8 @@ namespace {
     {
         const TDisplayEnvironment environment;
         TTempFolder runtime;
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const std::string socket = runtime.path().string() + "/wayland-1";
-        std::memcpy(address.sun_path, socket.data(), socket.size());
-        const int listening = ListeningSocket(address, socklen_t(sizeof(address)));
+        const int listening
+            = ListeningSocket(SocketAddress(runtime.path().string() + "/wayland-1"), socklen_t(sizeof(sockaddr_un)));
         ASSERT_GE(listening, 0);
         TDisplayEnvironment::Set("XDG_RUNTIME_DIR", runtime.path().string());
 

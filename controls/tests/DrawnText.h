@@ -45,14 +45,8 @@ public:
     // letter's joining form with a zero-width joiner).
     [[nodiscard]] QString VisualText(const QRectF& area) const
     {
-        std::vector<TDrawnRun> runs;
-        for (const TDrawnRun& run : m_engine->Runs)
-            if (area.contains(QPointF(run.Box.center().x(), run.Box.bottom() - 1)))
-                runs.push_back(run);
-        std::sort(runs.begin(), runs.end(),
-            [](const TDrawnRun& a, const TDrawnRun& b) { return a.Box.left() < b.Box.left(); });
         QString text;
-        for (const TDrawnRun& run : runs)
+        for (const TDrawnRun& run : RunsIn(area))
             for (const QChar c : run.Text) {
                 const char16_t u = c.unicode();
                 if (u != 0x200C && u != 0x200D && u != 0x200E && u != 0x200F && !(u >= 0x202A && u <= 0x202E)
@@ -62,22 +56,28 @@ public:
         return text;
     }
 
+    // The runs whose baseline lies in the area, in visual order from the left.
+    [[nodiscard]] std::vector<TDrawnRun> RunsIn(const QRectF& area) const
+    {
+        std::vector<TDrawnRun> runs;
+        for (const TDrawnRun& run : m_engine->Runs)
+            if (area.contains(QPointF(run.Box.center().x(), run.Box.bottom() - 1)))
+                runs.push_back(run);
+        std::sort(runs.begin(), runs.end(),
+            [](const TDrawnRun& a, const TDrawnRun& b) { return a.Box.left() < b.Box.left(); });
+        return runs;
+    }
+
     // The visual text of a text laid out on its own in a left-to-right line: how it reads as written.
     [[nodiscard]] static QString AsWritten(const QString& text, const QFont& font)
     {
-        TTextRecorder recorder(4000, 100);
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        {
-            QPainter painter(&recorder);
-            layout.draw(&painter, QPointF(0, 0));
-        }
-        return recorder.VisualText(QRectF(0, 0, 4000, 100));
+        return LaidOutAlone(text, font, Qt::LeftToRight);
+    }
+
+    // The visual text of a text laid out on its own in a line of its own direction.
+    [[nodiscard]] static QString InItsOwnDirection(const QString& text, const QFont& font)
+    {
+        return LaidOutAlone(text, font, text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     }
 
 protected:
@@ -111,6 +111,23 @@ protected:
     }
 
 private:
+    static QString LaidOutAlone(const QString& text, const QFont& font, Qt::LayoutDirection direction)
+    {
+        TTextRecorder recorder(4000, 100);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        {
+            QPainter painter(&recorder);
+            layout.draw(&painter, QPointF(0, 0));
+        }
+        return recorder.VisualText(QRectF(0, 0, 4000, 100));
+    }
+
     // Positions, widths and the characters of text; everything else is passed over.
     class TEngine final : public QPaintEngine
     {

@@ -11,7 +11,6 @@
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -273,40 +272,20 @@ TEST_F(StorageCombos, ALongNameKeepsItsBeginningInBothDirections)
     }
 }
 
-// How a text reads laid out on its own in a line of its own direction, from the left.
-QString InItsOwnDirection(const QString& text, const QFont& font)
-{
-    TTextRecorder recorder(4000, 100);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    {
-        QPainter painter(&recorder);
-        layout.draw(&painter, QPointF(0, 0));
-    }
-    return recorder.VisualText(QRectF(0, 0, 4000, 100));
-}
-
 // Whether the ellipsis drawn in the area stands at the end of the text in the text's own direction:
 // the rightmost run for a left-to-right text, the leftmost for a right-to-left one.
 bool EllipsisAtTheTextsEnd(const TTextRecorder& recorder, const QRectF& area, bool rightToLeft)
 {
     std::vector<TDrawnRun> runs;
-    for (const TDrawnRun& run : recorder.Runs()) {
+    for (const TDrawnRun& run : recorder.RunsIn(area)) {
         QString visible = run.Text;
         for (const char16_t mark : { 0x2066, 0x2067, 0x2068, 0x2069, 0x200E, 0x200F })
             visible.remove(QChar(mark));
-        if (!visible.isEmpty() && area.contains(QPointF(run.Box.center().x(), run.Box.bottom() - 1)))
+        if (!visible.isEmpty())
             runs.push_back(run);
     }
     if (runs.empty())
         return false;
-    std::sort(
-        runs.begin(), runs.end(), [](const TDrawnRun& a, const TDrawnRun& b) { return a.Box.left() < b.Box.left(); });
     const TDrawnRun& end = rightToLeft ? runs.front() : runs.back();
     return end.Text.contains(QChar(0x2026));
 }
@@ -372,7 +351,7 @@ TEST_F(StorageCombos, AValueIsShortenedAtItsOwnEndInEitherWindowDirection)
         for (const TDrawnRun& run : recorder.Runs())
             stored += run.Text;
         EXPECT_TRUE(stored.startsWith(QChar(0x2068)) && stored.endsWith(QChar(0x2069))) << stored.toStdString();
-        EXPECT_EQ(drawn.toStdString(), InItsOwnDirection(shortened, box->font()).toStdString());
+        EXPECT_EQ(drawn.toStdString(), TTextRecorder::InItsOwnDirection(shortened, box->font()).toStdString());
         EXPECT_TRUE(EllipsisAtTheTextsEnd(recorder, QRectF(box->rect()), c.value.isRightToLeft()));
 
         if (c.value == english) {

@@ -271,6 +271,15 @@ namespace {
         return text;
     }
 
+    // A PDF file whose catalog names an XMP metadata stream of the packet, with the information
+    // dictionary given.
+    std::string PdfWithXmp(const std::string& packet, const std::string& info = "<< >>")
+    {
+        const std::string metadata
+            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
+        return PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, info }, 1, 3);
+    }
+
     TEST(PDFInfo, InformationValuesEndWhereTheirStringsEnd)
     {
         // An escaped backslash before ")" ends a literal, and balanced parentheses and '>' do not:
@@ -398,10 +407,7 @@ namespace {
                                    "<xmp:CreateDate><![CDATA[2020-05-04T10:11:12+02:00]]></xmp:CreateDate>"
                                    "<pdf:Producer><![CDATA[unclosed</pdf:Producer>"
                                    "</rdf:Description></rdf:RDF></x:xmpmeta>";
-        const std::string metadata
-            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
-        TMemoryByteStream memory(AsBytes(
-            PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< /Trapped /False >>" }, 1, 3)));
+        TMemoryByteStream memory(AsBytes(PdfWithXmp(packet, "<< /Trapped /False >>")));
         TDocumentInfoPDF pdf;
         ASSERT_TRUE(pdf.ReadStream(memory));
         EXPECT_EQ(pdf.MetaTitle(), "Salt & pepper");
@@ -421,9 +427,7 @@ namespace {
         // 19 bytes could end inside a character.
         const std::string packet = "<x:xmpmeta><dc:title>bad \xFF\xC0\xAF end</dc:title>"
                                    "<xmp:ModifyDate>2020-05-04T10:11:1\xC3\xA9\xC3\xA9</xmp:ModifyDate></x:xmpmeta>";
-        const std::string metadata
-            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
-        std::string file = PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3);
+        std::string file = PdfWithXmp(packet);
         file.replace(5, 3, "1.\xFF");
         TMemoryByteStream memory(AsBytes(file));
         TDocumentInfoPDF pdf;
@@ -443,10 +447,7 @@ namespace {
                                    "<dc:creator><rdf:Seq><rdf:li>&eacute; &#0; &#xD800; &#x110000; &amp</rdf:li>"
                                    "</rdf:Seq></dc:creator>"
                                    "</rdf:Description></rdf:RDF></x:xmpmeta>";
-        const std::string metadata
-            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
-        TMemoryByteStream memory(
-            AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< /Producer (p) >>" }, 1, 3)));
+        TMemoryByteStream memory(AsBytes(PdfWithXmp(packet, "<< /Producer (p) >>")));
         TDocumentInfoPDF pdf;
         ASSERT_TRUE(pdf.ReadStream(memory));
         EXPECT_EQ(pdf.MetaTitle(), "Tom & Jerry \xE2\x80\x94\xE2\x80\x94 <3>");
@@ -702,10 +703,7 @@ namespace {
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string packet = std::string("<x:xmpmeta><rdf:RDF>") + c.description + "</rdf:RDF></x:xmpmeta>";
-            const std::string metadata = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n"
-                + packet + "\nendstream";
-            TMemoryByteStream memory(
-                AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3)));
+            TMemoryByteStream memory(AsBytes(PdfWithXmp(packet)));
             TDocumentInfoPDF pdf;
             ASSERT_TRUE(pdf.ReadStream(memory));
             EXPECT_EQ(pdf.MetaTitle(), c.title);
@@ -817,6 +815,16 @@ namespace {
     const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
     const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 
+    // The catalog as object 1 and a page tree of one node, object 2, over the pages given, each
+    // written as an object of its own.
+    void FlatPageTree(TPdfWriter& w, const std::vector<int>& pages, const std::string& count)
+    {
+        w.Object(1, kCatalog);
+        w.Object(2, PagesNode(pages, count));
+        for (const int page : pages)
+            w.Object(page, kPage);
+    }
+
     struct TPageCase
     {
         const char* name;
@@ -839,10 +847,7 @@ namespace {
         {
             // An update that rewrites both pages: still two.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3, 4 }, "2"));
-            w.Object(3, kPage);
-            w.Object(4, kPage);
+            FlatPageTree(w, { 3, 4 }, "2");
             w.Table("/Size 5 /Root 1 0 R");
             w.Object(3, kPage);
             w.Object(4, kPage);
@@ -852,11 +857,7 @@ namespace {
         {
             // An update that removes the third page from the tree.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3, 4, 5 }, "3"));
-            w.Object(3, kPage);
-            w.Object(4, kPage);
-            w.Object(5, kPage);
+            FlatPageTree(w, { 3, 4, 5 }, "3");
             w.Table("/Size 6 /Root 1 0 R");
             w.Object(2, PagesNode({ 3, 4 }, "2"));
             w.Table("/Size 6 /Root 1 0 R");
@@ -865,9 +866,7 @@ namespace {
         {
             // A title that reads like a page object.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3 }, "1"));
-            w.Object(3, kPage);
+            FlatPageTree(w, { 3 }, "1");
             w.Object(4, "<< /Title (/Type /Page) /Subject (/Type/Page) >>");
             w.Table("/Size 5 /Root 1 0 R /Info 4 0 R");
             cases.push_back({ "a title holding a page mark", w.Text(), 1, true });
@@ -907,10 +906,7 @@ namespace {
         {
             // A count beyond the objects the file holds is not believed.
             TPdfWriter w("1.4");
-            w.Object(1, kCatalog);
-            w.Object(2, PagesNode({ 3, 4 }, "1000000000"));
-            w.Object(3, kPage);
-            w.Object(4, kPage);
+            FlatPageTree(w, { 3, 4 }, "1000000000");
             w.Table("/Size 5 /Root 1 0 R");
             cases.push_back({ "a count beyond the objects", w.Text(), 2, false });
         }
@@ -1003,10 +999,7 @@ namespace {
               "    <rdf:li>beta &amp; gamma</rdf:li>\n   </rdf:Bag>\n  </dc:subject>\n"
               "  <dc:title>\n   <rdf:Alt>\n    <rdf:li xml:lang=\"x-default\">One</rdf:li>\n"
               "   </rdf:Alt>\n  </dc:title>\n</rdf:Description></rdf:RDF></x:xmpmeta>";
-        const std::string metadata
-            = "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream";
-        TMemoryByteStream memory(
-            AsBytes(PdfWithObjects({ "<< /Type /Catalog /Metadata 2 0 R >>", metadata, "<< >>" }, 1, 3)));
+        TMemoryByteStream memory(AsBytes(PdfWithXmp(packet)));
         TDocumentInfoPDF pdf;
         ASSERT_TRUE(pdf.ReadStream(memory));
         EXPECT_EQ(pdf.MetaAuthor(), "First Creator; Second; Third </rdf:li> part");

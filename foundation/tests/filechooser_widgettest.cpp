@@ -77,11 +77,14 @@ QFileSystemModel* ModelOf(TFileChooser& chooser)
     return list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
 }
 
-// Waits until the chooser's model has read the folder: it fills its rows from a thread of its own.
-bool WaitForRows(TFileChooser& chooser, const QString& folder, int rows)
+// Shows the chooser and waits until its model has read the three names of the folder: it fills its rows from a
+// thread of its own.
+bool ShowAndWaitForTheNames(TFileChooser& chooser, const TNamesFolder& f)
 {
+    chooser.show();
     QFileSystemModel* model = ModelOf(chooser);
-    return model && QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == rows; }, 10000);
+    const QString folder = Q(f.folder);
+    return model && QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == 3; }, 10000);
 }
 
 QString DrawnText(QAbstractItemView& view, const QModelIndex& index)
@@ -163,8 +166,7 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
         chooser.setFileMode(QFileDialog::ExistingFiles);
         chooser.setViewMode(QFileDialog::Detail);
         EXPECT_TRUE(chooser.testOption(QFileDialog::DontUseNativeDialog));
-        chooser.show();
-        ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+        ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
         QFileSystemModel* model = ModelOf(chooser);
         auto* list = Child<QListView>(chooser, "listView");
         auto* tree = Child<QTreeView>(chooser, "treeView");
@@ -211,8 +213,7 @@ TEST(FileChooser, SeveralPickedFilesComeBackBare)
     const TNamesFolder f;
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
-    chooser.show();
-    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
     QFileSystemModel* model = ModelOf(chooser);
     auto* list = Child<QListView>(chooser, "listView");
     ASSERT_NE(list, nullptr);
@@ -239,8 +240,7 @@ TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
         TFileChooser chooser(nullptr, QStringLiteral("Export"), Q(f.folder));
         chooser.setAcceptMode(QFileDialog::AcceptSave);
         chooser.selectFile(Q(kOverride));
-        chooser.show();
-        ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+        ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
         ASSERT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
         // A question the toolkit asked by itself would name the file raw: it is answered No and fails.
         QTimer::singleShot(0, [] {
@@ -270,8 +270,7 @@ TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setOption(QFileDialog::DontConfirmOverwrite, true);
     chooser.selectFile(Q(kLineFeed));
-    chooser.show();
-    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
     chooser.accept();
     EXPECT_TRUE(service.Requests.empty());
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
@@ -285,8 +284,7 @@ TEST(FileChooser, NamesAMissingFileWrittenOut)
     const TScopedDialogService scoped(service);
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
-    chooser.show();
-    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
     auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
     ASSERT_NE(fileName, nullptr);
     const std::string missing = "gone\u202Etxt.exe";
@@ -306,8 +304,7 @@ TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
     const TNamesFolder f;
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
-    chooser.show();
-    ASSERT_TRUE(WaitForRows(chooser, Q(f.folder), 3));
+    ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
     QFileSystemModel* model = ModelOf(chooser);
     auto* list = Child<QListView>(chooser, "listView");
     auto* remove = chooser.findChild<QAction*>(QStringLiteral("qt_delete_action"));

@@ -200,8 +200,15 @@ namespace {
 
     constexpr int kMaxMatches = 40;
 
+    // Python's matches for each line of cases (flags, pattern and text, the last two in hexadecimal):
+    // "E" where it refuses the pattern and, with a bound in seconds other than 0, "T" where its
+    // backtracking takes longer than that.
     const char* const kPythonScript = R"PY(
-import re, sys
+import re, signal, sys
+def expired(*args):
+    raise TimeoutError()
+signal.signal(signal.SIGALRM, expired)
+bound = float(sys.argv[4])
 out = []
 with open(sys.argv[1], 'rb') as cases:
     for line in cases:
@@ -219,38 +226,7 @@ with open(sys.argv[1], 'rb') as cases:
             continue
         found = []
         pos = 0
-        while pos <= len(text) and len(found) < int(sys.argv[3]):
-            m = rx.search(text, pos)
-            if not m:
-                break
-            found.append(','.join('%d,%d' % m.span(g) for g in range(rx.groups + 1)))
-            pos = m.end() + (1 if m.end() == m.start() else 0)
-        out.append(';'.join(found))
-with open(sys.argv[2], 'w') as results:
-    results.write('\n'.join(out) + '\n')
-)PY";
-
-    // The same, with each case's search bounded to a second: "T" where Python's backtracking takes
-    // longer.
-    const char* const kPythonBoundedScript = R"PY(
-import re, signal, sys
-def expired(*args):
-    raise TimeoutError()
-signal.signal(signal.SIGALRM, expired)
-out = []
-with open(sys.argv[1], 'rb') as cases:
-    for line in cases:
-        flags, pattern, text = line.rstrip(b'\n').split(b'\t')
-        pattern = bytes.fromhex(pattern.decode())
-        text = bytes.fromhex(text.decode())
-        try:
-            rx = re.compile(pattern, re.S if b's' in flags else 0)
-        except re.error:
-            out.append('E')
-            continue
-        found = []
-        pos = 0
-        signal.setitimer(signal.ITIMER_REAL, 1.0)
+        signal.setitimer(signal.ITIMER_REAL, bound)
         try:
             while pos <= len(text) and len(found) < int(sys.argv[3]):
                 m = rx.search(text, pos)
@@ -309,9 +285,56 @@ with open(sys.argv[2], 'w') as results:
         return out;
     }
 
+    // Python's matches for every case, one line each (see kPythonScript); empty where Python could not
+    // be run.
+    std::vector<std::string> PythonMatches(const std::vector<TCase>& cases, const char* folderName, double boundSeconds)
+    {
+        const testing::TTempFolder folder(folderName);
+        const auto casesFile = folder.path() / "cases.txt";
+        const auto resultsFile = folder.path() / "results.txt";
+        const auto scriptFile = folder.path() / "match.py";
+        {
+            std::ofstream(scriptFile) << kPythonScript;
+            std::ofstream out(casesFile, std::ios::binary);
+            for (const auto& c : cases)
+                out << (c.flags.empty() ? "-" : c.flags) << '\t' << Hex(c.pattern.python) << '\t' << Hex(c.text)
+                    << '\n';
+        }
+        const std::string command = "python3 '" + scriptFile.string() + "' '" + casesFile.string() + "' '"
+            + resultsFile.string() + "' " + std::to_string(kMaxMatches) + " " + std::to_string(boundSeconds);
+        std::vector<std::string> lines;
+        if (std::system(command.c_str()) != 0)
+            return lines;
+        std::ifstream results(resultsFile);
+        for (std::string line; std::getline(results, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // Checks both engines against Python's matches on every case that both Python and the 8-bit engine
+    // accept and Python finished in time; returns how many were compared.
+    size_t CompareWithPython(const std::vector<TCase>& cases, const std::vector<std::string>& expected)
+    {
+        size_t compared = 0;
+        for (size_t i = 0; i < cases.size() && i < expected.size(); ++i) {
+            const TCase& c = cases[i];
+            const std::string bytes = OurMatches<TRegExprA>(c);
+            if (bytes == "E" || expected[i] == "E" || expected[i] == "T")
+                continue;
+            ++compared;
+            EXPECT_EQ(bytes, expected[i])
+                << "8-bit engine: pattern /" << c.pattern.ours << "/ (python /" << c.pattern.python << "/) flags '"
+                << c.flags << "' text \"" << c.text << "\"";
+            EXPECT_EQ(OurMatches<TRegExprW>(c), expected[i])
+                << "UTF-16 engine: pattern /" << c.pattern.ours << "/ (python /" << c.pattern.python << "/) flags '"
+                << c.flags << "' text \"" << c.text << "\"";
+        }
+        return compared;
+    }
+
     TEST(RegExprAgainstPython, GeneratedPatternsMatchAlikeInBothEngines)
     {
-        if (std::system("python3 -c 'import re' >/dev/null 2>&1") != 0)
+        if (std::system("python3 -c 'import re, signal' >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "python3 is not available";
 
         std::vector<TCase> cases;
@@ -354,38 +377,10 @@ with open(sys.argv[2], 'w') as results:
             cases.push_back(std::move(c));
         }
 
-        const testing::TTempFolder folder("regexpr-python");
-        const auto casesFile = folder.path() / "cases.txt";
-        const auto resultsFile = folder.path() / "results.txt";
-        const auto scriptFile = folder.path() / "match.py";
-        {
-            std::ofstream script(scriptFile);
-            script << kPythonScript;
-            std::ofstream out(casesFile, std::ios::binary);
-            for (const auto& c : cases)
-                out << (c.flags.empty() ? "-" : c.flags) << '\t' << Hex(c.pattern.python) << '\t' << Hex(c.text)
-                    << '\n';
-        }
-        const std::string command = "python3 '" + scriptFile.string() + "' '" + casesFile.string() + "' '"
-            + resultsFile.string() + "' " + std::to_string(kMaxMatches);
-        ASSERT_EQ(std::system(command.c_str()), 0);
-
-        std::ifstream results(resultsFile);
-        std::string expected;
-        size_t compared = 0;
-        for (const auto& c : cases) {
-            ASSERT_TRUE(std::getline(results, expected));
-            const std::string bytes = OurMatches<TRegExprA>(c);
-            const std::string units = OurMatches<TRegExprW>(c);
-            // Only the syntax both accept is compared; the generator keeps refusals rare.
-            if (bytes == "E" || expected == "E")
-                continue;
-            ++compared;
-            EXPECT_EQ(bytes, expected) << "8-bit engine: pattern /" << c.pattern.ours << "/ (python /"
-                                       << c.pattern.python << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
-            EXPECT_EQ(units, expected) << "UTF-16 engine: pattern /" << c.pattern.ours << "/ (python /"
-                                       << c.pattern.python << "/) flags '" << c.flags << "' text \"" << c.text << "\"";
-        }
+        // Only the syntax both accept is compared; the generator keeps refusals rare.
+        const std::vector<std::string> expected = PythonMatches(cases, "regexpr-python", 0);
+        ASSERT_EQ(expected.size(), cases.size());
+        const size_t compared = CompareWithPython(cases, expected);
         // Guards against a generator that no longer produces comparable cases.
         EXPECT_GT(compared, cases.size() * 9 / 10);
     }
@@ -431,32 +426,9 @@ with open(sys.argv[2], 'w') as results:
             c.flags = "s";
             cases.push_back(std::move(c));
         }
-        const testing::TTempFolder folder("regexpr-python-loops");
-        const auto casesFile = folder.path() / "cases.txt";
-        const auto resultsFile = folder.path() / "results.txt";
-        const auto scriptFile = folder.path() / "match.py";
-        {
-            std::ofstream(scriptFile) << kPythonBoundedScript;
-            std::ofstream out(casesFile, std::ios::binary);
-            for (const auto& c : cases)
-                out << c.flags << '\t' << Hex(c.pattern.python) << '\t' << Hex(c.text) << '\n';
-        }
-        const std::string command = "python3 '" + scriptFile.string() + "' '" + casesFile.string() + "' '"
-            + resultsFile.string() + "' " + std::to_string(kMaxMatches);
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::ifstream results(resultsFile);
-        std::string expected;
-        size_t compared = 0;
-        for (const auto& c : cases) {
-            ASSERT_TRUE(std::getline(results, expected));
-            const std::string bytes = OurMatches<TRegExprA>(c);
-            if (bytes == "E" || expected == "E" || expected == "T")
-                continue;
-            ++compared;
-            EXPECT_EQ(bytes, expected) << "8-bit engine: /" << c.pattern.ours << "/ on \"" << c.text << "\"";
-            EXPECT_EQ(OurMatches<TRegExprW>(c), expected)
-                << "UTF-16 engine: /" << c.pattern.ours << "/ on \"" << c.text << "\"";
-        }
+        const std::vector<std::string> expected = PythonMatches(cases, "regexpr-python-loops", 1.0);
+        ASSERT_EQ(expected.size(), cases.size());
+        const size_t compared = CompareWithPython(cases, expected);
         EXPECT_GT(compared, cases.size() * 9 / 10);
     }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,24 @@ namespace {
         return out;
     }
 
+    // A pattern, a text, how many groups to report and every match Python's re finds, in the form
+    // AllMatches writes.
+    struct TPythonMatchCase
+    {
+        const char* pattern;
+        const char* text;
+        int groups;
+        const char* expected;
+    };
+
+    template <class TEngine> void ExpectMatchesAsPython(std::span<const TPythonMatchCase> cases)
+    {
+        for (const TPythonMatchCase& c : cases) {
+            SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
+            EXPECT_EQ(AllMatches<TEngine>(c.pattern, c.text, c.groups), c.expected);
+        }
+    }
+
     template <class TEngine> class RegExprBothEngines : public ::testing::Test
     {
     };
@@ -75,13 +94,7 @@ namespace {
     // captured, and an iteration at the minimum that was empty still lets the loop go on.
     TYPED_TEST(RegExprBothEngines, InlineModifiersAndEmptyLoopIterationsMatchAsPython)
     {
-        const struct
-        {
-            const char* pattern;
-            const char* text;
-            int groups;
-            const char* expected;
-        } cases[] = {
+        const TPythonMatchCase cases[] = {
             { "(?m)$", "a\nb", 0, "2,0;4,0" },
             { "(?m)^$", "a\n\nb", 0, "3,0" },
             { "(?m)b$", "ab\nb", 0, "2,1;4,1" },
@@ -95,10 +108,7 @@ namespace {
             { "((a{0,1}?)|b){1,3}c", "ac", 2, "1,2,2,0,2,0" },
             { "(a{0,1}){1,4}?\\1c", "aac", 1, "1,3,1,1" },
         };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
-            EXPECT_EQ(AllMatches<TypeParam>(c.pattern, c.text, c.groups), c.expected);
-        }
+        ExpectMatchesAsPython<TypeParam>(cases);
     }
 
     // Figures from Python's re. A starred group whose body can match nothing through optional counted
@@ -108,13 +118,7 @@ namespace {
     // unset ('((^)x{0,1}|a)*b'). The plus form and alternatives behave alike.
     TYPED_TEST(RegExprBothEngines, StarredGroupsEndAtTheirFirstIterationThatConsumedNothing)
     {
-        const struct
-        {
-            const char* pattern;
-            const char* text;
-            int groups;
-            const char* expected;
-        } cases[] = {
+        const TPythonMatchCase cases[] = {
             { "(b{0,3}?)*", "ab", 1, "1,0,1,0;2,0,2,0;3,0,3,0" },
             { "(b{0,3})*", "ab", 1, "1,0,1,0;2,1,3,0;3,0,3,0" },
             { "(b{0,3}?)*c", "abc", 1, "2,2,3,0" },
@@ -125,10 +129,7 @@ namespace {
             { "(x{0,1}(a{0,1}))*$", "aa", 2, "1,2,3,0,3,0;3,0,3,0,3,0" },
             { "(b{0,3}?|c)*c", "bcc", 1, "1,2,2,0;3,1,3,0" },
         };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string("/") + c.pattern + "/ on \"" + c.text + "\"");
-            EXPECT_EQ(AllMatches<TypeParam>(c.pattern, c.text, c.groups), c.expected);
-        }
+        ExpectMatchesAsPython<TypeParam>(cases);
     }
 
     // Patterns with back-references that backtrack exponentially end with the step-budget error and no
