@@ -186,30 +186,37 @@ namespace {
     const std::map<std::string, std::string> kDecoyFiles
         = { { "a.txt", "decoy\r\n" }, { "b.txt", "decoy\r\n" }, { "c.txt", "decoy\r\n" } };
 
+    // A run from in/ into the target below folder (out/ or a folder the run makes in it), with the
+    // target swapped for a link to a decoy at step: every result lands in the folder held, which the
+    // swap moved to <target>.moved, and the decoy is left as it was.
+    void ExpectResultsInTheHeldTarget(const char* prefix, const std::string& target, THeldStep step, bool batch)
+    {
+        SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + StepName(step));
+        TTempFolder folder(prefix);
+        std::filesystem::create_directory(folder / "in");
+        std::filesystem::create_directory(folder / "out");
+        for (const char* name : kNames)
+            WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+        const std::string decoy = MakeDecoy(folder);
+        const THookGuard hook({ folder / target, decoy, step });
+        TRun run;
+        Convert(run, folder / "in", folder / target, false, batch);
+        EXPECT_TRUE(g_swap.done);
+        EXPECT_EQ(FilesIn(decoy), kDecoyFiles);
+        EXPECT_TRUE(run.result.Failed.empty());
+        EXPECT_EQ(FilesIn(folder / (target + ".moved")),
+            (std::map<std::string, std::string> { { "a.txt", "x\n" }, { "b.txt", "x\n" }, { "c.txt", "x\n" } }));
+    }
+
     // Into a save-folder that exists: its results go into the folder held, wherever it was moved.
     TEST(HeldFolders, ASaveFolderSwappedForALinkAtAnyStepGetsEveryResultAndTheLinkNone)
     {
         for (const bool unnamed : { true, false })
             for (const bool batch : { true, false })
                 for (const THeldStep step : { THeldStep::Held, THeldStep::TemporaryMade, THeldStep::BeforeRename }) {
-                    SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + StepName(step)
-                        + (unnamed ? "" : ", named temporaries"));
+                    SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
                     const TTemporaries temporaries(unnamed);
-                    TTempFolder folder("rs-held-save");
-                    std::filesystem::create_directory(folder / "in");
-                    std::filesystem::create_directory(folder / "out");
-                    for (const char* name : kNames)
-                        WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
-                    const std::string decoy = MakeDecoy(folder);
-                    const THookGuard hook({ folder / "out", decoy, step });
-                    TRun run;
-                    Convert(run, folder / "in", folder / "out", false, batch);
-                    EXPECT_TRUE(g_swap.done);
-                    EXPECT_EQ(FilesIn(decoy), kDecoyFiles);
-                    EXPECT_TRUE(run.result.Failed.empty());
-                    EXPECT_EQ(FilesIn(folder / "out.moved"),
-                        (std::map<std::string, std::string> {
-                            { "a.txt", "x\n" }, { "b.txt", "x\n" }, { "c.txt", "x\n" } }));
+                    ExpectResultsInTheHeldTarget("rs-held-save", "out", step, batch);
                 }
     }
 
@@ -217,24 +224,8 @@ namespace {
     TEST(HeldFolders, AFolderTheRunMadeSwappedForALinkAtAnyStepGetsEveryResultAndTheLinkNone)
     {
         for (const bool batch : { true, false })
-            for (const THeldStep step : { THeldStep::Held, THeldStep::TemporaryMade, THeldStep::BeforeRename }) {
-                SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + StepName(step));
-                TTempFolder folder("rs-held-made");
-                std::filesystem::create_directory(folder / "in");
-                std::filesystem::create_directory(folder / "out");
-                for (const char* name : kNames)
-                    WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
-                const std::string decoy = MakeDecoy(folder);
-                const THookGuard hook({ folder / "out/new", decoy, step });
-                TRun run;
-                Convert(run, folder / "in", folder / "out/new", false, batch);
-                EXPECT_TRUE(g_swap.done);
-                EXPECT_EQ(FilesIn(decoy), kDecoyFiles);
-                EXPECT_TRUE(run.result.Failed.empty());
-                EXPECT_EQ(FilesIn(folder / "out/new.moved"),
-                    (std::map<std::string, std::string> {
-                        { "a.txt", "x\n" }, { "b.txt", "x\n" }, { "c.txt", "x\n" } }));
-            }
+            for (const THeldStep step : { THeldStep::Held, THeldStep::TemporaryMade, THeldStep::BeforeRename })
+                ExpectResultsInTheHeldTarget("rs-held-made", "out/new", step, batch);
     }
 
     // In place, and deleting the sources after writing them elsewhere: the sources are read,
