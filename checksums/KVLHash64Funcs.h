@@ -475,6 +475,7 @@ protected:
     explicit THashSHA3(uint8_t digestSize);
     void Pad() override;
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
     [[nodiscard]] TBytes GetDigestBytes() override;
 };
 
