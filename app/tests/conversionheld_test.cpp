@@ -11,6 +11,7 @@
 #include "filelist/FileListViewCore.h"
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
+#include "testsupport/AccessLists.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -137,27 +138,6 @@ namespace {
     constexpr const char* kDecoyNote = "user.decoy";
     constexpr const char* kAccessList = "system.posix_acl_access";
 
-    // An access control list in the form the kernel keeps it, granting the user 12345 read: what a
-    // file in another user's folder may carry.
-    std::string AccessListGrantingAnotherUser()
-    {
-        std::string value;
-        const auto put = [&](uint32_t number, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                value.push_back(char((number >> (8 * i)) & 0xff));
-        };
-        put(2, 4); // version
-        const struct
-        {
-            uint16_t tag, permissions;
-            uint32_t id;
-        } entries[] = { { 0x01, 6, 0xffffffff }, { 0x02, 4, 12345 }, { 0x04, 4, 0xffffffff }, { 0x10, 4, 0xffffffff },
-            { 0x20, 4, 0xffffffff } };
-        for (const auto& entry : entries)
-            put(entry.tag, 2), put(entry.permissions, 2), put(entry.id, 4);
-        return value;
-    }
-
     bool HasAttribute(const std::string& path, const char* name)
     {
         char value[256];
@@ -172,7 +152,8 @@ namespace {
     {
         const std::string decoy = folder / "decoy";
         std::filesystem::create_directory(decoy);
-        const std::string list = AccessListGrantingAnotherUser();
+        // An access list granting another user (12345) read, what a file in that user's folder may carry.
+        const std::string list = PosixAccessList(12345);
         g_decoyAttributes = true;
         for (const char* name : kNames) {
             const std::string path = decoy + "/" + name;

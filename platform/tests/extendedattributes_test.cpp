@@ -8,6 +8,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
 
+#include "testsupport/AccessLists.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,8 @@ namespace {
 
     constexpr const char* kAccessList = "system.posix_acl_access";
 
-    // An access control list in the form the kernel stores it: owner rw, the named user r, group r,
-    // mask r, others nothing.
-    std::string AccessList(uint32_t namedUser = 12345)
-    {
-        std::string value;
-        const auto put = [&](uint32_t number, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                value.push_back(char((number >> (8 * i)) & 0xff));
-        };
-        put(2, 4); // version
-        const struct
-        {
-            uint16_t tag, permissions;
-            uint32_t id;
-        } entries[] = { { 0x01, 6, 0xffffffff }, { 0x02, 4, namedUser }, { 0x04, 4, 0xffffffff },
-            { 0x10, 4, 0xffffffff }, { 0x20, 0, 0xffffffff } };
-        for (const auto& entry : entries)
-            put(entry.tag, 2), put(entry.permissions, 2), put(entry.id, 4);
-        return value;
-    }
+    // An access control list granting namedUser read (see PosixAccessList).
+    std::string AccessList(uint32_t namedUser = 12345) { return PosixAccessList(namedUser); }
 
     std::optional<std::string> Attribute(const std::string& path, const char* name)
     {
