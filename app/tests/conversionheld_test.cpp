@@ -138,6 +138,14 @@ namespace {
     constexpr const char* kDecoyNote = "user.decoy";
     constexpr const char* kAccessList = "system.posix_acl_access";
 
+    // The run's sources: in/ holding each of kNames with CR LF, which every conversion changes.
+    void WriteSources(TTempFolder& folder)
+    {
+        std::filesystem::create_directory(folder / "in");
+        for (const char* name : kNames)
+            WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+    }
+
     bool HasAttribute(const std::string& path, const char* name)
     {
         char value[256];
@@ -174,10 +182,8 @@ namespace {
     {
         SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + StepName(step));
         TTempFolder folder(prefix);
-        std::filesystem::create_directory(folder / "in");
+        WriteSources(folder);
         std::filesystem::create_directory(folder / "out");
-        for (const char* name : kNames)
-            WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
         const std::string decoy = MakeDecoy(folder);
         const THookGuard hook({ folder / target, decoy, step });
         TRun run;
@@ -314,9 +320,7 @@ namespace {
         for (const bool inPlace : { true, false }) {
             SCOPED_TRACE(inPlace ? "in place" : "into a folder");
             TTempFolder folder("rs-held-searched");
-            std::filesystem::create_directory(folder / "in");
-            for (const char* name : kNames)
-                WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+            WriteSources(folder);
             TRun run;
             run.list.DeferTextTest = true;
             run.list.AddOnlyTextFiles = true;
@@ -392,9 +396,7 @@ namespace {
         for (const bool batch : { true, false }) {
             SCOPED_TRACE(batch ? "batch run" : "window run");
             TTempFolder folder("rs-held-delete");
-            std::filesystem::create_directory(folder / "in");
-            for (const char* name : kNames)
-                WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+            WriteSources(folder);
             if (const std::string why = KeepEntriesOf(folder / "in"); !why.empty())
                 GTEST_SKIP() << why;
             TRun run;
