@@ -186,8 +186,7 @@ THeldFolderRef HoldFolder(const std::string& folder)
 THeldEntry HoldEntryOf(const std::string& path)
 {
     THeldEntry entry;
-    const size_t slash = path.rfind('/');
-    entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    entry.name = LeafOf(path);
     if (entry.name.empty() || entry.name == "." || entry.name == "..") {
         errno = EISDIR;
         return entry;
@@ -225,12 +224,14 @@ bool HoldingFolders() { return g_scope != nullptr; }
 
 bool StatHeld(const std::string& path, struct stat& info, bool followLink)
 {
+    const auto statByPath
+        = [&] { return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0; };
     if (!g_scope)
-        return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0;
+        return statByPath();
     const THeldEntry entry = HoldEntryOf(path);
     // A path that names no entry of a folder ("/", one ending in "." or "..") is looked at as named.
     if (!entry && errno == EISDIR)
-        return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0;
+        return statByPath();
     if (!entry)
         return false;
     return ::fstatat(entry.Fd(), entry.name.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
