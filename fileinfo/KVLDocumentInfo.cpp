@@ -271,7 +271,7 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
             : key == "author"               ? &m_metaAuthor
                                             : nullptr;
         if (value) {
-            *value = DecodeRTFText(entry.content, *settings);
+            *value = DecodeRTFText(entry.Content(), *settings);
             return true;
         }
         std::string* date = key == "creatim" ? &m_metaCreated
@@ -280,7 +280,7 @@ void TDocumentInfo::ReadRTFText(const std::string& text)
                                              : nullptr;
         if (date) {
             // The time group's text as written after the keyword: "yr2020\mo3\dy5\hr14\min2".
-            std::string written = TrimControlAndSpace(entry.content);
+            std::string written = TrimControlAndSpace(entry.Content());
             if (written.starts_with('\\'))
                 written.erase(0, 1);
             *date = TrimControlAndSpace(written);

@@ -470,6 +470,20 @@ std::string DecodeRTFText(std::string_view text, const TRTFTextSettings& setting
     return UTF8WithReplacements(TrimControlAndSpace(out));
 }
 
+size_t TRTFInfoEntry::End() const
+{
+    if (!end)
+        end = GroupEnd(region, open);
+    return *end;
+}
+
+std::string_view TRTFInfoEntry::Content() const
+{
+    const size_t groupEnd = End();
+    const size_t contentEnd = groupEnd > wordEnd && region[groupEnd - 1] == '}' ? groupEnd - 1 : groupEnd;
+    return wordEnd < contentEnd ? region.substr(wordEnd, contentEnd - wordEnd) : std::string_view();
+}
+
 void ForEachRTFInfoEntry(
     std::string_view text, std::string_view& header, const std::function<bool(const TRTFInfoEntry& entry)>& take)
 {
@@ -496,17 +510,17 @@ void ForEachRTFInfoEntry(
         }
         if (c == '{' && i + 2 < region.size() && region[i + 1] == '\\' && IsAsciiLetter(region[i + 2])) {
             const TControlWord word = ReadControlWord(region, i + 1);
-            const size_t end = GroupEnd(region, i);
             TRTFInfoEntry entry;
             entry.word = word.word;
             if (word.hasNumber && !word.negative) {
                 entry.hasNumber = true;
                 entry.number = ReadDecimalInteger32(word.digits);
             }
-            const size_t contentEnd = end > word.end && region[end - 1] == '}' ? end - 1 : end;
-            entry.content = word.end < contentEnd ? region.substr(word.end, contentEnd - word.end) : std::string_view();
+            entry.region = region;
+            entry.open = i;
+            entry.wordEnd = word.end;
             if (word.word != "info" && take(entry)) {
-                i = end;
+                i = entry.End();
                 continue;
             }
             i = word.end;

@@ -67,13 +67,22 @@ struct TRTFTextSettings
 // One group of an RTF information group: the control word it opens with, the number written right
 // after the word (none when no digits follow it, or they do not fit 32 bits as a count), and the
 // group's content after the word, its number and the one blank that may end them, up to the brace
-// that closes the group (or the end of the text).
+// that closes the group (or the end of the text). The content is looked for only when asked: the
+// walk goes on inside every group that is not taken, and finding the end of each of them would
+// read nested groups once for every level they sit in.
 struct TRTFInfoEntry
 {
     std::string_view word;
     bool hasNumber = false;
     std::optional<int32_t> number;
-    std::string_view content;
+    [[nodiscard]] std::string_view Content() const;
+    // One past the group's closing brace in region, or region's size.
+    [[nodiscard]] size_t End() const;
+
+    std::string_view region; // the text walked
+    size_t open = 0; // the group's '{' in region
+    size_t wordEnd = 0; // past the word, its number and the blank that may end them
+    mutable std::optional<size_t> end; // End(), once found
 };
 // Walks the information group ("{\info" up to its closing brace, or the end of the text), or the
 // whole text when there is none, and hands on every group that opens with a control word, in

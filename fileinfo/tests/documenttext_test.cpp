@@ -71,6 +71,22 @@ namespace {
         EXPECT_EQ(info.EditingTime(), 180);
     }
 
+    // Groups nested deep inside the information group are each read once, not once for every level
+    // around them: a walk that measured every group it enters ran for minutes on this megabyte.
+    TEST(DocumentText, RtfDeeplyNestedGroupsAreReadOnce)
+    {
+        constexpr size_t kDepth = 200000;
+        std::string rtf = "{\\rtf1{\\info";
+        for (size_t i = 0; i < kDepth; ++i)
+            rtf += "{\\zz ";
+        rtf += "{\\title Deep}";
+        rtf.append(kDepth, '}');
+        rtf += "}}";
+        TDocumentInfo info;
+        info.ReadRTFText(rtf);
+        EXPECT_EQ(info.MetaTitle(), "Deep");
+    }
+
     struct TPageText
     {
         uint32_t page;
