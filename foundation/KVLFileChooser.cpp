@@ -56,20 +56,17 @@ namespace {
         return QString::fromStdString(EscapeControlCharacters(text.toUtf8().toStdString()));
     }
 
-    // The text as an isolate in the direction of its first strong letter (U+2068 ... U+2069).
-    QString OwnDirection(const QString& text) { return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069); }
-
     QString Shown(TShownNameKind kind, const QString& text)
     {
         switch (kind) {
         case snkName:
             return ShownNameText(text);
         case snkWrittenOut:
-            return OwnDirection(WrittenOut(text));
+            return IsolatedInOwnDirection(WrittenOut(text));
         case snkOwnDirection:
             break;
         }
-        return OwnDirection(text);
+        return IsolatedInOwnDirection(text);
     }
 
     class TIdleWrittenOut : public QObject
@@ -203,7 +200,7 @@ void TShownNameDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
     const std::string_view text(name.constData(), size_t(name.size()));
     // Written out from the bytes themselves, so that bytes which are no UTF-8 show as what they are.
     const QString writtenOut = QString::fromStdString(EscapeControlCharacters(text));
-    option->text = m_kind == snkName ? IsolatedLeftToRight(writtenOut) : OwnDirection(writtenOut);
+    option->text = m_kind == snkName ? IsolatedLeftToRight(writtenOut) : IsolatedInOwnDirection(writtenOut);
 }
 
 QString TShownNameDelegate::ShownText(const QModelIndex& index) const
