@@ -59,7 +59,12 @@ namespace {
             features.sha = ssse3 && sse41 && (b & bit_SHA) != 0;
             features.bmi2 = (b & bit_BMI2) != 0;
             features.bmi = features.bmi2 && (b & bit_BMI) != 0;
+#if defined(__x86_64__)
+            // The AVX2 kernels are built for 64-bit code only; elsewhere their entry points are empty.
             features.avx2Bmi = ymmSaved && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0 && features.bmi2;
+#else
+            (void)ymmSaved;
+#endif
         }
         return features;
     }

@@ -324,7 +324,7 @@ namespace {
             sha512Compress(state, data + i * 128, w);
     }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(RS_NO_SIMD)
     // The same steps compiled for BMI2, whose rotations keep their source register: the steps are
     // mostly rotations, and without it each costs a copy as well.
     [[gnu::target("bmi2")]] void sha512BlocksBmi2(uint64_t* state, const uint8_t* data, size_t count, uint64_t* w)
