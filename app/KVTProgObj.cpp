@@ -20,6 +20,7 @@
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SystemLanguage.h"
+#include "platform/ToolkitTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,20 @@
 #include <utility>
 
 namespace rs {
+
+namespace {
+
+    // The toolkit names its tables by locale; a language whose table is regional names its region.
+    std::string ToolkitLocaleName(LanguageId language)
+    {
+        if (language == kLanguageIdPTBR)
+            return "pt_BR";
+        if (language == kLanguageIdZHSIMP)
+            return "zh_CN";
+        return GetLanguageIsoCode(language, false);
+    }
+
+} // namespace
 
 namespace {
 
@@ -538,6 +553,7 @@ void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
     if (m_owner) {
         const char* section = "windowsize";
         if (settings.ReadBool(section, "maximized", false)) {
+            FitBeforeMaximising(*m_owner);
             m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
         } else {
             const QScreen* screen = m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
@@ -788,8 +804,10 @@ void TKVTProgObj::AutoMaximize()
     if (!screen)
         return;
     const QSize available = screen->size();
-    if (m_owner->height() + 50 >= available.height() || m_owner->width() + 50 >= available.width())
+    if (m_owner->height() + 50 >= available.height() || m_owner->width() + 50 >= available.width()) {
+        FitBeforeMaximising(*m_owner);
         m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
+    }
 }
 
 // ---- Shut-down ----
@@ -886,8 +904,11 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     // aligns menu item texts and new windows by the application's direction.
     // A batch run has only the core application object, which has no direction.
     const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setLayoutDirection(direction);
+        // The toolkit's own dialogs (the file choosers' labels and buttons) speak the language too.
+        (void)UseToolkitTranslations(ToolkitLocaleName(language));
+    }
     if (m_owner) {
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();

@@ -12,9 +12,15 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/SafeFile.h"
+#include "platform/ToolkitTranslations.h"
+#include "foundation/KVLFileChooser.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -77,6 +83,7 @@ namespace {
                 splash->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             SetSprLanguage(kLanguageIdEN);
+            (void)UseToolkitTranslations("");
         }
 
         // A program as the main window sets it up, on a window of its own, with no warning of the
@@ -259,6 +266,46 @@ namespace {
         EXPECT_EQ(program->PickTextByLanguage("en", "de", "fr", "es"), "de");
         program->SetProgLanguage(kLanguageIdPL);
         EXPECT_EQ(program->PickTextByLanguage("en", "de", "fr", "es"), "en");
+    }
+
+    // The file choosers' own labels and buttons come from the toolkit's tables, which follow the
+    // interface language both ways, also in a chooser that is already open.
+    TEST_F(ProgObj, TheFileChoosersOwnTextsFollowTheLanguage)
+    {
+        const QString tables = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* table : { "/qtbase_de.qm", "/qtbase_ar.qm" })
+            if (!QFile::exists(tables + QLatin1String(table)))
+                GTEST_SKIP() << "the toolkit's translation tables are not installed (qt6-translations-l10n)";
+        QWidget owner;
+        auto program = Program(&owner);
+        TFileChooser chooser;
+        chooser.setAcceptMode(QFileDialog::AcceptOpen);
+        const auto texts = [&chooser] {
+            const auto* lookIn = chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            const auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            EXPECT_TRUE(lookIn && buttons);
+            if (!lookIn || !buttons)
+                return std::pair<QString, QString>();
+            return std::pair(lookIn->text(), buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')));
+        };
+        const auto english = texts();
+        EXPECT_EQ(english.second, QStringLiteral("Open"));
+        struct TCase
+        {
+            LanguageId language;
+            const char* open;
+        };
+        for (const TCase& c : { TCase { kLanguageIdDE, "Öffnen" }, TCase { kLanguageIdAR, "افتح" } }) {
+            program->SetProgLanguage(c.language);
+            // The toolkit tells its windows of a new table by posted events.
+            QCoreApplication::sendPostedEvents();
+            const auto translated = texts();
+            EXPECT_EQ(translated.second.toStdString(), c.open) << c.language;
+            EXPECT_NE(translated.first, english.first) << c.language;
+        }
+        program->SetProgLanguage(kLanguageIdEN);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(texts(), english);
     }
 
     TEST_F(ProgObj, AWindowThatDoesNotFitTheScreenIsMaximised)
