@@ -330,6 +330,35 @@ namespace {
         }
     }
 
+    // Restored from maximised, the window comes back at the size it had, which the frame may make
+    // larger than the screen: the size that arrives is fitted onto the screen, once, so that a window
+    // the user makes larger later is left as it is.
+    TEST_F(ProgObj, AWindowRestoredFromMaximisedIsFittedOntoItsScreenOnce)
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.setMinimumSize(900, 300);
+        auto program = Program(&owner);
+        program->SplashScreenAutoShow = false;
+        program->EnableAutoMaximizeIfProgIsTooBigForScreen = false;
+        ASSERT_TRUE(program->StartProgram(TStrArray {}));
+        owner.show();
+        owner.setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        owner.setWindowState(Qt::WindowNoState);
+        const QSize tooLarge(available.width() + 300, available.height() + 200);
+        owner.resize(tooLarge);
+        QApplication::processEvents();
+        // The frame counts: the whole outer rectangle fits, at no less than the least width.
+        const QRect frame = owner.frameGeometry();
+        EXPECT_EQ(owner.width(), std::max(900, available.width() - (frame.width() - owner.width())));
+        EXPECT_EQ(frame.height(), available.height());
+        EXPECT_TRUE(available.contains(frame.topLeft()));
+        owner.resize(tooLarge);
+        QApplication::processEvents();
+        EXPECT_EQ(owner.size(), tooLarge);
+    }
+
     TEST_F(ProgObj, ClosingWritesTheStartProfileOnlyWithAutoSaveAndNotInBatchMode)
     {
         struct TCase
