@@ -841,13 +841,14 @@ bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
     // a tray (no icon was made) it stays minimised as usual, so it can always be reached.
     if (watched == m_owner && event->type() == QEvent::WindowStateChange) {
         // A window restored from maximised comes back to its normal rectangle, which the window
-        // manager's frame may make larger than the screen: when the restored size arrives, with the
-        // frame known by then, the whole window is fitted onto the screen again, so that its edges and
+        // manager's frame may make larger than the screen: when the window system's restored size
+        // arrives, with the frame known by then, the whole window is fitted onto the screen again, so that its edges and
         // the buttons along them stay reachable. Only then: a window the user moves is left where it is.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         m_fitWhenRestored = (change->oldState() & Qt::WindowMaximized) && m_owner->windowState() == Qt::WindowNoState;
     }
-    if (watched == m_owner && event->type() == QEvent::Resize && m_fitWhenRestored
+    // The restored size is the one the window system sends; a size the program sets itself is kept.
+    if (watched == m_owner && event->type() == QEvent::Resize && event->spontaneous() && m_fitWhenRestored
         && m_owner->windowState() == Qt::WindowNoState) {
         m_fitWhenRestored = false;
         QTimer::singleShot(0, m_owner, [owner = m_owner] {

@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QResizeEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -331,8 +333,9 @@ namespace {
     }
 
     // Restored from maximised, the window comes back at the size it had, which the frame may make
-    // larger than the screen: the size that arrives is fitted onto the screen, once, so that a window
-    // the user makes larger later is left as it is.
+    // larger than the screen: the size the window system sends then is fitted onto the screen, once;
+    // a window the user makes larger later is left as it is. (A size the program sets itself after a
+    // restore is kept too: the splitter test sets one.)
     TEST_F(ProgObj, AWindowRestoredFromMaximisedIsFittedOntoItsScreenOnce)
     {
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -347,15 +350,21 @@ namespace {
         QApplication::processEvents();
         owner.setWindowState(Qt::WindowNoState);
         const QSize tooLarge(available.width() + 300, available.height() + 200);
-        owner.resize(tooLarge);
-        QApplication::processEvents();
+        const auto windowSystemResize = [&owner](const QSize& size) {
+            owner.resize(size);
+            QResizeEvent resize(size, size);
+            QSpontaneKeyEvent::setSpontaneous(&resize);
+            // Delivered as the toolkit delivers the window system's events, which keeps it spontaneous.
+            QApplication::instance()->notify(&owner, &resize);
+            QApplication::processEvents();
+        };
+        windowSystemResize(tooLarge);
         // The frame counts: the whole outer rectangle fits, at no less than the least width.
         const QRect frame = owner.frameGeometry();
         EXPECT_EQ(owner.width(), std::max(900, available.width() - (frame.width() - owner.width())));
         EXPECT_EQ(frame.height(), available.height());
         EXPECT_TRUE(available.contains(frame.topLeft()));
-        owner.resize(tooLarge);
-        QApplication::processEvents();
+        windowSystemResize(tooLarge);
         EXPECT_EQ(owner.size(), tooLarge);
     }
 
