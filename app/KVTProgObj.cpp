@@ -20,6 +20,7 @@
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SystemLanguage.h"
+#include "platform/ToolkitTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,20 @@
 #include <utility>
 
 namespace rs {
+
+namespace {
+
+    // The toolkit names its tables by locale; a language whose table is regional names its region.
+    std::string ToolkitLocaleName(LanguageId language)
+    {
+        if (language == kLanguageIdPTBR)
+            return "pt_BR";
+        if (language == kLanguageIdZHSIMP)
+            return "zh_CN";
+        return GetLanguageIsoCode(language, false);
+    }
+
+} // namespace
 
 namespace {
 
@@ -538,6 +553,7 @@ void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
     if (m_owner) {
         const char* section = "windowsize";
         if (settings.ReadBool(section, "maximized", false)) {
+            FitBeforeMaximising(*m_owner);
             m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
         } else {
             const QScreen* screen = m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
@@ -788,8 +804,10 @@ void TKVTProgObj::AutoMaximize()
     if (!screen)
         return;
     const QSize available = screen->size();
-    if (m_owner->height() + 50 >= available.height() || m_owner->width() + 50 >= available.width())
+    if (m_owner->height() + 50 >= available.height() || m_owner->width() + 50 >= available.width()) {
+        FitBeforeMaximising(*m_owner);
         m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
+    }
 }
 
 // ---- Shut-down ----
@@ -821,6 +839,23 @@ bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
     }
     // With TrayMinimizeToTrayIcon a minimised window leaves the task bar for the tray icon; without
     // a tray (no icon was made) it stays minimised as usual, so it can always be reached.
+    if (watched == m_owner && event->type() == QEvent::WindowStateChange) {
+        // A window restored from maximised comes back to its normal rectangle, which the window
+        // manager's frame may make larger than the screen: when the window system's restored size
+        // arrives, with the frame known by then, the whole window is fitted onto the screen again, so that its edges and
+        // the buttons along them stay reachable. Only then: a window the user moves is left where it is.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        m_fitWhenRestored = (change->oldState() & Qt::WindowMaximized) && m_owner->windowState() == Qt::WindowNoState;
+    }
+    // The restored size is the one the window system sends; a size the program sets itself is kept.
+    if (watched == m_owner && event->type() == QEvent::Resize && event->spontaneous() && m_fitWhenRestored
+        && m_owner->windowState() == Qt::WindowNoState) {
+        m_fitWhenRestored = false;
+        QTimer::singleShot(0, m_owner, [owner = m_owner] {
+            if (owner)
+                KeepWindowOnScreen(*owner);
+        });
+    }
     if (watched == m_owner && event->type() == QEvent::WindowStateChange && TrayMinimizeToTrayIcon) {
         auto* tray = qobject_cast<QSystemTrayIcon*>(m_trayIcon);
         if (tray && m_owner->isMinimized()) {
@@ -886,8 +921,11 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     // aligns menu item texts and new windows by the application's direction.
     // A batch run has only the core application object, which has no direction.
     const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setLayoutDirection(direction);
+        // The toolkit's own dialogs (the file choosers' labels and buttons) speak the language too.
+        (void)UseToolkitTranslations(ToolkitLocaleName(language));
+    }
     if (m_owner) {
         m_owner->setLayoutDirection(direction);
         ApplyMenuCaptions();

@@ -287,6 +287,8 @@ private:
     void ApplyMenuCaptions();
 
     QPointer<QWidget> m_owner;
+    // Set when the window leaves the maximised state, until its restored size has arrived.
+    bool m_fitWhenRestored = false;
     TSettingsObj* m_settings = nullptr;
     TInfoDialogObj* m_infoDialog = nullptr;
     TKeyValueArrayObj m_batchKeyValues;

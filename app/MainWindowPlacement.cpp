@@ -47,25 +47,68 @@ QRect KeptOnArea(const QRect& frame, const QRect& available)
         frame.size());
 }
 
+QRect FittedOnArea(const QRect& frame, const QSize& leastFrame, const QRect& available)
+{
+    if (available.isEmpty())
+        return frame;
+    const QSize size(std::max(std::min(frame.width(), available.width()), leastFrame.width()),
+        std::max(std::min(frame.height(), available.height()), leastFrame.height()));
+    return KeptOnArea(QRect(frame.topLeft(), size), available);
+}
+
+namespace {
+
+    const QScreen* ScreenShowingMostOf(const QRect& frame)
+    {
+        const QScreen* best = nullptr;
+        int64_t bestOverlap = 0;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const int64_t overlap = Overlap(frame, screen->availableGeometry());
+            if (overlap > bestOverlap) {
+                best = screen;
+                bestOverlap = overlap;
+            }
+        }
+        return best ? best : QGuiApplication::primaryScreen();
+    }
+
+    // Gives the window the outer rectangle fitted onto its screen; the size is the window's own,
+    // which is the outer size less the frame the window manager adds.
+    void FitOnScreen(QWidget& window)
+    {
+        const QRect frame = FrameOf(window);
+        const QScreen* screen = ScreenShowingMostOf(frame);
+        if (!screen)
+            return;
+        const QSize decoration = frame.size() - window.size();
+        const QRect fitted = FittedOnArea(frame, window.minimumSize() + decoration, screen->availableGeometry());
+        if (fitted.size() != frame.size())
+            window.resize(fitted.size() - decoration);
+        if (fitted.topLeft() != frame.topLeft())
+            window.move(fitted.topLeft());
+    }
+
+} // namespace
+
 void KeepWindowOnScreen(QWidget& window)
 {
-    const QRect frame = FrameOf(window);
-    const QScreen* best = nullptr;
-    int64_t bestOverlap = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const int64_t overlap = Overlap(frame, screen->availableGeometry());
-        if (overlap > bestOverlap) {
-            best = screen;
-            bestOverlap = overlap;
-        }
-    }
-    if (!best)
-        best = QGuiApplication::primaryScreen();
-    if (!best)
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        const QRect frame = FrameOf(window);
+        const QScreen* screen = ScreenShowingMostOf(frame);
+        if (!screen)
+            return;
+        const QRect kept = KeptOnArea(frame, screen->availableGeometry());
+        if (kept.topLeft() != frame.topLeft())
+            window.move(kept.topLeft());
         return;
-    const QRect kept = KeptOnArea(frame, best->availableGeometry());
-    if (kept.topLeft() != frame.topLeft())
-        window.move(kept.topLeft());
+    }
+    FitOnScreen(window);
+}
+
+void FitBeforeMaximising(QWidget& window)
+{
+    if (!(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        FitOnScreen(window);
 }
 
 void ShowMainWindow(Tprog& window)

@@ -9,6 +9,8 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 
+#include <sys/stat.h>
+
 namespace rs {
 
 namespace {
@@ -31,6 +33,12 @@ namespace {
         QIcon PathIcon(const std::string& path) override
         {
             return m_files.icon(QFileInfo(QString::fromStdString(path)));
+        }
+        bool IsLink(const std::string& path) override
+        {
+            // The name's own bytes are looked at, so a name that is no valid UTF-8 is asked about as it is.
+            struct stat info {};
+            return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
         }
 
     private:
@@ -70,9 +78,10 @@ int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path)
 
 int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& path)
 {
-    if (m_folderIconIndex == -1)
-        m_folderIconIndex = AddIcon(m_provider->PathIcon(path));
-    return m_folderIconIndex;
+    int32_t& shared = m_provider->IsLink(path) ? m_linkFolderIconIndex : m_folderIconIndex;
+    if (shared == -1)
+        shared = AddIcon(m_provider->PathIcon(path));
+    return shared;
 }
 
 int32_t TSysIconsImageList::GetPathIconIndex(const std::string& path) { return AddIcon(m_provider->PathIcon(path)); }

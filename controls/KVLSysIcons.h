@@ -25,6 +25,8 @@ public:
     [[nodiscard]] virtual QIcon TypeIcon(const std::string& ext) = 0;
     // The icon of the path itself.
     [[nodiscard]] virtual QIcon PathIcon(const std::string& path) = 0;
+    // Whether the path itself is a symbolic link (its icon then carries the link emblem).
+    [[nodiscard]] virtual bool IsLink(const std::string& path) = 0;
 };
 
 // The desktop's icons through QFileIconProvider and the icon theme.
@@ -37,12 +39,14 @@ public:
 
     static constexpr int kIconSize = 16;
 
-    // The image index of the folder icon; -1 until the first folder was asked for.
+    // The image index of the folder icon; -1 until the first folder that is no link was asked for.
     [[nodiscard]] int32_t FolderIconIndex() const { return m_folderIconIndex; }
     // The icon of the file's type, cached by upper-cased extension; EXE and ICO files carry their
     // own icon, which is fetched anew (and added) on every call.
     [[nodiscard]] int32_t GetFileIconIndex(const std::string& path);
-    // The icon of the first folder asked for, shared by all folders.
+    // The icon of the first folder asked for, shared by all folders; a folder that is a symbolic link
+    // shares the icon of the first link asked for instead, so that the link emblem marks exactly the
+    // links and never a plain folder whose icon happened to be fetched from a link.
     [[nodiscard]] int32_t GetFolderIconIndex(const std::string& path);
     // The icon of the path itself, uncached.
     [[nodiscard]] int32_t GetPathIconIndex(const std::string& path);
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<TSysIconProvider> m_provider;
     TStrIntHashTable m_extensionCache { 263 };
     int32_t m_folderIconIndex = -1;
+    int32_t m_linkFolderIconIndex = -1;
     QList<QIcon> m_images;
 };
 

@@ -3,11 +3,49 @@
 
 #include "foundation/KVLGraphics.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace rs {
+
+namespace {
+
+    // An entry of the opened list, shortened at its own end and drawn as an isolate of its own
+    // direction, as the closed box draws its value: the toolkit would cut it in the middle, in the
+    // window's direction, so that the two halves of a long English name in an Arabic window changed
+    // places around the ellipsis.
+    class TOwnEndDelegate final : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+
+    protected:
+        void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+        {
+            QStyledItemDelegate::initStyleOption(option, index);
+            if (!(option->features & QStyleOptionViewItem::HasDisplay) || option->text.isEmpty())
+                return;
+            const QWidget* widget = option->widget;
+            const QStyle* style = widget ? widget->style() : QApplication::style();
+            // The style keeps a margin on either side of the text inside the rectangle it gives it.
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+            option->text = IsolatedInOwnDirection(option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0)));
+            option->textElideMode = Qt::ElideNone;
+        }
+    };
+
+} // namespace
+
+TShownValueComboBox::TShownValueComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setItemDelegate(new TOwnEndDelegate(this));
+}
 
 void TShownValueComboBox::paintEvent(QPaintEvent* event)
 {

@@ -19,6 +19,8 @@ packages=(
     qt6-wayland
     # Glyphs for the translations: Arabic, Cyrillic and the Chinese and Japanese characters.
     fontconfig fonts-noto-core fonts-noto-cjk
+    # The toolkit's own translation tables: its file choosers' labels and buttons in the interface language.
+    qt6-translations-l10n
     # The count of each source's opens in a batch run, and an ext4 image with whole-second times
     # for the check of a change within its read's second.
     strace e2fsprogs

@@ -1318,7 +1318,50 @@ namespace {
             return window;
         }
         static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+        // The stored 1000 x 500 made to fit the test screen, at no less than the least window width.
+        static QSize StoredSizeFitted() { return QSize(std::max(900, std::min(1000, Available().width())), 500); }
     };
+
+    // A window larger than its screen is restored (after being maximised, or as stored) to a size the
+    // screen holds: on a 1024 x 700 screen the window designed at 1212 x 674 once came back with its
+    // right edge and the buttons along it out of reach. Narrower screens get the least width.
+    TEST(WindowFitting, ARestoredWindowFitsItsScreenAtNoLessThanTheLeastWidth)
+    {
+        struct TCase
+        {
+            const char* name;
+            QRect frame;
+            QRect available;
+            QRect fitted;
+        };
+        const QSize least(900, 300);
+        const TCase cases[] = {
+            { "designed size on 1024 x 700", QRect(0, 0, 1212, 674), QRect(0, 0, 1024, 700), QRect(0, 0, 1024, 674) },
+            { "with a panel on top", QRect(100, 0, 1212, 674), QRect(0, 32, 1024, 668), QRect(0, 32, 1024, 668) },
+            { "800 x 600: the least width", QRect(0, 0, 1212, 674), QRect(0, 0, 800, 600), QRect(0, 0, 900, 600) },
+            { "a second screen to the right", QRect(1500, 10, 1212, 674), QRect(1280, 0, 1024, 700),
+                QRect(1280, 10, 1024, 674) },
+            { "already fitting stays", QRect(30, 40, 1000, 500), QRect(0, 0, 1280, 800), QRect(30, 40, 1000, 500) },
+            { "never below the least size", QRect(0, 0, 200, 100), QRect(0, 0, 1024, 700), QRect(0, 0, 900, 300) },
+        };
+        for (const TCase& c : cases)
+            EXPECT_EQ(FittedOnArea(c.frame, least, c.available), c.fitted) << c.name;
+    }
+
+    // The window the program opens maximised because it is too big for the screen keeps a normal
+    // size the screen holds, which is what a double click on the title bar restores.
+    TEST_F(Prog, AWindowMaximisedForItsScreenRestoresToASizeTheScreenHolds)
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        Tprog window;
+        window.SP->SplashScreenAutoShow = false;
+        window.SP->AutoMaximize();
+        ASSERT_TRUE(window.isMaximized());
+        const QRect normal = window.normalGeometry();
+        EXPECT_EQ(normal.width(), std::max(900, std::min(1212, available.width())));
+        EXPECT_LE(normal.height(), available.height());
+        EXPECT_TRUE(available.contains(normal.topLeft()));
+    }
 
     TEST_F(WindowPlacement, TheStoredPositionIsWhereTheWindowOpensAndStaysThereAfterARestart)
     {
@@ -1327,7 +1370,7 @@ namespace {
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMaximized());
         EXPECT_EQ(window->pos(), QPoint(30, 40));
-        EXPECT_EQ(window->size(), QSize(1000, 500));
+        EXPECT_EQ(window->size(), StoredSizeFitted());
         // The user moves the window and closes it; the profile saved on closing opens it there
         // again, frame and all, however often the program restarts.
         window->move(60, 70);
@@ -1343,7 +1386,7 @@ namespace {
             ShowMainWindow(*again);
             QApplication::processEvents();
             EXPECT_EQ(again->pos(), QPoint(60, 70)) << start;
-            EXPECT_EQ(again->size(), QSize(1000, 500)) << start;
+            EXPECT_EQ(again->size(), StoredSizeFitted()) << start;
             ASSERT_TRUE(again->close());
         }
     }

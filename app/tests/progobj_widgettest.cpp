@@ -12,12 +12,20 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/SafeFile.h"
+#include "platform/ToolkitTranslations.h"
+#include "foundation/KVLFileChooser.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QResizeEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -77,6 +85,7 @@ namespace {
                 splash->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             SetSprLanguage(kLanguageIdEN);
+            (void)UseToolkitTranslations("");
         }
 
         // A program as the main window sets it up, on a window of its own, with no warning of the
@@ -261,6 +270,46 @@ namespace {
         EXPECT_EQ(program->PickTextByLanguage("en", "de", "fr", "es"), "en");
     }
 
+    // The file choosers' own labels and buttons come from the toolkit's tables, which follow the
+    // interface language both ways, also in a chooser that is already open.
+    TEST_F(ProgObj, TheFileChoosersOwnTextsFollowTheLanguage)
+    {
+        const QString tables = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* table : { "/qtbase_de.qm", "/qtbase_ar.qm" })
+            if (!QFile::exists(tables + QLatin1String(table)))
+                GTEST_SKIP() << "the toolkit's translation tables are not installed (qt6-translations-l10n)";
+        QWidget owner;
+        auto program = Program(&owner);
+        TFileChooser chooser;
+        chooser.setAcceptMode(QFileDialog::AcceptOpen);
+        const auto texts = [&chooser] {
+            const auto* lookIn = chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            const auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            EXPECT_TRUE(lookIn && buttons);
+            if (!lookIn || !buttons)
+                return std::pair<QString, QString>();
+            return std::pair(lookIn->text(), buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')));
+        };
+        const auto english = texts();
+        EXPECT_EQ(english.second, QStringLiteral("Open"));
+        struct TCase
+        {
+            LanguageId language;
+            const char* open;
+        };
+        for (const TCase& c : { TCase { kLanguageIdDE, "Öffnen" }, TCase { kLanguageIdAR, "افتح" } }) {
+            program->SetProgLanguage(c.language);
+            // The toolkit tells its windows of a new table by posted events.
+            QCoreApplication::sendPostedEvents();
+            const auto translated = texts();
+            EXPECT_EQ(translated.second.toStdString(), c.open) << c.language;
+            EXPECT_NE(translated.first, english.first) << c.language;
+        }
+        program->SetProgLanguage(kLanguageIdEN);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(texts(), english);
+    }
+
     TEST_F(ProgObj, AWindowThatDoesNotFitTheScreenIsMaximised)
     {
         const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -281,6 +330,42 @@ namespace {
             program->AutoMaximize();
             EXPECT_EQ(owner.isMaximized(), c.maximised) << c.size.width() << " x " << c.size.height();
         }
+    }
+
+    // Restored from maximised, the window comes back at the size it had, which the frame may make
+    // larger than the screen: the size the window system sends then is fitted onto the screen, once;
+    // a window the user makes larger later is left as it is. (A size the program sets itself after a
+    // restore is kept too: the splitter test sets one.)
+    TEST_F(ProgObj, AWindowRestoredFromMaximisedIsFittedOntoItsScreenOnce)
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.setMinimumSize(900, 300);
+        auto program = Program(&owner);
+        program->SplashScreenAutoShow = false;
+        program->EnableAutoMaximizeIfProgIsTooBigForScreen = false;
+        ASSERT_TRUE(program->StartProgram(TStrArray {}));
+        owner.show();
+        owner.setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        owner.setWindowState(Qt::WindowNoState);
+        const QSize tooLarge(available.width() + 300, available.height() + 200);
+        const auto windowSystemResize = [&owner](const QSize& size) {
+            owner.resize(size);
+            QResizeEvent resize(size, size);
+            QSpontaneKeyEvent::setSpontaneous(&resize);
+            // Delivered as the toolkit delivers the window system's events, which keeps it spontaneous.
+            QApplication::instance()->notify(&owner, &resize);
+            QApplication::processEvents();
+        };
+        windowSystemResize(tooLarge);
+        // The frame counts: the whole outer rectangle fits, at no less than the least width.
+        const QRect frame = owner.frameGeometry();
+        EXPECT_EQ(owner.width(), std::max(900, available.width() - (frame.width() - owner.width())));
+        EXPECT_EQ(frame.height(), available.height());
+        EXPECT_TRUE(available.contains(frame.topLeft()));
+        windowSystemResize(tooLarge);
+        EXPECT_EQ(owner.size(), tooLarge);
     }
 
     TEST_F(ProgObj, ClosingWritesTheStartProfileOnlyWithAutoSaveAndNotInBatchMode)

@@ -487,6 +487,54 @@ namespace {
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
+    // The text over the chunk takes the chunk's text colour and the text beside it the window's: with
+    // a palette whose chunk has the window's text colour and whose chunk text has the groove's, either
+    // colour on the wrong side leaves that side's half of "50%" unseen.
+    TEST_F(ProgressDialogs, TheBarsTextTakesTheChunksColourOnlyOverTheChunk)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+            TFileProcessProgressObjSpr dialog(nullptr, false, 10, kLanguageIdEN);
+            dialog.SetTickClock(clock.Clock());
+            dialog.Show();
+            auto* bar = dialog.Window()->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr);
+            bar->setLayoutDirection(direction);
+            QPalette palette = bar->palette();
+            const QColor dark(0, 0, 150);
+            for (const QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::Highlight })
+                palette.setColor(role, dark);
+            for (const QPalette::ColorRole role :
+                { QPalette::HighlightedText, QPalette::Base, QPalette::Window, QPalette::Button })
+                palette.setColor(role, Qt::white);
+            bar->setPalette(palette);
+            bar->setValue(5);
+            bar->setTextVisible(false);
+            const QImage plain = Render(*bar);
+            bar->setTextVisible(true);
+            const QImage withText = Render(*bar);
+            // The clear changes the text makes on the chunk's side and on the other, a few pixels
+            // away from where the chunk ends.
+            const int middle = plain.width() / 2;
+            int overChunk = 0;
+            int besideChunk = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x) {
+                    const QColor a = plain.pixelColor(x, y);
+                    const QColor b = withText.pixelColor(x, y);
+                    const bool clear = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                           std::abs(a.blue() - b.blue()) })
+                        > 80;
+                    if (!clear || std::abs(x - middle) < 3)
+                        continue;
+                    const bool chunkSide = (x < middle) == (direction == Qt::LeftToRight);
+                    ++(chunkSide ? overChunk : besideChunk);
+                }
+            EXPECT_GT(overChunk, 10);
+            EXPECT_GT(besideChunk, 10);
+        }
+    }
+
     TEST_F(ProgressDialogs, ScreenshotsAtTwoOfThreeAndAskingInEachLanguage)
     {
         for (const TScreenshotLanguage& language : kScreenshotLanguages) {

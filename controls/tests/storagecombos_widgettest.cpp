@@ -9,7 +9,9 @@
 #include "controls/tests/DrawnText.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 #include <vector>
@@ -356,6 +358,34 @@ TEST_F(StorageCombos, AValueIsShortenedAtItsOwnEndInEitherWindowDirection)
 
         if (c.value == english) {
             EXPECT_TRUE(drawn.startsWith(QStringLiteral("LF - Unix"))) << drawn.toStdString();
+        }
+
+        // The opened list draws the entry alike: cut at its own end, not in the middle, and read in
+        // its own direction in a window of either direction.
+        QAbstractItemView* list = box->view();
+        QStyleOptionViewItem entry;
+        entry.initFrom(list);
+        entry.direction = c.direction;
+        entry.rect = QRect(0, 0, field.width(), box->height());
+        entry.widget = list;
+        TTextRecorder listRecorder(entry.rect.width(), entry.rect.height());
+        {
+            QPainter painter(&listRecorder);
+            list->itemDelegate()->paint(&painter, entry, box->model()->index(0, 0));
+        }
+        QString listStored;
+        for (const TDrawnRun& run : listRecorder.Runs())
+            listStored += run.Text;
+        // The runs come in the order they stand on the line, so in a right-to-left list the
+        // isolate's closing mark comes first.
+        const QString marks = listStored.isEmpty() ? QString() : QString(listStored.front()) + listStored.back();
+        EXPECT_TRUE(marks == QStringLiteral("\u2068\u2069") || marks == QStringLiteral("\u2069\u2068"))
+            << listStored.toStdString();
+        EXPECT_TRUE(EllipsisAtTheTextsEnd(listRecorder, QRectF(entry.rect), c.value.isRightToLeft()))
+            << listRecorder.VisualText(QRectF(entry.rect)).toStdString();
+        const QString listDrawn = listRecorder.VisualText(QRectF(entry.rect));
+        if (c.value == english) {
+            EXPECT_TRUE(listDrawn.startsWith(QStringLiteral("LF - Unix"))) << listDrawn.toStdString();
         }
     }
 }

@@ -10,6 +10,9 @@
 
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rs {
 namespace {
 
@@ -32,6 +35,7 @@ namespace {
             ++pathCalls[path];
             return Solid();
         }
+        bool IsLink(const std::string& path) override { return path.starts_with("/link"); }
 
     private:
         static QIcon Solid()
@@ -88,6 +92,33 @@ namespace {
         EXPECT_EQ(f.icons.FolderIconIndex(), index);
         EXPECT_EQ(f.pathCalls.size(), 1u);
         EXPECT_EQ(f.icons.Count(), 1);
+    }
+
+    // A tree whose first folder is a link (/bin on a merged-/usr system) must not hand the link's
+    // emblem to every folder after it: links share one icon, plain folders another.
+    TEST(SysIcons, OnlyLinksShareTheFirstLinksIcon)
+    {
+        TFixture f;
+        const int32_t link = f.icons.GetFolderIconIndex("/link-bin");
+        EXPECT_EQ(f.icons.FolderIconIndex(), -1);
+        const int32_t folder = f.icons.GetFolderIconIndex("/usr");
+        EXPECT_NE(folder, link);
+        EXPECT_EQ(f.icons.GetFolderIconIndex("/home"), folder);
+        EXPECT_EQ(f.icons.GetFolderIconIndex("/link-lib"), link);
+        EXPECT_EQ(f.icons.FolderIconIndex(), folder);
+        EXPECT_EQ(f.icons.Count(), 2);
+    }
+
+    TEST(SysIcons, DesktopProviderTellsALinkFromAFolder)
+    {
+        testing::TTempFolder temp;
+        const std::string folder = temp / "folder\xff";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::symlink(folder.c_str(), (temp / "link").c_str()), 0);
+        const auto provider = MakeDesktopIconProvider();
+        EXPECT_TRUE(provider->IsLink(temp / "link"));
+        EXPECT_FALSE(provider->IsLink(folder));
+        EXPECT_FALSE(provider->IsLink(temp / "missing"));
     }
 
     TEST(SysIcons, MissingIconIsMinusOneAndNotCached)
