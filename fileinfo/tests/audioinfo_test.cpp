@@ -31,13 +31,16 @@ namespace {
         double duration;
     };
 
-    // Durations: the WAV's data at its byte rate in whole milliseconds; MP3 the 21 audio frames that
+    // Durations: the WAV's data at its byte rate in whole milliseconds (as much of it as the file holds); MP3 the 21 audio frames that
     // the encoder's Info header counts, as ffprobe gives them, with or without an ID3v1 tag; WMA its play duration of
     // 3.61 s less its preroll of 3.1 s, as ffprobe gives it; FLAC metaflac's 8,820 samples; Opus opusinfo's 3 s plus
     // its 312 samples of pre-skip at 48 kHz; Monkey's Audio one frame of 132,300 blocks; WavPack wvunpack -s's 0.2 s,
     // with or without an APE tag.
     const TFixtureCase kFixtures[] = {
         { "sine.wav", true, aifWAV, "", "sine", "", 1378, 44100, aicStereo, 0.025 },
+        // ffmpeg's WAV written to a pipe: RIFF and data sizes 0xFFFFFFFF, 8,000 bytes of audio at 16,000
+        // bytes per second.
+        { "streamed.wav", true, aifWAV, "", "streamed", "", 125, 8000, aicMono, 0.5 },
         { "tags_v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 21 * 1152 / 44100.0 },
         { "tags_v1v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 21 * 1152 / 44100.0 },
         { "sine.wma", true, aifWMA, "Alpha", "Beta", "", 128, 44100, aicStereo, 3.61 - 3.1 },

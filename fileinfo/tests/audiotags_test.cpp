@@ -695,20 +695,58 @@ namespace {
         EXPECT_GE(tag.Bitrate, 0);
     }
 
+    std::string WavFormat(uint32_t averageBytes)
+    {
+        return "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(averageBytes) + LE16s(4) + LE16s(16);
+    }
+
     TEST(WAVTag, ChunksAfterTheFormatArePassedOver)
     {
-        // 176,400 bytes per second and a data chunk of 1,764,000 bytes (of which the file holds none):
-        // 10 s and 1,411,200 bit/s; a LIST chunk between the two.
-        const std::string format
-            = "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(176400) + LE16s(4) + LE16s(16);
-        const std::string bytes
-            = "RIFF" + LE32s(0) + "WAVE" + format + "LIST" + LE32s(4) + "INFO" + "data" + LE32s(1764000);
+        // 176,400 bytes per second and a data chunk of 1,764,000 bytes: 10 s and 1,411,200 bit/s; a
+        // LIST chunk between the two.
+        const std::string bytes = "RIFF" + LE32s(0) + "WAVE" + WavFormat(176400) + "LIST" + LE32s(4) + "INFO"
+            + "data" + LE32s(1764000) + std::string(1764000, '\0');
         auto stream = Stream(bytes);
         TWAVTag tag;
         ASSERT_TRUE(tag.ReadFromStream(stream));
         EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
         EXPECT_EQ(tag.BitRate, 1411200);
         EXPECT_EQ(tag.Channels(), aicStereo);
+    }
+
+    TEST(WAVTag, ADataSizeBeyondTheFileCountsTheBytesTheFileHolds)
+    {
+        // A writer that streams leaves the RIFF and data sizes at 0xFFFFFFFF; one cut short or still
+        // being written declares more than it holds. The bytes after the data header are the audio.
+        struct TCase
+        {
+            const char* name;
+            uint32_t riffSize;
+            uint32_t declared;
+            size_t held;
+            std::string after; // chunks after the data
+            double seconds;
+        };
+        const TCase cases[] = {
+            { "streamed, one second held", 0xFFFFFFFFu, 0xFFFFFFFFu, 176400, "", 1.0 },
+            { "streamed, half a second held", 0xFFFFFFFFu, 0xFFFFFFFFu, 88200, "", 0.5 },
+            { "ten seconds declared, one held", 0, 1764000, 176400, "", 1.0 },
+            { "one byte beyond the file", 0, 176401, 176400, "", 1.0 },
+            { "declared exactly", 0, 176400, 176400, "", 1.0 },
+            { "a chunk after the data is no audio", 0, 88200, 88200, "LIST" + LE32s(4) + "INFO", 0.5 },
+            { "streamed, no audio held yet", 0xFFFFFFFFu, 0xFFFFFFFFu, 0, "", 0.0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string bytes = "RIFF" + LE32s(c.riffSize) + "WAVE" + WavFormat(176400) + "data"
+                + LE32s(c.declared) + std::string(c.held, '\x11') + c.after;
+            auto stream = Stream(bytes);
+            TWAVTag tag;
+            ASSERT_TRUE(tag.ReadFromStream(stream));
+            EXPECT_DOUBLE_EQ(tag.Duration, c.seconds);
+            EXPECT_EQ(tag.BitRate, 1411200);
+            EXPECT_EQ(tag.SampleRate, 44100);
+        }
     }
 
 } // namespace
