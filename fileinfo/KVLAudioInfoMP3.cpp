@@ -383,28 +383,18 @@ namespace {
         return !open;
     }
 
-    // A UTF-16 text of an ID3v2 frame. Encoding 2 is big-endian without a byte-order mark; encoding 1
-    // begins with a mark, but writers leave it out of the first and put one into the second: a mark,
-    // where there is one, gives the order and is dropped. Encoding 2 without one is big-endian.
-    // Encoding 1 without one is read in the one order that gives well-formed UTF-16, where only one
-    // does; where both do (or neither), the zero bytes tell, which the characters U+0001 to U+00FF
-    // (the Latin letters and digits of most titles) have in their high byte: more of them at odd
-    // places is little-endian, else big-endian, the format's default. No character is dropped either
-    // way.
-    std::string UTF16TextToUTF8(std::string_view bytes, uint8_t encoding)
+    // The byte order of UTF-16 text that no mark names. Encoding 2 is big-endian. Encoding 1 is
+    // read in the one order that gives well-formed UTF-16, where only one does; where both do (or
+    // neither), the zero bytes tell, which the characters U+0001 to U+00FF (the Latin letters and
+    // digits of most titles) have in their high byte: more of them at odd places is little-endian,
+    // else big-endian, the format's default.
+    bool UnmarkedUTF16IsBigEndian(std::string_view units, uint8_t encoding)
     {
-        if (bytes.size() >= 2) {
-            const uint8_t first = uint8_t(bytes[0]);
-            const uint8_t second = uint8_t(bytes[1]);
-            if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
-                return UTF16BytesToUTF8(bytes.substr(2, (bytes.size() - 2) / 2 * 2), first == 0xFE);
-        }
-        const std::string_view units = bytes.substr(0, bytes.size() / 2 * 2);
         if (encoding == 2)
-            return UTF16BytesToUTF8(units, true);
+            return true;
         const bool bigEndianWellFormed = IsWellFormedUTF16(units, true);
         if (bigEndianWellFormed != IsWellFormedUTF16(units, false))
-            return UTF16BytesToUTF8(units, bigEndianWellFormed);
+            return bigEndianWellFormed;
         size_t evenZeros = 0;
         size_t oddZeros = 0;
         for (size_t i = 0; i + 1 < units.size(); i += 2) {
@@ -414,7 +404,44 @@ namespace {
             else if (units[i] != 0 && units[i + 1] == 0)
                 ++oddZeros;
         }
-        return UTF16BytesToUTF8(units, oddZeros <= evenZeros);
+        return oddZeros <= evenZeros;
+    }
+
+    // A UTF-16 text of an ID3v2 frame, which in ID3v2.4 may be a list of values, each ended by a
+    // zero unit. Encoding 1 puts a byte-order mark before each value, though writers leave it out of
+    // some: a mark at the start of a value gives the order of that value and of the unmarked ones
+    // after it, and is no text (a mark in encoding 2, which has none by the format, is read alike).
+    // Values before any mark are read in the order UnmarkedUTF16IsBigEndian finds for the whole text.
+    // The values are joined by a zero character, as the values of a list in the other encodings
+    // stand, which the readers' texts turn into blanks. No character is dropped.
+    std::string UTF16TextToUTF8(std::string_view bytes, uint8_t encoding)
+    {
+        const std::string_view units = bytes.substr(0, bytes.size() / 2 * 2);
+        std::optional<bool> markedBigEndian;
+        std::optional<bool> unmarkedBigEndian;
+        std::string text;
+        for (size_t start = 0;;) {
+            size_t end = start;
+            while (end < units.size() && (units[end] != 0 || units[end + 1] != 0))
+                end += 2;
+            std::string_view value = units.substr(start, end - start);
+            if (value.size() >= 2) {
+                const uint8_t first = uint8_t(value[0]);
+                const uint8_t second = uint8_t(value[1]);
+                if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
+                    markedBigEndian = first == 0xFE;
+                    value.remove_prefix(2);
+                }
+            }
+            if (!markedBigEndian && !unmarkedBigEndian)
+                unmarkedBigEndian = UnmarkedUTF16IsBigEndian(units, encoding);
+            text += UTF16BytesToUTF8(value, markedBigEndian ? *markedBigEndian : *unmarkedBigEndian);
+            if (end >= units.size())
+                break;
+            text += '\0';
+            start = end + 2;
+        }
+        return text;
     }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLBasicConversions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rs {
@@ -79,7 +80,9 @@ bool TWAVTag::ReadFromStream(TByteStream& stream)
             ReadZeroFilled(stream, format, sizeof format);
             formatSeen = true;
         } else if (std::memcmp(header, "data", 4) == 0) {
-            dataSize = chunkSize;
+            // A writer that streams leaves the data size open (0xFFFFFFFF, or whatever it had when the
+            // stream ended); the audio is then the bytes the file holds after the header, no more.
+            dataSize = std::min<uint64_t>(chunkSize, size - (c + 8));
             dataSeen = true;
         }
         if (chunkSize == 0 || c + 8 + chunkSize > size)

@@ -147,6 +147,73 @@ namespace {
         return word.end + BinaryLength(word, text.size() - word.end);
     }
 
+    // The code pages of RTF's character set words \mac, \pc and \pca.
+    constexpr uint32_t kCodePageMacRoman = 10000;
+    constexpr uint32_t kCodePageIbmPc = 437;
+    constexpr uint32_t kCodePageIbmPcMultilingual = 850;
+
+    // The control words that stand for a character. A break the writer requires (a line, a
+    // paragraph, a column, a page or a section) separates the text on both sides, and a value holds it
+    // as a line break; the breaks a writer notes where its layout wrapped (\softline and the like) are
+    // no text and give nothing. \zwnbo, the place where no break may come, is the word joiner.
+    struct TRTFCharacterWord
+    {
+        std::string_view word;
+        char32_t codePoint;
+    };
+    constexpr TRTFCharacterWord kRTFCharacterWords[] = {
+        { "tab", U'\t' },
+        { "line", U'\n' },
+        { "par", U'\n' },
+        { "column", U'\n' },
+        { "page", U'\n' },
+        { "sect", U'\n' },
+        { "emdash", U'\u2014' },
+        { "endash", U'\u2013' },
+        { "emspace", U'\u2003' },
+        { "enspace", U'\u2002' },
+        { "qmspace", U'\u2005' },
+        { "bullet", U'\u2022' },
+        { "lquote", U'\u2018' },
+        { "rquote", U'\u2019' },
+        { "ldblquote", U'\u201C' },
+        { "rdblquote", U'\u201D' },
+        { "ltrmark", U'\u200E' },
+        { "rtlmark", U'\u200F' },
+        { "zwj", U'\u200D' },
+        { "zwnj", U'\u200C' },
+        { "zwbo", U'\u200B' },
+        { "zwnbo", U'\u2060' },
+    };
+
+    // The character a control word stands for, or 0.
+    char32_t CharacterOfWord(std::string_view word)
+    {
+        for (const TRTFCharacterWord& entry : kRTFCharacterWords) {
+            if (entry.word == word)
+                return entry.codePoint;
+        }
+        return 0;
+    }
+
+    // The character a control symbol (a backslash and one character that is no letter) stands for, or
+    // 0: \~ the no-break space, \- the optional hyphen (the soft hyphen), \_ the non-breaking hyphen.
+    // Escaped backslashes and braces are their own characters, read elsewhere; the other symbols (the
+    // formula character \|, the index subentry \:) stand for none.
+    char32_t CharacterOfSymbol(char symbol)
+    {
+        switch (symbol) {
+        case '~':
+            return U'\u00A0';
+        case '-':
+            return U'\u00AD';
+        case '_':
+            return U'\u2011';
+        default:
+            return 0;
+        }
+    }
+
     // Where the group whose '{' is at open ends: one past its closing brace, or the text's size.
     size_t GroupEnd(std::string_view text, size_t open)
     {
@@ -327,9 +394,25 @@ std::string DecodeHtmlBytes(std::string bytes)
 TRTFTextSettings RTFTextSettings(std::string_view header)
 {
     TRTFTextSettings settings;
-    const int64_t page = LastControlParameter(header, "\\ansicpg", kCodePageWindows1252);
+    // The character set word names the page of \'hh bytes where no \ansicpg names one (or names one
+    // that cannot be converted): \ansi Windows-1252, \mac Mac Roman, \pc the IBM PC's code page 437,
+    // \pca its code page 850. The last such word counts; without one the page is Windows-1252.
+    uint32_t characterSetPage = kCodePageWindows1252;
+    for (size_t at = header.find('\\'); at != std::string_view::npos; at = header.find('\\', at + 1)) {
+        if (at + 1 >= header.size() || !IsAsciiLetter(header[at + 1]))
+            continue;
+        const std::string_view word = ReadControlWord(header, at).word;
+        const uint32_t page = word == "ansi" ? kCodePageWindows1252
+            : word == "mac"                  ? kCodePageMacRoman
+            : word == "pc"                   ? kCodePageIbmPc
+            : word == "pca"                  ? kCodePageIbmPcMultilingual
+                                             : 0;
+        if (page != 0 && CanDecodeCodePageNumber(page))
+            characterSetPage = page;
+    }
+    const int64_t page = LastControlParameter(header, "\\ansicpg", 0);
     settings.codePage
-        = page > 0 && page <= 65535 && CanDecodeCodePageNumber(uint32_t(page)) ? uint32_t(page) : kCodePageWindows1252;
+        = page > 0 && page <= 65535 && CanDecodeCodePageNumber(uint32_t(page)) ? uint32_t(page) : characterSetPage;
     settings.skipCount = std::min<int64_t>(LastControlParameter(header, "\\uc", 1), 16);
     return settings;
 }
@@ -430,8 +513,15 @@ std::string DecodeRTFText(std::string_view text, const TRTFTextSettings& setting
                     skip = skipCount;
                 } else if (control.word == "uc" && parameter) {
                     skipCount = std::clamp<int64_t>(*parameter, 0, 16);
-                } else if (control.word == "tab") {
-                    plain("\t");
+                } else if (const char32_t character = CharacterOfWord(control.word); character != 0) {
+                    // A word that stands for a character is one of the characters that follow a \uN
+                    // in place of it.
+                    if (skip > 0) {
+                        --skip;
+                        continue;
+                    }
+                    flush();
+                    put(character);
                 }
                 continue;
             }
@@ -440,10 +530,12 @@ std::string DecodeRTFText(std::string_view text, const TRTFTextSettings& setting
                 --skip;
                 continue;
             }
-            if (next == '\\' || next == '{' || next == '}')
+            if (next == '\\' || next == '{' || next == '}') {
                 plain(std::string_view(&next, 1));
-            else if (next == '~')
-                plain("\xC2\xA0");
+            } else if (const char32_t character = CharacterOfSymbol(next); character != 0) {
+                flush();
+                put(character);
+            }
             continue;
         }
         if (c == '{' && i + 2 < size && text[i + 1] == '\\' && text[i + 2] == '*') {

@@ -45,8 +45,10 @@ struct TXmlPartText
 // ---- RTF ----
 
 // What a file's header (the text before the information group) says of its information values:
-// the code page of \'hh escapes (\ansicpg; Windows-1252 when it names none, or one that cannot be
-// converted) and how many fallback characters follow a \uN (\ucN, 1 when absent).
+// the code page of \'hh escapes (\ansicpg; where it names none, or one that cannot be converted, the
+// page of the character set word: \ansi Windows-1252, \mac Mac Roman, \pc code page 437, \pca code
+// page 850; Windows-1252 without one) and how many fallback characters follow a \uN (\ucN, 1 when
+// absent).
 struct TRTFTextSettings
 {
     uint32_t codePage = 1252;
@@ -58,8 +60,13 @@ struct TRTFTextSettings
 // the byte hh of the document's code page (runs of them are read together, and in a double-byte page
 // a character of the text or an escaped symbol right after a lead byte is its second byte), \uN the
 // character N (a negative N counts from 65536, and two halves of a surrogate pair join) with the next
-// skip characters, which stand in for it in readers without Unicode, passed over; \ucN sets that
-// count. \\, \{ and \} give themselves, \~ a no-break space, \tab a tab. A nested group gives its
+// skip characters, which stand in for it in readers without Unicode, passed over (a control word
+// or symbol that stands for a character counts as one); \ucN sets that count. \\, \{ and \} give
+// themselves; the words and symbols that stand for a character give it: \tab a tab, the required
+// breaks \line, \par, \column, \page and \sect a line break, \emdash, \endash, \emspace,
+// \enspace, \qmspace, \bullet, \lquote, \rquote, \ldblquote and \rdblquote their punctuation,
+// \ltrmark, \rtlmark, \zwj, \zwnj, \zwbo and \zwnbo their direction marks, joiners and break marks,
+// \~ a no-break space, \- a soft hyphen and \_ a non-breaking hyphen. A nested group gives its
 // text, except a group marked with \* (a destination a reader may ignore, such as a bookmark), which
 // gives nothing; other control words, group braces and line breaks of the source give nothing.
 [[nodiscard]] std::string DecodeRTFText(std::string_view text, const TRTFTextSettings& settings);

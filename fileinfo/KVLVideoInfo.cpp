@@ -129,6 +129,7 @@ struct TMP4Track
     uint64_t EmptyStart = 0; // the edit list's leading empty edits, in the movie's time scale
     uint32_t Samples = 0;
     bool SampleTable = false; // a sample size box gave Samples
+    uint64_t SampleTimes = 0; // the sum of the time-to-sample table's durations, in the media's time scale
     std::string Handler; // the media handler's type ("vide", "soun", ...); empty when none was read
     // A video track by its handler; without one, by a height in its track header.
     [[nodiscard]] bool Visual() const { return Handler.empty() ? Height != 0 : Handler == "vide"; }
@@ -348,6 +349,35 @@ namespace {
         return empty;
     }
 
+    // The sum of a time-to-sample table's sample durations (each entry a sample count and the
+    // duration of each of those samples), in the media's time scale: the time the track's samples
+    // span. The entries are read only as far as the box holds them, in blocks, so a count the box
+    // cannot hold costs nothing; a sum beyond 64 bits stays at the largest.
+    uint64_t SampleTimesOfTable(TByteStream& stream, const TChunkInfo& box, uint64_t end)
+    {
+        static constexpr uint64_t kEntrySize = 8;
+        static constexpr uint64_t kBlockEntries = 4096;
+        stream.Seek(uint64_t(box.DataStart) + 4); // past the version and flags
+        const uint32_t count = ReadBE32(stream);
+        const uint64_t first = uint64_t(box.DataStart) + 8;
+        const uint64_t room = end > first ? (end - first) / kEntrySize : 0;
+        uint64_t left = std::min<uint64_t>(count, room);
+        uint64_t sum = 0;
+        while (left > 0) {
+            const uint64_t entries = std::min(left, kBlockEntries);
+            const std::string block = ReadBytes(stream, entries * kEntrySize);
+            if (block.size() < entries * kEntrySize)
+                break;
+            const auto* p = reinterpret_cast<const uint8_t*>(block.data());
+            for (uint64_t i = 0; i < entries; ++i, p += kEntrySize) {
+                const uint64_t span = uint64_t(BE32(p)) * BE32(p + 4);
+                sum = sum > UINT64_MAX - span ? UINT64_MAX : sum + span;
+            }
+            left -= entries;
+        }
+        return sum;
+    }
+
 } // namespace
 
 void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start, uint64_t end, int depth)
@@ -429,6 +459,8 @@ void TVideoInfo::WalkBoxes(TByteStream& stream, TMP4State& state, uint64_t start
             stream.Seek(uint64_t(chunk.DataStart) + 8);
             state.Current.Samples = ReadBE32(stream);
             state.Current.SampleTable = true;
+        } else if (depth == 5 && chunk.Name == "stts") {
+            state.Current.SampleTimes = SampleTimesOfTable(stream, chunk, childEnd);
         }
         position = uint64_t(chunk.End);
     }
@@ -476,12 +508,16 @@ bool TVideoInfo::ReadMP4(TByteStream& stream)
     m_width = video ? video->Width : state.MaxWidth;
     m_height = video ? video->Height : state.MaxHeight;
     if (video && video->SampleTable && video->Samples != 0) {
-        // The samples over the time they span: the media's own duration; where the media header
-        // gives none, the track's, less the empty edits before its first sample plays; where neither
-        // does, the movie's. A movie longer than its video (an audio track that runs on, a cut that
-        // starts between two key frames) would make the rate too low.
+        // The samples over the time they span: the sum of their durations in the time-to-sample
+        // table; where the table gives none, the media header's duration, which writers do not always
+        // keep equal to it (one that ends the media later than its last sample would make the rate
+        // too low); where that is missing too, the track's, less the empty edits before its first
+        // sample plays; where none does, the movie's. A movie longer than its video (an audio track
+        // that runs on, a cut that starts between two key frames) would make the rate too low.
         double seconds = 0;
-        if (video->MediaTimeScale != 0 && video->MediaDuration != 0) {
+        if (video->MediaTimeScale != 0 && video->SampleTimes != 0) {
+            seconds = double(video->SampleTimes) / double(video->MediaTimeScale);
+        } else if (video->MediaTimeScale != 0 && video->MediaDuration != 0) {
             seconds = double(video->MediaDuration) / double(video->MediaTimeScale);
         } else if (state.TimeScale != 0 && video->TrackDuration > video->EmptyStart) {
             seconds = double(video->TrackDuration - video->EmptyStart) / double(state.TimeScale);

@@ -31,13 +31,16 @@ namespace {
         double duration;
     };
 
-    // Durations: the WAV's data at its byte rate in whole milliseconds; MP3 the 21 audio frames that
-    // the encoder's Info header counts, as ffprobe gives them, with or without an ID3v1 tag; WMA its play duration of
-    // 3.61 s less its preroll of 3.1 s, as ffprobe gives it; FLAC metaflac's 8,820 samples; Opus opusinfo's 3 s plus
-    // its 312 samples of pre-skip at 48 kHz; Monkey's Audio one frame of 132,300 blocks; WavPack wvunpack -s's 0.2 s,
-    // with or without an APE tag.
+    // Durations: the WAV's data at its byte rate in whole milliseconds (as much of it as the file holds); MP3 the 21
+    // audio frames that the encoder's Info header counts, as ffprobe gives them, with or without an ID3v1 tag; WMA its
+    // play duration of 3.61 s less its preroll of 3.1 s, as ffprobe gives it; FLAC metaflac's 8,820 samples; Opus
+    // opusinfo's 3 s plus its 312 samples of pre-skip at 48 kHz; Monkey's Audio one frame of 132,300 blocks; WavPack
+    // wvunpack -s's 0.2 s, with or without an APE tag.
     const TFixtureCase kFixtures[] = {
         { "sine.wav", true, aifWAV, "", "sine", "", 1378, 44100, aicStereo, 0.025 },
+        // ffmpeg's WAV written to a pipe: RIFF and data sizes 0xFFFFFFFF, 8,000 bytes of audio at 16,000
+        // bytes per second.
+        { "streamed.wav", true, aifWAV, "", "streamed", "", 125, 8000, aicMono, 0.5 },
         { "tags_v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 21 * 1152 / 44100.0 },
         { "tags_v1v2.mp3", true, aifMP3, "Alpha", "Beta", "3/12", 128, 44100, aicStereo, 21 * 1152 / 44100.0 },
         { "sine.wma", true, aifWMA, "Alpha", "Beta", "", 128, 44100, aicStereo, 3.61 - 3.1 },
@@ -241,6 +244,22 @@ namespace {
             ASSERT_TRUE(v2.ReadFile(v2File));
             EXPECT_EQ(v2.Title(), v1.Title());
         }
+    }
+
+    TEST(AudioInfo, Mp3ListValuesAreJoinedByBlanksWithoutTheirMarks)
+    {
+        // An ID3v2.4 title of two values in UTF-16, each with its mark, and an artist of three in
+        // UTF-8: the values joined by blanks, as every list reads.
+        std::string tag = ID3v2(
+            TextFrame("TIT2", "\x01\xFF\xFE"s + "X\0\0\0\xFF\xFE"s + "Y\0"s) + TextFrame("TPE1", "\x03"s + "A\0B\0C"s));
+        tag[3] = '\x04';
+        testing::TTempFolder folder;
+        const std::string file = folder / "list.mp3";
+        testing::WriteBytes(file, tag + Mp3Frames(10));
+        TAudioInfo info;
+        ASSERT_TRUE(info.ReadFile(file));
+        EXPECT_EQ(info.Title(), "X Y");
+        EXPECT_EQ(info.Artist(), "A B C");
     }
 
     TEST(AudioInfo, AnMp3TitleTooShortForItsEncodingLeavesTheOtherValues)

@@ -78,6 +78,22 @@ namespace {
         }
     }
 
+    TEST(AudioOracle, StreamedWavDurationAsFfprobeGivesIt)
+    {
+        // A WAV written to a pipe leaves its sizes at 0xFFFFFFFF; ffprobe counts the audio bytes the
+        // file holds. (exiftool divides the whole file's size, headers included, by the byte rate.)
+        const char* const file = "streamed.wav";
+        TAudioInfo info(Fixture(file));
+        EXPECT_NEAR(info.DurationExact(), 0.5, 1e-9);
+        if (!testing::ToolAvailable("ffprobe"))
+            GTEST_SKIP() << "ffprobe is not installed";
+        testing::TTempFolder folder;
+        EXPECT_NEAR(info.DurationExact(),
+            Number(ToolOutput(folder, file,
+                "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 in | tr -d '\\n'")),
+            1e-6);
+    }
+
     TEST(AudioOracle, FlacDurationAsMetaflacCountsIt)
     {
         if (!testing::ToolAvailable("metaflac"))

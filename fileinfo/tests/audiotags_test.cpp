@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -231,6 +233,131 @@ namespace {
             ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
             EXPECT_EQ(tag.GetTitle(), line);
             EXPECT_EQ(tag.GetTitle(), titles[i]);
+        }
+    }
+
+    // ID3v2.4 lists: values ended by a zero character (a zero unit in UTF-16). Each case names its
+    // values and how each is written: in encoding 1 a value starts with its own mark ('<' little-,
+    // '>' big-endian, '-' none); encodings 2 and 3 carry none.
+    struct TListCase
+    {
+        uint8_t encoding;
+        std::vector<std::string> values;
+        std::string marks; // encoding 1: one of '<', '>', '-' for each value
+    };
+
+    std::string ListBody(const TListCase& c)
+    {
+        std::string body(1, char(c.encoding));
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            if (i > 0)
+                body += c.encoding == 3 ? "\0"s : "\0\0"s;
+            if (c.encoding == 3) {
+                body += c.values[i];
+                continue;
+            }
+            // An unmarked value is written in the order of the mark before it (encoding 2: big-endian).
+            const size_t mark = c.encoding == 1 ? c.marks.find_last_of("<>", i) : std::string::npos;
+            const bool bigEndian = mark == std::string::npos || c.marks[mark] == '>';
+            if (mark == i)
+                body += bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
+            body += Utf16Bytes(c.values[i], bigEndian);
+        }
+        return body;
+    }
+
+    std::string Joined(const std::vector<std::string>& values, char separator)
+    {
+        std::string text;
+        for (size_t i = 0; i < values.size(); ++i)
+            text += (i > 0 ? std::string(1, separator) : std::string()) + values[i];
+        return text;
+    }
+
+    const std::vector<TListCase>& ListCases()
+    {
+        static const std::vector<TListCase> cases = [] {
+            std::vector<TListCase> all = {
+                { 1, { "X", "Y" }, "<<" },
+                { 1, { "X", "Y", "Z" }, "<><" },
+                { 1, { "\xE6\x9D\xB1\xE4\xBA\xAC", "Caf\xC3\xA9", "\xE2\x82\xAC" }, "><>" },
+                // A writer that marks the first value only: the rest follow its order.
+                { 1, { "Alpha", "Beta", "Gamma" }, "<--" },
+                { 1, { "Alpha", "Beta" }, ">-" },
+                { 2, { "X", "Y" }, "" },
+                { 3, { "X", "Y" }, "" },
+                { 3, { "Caf\xC3\xA9", "\xE6\x9D\xB1\xE4\xBA\xAC", "Z" }, "" },
+            };
+            // Two to ten values, each marked (alternating orders) in encoding 1, and in encoding 3.
+            for (size_t count = 2; count <= 10; ++count) {
+                TListCase marked { 1, {}, "" };
+                TListCase utf8 { 3, {}, "" };
+                for (size_t i = 0; i < count; ++i) {
+                    const std::string value = "V" + std::to_string(i) + " \xC3\xA9";
+                    marked.values.push_back(value);
+                    marked.marks += i % 2 == 0 ? '<' : '>';
+                    utf8.values.push_back(value);
+                }
+                all.push_back(marked);
+                all.push_back(utf8);
+            }
+            return all;
+        }();
+        return cases;
+    }
+
+    TEST(ID3v2Tag, ListValuesEachStartWithTheirOwnMark)
+    {
+        // The values are joined by a zero character, as the values of a list in every encoding are,
+        // which the readers' texts turn into blanks; no mark is read as a character.
+        for (const TListCase& c : ListCases()) {
+            const std::string body = ListBody(c);
+            SCOPED_TRACE(testing::Hex(body));
+            auto stream = Stream(Tag3(Frame3("TIT2", body), 4));
+            TID3v2Tag tag;
+            ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+            EXPECT_EQ(tag.GetTitle(), Joined(c.values, '\0'));
+        }
+        // A terminator after the last value is no empty value.
+        auto ended = Stream(Tag3(Frame3("TIT2", "\x01\xFF\xFE"s + "X\0\0\0\xFF\xFE"s + "Y\0\0\0"s), 4));
+        TID3v2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(ended), kMpegRead);
+        EXPECT_EQ(tag.GetTitle(), "X\0Y"s);
+        // A comment's text is a list too.
+        auto comment = Stream(
+            Tag3(Frame3("COMM", "\x01"s + "eng"s + "\xFF\xFE\0\0"s + "\xFF\xFE"s + "A\0\0\0\xFE\xFF"s + "\0B"s), 4));
+        ASSERT_EQ(tag.ReadFromStream(comment), kMpegRead);
+        EXPECT_EQ(tag.GetCommentText(tag.Frames[0].Data, 4, 1), "A\0B"s);
+    }
+
+    TEST(ID3v2Tag, ListValuesAsExiftoolReadsThem)
+    {
+        if (!testing::ToolAvailable("exiftool"))
+            GTEST_SKIP() << "exiftool is not installed";
+        // exiftool joins the values with "/"; one run reads every file, a line each.
+        const testing::TTempFolder folder;
+        std::string names;
+        std::vector<std::string> files;
+        for (const TListCase& c : ListCases()) {
+            files.push_back(Tag3(Frame3("TIT2", ListBody(c)), 4) + "\xFF\xFB\x90\x00"s + std::string(400, '\0'));
+            const std::string name = "l" + std::to_string(files.size()) + ".mp3";
+            testing::WriteBytes(folder / name, files.back());
+            names += " " + name;
+        }
+        const std::optional<std::string> out
+            = testing::RunOnBytes(folder, "exiftool -q -p '$Title'" + names + " > out", "");
+        ASSERT_TRUE(out.has_value());
+        std::istringstream lines(*out);
+        for (const std::string& file : files) {
+            SCOPED_TRACE(testing::Hex(file.substr(20)));
+            std::string line;
+            ASSERT_TRUE(std::getline(lines, line));
+            auto stream = Stream(file);
+            TID3v2Tag tag;
+            ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
+            std::string title = tag.GetTitle();
+            std::replace(title.begin(), title.end(), '\0', '/');
+            EXPECT_EQ(title, line);
         }
     }
 
@@ -695,20 +822,58 @@ namespace {
         EXPECT_GE(tag.Bitrate, 0);
     }
 
+    std::string WavFormat(uint32_t averageBytes)
+    {
+        return "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(averageBytes) + LE16s(4) + LE16s(16);
+    }
+
     TEST(WAVTag, ChunksAfterTheFormatArePassedOver)
     {
-        // 176,400 bytes per second and a data chunk of 1,764,000 bytes (of which the file holds none):
-        // 10 s and 1,411,200 bit/s; a LIST chunk between the two.
-        const std::string format
-            = "fmt " + LE32s(16) + LE16s(1) + LE16s(2) + LE32s(44100) + LE32s(176400) + LE16s(4) + LE16s(16);
-        const std::string bytes
-            = "RIFF" + LE32s(0) + "WAVE" + format + "LIST" + LE32s(4) + "INFO" + "data" + LE32s(1764000);
+        // 176,400 bytes per second and a data chunk of 1,764,000 bytes: 10 s and 1,411,200 bit/s; a
+        // LIST chunk between the two.
+        const std::string bytes = "RIFF" + LE32s(0) + "WAVE" + WavFormat(176400) + "LIST" + LE32s(4) + "INFO" + "data"
+            + LE32s(1764000) + std::string(1764000, '\0');
         auto stream = Stream(bytes);
         TWAVTag tag;
         ASSERT_TRUE(tag.ReadFromStream(stream));
         EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
         EXPECT_EQ(tag.BitRate, 1411200);
         EXPECT_EQ(tag.Channels(), aicStereo);
+    }
+
+    TEST(WAVTag, ADataSizeBeyondTheFileCountsTheBytesTheFileHolds)
+    {
+        // A writer that streams leaves the RIFF and data sizes at 0xFFFFFFFF; one cut short or still
+        // being written declares more than it holds. The bytes after the data header are the audio.
+        struct TCase
+        {
+            const char* name;
+            uint32_t riffSize;
+            uint32_t declared;
+            size_t held;
+            std::string after; // chunks after the data
+            double seconds;
+        };
+        const TCase cases[] = {
+            { "streamed, one second held", 0xFFFFFFFFu, 0xFFFFFFFFu, 176400, "", 1.0 },
+            { "streamed, half a second held", 0xFFFFFFFFu, 0xFFFFFFFFu, 88200, "", 0.5 },
+            { "ten seconds declared, one held", 0, 1764000, 176400, "", 1.0 },
+            { "one byte beyond the file", 0, 176401, 176400, "", 1.0 },
+            { "declared exactly", 0, 176400, 176400, "", 1.0 },
+            { "a chunk after the data is no audio", 0, 88200, 88200, "LIST" + LE32s(4) + "INFO", 0.5 },
+            { "streamed, no audio held yet", 0xFFFFFFFFu, 0xFFFFFFFFu, 0, "", 0.0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string bytes = "RIFF" + LE32s(c.riffSize) + "WAVE" + WavFormat(176400) + "data"
+                + LE32s(c.declared) + std::string(c.held, '\x11') + c.after;
+            auto stream = Stream(bytes);
+            TWAVTag tag;
+            ASSERT_TRUE(tag.ReadFromStream(stream));
+            EXPECT_DOUBLE_EQ(tag.Duration, c.seconds);
+            EXPECT_EQ(tag.BitRate, 1411200);
+            EXPECT_EQ(tag.SampleRate, 44100);
+        }
     }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The document readers' text as the file holds it: RTF information groups with escaped braces,
-// nested groups and every \ansicpg; HTML names in any letter case, declared charsets and titles laid
+// nested groups (in groups read and groups passed over), the words that stand for characters, the
+// character set words and every \ansicpg; HTML names in any letter case, declared charsets and titles laid
 // out over lines; office XML parts in every declared encoding. Where exiftool reads a value alike it
 // serves as the oracle (skipped without it); the byte forms of the pages come from Python's codecs.
 #include "fileinfo/KVLDocumentInfo.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -87,6 +90,87 @@ namespace {
         EXPECT_EQ(info.MetaTitle(), "Deep");
     }
 
+    // A taken group is passed over whole: the groups nested in it are its text, never groups of their
+    // own. A walk that went on inside it would hand on every nested group (the author below, and each
+    // of the nested titles, whose decoding would read the rest of the text again every time).
+    TEST(DocumentText, RtfGroupsNestedInATakenGroupAreItsText)
+    {
+        TDocumentInfo info;
+        info.ReadRTFText("{\\rtf1{\\info{\\title Title {\\author Inner}}}}");
+        EXPECT_EQ(info.MetaTitle(), "Title Inner");
+        EXPECT_EQ(info.MetaAuthor(), "");
+
+        constexpr size_t kDepth = 16000;
+        std::string rtf = "{\\rtf1{\\info";
+        for (size_t i = 0; i < kDepth; ++i)
+            rtf += "{\\title t";
+        rtf.append(kDepth, '}');
+        rtf += "{\\author A}}}";
+        std::string_view header;
+        std::vector<std::string> handedOn;
+        ForEachRTFInfoEntry(rtf, header, [&](const TRTFInfoEntry& entry) {
+            handedOn.emplace_back(entry.word);
+            return entry.word == "title" || entry.word == "author";
+        });
+        EXPECT_EQ(handedOn, (std::vector<std::string> { "title", "author" }));
+        info.ReadRTFText(rtf);
+        // The outer title holds all the nested ones' text, up to the cap of a value.
+        EXPECT_EQ(info.MetaTitle().size(), std::min(kDepth, kMaxDocumentValueBytes));
+        EXPECT_EQ(info.MetaTitle().find_first_not_of('t'), std::string::npos);
+        EXPECT_EQ(info.MetaAuthor(), "A");
+    }
+
+    TEST(DocumentText, RtfWordsAndSymbolsThatStandForACharacterGiveIt)
+    {
+        struct TCase
+        {
+            const char* title; // as written in the information group
+            const char* text;
+        };
+        const TCase cases[] = {
+            { "Don\\rquote t", "Don’t" },
+            { "a\\emdash b\\endash c\\lquote d\\rquote e\\ldblquote f\\rdblquote g\\bullet h", "a—b–c‘d’e“f”g•h" },
+            { "a\\enspace b\\emspace c\\qmspace d", "a\u2002b\u2003c\u2005d" },
+            { "a\\~b\\-c\\_d", "a\u00A0b\u00ADc\u2011d" },
+            { "a\\tab b", "a\tb" },
+            { "a\\ltrmark b\\rtlmark c", "a\u200Eb\u200Fc" },
+            { "a\\zwj b\\zwnj c\\zwbo d\\zwnbo e", "a\u200Db\u200Cc\u200Bd\u2060e" },
+            // The required breaks separate the lines of a value; a break at either end is trimmed.
+            { "one\\line two\\par three\\page four\\column five\\sect six\\par", "one\ntwo\nthree\nfour\nfive\nsix" },
+            // The breaks a writer's layout made, and the words that only format, give nothing.
+            { "a\\softline b\\softpage c\\pard\\plain d\\linex0 e", "abcde" },
+            // A symbol word after \uN stands in for it and counts as one of the characters skipped.
+            { "Don\\u8217\\rquote t", "Don’t" },
+            { "\\uc2\\u8212\\emdash\\endash x", "—x" },
+            { "\\uc0\\u8212\\emdash x", "——x" },
+            { "\\u8212\\-x", "—x" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.title);
+            TDocumentInfo info;
+            info.ReadRTFText(std::string("{\\rtf1\\ansi{\\info{\\title ") + c.title + "}}x}");
+            EXPECT_EQ(info.MetaTitle(), c.text);
+        }
+    }
+
+    // The symbols exiftool decodes (it drops the spaces, marks and breaks, and gives the control
+    // symbols' characters as written), each in the author, where the value holds it whole.
+    TEST(DocumentText, RtfSymbolWordsAgreeWithExiftool)
+    {
+        if (!testing::ToolAvailable("exiftool"))
+            GTEST_SKIP() << "exiftool is not installed";
+        testing::TTempFolder folder;
+        const std::string rtf = "{\\rtf1\\ansi{\\info{\\title Don\\rquote t}{\\author a\\emdash b\\endash "
+                                "c\\lquote d\\rquote e\\ldblquote f\\rdblquote g\\bullet }}x}";
+        const std::optional<std::string> oracle
+            = testing::RunOnBytes(folder, "cp in in.rtf && exiftool -s3 -Title -Author in.rtf > out", rtf);
+        ASSERT_TRUE(oracle.has_value());
+        TDocumentInfo info;
+        info.ReadRTFText(rtf);
+        EXPECT_EQ(info.MetaTitle() + "\n" + info.MetaAuthor() + "\n", *oracle);
+        EXPECT_EQ(info.MetaAuthor(), "a—b–c‘d’e“f”g•");
+    }
+
     struct TPageText
     {
         uint32_t page;
@@ -150,6 +234,57 @@ namespace {
         EXPECT_EQ(rtf.MetaTitle(), "Café");
         rtf.ReadRTFText("{\\rtf1\\ansi\\ansicpg4711{\\info{\\title Caf\\'e9}}}");
         EXPECT_EQ(rtf.MetaTitle(), "Café");
+    }
+
+    // The character set words name the page of \'hh bytes where no \ansicpg names one.
+    const struct TCharacterSetCase
+    {
+        const char* header;
+        const char* title;
+    } kCharacterSets[] = {
+        { "\\mac", "Café Ç È ú" },
+        { "\\pc", "CafÄ é Θ £" },
+        { "\\pca", "CafÄ é Ú £" },
+        { "\\ansi", "CafŽ ‚ é œ" },
+        { "", "CafŽ ‚ é œ" },
+        { "\\mac\\ansicpg1251", "CafЋ ‚ й њ" },
+        { "\\ansicpg1251\\mac", "CafЋ ‚ й њ" },
+        // A page that cannot be converted leaves the character set's.
+        { "\\mac\\ansicpg4711", "Café Ç È ú" },
+        // Words that begin alike are other words.
+        { "\\macx\\pcb\\pcab", "CafŽ ‚ é œ" },
+    };
+    const char* const kCharacterSetBytes = "Caf\\'8e \\'82 \\'e9 \\'9c";
+
+    TEST(DocumentText, RtfCharacterSetWordsNameThePageWithoutAnsicpg)
+    {
+        if (!ConverterPresent())
+            GTEST_SKIP() << "the C library's conversion modules are not installed";
+        for (const TCharacterSetCase& c : kCharacterSets) {
+            SCOPED_TRACE(c.header);
+            TDocumentInfo info;
+            info.ReadRTFText(std::string("{\\rtf1") + c.header + "{\\info{\\title " + kCharacterSetBytes + "}}x}");
+            EXPECT_EQ(info.MetaTitle(), c.title);
+        }
+    }
+
+    TEST(DocumentText, RtfCharacterSetsAgreeWithExiftool)
+    {
+        if (!testing::ToolAvailable("exiftool"))
+            GTEST_SKIP() << "exiftool is not installed";
+        if (!ConverterPresent())
+            GTEST_SKIP() << "the C library's conversion modules are not installed";
+        testing::TTempFolder folder;
+        for (const char* header : { "\\mac", "\\pc", "\\pca", "\\ansi", "\\mac\\ansicpg1251" }) {
+            SCOPED_TRACE(header);
+            const std::string rtf = std::string("{\\rtf1") + header + "{\\info{\\title " + kCharacterSetBytes + "}}x}";
+            const std::optional<std::string> oracle
+                = testing::RunOnBytes(folder, "cp in in.rtf && exiftool -s3 -Title in.rtf > out", rtf);
+            ASSERT_TRUE(oracle.has_value());
+            TDocumentInfo info;
+            info.ReadRTFText(rtf);
+            EXPECT_EQ(info.MetaTitle() + "\n", *oracle);
+        }
     }
 
     TEST(DocumentText, RtfCodePagesAgreeWithExiftool)

@@ -45,7 +45,8 @@ namespace {
 
     // A track as a writer lays it out: its header's flags (bit 0: enabled), duration (in the movie's
     // time scale) and size; an edit list of (segment duration, media time) entries, when given; the
-    // media header's time scale and duration; the handler (none when empty); the sample count.
+    // media header's time scale and duration; the handler (none when empty); the sample count; the
+    // time-to-sample table's (sample count, sample duration) entries, when given.
     struct TTrackSpec
     {
         uint8_t flags = 3;
@@ -55,6 +56,7 @@ namespace {
         uint32_t mediaTimeScale = 0, mediaDuration = 0;
         std::string handler = "vide";
         uint32_t samples = 0;
+        std::vector<std::pair<uint32_t, uint32_t>> times;
     };
 
     std::string FullTrack(const TTrackSpec& t)
@@ -74,8 +76,16 @@ namespace {
         const std::string hdlr = t.handler.empty()
             ? std::string()
             : Box("hdlr", std::string(8, '\0') + t.handler + std::string(12, '\0') + "name" + '\0');
+        std::string stts;
+        if (!t.times.empty()) {
+            std::string table = std::string(4, '\0') + BE32(uint32_t(t.times.size()));
+            for (const auto& [count, duration] : t.times)
+                table += BE32(count) + BE32(duration);
+            stts = Box("stts", table);
+        }
         const std::string stsz = Box("stsz", std::string(8, '\0') + BE32(t.samples));
-        return Box("trak", Box("tkhd", tkhd) + edts + Box("mdia", mdhd + hdlr + Box("minf", Box("stbl", stsz))));
+        return Box(
+            "trak", Box("tkhd", tkhd) + edts + Box("mdia", mdhd + hdlr + Box("minf", Box("stbl", stts + stsz))));
     }
 
     TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
@@ -99,6 +109,10 @@ namespace {
             // A camera brand as the major brand (ffmpeg's -brand XAVC).
             { "xavc.mp4", vifMP4, 32, 24, 1, 25, "4:3" },
             { "clip.flv", vifFLV, 64, 48, 3, 15, "4:3" },
+            // 60 frames of 256 at a time scale of 15,360, whose media headers were made to say 15,487
+            // and 15,000: 60 fps by the sample table.
+            { "mdhd_longer.mp4", vifMP4, 32, 24, 1, 60, "4:3" },
+            { "mdhd_shorter.mp4", vifMP4, 32, 24, 1, 60, "4:3" },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.file);
@@ -187,20 +201,20 @@ namespace {
     {
         // The layouts ffmpeg writes (time scales 1,000 for the movie, 12,800 for 25 fps video, 44,100
         // for the audio), each case with the rate and size ffprobe gives for its video stream.
-        const TTrackSpec video25 { 3, 2000, 64, 48, { { 2000, 1024 } }, 12800, 25600, "vide", 50 };
-        const TTrackSpec audio6s { 3, 6000, 0, 0, { { 6000, 1024 } }, 44100, 265624, "soun", 260 };
-        TTrackSpec video10 { 3, 2000, 32, 24, {}, 10240, 20480, "vide", 20 };
+        const TTrackSpec video25 { 3, 2000, 64, 48, { { 2000, 1024 } }, 12800, 25600, "vide", 50, {} };
+        const TTrackSpec audio6s { 3, 6000, 0, 0, { { 6000, 1024 } }, 44100, 265624, "soun", 260, {} };
+        TTrackSpec video10 { 3, 2000, 32, 24, {}, 10240, 20480, "vide", 20, {} };
         TTrackSpec disabled25 = video25;
         disabled25.flags = 2;
         TTrackSpec disabled10 = video10;
         disabled10.flags = 0;
         // A media header without a duration: the track's 3 s less its empty first second.
-        TTrackSpec delayed { 3, 3000, 64, 48, { { 1000, -1 }, { 2000, 0 } }, 12800, 0, "vide", 50 };
+        TTrackSpec delayed { 3, 3000, 64, 48, { { 1000, -1 }, { 2000, 0 } }, 12800, 0, "vide", 50, {} };
         // A video track without a handler is told by its height; a handler other than video's (a
         // timecode track with a size) is no video track.
         TTrackSpec noHandler = video25;
         noHandler.handler.clear();
-        TTrackSpec timecode { 3, 6000, 640, 480, {}, 600, 3600, "tmcd", 1 };
+        TTrackSpec timecode { 3, 6000, 640, 480, {}, 600, 3600, "tmcd", 1, {} };
         struct TCase
         {
             const char* name;
@@ -243,6 +257,55 @@ namespace {
         ASSERT_TRUE(info.ReadStream(counting, "mp4"));
         EXPECT_LE(counting.HighestEnd, file.size());
         EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 25);
+    }
+
+    TEST(VideoInfo, Mp4FrameRateIsTheSamplesOverTheTimeTheirTableGives)
+    {
+        // 60 frames of 1/60 s at a time scale of 15,360: 256 each, 15,360 in all. The media header may
+        // say otherwise; the table's sum counts.
+        struct TCase
+        {
+            const char* name;
+            uint32_t mediaDuration;
+            std::vector<std::pair<uint32_t, uint32_t>> times;
+            double fps;
+        } cases[] = {
+            { "a media header longer than the table", 15487, { { 60, 256 } }, 60 },
+            { "a media header shorter than the table", 15000, { { 60, 256 } }, 60 },
+            { "a media header without a duration", 0, { { 60, 256 } }, 60 },
+            { "a media header that agrees", 15360, { { 60, 256 } }, 60 },
+            { "frames of two durations", 23040, { { 30, 512 }, { 30, 256 } }, 40 },
+            { "a last frame of its own duration", 15487, { { 59, 256 }, { 1, 383 } }, 60 * 15360.0 / 15487 },
+            { "no table: the media header", 15487, {}, 60 * 15360.0 / 15487 },
+            { "a table of no time: the media header", 15487, { { 60, 0 } }, 60 * 15360.0 / 15487 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TTrackSpec video { 3, 1000, 64, 48, {}, 15360, c.mediaDuration, "vide", 60, c.times };
+            TMemoryByteStream memory(AsBytes(kFtyp + Box("moov", Mvhd(1000, 1000) + FullTrack(video))));
+            TVideoInfo info;
+            ASSERT_TRUE(info.ReadStream(memory, "mp4"));
+            EXPECT_DOUBLE_EQ(info.FramesPerSecond(), c.fps);
+            // The movie's duration stays the movie header's.
+            EXPECT_DOUBLE_EQ(info.DurationExact(), 1.0);
+        }
+        // A table that names more entries than its box holds is read no further than the box: its
+        // one entry counts.
+        TTrackSpec crafted { 3, 1000, 64, 48, {}, 15360, 15487, "vide", 60, { { 60, 256 } } };
+        std::string file = kFtyp + Box("moov", Mvhd(1000, 1000) + FullTrack(crafted));
+        file.replace(file.find("stts") + 8, 4, BE32(0xFFFFFFFF));
+        TMemoryByteStream memory(AsBytes(file));
+        TCountingByteStream counting(memory);
+        TVideoInfo info;
+        ASSERT_TRUE(info.ReadStream(counting, "mp4"));
+        EXPECT_LE(counting.HighestEnd, file.size());
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 60);
+        // Durations whose sum goes beyond 64 bits stay at the largest: a rate near 0, never one
+        // from a sum that wrapped around.
+        crafted.times = std::vector<std::pair<uint32_t, uint32_t>>(5, { 0xFFFFFFFFu, 0xFFFFFFFFu });
+        TMemoryByteStream huge(AsBytes(kFtyp + Box("moov", Mvhd(1000, 1000) + FullTrack(crafted))));
+        ASSERT_TRUE(info.ReadStream(huge, "mp4"));
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 60 / (double(UINT64_MAX) / 15360));
     }
 
     // What ffmpeg writes, read beside ffprobe: the size and average frame rate of the first enabled
@@ -479,7 +542,8 @@ namespace {
         if (!testing::ToolAvailable("ffprobe"))
             GTEST_SKIP() << "ffprobe is not installed";
         testing::TTempFolder folder;
-        for (const char* file : { "testsrc.avi", "audiofirst.mp4", "moovfirst.mp4", "clip.mov" }) {
+        for (const char* file :
+            { "testsrc.avi", "audiofirst.mp4", "moovfirst.mp4", "clip.mov", "mdhd_longer.mp4", "mdhd_shorter.mp4" }) {
             SCOPED_TRACE(file);
             const std::string command
                 = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate "
@@ -493,6 +557,22 @@ namespace {
             EXPECT_EQ(info.Width(), width);
             EXPECT_EQ(info.Height(), height);
             EXPECT_NEAR(info.FramesPerSecond(), double(num) / den, 0.1);
+        }
+    }
+
+    TEST(VideoInfo, Mp4FrameRatesAgreeWithExiftool)
+    {
+        if (!testing::ToolAvailable("exiftool"))
+            GTEST_SKIP() << "exiftool is not installed";
+        testing::TTempFolder folder;
+        for (const char* file : { "audiofirst.mp4", "moovfirst.mp4", "clip.mov", "mdhd_longer.mp4", "mdhd_shorter.mp4" }) {
+            SCOPED_TRACE(file);
+            const std::optional<std::string> out
+                = testing::RunOnBytes(folder, "exiftool -n -s3 -VideoFrameRate '" + Media(file) + "' > out", "");
+            ASSERT_TRUE(out.has_value());
+            ASSERT_FALSE(out->empty());
+            TVideoInfo info(Media(file));
+            EXPECT_NEAR(info.FramesPerSecond(), std::stod(*out), 1e-3);
         }
     }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace rs {
 namespace {
 
@@ -80,6 +82,26 @@ namespace {
         EXPECT_FALSE(CanDecodeCodePageNumber(0));
         EXPECT_FALSE(DecodeCodePageNumber("abc", 0).has_value());
         EXPECT_FALSE(DecodeCodePageNumber("abc", 4711).has_value());
+    }
+
+    // A declared name longer than 64 characters (its blanks around not counted) is refused before
+    // the converter is asked. The C library's converter passes over the '+' in a name, so "KOI8-R"
+    // padded with '+' to any length names KOI8-R to it: the limit alone refuses the longer one.
+    TEST(NamedEncodings, NamesOfMoreThanSixtyFourCharactersAreRefused)
+    {
+        if (!ConverterPresent())
+            GTEST_SKIP() << "the C library's conversion modules are not installed";
+        if (!CanDecodeNamedEncoding("KOI8-R++"))
+            GTEST_SKIP() << "the converter does not pass over '+' in a name, so no long name names an encoding";
+        const auto padded = [](size_t length) { return "KOI8-R" + std::string(length - 6, '+'); };
+        EXPECT_EQ(DecodeNamedEncoding("\xF0", padded(64)), "П");
+        EXPECT_TRUE(CanDecodeNamedEncoding(padded(64)));
+        EXPECT_EQ(DecodeNamedEncoding("\xF0", "  " + padded(64) + "\t\r\n"), "П");
+        for (const size_t length : { size_t(65), size_t(66), size_t(1000) }) {
+            SCOPED_TRACE(length);
+            EXPECT_FALSE(DecodeNamedEncoding("\xF0", padded(length)).has_value());
+            EXPECT_FALSE(CanDecodeNamedEncoding(padded(length)));
+        }
     }
 
     TEST(NamedEncodings, BytesThatAreNoTextReadAsReplacementCharacters)
