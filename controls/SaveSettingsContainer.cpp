@@ -7,6 +7,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLEditableBoxes.h"
 #include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/Utf8.h"
@@ -131,6 +132,7 @@ TRawPanel* TSaveSettingsContainer::BuildRow(QLabel*& label, QComboBox*& combo, Q
     combo = new QComboBox(row);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    KeepWhatIsTyped(combo);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -261,6 +263,7 @@ void TSaveSettingsContainer::SetAllowCustomFormat(bool value)
     m_formatCombo->setEditable(value);
     if (value) {
         m_formatCombo->setInsertPolicy(QComboBox::NoInsert);
+        KeepWhatIsTyped(m_formatCombo);
         connect(m_formatCombo->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& edited) { FormatChangedByUser(edited); });
         const QSignalBlocker blocker(m_formatCombo);

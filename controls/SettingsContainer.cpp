@@ -29,6 +29,7 @@
 #include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLEditableBoxes.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 
@@ -495,6 +496,7 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
     case scKindAdvancedComboBox: {
         auto* combo = new TAdvancedComboBox(parent);
         combo->setEditable(true);
+        KeepWhatIsTyped(combo);
         combo->setMaxVisibleItems(15);
         for (const std::string& key : record.ItemKeys)
             combo->addItem(QString::fromStdString(key));

@@ -3,6 +3,7 @@
 
 #include "controls/ControlTypes.h"
 #include "controls/KVLControlHelpers.h"
+#include "foundation/KVLEditableBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -213,6 +214,7 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell)
         m_comboBox = new QComboBox(viewport());
         m_comboBox->setMaxVisibleItems(16);
         m_comboBox->setEditable(current.EditType == vlvEditDropDown);
+        KeepWhatIsTyped(m_comboBox);
         for (const std::string& item : info->EditItems)
             m_comboBox->addItem(QString::fromStdString(item));
         if (m_comboBox->isEditable())

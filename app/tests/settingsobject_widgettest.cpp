@@ -766,9 +766,9 @@ namespace {
         EXPECT_EQ(service.Messages(),
             (std::vector<std::string> {
                 SprText(kSprAtTheMomentYouDoNot), SprText(kSprAtTheMomentYouDoNot), SprText(kSprFileNotFound) }));
-        // The load dialog is the save-file kind that never asks to overwrite.
+        // The load dialog opens a file.
         EXPECT_EQ(service.Requests.back().Kind, dkMessage);
-        EXPECT_EQ(service.Requests[2].Kind, dkSaveFile);
+        EXPECT_EQ(service.Requests[2].Kind, dkOpenFile);
         EXPECT_EQ(service.Requests[2].Variant, 1);
 
         WriteBytes(userDir + "mine.rsx", "[storage]\r\nname=mine\r\n");
