@@ -87,6 +87,9 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     // the boxes themselves keep their place in the mirrored row.
     // While a box is not being edited it shows its value written out (ShownName), so that a folder
     // named with a direction override reads as itself where the user checks it before converting.
+    // A folder or name holds the file system's bytes: the boxes keep those that are no UTF-8
+    // (NameBytesToQString), so that such a folder is shown as the folder dialog shows it and the
+    // value read back from the box, also after the user typed in it, is the folder itself.
     for (QComboBox* combo : { m_folderCombo, m_nameCombo }) {
         combo->lineEdit()->setLayoutDirection(Qt::LeftToRight);
         combo->view()->setLayoutDirection(Qt::LeftToRight);
@@ -167,13 +170,13 @@ void TSaveSettingsContainer::BindHandlers()
             connect(editor, &QLineEdit::textEdited, this, handler);
     };
     bindText(m_folderCombo, [this](const QString& text) {
-        m_valFolder = text.toStdString();
+        m_valFolder = NameBytesFromQString(text);
         ShowWrittenOut();
         if (OnChange)
             OnChange(this);
     });
     bindText(m_nameCombo, [this](const QString& text) {
-        m_valName = text.toStdString();
+        m_valName = NameBytesFromQString(text);
         ShowWrittenOut();
         if (OnChange)
             OnChange(this);
@@ -211,7 +214,7 @@ void TSaveSettingsContainer::ValueChanged(TSaveSettingsValue value)
     case ssvName: {
         QComboBox* combo = value == ssvFolder ? m_folderCombo : m_nameCombo;
         const QSignalBlocker blocker(combo);
-        combo->setCurrentText(QString::fromStdString(value == ssvFolder ? m_valFolder : m_valName));
+        combo->setCurrentText(NameBytesToQString(value == ssvFolder ? m_valFolder : m_valName));
         ShowWrittenOut();
         break;
     }
@@ -457,7 +460,7 @@ void TSaveSettingsContainer::ShowValues()
     for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName },
              std::pair { m_formatCombo, &m_valFormat } }) {
         const QSignalBlocker blocker(combo);
-        combo->setCurrentText(QString::fromStdString(*text));
+        combo->setCurrentText(NameBytesToQString(*text));
     }
     // A list-only format box shows the entry whose key word is the format ("PNG" shows
     // "PNG - Portable Network Graphics").

@@ -589,6 +589,35 @@ TEST_F(StoragePanel, EveryBoxKeepsWhatIsTypedInEitherDirection)
     SetSprLanguage(kLanguageIdEN);
 }
 
+// A folder whose name holds bytes that are no UTF-8 is shown written out byte for byte, as the folder
+// dialog shows it, and stays that folder when the user types in the box or switches the language.
+TEST_F(StoragePanel, FolderBytesThatAreNoUtf8SurviveTheBoxAndTheLanguage)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        TShownPanel shown(direction, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        TSaveSettingsContainerSpr& panel = *shown.Panel;
+        const std::string folder = "/data/a\xff/%folder%/";
+        panel.SetValFolder(folder);
+        panel.SetValName("n\xfe");
+        QLineEdit* editor = panel.FolderComboBox()->lineEdit();
+        EXPECT_EQ(IdleWrittenOutText(*editor).toStdString(), ShownName(folder));
+        EXPECT_NE(IdleWrittenOutText(*editor).toStdString().find("a\\xff"), std::string::npos);
+        EXPECT_EQ(IdleWrittenOutText(*panel.NameComboBox()->lineEdit()).toStdString(), ShownName("n\xfe"));
+        panel.FolderComboBox()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "x");
+        EXPECT_EQ(panel.ValFolder(), folder + "x");
+        panel.SetLanguage(kLanguageIdDE);
+        EXPECT_EQ(panel.ValFolder(), folder + "x");
+        EXPECT_EQ(NameBytesFromQString(panel.FolderComboBox()->currentText()), "/data/a\xff/%ordner%/x");
+        EXPECT_EQ(panel.ValName(), "n\xfe");
+    }
+    SetSprLanguage(kLanguageIdEN);
+}
+
 // A value stays where it is when the user goes into its box: a left-to-right value is at the left
 // of every box of the panel, idle and edited, in a right-to-left window too (built so, or turned
 // while shown); a value that begins with an Arabic letter is at the right, idle and edited.
