@@ -30,6 +30,7 @@
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLEditableBoxes.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 
@@ -491,6 +492,9 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
     case scKindFolderEdit: {
         auto* edit = new TEditWithButton(parent);
         edit->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        // A folder reads as written in either direction, edited bare and written out while idle.
+        edit->Edit()->setLayoutDirection(Qt::LeftToRight);
+        ShowWrittenOutWhenIdle(edit->Edit());
         return edit;
     }
     case scKindAdvancedComboBox: {
@@ -786,6 +790,8 @@ QWidget* TSettingsContainer::CreateActionListRow(int32_t id, QWidget* parent)
     layout->addWidget(row);
     auto* combo = new TAdvancedComboBox(box);
     combo->setObjectName(QStringLiteral("co_actionlists"));
+    // The lists are files the user named: the box and its list draw their names written out.
+    ShowNamesWrittenOut(combo);
     combo->setMaxVisibleItems(15);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);

@@ -15,6 +15,7 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/SettingsContainerTestPanel.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLGraphics.h"
 #include "testsupport/TestSupport.h"
 
 #include <QAbstractButton>
@@ -315,7 +316,7 @@ TEST_F(OptionsPanelListKinds, ANewListTakesOnlyAPlainNameAndWritesNothingElse)
     EXPECT_EQ(ActionListCombo()->currentText(), "ok");
     EXPECT_EQ(panel->Record(idActionLists).ValueText, "ok");
     ASSERT_EQ(panel->OpenEditors().size(), 1u);
-    EXPECT_EQ(panel->OpenEditors()[0]->windowTitle().toStdString(), "New Action List - " + lists.Lists() + "ok.kal");
+    EXPECT_EQ(panel->OpenEditors()[0]->windowTitle().toStdString(), "New Action List - " + ShownName(lists.Lists() + "ok.kal"));
     // The same name again finds the file there.
     answerer.Requests.clear();
     qobject_cast<QAbstractButton*>(panel->ActionListWrappers[0].Buttons[0])->click();
