@@ -15,8 +15,10 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/SettingsContainerTestPanel.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/TypedBoxes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -225,6 +227,32 @@ TEST_F(OptionsPanelListKinds, TheEditableComboAndTheChooserReportLoadAndReset)
     EXPECT_EQ(events[1].text, "a");
     panel->ResetToDefaults();
     EXPECT_EQ(ControlOf<QComboBox>(idCombo)->currentText(), "utf-8");
+}
+
+// The editable list keeps what is typed; the action lists' box and list draw the lists' names
+// written out, while the value and the file opened keep the name itself.
+TEST_F(OptionsPanelListKinds, TheEditableListKeepsWhatIsTypedAndListNamesShowWrittenOut)
+{
+    auto* combo = ControlOf<QComboBox>(idCombo);
+    auto* other = new QPushButton(QStringLiteral("next"), panel);
+    other->show();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    for (const QString& typed : TypedBeginnings(*combo))
+        EXPECT_EQ(TypeAndLeave(*combo, typed).toStdString(), typed.toStdString());
+
+    const std::string turned = "work\u202Efdp";
+    WriteBytes(lists.Lists() + turned + ".kal", "TRIM");
+    panel->ListActionLists(panel->ActionListWrappers[0]);
+    QComboBox* names = ActionListCombo();
+    const int index = names->findText(QString::fromStdString(turned));
+    ASSERT_GE(index, 0) << "the list folder is read again";
+    names->setCurrentIndex(index);
+    EXPECT_EQ(ComboShownText(*names).toStdString(), ShownName(turned));
+    auto* delegate = dynamic_cast<TShownNameDelegate*>(names->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->ShownText(names->model()->index(index, 0)).toStdString(), ShownName(turned));
+    EXPECT_EQ(names->currentData().toByteArray().toStdString(), turned);
 }
 
 TEST_F(OptionsPanelListKinds, AListBoxReadsRearrangesAndSavesItsOrder)
