@@ -382,6 +382,30 @@ namespace {
         SetSprLanguage(kLanguageIdEN);
     }
 
+    // The path field and the tree with a folder whose name is no UTF-8, the tree having the focus.
+    TEST(DirSelectDialogSpr, ScreenshotsOfAFolderNameThatIsNoUtf8)
+    {
+        testing::TTempFolder folder;
+        const std::string ff = (folder.path() / "a\xff").string();
+        fs::create_directories(ff);
+        fs::create_directories(folder.path() / "a\xfe");
+        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
+            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
+                && language.Language != kLanguageIdAR)
+                continue;
+            SetSprLanguage(language.Language);
+            TDirSelectDialogSpr dialog(false);
+            dialog.InitialDir = ff;
+            dialog.BiDiMode = language.Direction;
+            RunShown(dialog, [&] {
+                dialog.Tree()->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Tree()->hasFocus(); }));
+                testing::SaveScreenshot(*dialog.Form(), std::string("dirselect_not_utf8_") + language.Suffix);
+            });
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
     TEST(DirSelectDialogSpr, StoragePanelBrowsesWithTheFolderDialog)
     {
         TFolders f;
