@@ -64,7 +64,8 @@ void TranslateComboPlaceholders(QComboBox* combo, LanguageId language)
 {
     const QSignalBlocker blocker(combo);
     const int selected = combo->currentIndex();
-    const QString text = NameBytesToQString(TranslatePlaceholders(NameBytesFromQString(combo->currentText()), language));
+    const QString text
+        = NameBytesToQString(TranslatePlaceholders(NameBytesFromQString(combo->currentText()), language));
     for (int i = 0; i < combo->count(); ++i)
         combo->setItemText(
             i, QString::fromStdString(TranslatePlaceholders(combo->itemText(i).toStdString(), language)));

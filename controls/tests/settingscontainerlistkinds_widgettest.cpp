@@ -344,7 +344,8 @@ TEST_F(OptionsPanelListKinds, ANewListTakesOnlyAPlainNameAndWritesNothingElse)
     EXPECT_EQ(ActionListCombo()->currentText(), "ok");
     EXPECT_EQ(panel->Record(idActionLists).ValueText, "ok");
     ASSERT_EQ(panel->OpenEditors().size(), 1u);
-    EXPECT_EQ(panel->OpenEditors()[0]->windowTitle().toStdString(), "New Action List - " + ShownName(lists.Lists() + "ok.kal"));
+    EXPECT_EQ(panel->OpenEditors()[0]->windowTitle().toStdString(),
+        "New Action List - " + ShownName(lists.Lists() + "ok.kal"));
     // The same name again finds the file there.
     answerer.Requests.clear();
     qobject_cast<QAbstractButton*>(panel->ActionListWrappers[0].Buttons[0])->click();

@@ -112,7 +112,8 @@ TEST(NameBytesInABox, EveryNameComesBackByteForByte)
         { "\xc0\xaf", QString(QChar(0xDCC0)) + QChar(0xDCAF) },
         // An encoded surrogate is no UTF-8 either.
         { "\xed\xb3\xbf", QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDCBF) },
-        { "d\u00e9j\u00e0 \u0645\u0644\u0641 \U0001F600\u202E", QString::fromUtf8("d\u00e9j\u00e0 \u0645\u0644\u0641 \U0001F600\u202E") },
+        { "d\u00e9j\u00e0 \u0645\u0644\u0641 \U0001F600\u202E",
+            QString::fromUtf8("d\u00e9j\u00e0 \u0645\u0644\u0641 \U0001F600\u202E") },
         { std::string("nul\0byte", 8), QStringLiteral("nul") + QChar(0) + QStringLiteral("byte") },
     };
     for (const TCase& c : cases) {
