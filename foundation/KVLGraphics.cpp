@@ -136,6 +136,9 @@ std::string ShownName(std::string_view name)
 
 QString NameBytesToQString(std::string_view name)
 {
+    // Most names are valid UTF-8: they take the toolkit's own conversion.
+    if (IsValidUTF8(name))
+        return QString::fromUtf8(name.data(), qsizetype(name.size()));
     QString text;
     text.reserve(qsizetype(name.size()));
     for (size_t pos = 0; pos < name.size();) {
@@ -154,6 +157,12 @@ QString NameBytesToQString(std::string_view name)
 
 std::string NameBytesFromQString(const QString& text)
 {
+    // A text without surrogates holds no byte of a name's that is no UTF-8: it takes the toolkit's own
+    // conversion.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        const QByteArray utf8 = text.toUtf8();
+        return std::string(utf8.constData(), size_t(utf8.size()));
+    }
     std::string name;
     name.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
