@@ -102,8 +102,9 @@ namespace {
         return sender ? sender->objectName().toStdString() : std::string();
     }
 
-    // The save-file dialog of the save page; the load button's variant never asks to overwrite the
-    // file picked, since nothing is written to it.
+    // The settings file chooser of the save page. The save button's variant picks a file to write
+    // and asks before replacing one; the load button's variant opens a file that exists and says so
+    // on its accept button ("Open"), since nothing is written to the file it picks.
     constexpr int32_t kFileDialogSave = 0;
     constexpr int32_t kFileDialogLoad = 1;
 
@@ -111,20 +112,23 @@ namespace {
         const std::string& filter, int32_t variant)
     {
         TDialogRequest request;
-        request.Kind = dkSaveFile;
+        request.Kind = variant == kFileDialogLoad ? dkOpenFile : dkSaveFile;
         request.Caption = title;
         request.DefaultText = fileName;
         request.Items = { filter };
         request.Variant = variant;
         const TDialogAnswer answer = DialogService().Show(request, [&] {
             TFileChooser dialog(nullptr, QString::fromStdString(title));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            if (variant == kFileDialogLoad) {
+                dialog.setAcceptMode(QFileDialog::AcceptOpen);
+                dialog.setFileMode(QFileDialog::ExistingFile);
+            } else {
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+            }
             dialog.setDefaultSuffix(QString::fromStdString(extension));
             dialog.setNameFilter(QString::fromStdString(filter));
             if (!fileName.empty())
                 dialog.selectFile(QString::fromStdString(fileName));
-            if (variant == kFileDialogLoad)
-                dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
             TDialogAnswer onScreen;
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
                 onScreen.ModalResult = mrOK;

@@ -18,6 +18,7 @@
 #include "controls/PaddingButton.h"
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLEditableBoxes.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -453,6 +454,7 @@ QWidget* TSettingsObj::MakeCustomControl(QWidget* page, size_t i)
         if (IsComboType(type)) {
             auto* combo = Make<QComboBox>(page, QStringLiteral("co") + index);
             combo->setEditable(true);
+            KeepWhatIsTyped(combo);
             for (const std::string& item : entry.Items)
                 combo->addItem(QString::fromStdString(item));
             combo->setCurrentText(QString::fromStdString(entry.ValueText));

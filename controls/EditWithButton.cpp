@@ -1,6 +1,8 @@
 // The edit with a button.
 #include "controls/EditWithButton.h"
 
+#include "foundation/KVLFileChooser.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -32,7 +34,7 @@ TEditWithButton::TEditWithButton(QWidget* parent)
     // textEdited() comes only from the user, never from SetValue.
     connect(Edit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_value = text.toStdString();
-        Edit()->setToolTip(text);
+        Edit()->setToolTip(ShownNameText(text));
         if (OnChange)
             OnChange(this);
     });
@@ -48,7 +50,7 @@ void TEditWithButton::SetValue(const std::string& value)
         return;
     m_value = value;
     Edit()->setText(QString::fromStdString(value));
-    Edit()->setToolTip(Edit()->text());
+    Edit()->setToolTip(ShownNameText(Edit()->text()));
 }
 
 } // namespace rs

@@ -2,6 +2,7 @@
 #include "controls/FileFormatComboBox.h"
 
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLEditableBoxes.h"
 #include "platform/Ascii.h"
 
 #include <QLineEdit>
@@ -44,6 +45,7 @@ void TFileFormatComboBox::FillList()
             addItem(QString::fromUtf8(entry));
         const bool wasEditable = isEditable();
         setEditable(editable);
+        KeepWhatIsTyped(this);
         if (editable && !wasEditable)
             connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
                 if (OnChange)

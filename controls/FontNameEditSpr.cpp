@@ -2,6 +2,7 @@
 #include "controls/FontNameEditSpr.h"
 
 #include "controls/KVLFontSelectDialogSpr.h"
+#include "foundation/KVLFileChooser.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -30,13 +31,13 @@ void TFontNameEditSpr::SetFontName(const std::string& value)
         return;
     m_fontName = value;
     setText(QString::fromStdString(value));
-    setToolTip(text());
+    setToolTip(ShownNameText(text()));
 }
 
 void TFontNameEditSpr::EditChanged()
 {
     m_fontName = text().toStdString();
-    setToolTip(text());
+    setToolTip(ShownNameText(text()));
     if (OnChange)
         OnChange(this);
 }

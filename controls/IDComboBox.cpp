@@ -1,6 +1,8 @@
 // The drop-down list with keyed entries.
 #include "controls/IDComboBox.h"
 
+#include "foundation/KVLEditableBoxes.h"
+
 #include <QLineEdit>
 
 namespace rs {
@@ -10,6 +12,7 @@ TIDComboBox::TIDComboBox(QWidget* parent)
 {
     // A new box is editable, as a plain drop-down is until its owner forbids typing.
     setEditable(true);
+    KeepWhatIsTyped(this);
     ConnectEditor();
     setMaxVisibleItems(8);
     // activated() comes only from the user, never from the setters or from adding entries.
@@ -96,6 +99,7 @@ void TIDComboBox::SetAllowEditing(bool value)
     if (value == isEditable())
         return;
     setEditable(value);
+    KeepWhatIsTyped(this);
     if (value)
         ConnectEditor();
 }

@@ -8,6 +8,7 @@
 #include "controls/RawPanel.h"
 #include "controls/SearchOptionsColumn.h"
 #include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
 
 #include <QHBoxLayout>
@@ -21,9 +22,12 @@ namespace rs {
 namespace {
 
     QString Q(const std::string& text) { return QString::fromStdString(text); }
-    // Paths are the file system's bytes; the field shows them as UTF-8 and hands back what it shows.
-    QString QPath(const std::string& path) { return QString::fromUtf8(path.data(), qsizetype(path.size())); }
-    std::string FromField(const QString& text) { return text.toUtf8().toStdString(); }
+    // Paths are the file system's bytes. The field holds them with their bytes that are no UTF-8 kept
+    // (NameBytesToQString), so that two folders that differ only in such bytes read differently there,
+    // written out as the tree shows them, and the path read back is the folder's own, also after the
+    // user typed around it.
+    QString QPath(const std::string& path) { return NameBytesToQString(path); }
+    std::string FromField(const QString& text) { return NameBytesFromQString(text); }
 
     constexpr int kSide = 10;
     constexpr int kButtonMinWidth = 75;

@@ -4,6 +4,7 @@
 #include "controls/FontListBox.h"
 #include "controls/KVLControlArranger.h"
 #include "controls/RawPanel.h"
+#include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
 
 #include <QApplication>
@@ -291,8 +292,10 @@ void TFontSelectDialog::RowData(
         const TFMFontStyleRec& style = m_manager->Styles()[size_t(row % styleCount)];
         styles |= (style.Bold ? fsBold : 0) | (style.Italic ? fsItalic : 0);
     }
-    text = FillFontName(m_exampleEdit ? m_exampleEdit->text().toStdString() : std::string(), font.Name);
-    subTitle = font.Name;
+    // A font's name comes from the fonts installed: it is drawn written out, as every name is, in the
+    // sample line and below it; the name kept for choosing the font is the bare one.
+    text = FillFontName(m_exampleEdit ? m_exampleEdit->text().toStdString() : std::string(), ShownName(font.Name));
+    subTitle = ShownName(font.Name);
 }
 
 } // namespace rs

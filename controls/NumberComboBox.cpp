@@ -1,6 +1,7 @@
 // The number list.
 #include "controls/NumberComboBox.h"
 
+#include "foundation/KVLEditableBoxes.h"
 #include "platform/Integers.h"
 
 #include <QLineEdit>
@@ -109,6 +110,7 @@ void TNumberComboBox::SetAllowEditing(bool value)
     if (value == isEditable())
         return;
     setEditable(value);
+    KeepWhatIsTyped(this);
     if (value)
         connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { UserChanged(text); });
 }

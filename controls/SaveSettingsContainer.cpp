@@ -7,6 +7,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLEditableBoxes.h"
 #include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/Utf8.h"
@@ -86,6 +87,9 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     // the boxes themselves keep their place in the mirrored row.
     // While a box is not being edited it shows its value written out (ShownName), so that a folder
     // named with a direction override reads as itself where the user checks it before converting.
+    // A folder or name holds the file system's bytes: the boxes keep those that are no UTF-8
+    // (NameBytesToQString), so that such a folder is shown as the folder dialog shows it and the
+    // value read back from the box, also after the user typed in it, is the folder itself.
     for (QComboBox* combo : { m_folderCombo, m_nameCombo }) {
         combo->lineEdit()->setLayoutDirection(Qt::LeftToRight);
         combo->view()->setLayoutDirection(Qt::LeftToRight);
@@ -131,6 +135,7 @@ TRawPanel* TSaveSettingsContainer::BuildRow(QLabel*& label, QComboBox*& combo, Q
     combo = new QComboBox(row);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    KeepWhatIsTyped(combo);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -165,13 +170,13 @@ void TSaveSettingsContainer::BindHandlers()
             connect(editor, &QLineEdit::textEdited, this, handler);
     };
     bindText(m_folderCombo, [this](const QString& text) {
-        m_valFolder = text.toStdString();
+        m_valFolder = NameBytesFromQString(text);
         ShowWrittenOut();
         if (OnChange)
             OnChange(this);
     });
     bindText(m_nameCombo, [this](const QString& text) {
-        m_valName = text.toStdString();
+        m_valName = NameBytesFromQString(text);
         ShowWrittenOut();
         if (OnChange)
             OnChange(this);
@@ -209,7 +214,7 @@ void TSaveSettingsContainer::ValueChanged(TSaveSettingsValue value)
     case ssvName: {
         QComboBox* combo = value == ssvFolder ? m_folderCombo : m_nameCombo;
         const QSignalBlocker blocker(combo);
-        combo->setCurrentText(QString::fromStdString(value == ssvFolder ? m_valFolder : m_valName));
+        combo->setCurrentText(NameBytesToQString(value == ssvFolder ? m_valFolder : m_valName));
         ShowWrittenOut();
         break;
     }
@@ -261,6 +266,7 @@ void TSaveSettingsContainer::SetAllowCustomFormat(bool value)
     m_formatCombo->setEditable(value);
     if (value) {
         m_formatCombo->setInsertPolicy(QComboBox::NoInsert);
+        KeepWhatIsTyped(m_formatCombo);
         connect(m_formatCombo->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& edited) { FormatChangedByUser(edited); });
         const QSignalBlocker blocker(m_formatCombo);
@@ -454,7 +460,7 @@ void TSaveSettingsContainer::ShowValues()
     for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName },
              std::pair { m_formatCombo, &m_valFormat } }) {
         const QSignalBlocker blocker(combo);
-        combo->setCurrentText(QString::fromStdString(*text));
+        combo->setCurrentText(NameBytesToQString(*text));
     }
     // A list-only format box shows the entry whose key word is the format ("PNG" shows
     // "PNG - Portable Network Graphics").

@@ -6,6 +6,7 @@
 #include "controls/KVLDirSelectDialogSpr.h"
 #include "controls/RadioButtonML.h"
 #include "foundation/KVLBasic.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 
@@ -63,7 +64,8 @@ void TranslateComboPlaceholders(QComboBox* combo, LanguageId language)
 {
     const QSignalBlocker blocker(combo);
     const int selected = combo->currentIndex();
-    const QString text = QString::fromStdString(TranslatePlaceholders(combo->currentText().toStdString(), language));
+    const QString text
+        = NameBytesToQString(TranslatePlaceholders(NameBytesFromQString(combo->currentText()), language));
     for (int i = 0; i < combo->count(); ++i)
         combo->setItemText(
             i, QString::fromStdString(TranslatePlaceholders(combo->itemText(i).toStdString(), language)));

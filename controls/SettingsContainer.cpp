@@ -29,6 +29,8 @@
 #include "controls/VirtualListView.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLEditableBoxes.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 
@@ -490,11 +492,15 @@ QWidget* TSettingsContainer::CreateOptionControl(TSettingsContainerControl& reco
     case scKindFolderEdit: {
         auto* edit = new TEditWithButton(parent);
         edit->OnChange = [this](QWidget* sender) { ControlValueChanged(sender); };
+        // A folder reads as written in either direction, edited bare and written out while idle.
+        edit->Edit()->setLayoutDirection(Qt::LeftToRight);
+        ShowWrittenOutWhenIdle(edit->Edit());
         return edit;
     }
     case scKindAdvancedComboBox: {
         auto* combo = new TAdvancedComboBox(parent);
         combo->setEditable(true);
+        KeepWhatIsTyped(combo);
         combo->setMaxVisibleItems(15);
         for (const std::string& key : record.ItemKeys)
             combo->addItem(QString::fromStdString(key));
@@ -784,6 +790,8 @@ QWidget* TSettingsContainer::CreateActionListRow(int32_t id, QWidget* parent)
     layout->addWidget(row);
     auto* combo = new TAdvancedComboBox(box);
     combo->setObjectName(QStringLiteral("co_actionlists"));
+    // The lists are files the user named: the box and its list draw their names written out.
+    ShowNamesWrittenOut(combo);
     combo->setMaxVisibleItems(15);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);

@@ -7,6 +7,7 @@
 #include "controls/VirtualListView.h"
 #include "controls/core/KVLActionListLine.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/FileErrors.h"
@@ -310,7 +311,7 @@ bool TSettingsContainerActionListEditorSpr::LoadActionList(
     if (mode == 1 || mode == 2)
         setWindowTitle(
             (mode == 1 ? Text(kSprNewActionList, "New Action List") : Text(kSprEditActionList, "Edit Action List"))
-            + QStringLiteral(" - ") + QString::fromStdString(fileName));
+            + QStringLiteral(" - ") + QString::fromStdString(ShownName(fileName)));
     // The file's text, and its actions as rows of the list.
     m_listView->Clear();
     std::string text;

@@ -1,6 +1,7 @@
 // The text combo box.
 #include "controls/TextComboBox.h"
 
+#include "foundation/KVLEditableBoxes.h"
 #include "platform/FormatSettings.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@ TTextComboBox::TTextComboBox(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    KeepWhatIsTyped(this);
     // The drop-down shows eight rows, as lists of this kind do.
     setMaxVisibleItems(8);
     setCurrentIndex(-1);

@@ -3,6 +3,8 @@
 
 #include "controls/ControlTypes.h"
 #include "controls/KVLControlHelpers.h"
+#include "foundation/KVLEditableBoxes.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,6 +48,16 @@ QVariant TVirtualListView::OwnerData(int32_t row, int32_t column, int role)
         // Formatted for each request, nothing cached: a paint costs the visible cells only. The text
         // as it is, without direction marks: it is also what the copy key puts on the clipboard.
         return QString::fromStdString(GetDisplayText(rowIndex, column));
+    case kShownTextRole: {
+        // An entry the user or a file gave (an action and its texts, a name) shows its control and
+        // other invisible characters written out, so that none reorders or hides what the cell
+        // shows; no value where nothing is written out, so that the cell shows its display text.
+        const std::string text = GetDisplayText(rowIndex, column);
+        const std::string shown = EscapeControlCharacters(text);
+        if (shown == text)
+            return {};
+        return QString::fromStdString(shown);
+    }
     case kLeftToRightTextRole:
         // Numbers, sizes, durations and dates read left to right in every language: in a
         // right-to-left list their units stay behind them.
@@ -213,6 +225,7 @@ void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& cell)
         m_comboBox = new QComboBox(viewport());
         m_comboBox->setMaxVisibleItems(16);
         m_comboBox->setEditable(current.EditType == vlvEditDropDown);
+        KeepWhatIsTyped(m_comboBox);
         for (const std::string& item : info->EditItems)
             m_comboBox->addItem(QString::fromStdString(item));
         if (m_comboBox->isEditable())

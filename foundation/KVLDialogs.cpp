@@ -6,6 +6,9 @@
 // dialog service, so an installed test service answers without any window.
 #include "foundation/KVLDialogs.h"
 
+#include "foundation/KVLEditableBoxes.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "platform/Utf8.h"
 
 #include <QApplication>
@@ -530,8 +533,14 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
         const std::string trimmedMessage = TrimControlAndSpace(message);
         const TStrArray lines = LinesOf(trimmedMessage);
         int width = WidestLine(dialog, lines, 300, kLineExtraWidth);
-        if (kind == kInputKindDropDownList || kind == kInputKindDropDown)
-            width = WidestLine(dialog, items, width, 80);
+        if (kind == kInputKindDropDownList || kind == kInputKindDropDown) {
+            // The items are names (profiles), measured as they are drawn: written out.
+            TStrArray shownItems;
+            shownItems.reserve(items.size());
+            for (const std::string& item : items)
+                shownItems.push_back(ShownName(item));
+            width = WidestLine(dialog, shownItems, width, 80);
+        }
         const int innerWidth = width - 2 * kMargin;
         const int messageEnd = dialog.AddMessage(lines, width);
 
@@ -557,8 +566,13 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             combo = new QComboBox(&dialog);
             combo->setObjectName(QStringLiteral("co"));
             combo->setEditable(kind == kInputKindDropDown);
+            // An editable box keeps what is typed; its list only offers the items.
+            KeepWhatIsTyped(combo);
+            // The items keep the names themselves, which is what is returned; the box and its list draw
+            // them written out, so that a profile named with a direction override reads as itself.
             for (const std::string& item : items)
                 combo->addItem(ToQString(item));
+            ShowNamesWrittenOut(combo);
             combo->setCurrentIndex(items.empty() ? -1 : 0);
             combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
             buttonsTop = combo->geometry().bottom() + 1 + kMargin;

@@ -123,7 +123,12 @@ namespace {
                              .adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0);
             painter.setClipRect(area);
             painter.setPen(m_edit->palette().color(QPalette::Text));
-            const Qt::Alignment alignment = QStyle::visualAlignment(m_edit->layoutDirection(), m_edit->alignment());
+            // The box lays its own text out in the direction of the text's first strong letter, whatever
+            // its own direction (a combo box turns its box with the window); the text written out stands
+            // where the box puts the text itself, so that a value does not move when the box is edited.
+            const Qt::LayoutDirection textDirection
+                = m_edit->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            const Qt::Alignment alignment = QStyle::visualAlignment(textDirection, m_edit->alignment());
             painter.drawText(
                 area, int(alignment), m_edit->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
         }
@@ -173,7 +178,7 @@ namespace {
 
 } // namespace
 
-QString ShownNameText(const QString& name) { return QString::fromStdString(ShownName(name.toUtf8().toStdString())); }
+QString ShownNameText(const QString& name) { return QString::fromStdString(ShownName(NameBytesFromQString(name))); }
 
 TShownNameDelegate::TShownNameDelegate(QObject* parent, TShownNameKind kind, int bytesRole)
     : QStyledItemDelegate(parent)

@@ -40,7 +40,8 @@ private:
     int m_bytesRole;
 };
 
-// The text a name or path is drawn as where it is shown (ShownName), from and to UTF-16.
+// The text a name or path is drawn as where it is shown (ShownName), from and to UTF-16. Bytes that
+// are no UTF-8, held in the text as NameBytesToQString holds them, are written out as those bytes.
 [[nodiscard]] QString ShownNameText(const QString& name);
 
 // While the box is not being edited (has no focus), it draws its text as ShownName gives it, aligned

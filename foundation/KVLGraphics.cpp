@@ -134,4 +134,51 @@ std::string ShownName(std::string_view name)
     return IsolatedLeftToRight(QString::fromStdString(EscapeControlCharacters(name))).toStdString();
 }
 
+QString NameBytesToQString(std::string_view name)
+{
+    // Most names are valid UTF-8: they take the toolkit's own conversion.
+    if (IsValidUTF8(name))
+        return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    QString text;
+    text.reserve(qsizetype(name.size()));
+    for (size_t pos = 0; pos < name.size();) {
+        const TCodePoint point = DecodeCodePoint(name, pos);
+        if (!point.valid) {
+            text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(name[pos])));
+            ++pos;
+            continue;
+        }
+        const char32_t value = point.value;
+        text += QString::fromUcs4(&value, 1);
+        pos += point.length;
+    }
+    return text;
+}
+
+std::string NameBytesFromQString(const QString& text)
+{
+    // A text without surrogates holds no byte of a name's that is no UTF-8: it takes the toolkit's own
+    // conversion.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        const QByteArray utf8 = text.toUtf8();
+        return std::string(utf8.constData(), size_t(utf8.size()));
+    }
+    std::string name;
+    name.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            AppendCodePoint(name, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            name += char(unit - 0xDC00);
+        } else if (QChar::isSurrogate(unit)) {
+            AppendCodePoint(name, 0xFFFD);
+        } else {
+            AppendCodePoint(name, unit);
+        }
+    }
+    return name;
+}
+
 } // namespace rs

@@ -51,4 +51,13 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 // other invisible character written out (EscapeControlCharacters), as a left-to-right isolate.
 [[nodiscard]] std::string ShownName(std::string_view name);
 
+// A name or path from the file system in a box the user edits, and back. The file system's names are
+// bytes, and a name may hold bytes that belong to no valid UTF-8 sequence; the box holds each such
+// byte as the unpaired low surrogate U+DC00 + the byte (U+DC80 to U+DCFF), which no valid text holds,
+// so that two names that differ only in such bytes stay two names and the name read back from the
+// box is the one put in, byte for byte, also around what the user typed. Any other unpaired
+// surrogate reads back as U+FFFD. Valid UTF-8 gives the same text as QString::fromUtf8.
+[[nodiscard]] QString NameBytesToQString(std::string_view name);
+[[nodiscard]] std::string NameBytesFromQString(const QString& text);
+
 } // namespace rs

@@ -25,10 +25,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileSystemModel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -766,9 +772,9 @@ namespace {
         EXPECT_EQ(service.Messages(),
             (std::vector<std::string> {
                 SprText(kSprAtTheMomentYouDoNot), SprText(kSprAtTheMomentYouDoNot), SprText(kSprFileNotFound) }));
-        // The load dialog is the save-file kind that never asks to overwrite.
+        // The load dialog opens a file.
         EXPECT_EQ(service.Requests.back().Kind, dkMessage);
-        EXPECT_EQ(service.Requests[2].Kind, dkSaveFile);
+        EXPECT_EQ(service.Requests[2].Kind, dkOpenFile);
         EXPECT_EQ(service.Requests[2].Variant, 1);
 
         WriteBytes(userDir + "mine.rsx", "[storage]\r\nname=mine\r\n");
@@ -822,6 +828,204 @@ namespace {
                 settings.LoadButtonClick(&sender);
             EXPECT_TRUE(checked);
         }
+    }
+
+    // The profile choice shows a profile named with a direction override written out, in English and
+    // Arabic, and loads the profile by its bare name.
+    TEST_F(SettingsObject, ProfileChoiceShowsNamesWrittenOutAndLoadsTheBareProfile)
+    {
+        RegisterRealPanels();
+        struct TCase
+        {
+            LanguageId language;
+            Qt::LayoutDirection direction;
+            const char* profile;
+        };
+        for (const TCase& c : { TCase { kLanguageIdEN, Qt::LeftToRight, "work\u202Efdp.exe" },
+                 TCase { kLanguageIdAR, Qt::RightToLeft, "\u0645\u0644\u0641_prof\u202Eabc" } }) {
+            SCOPED_TRACE(c.profile);
+            SetSprLanguage(c.language);
+            QApplication::setLayoutDirection(c.direction);
+            WriteBytes(userDir + "aaa.rsx", "[storage]\r\nname=plain\r\n");
+            WriteBytes(userDir + c.profile + ".rsx", std::string("[storage]\r\nname=from ") + c.profile + "\r\n");
+            storage.SetValName("%name%-1");
+            testing::TOnScreenService onScreen(mrOK);
+            bool checked = false;
+            onScreen.Check = [&](QDialog& dialog) {
+                auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("co"));
+                if (combo == nullptr)
+                    return; // the message that reports the load
+                const int index = combo->findText(QString::fromStdString(c.profile));
+                ASSERT_GE(index, 0);
+                combo->setCurrentIndex(index);
+                EXPECT_EQ(ComboShownText(*combo).toStdString(), ShownName(c.profile));
+                EXPECT_EQ(
+                    ComboShownText(*combo).toStdString(), "\u2066" + EscapeControlCharacters(c.profile) + "\u2069");
+                auto* delegate = dynamic_cast<TShownNameDelegate*>(combo->itemDelegate());
+                ASSERT_NE(delegate, nullptr);
+                EXPECT_EQ(delegate->ShownText(combo->model()->index(index, 0)).toStdString(), ShownName(c.profile));
+                checked = true;
+                auto* load = dialog.findChild<QPushButton*>(QStringLiteral("bt_ok"));
+                ASSERT_NE(load, nullptr);
+                QTest::mouseClick(load, Qt::LeftButton);
+            };
+            const TScopedDialogService scoped(onScreen);
+            QObject sender;
+            sender.setObjectName("bt_save_load_profile");
+            settings.LoadButtonClick(&sender);
+            EXPECT_TRUE(checked);
+            EXPECT_EQ(storage.ValName(), std::string("from ") + c.profile);
+            fs::remove(userDir + c.profile + ".rsx");
+        }
+        SetSprLanguage(kLanguageIdEN);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    // The text of the chooser's accept button, without its mnemonic mark.
+    QString AcceptButtonText(const QFileDialog& chooser)
+    {
+        const auto* box = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (box == nullptr)
+            return {};
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                return button->text().remove(QLatin1Char('&'));
+        return {};
+    }
+
+    // The toolkit's own translations for the language, installed while it lives; none for English.
+    class TToolkitTranslation
+    {
+    public:
+        explicit TToolkitTranslation(const char* code)
+        {
+            if (code == nullptr)
+                return;
+            m_loaded = m_translator.load(
+                QStringLiteral("qtbase_") + QLatin1String(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            if (m_loaded)
+                QCoreApplication::installTranslator(&m_translator);
+        }
+        ~TToolkitTranslation()
+        {
+            if (m_loaded)
+                QCoreApplication::removeTranslator(&m_translator);
+        }
+        [[nodiscard]] bool Loaded() const { return m_loaded; }
+
+    private:
+        QTranslator m_translator;
+        bool m_loaded = false;
+    };
+
+    // The load chooser opens a file: its accept button reads "Open" (in German and Arabic as the
+    // toolkit's translations say it, like the chooser's other labels), the save chooser's "Save".
+    TEST_F(SettingsObject, LoadChooserAcceptsWithOpen)
+    {
+        RegisterRealPanels();
+        fs::current_path(root.path() / "work");
+        struct TCase
+        {
+            LanguageId language;
+            const char* code;
+            Qt::LayoutDirection direction;
+        };
+        std::vector<std::string> untranslated;
+        for (const TCase& c : { TCase { kLanguageIdEN, nullptr, Qt::LeftToRight },
+                 TCase { kLanguageIdDE, "de", Qt::LeftToRight }, TCase { kLanguageIdAR, "ar", Qt::RightToLeft } }) {
+            const TToolkitTranslation translation(c.code);
+            if (c.code != nullptr && !translation.Loaded()) {
+                untranslated.emplace_back(c.code);
+                continue;
+            }
+            SetSprLanguage(c.language);
+            QApplication::setLayoutDirection(c.direction);
+            const QString open = QFileDialog::tr("&Open").remove(QLatin1Char('&'));
+            const QString save = QFileDialog::tr("&Save").remove(QLatin1Char('&'));
+            if (c.code == nullptr) {
+                EXPECT_EQ(open, QStringLiteral("Open"));
+            } else {
+                EXPECT_NE(open, QStringLiteral("Open")) << c.code;
+                EXPECT_NE(QFileDialog::tr("Look in:"), QStringLiteral("Look in:")) << c.code;
+            }
+            for (const char* button : { "bt_save_load_file", "bt_save_save_file" }) {
+                SCOPED_TRACE(std::string(button) + " " + (c.code ? c.code : "en"));
+                const bool loading = std::string(button) == "bt_save_load_file";
+                testing::TOnScreenService onScreen(mrCancel);
+                bool checked = false;
+                onScreen.Check = [&](QDialog& dialog) {
+                    auto* chooser = dynamic_cast<TFileChooser*>(&dialog);
+                    ASSERT_NE(chooser, nullptr);
+                    EXPECT_EQ(chooser->acceptMode(), loading ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+                    EXPECT_EQ(AcceptButtonText(*chooser).toStdString(), (loading ? open : save).toStdString());
+                    checked = true;
+                };
+                const TScopedDialogService scoped(onScreen);
+                QObject sender;
+                sender.setObjectName(button);
+                if (loading)
+                    settings.LoadButtonClick(&sender);
+                else
+                    settings.SaveButtonClick(&sender);
+                EXPECT_TRUE(checked);
+            }
+        }
+        SetSprLanguage(kLanguageIdEN);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        if (!untranslated.empty())
+            GTEST_SKIP() << "the toolkit's translations for " << untranslated.front()
+                         << " are not installed (qt6-translations-l10n): only English was checked";
+    }
+
+    TEST_F(SettingsObject, ScreenshotsOfTheLoadChooserAndTheProfileChoice)
+    {
+        RegisterRealPanels();
+        fs::current_path(root.path() / "work");
+        WriteBytes(root.path() / "work" / "mine.rsx", "[storage]\r\n");
+        WriteBytes(root.path() / "work" / "bidi\u202Etxt.exe.rsx", "[storage]\r\n");
+        struct TCase
+        {
+            LanguageId language;
+            const char* code;
+            Qt::LayoutDirection direction;
+            const char* profile;
+        };
+        for (const TCase& c : { TCase { kLanguageIdEN, "en", Qt::LeftToRight, "work\u202Efdp.exe" },
+                 TCase { kLanguageIdDE, "de", Qt::LeftToRight, "arbeit\u202Efdp.exe" },
+                 TCase { kLanguageIdAR, "ar", Qt::RightToLeft, "\u0645\u0644\u0641_prof\u202Eabc" } }) {
+            const TToolkitTranslation translation(c.language == kLanguageIdEN ? nullptr : c.code);
+            SetSprLanguage(c.language);
+            QApplication::setLayoutDirection(c.direction);
+            WriteBytes(userDir + c.profile + ".rsx", "[storage]\r\n");
+            testing::TOnScreenService onScreen(mrCancel);
+            onScreen.Check = [&](QDialog& dialog) {
+                if (auto* chooser = dynamic_cast<TFileChooser*>(&dialog)) {
+                    chooser->resize(760, 460);
+                    QApplication::processEvents();
+                    const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+                    QDir().mkpath(folder);
+                    EXPECT_TRUE(chooser->grab().save(folder + "/settings_load_chooser_" + c.code + ".png"));
+                    return;
+                }
+                if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("co"))) {
+                    combo->setCurrentIndex(combo->findText(QString::fromStdString(c.profile)));
+                    QApplication::processEvents();
+                    const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+                    QDir().mkpath(folder);
+                    EXPECT_TRUE(dialog.grab().save(folder + "/settings_select_profile_" + c.code + ".png"));
+                }
+            };
+            const TScopedDialogService scoped(onScreen);
+            QObject file;
+            file.setObjectName("bt_save_load_file");
+            settings.LoadButtonClick(&file);
+            QObject profile;
+            profile.setObjectName("bt_save_load_profile");
+            settings.LoadButtonClick(&profile);
+            fs::remove(userDir + c.profile + ".rsx");
+        }
+        SetSprLanguage(kLanguageIdEN);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     TEST_F(SettingsObject, SaveFileButtonWritesThePickedPath)

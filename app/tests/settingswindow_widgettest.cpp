@@ -20,10 +20,12 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/TypedBoxes.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -491,6 +493,26 @@ namespace {
         EXPECT_EQ(settings.CustomControls[size_t(box)].ValueInt, 1);
         EXPECT_TRUE(check->isChecked());
         EXPECT_EQ(settings.CustomControls[size_t(group)].ValueText, groupText);
+    }
+
+    // A custom combo box keeps what is typed: a beginning of one of its items is not completed to it.
+    TEST_F(SettingsMenus, CustomComboBoxesKeepWhatIsTyped)
+    {
+        TSettingsObj& settings = program->Settings();
+        const int32_t tab = settings.AddCustomTab(14, "general");
+        const int32_t index = AddEntry(settings, tab, ctComboBox, "%name%-1", 0, "%name%-1", 0);
+        settings.CustomControls[size_t(index)].Items = { "%name%-1", "%name%_copy", "UTF-8" };
+        AddEntry(settings, tab, ctCheckBox, "", 0, "", 0);
+        settings.ShowSettingsDialog(tab);
+        TSOWindow* settingsWindow = settings.Window();
+        ASSERT_TRUE(settingsWindow);
+        auto* combo = settingsWindow->findChild<QComboBox*>(QStringLiteral("co%1").arg(index));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->window()));
+        for (const QString& typed : TypedBeginnings(*combo)) {
+            EXPECT_EQ(TypeAndLeave(*combo, typed).toStdString(), typed.toStdString());
+            EXPECT_EQ(settings.CustomControls[size_t(index)].ValueText, typed.toStdString());
+        }
     }
 
     TEST_F(SettingsMenus, InputControlsShowReportLoadAndResetTheirValues)

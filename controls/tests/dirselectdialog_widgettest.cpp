@@ -12,6 +12,7 @@
 #include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -124,6 +125,69 @@ namespace {
         });
         EXPECT_TRUE(ok);
         EXPECT_EQ(dialog.SelectedDir, f.a + "/inner");
+    }
+
+    // Folders whose names hold bytes that are no UTF-8 read in the path field as the tree shows them,
+    // written out byte for byte, so that two of them that differ only there read differently; the
+    // path chosen, in the tree or typed around such a name in the field, keeps the folder's bytes.
+    TEST(DirSelectDialog, PathFieldShowsBytesThatAreNoUtf8AsTheTreeDoes)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
+            SetSprLanguage(direction == Qt::LeftToRight ? kLanguageIdEN : kLanguageIdAR);
+            const Qt::LayoutDirection previous = QGuiApplication::layoutDirection();
+            QGuiApplication::setLayoutDirection(direction);
+            testing::TTempFolder folder;
+            const std::string base = folder.path().string();
+            const std::string ff = base + "/a\xff";
+            const std::string fe = base + "/a\xfe";
+            const std::string cut = base + "/\xe2\x80 \xc3";
+            for (const std::string& path : { ff, fe, cut })
+                fs::create_directories(path);
+            TDirSelectDialog dialog(false);
+            dialog.InitialDir = ff;
+            const bool ok = RunShown(dialog, [&] {
+                QLineEdit* field = dialog.PathEdit();
+                TDirTreeView* tree = dialog.Tree();
+                const auto treeShows = [&] {
+                    const QModelIndex index = tree->currentIndex();
+                    auto* delegate = dynamic_cast<TShownNameDelegate*>(tree->itemDelegateForIndex(index));
+                    return delegate ? delegate->ShownText(index).toStdString() : std::string();
+                };
+                tree->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
+                for (const std::string& path : { ff, fe, cut, ff }) {
+                    tree->SetPath(path);
+                    ASSERT_EQ(tree->Path(), path);
+                    const std::string name = path.substr(base.size() + 1);
+                    EXPECT_EQ(treeShows(), ShownName(name));
+                    // The field shows the path with the name as the tree shows it.
+                    EXPECT_EQ(IdleWrittenOutText(*field).toStdString(), ShownName(path));
+                    EXPECT_NE(IdleWrittenOutText(*field).toStdString().find(EscapeControlCharacters(name)),
+                        std::string::npos);
+                    EXPECT_EQ(dialog.SelectedDir, path);
+                }
+                EXPECT_NE(ShownName(ff), ShownName(fe));
+                // Typed around the name, the path keeps its bytes and the tree finds the folder.
+                field->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+                QTest::keyClick(field, Qt::Key_End);
+                QTest::keyClicks(field, "/");
+                EXPECT_EQ(dialog.SelectedDir, ff + "/");
+                EXPECT_EQ(tree->Path(), ff);
+                QTest::keyClicks(field, "x");
+                EXPECT_EQ(dialog.SelectedDir, ff + "/x");
+                QTest::keyClick(field, Qt::Key_Backspace);
+                QTest::keyClick(field, Qt::Key_Backspace);
+                EXPECT_EQ(dialog.SelectedDir, ff);
+                EXPECT_EQ(tree->Path(), ff);
+                dialog.OkButton()->click();
+            });
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(dialog.SelectedDir, ff);
+            QGuiApplication::setLayoutDirection(previous);
+        }
+        SetSprLanguage(kLanguageIdEN);
     }
 
     TEST(DirSelectDialog, MissingPathClearsTheTreeAndEnterStaysInTheField)
@@ -313,6 +377,30 @@ namespace {
                 EXPECT_EQ(okX > form.width() / 2, shot.direction == Qt::RightToLeft) << shot.name;
                 EXPECT_EQ(sideX < treeX, shot.direction == Qt::RightToLeft) << shot.name;
                 testing::SaveScreenshot(form, shot.name);
+            });
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The path field and the tree with a folder whose name is no UTF-8, the tree having the focus.
+    TEST(DirSelectDialogSpr, ScreenshotsOfAFolderNameThatIsNoUtf8)
+    {
+        testing::TTempFolder folder;
+        const std::string ff = (folder.path() / "a\xff").string();
+        fs::create_directories(ff);
+        fs::create_directories(folder.path() / "a\xfe");
+        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
+            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
+                && language.Language != kLanguageIdAR)
+                continue;
+            SetSprLanguage(language.Language);
+            TDirSelectDialogSpr dialog(false);
+            dialog.InitialDir = ff;
+            dialog.BiDiMode = language.Direction;
+            RunShown(dialog, [&] {
+                dialog.Tree()->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Tree()->hasFocus(); }));
+                testing::SaveScreenshot(*dialog.Form(), std::string("dirselect_not_utf8_") + language.Suffix);
             });
         }
         SetSprLanguage(kLanguageIdEN);

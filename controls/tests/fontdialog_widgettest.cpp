@@ -7,6 +7,8 @@
 #include "controls/KVLFontSelectDialogSpr.h"
 
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -241,8 +243,9 @@ TEST(FontSelectDialog, ExampleTextReplacesOnlyTheLowerCasePlaceholder)
         TFontStyles styles = 0;
         list->OnData(list, name, text, subTitle, styles, 0);
         EXPECT_FALSE(name.empty());
-        EXPECT_EQ(text, name + " %NAME% " + name);
-        EXPECT_EQ(subTitle, name);
+        // The name is drawn written out; the name the row chooses stays bare.
+        EXPECT_EQ(text, ShownName(name) + " %NAME% " + ShownName(name));
+        EXPECT_EQ(subTitle, ShownName(name));
         return Answer(mrCancel);
     };
     EXPECT_FALSE(dialog.Execute());
@@ -415,7 +418,7 @@ TEST(FontNameEditSpr, ChosenFontBecomesTheNameAndIsReported)
     };
     edit.SetFontName("Arial");
     EXPECT_EQ(edit.text(), "Arial");
-    EXPECT_EQ(edit.toolTip(), "Arial");
+    EXPECT_EQ(edit.toolTip(), ShownNameText("Arial"));
     EXPECT_EQ(changes, 1);
 
     TChooserDriver driver;
@@ -429,7 +432,7 @@ TEST(FontNameEditSpr, ChosenFontBecomesTheNameAndIsReported)
     driver.Act = [] { return Answer(mrOK, "DejaVu Serif"); };
     edit.Button()->click();
     EXPECT_EQ(edit.FontName(), "DejaVu Serif");
-    EXPECT_EQ(edit.toolTip(), "DejaVu Serif");
+    EXPECT_EQ(edit.toolTip(), ShownNameText("DejaVu Serif"));
     EXPECT_EQ(changes, 2);
 
     QTest::keyClicks(&edit, " X");

@@ -12,6 +12,7 @@
 
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLFileChooser.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
@@ -177,11 +178,11 @@ TEST(EditWithButton, TypingUpdatesValueAndHintAndTheButtonIsReported)
     };
     edit.SetValue("/tmp");
     EXPECT_EQ(edit.Edit()->text(), "/tmp");
-    EXPECT_EQ(edit.Edit()->toolTip(), "/tmp");
+    EXPECT_EQ(edit.Edit()->toolTip(), ShownNameText("/tmp"));
     EXPECT_EQ(changes, 0);
     QTest::keyClicks(edit.Edit(), "/a");
     EXPECT_EQ(edit.Value(), "/tmp/a");
-    EXPECT_EQ(edit.Edit()->toolTip(), "/tmp/a");
+    EXPECT_EQ(edit.Edit()->toolTip(), ShownNameText("/tmp/a"));
     EXPECT_EQ(changes, 2);
     edit.Button()->click();
     EXPECT_EQ(buttons, 1);

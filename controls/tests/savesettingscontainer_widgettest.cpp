@@ -17,6 +17,7 @@
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/TypedBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -538,6 +539,145 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     }
     EXPECT_EQ(panel->ValName(), "a\u202Eb");
     EXPECT_EQ(panel->NameComboBox()->toolTip(), QStringLiteral("\u2066a\\xe2\\x80\\xaeb\u2069"));
+}
+
+// The panel as the main window shows it, in a window of the direction, turned to it after it was
+// shown when asked (the language is switched while the window is open), with a custom format.
+struct TShownPanel
+{
+    explicit TShownPanel(Qt::LayoutDirection direction, bool turnedLater)
+        : Host(520, 260)
+    {
+        if (!turnedLater)
+            Host.setLayoutDirection(direction);
+        auto* layout = new QVBoxLayout(&Host);
+        Panel = new TSaveSettingsContainerSpr(&Host);
+        ConfigureAsMainWindow(*Panel);
+        Panel->SetAllowCustomFormat(true);
+        Panel->SetLanguage(direction == Qt::RightToLeft ? kLanguageIdAR : kLanguageIdEN);
+        layout->addWidget(Panel);
+        Host.show();
+        if (turnedLater)
+            Host.setLayoutDirection(direction);
+        QApplication::setActiveWindow(&Host);
+    }
+    THost Host;
+    TSaveSettingsContainerSpr* Panel;
+};
+
+// The panel's boxes keep exactly what is typed: a beginning of an entry of their lists is not
+// completed to the entry ("%name%" typed is no "%name%-1"), in either direction.
+TEST_F(StoragePanel, EveryBoxKeepsWhatIsTypedInEitherDirection)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        TShownPanel shown(direction, true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        TSaveSettingsContainerSpr& panel = *shown.Panel;
+        for (QComboBox* box : { panel.FolderComboBox(), panel.NameComboBox(), panel.FormatComboBox() }) {
+            ASSERT_TRUE(box->isEditable());
+            ASSERT_GT(box->count(), 0);
+            for (const QString& typed : TypedBeginnings(*box))
+                EXPECT_EQ(TypeAndLeave(*box, typed).toStdString(), typed.toStdString());
+        }
+        // What is typed is the value the panel converts with.
+        EXPECT_EQ(TypeAndLeave(*panel.NameComboBox(), QStringLiteral("%name%")).toStdString(), "%name%");
+        EXPECT_EQ(panel.ValName(), "%name%");
+        EXPECT_EQ(TypeAndLeave(*panel.FolderComboBox(), QStringLiteral("%folder%")).toStdString(), "%folder%");
+        EXPECT_EQ(panel.ValFolder(), "%folder%");
+    }
+    SetSprLanguage(kLanguageIdEN);
+}
+
+// A folder whose name holds bytes that are no UTF-8 is shown written out byte for byte, as the folder
+// dialog shows it, and stays that folder when the user types in the box or switches the language.
+TEST_F(StoragePanel, FolderBytesThatAreNoUtf8SurviveTheBoxAndTheLanguage)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        TShownPanel shown(direction, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        TSaveSettingsContainerSpr& panel = *shown.Panel;
+        const std::string folder = "/data/a\xff/%folder%/";
+        panel.SetValFolder(folder);
+        panel.SetValName("n\xfe");
+        QLineEdit* editor = panel.FolderComboBox()->lineEdit();
+        EXPECT_EQ(IdleWrittenOutText(*editor).toStdString(), ShownName(folder));
+        EXPECT_NE(IdleWrittenOutText(*editor).toStdString().find("a\\xff"), std::string::npos);
+        EXPECT_EQ(IdleWrittenOutText(*panel.NameComboBox()->lineEdit()).toStdString(), ShownName("n\xfe"));
+        panel.FolderComboBox()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "x");
+        EXPECT_EQ(panel.ValFolder(), folder + "x");
+        panel.SetLanguage(kLanguageIdDE);
+        EXPECT_EQ(panel.ValFolder(), folder + "x");
+        EXPECT_EQ(NameBytesFromQString(panel.FolderComboBox()->currentText()), "/data/a\xff/%ordner%/x");
+        EXPECT_EQ(panel.ValName(), "n\xfe");
+    }
+    SetSprLanguage(kLanguageIdEN);
+}
+
+// A value stays where it is when the user goes into its box: a left-to-right value is at the left
+// of every box of the panel, idle and edited, in a right-to-left window too (built so, or turned
+// while shown); a value that begins with an Arabic letter is at the right, idle and edited.
+TEST_F(StoragePanel, ValuesAlignAlikeIdleAndEdited)
+{
+    struct TCase
+    {
+        const char* folder;
+        const char* name;
+        bool leftToRight;
+    };
+    const TCase cases[] = {
+        { "/data/out/", "%name%-1", true },
+        { "/data/bidi\u202Etxt.exe/", "%name%\u200B-1", true },
+        { "\u0645\u062C\u0644\u062F/out/", "\u0645\u0644\u0641_%name%", false },
+    };
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft })
+        for (const bool turnedLater : { false, true }) {
+            TShownPanel shown(direction, turnedLater);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+            TSaveSettingsContainerSpr& panel = *shown.Panel;
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(std::string(direction == Qt::LeftToRight ? "ltr " : "rtl ")
+                    + (turnedLater ? "turned " : "built ") + c.folder);
+                panel.SetValFolder(c.folder);
+                panel.SetValName(c.name);
+                for (QComboBox* box : { panel.FolderComboBox(), panel.NameComboBox(), panel.FormatComboBox() }) {
+                    QLineEdit* editor = box->lineEdit();
+                    const auto edges = [&] {
+                        QApplication::processEvents();
+                        TTextRecorder recorder(editor->width(), editor->height());
+                        editor->render(&recorder);
+                        const std::vector<TDrawnRun> runs = recorder.RunsIn(QRectF(editor->rect()));
+                        qreal left = editor->width();
+                        qreal right = 0;
+                        for (const TDrawnRun& run : runs) {
+                            left = std::min(left, run.Box.left());
+                            right = std::max(right, run.Box.right());
+                        }
+                        return std::pair<qreal, qreal>(left, right);
+                    };
+                    shown.Host.setFocus();
+                    ASSERT_FALSE(editor->hasFocus());
+                    const auto [idleLeft, idleRight] = edges();
+                    box->setFocus();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+                    const auto [editedLeft, editedRight] = edges();
+                    const bool leftToRight = c.leftToRight || box == panel.FormatComboBox();
+                    if (leftToRight) {
+                        EXPECT_NEAR(idleLeft, editedLeft, 1.0) << box->currentText().toStdString();
+                        EXPECT_LT(idleLeft, 8.0) << box->currentText().toStdString();
+                    } else {
+                        // The box keeps a little more room at the right for its cursor while edited.
+                        EXPECT_NEAR(idleRight, editedRight, 4.0) << box->currentText().toStdString();
+                        EXPECT_GT(idleRight, editor->width() - 8.0) << box->currentText().toStdString();
+                    }
+                }
+            }
+        }
+    SetSprLanguage(kLanguageIdEN);
 }
 
 TEST_F(StoragePanel, ScreenshotsOfAFolderWrittenOut)

@@ -8,6 +8,7 @@
 #include "controls/TabPanel.h"
 #include "controls/VirtualListView.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/KVLGraphics.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFiles.h"
@@ -165,7 +166,7 @@ TEST(ActionListEditor, OpensFilesAsTextAndListAndShowsNewOrMissingOnesEmpty)
     WriteBytes(file, "REPLACE a b\r\nUNKNOWN x\r\nREPLACE_LINES 2-3 \"new line\"\r\n");
     TEditorFixture fixture;
     EXPECT_TRUE(fixture.editor->LoadActionList(file, &fixture.actions, 2));
-    EXPECT_EQ(fixture.editor->windowTitle().toStdString(), "Edit Action List - " + file);
+    EXPECT_EQ(fixture.editor->windowTitle().toStdString(), "Edit Action List - " + ShownName(file));
     EXPECT_EQ(fixture.editor->Pages()->TabIndex(), 1);
     EXPECT_EQ(fixture.editor->TextView()->toPlainText().toStdString(),
         "REPLACE a b\nUNKNOWN x\nREPLACE_LINES 2-3 \"new line\"\n");
@@ -183,7 +184,7 @@ TEST(ActionListEditor, OpensFilesAsTextAndListAndShowsNewOrMissingOnesEmpty)
 
     TEditorFixture missing;
     EXPECT_FALSE(missing.editor->LoadActionList(folder / "gone.kal", &missing.actions, 2));
-    EXPECT_EQ(missing.editor->windowTitle().toStdString(), "Edit Action List - " + (folder / "gone.kal"));
+    EXPECT_EQ(missing.editor->windowTitle().toStdString(), "Edit Action List - " + ShownName(folder / "gone.kal"));
     EXPECT_TRUE(missing.editor->TextView()->toPlainText().isEmpty());
     EXPECT_EQ(missing.editor->ListView()->GetRowCount(), 0);
 }

@@ -18,12 +18,15 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/SettingsContainerTestPanel.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QToolButton>
@@ -214,6 +217,23 @@ TEST_F(OptionsPanelInputKinds, TheFolderButtonAsksForAFolderStartingAtTheValue)
     EXPECT_EQ(ControlOf<TEditWithButton>(idFolder)->Value(), "/usr");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].text, "/usr");
+}
+
+// A folder chosen with a direction override in its name reads as itself in the folder box while the
+// user is elsewhere, and in its tip; the value stays the bare folder.
+TEST_F(OptionsPanelInputKinds, TheFolderBoxShowsItsFolderWrittenOutWhileIdle)
+{
+    TAnsweringDialogs answerer;
+    const TScopedDialogService scoped(answerer);
+    const std::string turned = "/data/bidi\u202Etxt.exe";
+    answerer.Answer = { mrOK, turned, {}, false };
+    auto* folder = ControlOf<TEditWithButton>(idFolder);
+    folder->Button()->click();
+    EXPECT_EQ(folder->Value(), turned);
+    EXPECT_EQ(folder->Edit()->text().toStdString(), turned);
+    EXPECT_EQ(folder->Edit()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(IdleWrittenOutText(*folder->Edit()).toStdString(), ShownName(turned));
+    EXPECT_EQ(folder->Edit()->toolTip().toStdString(), ShownName(turned));
 }
 
 TEST_F(OptionsPanelInputKinds, DamagedValuesGiveTheirFallbacksAndLeaveTheControlsSound)

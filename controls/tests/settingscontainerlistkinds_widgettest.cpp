@@ -15,7 +15,10 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/SettingsContainerTestPanel.h"
 #include "foundation/KVLBasicConversions.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/TypedBoxes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -226,6 +229,32 @@ TEST_F(OptionsPanelListKinds, TheEditableComboAndTheChooserReportLoadAndReset)
     EXPECT_EQ(ControlOf<QComboBox>(idCombo)->currentText(), "utf-8");
 }
 
+// The editable list keeps what is typed; the action lists' box and list draw the lists' names
+// written out, while the value and the file opened keep the name itself.
+TEST_F(OptionsPanelListKinds, TheEditableListKeepsWhatIsTypedAndListNamesShowWrittenOut)
+{
+    auto* combo = ControlOf<QComboBox>(idCombo);
+    auto* other = new QPushButton(QStringLiteral("next"), panel);
+    other->show();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    for (const QString& typed : TypedBeginnings(*combo))
+        EXPECT_EQ(TypeAndLeave(*combo, typed).toStdString(), typed.toStdString());
+
+    const std::string turned = "work\u202Efdp";
+    WriteBytes(lists.Lists() + turned + ".kal", "TRIM");
+    panel->ListActionLists(panel->ActionListWrappers[0]);
+    QComboBox* names = ActionListCombo();
+    const int index = names->findText(QString::fromStdString(turned));
+    ASSERT_GE(index, 0) << "the list folder is read again";
+    names->setCurrentIndex(index);
+    EXPECT_EQ(ComboShownText(*names).toStdString(), ShownName(turned));
+    auto* delegate = dynamic_cast<TShownNameDelegate*>(names->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->ShownText(names->model()->index(index, 0)).toStdString(), ShownName(turned));
+    EXPECT_EQ(names->currentData().toByteArray().toStdString(), turned);
+}
+
 TEST_F(OptionsPanelListKinds, AListBoxReadsRearrangesAndSavesItsOrder)
 {
     auto* order = ControlOf<TVirtualListBox>(idOrder);
@@ -315,7 +344,8 @@ TEST_F(OptionsPanelListKinds, ANewListTakesOnlyAPlainNameAndWritesNothingElse)
     EXPECT_EQ(ActionListCombo()->currentText(), "ok");
     EXPECT_EQ(panel->Record(idActionLists).ValueText, "ok");
     ASSERT_EQ(panel->OpenEditors().size(), 1u);
-    EXPECT_EQ(panel->OpenEditors()[0]->windowTitle().toStdString(), "New Action List - " + lists.Lists() + "ok.kal");
+    EXPECT_EQ(panel->OpenEditors()[0]->windowTitle().toStdString(),
+        "New Action List - " + ShownName(lists.Lists() + "ok.kal"));
     // The same name again finds the file there.
     answerer.Requests.clear();
     qobject_cast<QAbstractButton*>(panel->ActionListWrappers[0].Buttons[0])->click();

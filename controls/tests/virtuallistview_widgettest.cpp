@@ -418,6 +418,20 @@ namespace {
         EXPECT_EQ(tooltipAt(0), QString(300, 'w'));
     }
 
+    // An entry shows its control and other invisible characters written out, so that a direction
+    // override cannot turn what follows it; the cell's text, which the copy key takes, stays bare.
+    TEST(VirtualListView, EntriesShowInvisibleCharactersWrittenOut)
+    {
+        TVirtualListView list;
+        Fill(list, 2);
+        list.Rows[0].StrCells[0] = "work\u202Efdp.exe";
+        const QModelIndex turned = list.Model().index(0, 0);
+        EXPECT_EQ(Cell(list, 0, 0).toStdString(), "work\u202Efdp.exe");
+        EXPECT_EQ(ShownCellText(turned).toStdString(), "work\\xe2\\x80\\xaefdp.exe");
+        // A plain entry shows as it is.
+        EXPECT_EQ(ShownCellText(list.Model().index(1, 0)), Cell(list, 1, 0));
+    }
+
     TEST(VirtualListView, OddCellTextsPaint)
     {
         TVirtualListView list;

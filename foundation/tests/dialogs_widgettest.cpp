@@ -4,6 +4,7 @@
 // look at.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,11 @@
 #include <functional>
 
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "foundation/tests/ButtonContent.h"
+#include "platform/Utf8.h"
+#include "testsupport/TypedBoxes.h"
 
 using namespace rs;
 
@@ -297,6 +302,91 @@ TEST(InputDialog, FreeDropDownReturnsTheTypedText)
     });
     EXPECT_EQ(InputDialog("Pick", "Pick or type:", "OK", "Cancel", "", { "one", "two" }, kInputKindDropDown, false, {}),
         "typed");
+}
+
+// The profile choice draws each name written out, as a left-to-right isolate, in the closed box and
+// in its list, so that a profile named with a direction override reads as itself in either
+// direction; the name chosen comes back bare.
+TEST(InputCombo, ShowsNamesWrittenOutAndReturnsTheBareName)
+{
+    struct TCase
+    {
+        Qt::LayoutDirection direction;
+        const char* name;
+    };
+    for (const TCase& c :
+        { TCase { Qt::LeftToRight, "work\u202Efdp.exe" }, TCase { Qt::RightToLeft, "\u0645\u0644\u0641_prof\u202Eabc" },
+            TCase { Qt::LeftToRight, "tab\there\u2066x\u200B\u3164" } }) {
+        SCOPED_TRACE(c.name);
+        QApplication::setLayoutDirection(c.direction);
+        const TStrArray items { "plain", c.name };
+        const QString shown = QString::fromStdString(ShownName(c.name));
+        OnNextDialog([&](QDialog& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>("co");
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(1);
+            EXPECT_EQ(combo->currentText().toStdString(), c.name);
+            EXPECT_EQ(ComboShownText(*combo), shown);
+            EXPECT_EQ(shown.toStdString(), "\u2066" + EscapeControlCharacters(c.name) + "\u2069");
+            auto* delegate = dynamic_cast<TShownNameDelegate*>(combo->itemDelegate());
+            ASSERT_NE(delegate, nullptr);
+            EXPECT_EQ(delegate->ShownText(combo->model()->index(1, 0)), shown);
+            // The box is wide enough for the name written out.
+            EXPECT_GE(combo->width(), TextWidth(shown));
+            Click(dialog, "bt_ok");
+        });
+        EXPECT_EQ(InputCombo("Select Profile", "Select a profile.", "Load", "Cancel", "", items), c.name);
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(InputCombo, ScreenshotsOfANameWrittenOut)
+{
+    struct TCase
+    {
+        const char* suffix;
+        Qt::LayoutDirection direction;
+        const char* caption;
+        const char* message;
+        const char* name;
+    };
+    for (const TCase& c : { TCase { "en", Qt::LeftToRight, "Select Profile", "Select a profile.", "work\u202Efdp.exe" },
+             TCase {
+                 "de", Qt::LeftToRight, "Profil ausw\u00E4hlen", "W\u00E4hlen Sie ein Profil.", "arbeit\u202Efdp.exe" },
+             TCase { "ar", Qt::RightToLeft, "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627",
+                 "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627.", "\u0645\u0644\u0641_prof\u202Eabc" } }) {
+        QApplication::setLayoutDirection(c.direction);
+        OnNextDialog([&](QDialog& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>("co");
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(1);
+            SaveScreenshot(dialog, std::string("input_combo_written_out_") + c.suffix);
+            combo->showPopup();
+            QApplication::processEvents();
+            SaveScreenshot(*combo->view()->window(), std::string("input_combo_written_out_list_") + c.suffix);
+            combo->hidePopup();
+            Click(dialog, "bt_cancel");
+        });
+        (void)InputCombo(c.caption, c.message, "OK", "Cancel", "", { "plain", c.name, "start" });
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// A free drop-down keeps what is typed: a beginning of one of its items is not completed to it.
+TEST(InputDialog, FreeDropDownKeepsEveryBeginningOfItsItems)
+{
+    const TStrArray items { "%name%-1", "%name%_copy", "Profile" };
+    std::string last;
+    OnNextDialog([&](QDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>("co");
+        ASSERT_TRUE(combo && combo->isEditable());
+        for (const QString& typed : rs::testing::TypedBeginnings(*combo)) {
+            EXPECT_EQ(rs::testing::TypeAndLeave(*combo, typed).toStdString(), typed.toStdString());
+            last = typed.toStdString();
+        }
+        Click(dialog, "bt_ok");
+    });
+    EXPECT_EQ(InputDialog("Pick", "Pick or type:", "OK", "Cancel", "", items, kInputKindDropDown, false, {}), last);
 }
 
 TEST(InputMemo, IsResizableAndReturnsTheMemoText)

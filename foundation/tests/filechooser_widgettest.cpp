@@ -230,6 +230,34 @@ TEST(FileChooser, SeveralPickedFilesComeBackBare)
     EXPECT_EQ(chosen, expected);
 }
 
+// The file-name box keeps what is typed: its completion list offers the files whose names begin
+// with the text, but writes none of them into the box unless the user picks it.
+TEST(FileChooser, TheFileNameBoxKeepsWhatIsTyped)
+{
+    rs::testing::TTempFolder temp;
+    for (const char* name : { "%name%-1.txt", "%name%_copy.txt", "notes.txt" })
+        rs::testing::WriteBytes(temp / name, "x");
+    TFileChooser chooser(nullptr, QStringLiteral("Save Settings"), Q(temp.path().string()));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.show();
+    QFileSystemModel* model = ModelOf(chooser);
+    ASSERT_TRUE(
+        model && QTest::qWaitFor([&] { return model->rowCount(model->index(Q(temp.path().string()))) == 3; }, 10000));
+    auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+    ASSERT_NE(fileName, nullptr);
+    QApplication::setActiveWindow(&chooser);
+    for (const QString& typed : { QStringLiteral("%"), QStringLiteral("%name"), QStringLiteral("%name%"),
+             QStringLiteral("%name%-"), QStringLiteral("no") }) {
+        fileName->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
+        fileName->clear();
+        QTest::keyClicks(fileName, typed);
+        QTest::keyClick(fileName, Qt::Key_Tab);
+        EXPECT_EQ(fileName->text().toStdString(), typed.toStdString());
+    }
+    chooser.reject();
+}
+
 TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
 {
     const TNamesFolder f;
