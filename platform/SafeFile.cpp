@@ -18,8 +18,10 @@
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace rs {
 
@@ -669,6 +671,8 @@ TAtomicFileWriter::TAtomicFileWriter(TAtomicFileWriter&& other) noexcept
     , m_device(other.m_device)
     , m_inode(other.m_inode)
     , m_clock(other.m_clock)
+    , m_targetMissing(other.m_targetMissing)
+    , m_capability(std::exchange(other.m_capability, {}))
 { }
 
 TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexcept
@@ -685,6 +689,8 @@ TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexc
         m_device = other.m_device;
         m_inode = other.m_inode;
         m_clock = other.m_clock;
+        m_targetMissing = other.m_targetMissing;
+        m_capability = std::exchange(other.m_capability, {});
     }
     return *this;
 }
@@ -703,6 +709,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     Discard();
     m_written = 0;
     m_flushStarted = 0;
+    m_capability.reset();
     if (path.empty())
         return Failure(TFileWriteStatus::CannotCreate, ENOENT);
 
@@ -856,7 +863,12 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
             Discard();
             return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
         }
-        ReportAttributesNotCarried(m_target, carried.notCarried);
+        m_capability = carried.capability;
+        // The inode flags that allow the write go over before the content, which some of them
+        // (no copy on write, compression) decide how it is kept.
+        std::vector<std::string> notCarried = carried.notCarried;
+        SetKeptInodeFlags(carried.inodeFlags, m_fd.Get(), notCarried);
+        ReportAttributesNotCarried(m_target, notCarried);
         if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))
             && ::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
             const int error = errno;
@@ -893,10 +905,24 @@ bool TAtomicFileWriter::Write(const char* data, size_t size)
     return written;
 }
 
+int TAtomicFileWriter::GiveCapability()
+{
+    // Given once every byte is written, since a write takes it away; a file that cannot have it
+    // fails rather than lose what it let its program do without a word.
+    if (!m_capability)
+        return 0;
+    if (::fsetxattr(m_fd.Get(), "security.capability", m_capability->data(), m_capability->size(), 0) != 0)
+        return errno;
+    m_capability.reset();
+    return 0;
+}
+
 TFileWriteResult TAtomicFileWriter::CloseUnflushed()
 {
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::WriteFailed, EBADF);
+    if (const int error = GiveCapability(); error != 0)
+        return Failure(TFileWriteStatus::WriteFailed, error);
 #if defined(__linux__)
     // The group flushes this file later; starting the rest of its write-back now lets the disk work
     // while the next files are made. A failure only loses the head start.
@@ -917,6 +943,10 @@ TFileWriteResult TAtomicFileWriter::Commit()
 {
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::WriteFailed, EBADF);
+    if (const int error = GiveCapability(); error != 0) {
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
     if (::fsync(m_fd.Get()) != 0) {
         const int error = errno;
         Discard();

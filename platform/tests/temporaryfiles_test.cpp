@@ -1,12 +1,14 @@
 // A write leaves nothing behind and drops nothing unsaid: a folder that keeps every name (append-only
 // or immutable) gets no temporary file, a temporary file that cannot be removed is named, a file
-// that replaces another is its maker's alone while it exists under a temporary name, and the
+// that replaces another is its maker's alone while it exists under a temporary name and keeps the
+// old file's capabilities and the inode flags that allow the write, and the
 // clean-up of a signal removes each listed temporary file in the folder it was made in, whatever the
 // descriptor number of that folder became since.
 #include "platform/SafeFile.h"
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
+#include "platform/FileWriteGroup.h"
 #include "platform/HeldFolders.h"
 #include "platform/TemporaryFiles.h"
 #include "testsupport/TestSupport.h"
@@ -19,11 +21,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -211,6 +215,94 @@ namespace {
             ASSERT_EQ(::stat(target.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, mode);
             EXPECT_EQ(ReadBytes(target), "new");
+        }
+    }
+
+    // A file's capabilities as the system keeps them: revision 2, one permitted capability.
+    std::string CapabilityValue()
+    {
+        vfs_cap_data data {};
+        data.magic_etc = VFS_CAP_REVISION_2;
+        data.data[0].permitted = 1u << CAP_NET_RAW;
+        return std::string(reinterpret_cast<const char*>(&data), XATTR_CAPS_SZ_2);
+    }
+
+    std::string CapabilityOf(const std::string& path)
+    {
+        char value[64];
+        const ssize_t size = ::getxattr(path.c_str(), "security.capability", value, sizeof value);
+        return size < 0 ? std::string() : std::string(value, size_t(size));
+    }
+
+    // A file replaced keeps its file capabilities, which the system takes from a file at its first
+    // write: they are given to the new file after its last, whether it is committed on its own or
+    // in a group.
+    TEST(TemporaryFiles, AReplacedFileKeepsItsCapabilities)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root may give a file capabilities";
+        for (const bool inGroup : { false, true })
+            for (const bool unnamed : { true, false }) {
+                SCOPED_TRACE(std::string(inGroup ? "in a group, " : "alone, ")
+                    + (unnamed ? "unnamed temporaries" : "named temporaries"));
+                TTempFolder folder("rs-tmp-caps");
+                const std::string target = folder / "tool";
+                WriteBytes(target, "old");
+                ASSERT_EQ(::chmod(target.c_str(), 0755), 0);
+                const std::string value = CapabilityValue();
+                if (::setxattr(target.c_str(), "security.capability", value.data(), value.size(), 0) != 0)
+                    GTEST_SKIP() << "no file capabilities here: " << std::strerror(errno);
+                const TTemporaries temporaries(unnamed);
+                if (inGroup) {
+                    TFileWriteGroup group;
+                    TAtomicFileWriter writer;
+                    ASSERT_TRUE(writer.Open(target));
+                    ASSERT_TRUE(writer.Write("new", 3));
+                    ASSERT_TRUE(writer.CloseUnflushed());
+                    group.Add(std::move(writer), 1);
+                    const std::vector<TFileWriteGroup::TCommitted> committed = group.Commit();
+                    ASSERT_EQ(committed.size(), 1u);
+                    EXPECT_TRUE(committed[0].result) << committed[0].result.Message();
+                } else {
+                    const TFileWriteResult result = WriteFileAtomically(target, "new");
+                    ASSERT_TRUE(result) << result.Message();
+                }
+                EXPECT_EQ(ReadBytes(target), "new");
+                EXPECT_EQ(CapabilityOf(target), value);
+            }
+    }
+
+    int InodeFlagsOf(const std::string& path)
+    {
+        const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        int flags = 0;
+        return fd.IsOpen() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 ? flags : -1;
+    }
+
+    // A file replaced keeps the inode flags that allow writing it (here: no access times, no dump,
+    // secure deletion, undeletable, synchronous), where the file system keeps them.
+    TEST(TemporaryFiles, AReplacedFileKeepsTheInodeFlagsThatAllowTheWrite)
+    {
+        constexpr int kFlags = FS_NOATIME_FL | FS_NODUMP_FL | FS_SECRM_FL | FS_UNRM_FL | FS_SYNC_FL;
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+            TTempFolder folder("rs-tmp-flags");
+            const std::string target = folder / "t.txt";
+            WriteBytes(target, "old");
+            {
+                const TFileDescriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+                int flags = 0;
+                if (!fd.IsOpen() || ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0)
+                    GTEST_SKIP() << "the file system has no inode flags";
+                flags |= kFlags;
+                if (::ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) != 0)
+                    GTEST_SKIP() << "the flags cannot be set here: " << std::strerror(errno);
+            }
+            const TTemporaries temporaries(unnamed);
+            const TFileWriteResult result = WriteFileAtomically(target, "new");
+            ASSERT_TRUE(result) << result.Message();
+            EXPECT_EQ(ReadBytes(target), "new");
+            EXPECT_EQ(InodeFlagsOf(target) & kFlags, kFlags);
         }
     }
 
