@@ -118,7 +118,8 @@ namespace {
 
     // A folder the run held, let go of (it holds more folders than it keeps open) and found to be
     // another folder when it needs it again fails its file with the reason that says so, where the
-    // look at the file would otherwise have found no file.
+    // look at the file would otherwise have found no file: a source's folder (the source cannot be
+    // loaded) and a target's folder the run made (the result cannot be saved).
     TEST(ConversionReasons, AFolderLetGoOfAndFoundReplacedFailsItsFileNamingTheFolder)
     {
         // The run keeps fewer folders open under a low limit of descriptors, whatever it derives
@@ -126,33 +127,41 @@ namespace {
         const TDescriptorLimit limit(256);
         ASSERT_TRUE(limit.Ok());
         constexpr int kFolders = 300;
-        for (const bool batch : { true, false }) {
-            SCOPED_TRACE(batch ? "batch run" : "window run");
-            TTempFolder folder("rs-reasons-replaced");
-            TRun run;
-            for (int i = 0; i < kFolders; ++i) {
-                const std::string sub = folder / ("s" + std::to_string(1000 + i));
-                std::filesystem::create_directory(sub);
-                WriteBytes(sub + "/f.txt", "x\r\n");
-                run.list.AddFileOrFolder(sub + "/f.txt", false);
+        const std::string kReplaced = "the folder was replaced by another during the run";
+        for (const bool target : { false, true })
+            for (const bool batch : { true, false }) {
+                SCOPED_TRACE(
+                    std::string(target ? "target folder, " : "source folder, ") + (batch ? "batch run" : "window run"));
+                TTempFolder folder("rs-reasons-replaced");
+                TRun run;
+                // Sources in s<i>/d: a target folder out/s<i> (the source's folder's parent's name)
+                // each, or in place.
+                const auto held = [&](int i) {
+                    return target ? folder / ("out/s" + std::to_string(1000 + i))
+                                  : folder / ("s" + std::to_string(1000 + i) + "/d");
+                };
+                for (int i = 0; i < kFolders; ++i) {
+                    const std::string sub = folder / ("s" + std::to_string(1000 + i) + "/d");
+                    WriteBytes(sub + "/f.txt", "x\r\n");
+                    run.list.AddFileOrFolder(sub + "/f.txt", false);
+                }
+                WriteBytes(folder / "s1000/d/g.txt", "x\r\n");
+                run.list.AddFileOrFolder(folder / "s1000/d/g.txt", false);
+                g_heldLast = held(kFolders - 1);
+                g_swapped = held(0);
+                g_swapDone = false;
+                const THookGuard hook(ReplaceWhenLastIsHeld);
+                Convert(run, target ? folder / "out/%folder-1%" : std::string(), batch);
+                ASSERT_TRUE(g_swapDone);
+                EXPECT_EQ(FailuresByName(run),
+                    (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                        { "g.txt", { target ? convStatusSavingFailed : convStatusLoadingFailed, kReplaced } } }));
+                EXPECT_EQ(ReadBytes(held(0) + "/g.txt"), "decoy\r\n");
+                EXPECT_EQ(ReadBytes(held(0) + ".moved/f.txt"), "x\n");
+                EXPECT_EQ(ReadBytes(folder / (target ? "s1000/d/g.txt" : "s1000/d.moved/g.txt")), "x\r\n");
             }
-            WriteBytes(folder / "s1000/g.txt", "x\r\n");
-            run.list.AddFileOrFolder(folder / "s1000/g.txt", false);
-            g_heldLast = folder / ("s" + std::to_string(1000 + kFolders - 1));
-            g_swapped = folder / "s1000";
-            g_swapDone = false;
-            const THookGuard hook(ReplaceWhenLastIsHeld);
-            Convert(run, "", batch);
-            ASSERT_TRUE(g_swapDone);
-            EXPECT_EQ(FailuresByName(run),
-                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
-                    { "g.txt", { convStatusLoadingFailed, "the folder was replaced by another during the run" } } }));
-            EXPECT_EQ(ReadBytes(folder / "s1000/g.txt"), "decoy\r\n");
-            EXPECT_EQ(ReadBytes(folder / "s1000.moved/g.txt"), "x\r\n");
-            EXPECT_EQ(ReadBytes(folder / "s1000.moved/f.txt"), "x\n");
-        }
         // The program's own codes have texts of their own, as the system's have theirs.
-        EXPECT_EQ(FileErrorText(kErrorFolderReplaced), "the folder was replaced by another during the run");
+        EXPECT_EQ(FileErrorText(kErrorFolderReplaced), kReplaced);
         EXPECT_EQ(FileErrorText(EMFILE), std::strerror(EMFILE));
     }
 
