@@ -2,6 +2,7 @@
 #include "app/BatchProgram.h"
 
 #include "app/KVLBatchParams.h"
+#include "platform/FileErrors.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ShellInfo.h"
 
@@ -17,7 +18,16 @@ TBatchProgram::TBatchProgram()
     SetUpProgramParts(Parts(), { m_optionsLink, m_listLink, m_storageLink }, [this] { return Convert(); });
 }
 
-TBatchProgram::~TBatchProgram() { SetAttributeLossReport(nullptr); }
+TBatchProgram::~TBatchProgram()
+{
+    SetAttributeLossReport(nullptr);
+    SetTemporaryFileReport(nullptr);
+}
+
+void TBatchProgram::TemporaryNotRemoved(const std::string& path, int error)
+{
+    m_program->ReportBatchMessage(path + ": temporary file not removed: " + FileErrorText(error));
+}
 
 void TBatchProgram::AttributesNotCarried(const std::string& target, const std::vector<std::string>& names)
 {
@@ -49,6 +59,7 @@ bool TBatchProgram::Start(const TStrArray& parameters)
 TConversionRunResult TBatchProgram::Convert()
 {
     SetAttributeLossReport(this);
+    SetTemporaryFileReport(this);
     // Without a toolkit for the desktop the written files go to the desktop's opener tool.
     return RunProgramConversion(Parts(), ItemConverter ? *ItemConverter : m_itemConverter, nullptr, false, true,
         [](const std::string& path) { return OpenWithDefaultApplication(path); });

@@ -12,13 +12,14 @@
 #include "filelist/FileListViewCore.h"
 #include "foundation/KVLBasic.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/TemporaryFiles.h"
 #include "textengine/KVLRewriterObjects.h"
 
 #include <memory>
 
 namespace rs {
 
-class TBatchProgram : private IAttributeLossReport
+class TBatchProgram : private IAttributeLossReport, private ITemporaryFileReport
 {
 public:
     TBatchProgram();
@@ -47,6 +48,9 @@ private:
     // A written file that went without some of its old file's extended attributes is named with
     // them on stderr: the write itself succeeded.
     void AttributesNotCarried(const std::string& target, const std::vector<std::string>& names) override;
+    // A temporary file of a failed write that could not be removed is named with the reason on
+    // stderr: the run failed that file, and what it left behind is the user's to remove.
+    void TemporaryNotRemoved(const std::string& path, int error) override;
 
     TFileListViewCore m_list;
     TSettingsContainerModel m_options;

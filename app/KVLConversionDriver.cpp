@@ -40,6 +40,9 @@ namespace {
         return !path.empty() && StatHeld(path, info, true);
     }
 
+    // The errors by which a look says that nothing is there: any other leaves open what is.
+    bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
     // The part of a target folder pattern before its first placeholder, when that is an absolute
     // folder: the folder the user named, which a run holds from its start.
     std::string FixedFolderOf(const std::string& pattern)
@@ -92,7 +95,7 @@ TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status)
     m_reason = m_rewriter.FailureReason;
     if (m_reason.empty() && (status == convStatusLoadingFailed || status == convStatusSavingFailed)
         && LastFileError() != 0)
-        m_reason = std::strerror(LastFileError());
+        m_reason = FileErrorText(LastFileError());
     return status;
 }
 
@@ -183,36 +186,53 @@ void TTargetClaims::SourceReached(const TFileIdentity& source)
         std::vector<TPendingSource>().swap(m_pendingSources);
 }
 
-TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std::optional<TFileIdentity>& identity)
+TTargetClaims::TTarget::TName TTargetClaims::NameOf(const std::string& target)
 {
-    TTarget looked { identity, std::nullopt };
-    // The name is only needed where a claim by name could match it.
-    if (identity && m_claimedNames.empty())
-        return looked;
     const size_t slash = target.rfind('/');
     std::string folder = ".";
     if (slash == 0)
         folder = "/";
     else if (slash != std::string::npos)
         folder = target.substr(0, slash);
+    // The folder as the run holds it: the one its writes go into, whatever its path leads to.
     if (folder != m_lastFolder || !m_lastFolderIdentity) {
         m_lastFolder = folder;
-        m_lastFolderIdentity = FileIdentityOf(folder);
+        m_lastFolderIdentity.reset();
+        if (const THeldFolderRef held = HoldFolder(folder))
+            m_lastFolderIdentity = TFileIdentity { held->device, held->inode };
     }
     if (!m_lastFolderIdentity)
-        looked.name = TTarget::TName { {}, target };
-    else
-        looked.name
-            = TTarget::TName { *m_lastFolderIdentity, target.substr(slash == std::string::npos ? 0 : slash + 1) };
+        return TTarget::TName { {}, target };
+    return TTarget::TName { *m_lastFolderIdentity, target.substr(slash == std::string::npos ? 0 : slash + 1) };
+}
+
+TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std::optional<TFileIdentity>& identity)
+{
+    TTarget looked { identity, std::nullopt };
+    // The name is only needed where a claim by name could match it: a new target's claim, or the
+    // name of a written result where a file is there.
+    if (identity && m_claimedNames.empty() && m_written.Empty())
+        return looked;
+    looked.name = NameOf(target);
     return looked;
 }
 
-bool TTargetClaims::Taken(const TTarget& target) const
+TFileIdentity TTargetClaims::WrittenKey(const TTarget::TName& name, const TFileIdentity& written)
+{
+    return { MixFileIdentity(name.folder.device, name.folder.inode) ^ std::hash<std::string> {}(name.name),
+        MixFileIdentity(written.device, written.inode) };
+}
+
+TTargetClaims::TClaim TTargetClaims::Taken(const TTarget& target) const
 {
     if (target.name && m_claimedNames.count(*target.name) != 0)
-        return true;
+        return claimWritten;
     const std::optional<TFileIdentity>& id = target.identity;
-    return id && (m_claimedIds.count(*id) != 0 || m_written.Contains(*id) || PendingSource(*id) != nullptr);
+    if (!id)
+        return claimNone;
+    if (m_claimedIds.count(*id) != 0 || (target.name && m_written.Contains(WrittenKey(*target.name, *id))))
+        return claimWritten;
+    return PendingSource(*id) != nullptr ? claimSource : claimNone;
 }
 
 void TTargetClaims::Claim(const TTarget& target)
@@ -223,7 +243,10 @@ void TTargetClaims::Claim(const TTarget& target)
         m_claimedNames.insert(*target.name);
 }
 
-void TTargetClaims::Written(const TFileIdentity& target) { m_written.Insert(target); }
+void TTargetClaims::Written(const std::string& target, const TFileIdentity& written)
+{
+    m_written.Insert(WrittenKey(NameOf(target), written));
+}
 
 size_t TTargetClaims::TIdentitySet::SlotOf(const TFileIdentity& id) const
 {
@@ -504,18 +527,27 @@ namespace {
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             std::string target;
             bool ok = false;
+            // Why the target's folder could not be made, where a name was formed but its folder was
+            // not there afterwards: the item names it beside its status.
+            int folderError = 0;
+            const auto formTarget = [&](bool createFolder) {
+                errno = 0;
+                ok = m_storage.GetOutputFileName(source, target, createFolder);
+                folderError = !ok && createFolder && target.starts_with('/') ? errno : 0;
+            };
             try {
-                ok = m_storage.GetOutputFileName(source, target, !item.textDeferred);
+                formTarget(!item.textDeferred);
                 // No target folder is made for a binary file.
                 if (ok && item.textDeferred && m_storage.TargetFolderMissing(target)) {
                     if (BinaryNow(item)) {
                         ++m_leftOut;
                         return;
                     }
-                    ok = m_storage.GetOutputFileName(source, target, true);
+                    formTarget(true);
                 }
             } catch (...) {
                 ok = false;
+                folderError = 0;
             }
             if (m_progress)
                 m_progress->SetCurrentAndTargetFile(source, target);
@@ -532,9 +564,10 @@ namespace {
             // sure it opens that very file, and a failure looks again to tell what became of it.
             uint64_t sourceSize = item.size;
             std::optional<TFileIdentity> sourceId;
+            int sourceError = 0;
             const bool lookedAtSource = ok && !item.searched;
             if (lookedAtSource)
-                sourceId = FileIdentityOf(source, &sourceSize);
+                sourceId = FileIdentityOf(source, &sourceSize, &sourceError);
             else if (ok)
                 sourceId = item.id;
             std::optional<TFileIdentity> targetId;
@@ -544,17 +577,32 @@ namespace {
             TTargetClaims::TTarget claimed;
             if (ok)
                 claimed = m_claims.Look(target, targetId);
-            if (ok && sourceId && m_claims.Taken(claimed))
+            if (ok && sourceId && m_claims.Taken(claimed) == TTargetClaims::claimSource)
                 TestSourceAt(k, targetId);
             bool converted = false;
+            TTargetClaims::TClaim claim = TTargetClaims::claimNone;
             if (!ok) {
                 status = convStatusInvalidFileName;
+                if (folderError != 0)
+                    reason = FileErrorText(folderError);
             } else if (!sourceId) {
+                // Only a source that is not there is not found; a look that failed otherwise (too
+                // many open files, a folder replaced since the run let go of it) says why.
                 status = convStatusFileNotFound;
-            } else if (m_claims.Taken(claimed)) {
+                if (!IsMissing(sourceError)) {
+                    status = convStatusLoadingFailed;
+                    reason = FileErrorText(sourceError);
+                }
+            } else if (target != source && !IsMissing(targetError) && targetError != 0) {
+                // A target that cannot be looked at may be a source still to come or a result of
+                // this run: it is not written blind.
+                status = convStatusSavingFailed;
+                reason = FileErrorText(targetError);
+            } else if ((claim = m_claims.Taken(claimed)) != TTargetClaims::claimNone) {
                 // Another result of this run is already there, or a file still to be converted
                 // would be overwritten before it is read.
                 status = convStatusFileExists;
+                reason = claim == TTargetClaims::claimWritten ? kReasonWrittenByRun : kReasonSourceToCome;
             } else if (item.id && *sourceId != *item.id) {
                 // The path leads to another file than the run was started on: its folder was
                 // replaced before the run first held it, or the file itself since.
@@ -599,10 +647,16 @@ namespace {
                 // A source that is gone, or another file now, fails as such, as the look before a
                 // conversion would have found.
                 if (!ConversionSucceeded(status) && !lookedAtSource && item.id) {
-                    const std::optional<TFileIdentity> now = FileIdentityOf(source);
-                    if (!now) {
+                    int lookError = 0;
+                    const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
+                    if (!now && IsMissing(lookError)) {
                         status = convStatusFileNotFound;
                         reason.clear();
+                    } else if (!now) {
+                        // The look failed for a reason of its own: the conversion's failure stands,
+                        // with the look's reason where it gave none.
+                        if (reason.empty())
+                            reason = FileErrorText(lookError);
                     } else if (*now != *item.id) {
                         status = convStatusLoadingFailed;
                         reason = kReasonSourceChanged;
@@ -641,7 +695,7 @@ namespace {
                 const TWrittenFiles files
                     = LookAfterWrite(source, target, written, reread || m_storage.OptDeleteOriginalFile());
                 if (files.target)
-                    m_claims.Written(*files.target);
+                    m_claims.Written(target, *files.target);
                 if (files.sameFile && reread)
                     m_hooks.RereadItem(item.index);
                 // The source goes from the folder it was read in, and only while its name there

@@ -101,6 +101,11 @@ struct TConversionHooks
 inline constexpr const char* kReasonBinaryFile = "binary file";
 // Written, but the source asked to be deleted is still there; the system's reason follows.
 inline constexpr const char* kReasonSourceNotDeleted = "the source could not be deleted";
+// Not written: another file of the same run was written to the target's name (several sources
+// with one target name), or waits to be.
+inline constexpr const char* kReasonWrittenByRun = "another file of this run was written to this name";
+// Not written: the target is a source the run has still to convert.
+inline constexpr const char* kReasonSourceToCome = "the file there is still to be converted in this run";
 
 struct TFailedItem
 {
@@ -166,12 +171,22 @@ public:
     void SourceReached(const TFileIdentity& source);
     // Looks at target, whose identity is given where it exists.
     [[nodiscard]] TTarget Look(const std::string& target, const std::optional<TFileIdentity>& identity);
-    // Whether another result of the run, or a source still to come, is at the target.
-    [[nodiscard]] bool Taken(const TTarget& target) const;
+    // What keeps an item from writing its target.
+    enum TClaim {
+        claimNone,
+        // Another result of this run was written to the target's name, or waits in a group for it.
+        claimWritten,
+        // A source still to come is at the target: it would be overwritten before it is read.
+        claimSource,
+    };
+    // Whether another result of the run, or a source still to come, is at the target. A written
+    // result claims the name it was written to in its folder, while the file there is still that
+    // result: a file that only took over the number of a file gone since is no result of the run.
+    [[nodiscard]] TClaim Taken(const TTarget& target) const;
     // The item's result waits in a group for the target.
     void Claim(const TTarget& target);
-    // A result of the run is at the file with this identity.
-    void Written(const TFileIdentity& target);
+    // A result of the run was written to target, where the file with this identity is now.
+    void Written(const std::string& target, const TFileIdentity& written);
     // The group was committed: its results are written targets now, and the identities they
     // replaced may be given to new files, so the claims by identity end.
     void GroupCommitted();
@@ -195,6 +210,7 @@ private:
     public:
         void Insert(const TFileIdentity& id);
         [[nodiscard]] bool Contains(const TFileIdentity& id) const;
+        [[nodiscard]] bool Empty() const { return m_count == 0 && !m_hasZero; }
 
     private:
         [[nodiscard]] size_t SlotOf(const TFileIdentity& id) const;
@@ -202,6 +218,10 @@ private:
         size_t m_count = 0;
         bool m_hasZero = false; // {0, 0} itself, which no free slot can stand for
     };
+    // A key of the name a result was written to (its folder's identity and its name, or the
+    // whole path where the folder could not be looked at) with the identity of the file written.
+    [[nodiscard]] static TFileIdentity WrittenKey(const TTarget::TName& name, const TFileIdentity& written);
+    [[nodiscard]] TTarget::TName NameOf(const std::string& target);
     TIdentitySet m_written;
     std::set<TFileIdentity> m_claimedIds;
     std::set<TTarget::TName> m_claimedNames;

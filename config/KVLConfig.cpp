@@ -26,7 +26,7 @@ namespace {
         if (refusedLink)
             *refusedLink = saved.refusedLink;
         if (saved.failedMidway)
-            throw EFileError("Cannot write settings file \"" + path + "\": " + std::strerror(saved.error));
+            throw EFileError("Cannot write settings file \"" + path + "\": " + FileErrorText(saved.error));
         return bool(saved);
     }
 

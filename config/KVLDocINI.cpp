@@ -195,7 +195,7 @@ std::string ReadSettingsFileBytes(const std::string& path)
 {
     // A path that cannot be looked at is no missing file: the file may well be there.
     if (const TFileProbeResult probe = ProbeFile(path); probe.kind == TFileProbe::Inaccessible)
-        throw EFileError("Cannot read settings file \"" + path + "\": " + std::strerror(probe.error));
+        throw EFileError("Cannot read settings file \"" + path + "\": " + FileErrorText(probe.error));
     TUserFileRead read = ReadInUserFolders(path, kSettingsFileSizeLimit);
     switch (read.status) {
     case TUserFileReadStatus::Read:
@@ -209,7 +209,7 @@ std::string ReadSettingsFileBytes(const std::string& path)
     case TUserFileReadStatus::Failed:
         break;
     }
-    throw EFileError("Cannot read settings file \"" + path + "\": " + std::strerror(read.error));
+    throw EFileError("Cannot read settings file \"" + path + "\": " + FileErrorText(read.error));
 }
 
 std::string WithIniValueReplaced(
@@ -271,7 +271,7 @@ bool TDocINI::SaveToFile(const std::string& fileName, std::string* refusedLink) 
     if (refusedLink)
         *refusedLink = saved.refusedLink;
     if (saved.failedMidway)
-        throw EFileError("Cannot write settings file \"" + fileName + "\": " + std::strerror(saved.error));
+        throw EFileError("Cannot write settings file \"" + fileName + "\": " + FileErrorText(saved.error));
     return bool(saved);
 }
 

@@ -4,6 +4,7 @@
 // OnEntry comes after every event of the entries inside it, as a recursive walk would give them.
 #include "filelist/KVLFileFinderObjects.h"
 
+#include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -110,7 +111,7 @@ void TFileFinderObj::walk(const std::string& startFolder)
         if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity))
             entered.insert(identity);
         else
-            skip(frame.folder, fsFolderNotListed, std::strerror(errno));
+            skip(frame.folder, fsFolderNotListed, FileErrorText(errno));
         stack.push_back(std::move(frame));
         return true;
     };
@@ -189,7 +190,7 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         // system is asked where they do not (an access list may still grant it). A file its bits
         // grant but a list refuses fails when the run opens it, and is named then.
         if (!rec.MayBeRead && ::access(path.c_str(), R_OK) != 0) {
-            skip(path, fsFileNotReadable, std::strerror(errno));
+            skip(path, fsFileNotReadable, FileErrorText(errno));
             return false;
         }
     } else if (OnlyTextFiles) {
@@ -197,7 +198,7 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
             return !IsBinaryFileBounded(path);
         } catch (const std::exception& error) {
             // A file that cannot be read cannot be shown to be text; it is left out, and said so.
-            skip(path, fsFileNotReadable, LastFileError() != 0 ? std::strerror(LastFileError()) : error.what());
+            skip(path, fsFileNotReadable, LastFileError() != 0 ? FileErrorText(LastFileError()) : error.what());
             return false;
         }
     }

@@ -10,16 +10,24 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <linux/fs.h>
 #include <mutex>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <utility>
 
 namespace rs {
 
 namespace {
 
     constexpr std::string_view kAccessList = "system.posix_acl_access";
+    constexpr std::string_view kCapability = "security.capability";
+    // The inode flags a new file keeps from the file it replaces, with the letters chattr gives them.
+    constexpr std::pair<int, char> kKeptInodeFlags[] = { { FS_NOATIME_FL, 'A' }, { FS_COMPR_FL, 'c' },
+        { FS_NODUMP_FL, 'd' }, { FS_SECRM_FL, 's' }, { FS_UNRM_FL, 'u' }, { FS_SYNC_FL, 'S' }, { FS_NOTAIL_FL, 't' },
+        { FS_NOCOW_FL, 'C' }, { FS_NOCOMP_FL, 'm' }, { FS_JOURNAL_DATA_FL, 'j' }, { FS_DAX_FL, 'x' } };
     // Every access control list a file may carry as an attribute besides the POSIX one, in the
     // names of the file systems and kernels that keep them: NFSv4 (as an NFS client shows it, also
     // split into the lists that grant and that audit), rich access lists, SMB and CIFS (their list
@@ -96,6 +104,11 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
     char opened[64] = {};
     if (pathOnly)
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", from);
+    if (!pathOnly) {
+        int flags = 0;
+        if (::ioctl(from, FS_IOC_GETFLAGS, &flags) == 0)
+            carry.inodeFlags = flags;
+    }
     // Most files have none: one look at the list, into a buffer that holds the usual few names.
     std::vector<char> names(1024);
     const TAttributeListHook list = g_listHook.load();
@@ -136,6 +149,8 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
                 error = errno;
         }
         // An attribute removed since the list was read is no longer the file's to carry.
+        if (error == 0 && std::string_view(name, length) == kCapability)
+            carry.capability = std::string(value.data(), value.size());
         if (error == 0 || error == ENODATA)
             continue;
         if (accessList) {
@@ -183,6 +198,32 @@ TAttributeCarry CarryExtendedAttributesAt(
     if (pathOnly && carry.aclError == ENOENT)
         carry.aclError = EACCES;
     return carry;
+}
+
+void SetKeptInodeFlags(int flags, int to, std::vector<std::string>& notKept)
+{
+    int kept = 0;
+    for (const auto& [flag, letter] : kKeptInodeFlags)
+        kept |= flags > 0 ? flags & flag : 0;
+    if (kept == 0)
+        return;
+    int has = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &has) == 0) {
+        int wanted = has | kept;
+        if (wanted == has || ::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0)
+            return;
+        // Each flag on its own: a file system may take some of them and refuse others.
+        for (const auto& [flag, letter] : kKeptInodeFlags) {
+            if ((kept & flag) == 0 || (has & flag) != 0)
+                continue;
+            wanted = has | flag;
+            if (::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0)
+                has = wanted;
+        }
+    }
+    for (const auto& [flag, letter] : kKeptInodeFlags)
+        if ((kept & flag) != 0 && (has & flag) == 0)
+            notKept.push_back(std::string("inode flag ") + letter);
 }
 
 void SetAttributeLossReport(IAttributeLossReport* report)

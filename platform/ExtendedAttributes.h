@@ -6,6 +6,7 @@
 // list (trusted.* for any user but a privileged one) cannot be carried.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -23,6 +24,13 @@ struct TAttributeCarry
     // The other attributes that could not be set on the new file (a file system without them, one
     // that only a privileged user may set): the new file goes without them.
     std::vector<std::string> notCarried;
+    // The old file's file capabilities (security.capability), where it had them and they were
+    // carried: the system takes them from the new file at its first write, so its writer gives them
+    // again after the last one.
+    std::optional<std::string> capability;
+    // The old file's inode flags (FS_IOC_GETFLAGS, what chattr sets); -1 where they could not be
+    // read (a file system without them, an old file held by a path descriptor).
+    int inodeFlags = -1;
 };
 
 // Carries every extended attribute of the old file open as from over to the new file open as to:
@@ -33,7 +41,8 @@ struct TAttributeCarry
 // through the process's own descriptor folder in /proc: either way they are the attributes of the
 // very file the descriptor holds, never of whatever a path may lead to by then.
 // mayHaveList: the new file may have been given an access list when it was made (its folder's
-// default list), which is removed where the old file had none.
+// default list), which is removed where the old file had none. The old file's inode flags are read
+// too, for the writer to keep those that allow the write (SetKeptInodeFlags).
 [[nodiscard]] TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList = true);
 
 // The same for the old file named name in the held folder open as folder, the file a look at that
@@ -45,6 +54,15 @@ struct TAttributeCarry
 // instead, as does a file whose attributes cannot be read through its descriptor.
 [[nodiscard]] TAttributeCarry CarryExtendedAttributesAt(
     int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList = true);
+
+// Gives the new file open as to the inode flags of the old file (flags as TAttributeCarry read them)
+// that allow writing it and replacing it later: A (no access times), c (compress), d (no dump), s
+// (secure deletion), u (undeletable), S (synchronous), t (no tail merging), C (no copy on write), m
+// (no compression), j (data journalling) and x (direct access). Not kept: i (immutable) and a
+// (append-only), which would forbid the write, and those the file system keeps for itself (e, E,
+// I, N, h, V, and the ones of folders). Names each flag it could not give, as chattr writes it
+// ("inode flag c"), in notKept; none where the old file had none of them.
+void SetKeptInodeFlags(int flags, int to, std::vector<std::string>& notKept);
 
 // Where the attributes a write could not carry over are told: the upper layer that has a place to
 // tell them (batch mode's stderr) sets one for the process; without one they go untold.

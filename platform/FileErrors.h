@@ -1,5 +1,6 @@
 // The error raised when a file that exists cannot be opened, or when writing fails midway; it passes
-// to the caller that turns it into a per-file status.
+// to the caller that turns it into a per-file status. With it, the program's own error codes beside
+// the system's, and the text of each.
 #pragma once
 
 #include <new>
@@ -7,6 +8,14 @@
 #include <string>
 
 namespace rs {
+
+// The failure of a step in a folder that was found replaced: its path leads to another folder than
+// the one the run opened. Outside the range of the system's errno values; FileErrorText names it.
+inline constexpr int kErrorFolderReplaced = 0x10001;
+
+// The text of an error code, the system's errno values and the program's own codes alike: every
+// code that is shown to the user as text becomes text here.
+[[nodiscard]] std::string FileErrorText(int error);
 
 class EFileError : public std::runtime_error
 {

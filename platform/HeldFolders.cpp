@@ -84,13 +84,6 @@ namespace {
 
 } // namespace
 
-std::string FileErrorText(int error)
-{
-    if (error == kErrorFolderReplaced)
-        return "the folder was replaced by another during the run";
-    return std::strerror(error);
-}
-
 THeldFolderRef THeldFolders::Hold(const std::string& path)
 {
     const std::string key = FolderKey(path);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileErrors.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,12 +23,6 @@
 struct stat;
 
 namespace rs {
-
-// The failure of a step in a folder that was found replaced: its path leads to another folder than
-// the one the run opened. Outside the range of the system's errno values; FileErrorText names it.
-inline constexpr int kErrorFolderReplaced = 0x10001;
-// The system's text for an errno, and the text of kErrorFolderReplaced.
-[[nodiscard]] std::string FileErrorText(int error);
 
 // An open folder and what it was when opened.
 struct THeldFolder

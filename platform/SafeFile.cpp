@@ -18,8 +18,10 @@
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace rs {
 
@@ -79,26 +81,30 @@ namespace {
     }
 
     // Creates a temporary file with a fresh name in the held folder, listed for removal by a signal
-    // from before it exists, with the permission bits mode less the umask (or as a default access
-    // control list of the folder allows them). A descriptor that is not open leaves errno set.
+    // as it is made (under the list's lock, which the clean-up waits for), with the permission bits
+    // mode less the umask (or as a default access control list of the folder allows them). A
+    // descriptor that is not open leaves errno set.
     TFileDescriptor CreateNamedTemporary(const THeldFolder& folder, std::string& name, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
-            ListTemporaryFile(folder.fd.Get(), candidate);
             TFileDescriptor fd(::openat(folder.fd.Get(), candidate.c_str(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
             if (fd.IsOpen()) {
+                if (const int error = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate);
+                    error != 0) {
+                    // Unlisted, it would outlive a signal: it goes now.
+                    fd.Reset();
+                    (void)::unlinkat(folder.fd.Get(), candidate.c_str(), 0);
+                    errno = error;
+                    return fd;
+                }
                 name = std::move(candidate);
                 return fd;
             }
-            const int error = errno;
-            UnlistTemporaryFile(folder.fd.Get(), candidate);
-            if (error != EEXIST) {
-                errno = error;
+            if (errno != EEXIST)
                 return fd;
-            }
         }
         errno = EEXIST;
         return TFileDescriptor();
@@ -140,15 +146,20 @@ namespace {
         return linked == 0 ? 0 : errno;
     }
 
-    // Gives the unnamed file open as fd a fresh temporary name in the held folder: 0, or the errno.
+    // Gives the unnamed file open as fd a fresh temporary name in the held folder, listed for
+    // removal by a signal once it has it: 0, or the errno. A name that was not given is not listed.
     int NameUnnamedTemporary(int fd, const THeldFolder& folder, std::string& name)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
-            ListTemporaryFile(folder.fd.Get(), candidate);
             const int error = LinkUnnamed(fd, folder, candidate);
             if (error == 0) {
+                if (const int unlisted = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate);
+                    unlisted != 0) {
+                    (void)::unlinkat(folder.fd.Get(), candidate.c_str(), 0);
+                    return unlisted;
+                }
                 name = std::move(candidate);
                 return 0;
             }
@@ -165,19 +176,40 @@ namespace {
         const TTemporaryFilesLock lock;
         if (::renameat(folder.fd.Get(), temporary.c_str(), folder.fd.Get(), targetName.c_str()) != 0)
             return errno;
-        UnlistTemporaryFile(folder.fd.Get(), temporary);
+        UnlistTemporaryFile(folder.device, folder.inode, temporary);
         temporary.clear();
         return 0;
     }
 
+    // Removes the named temporary file of a write that failed. One that cannot be removed (its
+    // folder made append-only or immutable since it was checked) is named, never left unsaid.
     void RemoveTemporary(const THeldFolder* folder, std::string& temporary)
     {
         if (temporary.empty() || folder == nullptr)
             return;
-        ::unlinkat(folder->fd.Get(), temporary.c_str(), 0);
+        if (::unlinkat(folder->fd.Get(), temporary.c_str(), 0) != 0 && errno != ENOENT)
+            ReportTemporaryNotRemoved(folder->path + (folder->path.ends_with('/') ? "" : "/") + temporary, errno);
         const TTemporaryFilesLock lock;
-        UnlistTemporaryFile(folder->fd.Get(), temporary);
+        UnlistTemporaryFile(folder->device, folder->inode, temporary);
         temporary.clear();
+    }
+
+    // Whether names in the held folder may be taken away, which a rename over a target and the
+    // rename of a named temporary do: 0, or EPERM for a folder marked append-only or immutable,
+    // where such a rename fails and the temporary file made for it could not be removed either.
+    int NamesMayBeReplaced(const THeldFolder& folder)
+    {
+#if defined(STATX_ATTR_APPEND) && defined(STATX_ATTR_IMMUTABLE)
+        struct statx info
+        {
+        };
+        if (::statx(folder.fd.Get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &info) == 0
+            && (info.stx_attributes & info.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0)
+            return EPERM;
+#else
+        (void)folder;
+#endif
+        return 0;
     }
 
     // Writes a file front to back and asks the system, every few megabytes, to start putting what
@@ -639,6 +671,8 @@ TAtomicFileWriter::TAtomicFileWriter(TAtomicFileWriter&& other) noexcept
     , m_device(other.m_device)
     , m_inode(other.m_inode)
     , m_clock(other.m_clock)
+    , m_targetMissing(other.m_targetMissing)
+    , m_capability(std::exchange(other.m_capability, {}))
 { }
 
 TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexcept
@@ -655,6 +689,8 @@ TAtomicFileWriter& TAtomicFileWriter::operator=(TAtomicFileWriter&& other) noexc
         m_device = other.m_device;
         m_inode = other.m_inode;
         m_clock = other.m_clock;
+        m_targetMissing = other.m_targetMissing;
+        m_capability = std::exchange(other.m_capability, {});
     }
     return *this;
 }
@@ -673,6 +709,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     Discard();
     m_written = 0;
     m_flushStarted = 0;
+    m_capability.reset();
     if (path.empty())
         return Failure(TFileWriteStatus::CannotCreate, ENOENT);
 
@@ -745,18 +782,30 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     }
 
     // The new content goes to an unnamed file where the file system makes them, else to one with
-    // a hidden temporary name. A file that replaces another starts with that one's permission bits,
-    // so that it never grants more than the old one did, not even before it is given them all
-    // below. A new file gets 0666, or the bits of the file it is made from, less the process's
-    // umask, as a file created directly or a copy would; in a folder with a default access control
-    // list the list takes the umask's place.
-    const mode_t mode = exists ? info.st_mode & 0777
+    // a hidden temporary name. A file that replaces another starts with no permission for anyone
+    // but its maker (0600) and gets the old one's bits below, once it has the old one's owner,
+    // group and access list: no one opens it meanwhile, while its group or a default access control
+    // list of its folder would let them, to read what is written into it later. A new file gets
+    // 0666, or the bits of the file it is made from, less the process's umask, as a file created
+    // directly or a copy would; in a folder with a default access control list the list takes the
+    // umask's place.
+    const mode_t mode = exists ? 0600
         : g_newFileModeScope   ? static_cast<mode_t>(g_newFileModeScope->m_permissions)
                                : 0666;
+    // Replacing a name, and renaming a named temporary file, take a name away: a folder that keeps
+    // every name is refused before any temporary file is made in it.
+    if (exists)
+        if (const int refused = NamesMayBeReplaced(*at.folder); refused != 0)
+            return Failure(TFileWriteStatus::CannotCreate, refused);
     m_held = at.folder;
     m_fd = CreateUnnamedTemporary(*m_held, mode);
-    if (!m_fd.IsOpen() && NoUnnamedFiles(errno))
+    if (!m_fd.IsOpen() && NoUnnamedFiles(errno)) {
+        if (const int refused = exists ? 0 : NamesMayBeReplaced(*m_held); refused != 0) {
+            m_held.reset();
+            return Failure(TFileWriteStatus::CannotCreate, refused);
+        }
         m_fd = CreateNamedTemporary(*m_held, m_temporary, mode);
+    }
     if (!m_fd.IsOpen()) {
         // A held folder that was removed meanwhile refuses new files with one error or another
         // (EPERM for an unnamed one on some file systems): it is missing, and may be made again.
@@ -814,7 +863,12 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
             Discard();
             return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
         }
-        ReportAttributesNotCarried(m_target, carried.notCarried);
+        m_capability = carried.capability;
+        // The inode flags that allow the write go over before the content, which some of them
+        // (no copy on write, compression) decide how it is kept.
+        std::vector<std::string> notCarried = carried.notCarried;
+        SetKeptInodeFlags(carried.inodeFlags, m_fd.Get(), notCarried);
+        ReportAttributesNotCarried(m_target, notCarried);
         if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))
             && ::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
             const int error = errno;
@@ -851,10 +905,24 @@ bool TAtomicFileWriter::Write(const char* data, size_t size)
     return written;
 }
 
+int TAtomicFileWriter::GiveCapability()
+{
+    // Given once every byte is written, since a write takes it away; a file that cannot have it
+    // fails rather than lose what it let its program do without a word.
+    if (!m_capability)
+        return 0;
+    if (::fsetxattr(m_fd.Get(), "security.capability", m_capability->data(), m_capability->size(), 0) != 0)
+        return errno;
+    m_capability.reset();
+    return 0;
+}
+
 TFileWriteResult TAtomicFileWriter::CloseUnflushed()
 {
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::WriteFailed, EBADF);
+    if (const int error = GiveCapability(); error != 0)
+        return Failure(TFileWriteStatus::WriteFailed, error);
 #if defined(__linux__)
     // The group flushes this file later; starting the rest of its write-back now lets the disk work
     // while the next files are made. A failure only loses the head start.
@@ -875,6 +943,10 @@ TFileWriteResult TAtomicFileWriter::Commit()
 {
     if (!m_fd.IsOpen())
         return Failure(TFileWriteStatus::WriteFailed, EBADF);
+    if (const int error = GiveCapability(); error != 0) {
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
     if (::fsync(m_fd.Get()) != 0) {
         const int error = errno;
         Discard();
@@ -884,6 +956,12 @@ TFileWriteResult TAtomicFileWriter::Commit()
     // file system allows, a target that turned into a folder), so the target could not be created.
     // The temporary file goes, and the old target stays.
     if (m_temporary.empty()) {
+        // A new target's folder was not asked in Open whether its names may be taken away, which
+        // the rename of the named file below does.
+        if (const int refused = m_targetMissing ? NamesMayBeReplaced(*m_held) : 0; refused != 0) {
+            Discard();
+            return Failure(TFileWriteStatus::CannotCreate, refused);
+        }
         if (const int error = NameUnnamedTemporary(m_fd.Get(), *m_held, m_temporary); error != 0) {
             Discard();
             return Failure(TFileWriteStatus::CannotCreate, error);
@@ -935,6 +1013,8 @@ int TAtomicFileWriter::TPending::TakeTargetName()
         const int error = LinkUnnamed(descriptor.Get(), *folder, targetName);
         if (error != EEXIST)
             return error;
+        if (const int refused = NamesMayBeReplaced(*folder); refused != 0)
+            return refused;
         if (const int named = GiveName(); named != 0)
             return named;
         return RenameTemporary(*folder, temporary, targetName);

@@ -340,6 +340,10 @@ private:
     uint64_t m_inode = 0;
     TFileClockReading m_clock;
     bool m_targetMissing = false;
+    // The file capabilities of the file replaced, given to the new file after its last write
+    // (GiveCapability): the system takes them from a file when it is written.
+    std::optional<std::string> m_capability;
+    [[nodiscard]] int GiveCapability();
 };
 
 // While one lives on a thread, an atomic write on that thread to exactly path takes its target as

@@ -8,14 +8,20 @@
 #include "platform/TemporaryFiles.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileErrors.h"
+#include "platform/Utf8.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <new>
 #include <set>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -26,9 +32,15 @@ namespace {
     struct TListState
     {
         std::mutex mutex;
-        // Each file by the folder its name is relative to (AT_FDCWD for a path) and that name.
-        std::set<std::pair<int, std::string>> files;
+        // Each file by its folder's identity and its name.
+        std::set<std::tuple<uint64_t, uint64_t, std::string>> files;
+        // The list's own descriptor of each folder it lists a file in, which the clean-up removes
+        // the names relative to, with the number of files listed in it.
+        std::map<std::pair<uint64_t, uint64_t>, std::pair<int, size_t>> folders;
     };
+
+    std::mutex g_reportMutex;
+    ITemporaryFileReport* g_report = nullptr;
 
     // Never destroyed: a signal may arrive while the process's static objects are being torn down.
     TListState& ListState()
@@ -73,8 +85,11 @@ namespace {
         TListState& state = ListState();
         // Kept locked until the end: nothing is made or renamed any more.
         state.mutex.lock();
-        for (const auto& [folder, name] : state.files)
-            ::unlinkat(folder, name.c_str(), 0);
+        for (const auto& [device, inode, name] : state.files) {
+            const auto folder = state.folders.find({ device, inode });
+            if (folder != state.folders.end())
+                ::unlinkat(folder->second.first, name.c_str(), 0);
+        }
         ::_exit(128 + number);
     }
 
@@ -122,17 +137,56 @@ TTemporaryFilesLock::TTemporaryFilesLock()
     : m_lock(ListState().mutex)
 { }
 
-void ListTemporaryFile(int folder, const std::string& name)
+int ListTemporaryFile(int folder, uint64_t device, uint64_t inode, const std::string& name)
 {
     static std::once_flag setUp;
     std::call_once(setUp, SetUpSignalHandling);
-    ListState().files.emplace(folder, name);
+    TListState& state = ListState();
+    try {
+        auto found = state.folders.find({ device, inode });
+        if (found == state.folders.end()) {
+            TFileDescriptor own(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+            if (!own.IsOpen())
+                return errno;
+            found = state.folders.emplace(std::pair { device, inode }, std::pair { own.Get(), size_t(0) }).first;
+            (void)own.Release();
+        }
+        if (state.files.emplace(device, inode, name).second)
+            ++found->second.second;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    return 0;
 }
 
-void UnlistTemporaryFile(int folder, const std::string& name) { ListState().files.erase({ folder, name }); }
+void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name)
+{
+    TListState& state = ListState();
+    if (state.files.erase({ device, inode, name }) == 0)
+        return;
+    const auto folder = state.folders.find({ device, inode });
+    if (folder != state.folders.end() && --folder->second.second == 0) {
+        ::close(folder->second.first);
+        state.folders.erase(folder);
+    }
+}
 
-void ListTemporaryFile(const std::string& path) { ListTemporaryFile(AT_FDCWD, path); }
+void SetTemporaryFileReport(ITemporaryFileReport* report)
+{
+    const std::lock_guard lock(g_reportMutex);
+    g_report = report;
+}
 
-void UnlistTemporaryFile(const std::string& path) { UnlistTemporaryFile(AT_FDCWD, path); }
+void ReportTemporaryNotRemoved(const std::string& path, int error)
+{
+    const std::lock_guard lock(g_reportMutex);
+    if (g_report) {
+        g_report->TemporaryNotRemoved(path, error);
+        return;
+    }
+    const std::string line = "runeshift: " + EscapeControlCharacters(path)
+        + ": temporary file not removed: " + FileErrorText(error) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 } // namespace rs

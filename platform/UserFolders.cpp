@@ -327,8 +327,8 @@ namespace {
         return true;
     }
 
-    // A temporary file in the open folder, named to the clean-up of a signal by the folder's path:
-    // should the folder be swapped meanwhile, that removes at most a file of the same random name.
+    // A temporary file in the open folder, listed for the clean-up of a signal with a descriptor of
+    // that folder: should the folder be swapped meanwhile, the clean-up still removes the file made.
     class TTemporaryIn
     {
     public:
@@ -339,25 +339,33 @@ namespace {
         TTemporaryIn& operator=(const TTemporaryIn&) = delete;
         ~TTemporaryIn() { Remove(); }
 
-        // errno, 0 when made.
-        int Make()
+        // Made with the permission bits mode less the umask. errno, 0 when made.
+        int Make(mode_t mode)
         {
             for (int attempt = 0; attempt < 100; ++attempt) {
                 std::string name = TemporaryName();
-                const std::string listed = JoinedPath(m_target.folderPath, name);
                 const TTemporaryFilesLock lock;
-                ListTemporaryFile(listed);
                 fd.Reset(::openat(m_target.folder.Get(), name.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
                 if (fd.IsOpen()) {
+                    struct stat folder
+                    {
+                    };
+                    const int error = ::fstat(m_target.folder.Get(), &folder) != 0
+                        ? errno
+                        : ListTemporaryFile(m_target.folder.Get(), folder.st_dev, folder.st_ino, name);
+                    if (error != 0) {
+                        fd.Reset();
+                        (void)::unlinkat(m_target.folder.Get(), name.c_str(), 0);
+                        return error;
+                    }
                     m_name = std::move(name);
-                    m_listed = listed;
+                    m_device = folder.st_dev;
+                    m_inode = folder.st_ino;
                     return 0;
                 }
-                const int error = errno;
-                UnlistTemporaryFile(listed);
-                if (error != EEXIST)
-                    return error;
+                if (errno != EEXIST)
+                    return errno;
             }
             return EEXIST;
         }
@@ -368,7 +376,7 @@ namespace {
             const TTemporaryFilesLock lock;
             if (::renameat(m_target.folder.Get(), m_name.c_str(), m_target.folder.Get(), m_target.name.c_str()) != 0)
                 return errno;
-            UnlistTemporaryFile(m_listed);
+            UnlistTemporaryFile(m_device, m_inode, m_name);
             m_name.clear();
             return 0;
         }
@@ -382,14 +390,17 @@ namespace {
             if (m_name.empty())
                 return;
             const TTemporaryFilesLock lock;
-            [[maybe_unused]] const int ignored = ::unlinkat(m_target.folder.Get(), m_name.c_str(), 0);
-            UnlistTemporaryFile(m_listed);
+            if (::unlinkat(m_target.folder.Get(), m_name.c_str(), 0) != 0 && errno != ENOENT)
+                ReportTemporaryNotRemoved(JoinedPath(m_target.folderPath, m_name), errno);
+            UnlistTemporaryFile(m_device, m_inode, m_name);
             m_name.clear();
         }
 
         const TUserFileTarget& m_target;
         std::string m_name;
-        std::string m_listed;
+        // The folder's identity, by which the file is listed.
+        uint64_t m_device = 0;
+        uint64_t m_inode = 0;
     };
 
     // Writes bytes as name in the open folder of target. errno, 0 when done; midway tells a failure
@@ -414,8 +425,10 @@ namespace {
                 && ::faccessat(folder, target.name.c_str(), W_OK, 0) != 0)
                 return EACCES;
         }
+        // A file that replaces another is made for its maker alone and gets the old one's bits once
+        // it has the old one's owner: no one opens it meanwhile to read what is written into it.
         TTemporaryIn temporary(target);
-        if (const int error = temporary.Make(); error != 0)
+        if (const int error = temporary.Make(exists ? 0600 : 0666); error != 0)
             return error;
         midway = true;
         const int fd = temporary.fd.Get();

@@ -102,9 +102,9 @@ namespace {
                 "a\r\nb\r\n" },
             { "unusable value", "C", { "-batch", "@", "enc=cp1252" }, 2, {}, "", "a\r\nb\r\n" },
             { "uncreatable folder", "C", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Error - Invalid Filename" }, "", "a\r\nb\r\n" },
+                { "Error - Invalid Filename (Not a directory)" }, "", "a\r\nb\r\n" },
             { "in German", "de_DE.UTF-8", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Fehler - Ung\xc3\xbcltiger Dateiname" }, "", "a\r\nb\r\n" },
+                { "Fehler - Ung\xc3\xbcltiger Dateiname (Not a directory)" }, "", "a\r\nb\r\n" },
             { "in Arabic", "ar_EG.UTF-8", { "-batch", "@", "lb=lf" }, 0, {}, "", "a\nb\n" },
             { "no desktop to open the result", "C", { "-batch", "@", "openfile=1", "save-folder=" + File("o") }, 0,
                 { "not opened (no application could open it)" }, "o/s.txt", "a\r\nb\r\n" },
@@ -150,7 +150,7 @@ namespace {
         WriteBytes(File("blocker"), "q");
         messages.clear();
         EXPECT_EQ(Run({ "-batch", folder + "/sub/.././/s.txt", "save-folder=" + File("blocker/s") }), 1);
-        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename" }));
+        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename (Not a directory)" }));
     }
 
     // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no

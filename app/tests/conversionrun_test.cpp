@@ -52,8 +52,8 @@ namespace {
         EXPECT_TRUE(byIdentity.Taken(existing));
         byIdentity.GroupCommitted();
         EXPECT_FALSE(byIdentity.Taken(existing));
-        byIdentity.Written(source);
-        EXPECT_TRUE(byIdentity.Taken(existing));
+        byIdentity.Written(folder / "a.txt", source);
+        EXPECT_TRUE(byIdentity.Taken(byIdentity.Look(folder / "a.txt", source)));
     }
 
     TEST(TTargetClaims, EachOfManySourcesIsProtectedUntilItsLastItemIsReached)
@@ -69,7 +69,9 @@ namespace {
             claims.AddSource(id);
             ++toCome[id];
         }
-        const auto taken = [&](const TFileIdentity& id) { return claims.Taken(claims.Look("/any/name", id)); };
+        const auto taken = [&](const TFileIdentity& id) {
+            return claims.Taken(claims.Look("/any/name", id)) != TTargetClaims::claimNone;
+        };
         for (size_t k = 0; k < items.size(); ++k) {
             claims.SourceReached(items[k]);
             --toCome[items[k]];
@@ -83,11 +85,11 @@ namespace {
 
         // The run's results stay taken to its end, however many there are.
         for (uint64_t i = 0; i < 5000; ++i)
-            claims.Written({ 5, i * 3 });
+            claims.Written("/any/name", { 5, i * 3 });
         for (uint64_t i = 0; i < 15000; ++i)
             ASSERT_EQ(taken({ 5, i }), i % 3 == 0) << i;
         EXPECT_FALSE(taken({ 0, 0 }));
-        claims.Written({ 0, 0 });
+        claims.Written("/any/name", { 0, 0 });
         EXPECT_TRUE(taken({ 0, 0 }));
     }
 

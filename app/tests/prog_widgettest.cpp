@@ -871,7 +871,7 @@ namespace {
         EXPECT_EQ(Batch({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" }), 1);
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
-        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename");
+        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename (Not a directory)");
         EXPECT_EQ(ReadBytes(file), "x\r\n");
     }
 

@@ -16,8 +16,8 @@ expect "a file and links to it" "rc=0
 t.txt
 rc=0
  75 00 0a 00
-runeshift: ln/h.txt: Error - File already exists
-runeshift: ln/h2.txt: Error - File already exists
+runeshift: ln/h.txt: Error - File already exists (the file there is still to be converted in this run)
+runeshift: ln/h2.txt: Error - File already exists (the file there is still to be converted in this run)
 rc=1
  68 0a 68 0a 68 00 0a 00" "$got"
 }

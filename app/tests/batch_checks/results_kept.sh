@@ -8,9 +8,9 @@ got=$(mkdir $d/ga $d/gm $d/gn; printf 'a\r\n' >$d/ga/f001.txt; for i in $(seq -w
     printf 'n\r\n' >$d/gn/f000.txt; printf 'n\r\n' >$d/gn/f520.txt
     $r -batch $d/ga $d/gm $d/gn save-folder=$d/gm lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||" | sort; echo rc=${PIPESTATUS[0]}
     cat $d/gm/f000.txt $d/gm/f001.txt $d/gm/f520.txt $d/ga/f001.txt $d/gn/f000.txt $d/gn/f520.txt | od -An -c; ls $d/gm | wc -l)
-expect "results and later sources kept" "ga/f001.txt: Error - File already exists
-gn/f000.txt: Error - File already exists
-gn/f520.txt: Error - File already exists
+expect "results and later sources kept" "ga/f001.txt: Error - File already exists (the file there is still to be converted in this run)
+gn/f000.txt: Error - File already exists (another file of this run was written to this name)
+gn/f520.txt: Error - File already exists (another file of this run was written to this name)
 rc=1
    m  \n   m  \n   m  \n   a  \r  \n   n  \r  \n   n  \r  \n
 521" "$got"

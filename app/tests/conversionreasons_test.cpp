@@ -1,0 +1,401 @@
+// Every failure of a conversion run is named by its own reason: a folder the run let go of and found
+// replaced names that, a look that failed for another reason than a missing file names its error
+// (never "File not found"), a source that vanished is not found even where a result of the run took
+// over its number, and a target that another file of the same run was written to says so.
+#include "app/KVLConversionDriver.h"
+
+#include "controls/SaveSettingsContainerModel.h"
+#include "filelist/FileListViewCore.h"
+#include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
+#include "platform/SafeFile.h"
+#include "testsupport/TestSupport.h"
+#include "textengine/KVLRewriterObjects.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    struct TRun
+    {
+        TFileListViewCore list;
+        TSaveSettingsContainerModel storage;
+        TRewriterObj rewriter;
+        TConversionRunResult result;
+    };
+
+    // Converts what the list holds to LF line breaks, into saveFolder ("" in place), in a batch run
+    // (a write group) or a window run without dialog.
+    void Convert(TRun& run, const std::string& saveFolder, bool batch)
+    {
+        run.list.FinishAdding();
+        if (saveFolder.empty()) {
+            run.storage.SetOptOverwriteFile(true);
+        } else {
+            run.storage.SetValFolder(saveFolder);
+            run.storage.SetValName("<keep>");
+            run.storage.SetValFormat("<keep>");
+        }
+        run.rewriter.LineBreakWrite = lbLF;
+        TRewriterItemConverter converter(run.rewriter);
+        run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
+    }
+
+    // Each failure by the file's name: its status and reason.
+    std::map<std::string, std::pair<TConversionStatus, std::string>> FailuresByName(const TRun& run)
+    {
+        std::map<std::string, std::pair<TConversionStatus, std::string>> failed;
+        for (const TFailedItem& item : run.result.Failed)
+            failed[std::filesystem::path(item.Path).filename().string()] = { item.Status, item.Reason };
+        return failed;
+    }
+
+    // The soft limit of open descriptors, lowered for the guard's life and put back after it.
+    class TDescriptorLimit
+    {
+    public:
+        explicit TDescriptorLimit(rlim_t soft)
+        {
+            m_ok = ::getrlimit(RLIMIT_NOFILE, &m_old) == 0;
+            struct rlimit lowered = m_old;
+            lowered.rlim_cur = std::min(soft, m_old.rlim_cur);
+            m_ok = m_ok && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+        }
+        ~TDescriptorLimit()
+        {
+            if (m_ok)
+                (void)::setrlimit(RLIMIT_NOFILE, &m_old);
+        }
+        TDescriptorLimit(const TDescriptorLimit&) = delete;
+        TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
+        [[nodiscard]] bool Ok() const { return m_ok; }
+
+    private:
+        struct rlimit m_old
+        {
+        };
+        bool m_ok = false;
+    };
+
+    // The swap: once the folder named last is held, the folder swapped goes aside and another folder
+    // takes its name.
+    std::string g_heldLast;
+    std::string g_swapped;
+    bool g_swapDone = false;
+    void ReplaceWhenLastIsHeld(THeldStep step, const std::string& path)
+    {
+        if (g_swapDone || step != THeldStep::Held || path != g_heldLast)
+            return;
+        g_swapDone = true;
+        ASSERT_EQ(std::rename(g_swapped.c_str(), (g_swapped + ".moved").c_str()), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(g_swapped));
+        WriteBytes(g_swapped + "/g.txt", "decoy\r\n");
+    }
+
+    class THookGuard
+    {
+    public:
+        explicit THookGuard(THeldStepHook hook) { SetHeldStepHookForTesting(hook); }
+        ~THookGuard() { SetHeldStepHookForTesting(nullptr); }
+        THookGuard(const THookGuard&) = delete;
+        THookGuard& operator=(const THookGuard&) = delete;
+    };
+
+    // A folder the run held, let go of (it holds more folders than it keeps open) and found to be
+    // another folder when it needs it again fails its file with the reason that says so, where the
+    // look at the file would otherwise have found no file: a source's folder (the source cannot be
+    // loaded) and a target's folder the run made (the result cannot be saved).
+    TEST(ConversionReasons, AFolderLetGoOfAndFoundReplacedFailsItsFileNamingTheFolder)
+    {
+        // The run keeps fewer folders open under a low limit of descriptors, whatever it derives
+        // its number from; the run's folders outnumber them.
+        const TDescriptorLimit limit(256);
+        ASSERT_TRUE(limit.Ok());
+        constexpr int kFolders = 300;
+        const std::string kReplaced = "the folder was replaced by another during the run";
+        for (const bool target : { false, true })
+            for (const bool batch : { true, false }) {
+                SCOPED_TRACE(
+                    std::string(target ? "target folder, " : "source folder, ") + (batch ? "batch run" : "window run"));
+                TTempFolder folder("rs-reasons-replaced");
+                TRun run;
+                // Sources in s<i>/d: a target folder out/s<i> (the source's folder's parent's name)
+                // each, or in place.
+                const auto held = [&](int i) {
+                    return target ? folder / ("out/s" + std::to_string(1000 + i))
+                                  : folder / ("s" + std::to_string(1000 + i) + "/d");
+                };
+                for (int i = 0; i < kFolders; ++i) {
+                    const std::string sub = folder / ("s" + std::to_string(1000 + i) + "/d");
+                    WriteBytes(sub + "/f.txt", "x\r\n");
+                    run.list.AddFileOrFolder(sub + "/f.txt", false);
+                }
+                WriteBytes(folder / "s1000/d/g.txt", "x\r\n");
+                run.list.AddFileOrFolder(folder / "s1000/d/g.txt", false);
+                g_heldLast = held(kFolders - 1);
+                g_swapped = held(0);
+                g_swapDone = false;
+                const THookGuard hook(ReplaceWhenLastIsHeld);
+                Convert(run, target ? folder / "out/%folder-1%" : std::string(), batch);
+                ASSERT_TRUE(g_swapDone);
+                EXPECT_EQ(FailuresByName(run),
+                    (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                        { "g.txt", { target ? convStatusSavingFailed : convStatusLoadingFailed, kReplaced } } }));
+                EXPECT_EQ(ReadBytes(held(0) + "/g.txt"), "decoy\r\n");
+                EXPECT_EQ(ReadBytes(held(0) + ".moved/f.txt"), "x\n");
+                EXPECT_EQ(ReadBytes(folder / (target ? "s1000/d/g.txt" : "s1000/d.moved/g.txt")), "x\r\n");
+            }
+        // The program's own codes have texts of their own, as the system's have theirs.
+        EXPECT_EQ(FileErrorText(kErrorFolderReplaced), kReplaced);
+        EXPECT_EQ(FileErrorText(EMFILE), std::strerror(EMFILE));
+    }
+
+    // A read that fails with the program's own code gives its text as the reason, as a system
+    // error gives the system's.
+    int FolderReplacedAtOpen(const std::string&) { return kErrorFolderReplaced; }
+
+    TEST(ConversionReasons, AReadFailingWithTheProgramsOwnCodeGivesItsText)
+    {
+        for (const bool batch : { true, false }) {
+            SCOPED_TRACE(batch ? "batch run" : "window run");
+            TTempFolder folder("rs-reasons-own");
+            WriteBytes(folder / "in/a.txt", "x\r\n");
+            TRun run;
+            run.list.AddFileOrFolder(folder / "in/a.txt", false);
+            SetProbeFailureHookForTesting(FolderReplacedAtOpen);
+            Convert(run, folder / "out", batch);
+            SetProbeFailureHookForTesting(nullptr);
+            EXPECT_EQ(FailuresByName(run),
+                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { "a.txt", { convStatusLoadingFailed, FileErrorText(kErrorFolderReplaced) } } }));
+        }
+    }
+
+    // The lowest descriptor number not in use: a limit at it lets no further file be opened.
+    rlim_t LowestFreeDescriptor()
+    {
+        for (int fd = 0;; ++fd)
+            if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+                return rlim_t(fd);
+    }
+
+    // Where no file can be opened, every source fails with "Too many open files", whether the run
+    // looked at it before reading it or takes it as the search found it, and whether its target's
+    // folder is there or still to be made: none is "not found", nor an invalid name.
+    TEST(ConversionReasons, ALookThatFailsNamesItsOwnError)
+    {
+        for (const bool searched : { false, true })
+            for (const bool batch : { true, false })
+                for (const bool folderThere : { true, false }) {
+                    SCOPED_TRACE(std::string(searched ? "searched, " : "listed, ")
+                        + (batch ? "batch run" : "window run")
+                        + (folderThere ? ", save-folder there" : ", save-folder to be made"));
+                    TTempFolder folder("rs-reasons-emfile");
+                    std::filesystem::create_directory(folder / "in");
+                    if (folderThere)
+                        std::filesystem::create_directory(folder / "out");
+                    WriteBytes(folder / "in/a.txt", "x\r\n");
+                    WriteBytes(folder / "in/b.txt", "x\r\n");
+                    TRun run;
+                    if (searched) {
+                        run.list.DeferTextTest = true;
+                        run.list.AddOnlyTextFiles = true;
+                        run.list.SearchFolder(folder / "in", false, false);
+                    } else {
+                        run.list.AddFileOrFolder(folder / "in/a.txt", false);
+                        run.list.AddFileOrFolder(folder / "in/b.txt", false);
+                    }
+                    run.list.FinishAdding();
+                    ASSERT_EQ(run.list.GetItemCount(), 2);
+                    {
+                        const TDescriptorLimit limit(LowestFreeDescriptor());
+                        ASSERT_TRUE(limit.Ok());
+                        Convert(run, folder / "out", batch);
+                    }
+                    ASSERT_EQ(run.result.Failed.size(), 2u);
+                    for (const TFailedItem& failed : run.result.Failed) {
+                        // The source's look, or the target's where the search's look at the source
+                        // stands; a folder that could not be made leaves the target unformed.
+                        if (folderThere)
+                            EXPECT_TRUE(
+                                failed.Status == convStatusLoadingFailed || failed.Status == convStatusSavingFailed)
+                                << failed.Path << ": " << failed.Status;
+                        else
+                            EXPECT_EQ(failed.Status, convStatusInvalidFileName) << failed.Path;
+                        EXPECT_EQ(failed.Reason, std::strerror(EMFILE)) << failed.Path;
+                    }
+                    EXPECT_EQ(ReadBytes(folder / "in/a.txt"), "x\r\n");
+                }
+    }
+
+    // A source the search found whose read fails for another reason than a missing file (here: no
+    // descriptor left once the save-folder is held, at the run's start) keeps that reason when the
+    // look after the failure fails too.
+    std::string g_limitAt;
+    std::optional<TDescriptorLimit> g_limit;
+    void LimitWhenHeld(THeldStep step, const std::string& path)
+    {
+        if (step == THeldStep::Held && path == g_limitAt && !g_limit)
+            g_limit.emplace(LowestFreeDescriptor());
+    }
+
+    TEST(ConversionReasons, ASearchedSourceWhoseReadFailsKeepsItsReason)
+    {
+        TTempFolder folder("rs-reasons-searched");
+        std::filesystem::create_directory(folder / "in");
+        std::filesystem::create_directory(folder / "out");
+        WriteBytes(folder / "in/a.txt", "x\r\n");
+        TRun run;
+        run.list.DeferTextTest = true;
+        run.list.AddOnlyTextFiles = true;
+        run.list.SearchFolder(folder / "in", false, false);
+        g_limitAt = folder / "out";
+        {
+            const THookGuard hook(LimitWhenHeld);
+            Convert(run, folder / "out", true);
+            ASSERT_TRUE(g_limit && g_limit->Ok());
+            g_limit.reset();
+        }
+        EXPECT_EQ(FailuresByName(run),
+            (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                { "a.txt", { convStatusLoadingFailed, std::strerror(EMFILE) } } }));
+    }
+
+    // A source the search found that is gone by its turn is not found, also where a result written
+    // earlier in the run took over the number of the file gone (as a file system soon gives a freed
+    // number to the next new file): a result claims the name it was written to, not a number. The
+    // batch run trusts its search's look and commits its writes in groups: the file gone comes after
+    // the first group.
+    std::string g_first;
+    std::string g_removed;
+    void RemoveWhenFirstIsOpened(THeldStep step, const std::string& path)
+    {
+        if (step == THeldStep::SourceOpened && path == g_first && !g_removed.empty()) {
+            ASSERT_EQ(::unlink(g_removed.c_str()), 0);
+            g_removed.clear();
+        }
+    }
+
+    TEST(ConversionReasons, ASearchedSourceGoneByItsTurnIsNotFoundThoughAResultTookItsNumber)
+    {
+        constexpr int kFiles = 600;
+        bool reused = false;
+        for (int attempt = 0; attempt < 3 && !reused; ++attempt) {
+            TTempFolder folder("rs-reasons-gone");
+            for (int i = 0; i < kFiles; ++i)
+                WriteBytes(folder / ("in/" + std::to_string(i) + ".txt"), "x\r\n");
+            TRun run;
+            run.list.DeferTextTest = true;
+            run.list.AddOnlyTextFiles = true;
+            run.list.SearchFolder(folder / "in", false, false);
+            run.list.FinishAdding();
+            ASSERT_EQ(run.list.GetItemCount(), kFiles);
+            // The last file in the search's order goes once the first is open, before any result
+            // is made.
+            g_first = run.list.FileItems[0].FilePath;
+            g_removed = run.list.FileItems[kFiles - 1].FilePath;
+            const std::string gonePath = g_removed;
+            struct stat gone
+            {
+            };
+            ASSERT_EQ(::stat(gonePath.c_str(), &gone), 0);
+            const THookGuard hook(RemoveWhenFirstIsOpened);
+            Convert(run, "", true);
+            EXPECT_TRUE(g_removed.empty());
+            EXPECT_EQ(FailuresByName(run),
+                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { std::filesystem::path(gonePath).filename().string(), { convStatusFileNotFound, "" } } }));
+            for (int i = 0; i + 1 < kFiles; ++i) {
+                struct stat written
+                {
+                };
+                const std::string& path = run.list.FileItems[size_t(i)].FilePath;
+                ASSERT_EQ(::stat(path.c_str(), &written), 0);
+                reused = reused || written.st_ino == gone.st_ino;
+            }
+        }
+        if (!reused)
+            GTEST_SKIP() << "this file system gave no result the number of the file gone: the case it shows did "
+                            "not arise";
+    }
+
+    // Several sources with one target name, in a folder where nothing had that name: the first is
+    // written and each other fails naming what happened, as does a source whose target is a file
+    // the run has still to convert.
+    TEST(ConversionReasons, ATargetTakenByTheRunSaysByWhat)
+    {
+        for (const bool batch : { true, false }) {
+            SCOPED_TRACE(batch ? "batch run" : "window run");
+            TTempFolder folder("rs-reasons-taken");
+            for (const char* sub : { "p1", "p2", "p3" }) {
+                std::filesystem::create_directory(folder / sub);
+                WriteBytes(folder / (std::string(sub) + "/t.txt"), std::string(sub) + "\r\n");
+            }
+            TRun run;
+            for (const char* sub : { "p1", "p2", "p3" })
+                run.list.AddFileOrFolder(folder / (std::string(sub) + "/t.txt"), false);
+            Convert(run, folder / "out", batch);
+            ASSERT_EQ(run.result.Failed.size(), 2u);
+            for (const TFailedItem& failed : run.result.Failed) {
+                EXPECT_EQ(failed.Status, convStatusFileExists);
+                EXPECT_EQ(failed.Reason, kReasonWrittenByRun);
+            }
+            EXPECT_EQ(ReadBytes(folder / "out/t.txt"), "p1\n");
+            EXPECT_EQ(run.list.GetItemStatusText(run.list.FileItems[1]),
+                "Error - File already exists (another file of this run was written to this name)");
+
+            // a.txt would be written over b.txt, which the run has still to read.
+            TTempFolder other("rs-reasons-ahead");
+            WriteBytes(other / "a.txt", "a\r\n");
+            WriteBytes(other / "b.txt", "b\r\n");
+            TRun ahead;
+            ahead.list.AddFileOrFolder(other / "a.txt", false);
+            ahead.list.AddFileOrFolder(other / "b.txt", false);
+            ahead.list.FinishAdding();
+            ahead.storage.SetValFolder(other.path().string());
+            ahead.storage.SetValName("b");
+            ahead.storage.SetValFormat("<keep>");
+            ahead.rewriter.LineBreakWrite = lbLF;
+            TRewriterItemConverter converter(ahead.rewriter);
+            ahead.result = RunConversion(ahead.list, ahead.storage, converter, nullptr, false, batch);
+            EXPECT_EQ(FailuresByName(ahead),
+                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { "a.txt", { convStatusFileExists, kReasonSourceToCome } } }));
+            EXPECT_EQ(ReadBytes(other / "b.txt"), "b\n");
+        }
+    }
+
+    // A written result claims the name it was written to, in its folder under any spelling, while
+    // the file there is still that result; another name of the same number, or another file under
+    // the name, is no claim.
+    TEST(TTargetClaims, AWrittenResultClaimsItsNameWhileItIsStillThere)
+    {
+        TTempFolder folder("rs-reasons-claims");
+        std::filesystem::create_directory(folder / "out");
+        std::filesystem::create_directory_symlink(folder / "out", folder / "link");
+        TTargetClaims claims;
+        const TFileIdentity result { 7, 42 };
+        claims.Written(folder / "out/a.txt", result);
+        EXPECT_EQ(claims.Taken(claims.Look(folder / "out/a.txt", result)), TTargetClaims::claimWritten);
+        EXPECT_EQ(claims.Taken(claims.Look(folder / "link/a.txt", result)), TTargetClaims::claimWritten);
+        EXPECT_EQ(claims.Taken(claims.Look(folder / "out/b.txt", result)), TTargetClaims::claimNone);
+        EXPECT_EQ(claims.Taken(claims.Look(folder / "out/a.txt", TFileIdentity { 7, 43 })), TTargetClaims::claimNone);
+    }
+
+} // namespace
+} // namespace rs
