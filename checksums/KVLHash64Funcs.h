@@ -456,6 +456,7 @@ public:
 protected:
     void Pad() override;
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
     [[nodiscard]] TBytes GetDigestBytes() override;
 };
 

@@ -389,9 +389,43 @@ void THashWhirlPool::Reset()
     TBlockHash::Reset();
 }
 
-// One word w of rho's input added into o0 to o7: byte k (0 the most significant) of word j
-// goes through table Ck into word j + k (o0 is word j). Each word is taken apart once, from its
-// lowest byte up, and its eight entries go to eight different words.
+// One word of rho's input added into o0 to o7: byte k (0 the most significant) of word j goes
+// through table Ck into word j + k (o0 is word j). The word is taken apart from its lowest byte up,
+// and its eight entries go to eight different words.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(RS_NO_SIMD)
+// Written out for x86-64: the word is loaded once and each of its bytes is one instruction away from
+// an index, its two low bytes read as the register's first and second byte and a shift by 16 bits
+// bringing the next two down, so a table entry costs two instructions. (The compiler, left to
+// itself, shifts a copy of the word for each byte, three instructions.) The second byte of a register
+// can only be read from the first four registers into one of them, hence the constraint "Q".
+#define RS_WHIRLPOOL_SPREAD(w, o0, o1, o2, o3, o4, o5, o6, o7)                                                         \
+    {                                                                                                                  \
+        uint64_t v, i;                                                                                                 \
+        __asm__("movq %[word], %[v]\n\t"                                                                               \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x3800(%[t], %[i], 8), %[r7]\n\t"                                                                \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq 0x3000(%[t], %[i], 8), %[r6]\n\t"                                                                \
+                "shrq $16, %[v]\n\t"                                                                                   \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x2800(%[t], %[i], 8), %[r5]\n\t"                                                                \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq 0x2000(%[t], %[i], 8), %[r4]\n\t"                                                                \
+                "shrq $16, %[v]\n\t"                                                                                   \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x1800(%[t], %[i], 8), %[r3]\n\t"                                                                \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq 0x1000(%[t], %[i], 8), %[r2]\n\t"                                                                \
+                "shrq $16, %[v]\n\t"                                                                                   \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x800(%[t], %[i], 8), %[r1]\n\t"                                                                 \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq (%[t], %[i], 8), %[r0]"                                                                          \
+                : [v] "=&Q"(v), [i] "=&Q"(i), [r0] "+r"(o0), [r1] "+r"(o1), [r2] "+r"(o2), [r3] "+r"(o3),              \
+                [r4] "+r"(o4), [r5] "+r"(o5), [r6] "+r"(o6), [r7] "+r"(o7)                                             \
+                : [word] "m"(w), [t] "r"(t));                                                                          \
+    }
+#else
 #define RS_WHIRLPOOL_SPREAD(w, o0, o1, o2, o3, o4, o5, o6, o7)                                                         \
     {                                                                                                                  \
         uint64_t v = w;                                                                                                \
@@ -407,61 +441,89 @@ void THashWhirlPool::Reset()
         o1 ^= t[256 + (v & 255)];                                                                                      \
         o0 ^= t[v >> 8];                                                                                               \
     }
+#endif
 #define RS_WHIRLPOOL_RHO(o, w)                                                                                         \
-    RS_WHIRLPOOL_SPREAD(w##0, o##0, o##1, o##2, o##3, o##4, o##5, o##6, o##7);                                         \
-    RS_WHIRLPOOL_SPREAD(w##1, o##1, o##2, o##3, o##4, o##5, o##6, o##7, o##0);                                         \
-    RS_WHIRLPOOL_SPREAD(w##2, o##2, o##3, o##4, o##5, o##6, o##7, o##0, o##1);                                         \
-    RS_WHIRLPOOL_SPREAD(w##3, o##3, o##4, o##5, o##6, o##7, o##0, o##1, o##2);                                         \
-    RS_WHIRLPOOL_SPREAD(w##4, o##4, o##5, o##6, o##7, o##0, o##1, o##2, o##3);                                         \
-    RS_WHIRLPOOL_SPREAD(w##5, o##5, o##6, o##7, o##0, o##1, o##2, o##3, o##4);                                         \
-    RS_WHIRLPOOL_SPREAD(w##6, o##6, o##7, o##0, o##1, o##2, o##3, o##4, o##5);                                         \
-    RS_WHIRLPOOL_SPREAD(w##7, o##7, o##0, o##1, o##2, o##3, o##4, o##5, o##6)
+    RS_WHIRLPOOL_SPREAD(w[0], o##0, o##1, o##2, o##3, o##4, o##5, o##6, o##7);                                         \
+    RS_WHIRLPOOL_SPREAD(w[1], o##1, o##2, o##3, o##4, o##5, o##6, o##7, o##0);                                         \
+    RS_WHIRLPOOL_SPREAD(w[2], o##2, o##3, o##4, o##5, o##6, o##7, o##0, o##1);                                         \
+    RS_WHIRLPOOL_SPREAD(w[3], o##3, o##4, o##5, o##6, o##7, o##0, o##1, o##2);                                         \
+    RS_WHIRLPOOL_SPREAD(w[4], o##4, o##5, o##6, o##7, o##0, o##1, o##2, o##3);                                         \
+    RS_WHIRLPOOL_SPREAD(w[5], o##5, o##6, o##7, o##0, o##1, o##2, o##3, o##4);                                         \
+    RS_WHIRLPOOL_SPREAD(w[6], o##6, o##7, o##0, o##1, o##2, o##3, o##4, o##5);                                         \
+    RS_WHIRLPOOL_SPREAD(w[7], o##7, o##0, o##1, o##2, o##3, o##4, o##5, o##6)
 
-void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
-{
-    const uint64_t* t = kWhirlpoolTable.data();
-    uint64_t block[8];
-    BigEndianCopy64(data, index, block, 0, 64);
-    uint64_t k0 = State[0], k1 = State[1], k2 = State[2], k3 = State[3], k4 = State[4], k5 = State[5], k6 = State[6],
-             k7 = State[7];
-    uint64_t s0 = block[0] ^ k0, s1 = block[1] ^ k1, s2 = block[2] ^ k2, s3 = block[3] ^ k3, s4 = block[4] ^ k4,
-             s5 = block[5] ^ k5, s6 = block[6] ^ k6, s7 = block[7] ^ k7;
-    for (int r = 1; r <= 10; ++r) {
-        // The round key: rho of the key with the round constant; the state: rho of the state added
-        // into the new round key.
-        uint64_t n0 = kWhirlpoolRoundConstants[size_t(r)], n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0, n7 = 0;
-        RS_WHIRLPOOL_RHO(n, k);
-        k0 = n0;
-        k1 = n1;
-        k2 = n2;
-        k3 = n3;
-        k4 = n4;
-        k5 = n5;
-        k6 = n6;
-        k7 = n7;
-        RS_WHIRLPOOL_RHO(n, s);
-        s0 = n0;
-        s1 = n1;
-        s2 = n2;
-        s3 = n3;
-        s4 = n4;
-        s5 = n5;
-        s6 = n6;
-        s7 = n7;
+namespace {
+
+    // One block into the chaining value (eight words, row i in word i, its first byte the most
+    // significant). The round key and the state live in two small arrays in memory and only the eight
+    // words being built are in registers: with the sixteen input words in registers as well, they do
+    // not fit, and the compiler's spills cost more than one load per input word. The round key's
+    // words, once written back, are where the state's words begin, so the state's rho goes on adding
+    // into the same registers.
+    void WhirlpoolCompress(uint64_t* state, const uint8_t* data)
+    {
+        const uint64_t* t = kWhirlpoolTable.data();
+        uint64_t block[8], key[8], s[8];
+        for (int i = 0; i < 8; ++i) {
+            uint64_t word;
+            std::memcpy(&word, data + 8 * i, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            block[i] = word;
+            key[i] = state[i];
+            s[i] = block[i] ^ state[i];
+        }
+        for (int r = 1; r <= 10; ++r) {
+            // The empty assembler statements keep both arrays in memory: the compiler would otherwise
+            // keep all sixteen words in registers and spill.
+            __asm__("" : : "r"(key), "r"(s) : "memory");
+            uint64_t n0 = kWhirlpoolRoundConstants[size_t(r)], n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0, n7 = 0;
+            RS_WHIRLPOOL_RHO(n, key);
+            key[0] = n0;
+            key[1] = n1;
+            key[2] = n2;
+            key[3] = n3;
+            key[4] = n4;
+            key[5] = n5;
+            key[6] = n6;
+            key[7] = n7;
+            __asm__("" : : "r"(key), "r"(s) : "memory");
+            RS_WHIRLPOOL_RHO(n, s);
+            s[0] = n0;
+            s[1] = n1;
+            s[2] = n2;
+            s[3] = n3;
+            s[4] = n4;
+            s[5] = n5;
+            s[6] = n6;
+            s[7] = n7;
+        }
+        __asm__("" : : "r"(key), "r"(s) : "memory");
+        for (int i = 0; i < 8; ++i)
+            state[i] ^= s[i] ^ block[i];
+        // The key and the state held words derived from the message.
+        std::memset(block, 0, sizeof block);
+        std::memset(key, 0, sizeof key);
+        std::memset(s, 0, sizeof s);
+        __asm__ __volatile__("" : : "r"(block), "r"(key), "r"(s) : "memory");
     }
-    State[0] ^= s0 ^ block[0];
-    State[1] ^= s1 ^ block[1];
-    State[2] ^= s2 ^ block[2];
-    State[3] ^= s3 ^ block[3];
-    State[4] ^= s4 ^ block[4];
-    State[5] ^= s5 ^ block[5];
-    State[6] ^= s6 ^ block[6];
-    State[7] ^= s7 ^ block[7];
-    std::memset(block, 0, sizeof block);
-}
+
+} // namespace
 
 #undef RS_WHIRLPOOL_RHO
 #undef RS_WHIRLPOOL_SPREAD
+
+void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    WhirlpoolCompress(State.data(), data + index);
+}
+
+void THashWhirlPool::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    uint64_t* state = State.data();
+    for (size_t i = 0; i < count; ++i)
+        WhirlpoolCompress(state, data + 64 * i);
+}
 
 void THashWhirlPool::Pad()
 {
