@@ -1,7 +1,8 @@
 // The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions, SHA-384 and SHA-512
-// with the message schedule in AVX2 registers and the steps in BMI2 rotations, and the CRC-32 folds
-// with carry-less multiplication. Each is chosen at run time by the processor's features and
-// by the test switch of KVLHash64Funcs.h; the portable code stays the exact reference beside them.
+// with the message schedule in AVX2 registers and the steps in BMI2 rotations, the CRC-32 folds with
+// carry-less multiplication, and Whirlpool in AVX-512 registers. Each is chosen at run time by the
+// processor's features and by the test switch of KVLHash64Funcs.h; the portable code stays the exact
+// reference beside them.
 // Internal to the checksums library.
 #pragma once
 
@@ -23,6 +24,9 @@ namespace rs {
 // True when the processor has AVX2 (and the system saves its registers) with BMI1 and BMI2, and the
 // switch allows them.
 [[nodiscard]] bool UseHardwareAVX2();
+// True when the processor has AVX-512 (foundation, byte and word instructions, byte permutations) and
+// the Galois field instructions, the system saves the 512-bit registers, and the switch allows them.
+[[nodiscard]] bool UseHardwareAVX512();
 // True when the processor has carry-less multiplication (with SSSE3 and SSE4.1) and the switch allows it.
 [[nodiscard]] bool UseHardwareCLMUL();
 
