@@ -36,8 +36,9 @@ namespace {
         bool bmi = false;
         // AVX2 with the operating system saving the 256-bit registers, and both BMI sets.
         bool avx2Bmi = false;
-        // AVX-512 with its byte and word instructions and its byte permutations (VBMI), the Galois
-        // field instructions, and the operating system saving the 512-bit registers and the masks.
+        // AVX-512 with its byte and word instructions, its 128- and 256-bit forms and its byte
+        // permutations (VBMI), the Galois field instructions, and the operating system saving the
+        // 512-bit registers and the masks.
         bool avx512Gfni = false;
     };
 
@@ -69,7 +70,7 @@ namespace {
             // The AVX2 kernels are built for 64-bit code only; elsewhere their entry points are empty.
             features.avx2Bmi = ymmSaved && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0 && features.bmi2;
             features.avx512Gfni = zmmSaved && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0
-                && (c & bit_AVX512VBMI) != 0 && (c & bit_GFNI) != 0;
+                && (b & bit_AVX512VL) != 0 && (c & bit_AVX512VBMI) != 0 && (c & bit_GFNI) != 0;
 #else
             (void)ymmSaved;
             (void)zmmSaved;
