@@ -25,7 +25,8 @@ namespace rs {
 // switch allows them.
 [[nodiscard]] bool UseHardwareAVX2();
 // True when the processor has AVX-512 (foundation, byte and word instructions, 128- and 256-bit forms,
-// byte permutations) and the Galois field instructions, the system saves the 512-bit registers, and the switch allows them.
+// byte permutations) and the Galois field instructions, the system saves the 512-bit registers, and
+// the switch allows them.
 [[nodiscard]] bool UseHardwareAVX512();
 // True when the processor has carry-less multiplication (with SSSE3 and SSE4.1) and the switch allows it.
 [[nodiscard]] bool UseHardwareCLMUL();

@@ -129,8 +129,8 @@ namespace {
             void (*blocks)(uint64_t*, const uint8_t*, size_t);
             bool available;
         };
-        const TPath paths[] = { { "AVX2", SHA512BlocksAVX2, true },
-            { "AVX-512", SHA512BlocksAVX512, HashHardwareAvailableAVX512() } };
+        const TPath paths[]
+            = { { "AVX2", SHA512BlocksAVX2, true }, { "AVX-512", SHA512BlocksAVX512, HashHardwareAvailableAVX512() } };
         const TBytes message = testing::PatternBytes(9 * 128, 512);
         for (size_t count = 1; count <= 9; ++count) {
             THashSHA2_512 portable;
