@@ -4,7 +4,8 @@
 // under callgrind, which counts the instructions of RunMeasured alone (the search, not the set-up).
 //
 //   regex_units search A|W N   the typical search N (0-2) of bench/regex_bench.cpp over the first 3 MB
-//                              of its prose, all matches, in the 8-bit engine or the 16-bit one
+//                              of its prose, all matches, in the 8-bit engine or the 16-bit one; N 3-7
+//                              the searches that begin with a group
 //   regex_units names N        the name filter N (0-1) over 10,000 file names, as the file list's
 //                              name filter runs it: the 16-bit engine, the whole name must match
 //   regex_units answers COUNT SEED
@@ -26,7 +27,11 @@
 
 namespace {
 
-const char* const kSearches[] = { "Holmes, [A-Z][a-z]+", "[A-Z][a-z]*ing", "\\b[0-9]{2,4}\\b" };
+// The typical searches, then searches that begin with a group, which the screen of the 16-bit engine
+// takes by the unit the group begins with.
+const char* const kSearches[] = { "Holmes, [A-Z][a-z]+", "[A-Z][a-z]*ing", "\\b[0-9]{2,4}\\b", "(Holmes), [A-Z][a-z]+",
+    "([A-Z][a-z]*)ing", "(\\b[0-9]{2,4})\\b", "(a)\\d", "(th)e" };
+constexpr int kSearchCount = int(sizeof kSearches / sizeof kSearches[0]);
 const char* const kNameFilters[] = { "report|review", "\\b[0-9]{2,4}\\b" };
 constexpr size_t kSearchTextSize = 3'000'000;
 constexpr int kNameCount = 10'000;
@@ -305,7 +310,7 @@ int main(int argc, char** argv)
     };
     if (argc == 4 && std::strcmp(argv[1], "search") == 0) {
         const int index = std::atoi(argv[3]);
-        if (index < 0 || index > 2)
+        if (index < 0 || index >= kSearchCount)
             return usage();
         return argv[2][0] == 'W' ? Search<rs::TRegExprW>(index) : Search<rs::TRegExprA>(index);
     }

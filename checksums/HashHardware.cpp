@@ -36,6 +36,10 @@ namespace {
         bool bmi = false;
         // AVX2 with the operating system saving the 256-bit registers, and both BMI sets.
         bool avx2Bmi = false;
+        // AVX-512 with its byte and word instructions, its 128- and 256-bit forms and its byte
+        // permutations (VBMI), the Galois field instructions, and the operating system saving the
+        // 512-bit registers and the masks.
+        bool avx512Gfni = false;
     };
 
     TCpuFeatures DetectFeatures()
@@ -50,10 +54,13 @@ namespace {
         // The vector registers' upper halves are only usable when the system saves them (XCR0 bits 1
         // and 2), which it announces through OSXSAVE.
         bool ymmSaved = false;
+        // And the 512-bit registers, the upper sixteen and the masks only with XCR0 bits 5 to 7 as well.
+        bool zmmSaved = false;
         if ((c & bit_OSXSAVE) != 0 && (c & bit_AVX) != 0) {
             unsigned xcr0Low = 0, xcr0High = 0;
             __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
             ymmSaved = (xcr0Low & 6) == 6;
+            zmmSaved = (xcr0Low & 0xE6) == 0xE6;
         }
         if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
             features.sha = ssse3 && sse41 && (b & bit_SHA) != 0;
@@ -62,8 +69,11 @@ namespace {
 #if defined(__x86_64__)
             // The AVX2 kernels are built for 64-bit code only; elsewhere their entry points are empty.
             features.avx2Bmi = ymmSaved && (b & bit_AVX2) != 0 && (b & bit_BMI) != 0 && features.bmi2;
+            features.avx512Gfni = zmmSaved && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0
+                && (b & bit_AVX512VL) != 0 && (c & bit_AVX512VBMI) != 0 && (c & bit_GFNI) != 0;
 #else
             (void)ymmSaved;
+            (void)zmmSaved;
 #endif
         }
         return features;
@@ -179,6 +189,24 @@ bool HashHardwareAvailableAVX2()
 {
 #if RS_HASH_X86
     return CpuFeatures().avx2Bmi;
+#else
+    return false;
+#endif
+}
+
+bool UseHardwareAVX512()
+{
+#if RS_HASH_X86
+    return CpuFeatures().avx512Gfni && HashHardwareEnabled();
+#else
+    return false;
+#endif
+}
+
+bool HashHardwareAvailableAVX512()
+{
+#if RS_HASH_X86
+    return CpuFeatures().avx512Gfni;
 #else
     return false;
 #endif

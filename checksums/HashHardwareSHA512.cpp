@@ -1,4 +1,5 @@
-// The AVX2 and BMI2 path of SHA-384 and SHA-512; see HashHardware.h.
+// The AVX2 and BMI2 path of SHA-384 and SHA-512, and its copy whose schedule uses AVX-512's rotations;
+// see HashHardware.h.
 //
 // The eighty steps of a block are a serial chain of 64-bit scalar arithmetic, most of it rotations;
 // the message schedule beside them is independent of that chain. So the schedule runs in the vector
@@ -55,6 +56,23 @@ namespace {
         return _mm256_add_epi64(_mm256_add_epi64(x16, w7), _mm256_add_epi64(SmallSigma0(w15), SmallSigma1(x2)));
     }
 
+#define RS_AVX512VL __attribute__((target("avx2,bmi,bmi2,avx512f,avx512vl"), always_inline)) inline
+
+    // The same with AVX-512's rotations of 64-bit lanes and three-way sums: each sigma is three
+    // operations and one sum, where AVX2 takes seven to nine.
+    RS_AVX512VL __m256i NextWordsVL(__m256i x16, __m256i x14, __m256i x8, __m256i x6, __m256i x2)
+    {
+        const __m256i w15 = _mm256_alignr_epi8(x14, x16, 8);
+        const __m256i w7 = _mm256_alignr_epi8(x6, x8, 8);
+        const __m256i sigma0 = _mm256_ternarylogic_epi64(
+            _mm256_ror_epi64(w15, 1), _mm256_ror_epi64(w15, 8), _mm256_srli_epi64(w15, 7), 0x96);
+        const __m256i sigma1 = _mm256_ternarylogic_epi64(
+            _mm256_ror_epi64(x2, 19), _mm256_ror_epi64(x2, 61), _mm256_srli_epi64(x2, 6), 0x96);
+        return _mm256_add_epi64(_mm256_add_epi64(x16, w7), _mm256_add_epi64(sigma0, sigma1));
+    }
+
+#undef RS_AVX512VL
+
     // Words 2i and 2i + 1 of the first block in the lower half, of the second block in the upper half.
     RS_AVX2 __m256i LoadBigEndian(const uint8_t* first, const uint8_t* second)
     {
@@ -95,8 +113,8 @@ namespace {
     RS_SHA512_STEP(a, b, c, d, e, f, g, h, t, x, y);                                                                   \
     RS_SHA512_STEP(h, a, b, c, d, e, f, g, t + 1, y, x)
 #define RS_SHA512_NEXT(pair)                                                                                           \
-    m[(pair)&7]                                                                                                        \
-        = NextWords(m[(pair)&7], m[((pair) + 1) & 7], m[((pair) + 4) & 7], m[((pair) + 5) & 7], m[((pair) + 7) & 7]);  \
+    m[(pair)&7] = RS_SHA512_NEXT_WORDS(                                                                                \
+        m[(pair)&7], m[((pair) + 1) & 7], m[((pair) + 4) & 7], m[((pair) + 5) & 7], m[((pair) + 7) & 7]);              \
     StoreWithConstants(schedule, pair, m[(pair)&7])
 #define RS_SHA512_EIGHT(t)                                                                                             \
     wk = schedule + 2 * (t) + lane;                                                                                    \
@@ -113,80 +131,92 @@ namespace {
 // Blocks go in pairs: the schedules of both are made in the vector unit while the first block's
 // steps run, two words of each block to a register, so that words t and t + 1 need only the register
 // before (words t - 2 and t - 1); the second block's steps then only read. A last odd block is loaded
-// into both halves and only its first half's steps run.
+// into both halves and only its first half's steps run. The body is written once for both processor
+// paths; RS_SHA512_NEXT_WORDS names the schedule's function of each.
+#define RS_SHA512_BLOCKS                                                                                               \
+    alignas(32) uint64_t schedule[160];                                                                                \
+    /* The steps read the schedule through a pointer moved on every eight steps, which the compiler */                 \
+    /* may not see through: their offsets then fit in one byte, and the steps' code is shorter. */                     \
+    const uint64_t* wk = schedule;                                                                                     \
+    uint64_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],         \
+             h = state[7];                                                                                             \
+    while (count > 0) {                                                                                                \
+        const uint8_t* second = count >= 2 ? data + 128 : data;                                                        \
+        __m256i m[8];                                                                                                  \
+        _Pragma("GCC unroll 8") for (int i = 0; i < 8; ++i)                                                            \
+        {                                                                                                              \
+            m[i] = LoadBigEndian(data + 16 * i, second + 16 * i);                                                      \
+            StoreWithConstants(schedule, i, m[i]);                                                                     \
+        }                                                                                                              \
+        {                                                                                                              \
+            constexpr int lane = 0;                                                                                    \
+            uint64_t x = 0, y = b ^ c;                                                                                 \
+            /* Eight steps and four new pairs of words a turn; a pair made here is taken four turns later. */          \
+            _Pragma("GCC unroll 8") for (int t = 0; t < 64; t += 8)                                                    \
+            {                                                                                                          \
+                wk = schedule + 2 * t;                                                                                 \
+                __asm__("" : "+r"(wk));                                                                                \
+                /* A new pair of words after every two steps, so that the vector work lies spread */                   \
+                /* between the steps' own. */                                                                          \
+                RS_SHA512_TWO(t, a, b, c, d, e, f, g, h);                                                              \
+                RS_SHA512_NEXT(t / 2 + 8);                                                                             \
+                RS_SHA512_TWO(t + 2, g, h, a, b, c, d, e, f);                                                          \
+                RS_SHA512_NEXT(t / 2 + 9);                                                                             \
+                RS_SHA512_TWO(t + 4, e, f, g, h, a, b, c, d);                                                          \
+                RS_SHA512_NEXT(t / 2 + 10);                                                                            \
+                RS_SHA512_TWO(t + 6, c, d, e, f, g, h, a, b);                                                          \
+                RS_SHA512_NEXT(t / 2 + 11);                                                                            \
+            }                                                                                                          \
+            RS_SHA512_EIGHT(64);                                                                                       \
+            RS_SHA512_EIGHT(72);                                                                                       \
+            /* The chaining value is read back from memory rather than kept in eight more registers, */                \
+            /* which the steps need. */                                                                                \
+            state[0] = a += state[0];                                                                                  \
+            state[1] = b += state[1];                                                                                  \
+            state[2] = c += state[2];                                                                                  \
+            state[3] = d += state[3];                                                                                  \
+            state[4] = e += state[4];                                                                                  \
+            state[5] = f += state[5];                                                                                  \
+            state[6] = g += state[6];                                                                                  \
+            state[7] = h += state[7];                                                                                  \
+        }                                                                                                              \
+        if (count < 2)                                                                                                 \
+            break;                                                                                                     \
+        {                                                                                                              \
+            constexpr int lane = 2;                                                                                    \
+            uint64_t x = 0, y = b ^ c;                                                                                 \
+            _Pragma("GCC unroll 10") for (int t = 0; t < 80; t += 8) { RS_SHA512_EIGHT(t); }                           \
+            state[0] = a += state[0];                                                                                  \
+            state[1] = b += state[1];                                                                                  \
+            state[2] = c += state[2];                                                                                  \
+            state[3] = d += state[3];                                                                                  \
+            state[4] = e += state[4];                                                                                  \
+            state[5] = f += state[5];                                                                                  \
+            state[6] = g += state[6];                                                                                  \
+            state[7] = h += state[7];                                                                                  \
+        }                                                                                                              \
+        data += 256;                                                                                                   \
+        count -= 2;                                                                                                    \
+    }                                                                                                                  \
+    /* The schedule held words of the message. */                                                                      \
+    std::memset(schedule, 0, sizeof schedule);                                                                         \
+    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+
+#define RS_SHA512_NEXT_WORDS NextWords
 __attribute__((target("avx2,bmi,bmi2"))) void SHA512BlocksAVX2(uint64_t* state, const uint8_t* data, size_t count)
 {
-    alignas(32) uint64_t schedule[160];
-    // The steps read the schedule through a pointer moved on every eight steps, which the compiler
-    // may not see through: their offsets then fit in one byte, and the steps' code is shorter.
-    const uint64_t* wk = schedule;
-    uint64_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
-             h = state[7];
-    while (count > 0) {
-        const uint8_t* second = count >= 2 ? data + 128 : data;
-        __m256i m[8];
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
-            m[i] = LoadBigEndian(data + 16 * i, second + 16 * i);
-            StoreWithConstants(schedule, i, m[i]);
-        }
-        {
-            constexpr int lane = 0;
-            uint64_t x = 0, y = b ^ c;
-            // Eight steps and four new pairs of words a turn; a pair made here is taken four turns later.
-#pragma GCC unroll 8
-            for (int t = 0; t < 64; t += 8) {
-                wk = schedule + 2 * t;
-                __asm__("" : "+r"(wk));
-                // A new pair of words after every two steps, so that the vector work lies spread
-                // between the steps' own.
-                RS_SHA512_TWO(t, a, b, c, d, e, f, g, h);
-                RS_SHA512_NEXT(t / 2 + 8);
-                RS_SHA512_TWO(t + 2, g, h, a, b, c, d, e, f);
-                RS_SHA512_NEXT(t / 2 + 9);
-                RS_SHA512_TWO(t + 4, e, f, g, h, a, b, c, d);
-                RS_SHA512_NEXT(t / 2 + 10);
-                RS_SHA512_TWO(t + 6, c, d, e, f, g, h, a, b);
-                RS_SHA512_NEXT(t / 2 + 11);
-            }
-            RS_SHA512_EIGHT(64);
-            RS_SHA512_EIGHT(72);
-            // The chaining value is read back from memory rather than kept in eight more registers,
-            // which the steps need.
-            state[0] = a += state[0];
-            state[1] = b += state[1];
-            state[2] = c += state[2];
-            state[3] = d += state[3];
-            state[4] = e += state[4];
-            state[5] = f += state[5];
-            state[6] = g += state[6];
-            state[7] = h += state[7];
-        }
-        if (count < 2)
-            break;
-        {
-            constexpr int lane = 2;
-            uint64_t x = 0, y = b ^ c;
-#pragma GCC unroll 10
-            for (int t = 0; t < 80; t += 8) {
-                RS_SHA512_EIGHT(t);
-            }
-            state[0] = a += state[0];
-            state[1] = b += state[1];
-            state[2] = c += state[2];
-            state[3] = d += state[3];
-            state[4] = e += state[4];
-            state[5] = f += state[5];
-            state[6] = g += state[6];
-            state[7] = h += state[7];
-        }
-        data += 256;
-        count -= 2;
-    }
-    // The schedule held words of the message.
-    std::memset(schedule, 0, sizeof schedule);
-    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+    RS_SHA512_BLOCKS
 }
+#undef RS_SHA512_NEXT_WORDS
+
+#define RS_SHA512_NEXT_WORDS NextWordsVL
+__attribute__((target("avx2,bmi,bmi2,avx512f,avx512vl"))) void SHA512BlocksAVX512(
+    uint64_t* state, const uint8_t* data, size_t count)
+{
+    RS_SHA512_BLOCKS
+}
+#undef RS_SHA512_NEXT_WORDS
+#undef RS_SHA512_BLOCKS
 
 #undef RS_SHA512_EIGHT
 #undef RS_SHA512_NEXT
@@ -196,6 +226,7 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA512BlocksAVX2(uint64_t* state, 
 #else
 
 void SHA512BlocksAVX2(uint64_t*, const uint8_t*, size_t) { }
+void SHA512BlocksAVX512(uint64_t*, const uint8_t*, size_t) { }
 
 #endif
 

@@ -153,13 +153,16 @@ void LittleEndianCopy64(const void* source, size_t sourceIndex, void* dest, size
 [[nodiscard]] bool SameBytes(const TBytes& a, const TBytes& b);
 
 // Test switch: with false every class takes its portable path even where the processor offers
-// instructions for it (SHA extensions, carry-less multiplication, AVX2). The hardware paths are on by default.
+// instructions for it (SHA extensions, carry-less multiplication, AVX2, AVX-512). The hardware paths
+// are on by default.
 void SetHashHardwareEnabled(bool enabled);
 // True when the processor offers a hardware path for SHA-1 and SHA-256 (first), the CRC-32 folds
-// (second) and the AVX2 kernels (third); independent of the switch.
+// (second), the AVX2 kernels (third) and the AVX-512 kernel of Whirlpool (fourth); independent of the
+// switch.
 [[nodiscard]] bool HashHardwareAvailableSHA();
 [[nodiscard]] bool HashHardwareAvailableCLMUL();
 [[nodiscard]] bool HashHardwareAvailableAVX2();
+[[nodiscard]] bool HashHardwareAvailableAVX512();
 
 // ---- Adler-32 and CRC-32 ----
 
@@ -456,6 +459,7 @@ public:
 protected:
     void Pad() override;
     void ProcessBlock(const uint8_t* data, int32_t dataLength, size_t index) override;
+    void ProcessBlocks(const uint8_t* data, size_t count) override;
     [[nodiscard]] TBytes GetDigestBytes() override;
 };
 

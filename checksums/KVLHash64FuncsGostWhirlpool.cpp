@@ -13,6 +13,7 @@
 #if defined(__x86_64__) && !defined(RS_NO_SIMD) && defined(__GNUC__)
 #include <immintrin.h>
 #define RS_GOST_AVX2 1
+#define RS_WHIRLPOOL_AVX512 1
 #endif
 
 namespace rs {
@@ -156,6 +157,50 @@ namespace {
 
     constexpr std::array<uint64_t, 11> kWhirlpoolRoundConstants = WhirlpoolRoundConstants();
     static_assert(kWhirlpoolRoundConstants[1] == 0x1823C6E887B8014FULL, "the first round constant of Whirlpool");
+
+    // ---- Whirlpool in AVX-512 registers ----
+
+    // The whole 8 x 8 byte state fits one 512-bit register, byte 8i + j holding row i, column j (the
+    // order of the message's bytes). A round is then a handful of whole-register steps: the S-box as
+    // two lookups in 128-byte tables picked by each byte's top bit; the matrix's multiplications as
+    // Galois field affine maps of every byte (multiplication by a constant is linear over the bits);
+    // and the column shifts with the rotations of the rows' bytes as byte permutations. Output row
+    // i, column m is the sum over d of c[d] times S of input row i - k, column k, with k = m - d
+    // (modulo 8) and c = (1, 1, 4, 1, 8, 5, 2, 9): permutation d puts that input byte at (i, m).
+    struct TWhirlpoolVector
+    {
+        alignas(64) uint8_t permutations[8][64] {};
+        // Affine maps that multiply a byte by 2, 4, 5, 8 and 9 modulo 0x11D: byte 7 - b of the
+        // matrix selects the input bits whose products have bit b.
+        uint64_t times[10] {};
+    };
+
+    constexpr TWhirlpoolVector WhirlpoolVector()
+    {
+        TWhirlpoolVector v;
+        for (int d = 0; d < 8; ++d)
+            for (int i = 0; i < 8; ++i)
+                for (int m = 0; m < 8; ++m) {
+                    const int k = (m - d) & 7;
+                    v.permutations[d][8 * i + m] = uint8_t(8 * ((i - k) & 7) + k);
+                }
+        for (int c = 1; c < 10; ++c) {
+            uint64_t matrix = 0;
+            for (int b = 0; b < 8; ++b) {
+                uint8_t row = 0;
+                for (int in = 0; in < 8; ++in)
+                    if ((GfMultiply(uint8_t(c), uint8_t(1 << in)) >> b) & 1)
+                        row = uint8_t(row | (1 << in));
+                matrix |= uint64_t(row) << (8 * (7 - b));
+            }
+            v.times[c] = matrix;
+        }
+        return v;
+    }
+
+    constexpr TWhirlpoolVector kWhirlpoolVector = WhirlpoolVector();
+    // Multiplication by 1 is the identity matrix, bit b of the input for bit b of the output.
+    static_assert(kWhirlpoolVector.times[1] == 0x0102040810204080ULL);
 
     // ---- GOST step function ----
 
@@ -389,9 +434,43 @@ void THashWhirlPool::Reset()
     TBlockHash::Reset();
 }
 
-// One word w of rho's input added into o0 to o7: byte k (0 the most significant) of word j
-// goes through table Ck into word j + k (o0 is word j). Each word is taken apart once, from its
-// lowest byte up, and its eight entries go to eight different words.
+// One word of rho's input added into o0 to o7: byte k (0 the most significant) of word j goes
+// through table Ck into word j + k (o0 is word j). The word is taken apart from its lowest byte up,
+// and its eight entries go to eight different words.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(RS_NO_SIMD)
+// Written out for x86-64: the word is loaded once and each of its bytes is one instruction away from
+// an index, its two low bytes read as the register's first and second byte and a shift by 16 bits
+// bringing the next two down, so a table entry costs two instructions. (The compiler, left to
+// itself, shifts a copy of the word for each byte, three instructions.) The second byte of a register
+// can only be read from the first four registers into one of them, hence the constraint "Q".
+#define RS_WHIRLPOOL_SPREAD(w, o0, o1, o2, o3, o4, o5, o6, o7)                                                         \
+    {                                                                                                                  \
+        uint64_t v, i;                                                                                                 \
+        __asm__("movq %[word], %[v]\n\t"                                                                               \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x3800(%[t], %[i], 8), %[r7]\n\t"                                                                \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq 0x3000(%[t], %[i], 8), %[r6]\n\t"                                                                \
+                "shrq $16, %[v]\n\t"                                                                                   \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x2800(%[t], %[i], 8), %[r5]\n\t"                                                                \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq 0x2000(%[t], %[i], 8), %[r4]\n\t"                                                                \
+                "shrq $16, %[v]\n\t"                                                                                   \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x1800(%[t], %[i], 8), %[r3]\n\t"                                                                \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq 0x1000(%[t], %[i], 8), %[r2]\n\t"                                                                \
+                "shrq $16, %[v]\n\t"                                                                                   \
+                "movzbl %b[v], %k[i]\n\t"                                                                              \
+                "xorq 0x800(%[t], %[i], 8), %[r1]\n\t"                                                                 \
+                "movzbl %h[v], %k[i]\n\t"                                                                              \
+                "xorq (%[t], %[i], 8), %[r0]"                                                                          \
+                : [v] "=&Q"(v), [i] "=&Q"(i), [r0] "+r"(o0), [r1] "+r"(o1), [r2] "+r"(o2), [r3] "+r"(o3),              \
+                [r4] "+r"(o4), [r5] "+r"(o5), [r6] "+r"(o6), [r7] "+r"(o7)                                             \
+                : [word] "m"(w), [t] "r"(t));                                                                          \
+    }
+#else
 #define RS_WHIRLPOOL_SPREAD(w, o0, o1, o2, o3, o4, o5, o6, o7)                                                         \
     {                                                                                                                  \
         uint64_t v = w;                                                                                                \
@@ -407,61 +486,165 @@ void THashWhirlPool::Reset()
         o1 ^= t[256 + (v & 255)];                                                                                      \
         o0 ^= t[v >> 8];                                                                                               \
     }
+#endif
 #define RS_WHIRLPOOL_RHO(o, w)                                                                                         \
-    RS_WHIRLPOOL_SPREAD(w##0, o##0, o##1, o##2, o##3, o##4, o##5, o##6, o##7);                                         \
-    RS_WHIRLPOOL_SPREAD(w##1, o##1, o##2, o##3, o##4, o##5, o##6, o##7, o##0);                                         \
-    RS_WHIRLPOOL_SPREAD(w##2, o##2, o##3, o##4, o##5, o##6, o##7, o##0, o##1);                                         \
-    RS_WHIRLPOOL_SPREAD(w##3, o##3, o##4, o##5, o##6, o##7, o##0, o##1, o##2);                                         \
-    RS_WHIRLPOOL_SPREAD(w##4, o##4, o##5, o##6, o##7, o##0, o##1, o##2, o##3);                                         \
-    RS_WHIRLPOOL_SPREAD(w##5, o##5, o##6, o##7, o##0, o##1, o##2, o##3, o##4);                                         \
-    RS_WHIRLPOOL_SPREAD(w##6, o##6, o##7, o##0, o##1, o##2, o##3, o##4, o##5);                                         \
-    RS_WHIRLPOOL_SPREAD(w##7, o##7, o##0, o##1, o##2, o##3, o##4, o##5, o##6)
+    RS_WHIRLPOOL_SPREAD(w[0], o##0, o##1, o##2, o##3, o##4, o##5, o##6, o##7);                                         \
+    RS_WHIRLPOOL_SPREAD(w[1], o##1, o##2, o##3, o##4, o##5, o##6, o##7, o##0);                                         \
+    RS_WHIRLPOOL_SPREAD(w[2], o##2, o##3, o##4, o##5, o##6, o##7, o##0, o##1);                                         \
+    RS_WHIRLPOOL_SPREAD(w[3], o##3, o##4, o##5, o##6, o##7, o##0, o##1, o##2);                                         \
+    RS_WHIRLPOOL_SPREAD(w[4], o##4, o##5, o##6, o##7, o##0, o##1, o##2, o##3);                                         \
+    RS_WHIRLPOOL_SPREAD(w[5], o##5, o##6, o##7, o##0, o##1, o##2, o##3, o##4);                                         \
+    RS_WHIRLPOOL_SPREAD(w[6], o##6, o##7, o##0, o##1, o##2, o##3, o##4, o##5);                                         \
+    RS_WHIRLPOOL_SPREAD(w[7], o##7, o##0, o##1, o##2, o##3, o##4, o##5, o##6)
 
-void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
-{
-    const uint64_t* t = kWhirlpoolTable.data();
-    uint64_t block[8];
-    BigEndianCopy64(data, index, block, 0, 64);
-    uint64_t k0 = State[0], k1 = State[1], k2 = State[2], k3 = State[3], k4 = State[4], k5 = State[5], k6 = State[6],
-             k7 = State[7];
-    uint64_t s0 = block[0] ^ k0, s1 = block[1] ^ k1, s2 = block[2] ^ k2, s3 = block[3] ^ k3, s4 = block[4] ^ k4,
-             s5 = block[5] ^ k5, s6 = block[6] ^ k6, s7 = block[7] ^ k7;
-    for (int r = 1; r <= 10; ++r) {
-        // The round key: rho of the key with the round constant; the state: rho of the state added
-        // into the new round key.
-        uint64_t n0 = kWhirlpoolRoundConstants[size_t(r)], n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0, n7 = 0;
-        RS_WHIRLPOOL_RHO(n, k);
-        k0 = n0;
-        k1 = n1;
-        k2 = n2;
-        k3 = n3;
-        k4 = n4;
-        k5 = n5;
-        k6 = n6;
-        k7 = n7;
-        RS_WHIRLPOOL_RHO(n, s);
-        s0 = n0;
-        s1 = n1;
-        s2 = n2;
-        s3 = n3;
-        s4 = n4;
-        s5 = n5;
-        s6 = n6;
-        s7 = n7;
+namespace {
+
+    // One block into the chaining value (eight words, row i in word i, its first byte the most
+    // significant). The round key and the state live in two small arrays in memory and only the eight
+    // words being built are in registers: with the sixteen input words in registers as well, they do
+    // not fit, and the compiler's spills cost more than one load per input word. The round key's
+    // words, once written back, are where the state's words begin, so the state's rho goes on adding
+    // into the same registers.
+    void WhirlpoolCompress(uint64_t* state, const uint8_t* data)
+    {
+        const uint64_t* t = kWhirlpoolTable.data();
+        uint64_t block[8], key[8], s[8];
+        for (int i = 0; i < 8; ++i) {
+            uint64_t word;
+            std::memcpy(&word, data + 8 * i, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            block[i] = word;
+            key[i] = state[i];
+            s[i] = block[i] ^ state[i];
+        }
+        for (int r = 1; r <= 10; ++r) {
+            // The empty assembler statements keep both arrays in memory: the compiler would otherwise
+            // keep all sixteen words in registers and spill.
+            __asm__("" : : "r"(key), "r"(s) : "memory");
+            uint64_t n0 = kWhirlpoolRoundConstants[size_t(r)], n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0, n7 = 0;
+            RS_WHIRLPOOL_RHO(n, key);
+            key[0] = n0;
+            key[1] = n1;
+            key[2] = n2;
+            key[3] = n3;
+            key[4] = n4;
+            key[5] = n5;
+            key[6] = n6;
+            key[7] = n7;
+            __asm__("" : : "r"(key), "r"(s) : "memory");
+            RS_WHIRLPOOL_RHO(n, s);
+            s[0] = n0;
+            s[1] = n1;
+            s[2] = n2;
+            s[3] = n3;
+            s[4] = n4;
+            s[5] = n5;
+            s[6] = n6;
+            s[7] = n7;
+        }
+        __asm__("" : : "r"(key), "r"(s) : "memory");
+        for (int i = 0; i < 8; ++i)
+            state[i] ^= s[i] ^ block[i];
+        // The key and the state held words derived from the message.
+        std::memset(block, 0, sizeof block);
+        std::memset(key, 0, sizeof key);
+        std::memset(s, 0, sizeof s);
+        __asm__ __volatile__("" : : "r"(block), "r"(key), "r"(s) : "memory");
     }
-    State[0] ^= s0 ^ block[0];
-    State[1] ^= s1 ^ block[1];
-    State[2] ^= s2 ^ block[2];
-    State[3] ^= s3 ^ block[3];
-    State[4] ^= s4 ^ block[4];
-    State[5] ^= s5 ^ block[5];
-    State[6] ^= s6 ^ block[6];
-    State[7] ^= s7 ^ block[7];
-    std::memset(block, 0, sizeof block);
-}
+
+} // namespace
 
 #undef RS_WHIRLPOOL_RHO
 #undef RS_WHIRLPOOL_SPREAD
+
+void THashWhirlPool::ProcessBlock(const uint8_t* data, int32_t, size_t index)
+{
+    WhirlpoolCompress(State.data(), data + index);
+}
+
+#if RS_WHIRLPOOL_AVX512
+namespace {
+
+#define RS_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
+
+    // The bytes of y in the order idx gives. (Through the zero-masking form with every lane on: the
+    // compiler's plain form starts from an undefined register, over which it warns.)
+    RS_AVX512 inline __m512i WhirlpoolMove(__m512i idx, __m512i y)
+    {
+        return _mm512_maskz_permutexvar_epi8(~__mmask64(0), idx, y);
+    }
+
+    // The S-box values times c, a matrix of the table above.
+    template <int c> RS_AVX512 inline __m512i WhirlpoolTimes(__m512i s)
+    {
+        return _mm512_gf2p8affine_epi64_epi8(s, _mm512_set1_epi64(int64_t(kWhirlpoolVector.times[c])), 0);
+    }
+
+    // One round: rho of x with the round key (or constant) key.
+    RS_AVX512 inline __m512i WhirlpoolRound(__m512i x, __m512i key, const __m512i* sbox, const __m512i* moves)
+    {
+        const __m512i low = _mm512_permutex2var_epi8(sbox[0], x, sbox[1]);
+        const __m512i high = _mm512_permutex2var_epi8(sbox[2], x, sbox[3]);
+        const __m512i s = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+        // c = (1, 1, 4, 1, 8, 5, 2, 9): three sums of three terms, then their sum.
+        const __m512i ones = _mm512_ternarylogic_epi64(
+            WhirlpoolMove(moves[0], s), WhirlpoolMove(moves[1], s), WhirlpoolMove(moves[3], s), 0x96);
+        const __m512i middle = _mm512_ternarylogic_epi64(WhirlpoolMove(moves[2], WhirlpoolTimes<4>(s)),
+            WhirlpoolMove(moves[4], WhirlpoolTimes<8>(s)), WhirlpoolMove(moves[5], WhirlpoolTimes<5>(s)), 0x96);
+        const __m512i last = _mm512_ternarylogic_epi64(
+            WhirlpoolMove(moves[6], WhirlpoolTimes<2>(s)), WhirlpoolMove(moves[7], WhirlpoolTimes<9>(s)), key, 0x96);
+        return _mm512_ternarylogic_epi64(ones, middle, last, 0x96);
+    }
+
+    // The blocks into the chaining value, which stays in a register from block to block; the state
+    // words hold each row with its first byte the most significant, so their bytes are reversed on
+    // the way in and out.
+    RS_AVX512 void WhirlpoolBlocksAVX512(uint64_t* state, const uint8_t* data, size_t count)
+    {
+        const __m512i reverse = _mm512_set_epi8(56, 57, 58, 59, 60, 61, 62, 63, 48, 49, 50, 51, 52, 53, 54, 55, 40, 41,
+            42, 43, 44, 45, 46, 47, 32, 33, 34, 35, 36, 37, 38, 39, 24, 25, 26, 27, 28, 29, 30, 31, 16, 17, 18, 19, 20,
+            21, 22, 23, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+        __m512i sbox[4], permutations[8];
+        for (int i = 0; i < 4; ++i)
+            sbox[i] = _mm512_loadu_si512(kWhirlpoolSBox.data() + 64 * i);
+        for (int d = 0; d < 8; ++d)
+            permutations[d] = _mm512_load_si512(kWhirlpoolVector.permutations[d]);
+        __m512i h = WhirlpoolMove(reverse, _mm512_loadu_si512(state));
+        for (size_t block = 0; block < count; ++block, data += 64) {
+            const __m512i m = _mm512_loadu_si512(data);
+            __m512i key = h;
+            __m512i s = _mm512_xor_si512(m, h);
+#pragma GCC unroll 10
+            for (int r = 1; r <= 10; ++r) {
+                // The round constant: row 0 is the S-box of 8(r - 1) to 8r - 1, the other rows zero.
+                uint64_t constant;
+                std::memcpy(&constant, kWhirlpoolSBox.data() + 8 * (r - 1), 8);
+                key = WhirlpoolRound(key, _mm512_maskz_set1_epi64(1, int64_t(constant)), sbox, permutations);
+                s = WhirlpoolRound(s, key, sbox, permutations);
+            }
+            h = _mm512_ternarylogic_epi64(h, s, m, 0x96);
+        }
+        _mm512_storeu_si512(state, WhirlpoolMove(reverse, h));
+    }
+
+#undef RS_AVX512
+
+} // namespace
+#endif
+
+void THashWhirlPool::ProcessBlocks(const uint8_t* data, size_t count)
+{
+    uint64_t* state = State.data();
+#if RS_WHIRLPOOL_AVX512
+    if (UseHardwareAVX512()) {
+        WhirlpoolBlocksAVX512(state, data, count);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i)
+        WhirlpoolCompress(state, data + 64 * i);
+}
 
 void THashWhirlPool::Pad()
 {

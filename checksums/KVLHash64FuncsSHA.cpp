@@ -340,7 +340,10 @@ namespace {
 void THashSHA2_512Base::ProcessBlocks(const uint8_t* data, size_t count)
 {
     if (UseHardwareAVX2()) {
-        SHA512BlocksAVX2(State.data(), data, count);
+        if (UseHardwareAVX512())
+            SHA512BlocksAVX512(State.data(), data, count);
+        else
+            SHA512BlocksAVX2(State.data(), data, count);
         return;
     }
     uint64_t w[16];

@@ -283,6 +283,18 @@ public:
     [[nodiscard]] bool Anchored() const { return m_anchored; }
     [[nodiscard]] TStringView MustText() const;
     [[nodiscard]] const std::bitset<256>& FirstCharSet() const { return m_firstCharSet; }
+    // The literal every match begins with (empty when none), and the screen of an engine without
+    // FirstCharSet: the opcode of the unit test every attempt must pass (0 when none) and its leading
+    // word-boundary test (0 when none).
+    [[nodiscard]] TStringView StartText() const
+    {
+        return m_startChar == 0 ? TStringView() : TStringView(m_program.data() + m_prefixAt, size_t(m_prefixLength));
+    }
+    [[nodiscard]] uint32_t ScreenOpcode() const
+    {
+        return m_screenNode < 0 ? 0 : uint32_t(std::make_unsigned_t<TUnit>(m_program[size_t(m_screenNode)]));
+    }
+    [[nodiscard]] uint32_t ScreenBoundary() const { return m_screenBoundary; }
 
     // The work of the last search (Exec, ExecInPlace, ExecNext) in steps, as its step budget counts
     // it: the open choices the matcher took and the units its repeats and back-references scanned.
@@ -339,6 +351,7 @@ private:
     [[nodiscard]] bool ComputeOptimisations(int flags);
     [[nodiscard]] bool BuildFirstCharSet();
     void SetUpScreen(const TUnit* scan);
+    [[nodiscard]] const TUnit* LeadingGroupLiteral(const TUnit* scan) const;
     // Whether the unit test of the screen is one the screen knows: literal, sets, classes, digits.
     [[nodiscard]] static bool ScreensUnit(uint32_t op)
     {
@@ -480,6 +493,9 @@ private:
     int64_t m_mustText = -1; // offset of the literal in the program
     int32_t m_mustLength = 0;
     int32_t m_prefixLength = 0; // length of the literal that starts every match (with m_startChar)
+    // Where that literal's units stand in the program: the first node's operand, or the operand of the
+    // literal that a leading group begins with.
+    int64_t m_prefixAt = 0;
     std::vector<int32_t> m_prefixHits; // where that literal stands in the input, noted while copying it
     bool m_prefixHitsValid = false; // the list holds every occurrence for the current program
     std::bitset<256> m_firstCharSet;

@@ -222,7 +222,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::Exec(TStringView input)
     // quicker than the list. A program that cannot be prepared fails the search as ExecFrom would.
     const bool ready = PrepareProgram();
     const bool index = ready && m_startChar != 0 && !m_anchored && input.size() >= kPrefixIndexMinLength;
-    const TUnit* prefix = m_program.empty() ? nullptr : m_program.data() + 1 + 2 * kHeader<TUnit>;
+    const TUnit* prefix = m_program.empty() ? nullptr : m_program.data() + m_prefixAt;
     // The input ends at its first NUL.
     m_input.resize(input.size());
     bool overflowed = false;
@@ -397,7 +397,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ExecFrom(int64_t offset)
         found = TryMatchAt(pos);
     } else if (m_startChar != 0) {
         // Every match begins with a literal: find it whole, not just its first character.
-        const TUnit* prefix = m_program.data() + 1 + kHeader<TUnit> + kHeader<TUnit>;
+        const TUnit* prefix = m_program.data() + m_prefixAt;
         auto hit
             = m_prefixHitsValid ? std::lower_bound(m_prefixHits.begin(), m_prefixHits.end(), pos) : m_prefixHits.end();
         for (;;) {

@@ -266,6 +266,7 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
     m_mustText = -1;
     m_mustLength = 0;
     m_prefixLength = 0;
+    m_prefixAt = 0;
     const TUnit* prog = m_program.data();
     const TUnit* scan = prog + 1;
     const TUnit* next = NextOf(scan);
@@ -275,8 +276,14 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
     if (OpOf(scan) == opLiteral) {
         m_startChar = scan[header];
         m_prefixLength = int32_t(UnitLength(scan + header));
+        m_prefixAt = scan + header - prog;
     } else if (OpOf(scan) == opTextStart) {
         m_anchored = true;
+    } else if (const TUnit* literal = LeadingGroupLiteral(scan)) {
+        // "(ab)c" begins every match with the literal its group begins with, as "a(bc)" does.
+        m_startChar = literal[header];
+        m_prefixLength = int32_t(UnitLength(literal + header));
+        m_prefixAt = literal + header - prog;
     }
     if constexpr (!Traits::kHasFirstCharSet)
         SetUpScreen(scan);
@@ -296,10 +303,45 @@ template <typename Traits> bool TRegExprEngine<Traits>::ComputeOptimisations(int
     return true;
 }
 
+// The literal node that a pattern beginning with a group begins with: past group marks, nodes of no
+// width and the branch nodes of groups with one alternative, which open no choice and take no unit,
+// so every match begins with that literal's units. Null when something else stands first.
+template <typename Traits>
+const typename TRegExprEngine<Traits>::TUnit* TRegExprEngine<Traits>::LeadingGroupLiteral(const TUnit* scan) const
+{
+    using namespace regexpr_detail;
+    constexpr int64_t header = kHeader<TUnit>;
+    bool inGroup = false;
+    for (size_t steps = m_program.size(); scan != nullptr && steps > 0; --steps) {
+        const uint32_t op = OpOf(scan);
+        if (op > opOpen && op < uint32_t(opOpen + kGroupCount)) {
+            inGroup = true;
+            scan = NextOf(scan);
+            continue;
+        }
+        if ((op > opClose && op < uint32_t(opClose + kGroupCount)) || op == opEmpty || op == opComment) {
+            scan = NextOf(scan);
+            continue;
+        }
+        if (op == opBranch) {
+            const TUnit* const following = NextOf(scan);
+            if (following != nullptr && OpOf(following) == opBranch)
+                return nullptr;
+            scan += header;
+            continue;
+        }
+        return inGroup && op == opLiteral ? scan : nullptr;
+    }
+    return nullptr;
+}
+
 // The screen of an engine without FirstCharSet: the leading word-boundary test and the unit test that
 // every match begins with, where an attempt that fails them fails at once, without a choice taken,
 // a unit charged or an error recorded. Only nodes that change nothing an attempt leaves behind stand
-// before them: group marks (whose undo entries a failed attempt drops) and nodes of no width.
+// before them: group marks (whose undo entries a failed attempt drops), nodes of no width, and the
+// branch node of a group with one alternative, which opens no choice: the walk goes on into that
+// alternative, so that a pattern that begins with a group, "(a)b", is screened by the unit its group
+// begins with, as "a(b)" is.
 template <typename Traits> void TRegExprEngine<Traits>::SetUpScreen(const TUnit* scan)
 {
     using namespace regexpr_detail;
@@ -309,7 +351,17 @@ template <typename Traits> void TRegExprEngine<Traits>::SetUpScreen(const TUnit*
     m_screenTabled = false;
     const TUnit* const prog = m_program.data();
     for (size_t steps = m_program.size(); scan != nullptr && steps > 0; scan = NextOf(scan), --steps) {
-        const uint32_t op = OpOf(scan);
+        uint32_t op = OpOf(scan);
+        // Into the alternative of each such branch in turn (a group within a group); every node taken
+        // counts against the bound of the walk.
+        while (op == opBranch && steps > 1) {
+            const TUnit* const following = NextOf(scan);
+            if (following != nullptr && OpOf(following) == opBranch)
+                break;
+            scan += header;
+            op = OpOf(scan);
+            --steps;
+        }
         const bool groupMark = (op > opOpen && op < uint32_t(opOpen + kGroupCount))
             || (op > opClose && op < uint32_t(opClose + kGroupCount));
         if (op == opWordBoundary || op == opNotWordBoundary) {
@@ -492,12 +544,14 @@ using TEngineW = TRegExprEngine<TRegExprTraitsW>;
 template void TEngineA::NumberSlots();
 template void TEngineA::NumberMarkRows();
 template bool TEngineA::ComputeOptimisations(int);
+template const TEngineA::TUnit* TEngineA::LeadingGroupLiteral(const TUnit*) const;
 template bool TEngineA::BuildFirstCharSet();
 
 template void TEngineW::NumberSlots();
 template void TEngineW::NumberMarkRows();
 template bool TEngineW::ComputeOptimisations(int);
 template void TEngineW::SetUpScreen(const TUnit*);
+template const TEngineW::TUnit* TEngineW::LeadingGroupLiteral(const TUnit*) const;
 template bool TEngineW::BuildFirstCharSet();
 
 } // namespace rs

@@ -13,7 +13,8 @@
 # subjects of 22 to 30 characters, most of them ending at the step budget; PCRE2 runs the same set
 # under its own match limit (std::regex, without one, is left out).
 # Last, the 16-bit engine (the name filter's) in instructions that callgrind counts inside the search
-# alone: the three searches over the first 3 MB of the same prose and two name filters over 10,000
+# alone: the three searches over the first 3 MB of the same prose, five searches that begin with a
+# group (which the screen takes by the unit the group begins with) and two name filters over 10,000
 # names, against the engine of commit $RS_REGEX_BASE (6489490 unless set), whose text engine is built
 # in the data folder from that commit's files. Skipped when valgrind or the commit is missing.
 # Environment (set by bench/run_benchmarks.sh):
@@ -122,5 +123,10 @@ row() {
 row "literal-led /Holmes, [A-Z][a-z]+/, 3 MB" search W 0
 row "class-led /[A-Z][a-z]*ing/, 3 MB" search W 1
 row "word boundaries /\\b[0-9]{2,4}\\b/, 3 MB" search W 2
+row "group-led /(Holmes), [A-Z][a-z]+/, 3 MB" search W 3
+row "group-led /([A-Z][a-z]*)ing/, 3 MB" search W 4
+row "group-led /(\\b[0-9]{2,4})\\b/, 3 MB" search W 5
+row "group-led /(a)\\d/, 3 MB" search W 6
+row "group-led /(th)e/, 3 MB" search W 7
 row "name filter /report|review/, 10,000 names" names 0
 row "name filter /\\b[0-9]{2,4}\\b/, 10,000 names" names 1

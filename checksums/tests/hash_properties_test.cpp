@@ -76,7 +76,8 @@ namespace {
 
     TEST(EveryHash, ProcessorPathsEqualThePortablePaths)
     {
-        if (!HashHardwareAvailableSHA() && !HashHardwareAvailableCLMUL() && !HashHardwareAvailableAVX2())
+        if (!HashHardwareAvailableSHA() && !HashHardwareAvailableCLMUL() && !HashHardwareAvailableAVX2()
+            && !HashHardwareAvailableAVX512())
             GTEST_SKIP() << "this processor offers no hardware path";
         const TBytes all = testing::PatternBytes(40 * 144 + 1, 4242);
         for (size_t length : LengthsAcrossBlockEdges()) {

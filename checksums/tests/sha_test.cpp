@@ -1,5 +1,6 @@
 // SHA-0, SHA-1 and SHA-2 against the example values of FIPS 180 (1993) and FIPS 180-4, the padding
 // borders against Python's hashlib, on the processor path and on the portable path.
+#include "checksums/HashHardware.h"
 #include "checksums/KVLHash64Funcs.h"
 #include "checksums/tests/HashTestSupport.h"
 
@@ -112,6 +113,39 @@ namespace {
             EXPECT_NE(sha256.DigestText(text)->ToHex().substr(0, 56), h224);
             EXPECT_NE(sha512.DigestText(text)->ToHex().substr(0, 96), h384);
             EXPECT_NE(sha0.DigestText(text)->ToHex(), sha1.DigestText(text)->ToHex());
+        }
+    }
+
+    // Both vector paths of SHA-384 and SHA-512 that this processor has, called directly, against the
+    // portable steps over one to nine whole blocks (odd and even counts: the paths take blocks in
+    // pairs): a class takes only the best path the processor has, which leaves the other one untried.
+    TEST(SecureHashes, EachSHA512ProcessorPathEqualsThePortableSteps)
+    {
+        if (!HashHardwareAvailableAVX2())
+            GTEST_SKIP() << "this processor has no AVX2";
+        struct TPath
+        {
+            const char* name;
+            void (*blocks)(uint64_t*, const uint8_t*, size_t);
+            bool available;
+        };
+        const TPath paths[]
+            = { { "AVX2", SHA512BlocksAVX2, true }, { "AVX-512", SHA512BlocksAVX512, HashHardwareAvailableAVX512() } };
+        const TBytes message = testing::PatternBytes(9 * 128, 512);
+        for (size_t count = 1; count <= 9; ++count) {
+            THashSHA2_512 portable;
+            portable.Reset();
+            const THashLibUInt64Array start = portable.State;
+            SetHashHardwareEnabled(false);
+            portable.Update(message.data(), 0, count * 128);
+            SetHashHardwareEnabled(true);
+            for (const TPath& path : paths) {
+                if (!path.available)
+                    continue;
+                THashLibUInt64Array state = start;
+                path.blocks(state.data(), message.data(), count);
+                EXPECT_EQ(state, portable.State) << path.name << ", " << count << " blocks";
+            }
         }
     }
 

@@ -825,6 +825,60 @@ namespace {
 
     template <class TEngine> constexpr bool kHasGetModifier = requires(TEngine& engine) { engine.GetModifier(1); };
 
+    // An engine compiled from a UTF-8 pattern.
+    class TScreenProbe : public TRegExprW
+    {
+    public:
+        explicit TScreenProbe(std::string_view pattern)
+        {
+            SetExpression(W(pattern));
+            Compile();
+        }
+        [[nodiscard]] std::u16string Prefix() const { return std::u16string(StartText()); }
+    };
+
+    // A pattern that begins with a group is screened by the unit its group begins with and searched
+    // for the literal it begins with, as the same pattern with the group moved one unit on; a group
+    // of several alternatives or a repeated group takes neither, as before. The matches stay those of
+    // the pattern without the group.
+    TEST(TRegExprW, PatternsThatBeginWithAGroupAreScreenedByTheirFirstUnit)
+    {
+        struct TCase
+        {
+            const char* grouped;
+            const char* plain;
+        };
+        for (const TCase& c : { TCase { "(a)b", "a(b)" }, TCase { "(ab)c", "ab(c)" }, TCase { "((ab))c", "ab(c)" },
+                 TCase { "(a)\\d", "a(\\d)" }, TCase { "(\\d)a", "\\d(a)" }, TCase { "([a-c]x)y", "[a-c](xy)" },
+                 TCase { "(\\b[0-9]{2,4})\\b", "\\b[0-9]{2,4}\\b" }, TCase { "(()a)b", "a(b)" },
+                 TCase { "(a+)b", "a+(b)" } }) {
+            const TScreenProbe grouped(c.grouped);
+            const TScreenProbe plain(c.plain);
+            ASSERT_TRUE(grouped.ErrorFree && plain.ErrorFree) << c.grouped;
+            EXPECT_NE(grouped.ScreenOpcode(), 0u) << c.grouped;
+            EXPECT_EQ(grouped.ScreenOpcode(), plain.ScreenOpcode()) << c.grouped;
+            EXPECT_EQ(grouped.ScreenBoundary(), plain.ScreenBoundary()) << c.grouped;
+            EXPECT_EQ(grouped.Prefix(), plain.Prefix()) << c.grouped;
+            const std::u16string text = W("xab ab1 abc 12 a1b aab 2a cxy axy 123 abab");
+            TRegExprW a, b;
+            a.SetExpression(W(c.grouped));
+            b.SetExpression(W(c.plain));
+            std::vector<std::pair<int32_t, int32_t>> found[2];
+            for (bool hit = a.Exec(text); hit; hit = a.ExecNext())
+                found[0].emplace_back(a.GetMatchPos(0), a.GetMatchLen(0));
+            for (bool hit = b.Exec(text); hit; hit = b.ExecNext())
+                found[1].emplace_back(b.GetMatchPos(0), b.GetMatchLen(0));
+            EXPECT_EQ(found[0], found[1]) << c.grouped;
+        }
+        EXPECT_EQ(TScreenProbe("(ab)c").Prefix(), u"ab");
+        for (const char* unscreened : { "(a|b)c", "(a)?b", "(a)*b", "(a){0,2}b", "(a|)b" }) {
+            const TScreenProbe probe(unscreened);
+            ASSERT_TRUE(probe.ErrorFree) << unscreened;
+            EXPECT_EQ(probe.ScreenOpcode(), 0u) << unscreened;
+            EXPECT_EQ(probe.StartChar(), 0) << unscreened;
+        }
+    }
+
     TEST(TRegExprW, DefaultsAndNoGetModifier)
     {
         TRegExprW engine;
