@@ -9,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
 #include "platform/HeldFolders.h"
+#include "platform/NormalPaths.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -502,6 +503,9 @@ namespace {
 
             const std::string& source = PathOf(item);
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
+            // The source's folder is held before its target is formed, so that a target folder
+            // below it (a name pattern of the source's own folder) is found from the folder held.
+            (void)HoldFolder(FolderPartOf(source));
             std::string target;
             bool ok = false;
             try {
@@ -547,7 +551,11 @@ namespace {
             if (ok && sourceId && m_claims.Taken(claimed))
                 TestSourceAt(k, targetId);
             bool converted = false;
-            if (!ok) {
+            if (!ok && m_storage.TargetFolderError != 0) {
+                // The target's folder could not be found or made: its reason, not a bad name.
+                status = convStatusSavingFailed;
+                reason = FileErrorText(m_storage.TargetFolderError);
+            } else if (!ok) {
                 status = convStatusInvalidFileName;
             } else if (!sourceId) {
                 status = convStatusFileNotFound;

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -31,12 +33,6 @@ namespace {
         while (key.size() > 1 && key.back() == '/')
             key.pop_back();
         return key.empty() ? std::string(".") : key;
-    }
-
-    std::string LeafOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
     }
 
     // Opens a folder for the steps in it. Reading it is not needed for them, only for making its
@@ -82,75 +78,274 @@ namespace {
         return ::fstat(folder.fd.Get(), &info) == 0 && info.st_nlink > 0;
     }
 
+    // The links one way to a folder may pass through, as many as the system follows in a path.
+    constexpr int kMostLinks = 40;
+
+    // The way down from a folder the run holds to a folder below it, one name at a time: each name
+    // is opened relative to the folder above it without following a link, and made there when it
+    // is missing and making was asked for. A link on the way is followed only where it belongs to
+    // the running user or to root, through the names it holds, each by the same rule; another
+    // user's link fails the way with kErrorForeignLink. A folder the walk has just made and finds
+    // to be a link was swapped for it meanwhile, and fails the way as replaced.
+    class TFolderWalk
+    {
+    public:
+        explicit TFolderWalk(bool make)
+            : m_make(make)
+        { }
+
+        // A folder the walk made: how many names lead to it, and what it is.
+        struct TMade
+        {
+            size_t depth = 0;
+            uint64_t device = 0;
+            uint64_t inode = 0;
+        };
+
+        // The folder names lead to from the open folder at (which stays the caller's). Not open,
+        // with errno set, when the way fails. made: the folders made on the way, outermost first.
+        TFileDescriptor Down(int at, const std::vector<std::string>& names, std::vector<TMade>* made = nullptr)
+        {
+            if (names.empty())
+                return OpenFolderAt(at, ".", 0);
+            TFileDescriptor here;
+            for (size_t i = 0; i < names.size(); ++i) {
+                bool madeHere = false;
+                TFileDescriptor next = Step(here.IsOpen() ? here.Get() : at, names[i], madeHere);
+                if (!next.IsOpen())
+                    return next;
+                struct stat info
+                {
+                };
+                if (madeHere && made && ::fstat(next.Get(), &info) == 0)
+                    made->push_back({ i + 1, uint64_t(info.st_dev), uint64_t(info.st_ino) });
+                here = std::move(next);
+            }
+            return here;
+        }
+
+    private:
+        TFileDescriptor Step(int at, const std::string& name, bool& made)
+        {
+            made = false;
+            // A parent is no link: ".." leads where the system's own lookup would.
+            if (name == "..")
+                return OpenFolderAt(at, "..", 0);
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                TFileDescriptor fd = OpenFolderAt(at, name.c_str(), O_NOFOLLOW);
+                if (fd.IsOpen())
+                    return fd;
+                if (errno == ENOENT && m_make && !made) {
+                    if (::mkdirat(at, name.c_str(), 0777) == 0) {
+                        made = true;
+                        CallHeldStepHook(THeldStep::FolderMade, name);
+                    } else if (errno != EEXIST) {
+                        return fd;
+                    }
+                    continue;
+                }
+                if (errno != ELOOP && errno != ENOTDIR)
+                    return fd;
+                // A link, or something other than a folder.
+                TFileDescriptor link(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                struct stat info
+                {
+                };
+                if (!link.IsOpen()) {
+                    if (errno == ENOENT)
+                        continue;
+                    return link;
+                }
+                if (::fstat(link.Get(), &info) != 0)
+                    return TFileDescriptor();
+                // Swapped back to a folder since it was opened: look again.
+                if (S_ISDIR(info.st_mode))
+                    continue;
+                if (!S_ISLNK(info.st_mode)) {
+                    errno = ENOTDIR;
+                    return TFileDescriptor();
+                }
+                if (made) {
+                    errno = kErrorFolderReplaced;
+                    return TFileDescriptor();
+                }
+                return Follow(at, link.Get(), info);
+            }
+            errno = EAGAIN;
+            return TFileDescriptor();
+        }
+
+        // The folder the link open as link (in the folder at) leads to, where its owner allows.
+        TFileDescriptor Follow(int at, int link, const struct stat& info)
+        {
+            static const uid_t user = ::geteuid();
+            if (info.st_uid != user && info.st_uid != 0) {
+                errno = kErrorForeignLink;
+                return TFileDescriptor();
+            }
+            if (++m_links > kMostLinks) {
+                errno = ELOOP;
+                return TFileDescriptor();
+            }
+            // Read through the descriptor of the very link whose owner was looked at.
+            std::string target(size_t(std::max<off_t>(info.st_size, PATH_MAX)) + 1, '\0');
+            const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
+            if (length <= 0 || size_t(length) >= target.size()) {
+                if (length >= 0)
+                    errno = length == 0 ? ENOENT : ELOOP;
+                return TFileDescriptor();
+            }
+            target.resize(size_t(length));
+            TFileDescriptor root;
+            if (target.starts_with('/')) {
+                root = OpenFolderAt(AT_FDCWD, "/", 0);
+                if (!root.IsOpen())
+                    return root;
+            }
+            // Nothing is made at the end of a link: a folder it leads to is one that exists.
+            const bool make = std::exchange(m_make, false);
+            TFileDescriptor end = Down(root.IsOpen() ? root.Get() : at, PathNames(target));
+            m_make = make;
+            return end;
+        }
+
+        bool m_make;
+        int m_links = 0;
+    };
+
 } // namespace
 
 std::string FileErrorText(int error)
 {
     if (error == kErrorFolderReplaced)
         return "the folder was replaced by another during the run";
+    if (error == kErrorForeignLink)
+        return "a folder on the way is another user's link, which is not followed";
     return std::strerror(error);
 }
 
-THeldFolderRef THeldFolders::Hold(const std::string& path)
+size_t THeldFolders::OpenLimitNow()
 {
-    const std::string key = FolderKey(path);
-    const auto found = m_known.find(key);
-    if (found != m_known.end() && found->second.held) {
+    struct rlimit files
+    {
+    };
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return kMostOpen;
+    const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(1) << 20));
+    return std::clamp<size_t>((limit - limit / 2) / 2, 1, kMostOpen);
+}
+
+THeldFolders::THeldFolders()
+    : m_openLimit(OpenLimitNow())
+{ }
+
+THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr); }
+
+THeldFolderRef THeldFolders::HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made)
+{
+    return Find(FolderKey(path), true, made);
+}
+
+THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made)
+{
+    auto found = m_known.find(key);
+    if (found != m_known.end() && found->second.held && (!make || StillThere(*found->second.held))) {
         found->second.lastUse = ++m_uses;
         return found->second.held;
     }
-    THeldFolderRef held = OpenFolderByPath(key);
-    if (!held)
-        return nullptr;
+    // The nearest folder above that the run knows: the way from it is found one name at a time.
+    std::string above = key;
+    bool known = false;
+    while (!known && above != "/" && above != ".") {
+        above = FolderPartOf(above);
+        known = m_known.count(above) != 0;
+    }
+    THeldFolderRef held;
+    // A folder the way made, which takes the place of a held one that was removed.
+    bool madeNow = false;
+    if (known) {
+        const THeldFolderRef base = Find(above, make, made);
+        if (!base)
+            return nullptr;
+        const std::vector<std::string> names = PathNames(key.substr(above.size()));
+        MakeRoom();
+        TFolderWalk walk(make);
+        std::vector<TFolderWalk::TMade> madeOnTheWay;
+        held = Opened(walk.Down(base->fd.Get(), names, &madeOnTheWay), key);
+        if (!held)
+            return nullptr;
+        madeNow = !madeOnTheWay.empty() && madeOnTheWay.back().depth == names.size();
+        if (made) {
+            std::string path = above;
+            size_t depth = 0;
+            for (const TFolderWalk::TMade& part : madeOnTheWay) {
+                for (; depth < part.depth; ++depth)
+                    path = JoinedPath(path, names[depth]);
+                made->push_back({ path, part.device, part.inode });
+            }
+        }
+    } else {
+        // Nothing above is held: the folder is what its path leads to, as the user named it.
+        MakeRoom();
+        held = OpenFolderByPath(key);
+        if (!held && make && errno == ENOENT && key != "/" && key != ".") {
+            // The nearest folder that exists is held by its path, and the way from it made.
+            if (!Find(FolderPartOf(key), true, made))
+                return nullptr;
+            return Find(key, true, made);
+        }
+        if (!held)
+            return nullptr;
+    }
+    found = m_known.find(key);
     if (found != m_known.end()) {
-        // Let go of earlier: only the same folder may be taken up again.
-        if (found->second.device != held->device || found->second.inode != held->inode) {
+        // Known earlier: only the same folder may be taken up again, or one the way has just made
+        // where that one was removed.
+        if (!madeNow && (found->second.device != held->device || found->second.inode != held->inode)) {
             errno = kErrorFolderReplaced;
             return nullptr;
         }
-        found->second.held = held;
-        Keep(key, found->second);
+        found->second.device = held->device;
+        found->second.inode = held->inode;
+        if (found->second.held) {
+            // Held and removed: the one made now takes its place among those open.
+            found->second.held = held;
+            found->second.lastUse = ++m_uses;
+        } else {
+            found->second.held = held;
+            Keep(key, found->second);
+        }
     } else {
-        TKnown& known = m_known[key];
-        known = { held->device, held->inode, held, 0 };
-        Keep(key, known);
+        TKnown& entry = m_known[key];
+        entry = { held->device, held->inode, held, 0 };
+        Keep(key, entry);
     }
     CallHeldStepHook(THeldStep::Held, key);
     return held;
 }
 
-void THeldFolders::Put(const std::string& path, THeldFolderRef folder)
+void THeldFolders::MakeRoom()
 {
-    const std::string key = FolderKey(path);
-    TKnown& known = m_known[key];
-    const bool wasOpen = known.held != nullptr;
-    known.device = folder->device;
-    known.inode = folder->inode;
-    known.held = std::move(folder);
-    if (wasOpen)
-        known.lastUse = ++m_uses;
-    else
-        Keep(key, known);
+    // The folder used longest ago is let go of; a write still waiting in it keeps it open.
+    while (!m_open.empty() && m_open.size() >= m_openLimit) {
+        size_t oldest = 0;
+        uint64_t oldestUse = UINT64_MAX;
+        for (size_t i = 0; i < m_open.size(); ++i) {
+            const TKnown& candidate = m_known[m_open[i]];
+            if (candidate.lastUse < oldestUse) {
+                oldestUse = candidate.lastUse;
+                oldest = i;
+            }
+        }
+        m_known[m_open[oldest]].held = nullptr;
+        m_open.erase(m_open.begin() + std::ptrdiff_t(oldest));
+    }
 }
 
 void THeldFolders::Keep(const std::string& key, TKnown& known)
 {
     known.lastUse = ++m_uses;
     m_open.push_back(key);
-    if (m_open.size() <= kOpenLimit)
-        return;
-    // The folder used longest ago is let go of; a write still waiting in it keeps it open.
-    size_t oldest = 0;
-    uint64_t oldestUse = UINT64_MAX;
-    for (size_t i = 0; i < m_open.size(); ++i) {
-        const TKnown& candidate = m_known[m_open[i]];
-        if (candidate.lastUse < oldestUse) {
-            oldestUse = candidate.lastUse;
-            oldest = i;
-        }
-    }
-    m_known[m_open[oldest]].held = nullptr;
-    m_open.erase(m_open.begin() + std::ptrdiff_t(oldest));
 }
 
 THeldFoldersScope::THeldFoldersScope(THeldFolders& folders)
@@ -239,40 +434,11 @@ bool StatHeld(const std::string& path, struct stat& info, bool followLink)
 
 bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made)
 {
-    // Up from the folder to the nearest one that exists (or is held and still there).
-    std::string at = FolderKey(folder);
-    std::vector<std::string> missing; // innermost first
-    THeldFolderRef base;
-    for (;;) {
-        base = HoldFolder(at);
-        if (base && !StillThere(*base)) {
-            base = nullptr;
-            errno = ENOENT;
-        }
-        if (base)
-            break;
-        if (errno != ENOENT || at == "/" || at == ".")
-            return false;
-        missing.push_back(at);
-        at = FolderPartOf(at);
-    }
-    // Down again, each made in the one above it and opened there without following a link.
-    for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
-        const std::string name = LeafOf(*part);
-        const bool madeHere = ::mkdirat(base->fd.Get(), name.c_str(), 0777) == 0;
-        if (!madeHere && errno != EEXIST)
-            return false;
-        THeldFolderRef opened = Opened(OpenFolderAt(base->fd.Get(), name.c_str(), O_NOFOLLOW), *part);
-        if (!opened)
-            return false;
-        if (g_scope)
-            g_scope->Put(*part, opened);
-        CallHeldStepHook(THeldStep::Held, *part);
-        if (madeHere && made)
-            made->push_back({ *part, opened->device, opened->inode });
-        base = std::move(opened);
-    }
-    return true;
+    if (g_scope)
+        return g_scope->HoldMaking(folder, made) != nullptr;
+    // Without a run the folders on the way are held only while they are made.
+    THeldFolders own;
+    return own.HoldMaking(folder, made) != nullptr;
 }
 
 void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t inode)

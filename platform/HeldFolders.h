@@ -3,11 +3,18 @@
 // renaming it over its target, removing it, deleting a source, looking at an entry) goes relative
 // to that descriptor, so a folder that another user swaps for a link, or for another folder, after
 // it was opened never steers a read, a write or a deletion elsewhere: the run goes on in the folder
-// it opened. What a path leads to when it is first opened is what the user named. A folder the run
-// makes is made relative to its parent and opened without following a link, so it is the one made.
+// it opened. What a path leads to when it is first opened is what the user named. A folder below a
+// folder the run holds already (a folder the run makes below the save-folder, one that a name
+// pattern or a source's folder name leads to) is never looked up by its whole path: it is found one
+// name at a time, each opened relative to the folder above it without following a link, and a
+// missing one is made there, so a swap of any folder on the way never takes a write elsewhere. A
+// link met on that way is followed only where it belongs to the running user or to root, whose
+// links the user chose; another user's link fails the folder with kErrorForeignLink. A folder the
+// run has just made and finds to be a link is one swapped meanwhile, and is never followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
-// folders than it keeps open, one let go of is opened again by its path only while that path still
-// leads to the same folder (its device and inode), and is otherwise reported as replaced.
+// folders than it keeps open, one let go of is opened again the way it was first found only while
+// that way still leads to the same folder (its device and inode), and is otherwise reported as
+// replaced. How many a run keeps open follows the process's limit of descriptors.
 #pragma once
 
 #include "platform/FileDescriptor.h"
@@ -26,7 +33,10 @@ namespace rs {
 // The failure of a step in a folder that was found replaced: its path leads to another folder than
 // the one the run opened. Outside the range of the system's errno values; FileErrorText names it.
 inline constexpr int kErrorFolderReplaced = 0x10001;
-// The system's text for an errno, and the text of kErrorFolderReplaced.
+// The failure of a folder below a held one that is reached through a link of another user's than
+// the running user's or root's, which is not followed.
+inline constexpr int kErrorForeignLink = 0x10002;
+// The system's text for an errno, and the texts of kErrorFolderReplaced and kErrorForeignLink.
 [[nodiscard]] std::string FileErrorText(int error);
 
 // An open folder and what it was when opened.
@@ -71,17 +81,27 @@ struct TMadeFolderInfo
 class THeldFolders
 {
 public:
-    // The folders kept open at once; more are let go of, the least recently used first, and opened
+    // The most folders kept open at once, however many descriptors the process may have.
+    static constexpr size_t kMostOpen = 64;
+    // The folders a run keeps open at once, from the process's limit of descriptors now: a write
+    // group takes half of them, and the folders held half of the rest, which leaves the others
+    // (the standard streams, the file read, the file written, a folder on the way) theirs. More
+    // folders are let go of, the least recently used first, before another is opened, and opened
     // again (with the identity check) when needed. A write that waits for its commit keeps its own
-    // folder open meanwhile.
-    static constexpr size_t kOpenLimit = 64;
+    // folder open meanwhile, among the write group's descriptors.
+    [[nodiscard]] static size_t OpenLimitNow();
 
-    // The folder at path: opened the first time it is asked for (following links as the path
-    // names them), the same descriptor after that. nullptr with errno set when it cannot be opened,
-    // or with kErrorFolderReplaced when it was let go of and its path now leads to another folder.
+    THeldFolders();
+
+    // The folder at path: found the first time it is asked for (below a folder held already one
+    // name at a time, else by its path, following links as the path names them), the same
+    // descriptor after that. nullptr with errno set when it cannot be opened, with
+    // kErrorForeignLink where another user's link is on the way below a held folder, or with
+    // kErrorFolderReplaced when it was let go of and its way now leads to another folder.
     [[nodiscard]] THeldFolderRef Hold(const std::string& path);
-    // Takes a folder the run made (opened without following a link) as the one at path.
-    void Put(const std::string& path, THeldFolderRef folder);
+    // The same, making the folder and every missing folder on the way (MakeFolders).
+    [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
+    [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
 
 private:
     struct TKnown
@@ -91,11 +111,15 @@ private:
         THeldFolderRef held; // nullptr once let go of
         uint64_t lastUse = 0;
     };
+    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made);
+    // Lets go of the folders used longest ago until another may be opened.
+    void MakeRoom();
     void Keep(const std::string& key, TKnown& known);
 
     std::unordered_map<std::string, TKnown> m_known;
     std::vector<std::string> m_open; // the keys whose folder is held open
     uint64_t m_uses = 0;
+    size_t m_openLimit;
 };
 
 // While one lives on a thread, the reads, atomic writes, folder making and deletions of that thread
@@ -129,12 +153,14 @@ void SyncFolder(const THeldFolder& folder);
 // errno set when it cannot.
 [[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
 
-// Makes folder and every missing folder above it. The folders that exist are opened by their paths;
-// each missing one is made relative to the folder that holds it and opened without following a
-// link, so a link planted on the way fails the making instead of leading it elsewhere; a folder
-// another process made meanwhile is taken as found. Under a scope each is held from then on, and a
-// held folder that was removed meanwhile is made again. made: the folders made, outermost first.
-// False with errno set when folder does not exist afterwards.
+// Makes folder and every missing folder above it. Below a held folder (under a scope) the way is
+// found one name at a time as THeldFolders::Hold finds it; elsewhere the nearest folder that exists
+// is opened by its path and the way from there found the same way. Each missing folder is made
+// relative to the folder that holds it and opened without following a link, so a link planted
+// there fails the making instead of leading it elsewhere; a folder another process made meanwhile
+// is taken as found. Under a scope the folder is held from then on, and a held folder that was
+// removed meanwhile is made again. made: the folders made, outermost first. False with errno set
+// when folder does not exist afterwards.
 [[nodiscard]] bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made = nullptr);
 
 // Removes the empty folder at path only while it is the folder with that identity, relative to
@@ -150,6 +176,7 @@ void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t 
 // folder held (Held) or of the file concerned (the others); nullptr removes it.
 enum class THeldStep {
     Held, // a folder was opened and is held from now on
+    FolderMade, // a folder was made, and is about to be opened
     SourceOpened, // a source was opened in its held folder
     TemporaryMade, // the temporary file of a write was made in its held folder
     BeforeRename, // a finished file is about to take its target's name

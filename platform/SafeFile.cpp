@@ -5,6 +5,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
+#include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
 
 #include <algorithm>
@@ -955,10 +956,10 @@ void SetUnnamedTemporariesForTesting(bool allowed) { g_unnamedTemporaries.store(
 
 bool CreateParentFolders(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
+    const std::string folder = FolderPartOf(path);
+    if (folder == "." || folder == "/")
         return true;
-    return MakeFolders(path.substr(0, slash));
+    return MakeFolders(folder);
 }
 
 } // namespace rs
