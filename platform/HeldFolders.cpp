@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -231,8 +232,13 @@ size_t THeldFolders::OpenLimitNow()
     };
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
         return kMostOpen;
+    // What the rest of a run needs beside the write group's half and the folders held: the
+    // standard streams and the toolkit's own, the file read, the file written, the folders on the
+    // way while one is found, and a folder opened to flush its renames.
+    constexpr size_t kOthers = 12;
     const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(1) << 20));
-    return std::clamp<size_t>((limit - limit / 2) / 2, 1, kMostOpen);
+    const size_t rest = limit - limit / 2;
+    return std::clamp<size_t>(rest > kOthers ? rest - kOthers : 1, 1, kMostOpen);
 }
 
 THeldFolders::THeldFolders()
@@ -268,10 +274,11 @@ THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector
         if (!base)
             return nullptr;
         const std::vector<std::string> names = PathNames(key.substr(above.size()));
-        MakeRoom();
-        TFolderWalk walk(make);
         std::vector<TFolderWalk::TMade> madeOnTheWay;
-        held = Opened(walk.Down(base->fd.Get(), names, &madeOnTheWay), key);
+        held = OpenWithRoom([&] {
+            TFolderWalk walk(make);
+            return Opened(walk.Down(base->fd.Get(), names, &madeOnTheWay), key);
+        });
         if (!held)
             return nullptr;
         madeNow = !madeOnTheWay.empty() && madeOnTheWay.back().depth == names.size();
@@ -286,8 +293,7 @@ THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector
         }
     } else {
         // Nothing above is held: the folder is what its path leads to, as the user named it.
-        MakeRoom();
-        held = OpenFolderByPath(key);
+        held = OpenWithRoom([&] { return OpenFolderByPath(key); });
         if (!held && make && errno == ENOENT && key != "/" && key != ".") {
             // The nearest folder that exists is held by its path, and the way from it made.
             if (!Find(FolderPartOf(key), true, made))
@@ -324,10 +330,23 @@ THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector
     return held;
 }
 
-void THeldFolders::MakeRoom()
+THeldFolderRef THeldFolders::OpenWithRoom(const std::function<THeldFolderRef()>& open)
+{
+    MakeRoom(m_openLimit - 1);
+    THeldFolderRef held = open();
+    // Out of descriptors all the same (the rest of the program took more than its share): every
+    // folder held is let go of, and the open tried once more.
+    if (!held && (errno == EMFILE || errno == ENFILE) && !m_open.empty()) {
+        MakeRoom(0);
+        held = open();
+    }
+    return held;
+}
+
+void THeldFolders::MakeRoom(size_t keep)
 {
     // The folder used longest ago is let go of; a write still waiting in it keeps it open.
-    while (!m_open.empty() && m_open.size() >= m_openLimit) {
+    while (m_open.size() > keep) {
         size_t oldest = 0;
         uint64_t oldestUse = UINT64_MAX;
         for (size_t i = 0; i < m_open.size(); ++i) {

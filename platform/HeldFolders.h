@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -112,8 +113,11 @@ private:
         uint64_t lastUse = 0;
     };
     THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made);
-    // Lets go of the folders used longest ago until another may be opened.
-    void MakeRoom();
+    // Opens a folder (open) once the folders used longest ago were let go of so that it may be
+    // kept open too.
+    THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);
+    // Lets go of the folders used longest ago until no more than keep are open.
+    void MakeRoom(size_t keep);
     void Keep(const std::string& key, TKnown& known);
 
     std::unordered_map<std::string, TKnown> m_known;
