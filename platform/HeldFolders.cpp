@@ -91,8 +91,11 @@ namespace {
     class TFolderWalk
     {
     public:
-        explicit TFolderWalk(bool make)
+        // path: the path of the folder the walk starts from, by which the steps are named to the
+        // test hook.
+        TFolderWalk(bool make, std::string path)
             : m_make(make)
+            , m_path(std::move(path))
         { }
 
         // A folder the walk made: how many names lead to it, and what it is.
@@ -111,6 +114,7 @@ namespace {
                 return OpenFolderAt(at, ".", 0);
             TFileDescriptor here;
             for (size_t i = 0; i < names.size(); ++i) {
+                m_path = JoinedPath(m_path, names[i]);
                 bool madeHere = false;
                 TFileDescriptor next = Step(here.IsOpen() ? here.Get() : at, names[i], madeHere);
                 if (!next.IsOpen())
@@ -139,7 +143,7 @@ namespace {
                 if (errno == ENOENT && m_make && !made) {
                     if (::mkdirat(at, name.c_str(), 0777) == 0) {
                         made = true;
-                        CallHeldStepHook(THeldStep::FolderMade, name);
+                        CallHeldStepHook(THeldStep::FolderMade, m_path);
                     } else if (errno != EEXIST) {
                         return fd;
                     }
@@ -204,13 +208,17 @@ namespace {
                     return root;
             }
             // Nothing is made at the end of a link: a folder it leads to is one that exists.
+            // The steps after it are named by the link's path, as the way names them.
             const bool make = std::exchange(m_make, false);
+            const std::string linkPath = m_path;
             TFileDescriptor end = Down(root.IsOpen() ? root.Get() : at, PathNames(target));
             m_make = make;
+            m_path = linkPath;
             return end;
         }
 
         bool m_make;
+        std::string m_path;
         int m_links = 0;
     };
 
@@ -276,7 +284,7 @@ THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector
         const std::vector<std::string> names = PathNames(key.substr(above.size()));
         std::vector<TFolderWalk::TMade> madeOnTheWay;
         held = OpenWithRoom([&] {
-            TFolderWalk walk(make);
+            TFolderWalk walk(make, above);
             return Opened(walk.Down(base->fd.Get(), names, &madeOnTheWay), key);
         });
         if (!held)
