@@ -421,7 +421,7 @@ namespace {
             // The target folder the user named is held from the start, so that what its path
             // leads to then is where the results go, whatever it leads to later.
             if (const std::string fixed = FixedFolderOf(m_storage.ValFolder()); !fixed.empty())
-                (void)HoldFolder(fixed);
+                (void)HoldNamedFolder(fixed);
             // Without a dialog nothing waits on a single file, so the writes are made durable in
             // groups.
             if (!m_progress)
@@ -505,7 +505,7 @@ namespace {
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             // The source's folder is held before its target is formed, so that a target folder
             // below it (a name pattern of the source's own folder) is found from the folder held.
-            (void)HoldFolder(FolderPartOf(source));
+            (void)HoldNamedFolder(FolderPartOf(source));
             std::string target;
             bool ok = false;
             try {

@@ -110,6 +110,21 @@ namespace {
         // with errno set, when the way fails. made: the folders made on the way, outermost first.
         TFileDescriptor Down(int at, const std::vector<std::string>& names, std::vector<TMade>* made = nullptr)
         {
+            return Down(at, nullptr, names, made);
+        }
+
+        // The same from the held folder base, which the walk lets go of after its first step, so
+        // that a folder let go of by the run is not kept open all the way down.
+        TFileDescriptor Down(THeldFolderRef base, const std::vector<std::string>& names, std::vector<TMade>* made)
+        {
+            const int at = base->fd.Get();
+            return Down(at, &base, names, made);
+        }
+
+    private:
+        TFileDescriptor Down(
+            int at, THeldFolderRef* base, const std::vector<std::string>& names, std::vector<TMade>* made)
+        {
             if (names.empty())
                 return OpenFolderAt(at, ".", 0);
             TFileDescriptor here;
@@ -117,6 +132,8 @@ namespace {
                 m_path = JoinedPath(m_path, names[i]);
                 bool madeHere = false;
                 TFileDescriptor next = Step(here.IsOpen() ? here.Get() : at, names[i], madeHere);
+                if (base)
+                    base->reset();
                 if (!next.IsOpen())
                     return next;
                 struct stat info
@@ -129,7 +146,6 @@ namespace {
             return here;
         }
 
-    private:
         TFileDescriptor Step(int at, const std::string& name, bool& made)
         {
             made = false;
@@ -233,65 +249,92 @@ std::string FileErrorText(int error)
     return std::strerror(error);
 }
 
-size_t THeldFolders::OpenLimitNow()
+TDescriptorShares DescriptorSharesNow()
 {
+    // The write group's most, however many descriptors the process may have.
+    constexpr size_t kMostInGroup = size_t(1) << 16;
     struct rlimit files
     {
     };
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
-        return kMostOpen;
-    // What the rest of a run needs beside the write group's half and the folders held: the
-    // standard streams and the toolkit's own, the file read, the file written, the folders on the
-    // way while one is found, and a folder opened to flush its renames.
-    constexpr size_t kOthers = 12;
-    const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(1) << 20));
-    const size_t rest = limit - limit / 2;
-    return std::clamp<size_t>(rest > kOthers ? rest - kOthers : 1, 1, kMostOpen);
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return { 0, 1 };
+    if (files.rlim_cur == RLIM_INFINITY)
+        return { kMostInGroup, THeldFolders::kMostOpen };
+    // The standard streams, the toolkit's event descriptor, the file read, the file written (or
+    // a folder on the way while one is found) and one spare.
+    constexpr size_t kOthers = 7;
+    const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostInGroup) * 4));
+    const size_t left = limit > kOthers ? limit - kOthers : 0;
+    return { std::clamp<size_t>(left / 2, 1, kMostInGroup),
+        std::clamp<size_t>(left - left / 2, 1, THeldFolders::kMostOpen) };
 }
+
+size_t THeldFolders::OpenLimitNow() { return DescriptorSharesNow().heldFolders; }
 
 THeldFolders::THeldFolders()
     : m_openLimit(OpenLimitNow())
 { }
 
-THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr); }
+THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr, false); }
+
+THeldFolderRef THeldFolders::HoldNamed(const std::string& path) { return Find(FolderKey(path), false, nullptr, true); }
 
 THeldFolderRef THeldFolders::HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made)
 {
-    return Find(FolderKey(path), true, made);
+    return Find(FolderKey(path), true, made, false);
 }
 
-THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made)
+THeldFolderRef THeldFolders::Find(
+    const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, bool named)
 {
     auto found = m_known.find(key);
     if (found != m_known.end() && found->second.held && (!make || StillThere(*found->second.held))) {
         found->second.lastUse = ++m_uses;
+        found->second.anchor = found->second.anchor || named;
         return found->second.held;
     }
-    // The nearest folder above that the run knows: the way from it is found one name at a time.
-    std::string above = key;
-    bool known = false;
-    while (!known && above != "/" && above != ".") {
-        above = FolderPartOf(above);
-        known = m_known.count(above) != 0;
+    // A folder known before is found again the way it was found first. A new one is found from
+    // the nearest folder above it that the run holds as named, or found below one, else by its
+    // path.
+    std::string from;
+    if (found != m_known.end()) {
+        from = found->second.from;
+    } else {
+        for (std::string above = key; from.empty() && above != "/" && above != ".";) {
+            above = FolderPartOf(above);
+            if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
+                from = above;
+        }
     }
     THeldFolderRef held;
+    if (from.empty()) {
+        held = OpenWithRoom([&] { return OpenFolderByPath(key); });
+        if (!held && make && errno == ENOENT && key != "/" && key != ".")
+            // The nearest folder that exists is held by its path, and the way from it made.
+            from = FolderPartOf(key);
+        else if (!held)
+            return nullptr;
+    }
     // A folder the way made, which takes the place of a held one that was removed.
     bool madeNow = false;
-    if (known) {
-        const THeldFolderRef base = Find(above, make, made);
+    if (!from.empty()) {
+        THeldFolderRef base = Find(from, make, made, false);
         if (!base)
             return nullptr;
-        const std::vector<std::string> names = PathNames(key.substr(above.size()));
+        const std::vector<std::string> names = PathNames(key.substr(from.size()));
         std::vector<TFolderWalk::TMade> madeOnTheWay;
         held = OpenWithRoom([&] {
-            TFolderWalk walk(make, above);
-            return Opened(walk.Down(base->fd.Get(), names, &madeOnTheWay), key);
+            TFolderWalk walk(make, from);
+            // Tried once more when descriptors ran out: the folder is still held then, or the
+            // way is found again.
+            THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, make, made, false);
+            return start ? Opened(walk.Down(std::move(start), names, &madeOnTheWay), key) : nullptr;
         });
         if (!held)
             return nullptr;
         madeNow = !madeOnTheWay.empty() && madeOnTheWay.back().depth == names.size();
         if (made) {
-            std::string path = above;
+            std::string path = from;
             size_t depth = 0;
             for (const TFolderWalk::TMade& part : madeOnTheWay) {
                 for (; depth < part.depth; ++depth)
@@ -299,40 +342,34 @@ THeldFolderRef THeldFolders::Find(const std::string& key, bool make, std::vector
                 made->push_back({ path, part.device, part.inode });
             }
         }
-    } else {
-        // Nothing above is held: the folder is what its path leads to, as the user named it.
-        held = OpenWithRoom([&] { return OpenFolderByPath(key); });
-        if (!held && make && errno == ENOENT && key != "/" && key != ".") {
-            // The nearest folder that exists is held by its path, and the way from it made.
-            if (!Find(FolderPartOf(key), true, made))
-                return nullptr;
-            return Find(key, true, made);
-        }
-        if (!held)
-            return nullptr;
     }
     found = m_known.find(key);
-    if (found != m_known.end()) {
+    if (found == m_known.end()) {
+        // A folder found below another is held as that one is: the folders below it are found
+        // from it too.
+        TKnown& entry = m_known[key];
+        entry = { held->device, held->inode, held, 0, named || !from.empty(), from };
+        Keep(key, entry);
+    } else {
         // Known earlier: only the same folder may be taken up again, or one the way has just made
         // where that one was removed.
-        if (!madeNow && (found->second.device != held->device || found->second.inode != held->inode)) {
+        TKnown& entry = found->second;
+        if (!madeNow && (entry.device != held->device || entry.inode != held->inode)) {
             errno = kErrorFolderReplaced;
             return nullptr;
         }
-        found->second.device = held->device;
-        found->second.inode = held->inode;
-        if (found->second.held) {
+        entry.device = held->device;
+        entry.inode = held->inode;
+        entry.anchor = entry.anchor || named || !from.empty();
+        entry.from = from;
+        if (entry.held) {
             // Held and removed: the one made now takes its place among those open.
-            found->second.held = held;
-            found->second.lastUse = ++m_uses;
+            entry.held = held;
+            entry.lastUse = ++m_uses;
         } else {
-            found->second.held = held;
-            Keep(key, found->second);
+            entry.held = held;
+            Keep(key, entry);
         }
-    } else {
-        TKnown& entry = m_known[key];
-        entry = { held->device, held->inode, held, 0 };
-        Keep(key, entry);
     }
     CallHeldStepHook(THeldStep::Held, key);
     return held;
@@ -403,6 +440,11 @@ THeldFolderRef HoldFolder(const std::string& folder)
         std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
     underWay[std::move(key)] = held;
     return held;
+}
+
+THeldFolderRef HoldNamedFolder(const std::string& folder)
+{
+    return g_scope ? g_scope->HoldNamed(folder) : HoldFolder(folder);
 }
 
 THeldEntry HoldEntryOf(const std::string& path)

@@ -78,28 +78,42 @@ struct TMadeFolderInfo
     uint64_t inode = 0;
 };
 
+// How a run shares the descriptors the process may have (its RLIMIT_NOFILE): the rest of the
+// program's needs come first (the standard streams, the toolkit's own, the file read, the file
+// written and a folder on the way while one is found); of what is left, half goes to a write
+// group's files and the folders they wait in, and the other half to the folders a run keeps
+// open, at most THeldFolders::kMostOpen of them. Each share is at least one.
+struct TDescriptorShares
+{
+    size_t writeGroup = 0;
+    size_t heldFolders = 0;
+};
+[[nodiscard]] TDescriptorShares DescriptorSharesNow();
+
 // The folders one run holds, by path.
 class THeldFolders
 {
 public:
     // The most folders kept open at once, however many descriptors the process may have.
     static constexpr size_t kMostOpen = 64;
-    // The folders a run keeps open at once, from the process's limit of descriptors now: a write
-    // group takes half of them, and the folders held half of the rest, which leaves the others
-    // (the standard streams, the file read, the file written, a folder on the way) theirs. More
-    // folders are let go of, the least recently used first, before another is opened, and opened
-    // again (with the identity check) when needed. A write that waits for its commit keeps its own
-    // folder open meanwhile, among the write group's descriptors.
+    // The folders a run keeps open at once, its share of the descriptors now (DescriptorSharesNow).
+    // More folders are let go of, the least recently used first, before another is opened, and
+    // opened again (with the identity check) when needed. A write that waits for its commit keeps
+    // its own folder open meanwhile, among the write group's descriptors.
     [[nodiscard]] static size_t OpenLimitNow();
 
     THeldFolders();
 
-    // The folder at path: found the first time it is asked for (below a folder held already one
-    // name at a time, else by its path, following links as the path names them), the same
-    // descriptor after that. nullptr with errno set when it cannot be opened, with
-    // kErrorForeignLink where another user's link is on the way below a held folder, or with
-    // kErrorFolderReplaced when it was let go of and its way now leads to another folder.
+    // The folder at path: found the first time it is asked for (one name at a time from the
+    // nearest folder above it that is held as named or was found below one, else by its path,
+    // following links as the path names them), the same descriptor after that. nullptr with errno
+    // set when it cannot be opened, with kErrorForeignLink where another user's link is on the way
+    // below a held folder, or with kErrorFolderReplaced when it was let go of and the way it was
+    // found first now leads to another folder.
     [[nodiscard]] THeldFolderRef Hold(const std::string& path);
+    // The same for a folder the user named (the save-folder, a source's folder): the folders below
+    // it are found from it from then on.
+    [[nodiscard]] THeldFolderRef HoldNamed(const std::string& path);
     // The same, making the folder and every missing folder on the way (MakeFolders).
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
     [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
@@ -111,8 +125,12 @@ private:
         uint64_t inode = 0;
         THeldFolderRef held; // nullptr once let go of
         uint64_t lastUse = 0;
+        // Held as named, or found below such a folder: the folders below it are found from it.
+        bool anchor = false;
+        // The folder it was found below, "" where it was opened by its path.
+        std::string from;
     };
-    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made);
+    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, bool named);
     // Opens a folder (open) once the folders used longest ago were let go of so that it may be
     // kept open too.
     THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);
@@ -145,6 +163,8 @@ private:
 [[nodiscard]] THeldEntry HoldEntryOf(const std::string& path);
 // The held folder at folder itself (the same rules).
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
+// The same for a folder the user named (THeldFolders::HoldNamed).
+[[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
 
 // Makes the renames in a held folder reach the disk; a failure loses nothing, since every renamed
 // file is complete either way.
