@@ -505,7 +505,7 @@ namespace {
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             // The source's folder is held before its target is formed, so that a target folder
             // below it (a name pattern of the source's own folder) is found from the folder held.
-            (void)HoldNamedFolder(FolderPartOf(source));
+            (void)HoldSourceFolder(FolderPartOf(source));
             std::string target;
             bool ok = false;
             try {

@@ -238,6 +238,19 @@ namespace {
         int m_links = 0;
     };
 
+    // The folder at path, found from the root (or, for a relative path, the working folder) one
+    // name at a time by the rule of TFolderWalk: a link of another user's on the way is not
+    // followed.
+    THeldFolderRef OpenFolderFromRoot(const std::string& path)
+    {
+        const bool absolute = path.starts_with('/');
+        TFileDescriptor start = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
+        if (!start.IsOpen())
+            return nullptr;
+        TFolderWalk walk(false, absolute ? "/" : ".");
+        return Opened(walk.Down(start.Get(), PathNames(path)), path);
+    }
+
 } // namespace
 
 std::string FileErrorText(int error)
@@ -275,31 +288,41 @@ THeldFolders::THeldFolders()
     : m_openLimit(OpenLimitNow())
 { }
 
-THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr, false); }
+THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr, {}); }
 
-THeldFolderRef THeldFolders::HoldNamed(const std::string& path) { return Find(FolderKey(path), false, nullptr, true); }
+THeldFolderRef THeldFolders::HoldNamed(const std::string& path)
+{
+    return Find(FolderKey(path), false, nullptr, { true, false });
+}
+
+THeldFolderRef THeldFolders::HoldSource(const std::string& path)
+{
+    return Find(FolderKey(path), false, nullptr, { true, true });
+}
 
 THeldFolderRef THeldFolders::HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made)
 {
-    return Find(FolderKey(path), true, made, false);
+    return Find(FolderKey(path), true, made, {});
 }
 
 THeldFolderRef THeldFolders::Find(
-    const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, bool named)
+    const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, TFirstLook look)
 {
     auto found = m_known.find(key);
     if (found != m_known.end() && found->second.held && (!make || StillThere(*found->second.held))) {
         found->second.lastUse = ++m_uses;
-        found->second.anchor = found->second.anchor || named;
+        found->second.anchor = found->second.anchor || look.named;
         return found->second.held;
     }
-    // A folder known before is found again the way it was found first. A new one is found from
-    // the nearest folder above it that the run holds as named, or found below one, else by its
-    // path.
+    // A folder known before is found again the way it was found first. A source's folder is what
+    // its path leads to. Any other is found from the nearest folder above it that the run holds
+    // as named, or found below one, else from the root, each by the rule of TFolderWalk.
     std::string from;
+    bool systemPath = look.systemPath;
     if (found != m_known.end()) {
         from = found->second.from;
-    } else {
+        systemPath = found->second.systemPath;
+    } else if (!systemPath) {
         for (std::string above = key; from.empty() && above != "/" && above != ".";) {
             above = FolderPartOf(above);
             if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
@@ -308,7 +331,7 @@ THeldFolderRef THeldFolders::Find(
     }
     THeldFolderRef held;
     if (from.empty()) {
-        held = OpenWithRoom([&] { return OpenFolderByPath(key); });
+        held = OpenWithRoom([&] { return systemPath ? OpenFolderByPath(key) : OpenFolderFromRoot(key); });
         if (!held && make && errno == ENOENT && key != "/" && key != ".")
             // The nearest folder that exists is held by its path, and the way from it made.
             from = FolderPartOf(key);
@@ -318,7 +341,7 @@ THeldFolderRef THeldFolders::Find(
     // A folder the way made, which takes the place of a held one that was removed.
     bool madeNow = false;
     if (!from.empty()) {
-        THeldFolderRef base = Find(from, make, made, false);
+        THeldFolderRef base = Find(from, make, made, {});
         if (!base)
             return nullptr;
         const std::vector<std::string> names = PathNames(key.substr(from.size()));
@@ -327,7 +350,7 @@ THeldFolderRef THeldFolders::Find(
             TFolderWalk walk(make, from);
             // Tried once more when descriptors ran out: the folder is still held then, or the
             // way is found again.
-            THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, make, made, false);
+            THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, make, made, {});
             return start ? Opened(walk.Down(std::move(start), names, &madeOnTheWay), key) : nullptr;
         });
         if (!held)
@@ -348,7 +371,7 @@ THeldFolderRef THeldFolders::Find(
         // A folder found below another is held as that one is: the folders below it are found
         // from it too.
         TKnown& entry = m_known[key];
-        entry = { held->device, held->inode, held, 0, named || !from.empty(), from };
+        entry = { held->device, held->inode, held, 0, look.named || !from.empty(), from, systemPath && from.empty() };
         Keep(key, entry);
     } else {
         // Known earlier: only the same folder may be taken up again, or one the way has just made
@@ -360,8 +383,9 @@ THeldFolderRef THeldFolders::Find(
         }
         entry.device = held->device;
         entry.inode = held->inode;
-        entry.anchor = entry.anchor || named || !from.empty();
+        entry.anchor = entry.anchor || look.named || !from.empty();
         entry.from = from;
+        entry.systemPath = systemPath && from.empty();
         if (entry.held) {
             // Held and removed: the one made now takes its place among those open.
             entry.held = held;
@@ -445,6 +469,11 @@ THeldFolderRef HoldFolder(const std::string& folder)
 THeldFolderRef HoldNamedFolder(const std::string& folder)
 {
     return g_scope ? g_scope->HoldNamed(folder) : HoldFolder(folder);
+}
+
+THeldFolderRef HoldSourceFolder(const std::string& folder)
+{
+    return g_scope ? g_scope->HoldSource(folder) : HoldFolder(folder);
 }
 
 THeldEntry HoldEntryOf(const std::string& path)

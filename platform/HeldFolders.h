@@ -111,9 +111,12 @@ public:
     // below a held folder, or with kErrorFolderReplaced when it was let go of and the way it was
     // found first now leads to another folder.
     [[nodiscard]] THeldFolderRef Hold(const std::string& path);
-    // The same for a folder the user named (the save-folder, a source's folder): the folders below
-    // it are found from it from then on.
+    // The same for a folder the user named (the save-folder): the folders below it are found from
+    // it from then on.
     [[nodiscard]] THeldFolderRef HoldNamed(const std::string& path);
+    // The same for a source's folder, which is what its path leads to as the system follows it
+    // (the source itself is the file the run took it for, which the reader makes sure of).
+    [[nodiscard]] THeldFolderRef HoldSource(const std::string& path);
     // The same, making the folder and every missing folder on the way (MakeFolders).
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
     [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
@@ -129,8 +132,17 @@ private:
         bool anchor = false;
         // The folder it was found below, "" where it was opened by its path.
         std::string from;
+        // Opened by its path as the system follows it, not from the root by the rule of links.
+        bool systemPath = false;
     };
-    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, bool named);
+    // How a folder the run does not know yet is looked for: named by the user (the folders below
+    // it are found from it), and by its path as the system follows it (a source's folder).
+    struct TFirstLook
+    {
+        bool named = false;
+        bool systemPath = false;
+    };
+    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, TFirstLook look);
     // Opens a folder (open) once the folders used longest ago were let go of so that it may be
     // kept open too.
     THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);
@@ -163,8 +175,10 @@ private:
 [[nodiscard]] THeldEntry HoldEntryOf(const std::string& path);
 // The held folder at folder itself (the same rules).
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
-// The same for a folder the user named (THeldFolders::HoldNamed).
+// The same for a folder the user named (THeldFolders::HoldNamed), and for a source's folder
+// (THeldFolders::HoldSource).
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
+[[nodiscard]] THeldFolderRef HoldSourceFolder(const std::string& folder);
 
 // Makes the renames in a held folder reach the disk; a failure loses nothing, since every renamed
 // file is complete either way.

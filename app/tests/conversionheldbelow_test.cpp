@@ -284,6 +284,42 @@ namespace {
         EXPECT_EQ(FilesBelow(folder / "out.moved/p2"), kConverted);
     }
 
+    // The save-folder the user named is looked up from the root by the same rule: a link on its
+    // path is followed where it is the running user's (or root's), and another user's link fails
+    // every file with the reason and leads nothing to the folder it points at.
+    TEST(HeldFoldersBelow, TheSaveFolderNamedThroughALinkFollowsOnlyTheUsersOwn)
+    {
+        for (const bool otherOwner : { false, true }) {
+            SCOPED_TRACE(otherOwner ? "another user's link" : "the running user's own link");
+            if (otherOwner && ::geteuid() != 0) {
+                std::printf("skip another user's link (it needs root)\n");
+                continue;
+            }
+            TTempFolder folder("rs-below-named");
+            const std::vector<std::string> sources = WriteSources(folder / "S");
+            const std::string decoy = MakeDecoy(folder / "decoy", "out");
+            ASSERT_EQ(::symlink(decoy.c_str(), (folder / "link").c_str()), 0);
+            if (otherOwner) {
+                ASSERT_EQ(::lchown((folder / "link").c_str(), kOtherUser, kOtherUser), 0);
+            }
+            const std::map<std::string, std::string> decoyBefore = FilesBelow(decoy);
+            TRun run;
+            Convert(run, sources, folder / "link/out/%folder-1%");
+            if (otherOwner) {
+                EXPECT_EQ(FilesBelow(decoy), decoyBefore);
+                ASSERT_EQ(run.result.Failed.size(), sources.size());
+                for (const TFailedItem& failed : run.result.Failed) {
+                    EXPECT_EQ(failed.Status, convStatusSavingFailed) << failed.Path;
+                    EXPECT_EQ(failed.Reason, FileErrorText(kErrorForeignLink)) << failed.Path;
+                }
+            } else {
+                EXPECT_TRUE(run.result.Failed.empty());
+                EXPECT_EQ(FilesBelow(decoy + "/out/p1"), kConverted);
+                EXPECT_EQ(FilesBelow(decoy + "/out/p2"), kConverted);
+            }
+        }
+    }
+
     // A folder the run has just made, swapped for a link before the run opened it, is not
     // followed, whoever's link it is: its file fails as the folder replaced, and the folder the
     // link leads to stays as it was.
