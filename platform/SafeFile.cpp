@@ -398,8 +398,9 @@ TFileProbeResult ProbeFile(const std::string& path)
     int error = 0;
     if (const TProbeFailureHook hook = g_probeFailureHook.load())
         error = hook(path);
+    // During a run the file is looked at in its held folder, where it is then written.
     struct stat info;
-    if (error == 0 && ::stat(path.c_str(), &info) != 0)
+    if (error == 0 && !StatHeld(path, info, true))
         error = errno;
     // Only "no such file" means missing; anything else (no permission to search a folder on the
     // way, a link loop, a name too long) leaves open whether the file is there.
