@@ -41,6 +41,14 @@ namespace {
         return !path.empty() && StatHeld(path, info, true);
     }
 
+    // Whether a target folder that could not be found or made failed for a reason other than its
+    // name: a link of another user's on the way, a folder replaced during the run, no descriptor
+    // left. Any other failure (a file where a folder should be, a name too long) is the name's.
+    bool TargetFolderRefused(int error)
+    {
+        return error == kErrorForeignLink || error == kErrorFolderReplaced || error == EMFILE || error == ENFILE;
+    }
+
     // The part of a target folder pattern before its first placeholder, when that is an absolute
     // folder: the folder the user named, which a run holds from its start.
     std::string FixedFolderOf(const std::string& pattern)
@@ -551,8 +559,9 @@ namespace {
             if (ok && sourceId && m_claims.Taken(claimed))
                 TestSourceAt(k, targetId);
             bool converted = false;
-            if (!ok && m_storage.TargetFolderError != 0) {
-                // The target's folder could not be found or made: its reason, not a bad name.
+            if (!ok && TargetFolderRefused(m_storage.TargetFolderError)) {
+                // The way to the target's folder was refused, or its folder replaced: not a bad name,
+                // and named as the write names it where it finds the same.
                 status = convStatusSavingFailed;
                 reason = FileErrorText(m_storage.TargetFolderError);
             } else if (!ok) {
