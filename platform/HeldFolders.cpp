@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <functional>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>

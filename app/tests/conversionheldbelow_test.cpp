@@ -194,10 +194,9 @@ namespace {
                 std::filesystem::create_directory(folder / "out");
                 const std::string decoy = MakeDecoy(folder / "decoy", c.swapOut ? "p2" : "");
                 const std::map<std::string, std::string> decoyBefore = FilesBelow(decoy);
-                const THookGuard hook(c.swapOut
-                        ? SwapFolder(THeldStep::Held, folder / "out/p1", folder / "out", decoy)
-                        : PlantLink(THeldStep::Held, folder / "out/p1", folder / "out/p2", decoy,
-                            c.otherOwner ? kOtherUser : 0));
+                const THookGuard hook(c.swapOut ? SwapFolder(THeldStep::Held, folder / "out/p1", folder / "out", decoy)
+                                                : PlantLink(THeldStep::Held, folder / "out/p1", folder / "out/p2",
+                                                    decoy, c.otherOwner ? kOtherUser : 0));
                 TRun run;
                 Convert(run, sources, folder / "out/%folder-1%", batch);
                 EXPECT_TRUE(g_swap.done);

@@ -483,8 +483,8 @@ namespace {
     }
 
     // A group holds no more files than it keeps open, its share of the descriptors the process may
-    // have when it is made (about half), less one for the folder they wait in, so that none of its temporary files needs a
-    // name before its commit.
+    // have when it is made (about half), less one for the folder they wait in, so that none of its
+    // temporary files needs a name before its commit.
     TEST(FileWriteGroup, HoldsNoMoreFilesThanItKeepsOpenUnderTheDescriptorLimit)
     {
         struct rlimit old
