@@ -127,7 +127,9 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
         return false;
     if (RunKnownFolder && *RunKnownFolder == folder)
         return true;
-    bool made = IsExistingFolder(folder);
+    // Within a run MakeFolders finds a folder that exists as it makes one that is missing, in
+    // one walk.
+    bool made = !HoldingFolders() && IsExistingFolder(folder);
     if (!made) {
         // Each missing folder is made inside the one above it without following a link, and a
         // run holds it from then on, so the files written into it go where it was made.

@@ -128,9 +128,10 @@ namespace {
             if (names.empty())
                 return OpenFolderAt(at, ".", 0);
             TFileDescriptor here;
+            bool madeHere = false;
             for (size_t i = 0; i < names.size(); ++i) {
                 m_path = JoinedPath(m_path, names[i]);
-                bool madeHere = false;
+                // Below a folder just made, the next one is made without looking for it first.
                 TFileDescriptor next = Step(here.IsOpen() ? here.Get() : at, names[i], madeHere);
                 if (base)
                     base->reset();
@@ -146,14 +147,19 @@ namespace {
             return here;
         }
 
+        // made: in, the folder at was made by this walk; out, this one was.
         TFileDescriptor Step(int at, const std::string& name, bool& made)
         {
-            made = false;
+            const bool inMade = std::exchange(made, false);
             // A parent is no link: ".." leads where the system's own lookup would.
             if (name == "..")
                 return OpenFolderAt(at, "..", 0);
             for (int attempt = 0; attempt < 8; ++attempt) {
-                TFileDescriptor fd = OpenFolderAt(at, name.c_str(), O_NOFOLLOW);
+                TFileDescriptor fd;
+                if (attempt == 0 && inMade && m_make)
+                    errno = ENOENT;
+                else
+                    fd = OpenFolderAt(at, name.c_str(), O_NOFOLLOW);
                 if (fd.IsOpen())
                     return fd;
                 if (errno == ENOENT && m_make && !made) {
@@ -430,6 +436,12 @@ void THeldFolders::MakeRoom(size_t keep)
     }
 }
 
+THeldFolderRef THeldFolders::HeldOpen(const std::string& path) const
+{
+    const auto found = m_known.find(FolderKey(path));
+    return found != m_known.end() ? found->second.held : nullptr;
+}
+
 void THeldFolders::Keep(const std::string& key, TKnown& known)
 {
     known.lastUse = ++m_uses;
@@ -521,6 +533,11 @@ bool StatHeld(const std::string& path, struct stat& info, bool followLink)
         = [&] { return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0; };
     if (!g_scope)
         return statByPath();
+    // A folder the run holds open is looked at through its descriptor: it is the folder the run
+    // works in, wherever its name leads by now.
+    if (followLink)
+        if (const THeldFolderRef held = g_scope->HeldOpen(path))
+            return ::fstat(held->fd.Get(), &info) == 0;
     const THeldEntry entry = HoldEntryOf(path);
     // A path that names no entry of a folder ("/", one ending in "." or "..") is looked at as named.
     if (!entry && errno == EISDIR)

@@ -3,14 +3,16 @@
 // renaming it over its target, removing it, deleting a source, looking at an entry) goes relative
 // to that descriptor, so a folder that another user swaps for a link, or for another folder, after
 // it was opened never steers a read, a write or a deletion elsewhere: the run goes on in the folder
-// it opened. What a path leads to when it is first opened is what the user named. A folder below a
-// folder the run holds already (a folder the run makes below the save-folder, one that a name
+// it opened. A source's folder is what its path leads to when it is first opened, as the system
+// follows it: the source in it is the file the run took it for, which the reader makes sure of. Any
+// other folder (the save-folder the user named, a folder the run makes below it, one that a name
 // pattern or a source's folder name leads to) is never looked up by its whole path: it is found one
-// name at a time, each opened relative to the folder above it without following a link, and a
-// missing one is made there, so a swap of any folder on the way never takes a write elsewhere. A
-// link met on that way is followed only where it belongs to the running user or to root, whose
-// links the user chose; another user's link fails the folder with kErrorForeignLink. A folder the
-// run has just made and finds to be a link is one swapped meanwhile, and is never followed.
+// name at a time from the nearest folder above it that the run holds (or from the root), each opened
+// relative to the folder above it without following a link, and a missing one is made there, so a
+// swap of any folder on the way never takes a write elsewhere. A link met on that way is followed
+// only where it belongs to the running user or to root, whose links the user chose; another user's
+// link fails the folder with kErrorForeignLink. A folder the run has just made and finds to be a
+// link is one swapped meanwhile, and is never followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
 // folders than it keeps open, one let go of is opened again the way it was first found only while
 // that way still leads to the same folder (its device and inode), and is otherwise reported as
@@ -120,6 +122,8 @@ public:
     // The same, making the folder and every missing folder on the way (MakeFolders).
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
     [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
+    // The folder at path where the run holds it open now, else nullptr; nothing is opened.
+    [[nodiscard]] THeldFolderRef HeldOpen(const std::string& path) const;
 
 private:
     struct TKnown
