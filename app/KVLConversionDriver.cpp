@@ -9,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
 #include "platform/HeldFolders.h"
+#include "platform/NormalPaths.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -42,6 +43,14 @@ namespace {
 
     // The errors by which a look says that nothing is there: any other leaves open what is.
     bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+    // Whether a target folder that could not be found or made failed for a reason other than its
+    // name: a link of another user's on the way, a folder replaced during the run, no descriptor
+    // left. Any other failure (a file where a folder should be, a name too long) is the name's.
+    bool TargetFolderRefused(int error)
+    {
+        return error == kErrorForeignLink || error == kErrorFolderReplaced || error == EMFILE || error == ENFILE;
+    }
 
     // The part of a target folder pattern before its first placeholder, when that is an absolute
     // folder: the folder the user named, which a run holds from its start.
@@ -443,7 +452,7 @@ namespace {
             // The target folder the user named is held from the start, so that what its path
             // leads to then is where the results go, whatever it leads to later.
             if (const std::string fixed = FixedFolderOf(m_storage.ValFolder()); !fixed.empty())
-                (void)HoldFolder(fixed);
+                (void)HoldNamedFolder(fixed);
             // Without a dialog nothing waits on a single file, so the writes are made durable in
             // groups.
             if (!m_progress)
@@ -525,6 +534,12 @@ namespace {
 
             const std::string& source = PathOf(item);
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
+            // The source's folder is held before its target is formed, so that a target folder
+            // below it (a name pattern of the source's own folder) is found from the folder held.
+            // A folder that cannot be held fails its source by its own reason, before any target
+            // folder is made for it.
+            errno = 0;
+            const int sourceFolderError = HoldSourceFolder(FolderPartOf(source)) ? 0 : (errno ? errno : ENOENT);
             std::string target;
             bool ok = false;
             // Why the target's folder could not be made, where a name was formed but its folder was
@@ -535,19 +550,21 @@ namespace {
                 ok = m_storage.GetOutputFileName(source, target, createFolder);
                 folderError = !ok && createFolder && target.starts_with('/') ? errno : 0;
             };
-            try {
-                formTarget(!item.textDeferred);
-                // No target folder is made for a binary file.
-                if (ok && item.textDeferred && m_storage.TargetFolderMissing(target)) {
-                    if (BinaryNow(item)) {
-                        ++m_leftOut;
-                        return;
+            if (sourceFolderError == 0) {
+                try {
+                    formTarget(!item.textDeferred);
+                    // No target folder is made for a binary file.
+                    if (ok && item.textDeferred && m_storage.TargetFolderMissing(target)) {
+                        if (BinaryNow(item)) {
+                            ++m_leftOut;
+                            return;
+                        }
+                        formTarget(true);
                     }
-                    formTarget(true);
+                } catch (...) {
+                    ok = false;
+                    folderError = 0;
                 }
-            } catch (...) {
-                ok = false;
-                folderError = 0;
             }
             if (m_progress)
                 m_progress->SetCurrentAndTargetFile(source, target);
@@ -581,7 +598,17 @@ namespace {
                 TestSourceAt(k, targetId);
             bool converted = false;
             TTargetClaims::TClaim claim = TTargetClaims::claimNone;
-            if (!ok) {
+            if (sourceFolderError != 0) {
+                // No source is there where its folder is not; any other failure says why.
+                status = IsMissing(sourceFolderError) ? convStatusFileNotFound : convStatusLoadingFailed;
+                if (status == convStatusLoadingFailed)
+                    reason = FileErrorText(sourceFolderError);
+            } else if (!ok && TargetFolderRefused(m_storage.TargetFolderError)) {
+                // The way to the target's folder was refused, or its folder replaced: not a bad name,
+                // and named as the write names it where it finds the same.
+                status = convStatusSavingFailed;
+                reason = FileErrorText(m_storage.TargetFolderError);
+            } else if (!ok) {
                 status = convStatusInvalidFileName;
                 if (folderError != 0)
                     reason = FileErrorText(folderError);

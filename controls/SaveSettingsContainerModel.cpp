@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 
 #include <QDateTime>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -23,10 +24,16 @@ namespace {
         return slash == 0 ? std::string("/") : target.substr(0, slash);
     }
 
+    // Within a run the folder is held as the run finds it (below a folder the run holds, one name
+    // at a time), never looked up by its whole path.
     bool IsExistingFolder(const std::string& folder)
     {
+        if (folder.empty())
+            return false;
+        if (HoldingFolders())
+            return HoldFolder(folder) != nullptr;
         std::error_code error;
-        return !folder.empty() && std::filesystem::is_directory(folder, error);
+        return std::filesystem::is_directory(folder, error);
     }
 
 } // namespace
@@ -112,6 +119,7 @@ void TSaveSettingsContainerModel::SetShowOpenFileAfterCreating(bool value)
 
 bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
 {
+    TargetFolderError = 0;
     if (!CreateFolderIfNotExists)
         return true;
     const std::string folder = FolderOfTarget(target);
@@ -119,12 +127,16 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
         return false;
     if (RunKnownFolder && *RunKnownFolder == folder)
         return true;
-    bool made = IsExistingFolder(folder);
+    // Within a run MakeFolders finds a folder that exists as it makes one that is missing, in
+    // one walk.
+    bool made = !HoldingFolders() && IsExistingFolder(folder);
     if (!made) {
         // Each missing folder is made inside the one above it without following a link, and a
         // run holds it from then on, so the files written into it go where it was made.
         std::vector<TMadeFolderInfo> madeNow;
         made = MakeFolders(folder, &madeNow);
+        if (!made)
+            TargetFolderError = errno;
         if (RunMadeFolders)
             for (const TMadeFolderInfo& part : madeNow)
                 RunMadeFolders->push_back({ part.path, part.device, part.inode });
@@ -163,6 +175,7 @@ bool TSaveSettingsContainerModel::NamesUseFileCount() const
 bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, std::string& target, bool createFolder)
 {
     target.clear();
+    TargetFolderError = 0;
     if (m_showOverwriteFile && m_optOverwriteFile) {
         target = source;
         if (target.empty() || target.front() != '/')

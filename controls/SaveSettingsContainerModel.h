@@ -90,6 +90,9 @@ public:
     // Set (empty) by a run at its start: every target folder its requests made, each one after the
     // folder that holds it, so that the run can take back those it wrote nothing into.
     std::optional<std::vector<TMadeFolder>> RunMadeFolders;
+    // Why the last request's target folder could not be found or made (an errno, or a code of
+    // FileErrorText), 0 when it could or was not asked for.
+    int TargetFolderError = 0;
     // The clock requests read when no run time is set: the local time.
     std::function<TDateTime()> Clock;
 

@@ -9,6 +9,8 @@ std::string FileErrorText(int error)
 {
     if (error == kErrorFolderReplaced)
         return "the folder was replaced by another during the run";
+    if (error == kErrorForeignLink)
+        return "a folder on the way is another user's link, which is not followed";
     return std::strerror(error);
 }
 

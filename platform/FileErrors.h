@@ -12,6 +12,9 @@ namespace rs {
 // The failure of a step in a folder that was found replaced: its path leads to another folder than
 // the one the run opened. Outside the range of the system's errno values; FileErrorText names it.
 inline constexpr int kErrorFolderReplaced = 0x10001;
+// The failure of a folder below a held one that is reached through a link of another user's than
+// the running user's or root's, which is not followed.
+inline constexpr int kErrorForeignLink = 0x10002;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.

@@ -2,6 +2,7 @@
 #include "platform/FileWriteGroup.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
 
 #include <algorithm>
@@ -60,20 +61,9 @@ namespace {
         }
     }
 
-    // How many descriptors a group keeps open at most: half of what the process may have, so that
-    // the rest of the program (and a second group) still finds enough.
-    size_t HeldOpenLimitNow()
-    {
-        constexpr size_t kCeiling = size_t(1) << 16;
-        struct rlimit files
-        {
-        };
-        if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
-            return size_t(0);
-        if (files.rlim_cur == RLIM_INFINITY)
-            return kCeiling;
-        return std::min<size_t>(static_cast<size_t>(files.rlim_cur / 2), kCeiling);
-    }
+    // How many descriptors a group keeps open at most: its share of what the process may have,
+    // about half, so that the rest of the program and the folders a run holds still find theirs.
+    size_t HeldOpenLimitNow() { return DescriptorSharesNow().writeGroup; }
 
 } // namespace
 

@@ -12,10 +12,11 @@
 // looked at once more just before its file is renamed (and read again, when it was written within
 // the tick of its read: StillAsRead), and a source that changed since it was read keeps the file
 // from replacing anything: what was read is no longer what the source holds.
-// A group holds at most as many files as it may keep open (half the descriptors the process may
-// have, the folders they wait in counted with them, each once), so that its temporary files stay
-// without a name, which a killed process cannot leave. Each waits in its target's held folder, and
-// is flushed, named, renamed and removed relative to it.
+// A group holds at most as many files as it may keep open (its share of the descriptors the
+// process may have, about half: DescriptorSharesNow; the folders they wait in counted with them,
+// each once), so that its temporary files stay without a name, which a killed process cannot
+// leave. Each waits in its target's held folder, and is flushed, named, renamed and removed
+// relative to it.
 // Where temporary files have names from the start (a file system without unnamed files, a user who
 // may not name one by its descriptor), a group holds at most one of them: a killed process then
 // leaves at most that one behind, at the price of a wait for the disk per file.
@@ -60,7 +61,7 @@ public:
 
     // Takes a writer whose content is complete (CloseUnflushed); tag is the caller's, given back with
     // the result of the file at Commit. The group keeps the file's descriptor to flush through, as
-    // long as it holds fewer than half the descriptors the process may have open; beyond that a
+    // long as it holds fewer than its share of the descriptors the process may have; beyond that a
     // file is given a temporary name if it has none, closed now, and opened again by its name to
     // be flushed. An unnamed file the group holds open gets its name only when it is committed.
     // With a source, the file replaces its target only while the source is still in that state.

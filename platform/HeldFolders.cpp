@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -31,12 +34,6 @@ namespace {
         while (key.size() > 1 && key.back() == '/')
             key.pop_back();
         return key.empty() ? std::string(".") : key;
-    }
-
-    std::string LeafOf(const std::string& path)
-    {
-        const size_t slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
     }
 
     // Opens a folder for the steps in it. Reading it is not needed for them, only for making its
@@ -82,68 +79,364 @@ namespace {
         return ::fstat(folder.fd.Get(), &info) == 0 && info.st_nlink > 0;
     }
 
+    // The links one way to a folder may pass through, as many as the system follows in a path.
+    constexpr int kMostLinks = 40;
+
+    // The way down from a folder the run holds to a folder below it, one name at a time: each name
+    // is opened relative to the folder above it without following a link, and made there when it
+    // is missing and making was asked for. A link on the way is followed only where it belongs to
+    // the running user or to root, through the names it holds, each by the same rule; another
+    // user's link fails the way with kErrorForeignLink. A folder the walk has just made and finds
+    // to be a link was swapped for it meanwhile, and fails the way as replaced.
+    class TFolderWalk
+    {
+    public:
+        // path: the path of the folder the walk starts from, by which the steps are named to the
+        // test hook.
+        TFolderWalk(bool make, std::string path)
+            : m_make(make)
+            , m_path(std::move(path))
+        { }
+
+        // A folder the walk made: how many names lead to it, and what it is.
+        struct TMade
+        {
+            size_t depth = 0;
+            uint64_t device = 0;
+            uint64_t inode = 0;
+        };
+
+        // The folder names lead to from the open folder at (which stays the caller's). Not open,
+        // with errno set, when the way fails. made: the folders made on the way, outermost first.
+        TFileDescriptor Down(int at, const std::vector<std::string>& names, std::vector<TMade>* made = nullptr)
+        {
+            return Down(at, nullptr, names, made);
+        }
+
+        // The same from the held folder base, which the walk lets go of after its first step, so
+        // that a folder let go of by the run is not kept open all the way down.
+        TFileDescriptor Down(THeldFolderRef base, const std::vector<std::string>& names, std::vector<TMade>* made)
+        {
+            const int at = base->fd.Get();
+            return Down(at, &base, names, made);
+        }
+
+    private:
+        TFileDescriptor Down(
+            int at, THeldFolderRef* base, const std::vector<std::string>& names, std::vector<TMade>* made)
+        {
+            if (names.empty())
+                return OpenFolderAt(at, ".", 0);
+            TFileDescriptor here;
+            bool madeHere = false;
+            for (size_t i = 0; i < names.size(); ++i) {
+                m_path = JoinedPath(m_path, names[i]);
+                // Below a folder just made, the next one is made without looking for it first.
+                TFileDescriptor next = Step(here.IsOpen() ? here.Get() : at, names[i], madeHere);
+                if (base)
+                    base->reset();
+                if (!next.IsOpen())
+                    return next;
+                struct stat info
+                {
+                };
+                if (madeHere && made && ::fstat(next.Get(), &info) == 0)
+                    made->push_back({ i + 1, uint64_t(info.st_dev), uint64_t(info.st_ino) });
+                here = std::move(next);
+            }
+            return here;
+        }
+
+        // made: in, the folder at was made by this walk; out, this one was.
+        TFileDescriptor Step(int at, const std::string& name, bool& made)
+        {
+            const bool inMade = std::exchange(made, false);
+            // A parent is no link: ".." leads where the system's own lookup would.
+            if (name == "..")
+                return OpenFolderAt(at, "..", 0);
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                TFileDescriptor fd;
+                if (attempt == 0 && inMade && m_make)
+                    errno = ENOENT;
+                else
+                    fd = OpenFolderAt(at, name.c_str(), O_NOFOLLOW);
+                if (fd.IsOpen())
+                    return fd;
+                if (errno == ENOENT && m_make && !made) {
+                    if (::mkdirat(at, name.c_str(), 0777) == 0) {
+                        made = true;
+                        CallHeldStepHook(THeldStep::FolderMade, m_path);
+                    } else if (errno != EEXIST) {
+                        return fd;
+                    }
+                    continue;
+                }
+                if (errno != ELOOP && errno != ENOTDIR)
+                    return fd;
+                // A link, or something other than a folder.
+                TFileDescriptor link(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                struct stat info
+                {
+                };
+                if (!link.IsOpen()) {
+                    if (errno == ENOENT)
+                        continue;
+                    return link;
+                }
+                if (::fstat(link.Get(), &info) != 0)
+                    return TFileDescriptor();
+                // Swapped back to a folder since it was opened: look again.
+                if (S_ISDIR(info.st_mode))
+                    continue;
+                if (!S_ISLNK(info.st_mode)) {
+                    errno = ENOTDIR;
+                    return TFileDescriptor();
+                }
+                if (made) {
+                    errno = kErrorFolderReplaced;
+                    return TFileDescriptor();
+                }
+                return Follow(at, link.Get(), info);
+            }
+            errno = EAGAIN;
+            return TFileDescriptor();
+        }
+
+        // The folder the link open as link (in the folder at) leads to, where its owner allows.
+        TFileDescriptor Follow(int at, int link, const struct stat& info)
+        {
+            static const uid_t user = ::geteuid();
+            if (info.st_uid != user && info.st_uid != 0) {
+                errno = kErrorForeignLink;
+                return TFileDescriptor();
+            }
+            if (++m_links > kMostLinks) {
+                errno = ELOOP;
+                return TFileDescriptor();
+            }
+            // Read through the descriptor of the very link whose owner was looked at.
+            std::string target(size_t(std::max<off_t>(info.st_size, PATH_MAX)) + 1, '\0');
+            const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
+            if (length <= 0 || size_t(length) >= target.size()) {
+                if (length >= 0)
+                    errno = length == 0 ? ENOENT : ELOOP;
+                return TFileDescriptor();
+            }
+            target.resize(size_t(length));
+            TFileDescriptor root;
+            if (target.starts_with('/')) {
+                root = OpenFolderAt(AT_FDCWD, "/", 0);
+                if (!root.IsOpen())
+                    return root;
+            }
+            // Nothing is made at the end of a link: a folder it leads to is one that exists.
+            // The steps after it are named by the link's path, as the way names them.
+            const bool make = std::exchange(m_make, false);
+            const std::string linkPath = m_path;
+            TFileDescriptor end = Down(root.IsOpen() ? root.Get() : at, PathNames(target));
+            m_make = make;
+            m_path = linkPath;
+            return end;
+        }
+
+        bool m_make;
+        std::string m_path;
+        int m_links = 0;
+    };
+
+    // The folder at path, found from the root (or, for a relative path, the working folder) one
+    // name at a time by the rule of TFolderWalk: a link of another user's on the way is not
+    // followed.
+    THeldFolderRef OpenFolderFromRoot(const std::string& path)
+    {
+        const bool absolute = path.starts_with('/');
+        TFileDescriptor start = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
+        if (!start.IsOpen())
+            return nullptr;
+        TFolderWalk walk(false, absolute ? "/" : ".");
+        return Opened(walk.Down(start.Get(), PathNames(path)), path);
+    }
+
 } // namespace
 
-THeldFolderRef THeldFolders::Hold(const std::string& path)
+TDescriptorShares DescriptorSharesNow()
 {
-    const std::string key = FolderKey(path);
-    const auto found = m_known.find(key);
-    if (found != m_known.end() && found->second.held) {
+    // The write group's most, however many descriptors the process may have.
+    constexpr size_t kMostInGroup = size_t(1) << 16;
+    struct rlimit files
+    {
+    };
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return { 0, 1 };
+    if (files.rlim_cur == RLIM_INFINITY)
+        return { kMostInGroup, THeldFolders::kMostOpen };
+    // The standard streams, the toolkit's event descriptor, the file read, the file written (or
+    // a folder on the way while one is found) and one spare.
+    constexpr size_t kOthers = 7;
+    const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostInGroup) * 4));
+    const size_t left = limit > kOthers ? limit - kOthers : 0;
+    return { std::clamp<size_t>(left / 2, 1, kMostInGroup),
+        std::clamp<size_t>(left - left / 2, 1, THeldFolders::kMostOpen) };
+}
+
+size_t THeldFolders::OpenLimitNow() { return DescriptorSharesNow().heldFolders; }
+
+THeldFolders::THeldFolders()
+    : m_openLimit(OpenLimitNow())
+{ }
+
+THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr, {}); }
+
+THeldFolderRef THeldFolders::HoldNamed(const std::string& path)
+{
+    return Find(FolderKey(path), false, nullptr, { true, false });
+}
+
+THeldFolderRef THeldFolders::HoldSource(const std::string& path)
+{
+    return Find(FolderKey(path), false, nullptr, { true, true });
+}
+
+THeldFolderRef THeldFolders::HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made)
+{
+    return Find(FolderKey(path), true, made, {});
+}
+
+THeldFolderRef THeldFolders::Find(
+    const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, TFirstLook look)
+{
+    auto found = m_known.find(key);
+    if (found != m_known.end() && found->second.held && (!make || StillThere(*found->second.held))) {
         found->second.lastUse = ++m_uses;
+        found->second.anchor = found->second.anchor || look.named;
         return found->second.held;
     }
-    THeldFolderRef held = OpenFolderByPath(key);
-    if (!held)
-        return nullptr;
+    // A folder known before is found again the way it was found first. A source's folder is what
+    // its path leads to. Any other is found from the nearest folder above it that the run holds
+    // as named, or found below one, else from the root, each by the rule of TFolderWalk.
+    std::string from;
+    bool systemPath = look.systemPath;
     if (found != m_known.end()) {
-        // Let go of earlier: only the same folder may be taken up again.
-        if (found->second.device != held->device || found->second.inode != held->inode) {
+        from = found->second.from;
+        systemPath = found->second.systemPath;
+    } else if (!systemPath) {
+        for (std::string above = key; from.empty() && above != "/" && above != ".";) {
+            above = FolderPartOf(above);
+            if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
+                from = above;
+        }
+    }
+    THeldFolderRef held;
+    if (from.empty()) {
+        held = OpenWithRoom([&] { return systemPath ? OpenFolderByPath(key) : OpenFolderFromRoot(key); });
+        if (!held && make && errno == ENOENT && key != "/" && key != ".")
+            // The nearest folder that exists is held by its path, and the way from it made.
+            from = FolderPartOf(key);
+        else if (!held)
+            return nullptr;
+    }
+    // A folder the way made, which takes the place of a held one that was removed.
+    bool madeNow = false;
+    if (!from.empty()) {
+        THeldFolderRef base = Find(from, make, made, {});
+        if (!base)
+            return nullptr;
+        const std::vector<std::string> names = PathNames(key.substr(from.size()));
+        std::vector<TFolderWalk::TMade> madeOnTheWay;
+        held = OpenWithRoom([&] {
+            TFolderWalk walk(make, from);
+            // Tried once more when descriptors ran out: the folder is still held then, or the
+            // way is found again.
+            THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, make, made, {});
+            return start ? Opened(walk.Down(std::move(start), names, &madeOnTheWay), key) : nullptr;
+        });
+        if (!held)
+            return nullptr;
+        madeNow = !madeOnTheWay.empty() && madeOnTheWay.back().depth == names.size();
+        if (made) {
+            std::string path = from;
+            size_t depth = 0;
+            for (const TFolderWalk::TMade& part : madeOnTheWay) {
+                for (; depth < part.depth; ++depth)
+                    path = JoinedPath(path, names[depth]);
+                made->push_back({ path, part.device, part.inode });
+            }
+        }
+    }
+    found = m_known.find(key);
+    if (found == m_known.end()) {
+        // A folder found below another is held as that one is: the folders below it are found
+        // from it too.
+        TKnown& entry = m_known[key];
+        entry = { held->device, held->inode, held, 0, look.named || !from.empty(), from, systemPath && from.empty() };
+        Keep(key, entry);
+    } else {
+        // Known earlier: only the same folder may be taken up again, or one the way has just made
+        // where that one was removed.
+        TKnown& entry = found->second;
+        if (!madeNow && (entry.device != held->device || entry.inode != held->inode)) {
             errno = kErrorFolderReplaced;
             return nullptr;
         }
-        found->second.held = held;
-        Keep(key, found->second);
-    } else {
-        TKnown& known = m_known[key];
-        known = { held->device, held->inode, held, 0 };
-        Keep(key, known);
+        entry.device = held->device;
+        entry.inode = held->inode;
+        entry.anchor = entry.anchor || look.named || !from.empty();
+        entry.from = from;
+        entry.systemPath = systemPath && from.empty();
+        if (entry.held) {
+            // Held and removed: the one made now takes its place among those open.
+            entry.held = held;
+            entry.lastUse = ++m_uses;
+        } else {
+            entry.held = held;
+            Keep(key, entry);
+        }
     }
     CallHeldStepHook(THeldStep::Held, key);
     return held;
 }
 
-void THeldFolders::Put(const std::string& path, THeldFolderRef folder)
+THeldFolderRef THeldFolders::OpenWithRoom(const std::function<THeldFolderRef()>& open)
 {
-    const std::string key = FolderKey(path);
-    TKnown& known = m_known[key];
-    const bool wasOpen = known.held != nullptr;
-    known.device = folder->device;
-    known.inode = folder->inode;
-    known.held = std::move(folder);
-    if (wasOpen)
-        known.lastUse = ++m_uses;
-    else
-        Keep(key, known);
+    MakeRoom(m_openLimit - 1);
+    THeldFolderRef held = open();
+    // Out of descriptors all the same (the rest of the program took more than its share): every
+    // folder held is let go of, and the open tried once more.
+    if (!held && (errno == EMFILE || errno == ENFILE) && !m_open.empty()) {
+        MakeRoom(0);
+        held = open();
+    }
+    return held;
+}
+
+void THeldFolders::MakeRoom(size_t keep)
+{
+    // The folder used longest ago is let go of; a write still waiting in it keeps it open.
+    while (m_open.size() > keep) {
+        size_t oldest = 0;
+        uint64_t oldestUse = UINT64_MAX;
+        for (size_t i = 0; i < m_open.size(); ++i) {
+            const TKnown& candidate = m_known[m_open[i]];
+            if (candidate.lastUse < oldestUse) {
+                oldestUse = candidate.lastUse;
+                oldest = i;
+            }
+        }
+        m_known[m_open[oldest]].held = nullptr;
+        m_open.erase(m_open.begin() + std::ptrdiff_t(oldest));
+    }
+}
+
+THeldFolderRef THeldFolders::HeldOpen(const std::string& path) const
+{
+    const auto found = m_known.find(FolderKey(path));
+    return found != m_known.end() ? found->second.held : nullptr;
 }
 
 void THeldFolders::Keep(const std::string& key, TKnown& known)
 {
     known.lastUse = ++m_uses;
     m_open.push_back(key);
-    if (m_open.size() <= kOpenLimit)
-        return;
-    // The folder used longest ago is let go of; a write still waiting in it keeps it open.
-    size_t oldest = 0;
-    uint64_t oldestUse = UINT64_MAX;
-    for (size_t i = 0; i < m_open.size(); ++i) {
-        const TKnown& candidate = m_known[m_open[i]];
-        if (candidate.lastUse < oldestUse) {
-            oldestUse = candidate.lastUse;
-            oldest = i;
-        }
-    }
-    m_known[m_open[oldest]].held = nullptr;
-    m_open.erase(m_open.begin() + std::ptrdiff_t(oldest));
 }
 
 THeldFoldersScope::THeldFoldersScope(THeldFolders& folders)
@@ -174,6 +467,16 @@ THeldFolderRef HoldFolder(const std::string& folder)
         std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
     underWay[std::move(key)] = held;
     return held;
+}
+
+THeldFolderRef HoldNamedFolder(const std::string& folder)
+{
+    return g_scope ? g_scope->HoldNamed(folder) : HoldFolder(folder);
+}
+
+THeldFolderRef HoldSourceFolder(const std::string& folder)
+{
+    return g_scope ? g_scope->HoldSource(folder) : HoldFolder(folder);
 }
 
 THeldEntry HoldEntryOf(const std::string& path)
@@ -221,6 +524,11 @@ bool StatHeld(const std::string& path, struct stat& info, bool followLink)
         = [&] { return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0; };
     if (!g_scope)
         return statByPath();
+    // A folder the run holds open is looked at through its descriptor: it is the folder the run
+    // works in, wherever its name leads by now.
+    if (followLink)
+        if (const THeldFolderRef held = g_scope->HeldOpen(path))
+            return ::fstat(held->fd.Get(), &info) == 0;
     const THeldEntry entry = HoldEntryOf(path);
     // A path that names no entry of a folder ("/", one ending in "." or "..") is looked at as named.
     if (!entry && errno == EISDIR)
@@ -232,40 +540,11 @@ bool StatHeld(const std::string& path, struct stat& info, bool followLink)
 
 bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made)
 {
-    // Up from the folder to the nearest one that exists (or is held and still there).
-    std::string at = FolderKey(folder);
-    std::vector<std::string> missing; // innermost first
-    THeldFolderRef base;
-    for (;;) {
-        base = HoldFolder(at);
-        if (base && !StillThere(*base)) {
-            base = nullptr;
-            errno = ENOENT;
-        }
-        if (base)
-            break;
-        if (errno != ENOENT || at == "/" || at == ".")
-            return false;
-        missing.push_back(at);
-        at = FolderPartOf(at);
-    }
-    // Down again, each made in the one above it and opened there without following a link.
-    for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
-        const std::string name = LeafOf(*part);
-        const bool madeHere = ::mkdirat(base->fd.Get(), name.c_str(), 0777) == 0;
-        if (!madeHere && errno != EEXIST)
-            return false;
-        THeldFolderRef opened = Opened(OpenFolderAt(base->fd.Get(), name.c_str(), O_NOFOLLOW), *part);
-        if (!opened)
-            return false;
-        if (g_scope)
-            g_scope->Put(*part, opened);
-        CallHeldStepHook(THeldStep::Held, *part);
-        if (madeHere && made)
-            made->push_back({ *part, opened->device, opened->inode });
-        base = std::move(opened);
-    }
-    return true;
+    if (g_scope)
+        return g_scope->HoldMaking(folder, made) != nullptr;
+    // Without a run the folders on the way are held only while they are made.
+    THeldFolders own;
+    return own.HoldMaking(folder, made) != nullptr;
 }
 
 void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t inode)

@@ -3,11 +3,20 @@
 // renaming it over its target, removing it, deleting a source, looking at an entry) goes relative
 // to that descriptor, so a folder that another user swaps for a link, or for another folder, after
 // it was opened never steers a read, a write or a deletion elsewhere: the run goes on in the folder
-// it opened. What a path leads to when it is first opened is what the user named. A folder the run
-// makes is made relative to its parent and opened without following a link, so it is the one made.
+// it opened. A source's folder is what its path leads to when it is first opened, as the system
+// follows it: the source in it is the file the run took it for, which the reader makes sure of. Any
+// other folder (the save-folder the user named, a folder the run makes below it, one that a name
+// pattern or a source's folder name leads to) is never looked up by its whole path: it is found one
+// name at a time from the nearest folder above it that the run holds (or from the root), each opened
+// relative to the folder above it without following a link, and a missing one is made there, so a
+// swap of any folder on the way never takes a write elsewhere. A link met on that way is followed
+// only where it belongs to the running user or to root, whose links the user chose; another user's
+// link fails the folder with kErrorForeignLink. A folder the run has just made and finds to be a
+// link is one swapped meanwhile, and is never followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
-// folders than it keeps open, one let go of is opened again by its path only while that path still
-// leads to the same folder (its device and inode), and is otherwise reported as replaced.
+// folders than it keeps open, one let go of is opened again the way it was first found only while
+// that way still leads to the same folder (its device and inode), and is otherwise reported as
+// replaced. How many a run keeps open follows the process's limit of descriptors.
 #pragma once
 
 #include "platform/FileDescriptor.h"
@@ -15,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -62,21 +72,50 @@ struct TMadeFolderInfo
     uint64_t inode = 0;
 };
 
+// How a run shares the descriptors the process may have (its RLIMIT_NOFILE): the rest of the
+// program's needs come first (the standard streams, the toolkit's own, the file read, the file
+// written and a folder on the way while one is found); of what is left, half goes to a write
+// group's files and the folders they wait in, and the other half to the folders a run keeps
+// open, at most THeldFolders::kMostOpen of them. Each share is at least one.
+struct TDescriptorShares
+{
+    size_t writeGroup = 0;
+    size_t heldFolders = 0;
+};
+[[nodiscard]] TDescriptorShares DescriptorSharesNow();
+
 // The folders one run holds, by path.
 class THeldFolders
 {
 public:
-    // The folders kept open at once; more are let go of, the least recently used first, and opened
-    // again (with the identity check) when needed. A write that waits for its commit keeps its own
-    // folder open meanwhile.
-    static constexpr size_t kOpenLimit = 64;
+    // The most folders kept open at once, however many descriptors the process may have.
+    static constexpr size_t kMostOpen = 64;
+    // The folders a run keeps open at once, its share of the descriptors now (DescriptorSharesNow).
+    // More folders are let go of, the least recently used first, before another is opened, and
+    // opened again (with the identity check) when needed. A write that waits for its commit keeps
+    // its own folder open meanwhile, among the write group's descriptors.
+    [[nodiscard]] static size_t OpenLimitNow();
 
-    // The folder at path: opened the first time it is asked for (following links as the path
-    // names them), the same descriptor after that. nullptr with errno set when it cannot be opened,
-    // or with kErrorFolderReplaced when it was let go of and its path now leads to another folder.
+    THeldFolders();
+
+    // The folder at path: found the first time it is asked for (one name at a time from the
+    // nearest folder above it that is held as named or was found below one, else by its path,
+    // following links as the path names them), the same descriptor after that. nullptr with errno
+    // set when it cannot be opened, with kErrorForeignLink where another user's link is on the way
+    // below a held folder, or with kErrorFolderReplaced when it was let go of and the way it was
+    // found first now leads to another folder.
     [[nodiscard]] THeldFolderRef Hold(const std::string& path);
-    // Takes a folder the run made (opened without following a link) as the one at path.
-    void Put(const std::string& path, THeldFolderRef folder);
+    // The same for a folder the user named (the save-folder): the folders below it are found from
+    // it from then on.
+    [[nodiscard]] THeldFolderRef HoldNamed(const std::string& path);
+    // The same for a source's folder, which is what its path leads to as the system follows it
+    // (the source itself is the file the run took it for, which the reader makes sure of).
+    [[nodiscard]] THeldFolderRef HoldSource(const std::string& path);
+    // The same, making the folder and every missing folder on the way (MakeFolders).
+    [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
+    [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
+    // The folder at path where the run holds it open now, else nullptr; nothing is opened.
+    [[nodiscard]] THeldFolderRef HeldOpen(const std::string& path) const;
 
 private:
     struct TKnown
@@ -85,12 +124,32 @@ private:
         uint64_t inode = 0;
         THeldFolderRef held; // nullptr once let go of
         uint64_t lastUse = 0;
+        // Held as named, or found below such a folder: the folders below it are found from it.
+        bool anchor = false;
+        // The folder it was found below, "" where it was opened by its path.
+        std::string from;
+        // Opened by its path as the system follows it, not from the root by the rule of links.
+        bool systemPath = false;
     };
+    // How a folder the run does not know yet is looked for: named by the user (the folders below
+    // it are found from it), and by its path as the system follows it (a source's folder).
+    struct TFirstLook
+    {
+        bool named = false;
+        bool systemPath = false;
+    };
+    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, TFirstLook look);
+    // Opens a folder (open) once the folders used longest ago were let go of so that it may be
+    // kept open too.
+    THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);
+    // Lets go of the folders used longest ago until no more than keep are open.
+    void MakeRoom(size_t keep);
     void Keep(const std::string& key, TKnown& known);
 
     std::unordered_map<std::string, TKnown> m_known;
     std::vector<std::string> m_open; // the keys whose folder is held open
     uint64_t m_uses = 0;
+    size_t m_openLimit;
 };
 
 // While one lives on a thread, the reads, atomic writes, folder making and deletions of that thread
@@ -112,6 +171,10 @@ private:
 [[nodiscard]] THeldEntry HoldEntryOf(const std::string& path);
 // The held folder at folder itself (the same rules).
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
+// The same for a folder the user named (THeldFolders::HoldNamed), and for a source's folder
+// (THeldFolders::HoldSource).
+[[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
+[[nodiscard]] THeldFolderRef HoldSourceFolder(const std::string& folder);
 
 // Makes the renames in a held folder reach the disk; a failure loses nothing, since every renamed
 // file is complete either way.
@@ -124,12 +187,14 @@ void SyncFolder(const THeldFolder& folder);
 // errno set when it cannot.
 [[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
 
-// Makes folder and every missing folder above it. The folders that exist are opened by their paths;
-// each missing one is made relative to the folder that holds it and opened without following a
-// link, so a link planted on the way fails the making instead of leading it elsewhere; a folder
-// another process made meanwhile is taken as found. Under a scope each is held from then on, and a
-// held folder that was removed meanwhile is made again. made: the folders made, outermost first.
-// False with errno set when folder does not exist afterwards.
+// Makes folder and every missing folder above it. Below a held folder (under a scope) the way is
+// found one name at a time as THeldFolders::Hold finds it; elsewhere the nearest folder that exists
+// is opened by its path and the way from there found the same way. Each missing folder is made
+// relative to the folder that holds it and opened without following a link, so a link planted
+// there fails the making instead of leading it elsewhere; a folder another process made meanwhile
+// is taken as found. Under a scope the folder is held from then on, and a held folder that was
+// removed meanwhile is made again. made: the folders made, outermost first. False with errno set
+// when folder does not exist afterwards.
 [[nodiscard]] bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made = nullptr);
 
 // Removes the empty folder at path only while it is the folder with that identity, relative to
@@ -145,6 +210,7 @@ void RemoveEmptyFolderIfSame(const std::string& path, uint64_t device, uint64_t 
 // folder held (Held) or of the file concerned (the others); nullptr removes it.
 enum class THeldStep {
     Held, // a folder was opened and is held from now on
+    FolderMade, // a folder was made, and is about to be opened
     SourceOpened, // a source was opened in its held folder
     TemporaryMade, // the temporary file of a write was made in its held folder
     BeforeRename, // a finished file is about to take its target's name

@@ -93,6 +93,12 @@ std::string FolderPartOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string LeafOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<std::string> PathNames(const std::string& path)
 {
     std::vector<std::string> names;

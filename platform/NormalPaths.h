@@ -24,6 +24,9 @@ namespace rs {
 
 // The folder part of path by its spelling: "." when it has no "/", "/" for a name right below the root.
 [[nodiscard]] std::string FolderPartOf(const std::string& path);
+// The name part of path by its spelling, what follows its last "/": the whole path when it has no
+// "/", "" when it ends in one.
+[[nodiscard]] std::string LeafOf(const std::string& path);
 // The names of path in their order, without empty ones and "." (".." stays).
 [[nodiscard]] std::vector<std::string> PathNames(const std::string& path);
 // name inside folder, with one "/" between them.

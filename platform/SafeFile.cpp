@@ -5,6 +5,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
+#include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
 
 #include <algorithm>
@@ -429,8 +430,9 @@ TFileProbeResult ProbeFile(const std::string& path)
     int error = 0;
     if (const TProbeFailureHook hook = g_probeFailureHook.load())
         error = hook(path);
+    // During a run the file is looked at in its held folder, where it is then written.
     struct stat info;
-    if (error == 0 && ::stat(path.c_str(), &info) != 0)
+    if (error == 0 && !StatHeld(path, info, true))
         error = errno;
     // Only "no such file" means missing; anything else (no permission to search a folder on the
     // way, a link loop, a name too long) leaves open whether the file is there.
@@ -1035,10 +1037,10 @@ void SetUnnamedTemporariesForTesting(bool allowed) { g_unnamedTemporaries.store(
 
 bool CreateParentFolders(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
+    const std::string folder = FolderPartOf(path);
+    if (folder == "." || folder == "/")
         return true;
-    return MakeFolders(path.substr(0, slash));
+    return MakeFolders(folder);
 }
 
 } // namespace rs

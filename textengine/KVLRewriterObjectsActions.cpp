@@ -8,6 +8,7 @@
 #include "textengine/KVLRewriterObjects.h"
 
 #include "platform/Ascii.h"
+#include "platform/HeldFolders.h"
 #include "platform/Integers.h"
 #include "textengine/HtmlTextFunctions.h"
 #include "textengine/KVLCharUtils.h"
@@ -17,10 +18,11 @@
 #include "textengine/TransliterationTables.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace rs {
@@ -353,13 +355,19 @@ bool TRewriterObj::FileSplitPiecesMayBeWritten(const std::vector<std::pair<std::
 {
     bool existing = false;
     for (const auto& piece : pieces) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(piece.first, error);
-        if (status.type() == std::filesystem::file_type::not_found)
-            continue;
+        // During a run each name is looked at in its held folder, where the piece is then written.
+        struct stat info
+        {
+        };
+        if (!StatHeld(piece.first, info, false)) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                continue;
+            // A name that cannot be looked at may hold a folder or a link.
+            return false;
+        }
         // A folder cannot be replaced by a piece, and a piece written through a link would land in a
-        // file outside the chosen names; a name that cannot be looked at may hold either.
-        if (error || status.type() != std::filesystem::file_type::regular)
+        // file outside the chosen names.
+        if (!S_ISREG(info.st_mode))
             return false;
         existing = true;
     }

@@ -75,6 +75,8 @@ namespace {
         switch (step) {
         case THeldStep::Held:
             return "held";
+        case THeldStep::FolderMade:
+            return "folder made";
         case THeldStep::SourceOpened:
             return "source opened";
         case THeldStep::TemporaryMade:
@@ -281,7 +283,7 @@ namespace {
     TEST(HeldFolders, ASourceFolderFoundReplacedWhenHeldAgainFailsNamingTheFolder)
     {
         TTempFolder folder("rs-held-again");
-        const size_t kFolders = THeldFolders::kOpenLimit + 6;
+        const size_t kFolders = THeldFolders::OpenLimitNow() + 6;
         for (size_t i = 0; i < kFolders; ++i) {
             const std::string sub = folder / ("s" + std::to_string(i));
             std::filesystem::create_directory(sub);

@@ -229,14 +229,10 @@ namespace {
                     }
                     ASSERT_EQ(run.result.Failed.size(), 2u);
                     for (const TFailedItem& failed : run.result.Failed) {
-                        // The source's look, or the target's where the search's look at the source
-                        // stands; a folder that could not be made leaves the target unformed.
-                        if (folderThere)
-                            EXPECT_TRUE(
-                                failed.Status == convStatusLoadingFailed || failed.Status == convStatusSavingFailed)
-                                << failed.Path << ": " << failed.Status;
-                        else
-                            EXPECT_EQ(failed.Status, convStatusInvalidFileName) << failed.Path;
+                        // The source's folder or look, or the target's where the search's look at
+                        // the source stands, or the target's folder that could not be made.
+                        EXPECT_TRUE(failed.Status == convStatusLoadingFailed || failed.Status == convStatusSavingFailed)
+                            << failed.Path << ": " << failed.Status;
                         EXPECT_EQ(failed.Reason, std::strerror(EMFILE)) << failed.Path;
                     }
                     EXPECT_EQ(ReadBytes(folder / "in/a.txt"), "x\r\n");

@@ -34,7 +34,7 @@ namespace {
     using namespace rs::testing;
 
     // Set before main, so before any group asks how many descriptors it may keep: 64 allowed lets a
-    // group hold 32 of its files open.
+    // group hold its share of them open (DescriptorSharesNow), 28.
     constexpr rlim_t kDescriptorsAllowed = 64;
     const bool g_fewDescriptors = [] {
         struct rlimit files
@@ -92,7 +92,7 @@ namespace {
     // wait in takes one of the descriptors the group keeps open.
     TEST(FileWriteGroup, APendingFileHasANameOnlyWhereItNeedsOne)
     {
-        const size_t heldOpen = kDescriptorsAllowed / 2 - 1;
+        const size_t heldOpen = DescriptorSharesNow().writeGroup - 1;
         for (const bool unnamed : { true, false }) {
             SCOPED_TRACE(unnamed);
             SetUnnamedTemporariesForTesting(unnamed);
@@ -482,9 +482,9 @@ namespace {
         }
     }
 
-    // A group holds no more files than it keeps open, half the descriptors the process may have when
-    // it is made, less one for the folder they wait in, so that none of its temporary files needs a
-    // name before its commit.
+    // A group holds no more files than it keeps open, its share of the descriptors the process may
+    // have when it is made (about half), less one for the folder they wait in, so that none of its
+    // temporary files needs a name before its commit.
     TEST(FileWriteGroup, HoldsNoMoreFilesThanItKeepsOpenUnderTheDescriptorLimit)
     {
         struct rlimit old
@@ -498,14 +498,15 @@ namespace {
             ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
             TTempFolder folder("rs-group");
             TFileWriteGroup group;
-            EXPECT_EQ(group.HeldOpenLimit(), size_t(low.rlim_cur / 2));
+            const size_t share = DescriptorSharesNow().writeGroup;
+            EXPECT_EQ(group.HeldOpenLimit(), share);
             size_t added = 0;
             while (!group.Full() && added < 100) {
                 AddFile(group, folder / Name(int(added)), "new", added);
                 ++added;
             }
             ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
-            EXPECT_EQ(added, size_t(low.rlim_cur / 2) - 1);
+            EXPECT_EQ(added, share - 1);
             EXPECT_EQ(NamesIn(folder).size(), 0u) << "a pending file has a name";
             EXPECT_EQ(group.Commit().size(), added);
             EXPECT_EQ(NamesIn(folder).size(), added);
