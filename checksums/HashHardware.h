@@ -10,8 +10,8 @@
 
 namespace rs {
 
-// The test switch (SetHashHardwareEnabled).
-[[nodiscard]] bool HashHardwareEnabled();
+// True when the switch of KVLHash64Funcs.h (SetHashHardwarePaths) allows the path, a THashHardwarePath.
+[[nodiscard]] bool HashHardwarePathAllowed(uint32_t path);
 
 // True when the processor has the SHA extensions (with SSSE3 and SSE4.1) and the switch allows them.
 [[nodiscard]] bool UseHardwareSHA();
@@ -23,6 +23,8 @@ namespace rs {
 // True when the processor has AVX2 (and the system saves its registers) with BMI1 and BMI2, and the
 // switch allows them.
 [[nodiscard]] bool UseHardwareAVX2();
+// True when the processor has SSSE3 (byte shuffles) and the switch allows it.
+[[nodiscard]] bool UseHardwareSSSE3();
 // True when the processor has carry-less multiplication (with SSSE3 and SSE4.1) and the switch allows it.
 [[nodiscard]] bool UseHardwareCLMUL();
 
