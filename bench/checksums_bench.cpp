@@ -26,8 +26,8 @@ std::string dataFile()
     return std::string(folder ? folder : "build-bench/data") + "/checksums_1g.bin";
 }
 
-// paths: the processor paths allowed while it runs (every one by default).
-template <class THash> void BM_Class(benchmark::State& state, uint32_t paths = ~0u)
+// paths: the processor paths allowed while it runs.
+template <class THash> void HashClass(benchmark::State& state, uint32_t paths)
 {
     const std::string path = dataFile();
     std::string digest;
@@ -46,6 +46,14 @@ template <class THash> void BM_Class(benchmark::State& state, uint32_t paths = ~
     rs::SetHashHardwareEnabled(true);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
     state.SetLabel(digest);
+}
+
+template <class THash> void BM_Class(benchmark::State& state) { HashClass<THash>(state, ~0u); }
+
+// As on a processor without the SHA extensions: every other path allowed.
+template <class THash> void BM_ClassWithoutSHAPath(benchmark::State& state)
+{
+    HashClass<THash>(state, ~uint32_t(rs::kHashPathSHA));
 }
 
 void BM_HashFileMD5(benchmark::State& state)
@@ -79,12 +87,9 @@ RS_HASH_BENCH("BM_SHA3_224", rs::THashSHA3_224);
 RS_HASH_BENCH("BM_SHA3_256", rs::THashSHA3_256);
 RS_HASH_BENCH("BM_SHA3_384", rs::THashSHA3_384);
 RS_HASH_BENCH("BM_SHA3_512", rs::THashSHA3_512);
-// SHA-1, SHA-224 and SHA-256 as on a processor without the SHA extensions: every other path allowed.
+// SHA-1, SHA-224 and SHA-256 as on a processor without the SHA extensions.
 #define RS_HASH_BENCH_NO_SHA(name, type)                                                                               \
-    BENCHMARK_CAPTURE(BM_Class<type>, no_sha, ~uint32_t(rs::kHashPathSHA))                                              \
-        ->Name(name)                                                                                                   \
-        ->Iterations(1)                                                                                                \
-        ->Unit(benchmark::kMillisecond)
+    BENCHMARK(BM_ClassWithoutSHAPath<type>)->Name(name)->Iterations(1)->Unit(benchmark::kMillisecond)
 RS_HASH_BENCH_NO_SHA("BM_SHA1_NoSHAPath", rs::THashSHA1);
 RS_HASH_BENCH_NO_SHA("BM_SHA224_NoSHAPath", rs::THashSHA2_224);
 RS_HASH_BENCH_NO_SHA("BM_SHA256_NoSHAPath", rs::THashSHA2_256);

@@ -47,7 +47,10 @@ namespace {
             return features;
         const bool ssse3 = (c & bit_SSSE3) != 0;
         const bool sse41 = (c & bit_SSE4_1) != 0;
+#if defined(__x86_64__)
+        // The SSSE3 kernels are built for 64-bit code only, as the AVX2 ones.
         features.ssse3 = ssse3;
+#endif
         features.clmul = ssse3 && sse41 && (c & bit_PCLMUL) != 0;
         // The vector registers' upper halves are only usable when the system saves them (XCR0 bits 1
         // and 2), which it announces through OSXSAVE.

@@ -1,4 +1,5 @@
-// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions, SHA-384 and SHA-512
+// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions or else with their
+// message schedules in vector registers, SHA-384 and SHA-512
 // with the message schedule in AVX2 registers and the steps in BMI2 rotations, and the CRC-32 folds
 // with carry-less multiplication. Each is chosen at run time by the processor's features and
 // by the test switch of KVLHash64Funcs.h; the portable code stays the exact reference beside them.
@@ -31,6 +32,12 @@ namespace rs {
 // Compresses count 64-byte blocks into the state words (host order).
 void SHA1BlocksHardware(uint32_t* state, const uint8_t* data, size_t count);
 void SHA256BlocksHardware(uint32_t* state, const uint8_t* data, size_t count);
+// The same without the SHA extensions: the message schedule in vector registers, two blocks' at a time
+// with AVX2 (needs UseHardwareAVX2()), one block's with SSSE3 (needs UseHardwareSSSE3()).
+void SHA1BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count);
+void SHA1BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count);
+void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count);
+void SHA256BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count);
 // Compresses count 128-byte blocks into the SHA-384/SHA-512 state words; needs UseHardwareAVX2().
 void SHA512BlocksAVX2(uint64_t* state, const uint8_t* data, size_t count);
 

@@ -1,0 +1,499 @@
+// The vector paths of SHA-1 and SHA-224/SHA-256 for processors without the SHA extensions; see
+// HashHardware.h.
+//
+// The steps of a block are a serial chain of 32-bit scalar arithmetic; the message schedule beside
+// them depends on the message only. So the schedule runs in the vector unit, four words of a block
+// to a 128-bit register, and each new group of four words (with the step constants already added) is
+// written to a small array well before the steps that read it, while the steps themselves run in the
+// general registers. With AVX2 a 256-bit register holds the same four words of two blocks, so one
+// pass of vector work makes the schedules of a pair of blocks: it is spread between the first
+// block's steps, and the second block's steps only read. The AVX2 kernels also take BMI2's rotations,
+// which keep their source register, and BMI1's and-not; the SSSE3 kernels, for the processors before
+// those, do one block at a time.
+#include "checksums/HashHardware.h"
+#include "checksums/SHA2RoundConstants.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__) && !defined(RS_NO_SIMD)
+#include <immintrin.h>
+#define RS_SHA_VECTOR 1
+#endif
+
+namespace rs {
+
+#if RS_SHA_VECTOR
+
+namespace {
+
+    // The step constants of SHA-1, one for each twenty steps.
+    constexpr uint32_t kSHA1Constants[4] = { 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u };
+
+#define RS_SSSE3 __attribute__((target("ssse3"), always_inline)) inline
+#define RS_AVX2 __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline
+
+    // The same operations on one block (128-bit registers) and on two (256-bit registers, one block in
+    // each half; the byte shifts and shuffles of AVX2 work within each half).
+
+    RS_SSSE3 __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+    RS_AVX2 __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+    RS_SSSE3 __m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+    RS_AVX2 __m256i Xor(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
+    template <int N> RS_SSSE3 __m128i RotateLeft(__m128i x)
+    {
+        return _mm_or_si128(_mm_slli_epi32(x, N), _mm_srli_epi32(x, 32 - N));
+    }
+    template <int N> RS_AVX2 __m256i RotateLeft(__m256i x)
+    {
+        return _mm256_or_si256(_mm256_slli_epi32(x, N), _mm256_srli_epi32(x, 32 - N));
+    }
+    // The sixteen bytes from byte N of lo on, continued into hi.
+    template <int N> RS_SSSE3 __m128i Align(__m128i hi, __m128i lo) { return _mm_alignr_epi8(hi, lo, N); }
+    template <int N> RS_AVX2 __m256i Align(__m256i hi, __m256i lo) { return _mm256_alignr_epi8(hi, lo, N); }
+
+    // Four message words of each block, big-endian in the message.
+    RS_SSSE3 __m128i LoadBigEndian(const uint8_t* block)
+    {
+        const __m128i swap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), swap);
+    }
+    RS_AVX2 __m256i LoadBigEndian(const uint8_t* first, const uint8_t* second)
+    {
+        const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+            5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second));
+        return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), swap);
+    }
+
+    // Group g of the schedule (words 4g to 4g + 3 of each block) with the four constants added. The
+    // steps read the words back from memory one by one: the empty assembler statement keeps the
+    // compiler from taking them out of the vector register instead, which costs more instructions.
+    RS_SSSE3 void Store(uint32_t* schedule, int group, __m128i words, __m128i constants)
+    {
+        _mm_store_si128(reinterpret_cast<__m128i*>(schedule + 4 * group), _mm_add_epi32(words, constants));
+        __asm__("" : : "r"(schedule) : "memory");
+    }
+    RS_AVX2 void Store(uint32_t* schedule, int group, __m256i words, __m256i constants)
+    {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(schedule + 8 * group), _mm256_add_epi32(words, constants));
+        __asm__("" : : "r"(schedule) : "memory");
+    }
+    RS_SSSE3 __m128i SHA256Constants(int group, __m128i)
+    {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(kSHA256RoundConstants + 4 * group));
+    }
+    RS_AVX2 __m256i SHA256Constants(int group, __m256i)
+    {
+        return _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kSHA256RoundConstants + 4 * group)));
+    }
+    RS_SSSE3 __m128i SHA1Constant(int group, __m128i) { return _mm_set1_epi32(int(kSHA1Constants[group / 5])); }
+    RS_AVX2 __m256i SHA1Constant(int group, __m256i) { return _mm256_set1_epi32(int(kSHA1Constants[group / 5])); }
+
+    // ---- SHA-256 schedule ----
+
+    // sigma0 of four words: rotations by 7 and 18 and a shift by 3.
+    RS_SSSE3 __m128i SmallSigma0(__m128i x)
+    {
+        return _mm_xor_si128(_mm_xor_si128(_mm_xor_si128(_mm_srli_epi32(x, 7), _mm_slli_epi32(x, 25)),
+                                 _mm_xor_si128(_mm_srli_epi32(x, 18), _mm_slli_epi32(x, 14))),
+            _mm_srli_epi32(x, 3));
+    }
+    RS_AVX2 __m256i SmallSigma0(__m256i x)
+    {
+        return _mm256_xor_si256(_mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25)),
+                                    _mm256_xor_si256(_mm256_srli_epi32(x, 18), _mm256_slli_epi32(x, 14))),
+            _mm256_srli_epi32(x, 3));
+    }
+
+    // sigma1 (rotations by 17 and 19, a shift by 10) of words 0 and 2 of x, each standing in both
+    // halves of its 64-bit lane, so that a 64-bit shift rotates it; the results come out in the low
+    // word of each lane and go where mask puts them.
+    RS_SSSE3 __m128i SmallSigma1Pair(__m128i x, __m128i mask)
+    {
+        const __m128i r = _mm_xor_si128(
+            _mm_xor_si128(_mm_srli_epi64(x, 17), _mm_srli_epi64(x, 19)), _mm_srli_epi32(x, 10));
+        return _mm_shuffle_epi8(r, mask);
+    }
+    RS_AVX2 __m256i SmallSigma1Pair(__m256i x, __m256i mask)
+    {
+        const __m256i r = _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_srli_epi64(x, 17), _mm256_srli_epi64(x, 19)), _mm256_srli_epi32(x, 10));
+        return _mm256_shuffle_epi8(r, mask);
+    }
+
+    // Words t to t + 3 from x16 (words t - 16 to t - 13), x12, x8 and x4 (words t - 4 to t - 1). Words
+    // t + 2 and t + 3 take sigma1 of words t and t + 1, so sigma1 runs twice, on two words each time.
+    RS_SSSE3 __m128i SHA256NextWords(__m128i x16, __m128i x12, __m128i x8, __m128i x4)
+    {
+        const __m128i toLow = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i toHigh = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 8, 9, 10, 11);
+        __m128i s = _mm_add_epi32(_mm_add_epi32(x16, _mm_alignr_epi8(x4, x8, 4)), SmallSigma0(_mm_alignr_epi8(x12, x16, 4)));
+        s = _mm_add_epi32(s, SmallSigma1Pair(_mm_shuffle_epi32(x4, 0xFA), toLow));
+        return _mm_add_epi32(s, SmallSigma1Pair(_mm_shuffle_epi32(s, 0x50), toHigh));
+    }
+    RS_AVX2 __m256i SHA256NextWords(__m256i x16, __m256i x12, __m256i x8, __m256i x4)
+    {
+        const __m256i toLow = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 8,
+            9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m256i toHigh = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 8, 9, 10, 11, -1, -1, -1,
+            -1, -1, -1, -1, -1, 0, 1, 2, 3, 8, 9, 10, 11);
+        __m256i s = _mm256_add_epi32(
+            _mm256_add_epi32(x16, _mm256_alignr_epi8(x4, x8, 4)), SmallSigma0(_mm256_alignr_epi8(x12, x16, 4)));
+        s = _mm256_add_epi32(s, SmallSigma1Pair(_mm256_shuffle_epi32(x4, 0xFA), toLow));
+        return _mm256_add_epi32(s, SmallSigma1Pair(_mm256_shuffle_epi32(s, 0x50), toHigh));
+    }
+
+    // ---- SHA-1 schedule ----
+
+    // Words t to t + 3 for t from 16 to 28: each is the rotation by one of words t - 3, t - 8, t - 14
+    // and t - 16 xored. Word t + 3 needs word t, made in the same register: it is first taken as
+    // zero, and its part (word t rotated by one more) is xored in after.
+    RS_SSSE3 __m128i SHA1EarlyWords(__m128i x16, __m128i x12, __m128i x8, __m128i x4)
+    {
+        const __m128i x = _mm_xor_si128(_mm_xor_si128(x16, _mm_alignr_epi8(x12, x16, 8)),
+            _mm_xor_si128(x8, _mm_srli_si128(x4, 4)));
+        const __m128i r = RotateLeft<1>(x);
+        return _mm_xor_si128(r, RotateLeft<1>(_mm_slli_si128(r, 12)));
+    }
+    RS_AVX2 __m256i SHA1EarlyWords(__m256i x16, __m256i x12, __m256i x8, __m256i x4)
+    {
+        const __m256i x = _mm256_xor_si256(_mm256_xor_si256(x16, _mm256_alignr_epi8(x12, x16, 8)),
+            _mm256_xor_si256(x8, _mm256_srli_si256(x4, 4)));
+        const __m256i r = RotateLeft<1>(x);
+        return _mm256_xor_si256(r, RotateLeft<1>(_mm256_slli_si256(r, 12)));
+    }
+
+    // Words t to t + 3 for t from 32 on: applying the rule to itself, word t is also the rotation by two
+    // of words t - 6, t - 16, t - 28 and t - 32 xored, none of which lies in the same register.
+    RS_SSSE3 __m128i SHA1LateWords(__m128i x32, __m128i x28, __m128i x16, __m128i x8, __m128i x4)
+    {
+        return RotateLeft<2>(Xor(Xor(Align<8>(x4, x8), x16), Xor(x28, x32)));
+    }
+    RS_AVX2 __m256i SHA1LateWords(__m256i x32, __m256i x28, __m256i x16, __m256i x8, __m256i x4)
+    {
+        return RotateLeft<2>(Xor(Xor(Align<8>(x4, x8), x16), Xor(x28, x32)));
+    }
+
+#undef RS_AVX2
+#undef RS_SSSE3
+
+} // namespace
+
+// ---- SHA-256 steps ----
+
+// One step: h takes the word with its constant, Sigma1(e) and Ch(e, f, g), d takes that sum, and h
+// takes Sigma0(a) and Maj(a, b, c). Maj is ((a ^ b) & (b ^ c)) ^ b, and b ^ c is the previous step's
+// a ^ b, so each step hands its a ^ b on (ab to bc, alternating between two variables). WORD(t) is
+// where the word of step t lies relative to wk.
+#define RS_SHA256_STEP(a, b, c, d, e, f, g, h, t, ab, bc)                                                              \
+    h += wk[WORD(t)] + RS_CH(e, f, g);                                                                                 \
+    h += RS_BIG_SIGMA1(e);                                                                                             \
+    d += h;                                                                                                            \
+    ab = a ^ b;                                                                                                        \
+    h += RS_BIG_SIGMA0(a) + ((ab & bc) ^ b)
+#define RS_SHA256_TWO(t, a, b, c, d, e, f, g, h)                                                                       \
+    RS_SHA256_STEP(a, b, c, d, e, f, g, h, t, x, y);                                                                   \
+    RS_SHA256_STEP(h, a, b, c, d, e, f, g, t + 1, y, x)
+#define RS_SHA256_EIGHT_STEPS(t)                                                                                       \
+    RS_SHA256_TWO(t, a, b, c, d, e, f, g, h);                                                                          \
+    RS_SHA256_TWO(t + 2, g, h, a, b, c, d, e, f);                                                                      \
+    RS_SHA256_TWO(t + 4, e, f, g, h, a, b, c, d);                                                                      \
+    RS_SHA256_TWO(t + 6, c, d, e, f, g, h, a, b)
+#define RS_SHA256_ADD_STATE()                                                                                          \
+    state[0] = a += state[0];                                                                                          \
+    state[1] = b += state[1];                                                                                          \
+    state[2] = c += state[2];                                                                                          \
+    state[3] = d += state[3];                                                                                          \
+    state[4] = e += state[4];                                                                                          \
+    state[5] = f += state[5];                                                                                          \
+    state[6] = g += state[6];                                                                                          \
+    state[7] = h += state[7]
+
+// With BMI2 the three rotations of each Sigma are independent rotations that keep their source (the
+// shortest chain); without it each rotation costs a copy, so the rotations are nested instead:
+// Sigma1(e) = ror6(ror5(ror14(e) ^ e) ^ e), Sigma0(a) = ror2(ror11(ror9(a) ^ a) ^ a). The two halves of
+// Ch have no bits in common, so they may be added, which and-not makes two instructions.
+#define RS_BMI_CH(e, f, g) ((e & f) + (~e & g))
+#define RS_BMI_BIG_SIGMA1(e) (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25))
+#define RS_BMI_BIG_SIGMA0(a) (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22))
+#define RS_PLAIN_CH(e, f, g) (g ^ (e & (f ^ g)))
+#define RS_PLAIN_BIG_SIGMA1(e) std::rotr(std::rotr(std::rotr(e, 14) ^ e, 5) ^ e, 6)
+#define RS_PLAIN_BIG_SIGMA0(a) std::rotr(std::rotr(std::rotr(a, 9) ^ a, 11) ^ a, 2)
+
+// Blocks go in pairs: word t of the first block is at 8 (t / 4) + t % 4 of the schedule, of the
+// second 4 further. A last odd block is loaded into both halves and only its first half's steps run.
+__attribute__((target("avx2,bmi,bmi2"))) void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
+{
+    alignas(32) uint32_t schedule[128];
+    // The steps read the schedule through a pointer moved on every eight steps, which the compiler
+    // may not see through: their offsets then fit in one byte, and the steps' code is shorter.
+    const uint32_t* wk = schedule;
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
+             h = state[7];
+#define RS_CH RS_BMI_CH
+#define RS_BIG_SIGMA1 RS_BMI_BIG_SIGMA1
+#define RS_BIG_SIGMA0 RS_BMI_BIG_SIGMA0
+#define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
+#define RS_NEXT(group)                                                                                                 \
+    m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);     \
+    Store(schedule, group, m[(group)&3], SHA256Constants(group, m[0]))
+#define RS_WK(t, lane)                                                                                                 \
+    wk = schedule + 2 * (t) + (lane);                                                                                  \
+    __asm__("" : "+r"(wk))
+    while (count > 0) {
+        const uint8_t* second = count >= 2 ? data + 64 : data;
+        __m256i m[4];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            m[i] = LoadBigEndian(data + 16 * i, second + 16 * i);
+            Store(schedule, i, m[i], SHA256Constants(i, m[i]));
+        }
+        {
+            uint32_t x = 0, y = b ^ c;
+            // Eight steps and two new groups of words a turn; a group made here is read two turns later.
+#pragma GCC unroll 6
+            for (int t = 0; t < 48; t += 8) {
+                RS_WK(t, 0);
+                RS_SHA256_TWO(t, a, b, c, d, e, f, g, h);
+                RS_SHA256_TWO(t + 2, g, h, a, b, c, d, e, f);
+                RS_NEXT(t / 4 + 4);
+                RS_SHA256_TWO(t + 4, e, f, g, h, a, b, c, d);
+                RS_SHA256_TWO(t + 6, c, d, e, f, g, h, a, b);
+                RS_NEXT(t / 4 + 5);
+            }
+            RS_WK(48, 0);
+            RS_SHA256_EIGHT_STEPS(48);
+            RS_WK(56, 0);
+            RS_SHA256_EIGHT_STEPS(56);
+            // The chaining value is read back from memory rather than kept in eight more registers,
+            // which the steps need.
+            RS_SHA256_ADD_STATE();
+        }
+        if (count < 2)
+            break;
+        {
+            uint32_t x = 0, y = b ^ c;
+#pragma GCC unroll 8
+            for (int t = 0; t < 64; t += 8) {
+                RS_WK(t, 4);
+                RS_SHA256_EIGHT_STEPS(t);
+            }
+            RS_SHA256_ADD_STATE();
+        }
+        data += 128;
+        count -= 2;
+    }
+#undef RS_WK
+#undef RS_NEXT
+#undef WORD
+#undef RS_BIG_SIGMA0
+#undef RS_BIG_SIGMA1
+#undef RS_CH
+    // The schedule held words of the message.
+    std::memset(schedule, 0, sizeof schedule);
+    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+}
+
+// One block at a time: word t at t of the schedule.
+__attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count)
+{
+    alignas(16) uint32_t schedule[64];
+    const uint32_t* wk = schedule;
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
+             h = state[7];
+#define RS_CH RS_PLAIN_CH
+#define RS_BIG_SIGMA1 RS_PLAIN_BIG_SIGMA1
+#define RS_BIG_SIGMA0 RS_PLAIN_BIG_SIGMA0
+#define WORD(t) ((t)&7)
+#define RS_NEXT(group)                                                                                                 \
+    m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);     \
+    Store(schedule, group, m[(group)&3], SHA256Constants(group, m[0]))
+#define RS_WK(t)                                                                                                       \
+    wk = schedule + (t);                                                                                               \
+    __asm__("" : "+r"(wk))
+    for (; count > 0; --count, data += 64) {
+        __m128i m[4];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            m[i] = LoadBigEndian(data + 16 * i);
+            Store(schedule, i, m[i], SHA256Constants(i, m[i]));
+        }
+        uint32_t x = 0, y = b ^ c;
+#pragma GCC unroll 6
+        for (int t = 0; t < 48; t += 8) {
+            RS_WK(t);
+            RS_SHA256_TWO(t, a, b, c, d, e, f, g, h);
+            RS_SHA256_TWO(t + 2, g, h, a, b, c, d, e, f);
+            RS_NEXT(t / 4 + 4);
+            RS_SHA256_TWO(t + 4, e, f, g, h, a, b, c, d);
+            RS_SHA256_TWO(t + 6, c, d, e, f, g, h, a, b);
+            RS_NEXT(t / 4 + 5);
+        }
+        RS_WK(48);
+        RS_SHA256_EIGHT_STEPS(48);
+        RS_WK(56);
+        RS_SHA256_EIGHT_STEPS(56);
+        RS_SHA256_ADD_STATE();
+    }
+#undef RS_WK
+#undef RS_NEXT
+#undef WORD
+#undef RS_BIG_SIGMA0
+#undef RS_BIG_SIGMA1
+#undef RS_CH
+    std::memset(schedule, 0, sizeof schedule);
+    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+}
+
+#undef RS_PLAIN_BIG_SIGMA0
+#undef RS_PLAIN_BIG_SIGMA1
+#undef RS_PLAIN_CH
+#undef RS_BMI_BIG_SIGMA0
+#undef RS_BMI_BIG_SIGMA1
+#undef RS_BMI_CH
+#undef RS_SHA256_ADD_STATE
+#undef RS_SHA256_EIGHT_STEPS
+#undef RS_SHA256_TWO
+#undef RS_SHA256_STEP
+
+// ---- SHA-1 steps ----
+
+// One step: e takes the word with its constant, a rotated by five and the step's function of b, c and
+// d; b turns by thirty. The names turn by one each step, so five steps bring them back. Ch and Maj
+// are written as sums of two parts that have no bits in common.
+#define RS_SHA1_STEP(F, a, b, c, d, e, t)                                                                              \
+    e += wk[WORD(t)] + std::rotl(a, 5) + F(b, c, d);                                                                   \
+    b = std::rotl(b, 30)
+#define RS_SHA1_FIVE(F, t)                                                                                             \
+    RS_SHA1_STEP(F, a, b, c, d, e, t);                                                                                 \
+    RS_SHA1_STEP(F, e, a, b, c, d, t + 1);                                                                             \
+    RS_SHA1_STEP(F, d, e, a, b, c, t + 2);                                                                             \
+    RS_SHA1_STEP(F, c, d, e, a, b, t + 3);                                                                             \
+    RS_SHA1_STEP(F, b, c, d, e, a, t + 4)
+#define RS_SHA1_BMI_CH(b, c, d) ((b & c) + (~b & d))
+#define RS_SHA1_PLAIN_CH(b, c, d) (d ^ (b & (c ^ d)))
+#define RS_SHA1_PARITY(b, c, d) (b ^ c ^ d)
+#define RS_SHA1_MAJ(b, c, d) ((b & c) + (d & (b ^ c)))
+// Group g of the schedule: words 4g to 4g + 3 from the eight groups before it in m (a ring).
+#define RS_SHA1_NEXT(group)                                                                                            \
+    if constexpr ((group) < 8)                                                                                         \
+        m[(group)&7] = SHA1EarlyWords(                                                                                 \
+            m[((group) + 4) & 7], m[((group) + 5) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);                   \
+    else                                                                                                               \
+        m[(group)&7] = SHA1LateWords(                                                                                  \
+            m[(group)&7], m[((group) + 1) & 7], m[((group) + 4) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);     \
+    Store(schedule, group, m[(group)&7], SHA1Constant(group, m[0]))
+// Twenty steps with one function; during steps 4g to 4g + 3 group g + 4 is made, read sixteen steps
+// later.
+#define RS_SHA1_TWENTY_MAKING(F, t)                                                                                    \
+    RS_SHA1_NEXT((t) / 4 + 4);                                                                                         \
+    RS_SHA1_FIVE(F, t);                                                                                                \
+    RS_SHA1_NEXT((t) / 4 + 5);                                                                                         \
+    RS_SHA1_FIVE(F, t + 5);                                                                                            \
+    RS_SHA1_NEXT((t) / 4 + 6);                                                                                         \
+    RS_SHA1_FIVE(F, t + 10);                                                                                           \
+    RS_SHA1_NEXT((t) / 4 + 7);                                                                                         \
+    RS_SHA1_FIVE(F, t + 15);                                                                                           \
+    RS_SHA1_NEXT((t) / 4 + 8)
+#define RS_SHA1_TWENTY(F, t)                                                                                           \
+    RS_SHA1_FIVE(F, t);                                                                                                \
+    RS_SHA1_FIVE(F, t + 5);                                                                                            \
+    RS_SHA1_FIVE(F, t + 10);                                                                                           \
+    RS_SHA1_FIVE(F, t + 15)
+#define RS_SHA1_ADD_STATE()                                                                                            \
+    state[0] = a += state[0];                                                                                          \
+    state[1] = b += state[1];                                                                                          \
+    state[2] = c += state[2];                                                                                          \
+    state[3] = d += state[3];                                                                                          \
+    state[4] = e += state[4]
+
+// Blocks go in pairs as for SHA-256: word t of the first block at 8 (t / 4) + t % 4, of the second
+// 4 further.
+__attribute__((target("avx2,bmi,bmi2"))) void SHA1BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
+{
+    alignas(32) uint32_t schedule[160];
+    const uint32_t* wk = schedule;
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+#define WORD(t) (8 * ((t) >> 2) + ((t)&3))
+    while (count > 0) {
+        const uint8_t* second = count >= 2 ? data + 64 : data;
+        __m256i m[8];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            m[i] = LoadBigEndian(data + 16 * i, second + 16 * i);
+            Store(schedule, i, m[i], SHA1Constant(i, m[i]));
+        }
+        wk = schedule;
+        __asm__("" : "+r"(wk));
+        RS_SHA1_TWENTY_MAKING(RS_SHA1_BMI_CH, 0);
+        RS_SHA1_TWENTY_MAKING(RS_SHA1_PARITY, 20);
+        RS_SHA1_TWENTY_MAKING(RS_SHA1_MAJ, 40);
+        RS_SHA1_NEXT(19);
+        RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
+        RS_SHA1_ADD_STATE();
+        if (count < 2)
+            break;
+        wk = schedule + 4;
+        __asm__("" : "+r"(wk));
+        RS_SHA1_TWENTY(RS_SHA1_BMI_CH, 0);
+        RS_SHA1_TWENTY(RS_SHA1_PARITY, 20);
+        RS_SHA1_TWENTY(RS_SHA1_MAJ, 40);
+        RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
+        RS_SHA1_ADD_STATE();
+        data += 128;
+        count -= 2;
+    }
+#undef WORD
+    std::memset(schedule, 0, sizeof schedule);
+    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+}
+
+__attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count)
+{
+    alignas(16) uint32_t schedule[80];
+    const uint32_t* wk = schedule;
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+#define WORD(t) (t)
+    for (; count > 0; --count, data += 64) {
+        __m128i m[8];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            m[i] = LoadBigEndian(data + 16 * i);
+            Store(schedule, i, m[i], SHA1Constant(i, m[i]));
+        }
+        RS_SHA1_TWENTY_MAKING(RS_SHA1_PLAIN_CH, 0);
+        RS_SHA1_TWENTY_MAKING(RS_SHA1_PARITY, 20);
+        RS_SHA1_TWENTY_MAKING(RS_SHA1_MAJ, 40);
+        RS_SHA1_NEXT(19);
+        RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
+        RS_SHA1_ADD_STATE();
+    }
+#undef WORD
+    std::memset(schedule, 0, sizeof schedule);
+    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+}
+
+#undef RS_SHA1_ADD_STATE
+#undef RS_SHA1_TWENTY
+#undef RS_SHA1_TWENTY_MAKING
+#undef RS_SHA1_NEXT
+#undef RS_SHA1_MAJ
+#undef RS_SHA1_PARITY
+#undef RS_SHA1_PLAIN_CH
+#undef RS_SHA1_BMI_CH
+#undef RS_SHA1_FIVE
+#undef RS_SHA1_STEP
+
+#else
+
+void SHA1BlocksAVX2(uint32_t*, const uint8_t*, size_t) { }
+void SHA1BlocksSSSE3(uint32_t*, const uint8_t*, size_t) { }
+void SHA256BlocksAVX2(uint32_t*, const uint8_t*, size_t) { }
+void SHA256BlocksSSSE3(uint32_t*, const uint8_t*, size_t) { }
+
+#endif
+
+} // namespace rs
