@@ -365,8 +365,12 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 // d; b turns by thirty. The names turn by one each step, so five steps bring them back. Ch and Maj
 // are written as sums of two parts that have no bits in common.
 #define RS_SHA1_STEP(F, a, b, c, d, e, t)                                                                              \
-    e += wk[WORD(t)] + std::rotl(a, 5) + F(b, c, d);                                                                   \
-    b = std::rotl(b, 30)
+    {                                                                                                                  \
+        const uint32_t turned = std::rotl(b, 30);                                                                      \
+        e += wk[WORD(t)] + std::rotl(a, 5);                                                                            \
+        e += F(b, c, d);                                                                                               \
+        b = turned;                                                                                                    \
+    }
 #define RS_SHA1_FIVE(F, t)                                                                                             \
     RS_SHA1_STEP(F, a, b, c, d, e, t);                                                                                 \
     RS_SHA1_STEP(F, e, a, b, c, d, t + 1);                                                                             \
