@@ -30,6 +30,21 @@ namespace {
     // The step constants of SHA-1, one for each twenty steps.
     constexpr uint32_t kSHA1Constants[4] = { 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u };
 
+    // The SHA-256 step constants laid out as the two-block schedule: each four twice, so that adding
+    // them takes no broadcast.
+    struct TConstantsTwice
+    {
+        alignas(32) uint32_t words[128];
+    };
+    constexpr TConstantsTwice MakeConstantsTwice()
+    {
+        TConstantsTwice twice {};
+        for (int i = 0; i < 64; ++i)
+            twice.words[8 * (i / 4) + i % 4] = twice.words[8 * (i / 4) + 4 + i % 4] = kSHA256RoundConstants[i];
+        return twice;
+    }
+    constexpr TConstantsTwice kSHA256ConstantsTwice = MakeConstantsTwice();
+
 #define RS_SSSE3 __attribute__((target("ssse3"), always_inline)) inline
 #define RS_AVX2 __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline
 
@@ -86,8 +101,7 @@ namespace {
     }
     RS_AVX2 __m256i SHA256Constants(int group, __m256i)
     {
-        return _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(kSHA256RoundConstants + 4 * group)));
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(kSHA256ConstantsTwice.words + 8 * group));
     }
     RS_SSSE3 __m128i SHA1Constant(int group, __m128i) { return _mm_set1_epi32(int(kSHA1Constants[group / 5])); }
     RS_AVX2 __m256i SHA1Constant(int group, __m256i) { return _mm256_set1_epi32(int(kSHA1Constants[group / 5])); }
@@ -212,20 +226,128 @@ namespace {
     state[6] = g += state[6];                                                                                          \
     state[7] = h += state[7]
 
-// With BMI2 the three rotations of each Sigma are independent rotations that keep their source (the
-// shortest chain); without it each rotation costs a copy, so the rotations are nested instead:
-// Sigma1(e) = ror6(ror5(ror14(e) ^ e) ^ e), Sigma0(a) = ror2(ror11(ror9(a) ^ a) ^ a). The two halves of
-// Ch have no bits in common, so they may be added, which and-not makes two instructions.
-#define RS_BMI_CH(e, f, g) ((e & f) + (~e & g))
-#define RS_BMI_BIG_SIGMA1(e) (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25))
-#define RS_BMI_BIG_SIGMA0(a) (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22))
+// Without BMI2 each rotation costs a copy, so the rotations of each Sigma are nested:
+// Sigma1(e) = ror6(ror5(ror14(e) ^ e) ^ e), Sigma0(a) = ror2(ror11(ror9(a) ^ a) ^ a).
 #define RS_PLAIN_CH(e, f, g) (g ^ (e & (f ^ g)))
 #define RS_PLAIN_BIG_SIGMA1(e) std::rotr(std::rotr(std::rotr(e, 14) ^ e, 5) ^ e, 6)
 #define RS_PLAIN_BIG_SIGMA0(a) std::rotr(std::rotr(std::rotr(a, 9) ^ a, 11) ^ a, 2)
 
+// Four steps with BMI1 and BMI2 written out in instructions, in one statement: BMI2's rotations keep
+// their source and and-not makes Ch's two halves (which have no bits in common, so they may be added)
+// two instructions and a copy; left to the compiler, the steps took three copies each where they need
+// two, as it moved the variables between registers to follow their turning names. Here the names
+// turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the two a ^ b variables,
+// 10 and 11 temporaries, 12 to 15 the four words. Ch's halves are summed apart from h, so that e's
+// chain to d is three rotations and xors and two additions long.
+#define RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h)                                                                  \
+    {                                                                                                                  \
+        uint32_t t0, t1;                                                                                               \
+        __asm__(                                                                                                       \
+        "add %12, %7\n\t"                                                                                              \
+        "andn %6, %4, %11\n\t"                                                                                         \
+        "mov %5, %10\n\t"                                                                                              \
+        "and %4, %10\n\t"                                                                                              \
+        "add %10, %11\n\t"                                                                                             \
+        "add %11, %7\n\t"                                                                                              \
+        "rorx $6, %4, %10\n\t"                                                                                         \
+        "rorx $11, %4, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $25, %4, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %7\n\t"                                                                                              \
+        "add %7, %3\n\t"                                                                                               \
+        "mov %0, %8\n\t"                                                                                               \
+        "xor %1, %8\n\t"                                                                                               \
+        "and %8, %9\n\t"                                                                                               \
+        "xor %1, %9\n\t"                                                                                               \
+        "add %9, %7\n\t"                                                                                               \
+        "rorx $2, %0, %10\n\t"                                                                                         \
+        "rorx $13, %0, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $22, %0, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %7\n\t"                                                                                              \
+        "add %13, %6\n\t"                                                                                              \
+        "andn %5, %3, %11\n\t"                                                                                         \
+        "mov %4, %10\n\t"                                                                                              \
+        "and %3, %10\n\t"                                                                                              \
+        "add %10, %11\n\t"                                                                                             \
+        "add %11, %6\n\t"                                                                                              \
+        "rorx $6, %3, %10\n\t"                                                                                         \
+        "rorx $11, %3, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $25, %3, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %6\n\t"                                                                                              \
+        "add %6, %2\n\t"                                                                                               \
+        "mov %7, %9\n\t"                                                                                               \
+        "xor %0, %9\n\t"                                                                                               \
+        "and %9, %8\n\t"                                                                                               \
+        "xor %0, %8\n\t"                                                                                               \
+        "add %8, %6\n\t"                                                                                               \
+        "rorx $2, %7, %10\n\t"                                                                                         \
+        "rorx $13, %7, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $22, %7, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %6\n\t"                                                                                              \
+        "add %14, %5\n\t"                                                                                              \
+        "andn %4, %2, %11\n\t"                                                                                         \
+        "mov %3, %10\n\t"                                                                                              \
+        "and %2, %10\n\t"                                                                                              \
+        "add %10, %11\n\t"                                                                                             \
+        "add %11, %5\n\t"                                                                                              \
+        "rorx $6, %2, %10\n\t"                                                                                         \
+        "rorx $11, %2, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $25, %2, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %5\n\t"                                                                                              \
+        "add %5, %1\n\t"                                                                                               \
+        "mov %6, %8\n\t"                                                                                               \
+        "xor %7, %8\n\t"                                                                                               \
+        "and %8, %9\n\t"                                                                                               \
+        "xor %7, %9\n\t"                                                                                               \
+        "add %9, %5\n\t"                                                                                               \
+        "rorx $2, %6, %10\n\t"                                                                                         \
+        "rorx $13, %6, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $22, %6, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %5\n\t"                                                                                              \
+        "add %15, %4\n\t"                                                                                              \
+        "andn %3, %1, %11\n\t"                                                                                         \
+        "mov %2, %10\n\t"                                                                                              \
+        "and %1, %10\n\t"                                                                                              \
+        "add %10, %11\n\t"                                                                                             \
+        "add %11, %4\n\t"                                                                                              \
+        "rorx $6, %1, %10\n\t"                                                                                         \
+        "rorx $11, %1, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $25, %1, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %4\n\t"                                                                                              \
+        "add %4, %0\n\t"                                                                                               \
+        "mov %5, %9\n\t"                                                                                               \
+        "xor %6, %9\n\t"                                                                                               \
+        "and %9, %8\n\t"                                                                                               \
+        "xor %6, %8\n\t"                                                                                               \
+        "add %8, %4\n\t"                                                                                               \
+        "rorx $2, %5, %10\n\t"                                                                                         \
+        "rorx $13, %5, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "rorx $22, %5, %11\n\t"                                                                                        \
+        "xor %11, %10\n\t"                                                                                             \
+        "add %10, %4\n\t"                                                                                              \
+            : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y), "=&r"(t0),     \
+            "=&r"(t1)                                                                                                  \
+            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)])                 \
+            : "cc");                                                                                                   \
+    }
+
 // Blocks go in pairs: word t of the first block is at 8 (t / 4) + t % 4 of the schedule, of the
 // second 4 further. A last odd block is loaded into both halves and only its first half's steps run.
-__attribute__((target("avx2,bmi,bmi2"))) void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
+__attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
 {
     alignas(32) uint32_t schedule[128];
     // The steps read the schedule through a pointer moved on every eight steps, which the compiler
@@ -233,9 +355,9 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA256BlocksAVX2(uint32_t* state, 
     const uint32_t* wk = schedule;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
              h = state[7];
-#define RS_CH RS_BMI_CH
-#define RS_BIG_SIGMA1 RS_BMI_BIG_SIGMA1
-#define RS_BIG_SIGMA0 RS_BMI_BIG_SIGMA0
+#define RS_SHA256_EIGHT_BMI(t)                                                                                         \
+    RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h);                                                                     \
+    RS_SHA256_FOUR_BMI(t + 4, e, f, g, h, a, b, c, d)
 #define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
 #define RS_NEXT(group)                                                                                                 \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);     \
@@ -257,17 +379,15 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA256BlocksAVX2(uint32_t* state, 
 #pragma GCC unroll 6
             for (int t = 0; t < 48; t += 8) {
                 RS_WK(t, 0);
-                RS_SHA256_TWO(t, a, b, c, d, e, f, g, h);
-                RS_SHA256_TWO(t + 2, g, h, a, b, c, d, e, f);
+                RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h);
                 RS_NEXT(t / 4 + 4);
-                RS_SHA256_TWO(t + 4, e, f, g, h, a, b, c, d);
-                RS_SHA256_TWO(t + 6, c, d, e, f, g, h, a, b);
+                RS_SHA256_FOUR_BMI(t + 4, e, f, g, h, a, b, c, d);
                 RS_NEXT(t / 4 + 5);
             }
             RS_WK(48, 0);
-            RS_SHA256_EIGHT_STEPS(48);
+            RS_SHA256_EIGHT_BMI(48);
             RS_WK(56, 0);
-            RS_SHA256_EIGHT_STEPS(56);
+            RS_SHA256_EIGHT_BMI(56);
             // The chaining value is read back from memory rather than kept in eight more registers,
             // which the steps need.
             RS_SHA256_ADD_STATE();
@@ -279,7 +399,7 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA256BlocksAVX2(uint32_t* state, 
 #pragma GCC unroll 8
             for (int t = 0; t < 64; t += 8) {
                 RS_WK(t, 4);
-                RS_SHA256_EIGHT_STEPS(t);
+                RS_SHA256_EIGHT_BMI(t);
             }
             RS_SHA256_ADD_STATE();
         }
@@ -289,9 +409,7 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA256BlocksAVX2(uint32_t* state, 
 #undef RS_WK
 #undef RS_NEXT
 #undef WORD
-#undef RS_BIG_SIGMA0
-#undef RS_BIG_SIGMA1
-#undef RS_CH
+#undef RS_SHA256_EIGHT_BMI
     // The schedule held words of the message.
     std::memset(schedule, 0, sizeof schedule);
     __asm__ __volatile__("" : : "r"(schedule) : "memory");
@@ -351,9 +469,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 #undef RS_PLAIN_BIG_SIGMA0
 #undef RS_PLAIN_BIG_SIGMA1
 #undef RS_PLAIN_CH
-#undef RS_BMI_BIG_SIGMA0
-#undef RS_BMI_BIG_SIGMA1
-#undef RS_BMI_CH
+#undef RS_SHA256_FOUR_BMI
 #undef RS_SHA256_ADD_STATE
 #undef RS_SHA256_EIGHT_STEPS
 #undef RS_SHA256_TWO
