@@ -493,7 +493,6 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     RS_SHA1_STEP(F, d, e, a, b, c, t + 2);                                                                             \
     RS_SHA1_STEP(F, c, d, e, a, b, t + 3);                                                                             \
     RS_SHA1_STEP(F, b, c, d, e, a, t + 4)
-#define RS_SHA1_BMI_CH(b, c, d) ((b & c) + (~b & d))
 #define RS_SHA1_PLAIN_CH(b, c, d) (d ^ (b & (c ^ d)))
 #define RS_SHA1_PARITY(b, c, d) (b ^ c ^ d)
 #define RS_SHA1_MAJ(b, c, d) ((b & c) + (d & (b ^ c)))
@@ -530,13 +529,127 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     state[3] = d += state[3];                                                                                          \
     state[4] = e += state[4]
 
+// The same steps with BMI1 and BMI2 written out in instructions, six to a statement so that the
+// compiler's allocation of registers, which kept turning b in its own register at the cost of a copy
+// a step, stays out of them. b turns by thirty into a sixth variable, so that b's own register is free
+// to take the step's function and then a turned by five: Ch is eight instructions, the parity seven
+// and Maj ten (operand 6 is a temporary). After each step the names turn as (a, b, c, d, e, s) to
+// (e, a, s, c, d, b), which brings them back after six steps: v0 to v5 are the operands 0 to 5 and the
+// six steps' roles are written out in RS_SHA1_SIX_BMI; operands 7 on are the words.
+#define RS_SHA1_CH_TEXT(A, B, C, D, E, S, W)                                                                           \
+    "rorx $2, %" B ", %" S "\n\t"                                                                                      \
+    "andn %" D ", %" B ", %6\n\t"                                                                                      \
+    "and %" C ", %" B "\n\t"                                                                                           \
+    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %6, %" E "\n\t"                                                                                               \
+    "add %" B ", %" E "\n\t"                                                                                           \
+    "rorx $27, %" A ", %" B "\n\t"                                                                                     \
+    "add %" B ", %" E "\n\t"
+#define RS_SHA1_PARITY_TEXT(A, B, C, D, E, S, W)                                                                       \
+    "rorx $2, %" B ", %" S "\n\t"                                                                                      \
+    "xor %" C ", %" B "\n\t"                                                                                           \
+    "xor %" D ", %" B "\n\t"                                                                                           \
+    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %" B ", %" E "\n\t"                                                                                           \
+    "rorx $27, %" A ", %" B "\n\t"                                                                                     \
+    "add %" B ", %" E "\n\t"
+#define RS_SHA1_MAJ_TEXT(A, B, C, D, E, S, W)                                                                          \
+    "rorx $2, %" B ", %" S "\n\t"                                                                                      \
+    "mov %" C ", %6\n\t"                                                                                               \
+    "xor %" B ", %6\n\t"                                                                                               \
+    "and %" D ", %6\n\t"                                                                                               \
+    "and %" C ", %" B "\n\t"                                                                                           \
+    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %6, %" E "\n\t"                                                                                               \
+    "add %" B ", %" E "\n\t"                                                                                           \
+    "rorx $27, %" A ", %" B "\n\t"                                                                                     \
+    "add %" B ", %" E "\n\t"
+#define RS_SHA1_SIX_BMI(t, F0, F1, F2, F3, F4, F5)                                                                     \
+    __asm__(F0("0", "1", "2", "3", "4", "5", "7")                                                                      \
+        F1("4", "0", "5", "2", "3", "1", "8")                                                                          \
+        F2("3", "4", "1", "5", "2", "0", "9")                                                                          \
+        F3("2", "3", "0", "1", "5", "4", "10")                                                                         \
+        F4("5", "2", "4", "0", "1", "3", "11")                                                                         \
+        F5("1", "5", "3", "4", "0", "2", "12")                                                                         \
+        : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                     \
+        : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),                    \
+        "m"(wk[WORD((t) + 4)]), "m"(wk[WORD((t) + 5)])                                                                 \
+        : "cc")
+#define RS_SHA1_TWO_BMI(t, F0, F1)                                                                                     \
+    __asm__(F0("0", "1", "2", "3", "4", "5", "7")                                                                      \
+        F1("4", "0", "5", "2", "3", "1", "8")                                                                          \
+        : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                     \
+        : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)])                                                                     \
+        : "cc")
+// Eighty steps: thirteen turns of six and two more, after which a to e are v3, v4, v1, v5 and v2.
+// MAKE(g) is called for the groups of the schedule to be made on the way, each at least sixteen steps
+// before the steps that read it.
+#define RS_SHA1_EIGHTY_BMI(MAKE)                                                                                       \
+    MAKE(4);                                                                                                           \
+    MAKE(5);                                                                                                           \
+    RS_SHA1_SIX_BMI(0, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                               \
+        RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);                                           \
+    MAKE(6);                                                                                                           \
+    RS_SHA1_SIX_BMI(6, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                               \
+        RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);                                           \
+    MAKE(7);                                                                                                           \
+    MAKE(8);                                                                                                           \
+    RS_SHA1_SIX_BMI(12, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                              \
+        RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);                                           \
+    MAKE(9);                                                                                                           \
+    RS_SHA1_SIX_BMI(18, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                              \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    MAKE(10);                                                                                                          \
+    MAKE(11);                                                                                                          \
+    RS_SHA1_SIX_BMI(24, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    MAKE(12);                                                                                                          \
+    RS_SHA1_SIX_BMI(30, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    MAKE(13);                                                                                                          \
+    MAKE(14);                                                                                                          \
+    RS_SHA1_SIX_BMI(36, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                 \
+    MAKE(15);                                                                                                          \
+    RS_SHA1_SIX_BMI(42, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,                                                            \
+        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                       \
+    MAKE(16);                                                                                                          \
+    MAKE(17);                                                                                                          \
+    RS_SHA1_SIX_BMI(48, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,                                                            \
+        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                       \
+    MAKE(18);                                                                                                          \
+    RS_SHA1_SIX_BMI(54, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,                                                            \
+        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                       \
+    MAKE(19);                                                                                                          \
+    RS_SHA1_SIX_BMI(60, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_SIX_BMI(66, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_SIX_BMI(72, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_TWO_BMI(78, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT)
+#define RS_SHA1_ADD_STATE_BMI()                                                                                        \
+    state[0] = v3 += state[0];                                                                                         \
+    state[1] = v4 += state[1];                                                                                         \
+    state[2] = v1 += state[2];                                                                                         \
+    state[3] = v5 += state[3];                                                                                         \
+    state[4] = v2 += state[4];                                                                                         \
+    v0 = state[0];                                                                                                     \
+    v1 = state[1];                                                                                                     \
+    v2 = state[2];                                                                                                     \
+    v3 = state[3];                                                                                                     \
+    v4 = state[4]
+#define RS_SHA1_MAKE(group) RS_SHA1_NEXT(group)
+#define RS_SHA1_MAKE_NOTHING(group)
+
 // Blocks go in pairs as for SHA-256: word t of the first block at 8 (t / 4) + t % 4, of the second
 // 4 further.
-__attribute__((target("avx2,bmi,bmi2"))) void SHA1BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
+__attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA1BlocksAVX2(
+    uint32_t* state, const uint8_t* data, size_t count)
 {
     alignas(32) uint32_t schedule[160];
     const uint32_t* wk = schedule;
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+    uint32_t v0 = state[0], v1 = state[1], v2 = state[2], v3 = state[3], v4 = state[4], v5 = 0;
 #define WORD(t) (8 * ((t) >> 2) + ((t)&3))
     while (count > 0) {
         const uint8_t* second = count >= 2 ? data + 64 : data;
@@ -548,21 +661,15 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA1BlocksAVX2(uint32_t* state, co
         }
         wk = schedule;
         __asm__("" : "+r"(wk));
-        RS_SHA1_TWENTY_MAKING(RS_SHA1_BMI_CH, 0);
-        RS_SHA1_TWENTY_MAKING(RS_SHA1_PARITY, 20);
-        RS_SHA1_TWENTY_MAKING(RS_SHA1_MAJ, 40);
-        RS_SHA1_NEXT(19);
-        RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
-        RS_SHA1_ADD_STATE();
+        uint32_t spare;
+        RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE);
+        RS_SHA1_ADD_STATE_BMI();
         if (count < 2)
             break;
         wk = schedule + 4;
         __asm__("" : "+r"(wk));
-        RS_SHA1_TWENTY(RS_SHA1_BMI_CH, 0);
-        RS_SHA1_TWENTY(RS_SHA1_PARITY, 20);
-        RS_SHA1_TWENTY(RS_SHA1_MAJ, 40);
-        RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
-        RS_SHA1_ADD_STATE();
+        RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE_NOTHING);
+        RS_SHA1_ADD_STATE_BMI();
         data += 128;
         count -= 2;
     }
@@ -603,7 +710,15 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
 #undef RS_SHA1_MAJ
 #undef RS_SHA1_PARITY
 #undef RS_SHA1_PLAIN_CH
-#undef RS_SHA1_BMI_CH
+#undef RS_SHA1_MAKE_NOTHING
+#undef RS_SHA1_MAKE
+#undef RS_SHA1_ADD_STATE_BMI
+#undef RS_SHA1_EIGHTY_BMI
+#undef RS_SHA1_SIX_BMI
+#undef RS_SHA1_TWO_BMI
+#undef RS_SHA1_MAJ_TEXT
+#undef RS_SHA1_PARITY_TEXT
+#undef RS_SHA1_CH_TEXT
 #undef RS_SHA1_FIVE
 #undef RS_SHA1_STEP
 
