@@ -8,8 +8,13 @@
 // general registers. With AVX2 a 256-bit register holds the same four words of two blocks, so one
 // pass of vector work makes the schedules of a pair of blocks: it is spread between the first
 // block's steps, and the second block's steps only read. The AVX2 kernels also take BMI2's rotations,
-// which keep their source register, and BMI1's and-not; the SSSE3 kernels, for the processors before
-// those, do one block at a time.
+// which keep their source register, and BMI1's and-not, with their steps written out in instructions
+// a few at a time (the compiler's allocation of registers cost them a copy or more a step); the SSSE3
+// kernels, for the processors before those, do one block at a time in C++.
+//
+// Both AVX2 kernels are built without the compiler's packing of neighbouring scalar operations into
+// vectors: it packed the eight additions of the chaining value into a vector register word by word,
+// which costs more than it saves.
 #include "checksums/HashHardware.h"
 #include "checksums/SHA2RoundConstants.h"
 
@@ -51,8 +56,6 @@ namespace {
     // The same operations on one block (128-bit registers) and on two (256-bit registers, one block in
     // each half; the byte shifts and shuffles of AVX2 work within each half).
 
-    RS_SSSE3 __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
-    RS_AVX2 __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
     RS_SSSE3 __m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
     RS_AVX2 __m256i Xor(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
     template <int N> RS_SSSE3 __m128i RotateLeft(__m128i x)
@@ -75,8 +78,8 @@ namespace {
     }
     RS_AVX2 __m256i LoadBigEndian(const uint8_t* first, const uint8_t* second)
     {
-        const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
-            5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        const __m256i swap = _mm256_setr_epi8(
+            3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second));
         return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), swap);
@@ -127,8 +130,8 @@ namespace {
     // word of each lane and go where mask puts them.
     RS_SSSE3 __m128i SmallSigma1Pair(__m128i x, __m128i mask)
     {
-        const __m128i r = _mm_xor_si128(
-            _mm_xor_si128(_mm_srli_epi64(x, 17), _mm_srli_epi64(x, 19)), _mm_srli_epi32(x, 10));
+        const __m128i r
+            = _mm_xor_si128(_mm_xor_si128(_mm_srli_epi64(x, 17), _mm_srli_epi64(x, 19)), _mm_srli_epi32(x, 10));
         return _mm_shuffle_epi8(r, mask);
     }
     RS_AVX2 __m256i SmallSigma1Pair(__m256i x, __m256i mask)
@@ -144,7 +147,8 @@ namespace {
     {
         const __m128i toLow = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
         const __m128i toHigh = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 8, 9, 10, 11);
-        __m128i s = _mm_add_epi32(_mm_add_epi32(x16, _mm_alignr_epi8(x4, x8, 4)), SmallSigma0(_mm_alignr_epi8(x12, x16, 4)));
+        __m128i s
+            = _mm_add_epi32(_mm_add_epi32(x16, _mm_alignr_epi8(x4, x8, 4)), SmallSigma0(_mm_alignr_epi8(x12, x16, 4)));
         s = _mm_add_epi32(s, SmallSigma1Pair(_mm_shuffle_epi32(x4, 0xFA), toLow));
         return _mm_add_epi32(s, SmallSigma1Pair(_mm_shuffle_epi32(s, 0x50), toHigh));
     }
@@ -167,15 +171,15 @@ namespace {
     // zero, and its part (word t rotated by one more) is xored in after.
     RS_SSSE3 __m128i SHA1EarlyWords(__m128i x16, __m128i x12, __m128i x8, __m128i x4)
     {
-        const __m128i x = _mm_xor_si128(_mm_xor_si128(x16, _mm_alignr_epi8(x12, x16, 8)),
-            _mm_xor_si128(x8, _mm_srli_si128(x4, 4)));
+        const __m128i x
+            = _mm_xor_si128(_mm_xor_si128(x16, _mm_alignr_epi8(x12, x16, 8)), _mm_xor_si128(x8, _mm_srli_si128(x4, 4)));
         const __m128i r = RotateLeft<1>(x);
         return _mm_xor_si128(r, RotateLeft<1>(_mm_slli_si128(r, 12)));
     }
     RS_AVX2 __m256i SHA1EarlyWords(__m256i x16, __m256i x12, __m256i x8, __m256i x4)
     {
-        const __m256i x = _mm256_xor_si256(_mm256_xor_si256(x16, _mm256_alignr_epi8(x12, x16, 8)),
-            _mm256_xor_si256(x8, _mm256_srli_si256(x4, 4)));
+        const __m256i x = _mm256_xor_si256(
+            _mm256_xor_si256(x16, _mm256_alignr_epi8(x12, x16, 8)), _mm256_xor_si256(x8, _mm256_srli_si256(x4, 4)));
         const __m256i r = RotateLeft<1>(x);
         return _mm256_xor_si256(r, RotateLeft<1>(_mm256_slli_si256(r, 12)));
     }
@@ -237,117 +241,51 @@ namespace {
 // two instructions and a copy; left to the compiler, the steps took three copies each where they need
 // two, as it moved the variables between registers to follow their turning names. Here the names
 // turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the two a ^ b variables,
-// 10 and 11 temporaries, 12 to 15 the four words. Ch's halves are summed apart from h, so that e's
-// chain to d is three rotations and xors and two additions long.
+// 10 and 11 temporaries, 12 to 15 the four words. One step, with the operands' numbers:
+#define RS_SHA256_STEP_TEXT(A, B, D, E, F, G, H, W, AB, BC)                                                            \
+    "add %" W ", %" H "\n\t"                                                                                           \
+    "andn %" G ", %" E ", %11\n\t"                                                                                     \
+    "mov %" F ", %10\n\t"                                                                                              \
+    "and %" E ", %10\n\t"                                                                                              \
+    "add %10, %11\n\t"                                                                                                 \
+    "add %11, %" H "\n\t"                                                                                              \
+    "rorx $6, %" E ", %10\n\t"                                                                                         \
+    "rorx $11, %" E ", %11\n\t"                                                                                        \
+    "xor %11, %10\n\t"                                                                                                 \
+    "rorx $25, %" E ", %11\n\t"                                                                                        \
+    "xor %11, %10\n\t"                                                                                                 \
+    "add %10, %" H "\n\t"                                                                                              \
+    "add %" H ", %" D "\n\t"                                                                                           \
+    "mov %" A ", %" AB "\n\t"                                                                                          \
+    "xor %" B ", %" AB "\n\t"                                                                                          \
+    "and %" AB ", %" BC "\n\t"                                                                                         \
+    "xor %" B ", %" BC "\n\t"                                                                                          \
+    "add %" BC ", %" H "\n\t"                                                                                          \
+    "rorx $2, %" A ", %10\n\t"                                                                                         \
+    "rorx $13, %" A ", %11\n\t"                                                                                        \
+    "xor %11, %10\n\t"                                                                                                 \
+    "rorx $22, %" A ", %11\n\t"                                                                                        \
+    "xor %11, %10\n\t"                                                                                                 \
+    "add %10, %" H "\n\t"
+// clang-format off
 #define RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h)                                                                  \
     {                                                                                                                  \
         uint32_t t0, t1;                                                                                               \
-        __asm__(                                                                                                       \
-        "add %12, %7\n\t"                                                                                              \
-        "andn %6, %4, %11\n\t"                                                                                         \
-        "mov %5, %10\n\t"                                                                                              \
-        "and %4, %10\n\t"                                                                                              \
-        "add %10, %11\n\t"                                                                                             \
-        "add %11, %7\n\t"                                                                                              \
-        "rorx $6, %4, %10\n\t"                                                                                         \
-        "rorx $11, %4, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $25, %4, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %7\n\t"                                                                                              \
-        "add %7, %3\n\t"                                                                                               \
-        "mov %0, %8\n\t"                                                                                               \
-        "xor %1, %8\n\t"                                                                                               \
-        "and %8, %9\n\t"                                                                                               \
-        "xor %1, %9\n\t"                                                                                               \
-        "add %9, %7\n\t"                                                                                               \
-        "rorx $2, %0, %10\n\t"                                                                                         \
-        "rorx $13, %0, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $22, %0, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %7\n\t"                                                                                              \
-        "add %13, %6\n\t"                                                                                              \
-        "andn %5, %3, %11\n\t"                                                                                         \
-        "mov %4, %10\n\t"                                                                                              \
-        "and %3, %10\n\t"                                                                                              \
-        "add %10, %11\n\t"                                                                                             \
-        "add %11, %6\n\t"                                                                                              \
-        "rorx $6, %3, %10\n\t"                                                                                         \
-        "rorx $11, %3, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $25, %3, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %6\n\t"                                                                                              \
-        "add %6, %2\n\t"                                                                                               \
-        "mov %7, %9\n\t"                                                                                               \
-        "xor %0, %9\n\t"                                                                                               \
-        "and %9, %8\n\t"                                                                                               \
-        "xor %0, %8\n\t"                                                                                               \
-        "add %8, %6\n\t"                                                                                               \
-        "rorx $2, %7, %10\n\t"                                                                                         \
-        "rorx $13, %7, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $22, %7, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %6\n\t"                                                                                              \
-        "add %14, %5\n\t"                                                                                              \
-        "andn %4, %2, %11\n\t"                                                                                         \
-        "mov %3, %10\n\t"                                                                                              \
-        "and %2, %10\n\t"                                                                                              \
-        "add %10, %11\n\t"                                                                                             \
-        "add %11, %5\n\t"                                                                                              \
-        "rorx $6, %2, %10\n\t"                                                                                         \
-        "rorx $11, %2, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $25, %2, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %5\n\t"                                                                                              \
-        "add %5, %1\n\t"                                                                                               \
-        "mov %6, %8\n\t"                                                                                               \
-        "xor %7, %8\n\t"                                                                                               \
-        "and %8, %9\n\t"                                                                                               \
-        "xor %7, %9\n\t"                                                                                               \
-        "add %9, %5\n\t"                                                                                               \
-        "rorx $2, %6, %10\n\t"                                                                                         \
-        "rorx $13, %6, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $22, %6, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %5\n\t"                                                                                              \
-        "add %15, %4\n\t"                                                                                              \
-        "andn %3, %1, %11\n\t"                                                                                         \
-        "mov %2, %10\n\t"                                                                                              \
-        "and %1, %10\n\t"                                                                                              \
-        "add %10, %11\n\t"                                                                                             \
-        "add %11, %4\n\t"                                                                                              \
-        "rorx $6, %1, %10\n\t"                                                                                         \
-        "rorx $11, %1, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $25, %1, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %4\n\t"                                                                                              \
-        "add %4, %0\n\t"                                                                                               \
-        "mov %5, %9\n\t"                                                                                               \
-        "xor %6, %9\n\t"                                                                                               \
-        "and %9, %8\n\t"                                                                                               \
-        "xor %6, %8\n\t"                                                                                               \
-        "add %8, %4\n\t"                                                                                               \
-        "rorx $2, %5, %10\n\t"                                                                                         \
-        "rorx $13, %5, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "rorx $22, %5, %11\n\t"                                                                                        \
-        "xor %11, %10\n\t"                                                                                             \
-        "add %10, %4\n\t"                                                                                              \
-            : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y), "=&r"(t0),     \
-            "=&r"(t1)                                                                                                  \
-            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)])                 \
-            : "cc");                                                                                                   \
+        __asm__(RS_SHA256_STEP_TEXT("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                 \
+                RS_SHA256_STEP_TEXT("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                 \
+                RS_SHA256_STEP_TEXT("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                 \
+                RS_SHA256_STEP_TEXT("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                 \
+                : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y),            \
+                  "=&r"(t0), "=&r"(t1)                                                                                 \
+                : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)])             \
+                : "cc");                                                                                               \
     }
+// clang-format on
 
 // Blocks go in pairs: word t of the first block is at 8 (t / 4) + t % 4 of the schedule, of the
 // second 4 further. A last odd block is loaded into both halves and only its first half's steps run.
-__attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
+__attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA256BlocksAVX2(
+    uint32_t* state, const uint8_t* data, size_t count)
 {
     alignas(32) uint32_t schedule[128];
     // The steps read the schedule through a pointer moved on every eight steps, which the compiler
@@ -360,7 +298,7 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
     RS_SHA256_FOUR_BMI(t + 4, e, f, g, h, a, b, c, d)
 #define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
 #define RS_NEXT(group)                                                                                                 \
-    m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);     \
+    m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
     Store(schedule, group, m[(group)&3], SHA256Constants(group, m[0]))
 #define RS_WK(t, lane)                                                                                                 \
     wk = schedule + 2 * (t) + (lane);                                                                                  \
@@ -427,7 +365,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 #define RS_BIG_SIGMA0 RS_PLAIN_BIG_SIGMA0
 #define WORD(t) ((t)&7)
 #define RS_NEXT(group)                                                                                                 \
-    m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);     \
+    m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
     Store(schedule, group, m[(group)&3], SHA256Constants(group, m[0]))
 #define RS_WK(t)                                                                                                       \
     wk = schedule + (t);                                                                                               \
@@ -470,6 +408,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 #undef RS_PLAIN_BIG_SIGMA1
 #undef RS_PLAIN_CH
 #undef RS_SHA256_FOUR_BMI
+#undef RS_SHA256_STEP_TEXT
 #undef RS_SHA256_ADD_STATE
 #undef RS_SHA256_EIGHT_STEPS
 #undef RS_SHA256_TWO
@@ -499,8 +438,8 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 // Group g of the schedule: words 4g to 4g + 3 from the eight groups before it in m (a ring).
 #define RS_SHA1_NEXT(group)                                                                                            \
     if constexpr ((group) < 8)                                                                                         \
-        m[(group)&7] = SHA1EarlyWords(                                                                                 \
-            m[((group) + 4) & 7], m[((group) + 5) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);                   \
+        m[(group)&7]                                                                                                   \
+            = SHA1EarlyWords(m[((group) + 4) & 7], m[((group) + 5) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);  \
     else                                                                                                               \
         m[(group)&7] = SHA1LateWords(                                                                                  \
             m[(group)&7], m[((group) + 1) & 7], m[((group) + 4) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);     \
@@ -564,69 +503,71 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     "add %" B ", %" E "\n\t"                                                                                           \
     "rorx $27, %" A ", %" B "\n\t"                                                                                     \
     "add %" B ", %" E "\n\t"
+// clang-format off
 #define RS_SHA1_SIX_BMI(t, F0, F1, F2, F3, F4, F5)                                                                     \
     __asm__(F0("0", "1", "2", "3", "4", "5", "7")                                                                      \
-        F1("4", "0", "5", "2", "3", "1", "8")                                                                          \
-        F2("3", "4", "1", "5", "2", "0", "9")                                                                          \
-        F3("2", "3", "0", "1", "5", "4", "10")                                                                         \
-        F4("5", "2", "4", "0", "1", "3", "11")                                                                         \
-        F5("1", "5", "3", "4", "0", "2", "12")                                                                         \
-        : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                     \
-        : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),                    \
-        "m"(wk[WORD((t) + 4)]), "m"(wk[WORD((t) + 5)])                                                                 \
-        : "cc")
+            F1("4", "0", "5", "2", "3", "1", "8")                                                                      \
+            F2("3", "4", "1", "5", "2", "0", "9")                                                                      \
+            F3("2", "3", "0", "1", "5", "4", "10")                                                                     \
+            F4("5", "2", "4", "0", "1", "3", "11")                                                                     \
+            F5("1", "5", "3", "4", "0", "2", "12")                                                                     \
+            : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                 \
+            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),                \
+              "m"(wk[WORD((t) + 4)]), "m"(wk[WORD((t) + 5)])                                                           \
+            : "cc")
 #define RS_SHA1_TWO_BMI(t, F0, F1)                                                                                     \
     __asm__(F0("0", "1", "2", "3", "4", "5", "7")                                                                      \
-        F1("4", "0", "5", "2", "3", "1", "8")                                                                          \
-        : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                     \
-        : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)])                                                                     \
-        : "cc")
+            F1("4", "0", "5", "2", "3", "1", "8")                                                                      \
+            : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                 \
+            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)])                                                                 \
+            : "cc")
+// clang-format on
 // Eighty steps: thirteen turns of six and two more, after which a to e are v3, v4, v1, v5 and v2.
 // MAKE(g) is called for the groups of the schedule to be made on the way, each at least sixteen steps
 // before the steps that read it.
 #define RS_SHA1_EIGHTY_BMI(MAKE)                                                                                       \
     MAKE(4);                                                                                                           \
     MAKE(5);                                                                                                           \
-    RS_SHA1_SIX_BMI(0, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                               \
-        RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);                                           \
+    RS_SHA1_SIX_BMI(                                                                                                   \
+        0, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);      \
     MAKE(6);                                                                                                           \
-    RS_SHA1_SIX_BMI(6, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                               \
-        RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);                                           \
+    RS_SHA1_SIX_BMI(                                                                                                   \
+        6, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);      \
     MAKE(7);                                                                                                           \
     MAKE(8);                                                                                                           \
-    RS_SHA1_SIX_BMI(12, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                              \
-        RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);                                           \
+    RS_SHA1_SIX_BMI(                                                                                                   \
+        12, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);     \
     MAKE(9);                                                                                                           \
-    RS_SHA1_SIX_BMI(18, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT,                                                              \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_SIX_BMI(18, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                    \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
     MAKE(10);                                                                                                          \
     MAKE(11);                                                                                                          \
-    RS_SHA1_SIX_BMI(24, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_SIX_BMI(24, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
     MAKE(12);                                                                                                          \
-    RS_SHA1_SIX_BMI(30, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_SIX_BMI(30, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
     MAKE(13);                                                                                                          \
     MAKE(14);                                                                                                          \
-    RS_SHA1_SIX_BMI(36, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                 \
+    RS_SHA1_SIX_BMI(36, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
+        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                                                           \
     MAKE(15);                                                                                                          \
-    RS_SHA1_SIX_BMI(42, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,                                                            \
-        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                       \
+    RS_SHA1_SIX_BMI(42, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,      \
+        RS_SHA1_MAJ_TEXT);                                                                                             \
     MAKE(16);                                                                                                          \
     MAKE(17);                                                                                                          \
-    RS_SHA1_SIX_BMI(48, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,                                                            \
-        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                       \
+    RS_SHA1_SIX_BMI(48, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,      \
+        RS_SHA1_MAJ_TEXT);                                                                                             \
     MAKE(18);                                                                                                          \
-    RS_SHA1_SIX_BMI(54, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,                                                            \
-        RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                       \
+    RS_SHA1_SIX_BMI(54, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,      \
+        RS_SHA1_MAJ_TEXT);                                                                                             \
     MAKE(19);                                                                                                          \
-    RS_SHA1_SIX_BMI(60, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
-    RS_SHA1_SIX_BMI(66, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
-    RS_SHA1_SIX_BMI(72, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                                                      \
-        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                           \
+    RS_SHA1_SIX_BMI(60, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
+    RS_SHA1_SIX_BMI(66, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
+    RS_SHA1_SIX_BMI(72, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
+        RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
     RS_SHA1_TWO_BMI(78, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT)
 #define RS_SHA1_ADD_STATE_BMI()                                                                                        \
     state[0] = v3 += state[0];                                                                                         \
