@@ -202,24 +202,6 @@ namespace {
 
 // ---- SHA-256 steps ----
 
-// One step: h takes the word with its constant, Sigma1(e) and Ch(e, f, g), d takes that sum, and h
-// takes Sigma0(a) and Maj(a, b, c). Maj is ((a ^ b) & (b ^ c)) ^ b, and b ^ c is the previous step's
-// a ^ b, so each step hands its a ^ b on (ab to bc, alternating between two variables). WORD(t) is
-// where the word of step t lies relative to wk.
-#define RS_SHA256_STEP(a, b, c, d, e, f, g, h, t, ab, bc)                                                              \
-    h += wk[WORD(t)] + RS_CH(e, f, g);                                                                                 \
-    h += RS_BIG_SIGMA1(e);                                                                                             \
-    d += h;                                                                                                            \
-    ab = a ^ b;                                                                                                        \
-    h += RS_BIG_SIGMA0(a) + ((ab & bc) ^ b)
-#define RS_SHA256_TWO(t, a, b, c, d, e, f, g, h)                                                                       \
-    RS_SHA256_STEP(a, b, c, d, e, f, g, h, t, x, y);                                                                   \
-    RS_SHA256_STEP(h, a, b, c, d, e, f, g, t + 1, y, x)
-#define RS_SHA256_EIGHT_STEPS(t)                                                                                       \
-    RS_SHA256_TWO(t, a, b, c, d, e, f, g, h);                                                                          \
-    RS_SHA256_TWO(t + 2, g, h, a, b, c, d, e, f);                                                                      \
-    RS_SHA256_TWO(t + 4, e, f, g, h, a, b, c, d);                                                                      \
-    RS_SHA256_TWO(t + 6, c, d, e, f, g, h, a, b)
 #define RS_SHA256_ADD_STATE()                                                                                          \
     state[0] = a += state[0];                                                                                          \
     state[1] = b += state[1];                                                                                          \
@@ -230,19 +212,13 @@ namespace {
     state[6] = g += state[6];                                                                                          \
     state[7] = h += state[7]
 
-// Without BMI2 each rotation costs a copy, so the rotations of each Sigma are nested:
-// Sigma1(e) = ror6(ror5(ror14(e) ^ e) ^ e), Sigma0(a) = ror2(ror11(ror9(a) ^ a) ^ a).
-#define RS_PLAIN_CH(e, f, g) (g ^ (e & (f ^ g)))
-#define RS_PLAIN_BIG_SIGMA1(e) std::rotr(std::rotr(std::rotr(e, 14) ^ e, 5) ^ e, 6)
-#define RS_PLAIN_BIG_SIGMA0(a) std::rotr(std::rotr(std::rotr(a, 9) ^ a, 11) ^ a, 2)
-
 // Four steps with BMI1 and BMI2 written out in instructions, in one statement: BMI2's rotations keep
 // their source and and-not makes Ch's two halves (which have no bits in common, so they may be added)
 // two instructions and a copy; left to the compiler, the steps took three copies each where they need
 // two, as it moved the variables between registers to follow their turning names. Here the names
 // turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the two a ^ b variables,
 // 10 and 11 temporaries, 12 to 15 the four words. One step, with the operands' numbers:
-#define RS_SHA256_STEP_TEXT(A, B, D, E, F, G, H, W, AB, BC)                                                            \
+#define RS_SHA256_STEP_BMI(A, B, D, E, F, G, H, W, AB, BC)                                                             \
     "add %" W ", %" H "\n\t"                                                                                           \
     "andn %" G ", %" E ", %11\n\t"                                                                                     \
     "mov %" F ", %10\n\t"                                                                                              \
@@ -267,14 +243,44 @@ namespace {
     "rorx $22, %" A ", %11\n\t"                                                                                        \
     "xor %11, %10\n\t"                                                                                                 \
     "add %10, %" H "\n\t"
+// The same step without BMI1 and BMI2 (the SSSE3 path): each rotation costs a copy, so the rotations
+// of each Sigma are nested, Sigma1(e) = ror6(ror5(ror14(e) ^ e) ^ e) and
+// Sigma0(a) = ror2(ror11(ror9(a) ^ a) ^ a), and Ch is g ^ (e & (f ^ g)).
+#define RS_SHA256_STEP_PLAIN(A, B, D, E, F, G, H, W, AB, BC)                                                           \
+    "add %" W ", %" H "\n\t"                                                                                           \
+    "mov %" F ", %10\n\t"                                                                                              \
+    "xor %" G ", %10\n\t"                                                                                              \
+    "and %" E ", %10\n\t"                                                                                              \
+    "xor %" G ", %10\n\t"                                                                                              \
+    "add %10, %" H "\n\t"                                                                                              \
+    "mov %" E ", %10\n\t"                                                                                              \
+    "ror $14, %10\n\t"                                                                                                 \
+    "xor %" E ", %10\n\t"                                                                                              \
+    "ror $5, %10\n\t"                                                                                                  \
+    "xor %" E ", %10\n\t"                                                                                              \
+    "ror $6, %10\n\t"                                                                                                  \
+    "add %10, %" H "\n\t"                                                                                              \
+    "add %" H ", %" D "\n\t"                                                                                           \
+    "mov %" A ", %" AB "\n\t"                                                                                          \
+    "xor %" B ", %" AB "\n\t"                                                                                          \
+    "and %" AB ", %" BC "\n\t"                                                                                         \
+    "xor %" B ", %" BC "\n\t"                                                                                          \
+    "add %" BC ", %" H "\n\t"                                                                                          \
+    "mov %" A ", %10\n\t"                                                                                              \
+    "ror $9, %10\n\t"                                                                                                  \
+    "xor %" A ", %10\n\t"                                                                                              \
+    "ror $11, %10\n\t"                                                                                                 \
+    "xor %" A ", %10\n\t"                                                                                              \
+    "ror $2, %10\n\t"                                                                                                  \
+    "add %10, %" H "\n\t"
 // clang-format off
-#define RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h)                                                                  \
+#define RS_SHA256_FOUR(t, STEP, a, b, c, d, e, f, g, h)                                                               \
     {                                                                                                                  \
         uint32_t t0, t1;                                                                                               \
-        __asm__(RS_SHA256_STEP_TEXT("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                 \
-                RS_SHA256_STEP_TEXT("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                 \
-                RS_SHA256_STEP_TEXT("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                 \
-                RS_SHA256_STEP_TEXT("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                 \
+        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                 \
+                STEP("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                 \
+                STEP("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                 \
+                STEP("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                 \
                 : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y),            \
                   "=&r"(t0), "=&r"(t1)                                                                                 \
                 : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)])             \
@@ -294,8 +300,8 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
              h = state[7];
 #define RS_SHA256_EIGHT_BMI(t)                                                                                         \
-    RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h);                                                                     \
-    RS_SHA256_FOUR_BMI(t + 4, e, f, g, h, a, b, c, d)
+    RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);                                                     \
+    RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d)
 #define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
 #define RS_NEXT(group)                                                                                                 \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
@@ -317,9 +323,9 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
 #pragma GCC unroll 6
             for (int t = 0; t < 48; t += 8) {
                 RS_WK(t, 0);
-                RS_SHA256_FOUR_BMI(t, a, b, c, d, e, f, g, h);
+                RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);
                 RS_NEXT(t / 4 + 4);
-                RS_SHA256_FOUR_BMI(t + 4, e, f, g, h, a, b, c, d);
+                RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d);
                 RS_NEXT(t / 4 + 5);
             }
             RS_WK(48, 0);
@@ -360,9 +366,9 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     const uint32_t* wk = schedule;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
              h = state[7];
-#define RS_CH RS_PLAIN_CH
-#define RS_BIG_SIGMA1 RS_PLAIN_BIG_SIGMA1
-#define RS_BIG_SIGMA0 RS_PLAIN_BIG_SIGMA0
+#define RS_SHA256_EIGHT_PLAIN(t)                                                                                       \
+    RS_SHA256_FOUR(t, RS_SHA256_STEP_PLAIN, a, b, c, d, e, f, g, h);                                                   \
+    RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_PLAIN, e, f, g, h, a, b, c, d)
 #define WORD(t) ((t)&7)
 #define RS_NEXT(group)                                                                                                 \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
@@ -381,60 +387,84 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 #pragma GCC unroll 6
         for (int t = 0; t < 48; t += 8) {
             RS_WK(t);
-            RS_SHA256_TWO(t, a, b, c, d, e, f, g, h);
-            RS_SHA256_TWO(t + 2, g, h, a, b, c, d, e, f);
+            RS_SHA256_FOUR(t, RS_SHA256_STEP_PLAIN, a, b, c, d, e, f, g, h);
             RS_NEXT(t / 4 + 4);
-            RS_SHA256_TWO(t + 4, e, f, g, h, a, b, c, d);
-            RS_SHA256_TWO(t + 6, c, d, e, f, g, h, a, b);
+            RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_PLAIN, e, f, g, h, a, b, c, d);
             RS_NEXT(t / 4 + 5);
         }
         RS_WK(48);
-        RS_SHA256_EIGHT_STEPS(48);
+        RS_SHA256_EIGHT_PLAIN(48);
         RS_WK(56);
-        RS_SHA256_EIGHT_STEPS(56);
+        RS_SHA256_EIGHT_PLAIN(56);
         RS_SHA256_ADD_STATE();
     }
 #undef RS_WK
 #undef RS_NEXT
 #undef WORD
-#undef RS_BIG_SIGMA0
-#undef RS_BIG_SIGMA1
-#undef RS_CH
+#undef RS_SHA256_EIGHT_PLAIN
     std::memset(schedule, 0, sizeof schedule);
     __asm__ __volatile__("" : : "r"(schedule) : "memory");
 }
 
-#undef RS_PLAIN_BIG_SIGMA0
-#undef RS_PLAIN_BIG_SIGMA1
-#undef RS_PLAIN_CH
-#undef RS_SHA256_FOUR_BMI
-#undef RS_SHA256_STEP_TEXT
+#undef RS_SHA256_FOUR
+#undef RS_SHA256_STEP_BMI
+#undef RS_SHA256_STEP_PLAIN
 #undef RS_SHA256_ADD_STATE
-#undef RS_SHA256_EIGHT_STEPS
-#undef RS_SHA256_TWO
-#undef RS_SHA256_STEP
 
 // ---- SHA-1 steps ----
 
-// One step: e takes the word with its constant, a rotated by five and the step's function of b, c and
-// d; b turns by thirty. The names turn by one each step, so five steps bring them back. Ch and Maj
-// are written as sums of two parts that have no bits in common.
-#define RS_SHA1_STEP(F, a, b, c, d, e, t)                                                                              \
-    {                                                                                                                  \
-        const uint32_t turned = std::rotl(b, 30);                                                                      \
-        e += wk[WORD(t)] + std::rotl(a, 5);                                                                            \
-        e += F(b, c, d);                                                                                               \
-        b = turned;                                                                                                    \
-    }
+// One step: e takes the word with its constant, a turned left by five and the step's function of b,
+// c and d; b turns by thirty. Written out in instructions for the SSSE3 path, five steps to a
+// statement: the names turn by one each step, (a, b, c, d, e) to (e, a, b, c, d), so five steps bring
+// them back; operands 0 to 4 are a to e, 5 a temporary and 6 on the words. Ch is d ^ (b & (c ^ d)),
+// and Maj is written as the sum of b & c and d & (b ^ c), which have no bits in common. The compiler's
+// own allocation of registers took a copy more each step.
+#define RS_SHA1_PLAIN_CH(A, B, C, D, E, W)                                                                             \
+    "add %" W ", %" E "\n\t"                                                                                           \
+    "mov %" C ", %5\n\t"                                                                                               \
+    "xor %" D ", %5\n\t"                                                                                               \
+    "and %" B ", %5\n\t"                                                                                               \
+    "xor %" D ", %5\n\t"                                                                                               \
+    "add %5, %" E "\n\t"                                                                                               \
+    "mov %" A ", %5\n\t"                                                                                               \
+    "rol $5, %5\n\t"                                                                                                   \
+    "add %5, %" E "\n\t"                                                                                               \
+    "rol $30, %" B "\n\t"
+#define RS_SHA1_PARITY(A, B, C, D, E, W)                                                                               \
+    "add %" W ", %" E "\n\t"                                                                                           \
+    "mov %" B ", %5\n\t"                                                                                               \
+    "xor %" C ", %5\n\t"                                                                                               \
+    "xor %" D ", %5\n\t"                                                                                               \
+    "add %5, %" E "\n\t"                                                                                               \
+    "mov %" A ", %5\n\t"                                                                                               \
+    "rol $5, %5\n\t"                                                                                                   \
+    "add %5, %" E "\n\t"                                                                                               \
+    "rol $30, %" B "\n\t"
+#define RS_SHA1_MAJ(A, B, C, D, E, W)                                                                                  \
+    "add %" W ", %" E "\n\t"                                                                                           \
+    "mov %" B ", %5\n\t"                                                                                               \
+    "xor %" C ", %5\n\t"                                                                                               \
+    "and %" D ", %5\n\t"                                                                                               \
+    "add %5, %" E "\n\t"                                                                                               \
+    "mov %" B ", %5\n\t"                                                                                               \
+    "and %" C ", %5\n\t"                                                                                               \
+    "add %5, %" E "\n\t"                                                                                               \
+    "mov %" A ", %5\n\t"                                                                                               \
+    "rol $5, %5\n\t"                                                                                                   \
+    "add %5, %" E "\n\t"                                                                                               \
+    "rol $30, %" B "\n\t"
+// clang-format off
 #define RS_SHA1_FIVE(F, t)                                                                                             \
-    RS_SHA1_STEP(F, a, b, c, d, e, t);                                                                                 \
-    RS_SHA1_STEP(F, e, a, b, c, d, t + 1);                                                                             \
-    RS_SHA1_STEP(F, d, e, a, b, c, t + 2);                                                                             \
-    RS_SHA1_STEP(F, c, d, e, a, b, t + 3);                                                                             \
-    RS_SHA1_STEP(F, b, c, d, e, a, t + 4)
-#define RS_SHA1_PLAIN_CH(b, c, d) (d ^ (b & (c ^ d)))
-#define RS_SHA1_PARITY(b, c, d) (b ^ c ^ d)
-#define RS_SHA1_MAJ(b, c, d) ((b & c) + (d & (b ^ c)))
+    __asm__(F("0", "1", "2", "3", "4", "6")                                                                            \
+            F("4", "0", "1", "2", "3", "7")                                                                            \
+            F("3", "4", "0", "1", "2", "8")                                                                            \
+            F("2", "3", "4", "0", "1", "9")                                                                            \
+            F("1", "2", "3", "4", "0", "10")                                                                           \
+            : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "=&r"(spare)                                                \
+            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),                \
+              "m"(wk[WORD((t) + 4)])                                                                                   \
+            : "cc")
+// clang-format on
 // Group g of the schedule: words 4g to 4g + 3 from the eight groups before it in m (a ring).
 #define RS_SHA1_NEXT(group)                                                                                            \
     if constexpr ((group) < 8)                                                                                         \
@@ -632,6 +662,7 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
             m[i] = LoadBigEndian(data + 16 * i);
             Store(schedule, i, m[i], SHA1Constant(i, m[i]));
         }
+        uint32_t spare;
         RS_SHA1_TWENTY_MAKING(RS_SHA1_PLAIN_CH, 0);
         RS_SHA1_TWENTY_MAKING(RS_SHA1_PARITY, 20);
         RS_SHA1_TWENTY_MAKING(RS_SHA1_MAJ, 40);
@@ -661,7 +692,6 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
 #undef RS_SHA1_PARITY_TEXT
 #undef RS_SHA1_CH_TEXT
 #undef RS_SHA1_FIVE
-#undef RS_SHA1_STEP
 
 #else
 
