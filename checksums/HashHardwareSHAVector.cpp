@@ -288,12 +288,17 @@ namespace {
     }
 // clang-format on
 
-// Blocks go in pairs: word t of the first block is at 8 (t / 4) + t % 4 of the schedule, of the
-// second 4 further. A last odd block is loaded into both halves and only its first half's steps run.
+// Blocks go in pairs: word t of the first block is at 8 (t / 4) + t % 4 of a schedule, of the second
+// 4 further. A last odd block is loaded into both halves and only its first half's steps run. The
+// vector work is shared between both blocks' steps, which have room for it (the steps alone wait on
+// their own chain): while the second block's steps of a pair run, the next pair is loaded and the
+// groups 4 to 9 of its schedule are made, into the other of two schedules; groups 10 to 15 are made
+// during the first block's steps, at least eight steps before they are read.
 __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA256BlocksAVX2(
     uint32_t* state, const uint8_t* data, size_t count)
 {
-    alignas(32) uint32_t schedule[128];
+    alignas(32) uint32_t schedules[2][128];
+    uint32_t* schedule = schedules[0];
     // The steps read the schedule through a pointer moved on every eight steps, which the compiler
     // may not see through: their offsets then fit in one byte, and the steps' code is shorter.
     const uint32_t* wk = schedule;
@@ -303,30 +308,37 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
     RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);                                                     \
     RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d)
 #define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
-#define RS_NEXT(group)                                                                                                 \
+#define RS_NEXT(target, group)                                                                                         \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
-    Store(schedule, group, m[(group)&3], SHA256Constants(group, m[0]))
+    Store(target, group, m[(group)&3], SHA256Constants(group, m[0]))
+#define RS_LOAD(target, group, first, second)                                                                          \
+    m[group] = LoadBigEndian((first) + 16 * (group), (second) + 16 * (group));                                         \
+    Store(target, group, m[group], SHA256Constants(group, m[group]))
 #define RS_WK(t, lane)                                                                                                 \
     wk = schedule + 2 * (t) + (lane);                                                                                  \
     __asm__("" : "+r"(wk))
-    while (count > 0) {
+    if (count == 0)
+        return;
+    __m256i m[4];
+    {
         const uint8_t* second = count >= 2 ? data + 64 : data;
-        __m256i m[4];
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            m[i] = LoadBigEndian(data + 16 * i, second + 16 * i);
-            Store(schedule, i, m[i], SHA256Constants(i, m[i]));
+        RS_LOAD(schedule, 0, data, second);
+        RS_LOAD(schedule, 1, data, second);
+        RS_LOAD(schedule, 2, data, second);
+        RS_LOAD(schedule, 3, data, second);
+#pragma GCC unroll 6
+        for (int group = 4; group < 10; ++group) {
+            RS_NEXT(schedule, group);
         }
+    }
+    for (;;) {
         {
             uint32_t x = 0, y = b ^ c;
-            // Eight steps and two new groups of words a turn; a group made here is read two turns later.
 #pragma GCC unroll 6
             for (int t = 0; t < 48; t += 8) {
                 RS_WK(t, 0);
-                RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);
-                RS_NEXT(t / 4 + 4);
-                RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d);
-                RS_NEXT(t / 4 + 5);
+                RS_SHA256_EIGHT_BMI(t);
+                RS_NEXT(schedule, t / 8 + 10);
             }
             RS_WK(48, 0);
             RS_SHA256_EIGHT_BMI(48);
@@ -338,25 +350,49 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
         }
         if (count < 2)
             break;
+        uint32_t* next = schedule == schedules[0] ? schedules[1] : schedules[0];
         {
             uint32_t x = 0, y = b ^ c;
+            if (count > 2) {
+                const uint8_t* first = data + 128;
+                const uint8_t* second = count >= 4 ? first + 64 : first;
+                RS_WK(0, 4);
+                RS_LOAD(next, 0, first, second);
+                RS_LOAD(next, 1, first, second);
+                RS_SHA256_EIGHT_BMI(0);
+                RS_LOAD(next, 2, first, second);
+                RS_LOAD(next, 3, first, second);
+#pragma GCC unroll 6
+                for (int t = 8; t < 56; t += 8) {
+                    RS_WK(t, 4);
+                    RS_SHA256_EIGHT_BMI(t);
+                    RS_NEXT(next, t / 8 + 3);
+                }
+                RS_WK(56, 4);
+                RS_SHA256_EIGHT_BMI(56);
+            } else {
 #pragma GCC unroll 8
-            for (int t = 0; t < 64; t += 8) {
-                RS_WK(t, 4);
-                RS_SHA256_EIGHT_BMI(t);
+                for (int t = 0; t < 64; t += 8) {
+                    RS_WK(t, 4);
+                    RS_SHA256_EIGHT_BMI(t);
+                }
             }
             RS_SHA256_ADD_STATE();
         }
         data += 128;
         count -= 2;
+        if (count == 0)
+            break;
+        schedule = next;
     }
 #undef RS_WK
+#undef RS_LOAD
 #undef RS_NEXT
 #undef WORD
 #undef RS_SHA256_EIGHT_BMI
-    // The schedule held words of the message.
-    std::memset(schedule, 0, sizeof schedule);
-    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+    // The schedules held words of the message.
+    std::memset(schedules, 0, sizeof schedules);
+    __asm__ __volatile__("" : : "r"(schedules) : "memory");
 }
 
 // One block at a time: word t at t of the schedule.
