@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) && !defined(RS_NO_SIMD)
 #include <immintrin.h>
@@ -506,26 +507,26 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
             : "cc")
 // clang-format on
 // Group g of the schedule: words 4g to 4g + 3 from the eight groups before it in m (a ring).
-#define RS_SHA1_NEXT(group)                                                                                            \
+#define RS_SHA1_NEXT(target, group)                                                                                    \
     if constexpr ((group) < 8)                                                                                         \
         m[(group)&7]                                                                                                   \
             = SHA1EarlyWords(m[((group) + 4) & 7], m[((group) + 5) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);  \
     else                                                                                                               \
         m[(group)&7] = SHA1LateWords(                                                                                  \
             m[(group)&7], m[((group) + 1) & 7], m[((group) + 4) & 7], m[((group) + 6) & 7], m[((group) + 7) & 7]);     \
-    Store(schedule, group, m[(group)&7], SHA1Constant(group, m[0]))
+    Store(target, group, m[(group)&7], SHA1Constant(group, m[0]))
 // Twenty steps with one function; during steps 4g to 4g + 3 group g + 4 is made, read sixteen steps
 // later.
 #define RS_SHA1_TWENTY_MAKING(F, t)                                                                                    \
-    RS_SHA1_NEXT((t) / 4 + 4);                                                                                         \
+    RS_SHA1_NEXT(schedule, (t) / 4 + 4);                                                                               \
     RS_SHA1_FIVE(F, t);                                                                                                \
-    RS_SHA1_NEXT((t) / 4 + 5);                                                                                         \
+    RS_SHA1_NEXT(schedule, (t) / 4 + 5);                                                                               \
     RS_SHA1_FIVE(F, t + 5);                                                                                            \
-    RS_SHA1_NEXT((t) / 4 + 6);                                                                                         \
+    RS_SHA1_NEXT(schedule, (t) / 4 + 6);                                                                               \
     RS_SHA1_FIVE(F, t + 10);                                                                                           \
-    RS_SHA1_NEXT((t) / 4 + 7);                                                                                         \
+    RS_SHA1_NEXT(schedule, (t) / 4 + 7);                                                                               \
     RS_SHA1_FIVE(F, t + 15);                                                                                           \
-    RS_SHA1_NEXT((t) / 4 + 8)
+    RS_SHA1_NEXT(schedule, (t) / 4 + 8)
 #define RS_SHA1_TWENTY(F, t)                                                                                           \
     RS_SHA1_FIVE(F, t);                                                                                                \
     RS_SHA1_FIVE(F, t + 5);                                                                                            \
@@ -593,49 +594,45 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
             : "cc")
 // clang-format on
 // Eighty steps: thirteen turns of six and two more, after which a to e are v3, v4, v1, v5 and v2.
-// MAKE(g) is called for the groups of the schedule to be made on the way, each at least sixteen steps
-// before the steps that read it.
+// MAKE(k) comes before the k-th turn of six, for the vector work to be done on the way.
 #define RS_SHA1_EIGHTY_BMI(MAKE)                                                                                       \
-    MAKE(4);                                                                                                           \
-    MAKE(5);                                                                                                           \
+    MAKE(0);                                                                                                           \
     RS_SHA1_SIX_BMI(                                                                                                   \
         0, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);      \
-    MAKE(6);                                                                                                           \
+    MAKE(1);                                                                                                           \
     RS_SHA1_SIX_BMI(                                                                                                   \
         6, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);      \
-    MAKE(7);                                                                                                           \
-    MAKE(8);                                                                                                           \
+    MAKE(2);                                                                                                           \
     RS_SHA1_SIX_BMI(                                                                                                   \
         12, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT);     \
-    MAKE(9);                                                                                                           \
+    MAKE(3);                                                                                                           \
     RS_SHA1_SIX_BMI(18, RS_SHA1_CH_TEXT, RS_SHA1_CH_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,                    \
         RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
-    MAKE(10);                                                                                                          \
-    MAKE(11);                                                                                                          \
+    MAKE(4);                                                                                                           \
     RS_SHA1_SIX_BMI(24, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
         RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
-    MAKE(12);                                                                                                          \
+    MAKE(5);                                                                                                           \
     RS_SHA1_SIX_BMI(30, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
         RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
-    MAKE(13);                                                                                                          \
-    MAKE(14);                                                                                                          \
+    MAKE(6);                                                                                                           \
     RS_SHA1_SIX_BMI(36, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
         RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT);                                                                           \
-    MAKE(15);                                                                                                          \
+    MAKE(7);                                                                                                           \
     RS_SHA1_SIX_BMI(42, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,      \
         RS_SHA1_MAJ_TEXT);                                                                                             \
-    MAKE(16);                                                                                                          \
-    MAKE(17);                                                                                                          \
+    MAKE(8);                                                                                                           \
     RS_SHA1_SIX_BMI(48, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,      \
         RS_SHA1_MAJ_TEXT);                                                                                             \
-    MAKE(18);                                                                                                          \
+    MAKE(9);                                                                                                           \
     RS_SHA1_SIX_BMI(54, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT, RS_SHA1_MAJ_TEXT,      \
         RS_SHA1_MAJ_TEXT);                                                                                             \
-    MAKE(19);                                                                                                          \
+    MAKE(10);                                                                                                          \
     RS_SHA1_SIX_BMI(60, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
         RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
+    MAKE(11);                                                                                                          \
     RS_SHA1_SIX_BMI(66, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
         RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
+    MAKE(12);                                                                                                          \
     RS_SHA1_SIX_BMI(72, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT,            \
         RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT);                                                                     \
     RS_SHA1_TWO_BMI(78, RS_SHA1_PARITY_TEXT, RS_SHA1_PARITY_TEXT)
@@ -650,43 +647,89 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     v2 = state[2];                                                                                                     \
     v3 = state[3];                                                                                                     \
     v4 = state[4]
-#define RS_SHA1_MAKE(group) RS_SHA1_NEXT(group)
-#define RS_SHA1_MAKE_NOTHING(group)
 
-// Blocks go in pairs as for SHA-256: word t of the first block at 8 (t / 4) + t % 4, of the second
-// 4 further.
+// Blocks go in pairs as for SHA-256: word t of the first block at 8 (t / 4) + t % 4 of a schedule,
+// of the second 4 further, and the vector work is shared between both blocks' steps: while the
+// second block's steps of a pair run, the next pair is loaded and the groups 4 to 11 of its schedule
+// are made, into the other of two schedules; groups 12 to 19 are made during the first block's
+// steps, group g before step 6 (g - 12), at least 34 steps before it is read.
 __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA1BlocksAVX2(
     uint32_t* state, const uint8_t* data, size_t count)
 {
-    alignas(32) uint32_t schedule[160];
+    alignas(32) uint32_t schedules[2][160];
+    uint32_t* schedule = schedules[0];
+    uint32_t* next = schedules[1];
     const uint32_t* wk = schedule;
     uint32_t v0 = state[0], v1 = state[1], v2 = state[2], v3 = state[3], v4 = state[4], v5 = 0;
+    uint32_t spare;
+    const uint8_t* first = data;
+    const uint8_t* second = data;
 #define WORD(t) (8 * ((t) >> 2) + ((t)&3))
-    while (count > 0) {
-        const uint8_t* second = count >= 2 ? data + 64 : data;
-        __m256i m[8];
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            m[i] = LoadBigEndian(data + 16 * i, second + 16 * i);
-            Store(schedule, i, m[i], SHA1Constant(i, m[i]));
-        }
+#define RS_SHA1_LOAD(target, group)                                                                                    \
+    m[group] = LoadBigEndian(first + 16 * (group), second + 16 * (group));                                             \
+    Store(target, group, m[group], SHA1Constant(group, m[group]))
+#define RS_SHA1_MAKE_IN_FIRST(k)                                                                                       \
+    if constexpr ((k) < 8) {                                                                                           \
+        RS_SHA1_NEXT(schedule, (k) + 12);                                                                              \
+    }
+#define RS_SHA1_MAKE_IN_SECOND(k)                                                                                      \
+    if constexpr ((k) == 0) {                                                                                          \
+        RS_SHA1_LOAD(next, 0);                                                                                         \
+        RS_SHA1_LOAD(next, 1);                                                                                         \
+    } else if constexpr ((k) == 1) {                                                                                   \
+        RS_SHA1_LOAD(next, 2);                                                                                         \
+        RS_SHA1_LOAD(next, 3);                                                                                         \
+    } else if constexpr ((k) < 10) {                                                                                   \
+        RS_SHA1_NEXT(next, (k) + 2);                                                                                   \
+    }
+#define RS_SHA1_MAKE_NOTHING(k)
+    if (count == 0)
+        return;
+    __m256i m[8];
+    second = count >= 2 ? data + 64 : data;
+    RS_SHA1_LOAD(schedule, 0);
+    RS_SHA1_LOAD(schedule, 1);
+    RS_SHA1_LOAD(schedule, 2);
+    RS_SHA1_LOAD(schedule, 3);
+    RS_SHA1_NEXT(schedule, 4);
+    RS_SHA1_NEXT(schedule, 5);
+    RS_SHA1_NEXT(schedule, 6);
+    RS_SHA1_NEXT(schedule, 7);
+    RS_SHA1_NEXT(schedule, 8);
+    RS_SHA1_NEXT(schedule, 9);
+    RS_SHA1_NEXT(schedule, 10);
+    RS_SHA1_NEXT(schedule, 11);
+    for (;;) {
         wk = schedule;
         __asm__("" : "+r"(wk));
-        uint32_t spare;
-        RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE);
+        RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE_IN_FIRST);
         RS_SHA1_ADD_STATE_BMI();
         if (count < 2)
             break;
         wk = schedule + 4;
         __asm__("" : "+r"(wk));
-        RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE_NOTHING);
+        if (count > 2) {
+            first = data + 128;
+            second = count >= 4 ? first + 64 : first;
+            RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE_IN_SECOND);
+        } else {
+            RS_SHA1_EIGHTY_BMI(RS_SHA1_MAKE_NOTHING);
+        }
         RS_SHA1_ADD_STATE_BMI();
         data += 128;
         count -= 2;
+        if (count == 0)
+            break;
+        std::swap(schedule, next);
     }
+#undef RS_SHA1_MAKE_NOTHING
+#undef RS_SHA1_MAKE_IN_SECOND
+#undef RS_SHA1_MAKE_IN_FIRST
+#undef RS_SHA1_LOAD
 #undef WORD
-    std::memset(schedule, 0, sizeof schedule);
-    __asm__ __volatile__("" : : "r"(schedule) : "memory");
+    // The schedules held words of the message.
+    std::memset(schedules, 0, sizeof schedules);
+    __asm__ __volatile__("" : : "r"(schedules) : "memory");
 }
 
 __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count)
@@ -706,7 +749,7 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
         RS_SHA1_TWENTY_MAKING(RS_SHA1_PLAIN_CH, 0);
         RS_SHA1_TWENTY_MAKING(RS_SHA1_PARITY, 20);
         RS_SHA1_TWENTY_MAKING(RS_SHA1_MAJ, 40);
-        RS_SHA1_NEXT(19);
+        RS_SHA1_NEXT(schedule, 19);
         RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
         RS_SHA1_ADD_STATE();
     }
@@ -722,8 +765,6 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
 #undef RS_SHA1_MAJ
 #undef RS_SHA1_PARITY
 #undef RS_SHA1_PLAIN_CH
-#undef RS_SHA1_MAKE_NOTHING
-#undef RS_SHA1_MAKE
 #undef RS_SHA1_ADD_STATE_BMI
 #undef RS_SHA1_EIGHTY_BMI
 #undef RS_SHA1_SIX_BMI
