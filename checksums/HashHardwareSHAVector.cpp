@@ -213,15 +213,15 @@ namespace {
     state[6] = g += state[6];                                                                                          \
     state[7] = h += state[7]
 
-// Four steps with BMI1 and BMI2 written out in instructions, in one statement: BMI2's rotations keep
-// their source and and-not makes Ch's two halves (which have no bits in common, so they may be added)
-// two instructions and a copy; left to the compiler, the steps took three copies each where they need
-// two, as it moved the variables between registers to follow their turning names. Here the names
-// turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the two a ^ b variables,
-// 10 and 11 temporaries, 12 to 15 the four words. d takes h, the word and Ch while Sigma1(e) is
-// made, and then Sigma1(e) beside h, so that the chain from one step's e to the next is Sigma1's
-// three levels and one addition (an instruction more than adding h to d last, and faster). One step,
-// with the operands' numbers:
+// The steps with BMI1 and BMI2 written out in instructions, four or eight to a statement: BMI2's
+// rotations keep their source and and-not makes Ch's two halves (which have no bits in common, so
+// they may be added) two instructions and a copy; left to the compiler, the steps took three copies
+// each where they need two, as it moved the variables between registers to follow their turning
+// names. Here the names turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the
+// two a ^ b variables, 10 and 11 temporaries, 12 on the words. d takes h, the word and Ch while
+// Sigma1(e) is made, and then Sigma1(e) beside h, so that the chain from one step's e to the next is
+// Sigma1's three levels and one addition (an instruction more than adding h to d last, and faster).
+// One step, with the operands' numbers:
 #define RS_SHA256_STEP_BMI(A, B, D, E, F, G, H, W, AB, BC)                                                             \
     "add %" W ", %" H "\n\t"                                                                                           \
     "andn %" G ", %" E ", %11\n\t"                                                                                     \
@@ -279,16 +279,33 @@ namespace {
     "ror $2, %10\n\t"                                                                                                  \
     "add %10, %" H "\n\t"
 // clang-format off
-#define RS_SHA256_FOUR(t, STEP, a, b, c, d, e, f, g, h)                                                               \
+#define RS_SHA256_FOUR(t, STEP, a, b, c, d, e, f, g, h)                                                                \
     {                                                                                                                  \
         uint32_t t0, t1;                                                                                               \
-        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                 \
-                STEP("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                 \
-                STEP("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                 \
-                STEP("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                 \
+        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                                \
+                STEP("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                                \
+                STEP("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                                \
+                STEP("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                                \
                 : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y),            \
                   "=&r"(t0), "=&r"(t1)                                                                                 \
                 : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)])             \
+                : "cc");                                                                                               \
+    }
+#define RS_SHA256_EIGHT(t, STEP)                                                                                       \
+    {                                                                                                                  \
+        uint32_t t0, t1;                                                                                               \
+        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                                \
+                STEP("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                                \
+                STEP("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                                \
+                STEP("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                                \
+                STEP("4", "5", "7", "0", "1", "2", "3", "16", "8", "9")                                                \
+                STEP("3", "4", "6", "7", "0", "1", "2", "17", "9", "8")                                                \
+                STEP("2", "3", "5", "6", "7", "0", "1", "18", "8", "9")                                                \
+                STEP("1", "2", "4", "5", "6", "7", "0", "19", "9", "8")                                                \
+                : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y),            \
+                  "=&r"(t0), "=&r"(t1)                                                                                 \
+                : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),            \
+                  "m"(wk[WORD((t) + 4)]), "m"(wk[WORD((t) + 5)]), "m"(wk[WORD((t) + 6)]), "m"(wk[WORD((t) + 7)])       \
                 : "cc");                                                                                               \
     }
 // clang-format on
@@ -309,9 +326,7 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
     const uint32_t* wk = schedule;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
              h = state[7];
-#define RS_SHA256_EIGHT_BMI(t)                                                                                         \
-    RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);                                                     \
-    RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d)
+#define RS_SHA256_EIGHT_BMI(t) RS_SHA256_EIGHT(t, RS_SHA256_STEP_BMI)
 #define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
 #define RS_NEXT(target, group)                                                                                         \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
@@ -448,6 +463,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 }
 
 #undef RS_SHA256_FOUR
+#undef RS_SHA256_EIGHT
 #undef RS_SHA256_STEP_BMI
 #undef RS_SHA256_STEP_PLAIN
 #undef RS_SHA256_ADD_STATE
