@@ -7,10 +7,11 @@
 // written to a small array well before the steps that read it, while the steps themselves run in the
 // general registers. With AVX2 a 256-bit register holds the same four words of two blocks, so one
 // pass of vector work makes the schedules of a pair of blocks: it is spread over both blocks' steps,
-// the first groups of the next pair's schedule being made during the current pair's second block. The AVX2 kernels also take BMI2's rotations,
-// which keep their source register, and BMI1's and-not, with their steps written out in instructions
-// a few at a time (the compiler's allocation of registers cost them a copy or more a step); the SSSE3
-// kernels, for the processors before those, do one block at a time in C++.
+// the first groups of the next pair's schedule being made during the current pair's second block.
+// The AVX2 kernels also take BMI2's rotations, which keep their source register, and BMI1's and-not;
+// the SSSE3 kernels, for the processors before those, do one block at a time. The steps of both are
+// written out in instructions a few at a time: the compiler's allocation of registers cost them a
+// copy or more a step.
 //
 // Both AVX2 kernels are built without the compiler's packing of neighbouring scalar operations into
 // vectors: it packed the eight additions of the chaining value into a vector register word by word,
