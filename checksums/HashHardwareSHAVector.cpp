@@ -219,10 +219,10 @@ namespace {
 // they may be added) two instructions and a copy; left to the compiler, the steps took three copies
 // each where they need two, as it moved the variables between registers to follow their turning
 // names. Here the names turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the
-// two a ^ b variables, 10 and 11 temporaries, 12 on the words. d takes h, the word and Ch while
-// Sigma1(e) is made, and then Sigma1(e) beside h, so that the chain from one step's e to the next is
-// Sigma1's three levels and one addition (an instruction more than adding h to d last, and faster).
-// One step, with the operands' numbers:
+// two a ^ b variables, 10 and 11 temporaries, 12 on the words. (Adding h, the word and Ch to d
+// before Sigma1(e) is ready, and Sigma1(e) to both after, shortens the chain from one step's e to the
+// next by an addition but costs an instruction a step; measured, it was no faster.) One step, with
+// the operands' numbers:
 #define RS_SHA256_STEP_BMI(A, B, D, E, F, G, H, W, AB, BC)                                                             \
     "add %" W ", %" H "\n\t"                                                                                           \
     "andn %" G ", %" E ", %11\n\t"                                                                                     \
@@ -230,14 +230,13 @@ namespace {
     "and %" E ", %10\n\t"                                                                                              \
     "add %10, %11\n\t"                                                                                                 \
     "add %11, %" H "\n\t"                                                                                              \
-    "add %" H ", %" D "\n\t"                                                                                           \
     "rorx $6, %" E ", %10\n\t"                                                                                         \
     "rorx $11, %" E ", %11\n\t"                                                                                        \
     "xor %11, %10\n\t"                                                                                                 \
     "rorx $25, %" E ", %11\n\t"                                                                                        \
     "xor %11, %10\n\t"                                                                                                 \
-    "add %10, %" D "\n\t"                                                                                              \
     "add %10, %" H "\n\t"                                                                                              \
+    "add %" H ", %" D "\n\t"                                                                                           \
     "mov %" A ", %" AB "\n\t"                                                                                          \
     "xor %" B ", %" AB "\n\t"                                                                                          \
     "and %" AB ", %" BC "\n\t"                                                                                         \
