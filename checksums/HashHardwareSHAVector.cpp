@@ -165,6 +165,22 @@ namespace {
         s = _mm256_add_epi32(s, SmallSigma1Pair(_mm256_shuffle_epi32(x4, 0xFA), toLow));
         return _mm256_add_epi32(s, SmallSigma1Pair(_mm256_shuffle_epi32(s, 0x50), toHigh));
     }
+    // The same in two halves, to be placed apart between the steps: the first gives words t and t + 1
+    // finished and t + 2 and t + 3 without their sigma1 part, which the second adds.
+    RS_AVX2 __m256i SHA256NextWordsFirst(__m256i x16, __m256i x12, __m256i x8, __m256i x4)
+    {
+        const __m256i toLow = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 8,
+            9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m256i s = _mm256_add_epi32(
+            _mm256_add_epi32(x16, _mm256_alignr_epi8(x4, x8, 4)), SmallSigma0(_mm256_alignr_epi8(x12, x16, 4)));
+        return _mm256_add_epi32(s, SmallSigma1Pair(_mm256_shuffle_epi32(x4, 0xFA), toLow));
+    }
+    RS_AVX2 __m256i SHA256NextWordsLast(__m256i s)
+    {
+        const __m256i toHigh = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 8, 9, 10, 11, -1, -1, -1,
+            -1, -1, -1, -1, -1, 0, 1, 2, 3, 8, 9, 10, 11);
+        return _mm256_add_epi32(s, SmallSigma1Pair(_mm256_shuffle_epi32(s, 0x50), toHigh));
+    }
 
     // ---- SHA-1 schedule ----
 
@@ -334,6 +350,16 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
 #define RS_LOAD(target, group, first, second)                                                                          \
     m[group] = LoadBigEndian((first) + 16 * (group), (second) + 16 * (group));                                         \
     Store(target, group, m[group], SHA256Constants(group, m[group]))
+// Eight steps with group g made on the way, in halves after the first four steps and after the last.
+#define RS_EIGHT_MAKING(t, target, group)                                                                              \
+    {                                                                                                                  \
+        RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);                                                 \
+        const __m256i half                                                                                             \
+            = SHA256NextWordsFirst(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
+        RS_SHA256_FOUR((t) + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d);                                           \
+        m[(group)&3] = SHA256NextWordsLast(half);                                                                      \
+        Store(target, group, m[(group)&3], SHA256Constants(group, m[0]));                                              \
+    }
 #define RS_WK(t, lane)                                                                                                 \
     wk = schedule + 2 * (t) + (lane);                                                                                  \
     __asm__("" : "+r"(wk))
@@ -357,8 +383,7 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
 #pragma GCC unroll 6
             for (int t = 0; t < 48; t += 8) {
                 RS_WK(t, 0);
-                RS_SHA256_EIGHT_BMI(t);
-                RS_NEXT(schedule, t / 8 + 10);
+                RS_EIGHT_MAKING(t, schedule, t / 8 + 10);
             }
             RS_WK(48, 0);
             RS_SHA256_EIGHT_BMI(48);
@@ -385,8 +410,7 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
 #pragma GCC unroll 6
                 for (int t = 8; t < 56; t += 8) {
                     RS_WK(t, 4);
-                    RS_SHA256_EIGHT_BMI(t);
-                    RS_NEXT(next, t / 8 + 3);
+                    RS_EIGHT_MAKING(t, next, t / 8 + 3);
                 }
                 RS_WK(56, 4);
                 RS_SHA256_EIGHT_BMI(56);
@@ -406,6 +430,7 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
         schedule = next;
     }
 #undef RS_WK
+#undef RS_EIGHT_MAKING
 #undef RS_LOAD
 #undef RS_NEXT
 #undef WORD
