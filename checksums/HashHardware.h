@@ -1,7 +1,8 @@
 // The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions or else with their
 // message schedules in vector registers, SHA-384 and SHA-512 with the message schedule in AVX2
-// registers and the steps in BMI2 rotations, and the CRC-32 folds with carry-less multiplication. Each is chosen at run time by the processor's features and
-// by the test switch of KVLHash64Funcs.h; the portable code stays the exact reference beside them.
+// registers and the steps in BMI2 rotations, and the CRC-32 folds with carry-less multiplication.
+// Each is chosen at run time by the processor's features and by the test switch of KVLHash64Funcs.h;
+// the portable code stays the exact reference beside them.
 // Internal to the checksums library.
 #pragma once
 
