@@ -30,6 +30,7 @@ namespace {
     struct TCpuFeatures
     {
         bool sha = false;
+        bool ssse3 = false;
         bool clmul = false;
         bool bmi2 = false;
         // BMI1 and BMI2.
@@ -50,6 +51,10 @@ namespace {
             return features;
         const bool ssse3 = (c & bit_SSSE3) != 0;
         const bool sse41 = (c & bit_SSE4_1) != 0;
+#if defined(__x86_64__)
+        // The SSSE3 kernels are built for 64-bit code only, as the AVX2 ones.
+        features.ssse3 = ssse3;
+#endif
         features.clmul = ssse3 && sse41 && (c & bit_PCLMUL) != 0;
         // The vector registers' upper halves are only usable when the system saves them (XCR0 bits 1
         // and 2), which it announces through OSXSAVE.
@@ -152,7 +157,7 @@ bool HashHardwareAvailableCLMUL()
 bool UseHardwareSHA()
 {
 #if RS_HASH_X86
-    return CpuFeatures().sha && HashHardwareEnabled();
+    return CpuFeatures().sha && HashHardwarePathAllowed(kHashPathSHA);
 #else
     return false;
 #endif
@@ -161,7 +166,7 @@ bool UseHardwareSHA()
 bool UseHardwareBMI2()
 {
 #if RS_HASH_X86
-    return CpuFeatures().bmi2 && HashHardwareEnabled();
+    return CpuFeatures().bmi2 && HashHardwarePathAllowed(kHashPathBMI2);
 #else
     return false;
 #endif
@@ -170,7 +175,7 @@ bool UseHardwareBMI2()
 bool UseHardwareBMI()
 {
 #if RS_HASH_X86
-    return CpuFeatures().bmi && HashHardwareEnabled();
+    return CpuFeatures().bmi && HashHardwarePathAllowed(kHashPathBMI);
 #else
     return false;
 #endif
@@ -179,7 +184,7 @@ bool UseHardwareBMI()
 bool UseHardwareAVX2()
 {
 #if RS_HASH_X86
-    return CpuFeatures().avx2Bmi && HashHardwareEnabled();
+    return CpuFeatures().avx2Bmi && HashHardwarePathAllowed(kHashPathAVX2);
 #else
     return false;
 #endif
@@ -197,7 +202,16 @@ bool HashHardwareAvailableAVX2()
 bool UseHardwareAVX512()
 {
 #if RS_HASH_X86
-    return CpuFeatures().avx512Gfni && HashHardwareEnabled();
+    return CpuFeatures().avx512Gfni && HashHardwarePathAllowed(kHashPathAVX512);
+#else
+    return false;
+#endif
+}
+
+bool UseHardwareSSSE3()
+{
+#if RS_HASH_X86
+    return CpuFeatures().ssse3 && HashHardwarePathAllowed(kHashPathSSSE3);
 #else
     return false;
 #endif
@@ -212,10 +226,23 @@ bool HashHardwareAvailableAVX512()
 #endif
 }
 
+uint32_t HashHardwarePathsAvailable()
+{
+#if RS_HASH_X86
+    const TCpuFeatures& features = CpuFeatures();
+    return (features.sha ? kHashPathSHA : 0u) | (features.avx2Bmi ? kHashPathAVX2 : 0u)
+        | (features.ssse3 ? kHashPathSSSE3 : 0u) | (features.bmi ? kHashPathBMI : 0u)
+        | (features.bmi2 ? kHashPathBMI2 : 0u) | (features.clmul ? kHashPathCLMUL : 0u)
+        | (features.avx512Gfni ? kHashPathAVX512 : 0u);
+#else
+    return 0;
+#endif
+}
+
 bool UseHardwareCLMUL()
 {
 #if RS_HASH_X86
-    return CpuFeatures().clmul && HashHardwareEnabled();
+    return CpuFeatures().clmul && HashHardwarePathAllowed(kHashPathCLMUL);
 #else
     return false;
 #endif

@@ -1,8 +1,8 @@
-// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions, SHA-384 and SHA-512
-// with the message schedule in AVX2 registers and the steps in BMI2 rotations, the CRC-32 folds with
-// carry-less multiplication, and Whirlpool in AVX-512 registers. Each is chosen at run time by the
-// processor's features and by the test switch of KVLHash64Funcs.h; the portable code stays the exact
-// reference beside them.
+// The processor paths of the hot hashes: SHA-1 and SHA-256 with the SHA extensions or else with their
+// message schedules in vector registers, SHA-384 and SHA-512 with the message schedule in AVX2 (or
+// AVX-512) registers and the steps in BMI2 rotations, the CRC-32 folds with carry-less multiplication,
+// and Whirlpool in AVX-512 registers. Each is chosen at run time by the processor's features and by the
+// test switch of KVLHash64Funcs.h; the portable code stays the exact reference beside them.
 // Internal to the checksums library.
 #pragma once
 
@@ -11,8 +11,8 @@
 
 namespace rs {
 
-// The test switch (SetHashHardwareEnabled).
-[[nodiscard]] bool HashHardwareEnabled();
+// True when the switch of KVLHash64Funcs.h (SetHashHardwarePaths) allows the path, a THashHardwarePath.
+[[nodiscard]] bool HashHardwarePathAllowed(uint32_t path);
 
 // True when the processor has the SHA extensions (with SSSE3 and SSE4.1) and the switch allows them.
 [[nodiscard]] bool UseHardwareSHA();
@@ -28,12 +28,20 @@ namespace rs {
 // byte permutations) and the Galois field instructions, the system saves the 512-bit registers, and
 // the switch allows them.
 [[nodiscard]] bool UseHardwareAVX512();
+// True when the processor has SSSE3 (byte shuffles) and the switch allows it.
+[[nodiscard]] bool UseHardwareSSSE3();
 // True when the processor has carry-less multiplication (with SSSE3 and SSE4.1) and the switch allows it.
 [[nodiscard]] bool UseHardwareCLMUL();
 
 // Compresses count 64-byte blocks into the state words (host order).
 void SHA1BlocksHardware(uint32_t* state, const uint8_t* data, size_t count);
 void SHA256BlocksHardware(uint32_t* state, const uint8_t* data, size_t count);
+// The same without the SHA extensions: the message schedule in vector registers, two blocks' at a time
+// with AVX2 (needs UseHardwareAVX2()), one block's with SSSE3 (needs UseHardwareSSSE3()).
+void SHA1BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count);
+void SHA1BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count);
+void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count);
+void SHA256BlocksSSSE3(uint32_t* state, const uint8_t* data, size_t count);
 // Compresses count 128-byte blocks into the SHA-384/SHA-512 state words; needs UseHardwareAVX2().
 void SHA512BlocksAVX2(uint64_t* state, const uint8_t* data, size_t count);
 // The same with the message schedule in AVX-512's rotations and three-way sums; needs UseHardwareAVX2()

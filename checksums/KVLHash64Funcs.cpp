@@ -433,11 +433,15 @@ bool SameBytes(const TBytes& a, const TBytes& b)
 // ---- Hardware switch ----
 
 namespace {
-    std::atomic<bool> g_hardwareEnabled { true };
+    constexpr uint32_t kEveryHashPath
+        = kHashPathSHA | kHashPathAVX2 | kHashPathSSSE3 | kHashPathBMI | kHashPathBMI2 | kHashPathCLMUL;
+    std::atomic<uint32_t> g_hardwarePaths { kEveryHashPath };
 }
 
-void SetHashHardwareEnabled(bool enabled) { g_hardwareEnabled.store(enabled, std::memory_order_relaxed); }
+void SetHashHardwareEnabled(bool enabled) { SetHashHardwarePaths(enabled ? kEveryHashPath : 0); }
 
-bool HashHardwareEnabled() { return g_hardwareEnabled.load(std::memory_order_relaxed); }
+void SetHashHardwarePaths(uint32_t paths) { g_hardwarePaths.store(paths, std::memory_order_relaxed); }
+
+bool HashHardwarePathAllowed(uint32_t path) { return (g_hardwarePaths.load(std::memory_order_relaxed) & path) != 0; }
 
 } // namespace rs

@@ -156,6 +156,25 @@ void LittleEndianCopy64(const void* source, size_t sourceIndex, void* dest, size
 // instructions for it (SHA extensions, carry-less multiplication, AVX2, AVX-512). The hardware paths
 // are on by default.
 void SetHashHardwareEnabled(bool enabled);
+
+// The processor paths one by one, as bits of a set. Where several paths serve one class, the class
+// takes the first one allowed of SHA, AVX2 (in its AVX-512 form where that is allowed too), SSSE3, BMI1
+// with BMI2 and BMI2 alone, so allowing a single path makes every class that has it run it, whatever else
+// the processor offers.
+enum THashHardwarePath : uint32_t {
+    kHashPathSHA = 1, // SHA extensions (SHA-1, SHA-224, SHA-256)
+    kHashPathAVX2 = 2, // AVX2 with BMI1 and BMI2
+    kHashPathSSSE3 = 4, // SSSE3 byte shuffles in 128-bit registers
+    kHashPathBMI = 8, // BMI1 and BMI2 in the general registers
+    kHashPathBMI2 = 16, // BMI2 rotations in the general registers
+    kHashPathCLMUL = 32, // carry-less multiplication (the CRC-32 folds)
+    kHashPathAVX512 = 64, // AVX-512 with byte permutations and the Galois field instructions
+};
+// Allows exactly the paths in the set (a test or a benchmark forcing one path; every path is allowed
+// by default). SetHashHardwareEnabled(false) allows none.
+void SetHashHardwarePaths(uint32_t paths);
+// The paths this processor offers (every class may still take its portable path).
+[[nodiscard]] uint32_t HashHardwarePathsAvailable();
 // True when the processor offers a hardware path for SHA-1 and SHA-256 (first), the CRC-32 folds
 // (second), the AVX2 kernels (third) and the AVX-512 kernel of Whirlpool (fourth); independent of the
 // switch.

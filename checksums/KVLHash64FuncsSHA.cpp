@@ -1,7 +1,7 @@
 // SHA-0 (FIPS 180, 1993), SHA-1, SHA-224, SHA-256, SHA-384 and SHA-512 (FIPS 180-4); see
 // KVLHash64Funcs.h. The steps are written out (eight at a time with rotating variable names), the
 // schedules are local arrays cleared after each block, and SHA-1 and SHA-256 take the processor's SHA
-// instructions for runs of whole blocks where it has them.
+// instructions for runs of whole blocks where it has them, or else its vector units (AVX2, SSSE3).
 #include "checksums/KVLHash64Funcs.h"
 
 #include "checksums/HashHardware.h"
@@ -134,6 +134,10 @@ void THashSHA1::ProcessBlocks(const uint8_t* data, size_t count)
 {
     if (UseHardwareSHA())
         SHA1BlocksHardware(State.data(), data, count);
+    else if (UseHardwareAVX2())
+        SHA1BlocksAVX2(State.data(), data, count);
+    else if (UseHardwareSSSE3())
+        SHA1BlocksSSSE3(State.data(), data, count);
     else
         THashSHA0::ProcessBlocks(data, count);
 }
@@ -194,6 +198,10 @@ void THashSHA2_256Base::ProcessBlocks(const uint8_t* data, size_t count)
 {
     if (UseHardwareSHA())
         SHA256BlocksHardware(State.data(), data, count);
+    else if (UseHardwareAVX2())
+        SHA256BlocksAVX2(State.data(), data, count);
+    else if (UseHardwareSSSE3())
+        SHA256BlocksSSSE3(State.data(), data, count);
     else
         TBlockHash::ProcessBlocks(data, count);
 }

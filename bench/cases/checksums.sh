@@ -10,6 +10,8 @@
 #   CRC32B, Adler-32                 vs  zlib's crc32() and adler32() through Python over 64 KiB chunks
 #   CRC32 (BZIP2, bytes reversed)    vs  zlib's crc32(), for speed only (no tool has it)
 #   HashFile with id 5003 (MD5)      vs  the MD5 class alone
+#   SHA-1, SHA-224, SHA-256 with our SHA extensions path off  vs  OpenSSL with its SHA path masked
+#                                    (medians, best and instructions per 64 MiB; see the block at the end)
 # Ours is the CPU time of one benchmark of bench/checksums_bench (Google Benchmark's CPU time: the
 # thread's user and system time while it opens, reads and hashes the file); a peer's is the user and
 # system time of its process. Each round runs ours and then each peer per algorithm, so that a change
@@ -170,4 +172,100 @@ for label, benchmark, row_peers, comparable in rows:
             out.write("\t".join(["checksums", f"{label}, 1 GiB in the page cache, CPU time", fastest[0],
                                   f"{fastest[1]:.3f}", f"{mine[0]:.3f}", f"{fastest[1] / mine[0]:.2f}", "-", "-",
                                   "-", "; ".join(notes)]) + "\n")
+
+# ---- SHA-1, SHA-224 and SHA-256 as on a processor without the SHA extensions ----
+# Ours with the SHA extensions path switched off (the BM_*_NoSHAPath benchmarks: every other processor
+# path, AVX2 or else SSSE3, stays allowed) against OpenSSL with its own SHA path masked through its
+# OPENSSL_ia32cap variable (":~0x20000000" clears bit 64+29, the SHA extensions, in its second word).
+# Each round runs ours and then OpenSSL per row, so that a change of the load falls on both; printed
+# are the median and the best of the rounds in CPU s/GiB, the load before and after, and the
+# instructions of each whole process over the first 64 MiB of the file, counted by perf where the
+# machine lets it count them, else by callgrind where valgrind is installed (else not counted).
+import re, statistics
+
+no_sha_rows = [(f"{name} without SHA extensions", benchmark, option)
+               for name, benchmark, option in (("SHA-1", "BM_SHA1_NoSHAPath", "-sha1"),
+                                               ("SHA-224", "BM_SHA224_NoSHAPath", "-sha224"),
+                                               ("SHA-256", "BM_SHA256_NoSHAPath", "-sha256"))]
+if only:
+    no_sha_rows = [row for row in no_sha_rows if row[0] in only]
+masked_env = dict(os.environ, OPENSSL_ia32cap=":~0x20000000")
+
+def openssl_masked(option, file):
+    def work():
+        child = subprocess.Popen(["openssl", "dgst", option, "-r", file], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True, env=masked_env)
+        out = child.stdout.read()
+        _, status, usage = os.wait4(child.pid, 0)
+        if status != 0 or not out.strip():
+            return None
+        return usage.ru_utime + usage.ru_stime, out.split()[0].upper()
+    return work
+
+def count_instructions(args, env):
+    if shutil.which("perf"):
+        out = subprocess.run(["perf", "stat", "-x,", "-e", "instructions:u"] + args, env=env, capture_output=True,
+                             text=True)
+        for line in out.stderr.splitlines():
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2].startswith("instructions") and fields[0].strip().isdigit():
+                return int(fields[0]), "perf"
+    if shutil.which("valgrind"):
+        out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + args, env=env,
+                             capture_output=True, text=True)
+        if match := re.search(r"refs:\s+([\d,]+)", out.stderr):
+            return int(match.group(1).replace(",", "")), "callgrind"
+    return None, None
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+if no_sha_rows and not have["openssl"]:
+    print("SHA-1, SHA-224, SHA-256 without SHA extensions: openssl is missing, not measured")
+elif no_sha_rows:
+    times = {}
+    load_before = load()
+    for _ in range(rounds):
+        for label, benchmark, option in no_sha_rows:
+            for side, work in (("runeshift", ours(benchmark)), ("openssl", openssl_masked(option, path))):
+                if (result := work()) is not None:
+                    times.setdefault((label, side), []).append(result)
+    load_after = load()
+    for label, benchmark, option in no_sha_rows:
+        mine, theirs = times.get((label, "runeshift")), times.get((label, "openssl"))
+        if not mine or not theirs:
+            print(f"{label}: no result")
+            continue
+        digests = {digest for _, digest in mine + theirs}
+        median = [statistics.median(t for t, _ in side) for side in (mine, theirs)]
+        least = [min(t for t, _ in side) for side in (mine, theirs)]
+        ratio = median[0] / median[1]
+        note = "" if len(digests) == 1 else "  MISMATCH of the digests: " + ", ".join(sorted(digests))
+        print(f"{label}: CPU s/GiB median runeshift {median[0] / gib:.3f}, openssl (SHA masked) "
+              f"{median[1] / gib:.3f}; best {least[0] / gib:.3f}, {least[1] / gib:.3f}; {len(mine)} rounds"
+              f"  ours/openssl {ratio:.2f} ({'at least as fast' if ratio <= 1.0 else 'SLOWER'}){note}")
+        if table := os.environ.get("RS_BENCH_TABLE"):
+            with open(table, "a") as out:
+                out.write("\t".join(["checksums", f"{label}, 1 GiB in the page cache, median CPU time",
+                                      "openssl (SHA masked)", f"{median[1]:.3f}", f"{median[0]:.3f}",
+                                      f"{median[1] / median[0]:.2f}", "-", "-", "-", note.strip()]) + "\n")
+    print(f"  load before {load_before}, after {load_after}")
+    # The first 64 MiB, under the name the benchmark reads, in a folder of its own.
+    small_dir = os.path.join(data_dir, "first_64m")
+    small = os.path.join(small_dir, "checksums_1g.bin")
+    if not os.path.exists(small) or os.path.getsize(small) != 64 << 20:
+        os.makedirs(small_dir, exist_ok=True)
+        with open(path, "rb") as source, open(small + ".tmp", "wb") as target:
+            target.write(source.read(64 << 20))
+        os.replace(small + ".tmp", small)
+    for label, benchmark, option in no_sha_rows:
+        mine, tool = count_instructions([bench, f"--benchmark_filter=^{benchmark}/"],
+                                        dict(os.environ, RS_BENCH_DATA_DIR=small_dir))
+        theirs, _ = count_instructions(["openssl", "dgst", option, "-r", small], masked_env)
+        if mine and theirs:
+            print(f"{label}: instructions per 64 MiB (whole process, {tool}) runeshift {mine / 1e6:,.0f} M, "
+                  f"openssl (SHA masked) {theirs / 1e6:,.0f} M, ours/openssl {mine / theirs:.2f}")
+        else:
+            print(f"{label}: instructions not counted (neither perf nor valgrind can count them here)")
 PY

@@ -1,6 +1,6 @@
 // What the checksum tests share: digests as hex text, messages of given lengths, Python's hashlib and
-// zlib as an independent oracle (skipped when Python is absent), and a scope that forces the portable
-// paths.
+// zlib as an independent oracle (skipped when Python is absent), and the walk over every processor
+// path of the machine and the portable paths.
 #pragma once
 
 #include "checksums/KVLHash64Funcs.h"
@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rs::testing {
@@ -122,18 +123,42 @@ inline bool PythonHasHash(const std::string& name)
         && std::system(("python3 -c \"import hashlib; hashlib.new('" + name + "')\" >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Runs a check once on the hardware paths and once forced onto the portable ones.
-inline void ForBothPaths(const std::function<void(const char* path)>& check)
+// The processor paths this machine offers, each alone, with a name for the messages.
+inline std::vector<std::pair<uint32_t, std::string>> SingleHardwarePaths()
+{
+    const std::pair<uint32_t, const char*> paths[] = { { kHashPathSHA, "SHA extensions path" },
+        { kHashPathAVX2, "AVX2 path" }, { kHashPathSSSE3, "SSSE3 path" }, { kHashPathBMI, "BMI path" },
+        { kHashPathBMI2, "BMI2 path" }, { kHashPathCLMUL, "carry-less multiplication path" },
+        { kHashPathAVX512, "AVX-512 path" } };
+    std::vector<std::pair<uint32_t, std::string>> available;
+    for (const auto& [path, name] : paths)
+        if ((HashHardwarePathsAvailable() & path) != 0)
+            available.emplace_back(path, name);
+    return available;
+}
+
+// Allows only the given processor paths while it lives, and every path again after.
+class THardwarePathScope
+{
+public:
+    explicit THardwarePathScope(uint32_t paths) { SetHashHardwarePaths(paths); }
+    ~THardwarePathScope() { SetHashHardwareEnabled(true); }
+    THardwarePathScope(const THardwarePathScope&) = delete;
+    THardwarePathScope& operator=(const THardwarePathScope&) = delete;
+};
+
+// Runs a check with every processor path allowed (each class takes its first), then with each path
+// this machine offers alone (so that a path another one hides runs too), then forced onto the
+// portable paths.
+inline void ForEveryPath(const std::function<void(const char* path)>& check)
 {
     check("hardware");
-    SetHashHardwareEnabled(false);
-    try {
-        check("portable");
-    } catch (...) {
-        SetHashHardwareEnabled(true);
-        throw;
+    for (const auto& [path, name] : SingleHardwarePaths()) {
+        THardwarePathScope only(path);
+        check(name.c_str());
     }
-    SetHashHardwareEnabled(true);
+    THardwarePathScope portable(0);
+    check("portable");
 }
 
 // Feeds the message in random pieces (empty, one byte, a block minus one, several blocks) and gives

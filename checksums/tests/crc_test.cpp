@@ -83,7 +83,7 @@ namespace {
         // More than one run of 3,800 bytes of 0xFF: the largest sums Adler-32 ever sees.
         messages.push_back(TBytes(20000, 0xFF));
         const auto zlib = testing::PythonDigests(messages, { "'%08x' % zlib.crc32(d)", "'%08x' % zlib.adler32(d)" });
-        testing::ForBothPaths([&](const char* path) {
+        testing::ForEveryPath([&](const char* path) {
             THashCRC32_PKZIP pkzip;
             THashCRC32_PKZIP_REVERSED pkzipReversed;
             THashCRC32_BZIP2_REVERSED bzip2;

@@ -74,20 +74,30 @@ namespace {
         return lengths;
     }
 
-    TEST(EveryHash, ProcessorPathsEqualThePortablePaths)
+    // Every processor path of the machine alone, and all of them together as a run takes them, against
+    // the portable path: a path that another one hides (SHA-512's BMI2 steps beside its AVX2 kernel,
+    // SHA-256's vector schedule beside the SHA extensions) is only run when it is the one allowed.
+    TEST(EveryHash, EveryProcessorPathEqualsThePortablePath)
     {
-        if (!HashHardwareAvailableSHA() && !HashHardwareAvailableCLMUL() && !HashHardwareAvailableAVX2()
-            && !HashHardwareAvailableAVX512())
+        auto paths = testing::SingleHardwarePaths();
+        if (paths.empty())
             GTEST_SKIP() << "this processor offers no hardware path";
+        paths.emplace_back(HashHardwarePathsAvailable(), "every path allowed");
         const TBytes all = testing::PatternBytes(40 * 144 + 1, 4242);
+        auto hashes = EveryClass();
         for (size_t length : LengthsAcrossBlockEdges()) {
             const TBytes message(all.begin(), all.begin() + long(length));
-            for (auto& hash : EveryClass()) {
-                const std::string hardware = testing::DigestHex(*hash, message);
-                SetHashHardwareEnabled(false);
-                const std::string portable = testing::DigestHex(*hash, message);
-                SetHashHardwareEnabled(true);
-                EXPECT_EQ(hardware, portable) << hash->GetName() << " of " << length << " bytes";
+            std::vector<std::string> portable;
+            {
+                testing::THardwarePathScope none(0);
+                for (auto& hash : hashes)
+                    portable.push_back(testing::DigestHex(*hash, message));
+            }
+            for (const auto& [path, name] : paths) {
+                testing::THardwarePathScope only(path);
+                for (size_t i = 0; i < hashes.size(); ++i)
+                    EXPECT_EQ(testing::DigestHex(*hashes[i], message), portable[i])
+                        << hashes[i]->GetName() << " of " << length << " bytes, " << name;
             }
         }
     }

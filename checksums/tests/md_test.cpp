@@ -64,7 +64,7 @@ namespace {
         const auto expected = testing::PythonDigests(messages, expressions);
         if (expected.empty())
             GTEST_SKIP() << "python3 is not available";
-        testing::ForBothPaths([&](const char* path) {
+        testing::ForEveryPath([&](const char* path) {
             THashMD5 md5;
             THashMD4 md4Hash;
             for (size_t i = 0; i < messages.size(); ++i) {

@@ -63,7 +63,7 @@ namespace {
     TEST(SecureHashes, ReproduceTheExamplesOfTheirStandards)
     {
         const auto vectors = FipsVectors();
-        testing::ForBothPaths([&](const char* path) {
+        testing::ForEveryPath([&](const char* path) {
             for (const TVector& row : vectors) {
                 auto hash = row.create();
                 EXPECT_EQ(hash->DigestText(row.message)->ToHex(), row.digest)
@@ -86,7 +86,7 @@ namespace {
         const auto expected = testing::PythonDigests(messages, expressions);
         if (expected.empty())
             GTEST_SKIP() << "python3 is not available";
-        testing::ForBothPaths([&](const char* path) {
+        testing::ForEveryPath([&](const char* path) {
             std::unique_ptr<THashBase> hashes[]
                 = { std::make_unique<THashSHA1>(), std::make_unique<THashSHA2_224>(), std::make_unique<THashSHA2_256>(),
                       std::make_unique<THashSHA2_384>(), std::make_unique<THashSHA2_512>() };
