@@ -20,14 +20,17 @@
 # within 2x the floor, on a disk (tmpfs flushes for free: point RS_BENCH_BATCH_SMALL_DIR at a disk).
 #
 # Where the time of the small files goes (10,000 files of 1-20 KiB on a loop-mounted ext4 image, the
-# default -O2 build, 9 alternated rounds, load 3.9-4.9): into a folder 0.81 s (CPU 0.63 s), in place
-# 1.19 s (CPU 0.81 s), against cp -r + sync -f 0.38 s (CPU 0.20 s). Most of it is CPU: reading,
-# converting and writing each file through 14 system calls, where cp copies inside the kernel; in
-# place also the release of the 10,000 replaced files at their renames (rm -rf of the same folder
-# and a sync take 0.12 s alone). The rest is two waits for the disk per group of 512 files, one for
-# the files' bytes (one syncfs, about 13 ms) and one for their new names (the folder's fsync, about
-# 7 ms): groups of 4,096 files, where the descriptor limit allows them, take in place to 0.99 s.
-# A flush per file, sixteen at a time, takes 1.03 s and 1.30 s; four at a time with the write-back
+# default -O2 build, 9 alternated rounds, load 2.8-6.3, medians): into a folder 0.85 s (CPU 0.65 s),
+# in place 1.00 s (CPU 0.76 s), the build before 1.69 s and 1.84 s, against cp -r + sync -f 0.39 s
+# (CPU 0.20 s). Most of it is CPU: reading, converting and writing each file through 14 system
+# calls, where cp copies inside the kernel; in place also the release of the 10,000 replaced files
+# at their renames (rm -rf of the same folder and a sync take 0.12 s alone). The rest is two waits
+# for the disk per group of 512 files, one for the files' bytes (one syncfs, about 13 ms) and one
+# for their new names (the folder's fsync, about 7 ms); groups of 4,096 files, where the descriptor
+# limit allowed them, took in place 0.99 s where groups of 512 took 1.16 s. Taking a folder's files
+# in the order of the folder's hashed names instead of their inodes took in place 1.35 s against
+# 1.16 s, spreading each group's journal commit over hundreds of blocks of inodes.
+# A flush per file, sixteen at a time, took 1.03 s and 1.30 s; four at a time with the write-back
 # started at each file's end 1.28 s and 1.64 s; without that head start 4.00 s and 3.78 s.
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
