@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace rs {
 
@@ -70,17 +72,29 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
             program.BatchExitCode = std::max(program.BatchExitCode, 1);
         }
     // Only regular files are converted: a pipe, a device or a socket named on the command line is
-    // named and fails the run, as a missing file does.
-    std::erase_if(sorted.Files, [&program](const std::string& file) {
+    // named and fails the run, as a missing file does. The look that sorted the parameters tells,
+    // where it was kept.
+    const bool looked = sorted.FileRecords.size() == sorted.Files.size();
+    TStrArray regularFiles;
+    std::vector<TSearchRec> regularRecords;
+    for (size_t i = 0; i < sorted.Files.size(); ++i) {
+        const std::string& file = sorted.Files[i];
         struct stat info
         {
         };
-        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            return false;
-        program.ReportBatchMessage(file + ": no regular file");
-        program.BatchExitCode = std::max(program.BatchExitCode, 1);
-        return true;
-    });
+        const bool regular
+            = looked ? sorted.FileRecords[i].Kind == srFile : ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        if (!regular) {
+            program.ReportBatchMessage(file + ": no regular file");
+            program.BatchExitCode = std::max(program.BatchExitCode, 1);
+            continue;
+        }
+        regularFiles.push_back(file);
+        if (looked)
+            regularRecords.push_back(std::move(sorted.FileRecords[i]));
+    }
+    sorted.Files = std::move(regularFiles);
+    sorted.FileRecords = std::move(regularRecords);
 
     // The list: the named files, then the searched folders under the filter keywords.
     if (program.FileListView()) {
@@ -129,8 +143,12 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
                   }
                   program.BatchExitCode = std::max(program.BatchExitCode, 1);
               };
-        for (const std::string& file : sorted.Files)
-            list.AddFileOrFolder(file, false);
+        for (size_t i = 0; i < sorted.Files.size(); ++i) {
+            if (looked)
+                list.AddFoundFile(sorted.Files[i], sorted.FileRecords[i]);
+            else
+                list.AddFileOrFolder(sorted.Files[i], false);
+        }
         if (!sorted.Folders.empty()) {
             TFileNameFilterObj& names = list.FileNameFilter();
             std::string filterStr = names.FilterStr;

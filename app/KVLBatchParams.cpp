@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <utility>
 
 namespace rs {
 
@@ -79,15 +80,23 @@ bool HasBatchSwitch(const TStrArray& parameters)
     return std::any_of(parameters.begin(), parameters.end(), [](const std::string& p) { return IsBatchSwitch(p); });
 }
 
-TParamPathKind PathKindOnDisk(const std::string& path)
+TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found)
 {
+    // One look, the one a folder search takes at each entry, tells both what the path is and what
+    // the list needs of it.
+    TSearchRec rec;
+    if (path.empty() || !GetSearchRec(path, rec))
+        return ppkNone;
+    // A link that leads nowhere names nothing; one that leads to a pipe or a device names that.
     struct stat info
     {
     };
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+    if (rec.IsLink && rec.Kind == srOther && ::stat(path.c_str(), &info) != 0)
         return ppkNone;
-    if (S_ISDIR(info.st_mode))
+    if (rec.Kind == srFolder)
         return ppkFolder;
+    if (found)
+        *found = std::move(rec);
     return ppkFile;
 }
 

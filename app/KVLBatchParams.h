@@ -7,6 +7,7 @@
 
 #include "foundation/KVLArrayObjects.h"
 #include "foundation/KVLBasic.h"
+#include "platform/FileSearch.h"
 
 #include <functional>
 #include <string>
@@ -23,13 +24,18 @@ namespace rs {
 enum TParamPathKind : int32_t { ppkNone, ppkFile, ppkFolder };
 using TParamPathKindFunc = std::function<TParamPathKind(const std::string& path)>;
 
-// What a path names on disk, after links; a path that cannot be examined names nothing.
-[[nodiscard]] TParamPathKind PathKindOnDisk(const std::string& path);
+// What a path names on disk, after links; a path that cannot be examined names nothing. For a file
+// (anything there that is no folder), found, when given, gets what the look at it saw, so that the
+// path need not be looked at again to be listed.
+[[nodiscard]] TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found = nullptr);
 
 struct TSortedParameters
 {
     TStrArray SettingsFiles;
     TStrArray Files;
+    // What the look that sorted each of Files saw there, in the same order; empty where the sorting
+    // was not told (the caller fills it in: SortParameters leaves it empty).
+    std::vector<TSearchRec> FileRecords;
     TStrArray Folders; // without one trailing path delimiter
     TStrArray OtherWords;
     // The keyword store's pairs, in order, with the values given on the command line put in (the

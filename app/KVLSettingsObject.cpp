@@ -145,13 +145,22 @@ namespace {
 
 std::string AbsoluteCommandLinePath(const std::string& parameter)
 {
+    std::optional<std::filesystem::path> currentFolder;
+    return AbsoluteCommandLinePath(parameter, currentFolder);
+}
+
+std::string AbsoluteCommandLinePath(const std::string& parameter, std::optional<std::filesystem::path>& currentFolder)
+{
     if (parameter.empty() || parameter.front() == '/')
         return NormalPath(parameter);
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (error)
-        return parameter;
-    return NormalPath((current / parameter).string());
+    if (!currentFolder) {
+        std::error_code error;
+        std::filesystem::path current = std::filesystem::current_path(error);
+        if (error)
+            return parameter;
+        currentFolder = std::move(current);
+    }
+    return NormalPath((*currentFolder / parameter).string());
 }
 
 TSettingsObj::TSettingsObj(QObject* owner)

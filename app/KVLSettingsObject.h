@@ -21,8 +21,10 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -179,6 +181,10 @@ enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath =
 // working folder, and written in its one normal spelling (NormalPath), so that one file named in two
 // spellings is one item. Empty stays empty.
 [[nodiscard]] std::string AbsoluteCommandLinePath(const std::string& parameter);
+// The same for one of many parameters: the working folder is asked once, at the first relative one,
+// and kept in currentFolder for the next.
+[[nodiscard]] std::string AbsoluteCommandLinePath(
+    const std::string& parameter, std::optional<std::filesystem::path>& currentFolder);
 
 // A message of success ("Information") or failure ("Error") with one OK button.
 void ShowResultMessage(const std::string& message, bool error);

@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -498,13 +499,28 @@ namespace {
 void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
 {
     // The parameters fall into files, folders, settings files and batch keywords.
+    // What the sorting's look at each file saw is kept for the list, which then need not look again.
     TSortedParameters sorted;
-    SortParameters(params, m_progFileExtSettings, m_batchKeyValues, PathKindOnDisk, sorted);
+    std::map<std::string, TSearchRec> found;
+    SortParameters(
+        params, m_progFileExtSettings, m_batchKeyValues,
+        [&found](const std::string& path) {
+            TSearchRec rec;
+            const TParamPathKind kind = PathKindOnDisk(path, &rec);
+            if (kind == ppkFile)
+                found.insert_or_assign(path, std::move(rec));
+            return kind;
+        },
+        sorted);
+    sorted.FileRecords.reserve(sorted.Files.size());
+    for (const std::string& file : sorted.Files)
+        sorted.FileRecords.push_back(found[file]);
     // The list and the storage panel work with absolute paths; a relative one is taken from the
     // folder the program was started in.
+    std::optional<std::filesystem::path> currentFolder;
     for (TStrArray* paths : { &sorted.Files, &sorted.Folders })
         for (std::string& path : *paths)
-            path = AbsoluteCommandLinePath(path);
+            path = AbsoluteCommandLinePath(path, currentFolder);
     // Start-up already read the settings files of its own command line; parameters that come later
     // (from another copy of the program) are read here. Reading one twice applies the same values.
     TStrArray unreadable;

@@ -96,6 +96,16 @@ void TFileListViewCore::AddFileOrFolder(const std::string& path, bool finish)
         FinishAdding();
 }
 
+void TFileListViewCore::AddFoundFile(const std::string& path, const TSearchRec& rec)
+{
+    if (SearchRunning)
+        return;
+    const size_t before = FileItems.size();
+    AddPath(path, rec);
+    if (FileItems.size() == before + 1 && !FileItems.back().IsFolder && FileItems.back().FilePath == path)
+        FileItems.back().FoundBySearch = true;
+}
+
 void TFileListViewCore::SearchFolder(const std::string& path, bool subDirs, bool finish)
 {
     if (SearchRunning)
@@ -312,10 +322,16 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
 
 void TFileListViewCore::AddPath(const std::string& path)
 {
-    // Nothing found, or something that is neither file nor folder (a pipe, a device, a dangling
-    // link): nothing to add, and nothing is opened.
     TSearchRec rec;
-    if (!GetSearchRec(path, rec) || rec.Kind == srOther)
+    if (GetSearchRec(path, rec))
+        AddPath(path, rec);
+}
+
+void TFileListViewCore::AddPath(const std::string& path, const TSearchRec& rec)
+{
+    // Something that is neither file nor folder (a pipe, a device, a dangling link): nothing to
+    // add, and nothing is opened.
+    if (rec.Kind == srOther)
         return;
     if (rec.Kind == srFolder) {
         if (AddFolders && PassesChecks(path, rec, true))

@@ -323,6 +323,10 @@ public:
     // would change the store under the search (adding, importing, removal, sorting, rearranging,
     // switching the filter) are refused then and change nothing; the search goes on.
     void AddFileOrFolder(const std::string& path, bool finish);
+    // Adds a file named by the user with what a look at it found moments ago (GetSearchRec), as a
+    // batch run's command line does: the file is not looked at again, and the run that follows
+    // takes it as a search's find (FoundBySearch), whose identity it checks as it reads the file.
+    void AddFoundFile(const std::string& path, const TSearchRec& rec);
     void SearchFolder(const std::string& path, bool subDirs, bool finish);
     void SearchFolderAndFinish(const std::string& path);
     void AddFoldersAndFiles(const TStrArray& files, const TStrArray& folders, bool finish);
@@ -576,6 +580,7 @@ private:
     void DeletionDone();
     // Adding.
     void AddPath(const std::string& path);
+    void AddPath(const std::string& path, const TSearchRec& rec);
     bool PassesChecks(const std::string& path, const TSearchRec& rec, bool isFolder);
     void AddNewItem(const std::string& path, const TSearchRec& rec, bool isFolder);
     // Whether an item of the list leads through symbolic links to the same entry as path (rec is

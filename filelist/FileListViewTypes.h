@@ -60,8 +60,9 @@ struct TFileListViewItem
     // A search with the text test left to the run that converts the file (DeferTextTest) found it:
     // that run leaves it out, as if never found, when it is binary.
     bool TextTestDeferred = false;
-    // A search found the file: its identity below is what the search saw, which a batch run that
-    // starts moments after its search takes instead of looking again.
+    // A search found the file, or a batch run's command line named it (AddFoundFile): its identity
+    // below is what that look saw, which a batch run that starts moments after takes instead of
+    // looking again.
     bool FoundBySearch = false;
     // The identity of the file at the path when it was added (0 for a folder, or where none was known).
     uint64_t FoundDevice = 0;

@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/utsname.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -22,26 +25,80 @@ namespace rs {
 
 namespace {
 
+    std::atomic<TFlushCall> g_fileSystemFlush { nullptr };
+    std::atomic<TFlushCall> g_fileFlush { nullptr };
+
+    int FlushFileSystem(int fd)
+    {
+        const TFlushCall flush = g_fileSystemFlush.load(std::memory_order_relaxed);
+        return flush ? flush(fd) : ::syncfs(fd);
+    }
+
+    int FlushOneFile(int fd)
+    {
+        const TFlushCall flush = g_fileFlush.load(std::memory_order_relaxed);
+        return flush ? flush(fd) : ::fsync(fd);
+    }
+
     // Flushes one finished file to the disk, through the descriptor it was written with where the
     // group still holds it. Its write-back was started when its writing ended, so by now this mostly
-    // waits for what is already under way; other programs' unwritten data, which a barrier over the
-    // whole file system would flush too, is left to them.
+    // waits for what is already under way.
     // An unnamed file keeps its descriptor, without which it would be gone, until it is named.
     TFileWriteResult FlushFile(TAtomicFileWriter::TPending& file, int closeError)
     {
         if (closeError != 0)
             return { TFileWriteStatus::WriteFailed, closeError };
         if (file.temporary.empty()) {
-            if (!file.descriptor.IsOpen() || ::fsync(file.descriptor.Get()) != 0)
+            if (!file.descriptor.IsOpen() || FlushOneFile(file.descriptor.Get()) != 0)
                 return { TFileWriteStatus::WriteFailed, file.descriptor.IsOpen() ? errno : EBADF };
             return {};
         }
         TFileDescriptor fd = std::move(file.descriptor);
         if (!fd.IsOpen() && file.folder)
             fd.Reset(::openat(file.folder->fd.Get(), file.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd.IsOpen() || ::fsync(fd.Get()) != 0 || fd.Close() != 0)
+        if (!fd.IsOpen() || FlushOneFile(fd.Get()) != 0 || fd.Close() != 0)
             return { TFileWriteStatus::WriteFailed, errno };
         return {};
+    }
+
+    // Whether a flush of a whole file system (syncfs) reports the write errors that befell its files
+    // since the descriptor it is given was opened. Linux does from 5.8 on; before, it reported none,
+    // and a file that could not be written would pass for durable.
+    bool FileSystemFlushReportsErrors()
+    {
+        static const bool reports = [] {
+            struct utsname system
+            {
+            };
+            unsigned major = 0, minor = 0;
+            if (::uname(&system) != 0 || std::sscanf(system.release, "%u.%u", &major, &minor) != 2)
+                return false;
+            return major > 5 || (major == 5 && minor >= 8);
+        }();
+        return reports;
+    }
+
+    // Whether the file system of a descriptor writes, when flushed as a whole, every file's data and
+    // records and waits for the disk to hold them, as a flush of each file would: ext4 (and ext2 and
+    // ext3, which share its mark), XFS and Btrfs commit their journal or transaction, and tmpfs has
+    // no disk. Others may not: FUSE, for one, hands the whole flush to no file system process, where
+    // it hands each file's.
+    bool FlushesFilesAsAWhole(int fd)
+    {
+        struct statfs info
+        {
+        };
+        if (::fstatfs(fd, &info) != 0)
+            return false;
+        switch (static_cast<unsigned long>(info.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+            return true;
+        default:
+            return false;
+        }
     }
 
     // The room statvfs reports for an unprivileged user, which leaves the blocks the file system
@@ -69,16 +126,25 @@ namespace {
 
 void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
 {
-    // A few flushes waiting at once let the file system write one journal commit for all of them
+    // The files still to be flushed one by one: all of them, less those flushed with their file
+    // system below.
+    std::vector<size_t> each;
+    each.reserve(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i)
+        each.push_back(i);
+    if (pending.size() >= kFileSystemFlushFiles && FileSystemFlushReportsErrors())
+        each = FlushFileSystems(pending, flushed);
+
+    // Many flushes waiting at once let the file system write one journal commit for all of them
     // where one after the other each would wait for its own.
-    constexpr size_t kFlushers = 4;
+    constexpr size_t kFlushers = 16;
     std::atomic<size_t> next { 0 };
     const auto flushSome = [&] {
-        for (size_t i = next++; i < pending.size(); i = next++)
-            flushed[i] = FlushFile(pending[i].file, pending[i].closeError);
+        for (size_t i = next++; i < each.size(); i = next++)
+            flushed[each[i]] = FlushFile(pending[each[i]].file, pending[each[i]].closeError);
     };
     std::vector<std::thread> flushers;
-    for (size_t i = 1; i < std::min(kFlushers, pending.size()); ++i) {
+    for (size_t i = 1; i < std::min(kFlushers, each.size()); ++i) {
         try {
             flushers.emplace_back(flushSome);
         } catch (const std::system_error&) {
@@ -88,6 +154,50 @@ void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWr
     flushSome();
     for (std::thread& flusher : flushers)
         flusher.join();
+}
+
+void SetFlushesForTesting(TFlushCall fileSystemFlush, TFlushCall fileFlush)
+{
+    g_fileSystemFlush.store(fileSystemFlush);
+    g_fileFlush.store(fileFlush);
+}
+
+std::vector<size_t> TFileWriteGroup::FlushFileSystems(
+    std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
+{
+    // The files by file system, each through the descriptor of its first file: that descriptor was
+    // opened before any of the others' bytes were written, so a flush through it reports every
+    // write error that befell them. A file closed when it was added, or whose file system does not
+    // flush its files as a whole, is flushed by itself.
+    std::vector<size_t> each;
+    std::map<uint64_t, std::vector<size_t>> byDevice;
+    std::map<uint64_t, bool> whole;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const TAtomicFileWriter::TPending& file = pending[i].file;
+        if (pending[i].closeError != 0 || !file.descriptor.IsOpen()) {
+            each.push_back(i);
+            continue;
+        }
+        const auto [known, added] = whole.emplace(file.device, false);
+        if (added)
+            known->second = FlushesFilesAsAWhole(file.descriptor.Get());
+        if (known->second)
+            byDevice[file.device].push_back(i);
+        else
+            each.push_back(i);
+    }
+    for (const auto& [device, files] : byDevice) {
+        // A failure names no file: each is flushed by itself then, which tells whose it was.
+        if (files.size() < kFileSystemFlushFiles
+            || FlushFileSystem(pending[files.front()].file.descriptor.Get()) != 0) {
+            each.insert(each.end(), files.begin(), files.end());
+            continue;
+        }
+        for (size_t i : files)
+            flushed[i] = {};
+    }
+    std::sort(each.begin(), each.end());
+    return each;
 }
 
 TFileWriteGroup::TFileWriteGroup(TFreeSpaceQuery freeSpace, uint64_t pendingBytesLimit)

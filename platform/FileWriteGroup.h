@@ -1,10 +1,13 @@
 // Replacing many files with one wait for the disk. Each file of a group is written completely to a
 // temporary file beside its target (TAtomicFileWriter), whose write-back starts when its writing ends
-// but which is not waited for; Commit then flushes each file, by then mostly written already, and only
-// after all of them renames each over its target. So every rename still happens after its content is
-// on the disk, a file that cannot be flushed leaves its target as it was, and a renamed file is always
-// complete; what is saved is a wait for the disk per file, the cost that dominates when thousands of
-// small files are written to a disk, without flushing other programs' data with them.
+// but which is not waited for; Commit then makes every file durable, by then mostly written already,
+// and only after all of them renames each over its target. So every rename still happens after its
+// content is on the disk, a file that cannot be flushed leaves its target as it was, and a renamed
+// file is always complete; what is saved is a wait for the disk per file, the cost that dominates
+// when thousands of small files are written to a disk. Many files on one file system that commits
+// them all when flushed as a whole (ext4, XFS, Btrfs, tmpfs) are made durable by one flush of it,
+// which waits for other programs' unwritten data there too but writes the group in one go; a few
+// files, and files elsewhere, are flushed one by one, many at a time.
 // What a group holds waits as temporary files beside the targets, next to the files they replace; so
 // that a run needs little more room than its largest file, a group is committed once it holds
 // kPendingBytesLimit bytes, and before a file its target's file system might not hold beside them.
@@ -34,6 +37,11 @@
 #include <vector>
 
 namespace rs {
+
+// A flush through a descriptor: 0, or -1 with errno set. For tests, which count the flushes of whole
+// file systems and of single files or make them fail; nullptr restores the system's (syncfs, fsync).
+using TFlushCall = int (*)(int fd);
+void SetFlushesForTesting(TFlushCall fileSystemFlush, TFlushCall fileFlush);
 
 class TFileWriteGroup
 {
@@ -137,7 +145,16 @@ private:
     };
     mutable TRoom m_room;
 
+    // From this many files on, the files of a group that lie on one file system are flushed with one
+    // flush of that file system, which writes them all in one go; fewer are flushed one by one, so
+    // that a few files (a single large one) wait for their own bytes alone, not for other
+    // programs' unwritten data on the same file system.
+    static constexpr size_t kFileSystemFlushFiles = 16;
+
     static void FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
+    // Flushes the files that lie on a file system flushed as a whole, each such file system once,
+    // and gives back the positions of the files left to flush one by one, in order.
+    static std::vector<size_t> FlushFileSystems(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };
 
 } // namespace rs

@@ -271,9 +271,6 @@ namespace {
         uint64_t m_started;
     };
 
-    // What the disk takes in one request: below it a file's write-back is not started ahead.
-    constexpr uint64_t kSmallWrite = uint64_t(64) << 10;
-
     TFileWriteResult Failure(TFileWriteStatus status, int error)
     {
         g_lastFileError = error;
@@ -927,10 +924,10 @@ TFileWriteResult TAtomicFileWriter::CloseUnflushed()
         return Failure(TFileWriteStatus::WriteFailed, error);
 #if defined(__linux__)
     // The group flushes this file later; starting the rest of its write-back now lets the disk work
-    // while the next files are made. A failure only loses the head start.
-    // A small file is written by its flush in one go: the head start would cost a call per file
-    // and win nothing.
-    if (m_written - m_flushStarted >= kSmallWrite) {
+    // while the next files are made. A failure only loses the head start. A small file needs it
+    // most: without it, each flush of the group starts its file's write and waits for all of it,
+    // one file after another, where with it the flushes find their files mostly written.
+    if (m_written > m_flushStarted) {
         [[maybe_unused]] const int ignored = ::sync_file_range(m_fd.Get(), static_cast<off_t>(m_flushStarted),
             static_cast<off_t>(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
         m_flushStarted = m_written;

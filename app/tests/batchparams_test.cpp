@@ -3,7 +3,13 @@
 // options panel accepts (names compared as its parsers compare them).
 #include "app/KVLBatchParams.h"
 
+#include "testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rs {
 namespace {
@@ -15,6 +21,48 @@ namespace {
         if (path == "/t/in" || path == "/t/in/")
             return ppkFolder;
         return ppkNone;
+    }
+
+    // A path on disk names a folder, or a file with what the look at it saw, after links: a link to a
+    // pipe names the pipe, which the batch run then reports as no regular file; a link that leads
+    // nowhere names nothing, as a missing path does.
+    TEST(BatchParams, APathOnDiskIsLookedAtOnceForItsKindAndItsListing)
+    {
+        testing::TTempFolder folder("rs-params");
+        const std::string at = folder.path().string();
+        testing::WriteBytes(folder / "f.txt", "abc");
+        std::filesystem::create_directory(folder / "d");
+        ASSERT_EQ(::mkfifo((at + "/p").c_str(), 0600), 0);
+        for (const auto& [link, to] : { std::pair { "lf", "f.txt" }, { "ld", "d" }, { "lp", "p" }, { "ln", "none" } })
+            ASSERT_EQ(::symlink(to, (at + "/" + link).c_str()), 0);
+        struct stat file;
+        ASSERT_EQ(::stat((at + "/f.txt").c_str(), &file), 0);
+        struct TCase
+        {
+            const char* name;
+            TParamPathKind kind;
+            TSearchRecKind found; // for a file
+        };
+        for (const TCase& c :
+            { TCase { "f.txt", ppkFile, srFile }, TCase { "lf", ppkFile, srFile }, TCase { "d", ppkFolder, srOther },
+                TCase { "ld", ppkFolder, srOther }, TCase { "p", ppkFile, srOther }, TCase { "lp", ppkFile, srOther },
+                TCase { "ln", ppkNone, srOther }, TCase { "missing", ppkNone, srOther } }) {
+            SCOPED_TRACE(c.name);
+            TSearchRec rec;
+            rec.Name = "untouched";
+            EXPECT_EQ(PathKindOnDisk(at + "/" + c.name, &rec), c.kind);
+            if (c.kind != ppkFile) {
+                EXPECT_EQ(rec.Name, "untouched");
+                continue;
+            }
+            EXPECT_EQ(rec.Name, c.name);
+            EXPECT_EQ(rec.Kind, c.found);
+            if (c.found == srFile) {
+                EXPECT_EQ(rec.Size, 3);
+                EXPECT_EQ(rec.Inode, uint64_t(file.st_ino));
+                EXPECT_EQ(rec.Device, uint64_t(file.st_dev));
+            }
+        }
     }
 
     TKeyValueArrayObj Store()

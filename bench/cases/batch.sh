@@ -10,10 +10,38 @@
 # 64 MiB, and no growth with the doubled tree. Where strace is installed, the system calls per
 # converted file follow, in place and into a save-folder, in total and per kind of call (goal:
 # under 15).
+# Then many small files, where the wait for the disk is the cost: 10,000 files of 1 to 20 KiB
+# (Windows-1252, CR LF) in one folder, converted into a save-folder and in place, by runeshift, by
+# the build before (where RS_BENCH_BASE_BUILD_DIR names its build folder) and as the floor cp -r of
+# the same folder and one sync -f of its file system, in turn, round after round, each on a fresh
+# copy made untimed and synced first. Printed: the median and least wall time and the median CPU
+# time (user + system) of each, ours over the floor and over the build before, the load averages
+# seen, and whether both builds wrote the same bytes. Goal: at least as fast as the build before and
+# within 2x the floor, on a disk (tmpfs flushes for free: point RS_BENCH_BATCH_SMALL_DIR at a disk).
+#
+# Where the time of the small files goes (10,000 files of 1-20 KiB on a loop-mounted ext4 image, the
+# default -O2 build, 9 alternated rounds, load 2.8-6.3, medians): into a folder 0.85 s (CPU 0.65 s),
+# in place 1.00 s (CPU 0.76 s), the build before 1.69 s and 1.84 s, against cp -r + sync -f 0.39 s
+# (CPU 0.20 s). Most of it is CPU: reading, converting and writing each file through 14 system
+# calls, where cp copies inside the kernel; in place also the release of the 10,000 replaced files
+# at their renames (rm -rf of the same folder and a sync take 0.12 s alone). The rest is two waits
+# for the disk per group of 512 files, one for the files' bytes (one syncfs, about 13 ms) and one
+# for their new names (the folder's fsync, about 7 ms); groups of 4,096 files, where the descriptor
+# limit allowed them, took in place 0.99 s where groups of 512 took 1.16 s. Taking a folder's files
+# in the order of the folder's hashed names instead of their inodes took in place 1.35 s against
+# 1.16 s, spreading each group's journal commit over hundreds of blocks of inodes.
+# A flush per file, sixteen at a time, took 1.03 s and 1.30 s; four at a time with the write-back
+# started at each file's end 1.28 s and 1.64 s; without that head start 4.00 s and 3.78 s.
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
 #   RS_BENCH_DATA_DIR   where the data tree and its copies are made
 #   RS_BENCH_BATCH_SCALE  a fraction of the tree's files and sizes for a quick trial (default 1)
+# And for a run by hand:
+#   RS_BENCH_BATCH_PARTS  which parts run, of "tree", "small" and "calls" (default all three)
+#   RS_BENCH_BASE_BUILD_DIR  a build folder of another version of runeshift, measured beside ours
+#   RS_BENCH_BATCH_SMALL_DIR  where the small files are written (default the data folder)
+#   RS_BENCH_BATCH_SMALL_COUNT, RS_BENCH_BATCH_SMALL_ROUNDS  files and rounds (default 10000 and 7)
+#   RS_BENCH_BATCH_SMALL_SIZES  the smallest and largest file in bytes (default "1024 20480")
 source "$(dirname "$0")/../lib/common.sh"
 
 # GNU time reads each process's peak memory; installed through the project's one set-up script.
@@ -24,7 +52,6 @@ export RUNESHIFT_ANSI_CODEPAGE=1252
 export XDG_CONFIG_HOME=$data_dir/batch-config
 
 tree=$data_dir/batchtree
-rs_bench_data batchtree "$tree" "$tree/.complete"
 runeshift=$build_dir/runeshift
 work=$data_dir/batch
 cleanup() { if [ -z "${RS_BENCH_KEEP:-}" ]; then rm -rf "$work"; fi; }
@@ -39,54 +66,123 @@ copy_tree() { # source target
 
 peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 
-copy_tree "$tree" "$work/rs"
-copy_tree "$tree" "$work/ref"
-sync
+parts=${RS_BENCH_BATCH_PARTS:-tree small calls}
+wants() { [[ " $parts " == *" $1 "* ]]; }
+same=identical
 
-start=$(date +%s.%N)
-/usr/bin/time -v -o "$work/rs.time" "$runeshift" -batch "$work/rs" enc=utf-8 bom=no lb=lf
-rs_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+if wants tree; then
+    rs_bench_data batchtree "$tree" "$tree/.complete"
+    copy_tree "$tree" "$work/rs"
+    copy_tree "$tree" "$work/ref"
+    sync
 
-# One file: decode with its named encoding, drop a leading BOM, drop every CR, rename over it.
-cat >"$work/ref.sh" <<'SH'
+    start=$(date +%s.%N)
+    /usr/bin/time -v -o "$work/rs.time" "$runeshift" -batch "$work/rs" enc=utf-8 bom=no lb=lf
+    rs_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+
+    # One file: decode with its named encoding, drop a leading BOM, drop every CR, rename over it.
+    cat >"$work/ref.sh" <<'SH'
 while IFS=$'\t' read -r encoding name; do
     file=$ROOT/$name
     iconv -f "$encoding" -t UTF-8 "$file" | sed '1s/^\xEF\xBB\xBF//' | tr -d '\r' >"$file.tmp" && mv "$file.tmp" "$file"
 done
 SH
-start=$(date +%s.%N)
-ROOT=$work/ref /usr/bin/time -v -o "$work/ref.time" bash "$work/ref.sh" <"$tree/.manifest"
-ref_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+    start=$(date +%s.%N)
+    ROOT=$work/ref /usr/bin/time -v -o "$work/ref.time" bash "$work/ref.sh" <"$tree/.manifest"
+    ref_seconds=$(echo "$(date +%s.%N) - $start" | bc)
 
-if diff -r -q "$work/rs" "$work/ref" >"$work/diff.txt"; then
-    same=identical
-else
-    same="DIFFERENT ($(wc -l <"$work/diff.txt") files, e.g. $(head -1 "$work/diff.txt"))"
+    if diff -r -q "$work/rs" "$work/ref" >"$work/diff.txt"; then
+        same=identical
+    else
+        same="DIFFERENT ($(wc -l <"$work/diff.txt") files, e.g. $(head -1 "$work/diff.txt"))"
+    fi
+
+    rm -rf "$work/ref"
+    copy_tree "$tree" "$work/double/a"
+    copy_tree "$tree" "$work/double/b"
+    /usr/bin/time -v -o "$work/double.time" "$runeshift" -batch "$work/double" enc=utf-8 bom=no lb=lf
+
+    # The floor: copying the same tree and flushing its file system.
+    sync
+    start=$(date +%s.%N)
+    cp -r "$tree" "$work/floor" && sync -f "$work/floor"
+    floor_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+
+    files=$(wc -l <"$tree/.manifest")
+    ratio=$(echo "scale=2; $ref_seconds / $rs_seconds" | bc)
+    floor_ratio=$(echo "scale=2; $rs_seconds / $floor_seconds" | bc)
+    if [ -n "${RS_BENCH_TABLE:-}" ]; then
+        printf 'batch\t%s files in place\ticonv+tr pipeline\t%.3f\t%.3f\t%s\t%s\t%s\t%s\t%s\n' "$files" "$ref_seconds" \
+            "$rs_seconds" "$ratio" "$(($(peak_kib "$work/ref.time") / 1024))" "$(($(peak_kib "$work/rs.time") / 1024))" \
+            "$floor_ratio" "$([ "$same" = identical ] || echo MISMATCH)" >>"$RS_BENCH_TABLE"
+    fi
+    echo "batch ($files files): outputs $same"
+    echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio, floor ratio $floor_ratio (cp -r + sync -f $(printf '%.2f' "$floor_seconds") s)"
+    echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
 fi
 
-rm -rf "$work/ref"
-copy_tree "$tree" "$work/double/a"
-copy_tree "$tree" "$work/double/b"
-/usr/bin/time -v -o "$work/double.time" "$runeshift" -batch "$work/double" enc=utf-8 bom=no lb=lf
+# Many small files: ours, the build before and the floor in turn (see the top).
+if wants small; then
+    small_dir=${RS_BENCH_BATCH_SMALL_DIR:-$data_dir}/batch-small
+    small_count=${RS_BENCH_BATCH_SMALL_COUNT:-10000}
+    read -r small_least small_most <<<"${RS_BENCH_BATCH_SMALL_SIZES:-1024 20480}"
+    small_source=$data_dir/flatsmall-$small_count-$small_least-$small_most
+    [ -e "$small_source/.complete" ] \
+        || python3 "$bench_lib_dir/bench_data.py" flatsmall "$small_source" "$small_count" "$small_least" "$small_most"
+    python3 - "$runeshift" "${RS_BENCH_BASE_BUILD_DIR:+$RS_BENCH_BASE_BUILD_DIR/runeshift}" "$small_source" \
+        "$small_dir" "${RS_BENCH_BATCH_SMALL_ROUNDS:-7}" <<'PY'
+import os, shutil, statistics, sys
 
-# The floor: copying the same tree and flushing its file system.
-sync
-start=$(date +%s.%N)
-cp -r "$tree" "$work/floor" && sync -f "$work/floor"
-floor_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+sys.path.insert(0, os.environ["RS_BENCH_LIB_DIR"])
+from whole_process import q, run_alternating, same_tree
 
-files=$(wc -l <"$tree/.manifest")
-ratio=$(echo "scale=2; $ref_seconds / $rs_seconds" | bc)
-floor_ratio=$(echo "scale=2; $rs_seconds / $floor_seconds" | bc)
-if [ -n "${RS_BENCH_TABLE:-}" ]; then
-    printf 'batch\t%s files in place\ticonv+tr pipeline\t%.3f\t%.3f\t%s\t%s\t%s\t%s\t%s\n' "$files" "$ref_seconds" \
-        "$rs_seconds" "$ratio" "$(($(peak_kib "$work/ref.time") / 1024))" "$(($(peak_kib "$work/rs.time") / 1024))" \
-        "$floor_ratio" "$([ "$same" = identical ] || echo MISMATCH)" >>"$RS_BENCH_TABLE"
+ours, before, source, work, rounds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+count = len([n for n in os.listdir(source) if n.endswith(".txt")])
+words = "enc=utf-8 bom=no lb=lf"
+# The source folder without its .complete mark, which the generator leaves beside the files.
+copy = f"mkdir -p {{0}} && cp {q(source)}/*.txt {{0}}/"
+commands = []
+builds = [("ours", ours)] + ([("before", before)] if before else [])
+for name, tool in builds:
+    out, inplace = os.path.join(work, f"{name}-out"), os.path.join(work, f"{name}-inplace")
+    commands.append((f"{name} into a folder", f"{q(tool)} -batch {q(source)} {words} save-folder={q(out)}",
+                     f"rm -rf {q(out)}"))
+    commands.append((f"{name} in place", f"{q(tool)} -batch {q(inplace)} {words}",
+                     f"rm -rf {q(inplace)} && " + copy.format(q(inplace))))
+floor = os.path.join(work, "floor")
+commands.append(("floor", f"cp -r {q(source)} {q(floor)} && sync -f {q(floor)}", f"rm -rf {q(floor)}"))
+measured = run_alternating(commands, work, rounds)
+
+def median(values):
+    return statistics.median(values)
+
+floor_wall = median(measured["floor"].walls)
+loads = [load for m in measured.values() for load in m.loads]
+print(f"batch: {count} small files of {os.environ.get('RS_BENCH_BATCH_SMALL_SIZES', '1024 20480').replace(' ', '-')}"
+      f" bytes on {work}, {rounds} alternated rounds, medians (least), load {min(loads):.1f}-{max(loads):.1f}")
+for what in ("into a folder", "in place"):
+    for name, _ in builds:
+        m = measured[f"{name} {what}"]
+        line = (f"batch:   {name:6} {what:13} wall {median(m.walls):5.2f} s ({m.wall:5.2f})"
+                f"  cpu {median(m.cpus):5.2f} s  floor ratio {median(m.walls) / floor_wall:4.2f}")
+        if name == "ours" and before:
+            b = measured[f"before {what}"]
+            line += (f"  wall/before {median(m.walls) / median(b.walls):4.2f}"
+                     f"  cpu/before {median(m.cpus) / median(b.cpus):4.2f}")
+        print(line)
+f = measured["floor"]
+print(f"batch:   floor  cp -r + sync -f   wall {floor_wall:5.2f} s ({f.wall:5.2f})  cpu {median(f.cpus):5.2f} s")
+if before:
+    differ = same_tree(os.path.join(work, "ours-out"), os.path.join(work, "before-out")) + same_tree(
+        os.path.join(work, "ours-inplace"), os.path.join(work, "before-inplace"))
+    print(f"batch:   outputs of both builds {'identical' if differ == 0 else f'DIFFERENT in {differ} files'}")
+    if differ:
+        sys.exit(1)
+shutil.rmtree(work, ignore_errors=True)
+PY
 fi
-echo "batch ($files files): outputs $same"
-echo "batch: runeshift $(printf '%.2f' "$rs_seconds") s, iconv+tr pipeline $(printf '%.2f' "$ref_seconds") s, ratio $ratio, floor ratio $floor_ratio (cp -r + sync -f $(printf '%.2f' "$floor_seconds") s)"
-echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
-
 # System calls per converted file, where strace is installed: a run over 1,000 small files less a
 # run over one (the start-up every run pays), shared out over the 999 files between, in total and
 # per kind of call (strace -c -f -o); for the files found by a folder search converted in place
@@ -121,7 +217,9 @@ syscalls_per_file() { # folder|save|named
         }' how="$(case $1 in folder) echo "found by a folder search, in place" ;; save) echo "found by a folder search, into a save-folder" ;; *) echo "given by name, in place" ;; esac)" \
         "$work/calls1.txt" "$work/calls1000.txt"
 }
-if command -v strace >/dev/null; then
+if ! wants calls; then
+    :
+elif command -v strace >/dev/null; then
     syscalls_per_file folder
     syscalls_per_file save
     syscalls_per_file named

@@ -11,6 +11,7 @@ run and every machine measures the same bytes. A case script asks for its files 
     python3 bench/lib/bench_data.py batchtree   <folder>
     python3 bench/lib/bench_data.py smallfiles1 | smallfiles1000 | smallfiles10000 | smallfiles100000 <folder>
     python3 bench/lib/bench_data.py listfile    <folder>
+    python3 bench/lib/bench_data.py flatsmall   <folder> [count [smallest largest]]
 
 Each file is written under a temporary name and renamed when complete, so an interrupted run never
 leaves a short file behind that a later run would take for finished.
@@ -254,6 +255,22 @@ def smallfiles(root, count):
     open(os.path.join(root, ".complete"), "w").close()
 
 
+def flatsmall(root, count=10000, smallest=1024, largest=20480):
+    """count Windows-1252 files with CR LF breaks, of smallest to largest bytes each, side by side in
+    one folder, as f00000.txt and on. A file .complete is written last."""
+    import shutil
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    rng = Lcg(14)
+    encoded = [w.encode("cp1252") for w in CONVERTER_WORDS]
+    pool = line_pool(rng, encoded, 1024, lambda: 20 + rng.draw() % 61, b" ", b".\r\n")
+    for number in range(count):
+        size = smallest + rng.draw() % (largest - smallest + 1)
+        with open(os.path.join(root, "f%05d.txt" % number), "wb") as f:
+            f.write(fill(rng, pool, size)[:size])
+    open(os.path.join(root, ".complete"), "w").close()
+
+
 def listfile(folder):
     """A list file of about 100 MiB: paths of ASCII words and blanks with CR LF breaks, the last of
     them with an accent (so that only the whole file decides that it is UTF-8), as
@@ -274,4 +291,6 @@ def listfile(folder):
 if __name__ == "__main__":
     {"converter": converter, "oneline": oneline, "textengine": textengine, "foundation": foundation, "filelist_keys": filelist_keys,
      "filetree": filetree, "textfiles": textfiles, "batchtree": batchtree, "listfile": listfile,
-     **{"smallfiles%d" % n: (lambda root, n=n: smallfiles(root, n)) for n in (1, 1000, 10000, 100000)}}[sys.argv[1]](sys.argv[2])
+     "flatsmall": lambda root, *numbers: flatsmall(root, *map(int, numbers)),
+     **{"smallfiles%d" % n: (lambda root, n=n: smallfiles(root, n)) for n in (1, 1000, 10000, 100000)}}[sys.argv[1]](
+        sys.argv[2], *sys.argv[3:])

@@ -52,10 +52,12 @@ def run(command, work, repeat=3, prepare=None):
 
 
 class Measured:
-    """The best wall and CPU seconds, the highest peak MiB and the load averages of a command's runs."""
+    """The best wall and CPU seconds, the highest peak MiB and the load averages of a command's runs,
+    and every run's wall and CPU seconds, for medians."""
 
     def __init__(self):
         self.wall, self.cpu, self.peak, self.loads = float("inf"), float("inf"), 0.0, []
+        self.walls, self.cpus = [], []
 
 
 def run_alternating(commands, work, rounds=3):
@@ -68,6 +70,8 @@ def run_alternating(commands, work, rounds=3):
             m = results[name]
             m.wall, m.cpu, m.peak = min(m.wall, wall), min(m.cpu, cpu), max(m.peak, peak)
             m.loads.append(load)
+            m.walls.append(wall)
+            m.cpus.append(cpu)
     return results
 
 

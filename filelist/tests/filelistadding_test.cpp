@@ -326,6 +326,37 @@ namespace {
         EXPECT_TRUE(list.RecentlyAddedItems.empty());
     }
 
+    // A file added with what a look at it just saw is not looked at again: the item carries that
+    // look's identity and size and counts as a search's find, which a batch run takes as it is. The
+    // checks a single path meets still apply, and a list file so added is imported, its files
+    // looked at as they are read and none of them taken for the look's find.
+    TEST(FileListAdding, AFileAddedWithItsLookIsTakenAsFound)
+    {
+        TTree tree;
+        TFileListViewCore list;
+        list.AddOnlyTextFiles = true;
+        list.ApplyFilterForSingleFiles = true;
+        TSearchRec rec;
+        ASSERT_TRUE(GetSearchRec(tree.root + "/a.txt", rec));
+        rec.Inode += 1000; // what the look saw, not what is there now
+        list.AddFoundFile(tree.root + "/a.txt", rec);
+        ASSERT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt"));
+        EXPECT_TRUE(list.FileItems[0].FoundBySearch);
+        EXPECT_EQ(list.FileItems[0].FoundInode, rec.Inode);
+        EXPECT_EQ(list.FileItems[0].FileSize, 7);
+
+        ASSERT_TRUE(GetSearchRec(tree.root + "/bin.dat", rec));
+        list.AddFoundFile(tree.root + "/bin.dat", rec);
+        EXPECT_EQ(list.FileItems.size(), 1u);
+
+        const std::string listFile = tree.folder / "my.filelist";
+        testing::WriteBytes(listFile, tree.root + "/sub/b.txt\r\n");
+        ASSERT_TRUE(GetSearchRec(listFile, rec));
+        list.AddFoundFile(listFile, rec);
+        ASSERT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt"));
+        EXPECT_FALSE(list.FileItems[1].FoundBySearch);
+    }
+
     TEST(FileListAdding, ListFilesAddFullPathsOfRegularFilesOnly)
     {
         TTree tree;

@@ -3,8 +3,9 @@
 // the commit, a file that vanished before the commit keeps its target, an abandoned group leaves
 // nothing behind, and a group asks to be committed once it holds its limit of bytes or its target's
 // file system lacks room for the next file, and a file whose source changed after it was read
-// replaces nothing, judged in the folder it was read in. The process runs with few descriptors allowed, so that a group
-// holds some of its files open and has to name, close and reopen the others.
+// replaces nothing, judged in the folder it was read in; many files on one file system are flushed
+// with one flush of it. The process runs with few descriptors allowed, so that a group holds some of
+// its files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
 #include "platform/HeldFolders.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -177,6 +179,85 @@ namespace {
         ASSERT_EQ(results.size(), 1u);
         EXPECT_TRUE(results[0].result);
         EXPECT_EQ(ReadBytes(folder / "a"), std::string(2 * kMiB, 'n'));
+    }
+
+    // A memory file system mounted on a folder for as long as it lives; mounted() is false where none
+    // may be mounted.
+    struct TMountedMemory
+    {
+        explicit TMountedMemory(const std::string& at)
+            : at(at)
+            , mounted(::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8m") == 0)
+        { }
+        ~TMountedMemory()
+        {
+            if (mounted)
+                ::umount2(at.c_str(), MNT_DETACH);
+        }
+        std::string at;
+        bool mounted;
+    };
+
+    std::atomic<int> g_wholeFlushes { 0 };
+    std::atomic<int> g_fileFlushes { 0 };
+    std::atomic<int> g_wholeFlushError { 0 };
+    int CountedWholeFlush(int fd)
+    {
+        ++g_wholeFlushes;
+        if (const int error = g_wholeFlushError.load(); error != 0) {
+            errno = error;
+            return -1;
+        }
+        return ::syncfs(fd);
+    }
+    int CountedFileFlush(int fd)
+    {
+        ++g_fileFlushes;
+        return ::fsync(fd);
+    }
+
+    // The files of a group that lie on one file system are flushed with one flush of it, from 16
+    // files on; fewer on a file system, or in the group, are flushed one by one, as is every file
+    // when the whole flush fails (which names no file). Either way every file replaces its target.
+    TEST(FileWriteGroup, ManyFilesOnOneFileSystemAreFlushedWithOneFlushOfIt)
+    {
+        TTempFolder folder("rs-group");
+        std::filesystem::create_directories(folder / "a");
+        std::filesystem::create_directories(folder / "b");
+        const TMountedMemory a(folder / "a"), b(folder / "b");
+        if (!a.mounted || !b.mounted)
+            GTEST_SKIP() << "no file system may be mounted here";
+        struct TCase
+        {
+            int inA, inB;
+            int failure; // the errno of every whole flush, or 0
+            int wholeFlushes, fileFlushes;
+        };
+        for (const TCase& c : { TCase { 16, 0, 0, 1, 0 }, TCase { 15, 0, 0, 0, 15 }, TCase { 16, 5, 0, 1, 5 },
+                 TCase { 8, 8, 0, 0, 16 }, TCase { 20, 0, EIO, 1, 20 } }) {
+            SCOPED_TRACE(
+                std::to_string(c.inA) + " + " + std::to_string(c.inB) + ", error " + std::to_string(c.failure));
+            g_wholeFlushes = 0;
+            g_fileFlushes = 0;
+            g_wholeFlushError = c.failure;
+            SetFlushesForTesting(CountedWholeFlush, CountedFileFlush);
+            TFileWriteGroup group;
+            std::vector<std::string> targets;
+            for (int i = 0; i < c.inA + c.inB; ++i) {
+                targets.push_back((i < c.inA ? a.at : b.at) + "/" + Name(i));
+                WriteBytes(targets.back(), "old");
+                AddFile(group, targets.back(), "new " + std::to_string(i), uint64_t(i));
+            }
+            const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+            SetFlushesForTesting(nullptr, nullptr);
+            EXPECT_EQ(g_wholeFlushes.load(), c.wholeFlushes);
+            EXPECT_EQ(g_fileFlushes.load(), c.fileFlushes);
+            ASSERT_EQ(results.size(), targets.size());
+            for (size_t i = 0; i < targets.size(); ++i) {
+                EXPECT_TRUE(results[i].result) << targets[i];
+                EXPECT_EQ(ReadBytes(targets[i]), "new " + std::to_string(i));
+            }
+        }
     }
 
     TEST(FileWriteGroup, CommitReplacesEveryTargetAndNamesTheFileNowThere)
