@@ -172,6 +172,12 @@ namespace {
         return bytes;
     }
 
+    // Thrown when a file has made the reader read or inflate all it may; ReadStream keeps what was
+    // read before.
+    struct TWorkSpent
+    {
+    };
+
 } // namespace
 
 void TXRefTable::Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize)
@@ -263,8 +269,9 @@ void TDocumentInfoPDF::Clear()
     ClearMetadata();
     m_table.Clear();
     m_infoObject = m_rootObject = m_metadataObject = 0;
-    m_objectStreamNumber = -1;
-    m_objectStream.Clear();
+    m_objectStreams.clear();
+    m_readingLeft = 0;
+    m_decoding = {};
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
@@ -283,14 +290,20 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     // The pages are the page tree's, found through the cross-reference data; a file where no tree
     // can be read has its page objects counted by their marks in the raw bytes. A read error keeps
     // what was read so far, once the pages are counted.
+    // The marks are counted in one pass over the file, outside what the file may make the reader
+    // read through its cross-reference data.
     bool counted = false;
+    m_objectStreams.clear();
+    m_readingLeft = kReadBytesPerFileFloor + kReadBytesPerFileByte * stream.Size();
+    m_decoding = { kMaxDecodedBytesPerFile, false };
     try {
         ReadCrossReferences(stream);
         if (const std::optional<int32_t> pages = PagesFromTree(stream)) {
             m_pageCount = *pages;
             counted = true;
         }
-    } catch (const EFileError&) { }
+    } catch (const EFileError&) {
+    } catch (const TWorkSpent&) { }
     if (!counted) {
         try {
             CountPageMarks(stream);
@@ -301,7 +314,8 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     try {
         if (ReadOutMetaInfo)
             ReadMeta(stream);
-    } catch (const EFileError&) { }
+    } catch (const EFileError&) {
+    } catch (const TWorkSpent&) { }
     LimitMetadata();
     return true;
 }
@@ -356,6 +370,7 @@ std::string TDocumentInfoPDF::ReadTextAt(TByteStream& stream, uint64_t offset, s
         text.resize(before + kStep);
         const size_t got = stream.Read(text.data() + before, kStep);
         text.resize(before + got);
+        SpendReading(got);
         const size_t from = before > until.size() ? before - until.size() : 0;
         if (text.find(until, from) != std::string::npos) {
             found = true;
@@ -485,7 +500,8 @@ std::optional<int32_t> TDocumentInfoPDF::CountPageTreeLeaves(TByteStream& stream
 {
     // The tree is walked with a stack of its own, each node at most once: a kid that names a node
     // met before (a loop, or a node shared by two parents) is passed over. A leaf is a node of
-    // /Type /Page, or one without /Kids; a kid without an object counts nothing. Nodes below
+    // /Type /Page, or one without /Kids; a kid without an object (also one that its object stream
+    // does not hold) counts nothing. Nodes below
     // kMaxPageTreeDepth are not followed, and a tree of more nodes than kMaxPageTreeNodes cannot be
     // counted.
     int64_t pages = 0;
@@ -499,7 +515,7 @@ std::optional<int32_t> TDocumentInfoPDF::CountPageTreeLeaves(TByteStream& stream
         if (visited.size() > kMaxPageTreeNodes)
             return std::nullopt;
         const std::optional<std::string> node = ReadKnownObject(stream, number);
-        if (!node)
+        if (!node || Trimmed(*node).empty())
             continue;
         const TDictionaryEntries entries = DictionaryEntries(*node);
         const std::string_view kids = EntryValue(entries, "Kids");
@@ -619,7 +635,8 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
         return trailer.Prev;
     // The rows may be written as they are or packed with zlib, with or without a predictor; a
     // predictor's rows are as wide as the fields unless the parameters say otherwise.
-    const std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), rowLength);
+    const std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), rowLength, &m_decoding);
+    SpendDecoding();
     if (!data)
         return trailer.Prev;
 
@@ -761,6 +778,7 @@ std::string TDocumentInfoPDF::ReadDirectObject(TByteStream& stream, uint64_t off
             text.resize(before + kStep);
             got = stream.Read(text.data() + before, kStep);
             text.resize(before + got);
+            SpendReading(got);
         }
         const bool ends = got == 0;
         const size_t mark = text.find("endobj", searchFrom);
@@ -791,11 +809,31 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
     const TXRefEntry* container = m_table.Find(containerNumber);
     if (!container || container->Kind == "c")
         return {};
-    if (m_objectStreamNumber != containerNumber) {
-        m_objectStreamNumber = containerNumber;
-        m_objectStream.Load(ReadDirectObject(stream, uint64_t(container->Offset)));
+    auto held = m_objectStreams.find(containerNumber);
+    if (held == m_objectStreams.end()) {
+        held = m_objectStreams.try_emplace(containerNumber).first;
+        held->second.Load(ReadDirectObject(stream, uint64_t(container->Offset)), &m_decoding);
+        SpendDecoding();
     }
-    return m_objectStream.Object(number, index);
+    // Several numbers may name one value of the stream; each copy counts as read.
+    std::string text = held->second.Object(number, index);
+    SpendReading(text.size());
+    return text;
+}
+
+void TDocumentInfoPDF::SpendReading(uint64_t bytes)
+{
+    if (bytes > m_readingLeft) {
+        m_readingLeft = 0;
+        throw TWorkSpent();
+    }
+    m_readingLeft -= bytes;
+}
+
+void TDocumentInfoPDF::SpendDecoding()
+{
+    if (m_decoding.exhausted)
+        throw TWorkSpent();
 }
 
 std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view value)

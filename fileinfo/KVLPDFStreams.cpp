@@ -12,7 +12,7 @@ namespace rs::pdf {
 
 // Inflates zlib data in 4096-byte steps; nothing when the data is damaged or would give more than
 // the cap.
-std::optional<std::string> Inflate(std::string_view packed, size_t cap)
+std::optional<std::string> Inflate(std::string_view packed, size_t cap, size_t* produced)
 {
     z_stream zs {};
     if (inflateInit(&zs) != Z_OK)
@@ -34,6 +34,8 @@ std::optional<std::string> Inflate(std::string_view packed, size_t cap)
             break;
     }
     inflateEnd(&zs);
+    if (produced)
+        *produced = out.size();
     if (result != Z_STREAM_END || out.size() > cap)
         return std::nullopt;
     return out;
@@ -140,12 +142,24 @@ std::optional<std::string> Unpredict(std::string data, const TStreamEncoding& en
 
 // A stream's bytes decoded: inflated (at most the cap) when the zlib filter is named, then with
 // the predictor undone. Nothing when they cannot be read.
-std::optional<std::string> DecodeStream(std::string_view raw, const TStreamEncoding& encoding, int64_t defaultColumns)
+std::optional<std::string> DecodeStream(
+    std::string_view raw, const TStreamEncoding& encoding, int64_t defaultColumns, TDecodeBudget* budget)
 {
     if (!encoding.readable)
         return std::nullopt;
-    std::optional<std::string> data
-        = encoding.flate ? Inflate(raw, kMaxDecodedBytes) : std::optional<std::string>(std::string(raw));
+    std::optional<std::string> data;
+    if (encoding.flate) {
+        const size_t cap = budget ? std::min(kMaxDecodedBytes, budget->remaining) : kMaxDecodedBytes;
+        size_t produced = 0;
+        data = Inflate(raw, cap, &produced);
+        if (budget) {
+            budget->remaining -= std::min(produced, budget->remaining);
+            if (!data && produced > cap && cap < kMaxDecodedBytes)
+                budget->exhausted = true;
+        }
+    } else {
+        data = std::string(raw);
+    }
     if (!data)
         return std::nullopt;
     return Unpredict(std::move(*data), encoding, defaultColumns);
@@ -182,7 +196,8 @@ bool SplitStream(std::string_view content, std::string_view& dictionary, std::st
     return true;
 }
 
-bool TObjectStream::Load(std::string_view content)
+bool TObjectStream::Load(std::string_view content, TDecodeBudget* budget,
+    const std::function<std::optional<std::string>(std::string_view)>& decrypt)
 {
     Clear();
     std::string_view dictionary, packed;
@@ -191,7 +206,14 @@ bool TObjectStream::Load(std::string_view content)
     const auto entries = DictionaryEntries(dictionary);
     const std::optional<int64_t> first = IntegerValue(EntryValue(entries, "First"));
     const std::optional<int64_t> count = IntegerValue(EntryValue(entries, "N"));
-    std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), 1);
+    std::optional<std::string> plain;
+    if (decrypt) {
+        plain = decrypt(packed);
+        if (!plain)
+            return false;
+        packed = *plain;
+    }
+    std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), 1, budget);
     if (!first || !count || !data || uint64_t(*first) > data->size())
         return false;
     m_data = std::move(*data);
@@ -211,6 +233,7 @@ bool TObjectStream::Load(std::string_view content)
         pos = end;
         if (!own || !at)
             break;
+        m_slots.try_emplace(*own, m_objects.size());
         m_objects.emplace_back(*own, *at);
     }
     return true;
@@ -221,20 +244,17 @@ void TObjectStream::Clear()
     m_data.clear();
     m_first = 0;
     m_objects.clear();
+    m_slots.clear();
 }
 
 std::string TObjectStream::Object(int64_t number, int64_t index) const
 {
     size_t slot = size_t(index);
     if (index < 0 || slot >= m_objects.size() || m_objects[slot].first != number) {
-        slot = m_objects.size();
-        for (size_t i = 0; i < m_objects.size(); ++i)
-            if (m_objects[i].first == number) {
-                slot = i;
-                break;
-            }
-        if (slot == m_objects.size())
+        const auto found = m_slots.find(number);
+        if (found == m_slots.end())
             return {};
+        slot = found->second;
     }
     const uint64_t start = uint64_t(m_first) + uint64_t(m_objects[slot].second);
     if (start >= m_data.size())

@@ -987,6 +987,110 @@ namespace {
         }
     }
 
+    // A page tree of one node over kids pages, the pages spread over streams object streams so that
+    // each kid lies in another stream than the one before; with inOrder the kids are listed stream by
+    // stream instead.
+    std::string AlternatingPageTree(int kids, int streams, bool withCount, bool inOrder = false)
+    {
+        TPdfWriter w;
+        w.Object(1, kCatalog);
+        std::vector<int> order;
+        for (int s = 0; s < (inOrder ? streams : 1); ++s)
+            for (int kid = 0; kid < kids; ++kid)
+                if (!inOrder || kid % streams == s)
+                    order.push_back(10 + kid);
+        w.Object(2, PagesNode(order, withCount ? std::to_string(kids) : ""));
+        const int firstStream = 10 + kids;
+        for (int s = 0; s < streams; ++s) {
+            std::vector<std::pair<int, std::string>> members;
+            for (int kid = s; kid < kids; kid += streams)
+                members.emplace_back(10 + kid, kPage);
+            w.ObjectStream(firstStream + s, members);
+        }
+        w.Stream(firstStream + streams, "/Size " + std::to_string(firstStream + streams + 1) + " /Root 1 0 R");
+        return w.Text();
+    }
+
+    TEST(PDFInfo, PageTreesAlternatingAmongObjectStreamsReadEachStreamOnce)
+    {
+        // Each switch between streams read and inflated the stream again: a tree of 16,000 kids in two
+        // streams took a minute. Every stream is read once now, whatever the order of the kids; the
+        // bytes read stay within a small multiple of the file.
+        struct TCase
+        {
+            int kids, streams;
+            bool count, inOrder;
+        };
+        const TCase cases[] = { { 16000, 2, false, false }, { 6000, 3, true, false }, { 8000, 16, false, false },
+            { 4000, 5, false, true } };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.kids) + " kids in " + std::to_string(c.streams) + " streams");
+            const std::string file = AlternatingPageTree(c.kids, c.streams, c.count, c.inOrder);
+            TMemoryByteStream memory(AsBytes(file));
+            TCountingByteStream counting(memory);
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(counting));
+            EXPECT_EQ(pdf.PageCount(), c.kids);
+            EXPECT_LE(counting.BytesRead, 3 * file.size());
+        }
+    }
+
+    TEST(PDFInfo, FilesThatAskForMoreReadingThanTheirBytesAllowGiveTheirPageMarks)
+    {
+        // Three thousand numbers name one kid whose dictionary never closes, so that each read of it
+        // runs to the end of the file; and three thousand name one value of an object stream. Either
+        // file is read only so far; its pages are then counted through their marks in the raw file:
+        // a page written outside the tree, and the unclosed kid where it lies in the file.
+        const std::string open = "<< /Type /Page /Resources << " + std::string(200000, ' ');
+        for (const bool packed : { false, true }) {
+            SCOPED_TRACE(packed ? "in an object stream" : "in the file");
+            TPdfWriter w("1.5");
+            w.Object(1, kCatalog);
+            std::vector<int> kids;
+            for (int kid = 0; kid < 3000; ++kid)
+                kids.push_back(10 + kid);
+            w.Object(2, PagesNode(kids, ""));
+            w.Object(5, "<< /Type /Page >>");
+            std::string text;
+            if (packed) {
+                std::string header;
+                for (const int kid : kids)
+                    header += std::to_string(kid) + " 0 ";
+                const std::string data = Packed(header + "[" + std::string(200000, '0') + "]");
+                w.Object(9,
+                    "<< /Type /ObjStm /N 3000 /First " + std::to_string(header.size())
+                        + " /Filter /FlateDecode /Length " + std::to_string(data.size()) + " >>\nstream\n" + data
+                        + "\nendstream");
+            } else {
+                w.Object(10, open);
+            }
+            // The other numbers name the same place as the first.
+            text = w.Text();
+            const size_t last = text.rfind("startxref");
+            const size_t at = text.rfind(packed ? "9 0 obj" : "10 0 obj");
+            std::string rows = Field(0, 1) + Field(0, 4) + Field(0, 1);
+            std::string index = "0 1 1 1 2 1 5 1 9 1 10 3000 ";
+            rows += Field(1, 1) + Field(text.find("1 0 obj"), 4) + Field(0, 1);
+            rows += Field(1, 1) + Field(text.find("2 0 obj"), 4) + Field(0, 1);
+            rows += Field(1, 1) + Field(text.find("5 0 obj"), 4) + Field(0, 1);
+            rows += Field(1, 1) + Field(at, 4) + Field(0, 1);
+            for (int kid = 0; kid < 3000; ++kid)
+                rows += packed ? Field(2, 1) + Field(9, 4) + Field(0, 1) : Field(1, 1) + Field(at, 4) + Field(0, 1);
+            text.resize(last);
+            const size_t xref = text.size();
+            text += "20000 0 obj\n<< /Type /XRef /Size 20001 /W [1 4 1] /Index [" + index + "] /Root 1 0 R /Length "
+                + std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n"
+                + std::to_string(xref) + "\n%%EOF\n";
+            TMemoryByteStream memory(AsBytes(text));
+            TCountingByteStream counting(memory);
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(counting));
+            EXPECT_EQ(pdf.PageCount(), packed ? 1 : 2);
+            EXPECT_LE(counting.BytesRead,
+                TDocumentInfoPDF::kReadBytesPerFileFloor + (TDocumentInfoPDF::kReadBytesPerFileByte + 2) * text.size());
+        }
+    }
+
     TEST(PDFInfo, XmpListsJoinTheirItemsWithoutTheLayout)
     {
         // Laid out on several lines, as exiftool writes a packet, the creators read
