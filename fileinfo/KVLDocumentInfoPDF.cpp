@@ -237,22 +237,36 @@ TXRefTrailer ParseTrailerDictionary(const std::string& text)
     return trailer;
 }
 
+namespace {
+
+    // The bytes of a hexadecimal or literal string written as the file has it; any other text
+    // unchanged.
+    std::string PDFStringBytes(std::string_view value)
+    {
+        if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
+            // White space between the digits is no part of the string: writers wrap long strings and
+            // group their digits.
+            std::string digits;
+            digits.reserve(value.size());
+            for (const char c : value.substr(1, value.size() - 2))
+                if (!IsPDFWhiteSpace(c))
+                    digits += c;
+            if (digits.size() % 2 != 0)
+                digits += '0';
+            return BytesToAnsiString(HexToBytes(digits, ""));
+        }
+        if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+            return LiteralStringBytes(value.substr(1, value.size() - 2));
+        return std::string(value);
+    }
+
+} // namespace
+
 std::string DecodePDFString(const std::string& value)
 {
-    if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
-        // White space between the digits is no part of the string: writers wrap long strings and
-        // group their digits.
-        std::string digits;
-        digits.reserve(value.size());
-        for (const char c : std::string_view(value).substr(1, value.size() - 2))
-            if (!IsPDFWhiteSpace(c))
-                digits += c;
-        if (digits.size() % 2 != 0)
-            digits += '0';
-        return TextStringToUtf8(BytesToAnsiString(HexToBytes(digits, "")));
-    }
-    if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
-        return TextStringToUtf8(LiteralStringBytes(std::string_view(value).substr(1, value.size() - 2)));
+    if (value.size() >= 2
+        && ((value.front() == '<' && value.back() == '>') || (value.front() == '(' && value.back() == ')')))
+        return TextStringToUtf8(PDFStringBytes(value));
     return value;
 }
 
@@ -270,6 +284,11 @@ void TDocumentInfoPDF::Clear()
     m_table.Clear();
     m_infoObject = m_rootObject = m_metadataObject = 0;
     m_objectStreams.clear();
+    m_encryptValue.clear();
+    m_fileId.reset();
+    m_encrypted = false;
+    m_encryption = {};
+    m_fileKey.reset();
     m_readingLeft = 0;
     m_decoding = {};
 }
@@ -298,6 +317,7 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     m_decoding = { kMaxDecodedBytesPerFile, false };
     try {
         ReadCrossReferences(stream);
+        SetUpDecryption(stream);
         if (const std::optional<int32_t> pages = PagesFromTree(stream)) {
             m_pageCount = *pages;
             counted = true;
@@ -450,6 +470,9 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
     if (std::memcmp(header, "%PDF-", 5) == 0)
         m_pdfVersion = UTF8WithReplacements(Trimmed(std::string_view(header + 5, 4)));
 
+    // A file that needs a password gives no text value: its strings could be read only as ciphertext.
+    if (TextLocked())
+        return;
     if (m_infoObject > 0)
         ReadInfo(stream);
     if (m_rootObject > 0) {
@@ -557,12 +580,126 @@ int64_t TDocumentInfoPDF::ReadSection(TByteStream& stream, uint64_t offset, std:
     return previous;
 }
 
-void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer)
+void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer, std::string_view dictionary)
 {
     if (m_infoObject == 0)
         m_infoObject = trailer.Info;
     if (m_rootObject == 0)
         m_rootObject = trailer.Root;
+    // A file is encrypted once any trailer says so, the newest that does naming the dictionary; its
+    // identifier is the newest trailer's that gives one.
+    const TDictionaryEntries entries = DictionaryEntries(dictionary);
+    const std::string_view encrypt = EntryValue(entries, "Encrypt");
+    if (!encrypt.empty() && encrypt != "null" && m_encryptValue.empty()) {
+        m_encrypted = true;
+        m_encryptValue = std::string(encrypt);
+    }
+    const std::string_view id = EntryValue(entries, "ID");
+    if (!m_fileId && id.starts_with('[')) {
+        size_t at = 1;
+        SkipPDFSpace(id, at);
+        const size_t end = at < id.size() ? ValueEnd(id, at) : std::string_view::npos;
+        if (end != std::string_view::npos && IsStringValue(id.substr(at, end - at)))
+            m_fileId = PDFStringBytes(id.substr(at, end - at));
+    }
+}
+
+void TDocumentInfoPDF::SetUpDecryption(TByteStream& stream)
+{
+    if (!m_encrypted)
+        return;
+    // The dictionary sits in the file, never in an object stream, which would be encrypted itself.
+    std::string text = m_encryptValue;
+    if (const int64_t number = ReferenceNumber(m_encryptValue); number > 0) {
+        if (!DirectGeneration(number))
+            return;
+        text = ReadObjectText(stream, number);
+    }
+    const TDictionaryEntries entries = DictionaryEntries(text);
+    if (entries.empty())
+        return;
+    const auto name = [&](std::string_view key) {
+        const std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
+        return value.starts_with('/') ? DecodeName(value.substr(1)) : std::string();
+    };
+    // Numbers may be negative (the permissions are a 32-bit field that writers give as signed).
+    const auto number = [&](std::string_view key) -> int64_t {
+        std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
+        const bool negative = value.starts_with('-');
+        if (negative)
+            value.remove_prefix(1);
+        const std::optional<int64_t> magnitude = IntegerValue(value);
+        return magnitude ? (negative ? -*magnitude : *magnitude) : -1;
+    };
+    const auto bytes = [&](std::string_view key) {
+        const std::string_view value = EntryValue(entries, key);
+        return IsStringValue(value) ? PDFStringBytes(value) : std::string();
+    };
+    TEncryption& e = m_encryption;
+    e.filter = name("Filter");
+    e.v = number("V");
+    e.r = number("R");
+    e.length = std::max<int64_t>(0, number("Length"));
+    e.p = number("P");
+    e.o = bytes("O");
+    e.u = bytes("U");
+    e.oe = bytes("OE");
+    e.ue = bytes("UE");
+    e.perms = bytes("Perms");
+    e.id = m_fileId.value_or(std::string());
+    e.encryptMetadata = TrimSet(EntryValue(entries, "EncryptMetadata"), " \t\r\n\f") != "false";
+    if (e.v >= 4) {
+        // The crypt filters by name: /Identity leaves the bytes as they are, a filter of /CF names
+        // its method; a name that none defines cannot be read.
+        const TDictionaryEntries filters = DictionaryEntries(EntryValue(entries, "CF"));
+        const auto method = [&](std::string_view key) {
+            std::string filter = name(key);
+            if (filter.empty() || filter == "Identity")
+                return cmIdentity;
+            const std::string_view definition = EntryValue(filters, filter);
+            if (definition.empty())
+                return cmUnknown;
+            const std::string_view cfm = TrimSet(EntryValue(DictionaryEntries(definition), "CFM"), " \t\r\n\f");
+            if (cfm == "/V2")
+                return cmRC4;
+            if (cfm == "/AESV2")
+                return cmAESV2;
+            if (cfm == "/AESV3")
+                return cmAESV3;
+            return cfm == "/None" ? cmIdentity : cmUnknown;
+        };
+        e.stringMethod = method("StrF");
+        e.streamMethod = method("StmF");
+    }
+    if (e.stringMethod == cmUnknown || e.streamMethod == cmUnknown)
+        return;
+    m_fileKey = FileKeyForEmptyPassword(e);
+}
+
+std::optional<int64_t> TDocumentInfoPDF::DirectGeneration(int64_t number) const
+{
+    const TXRefEntry* entry = m_table.Find(number);
+    if (entry && entry->Kind == "c")
+        return std::nullopt;
+    return entry ? entry->Generation : 0;
+}
+
+std::string TDocumentInfoPDF::StringText(std::string_view value, int64_t holder)
+{
+    if (!m_encrypted)
+        return DecodePDFString(std::string(value));
+    if (!m_fileKey)
+        return {};
+    // A string inside an object stream was decrypted with its stream.
+    std::string bytes = PDFStringBytes(value);
+    if (const std::optional<int64_t> generation = DirectGeneration(holder)) {
+        std::optional<std::string> plain
+            = DecryptObjectData(m_encryption.stringMethod, *m_fileKey, holder, *generation, bytes);
+        if (!plain)
+            return {};
+        bytes = std::move(*plain);
+    }
+    return TextStringToUtf8(bytes);
 }
 
 int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSize, int64_t& xrefStream)
@@ -597,7 +734,7 @@ int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSi
         }
     }
     const TXRefTrailer trailer = ParseTrailerDictionary(dictionary);
-    ApplyTrailer(trailer);
+    ApplyTrailer(trailer, dictionary);
     xrefStream = trailer.XRefStm;
     return trailer.Prev;
 }
@@ -621,7 +758,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
         return 0;
     const TXRefTrailer trailer = ParseTrailerDictionary(
         std::string(dictionary.size() >= 4 ? dictionary.substr(2, dictionary.size() - 4) : std::string_view()));
-    ApplyTrailer(trailer);
+    ApplyTrailer(trailer, dictionary);
 
     if (trailer.W.size() != 3)
         return trailer.Prev;
@@ -812,8 +949,17 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
     auto held = m_objectStreams.find(containerNumber);
     if (held == m_objectStreams.end()) {
         held = m_objectStreams.try_emplace(containerNumber).first;
-        held->second.Load(ReadDirectObject(stream, uint64_t(container->Offset)), &m_decoding);
-        SpendDecoding();
+        // The stream of an encrypted file is decrypted before it is inflated; without the key it is
+        // not read at all.
+        if (!TextLocked()) {
+            const auto decrypt = [&](std::string_view data) {
+                return DecryptObjectData(
+                    m_encryption.streamMethod, *m_fileKey, containerNumber, container->Generation, data);
+            };
+            held->second.Load(ReadDirectObject(stream, uint64_t(container->Offset)), &m_decoding,
+                m_encrypted ? std::function<std::optional<std::string>(std::string_view)>(decrypt) : nullptr);
+            SpendDecoding();
+        }
     }
     // Several numbers may name one value of the stream; each copy counts as read.
     std::string text = held->second.Object(number, index);
@@ -839,7 +985,7 @@ void TDocumentInfoPDF::SpendDecoding()
 std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view value)
 {
     if (IsStringValue(value))
-        return DecodePDFString(std::string(value));
+        return StringText(value, m_infoObject);
     // A string in an object of its own is read there; what that object holds is not followed
     // further, so a reference that leads back to itself ends at once.
     const int64_t number = ReferenceNumber(value);
@@ -853,7 +999,7 @@ std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view v
     const size_t end = ValueEnd(object, start);
     if (end == std::string_view::npos)
         return {};
-    return DecodePDFString(object.substr(start, end - start));
+    return StringText(std::string_view(object).substr(start, end - start), number);
 }
 
 void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
@@ -884,6 +1030,25 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     std::string_view dictionary, packet;
     if (!SplitStream(object, dictionary, packet))
         return;
+    // The packet is decrypted (unless the file keeps its metadata clear, which the versions from 4
+    // on may say) and then decoded as its filters say: writers compress it as any other stream.
+    std::optional<std::string> plain;
+    if (m_encrypted) {
+        const std::optional<int64_t> generation = DirectGeneration(m_metadataObject);
+        if (!m_fileKey || !generation)
+            return;
+        const bool clear = m_encryption.v >= 4 && !m_encryption.encryptMetadata;
+        plain = DecryptObjectData(
+            clear ? cmIdentity : m_encryption.streamMethod, *m_fileKey, m_metadataObject, *generation, packet);
+        if (!plain)
+            return;
+        packet = *plain;
+    }
+    const std::optional<std::string> decoded = DecodeStream(packet, StreamEncoding(dictionary), 1, &m_decoding);
+    SpendDecoding();
+    if (!decoded)
+        return;
+    packet = *decoded;
     static const char* const kNames[] = { "dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool",
         "pdf:Producer", "xmp:CreateDate", "xmp:ModifyDate" };
     constexpr int32_t kCount = int32_t(std::size(kNames));

@@ -9,11 +9,14 @@
 // without recursion, each node once, to a bounded depth. Each object stream is decoded at most once
 // and kept for the rest of the file, and a file may make the reader inflate and read only so much
 // in all (kMaxDecodedBytesPerFile, kReadBytesPerFileFloor and kReadBytesPerFileByte), so that the
-// work stays linear in the file whatever order its objects are asked for in.
+// work stays linear in the file whatever order its objects are asked for in. An encrypted file that
+// opens without a password has its strings, object streams and metadata decrypted; one that needs a
+// password gives its pages and version and no text value, so that no ciphertext is read as text.
 #pragma once
 
 #include "checksums/ByteStreams.h"
 #include "fileinfo/KVLDocumentInfoMeta.h"
+#include "fileinfo/KVLPDFSecurity.h"
 #include "fileinfo/KVLPDFStreams.h"
 #include "foundation/KVLBasicTypes.h"
 #include "platform/DateTime.h"
@@ -124,7 +127,15 @@ private:
     int64_t ReadSection(TByteStream& stream, uint64_t offset, std::set<int64_t>& visited);
     int64_t ReadXRefTable(const std::string& text, uint64_t fileSize, int64_t& xrefStream);
     int64_t ReadXRefStream(const std::string& text, uint64_t offset, uint64_t fileSize);
-    void ApplyTrailer(const TXRefTrailer& trailer);
+    // The trailer's numbers, and its /Encrypt and /ID from the dictionary's text.
+    void ApplyTrailer(const TXRefTrailer& trailer, std::string_view dictionary);
+    // The file key from the encryption dictionary that the trailer names, when the file is encrypted
+    // and opens without a password.
+    void SetUpDecryption(TByteStream& stream);
+    [[nodiscard]] bool TextLocked() const { return m_encrypted && !m_fileKey; }
+    // A string value (its text in the file) of the object numbered holder as UTF-8; empty when it is
+    // encrypted and cannot be decrypted.
+    std::string StringText(std::string_view value, int64_t holder);
     // An object's content, from the file or from inside an object stream.
     std::string ReadObjectText(TByteStream& stream, int64_t number);
     std::string ReadDirectObject(TByteStream& stream, uint64_t offset);
@@ -135,6 +146,9 @@ private:
     void SpendDecoding();
     // An information value, a string or a reference to an object that holds one, as UTF-8.
     std::string InfoString(TByteStream& stream, std::string_view value);
+    // The generation of an object that sits in the file; none for one packed into an object stream,
+    // which is decrypted as a whole.
+    [[nodiscard]] std::optional<int64_t> DirectGeneration(int64_t number) const;
     void ReadInfo(TByteStream& stream);
     void ReadXMP(TByteStream& stream);
 
@@ -146,6 +160,12 @@ private:
     // Every object stream decoded so far, by its number (one that cannot be read is kept empty), so
     // that none is decoded twice however the objects asked for alternate between streams.
     std::map<int64_t, pdf::TObjectStream> m_objectStreams;
+    // The newest trailer's /Encrypt value (a reference or a dictionary) and first file identifier.
+    std::string m_encryptValue;
+    std::optional<std::string> m_fileId;
+    bool m_encrypted = false;
+    pdf::TEncryption m_encryption;
+    std::optional<std::string> m_fileKey;
     uint64_t m_readingLeft = 0;
     pdf::TDecodeBudget m_decoding;
 };

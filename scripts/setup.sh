@@ -10,6 +10,10 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
+    # AES for the encrypted PDFs' strings and streams.
+    libssl-dev
+    # Writes the encrypted PDFs that the PDF reader's tests read (they skip without it).
+    qpdf
     python3 fonts-dejavu-core rhash
     # The desktop's own MIME and default-application tools, the oracle of the file-association test.
     libglib2.0-bin shared-mime-info
