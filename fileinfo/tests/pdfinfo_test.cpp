@@ -1325,7 +1325,8 @@ namespace {
         w.Object(2, PagesNode({ 3, 6 }, "2"));
         w.Object(3, kPage);
         // Strings in an object stream are encrypted with the stream alone.
-        const auto string = [&](int number, const std::string& text) { return HexOf(c.packed ? text : crypt(number, text)); };
+        const auto string
+            = [&](int number, const std::string& text) { return HexOf(c.packed ? text : crypt(number, text)); };
         const std::string info = "<< /Title 8 0 R /Author " + string(4, Utf16Be(u"\u00D8le \u00D8rsted"))
             + " /CreationDate " + string(4, "D:20240102030405Z") + " >>";
         const std::string title = string(8, Utf16Be(u"\u00DCn\u00EFc\u00F8d\u00E9 l\u00E4tin"));
