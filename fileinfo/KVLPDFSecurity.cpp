@@ -186,9 +186,12 @@ namespace {
     }
 
     // A text encrypted with AES: the initialisation vector, then whole blocks whose last is padded
-    // with as many bytes as it pads, each of that value.
+    // with as many bytes as it pads, each of that value. A stream whose length is given by reference
+    // is taken up to its "endstream", so the line end before that keyword is no part of the blocks.
     std::optional<std::string> AESDecryptPadded(std::string_view key, std::string_view data)
     {
+        while (data.size() % 16 != 0 && (data.ends_with('\n') || data.ends_with('\r')))
+            data.remove_suffix(1);
         if (data.size() < 32 || data.size() % 16 != 0)
             return std::nullopt;
         std::optional<std::string> plain = AESDecryptCBC(key, data.substr(0, 16), data.substr(16));

@@ -1200,6 +1200,7 @@ namespace {
         std::string userPassword;
         bool compressMetadata;
         bool packed = false; // the information in an object stream, and a cross-reference stream
+        bool lengthByReference = false; // the metadata stream's length in an object of its own
     };
 
     const std::string kPadding
@@ -1336,15 +1337,18 @@ namespace {
             w.Object(4, info);
         w.Object(5,
             "<< /Type /Metadata /Subtype /XML " + std::string(c.compressMetadata ? "/Filter /FlateDecode " : "")
-                + "/Length " + std::to_string(stored.size()) + " >>\nstream\n" + stored + "\nendstream");
+                + "/Length " + (c.lengthByReference ? "11 0 R" : std::to_string(stored.size())) + " >>\nstream\n"
+                + stored + "\nendstream");
+        if (c.lengthByReference)
+            w.Object(11, std::to_string(stored.size()));
         w.Object(6, kPage);
         w.Object(7, encrypt);
         const std::string trailer = "/Root 1 0 R /Info 4 0 R /Encrypt 7 0 R /ID [" + HexOf(id) + HexOf(id) + "]";
         if (c.packed) {
-            w.Stream(10, "/Size 11 " + trailer);
+            w.Stream(10, "/Size 12 " + trailer);
         } else {
             w.Object(8, title);
-            w.Table("/Size 9 " + trailer);
+            w.Table("/Size 12 " + trailer);
         }
         return w.Text();
     }
@@ -1365,6 +1369,7 @@ namespace {
             { "RC4 128 in an object stream", 2, 3, 128, ckRC4, true, "", false, true },
             { "AES-128 in an object stream", 4, 4, 128, ckAESV2, true, "", true, true },
             { "AES-256 in an object stream", 5, 6, 256, ckAESV3, true, "", false, true },
+            { "AES-128, the metadata's length by reference", 4, 4, 128, ckAESV2, true, "", false, false, true },
             { "RC4 40 with a user password", 1, 2, 40, ckRC4, true, "user", false },
             { "AES-128 with a user password", 4, 4, 128, ckAESV2, true, "user", false },
             { "AES-256 with a user password", 5, 6, 256, ckAESV3, true, "user", false },
