@@ -538,7 +538,7 @@ std::optional<int32_t> TDocumentInfoPDF::CountPageTreeLeaves(TByteStream& stream
         if (visited.size() > kMaxPageTreeNodes)
             return std::nullopt;
         const std::optional<std::string> node = ReadKnownObject(stream, number);
-        if (!node || Trimmed(*node).empty())
+        if (!node || std::all_of(node->begin(), node->end(), IsPDFWhiteSpace))
             continue;
         const TDictionaryEntries entries = DictionaryEntries(*node);
         const std::string_view kids = EntryValue(entries, "Kids");
@@ -587,7 +587,10 @@ void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer, std::string_vie
     if (m_rootObject == 0)
         m_rootObject = trailer.Root;
     // A file is encrypted once any trailer says so, the newest that does naming the dictionary; its
-    // identifier is the newest trailer's that gives one.
+    // identifier is the newest trailer's that gives one. A dictionary that names neither is not
+    // parsed again.
+    if (dictionary.find("/Encrypt") == std::string_view::npos && dictionary.find("/ID") == std::string_view::npos)
+        return;
     const TDictionaryEntries entries = DictionaryEntries(dictionary);
     const std::string_view encrypt = EntryValue(entries, "Encrypt");
     if (!encrypt.empty() && encrypt != "null" && m_encryptValue.empty()) {

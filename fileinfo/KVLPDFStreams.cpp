@@ -233,7 +233,6 @@ bool TObjectStream::Load(std::string_view content, TDecodeBudget* budget,
         pos = end;
         if (!own || !at)
             break;
-        m_slots.try_emplace(*own, m_objects.size());
         m_objects.emplace_back(*own, *at);
     }
     return true;
@@ -251,6 +250,11 @@ std::string TObjectStream::Object(int64_t number, int64_t index) const
 {
     size_t slot = size_t(index);
     if (index < 0 || slot >= m_objects.size() || m_objects[slot].first != number) {
+        // Built on the first index that names another object, so that a stream whose objects sit
+        // where the cross-reference data says builds none.
+        if (m_slots.empty())
+            for (size_t i = 0; i < m_objects.size(); ++i)
+                m_slots.try_emplace(m_objects[i].first, i);
         const auto found = m_slots.find(number);
         if (found == m_slots.end())
             return {};

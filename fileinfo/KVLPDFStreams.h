@@ -77,7 +77,7 @@ private:
     int64_t m_first = 0;
     std::vector<std::pair<int64_t, int64_t>> m_objects; // number, offset after m_first
     // The first slot of each number, so that an index that names another object costs no search.
-    std::unordered_map<int64_t, size_t> m_slots;
+    mutable std::unordered_map<int64_t, size_t> m_slots;
 };
 
 } // namespace rs::pdf

@@ -83,7 +83,7 @@ fi
 bench=$build_dir/bench/pdfinfo_bench
 results=()
 for case in BM_PdfTwoThousandPages BM_PdfAlternatingTwoStreams BM_PdfAlternatingQuarter BM_PdfAlternatingSixteen; do
-    results+=("$("$bench" --benchmark_filter="^$case\$" --benchmark_format=json 2>/dev/null)")
+    results+=("$("$bench" --benchmark_filter="^$case/" --benchmark_format=json 2>/dev/null)")
 done
 
 python3 - "$data_dir" "${results[@]}" <<'PY'
@@ -99,7 +99,7 @@ for text in sys.argv[2:]:
     for b in json.loads(text)["benchmarks"]:
         if b.get("error_occurred"):
             sys.exit(f"{b['name']} failed: {b.get('error_message', '')}")
-        runs[b["name"][3:]] = b
+        runs[b["name"].split("/")[0][3:]] = b
 for name, b in runs.items():
     ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
     file, expected = files[name]
