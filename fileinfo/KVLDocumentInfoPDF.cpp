@@ -313,6 +313,11 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     // read through its cross-reference data.
     bool counted = false;
     m_objectStreams.clear();
+    m_encryptValue.clear();
+    m_fileId.reset();
+    m_encrypted = false;
+    m_encryption = {};
+    m_fileKey.reset();
     m_readingLeft = kReadBytesPerFileFloor + kReadBytesPerFileByte * stream.Size();
     m_decoding = { kMaxDecodedBytesPerFile, false };
     try {

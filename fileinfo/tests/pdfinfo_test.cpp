@@ -1390,6 +1390,21 @@ namespace {
         }
     }
 
+    TEST(PDFInfo, AnEncryptionDictionaryInTheTrailerItselfIsRead)
+    {
+        // The trailer may hold the dictionary itself in place of a reference to it.
+        std::string file = EncryptedPdf({ "", 4, 4, 128, ckAESV2, true, "", false });
+        const size_t at = file.find("7 0 obj\n");
+        const std::string dictionary = file.substr(at + 8, file.find("\nendobj", at) - at - 8);
+        const size_t reference = file.find("/Encrypt 7 0 R");
+        file.replace(reference, 14, "/Encrypt " + dictionary);
+        TMemoryByteStream memory(AsBytes(file));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        EXPECT_EQ(pdf.MetaTitle(), kEncryptedTitle);
+        EXPECT_EQ(pdf.MetaSubject(), "Geheim; XMP");
+    }
+
     TEST(PDFInfo, EncryptionDictionariesOutsideTheFormatGiveNoText)
     {
         // Values of the wrong size or kind, a handler other than the standard one, a crypt filter
