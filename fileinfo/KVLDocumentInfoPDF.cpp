@@ -16,6 +16,7 @@
 #include "textengine/KVLDocDOM.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <set>
 
@@ -630,14 +631,15 @@ void TDocumentInfoPDF::SetUpDecryption(TByteStream& stream)
         const std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
         return value.starts_with('/') ? DecodeName(value.substr(1)) : std::string();
     };
-    // Numbers may be negative (the permissions are a 32-bit field that writers give as signed).
+    // Numbers may be negative: the permissions are a 32-bit field that most writers give as signed
+    // and some as unsigned, which its low 32 bits read alike. -1 for a value that is no number.
     const auto number = [&](std::string_view key) -> int64_t {
-        std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
-        const bool negative = value.starts_with('-');
-        if (negative)
-            value.remove_prefix(1);
-        const std::optional<int64_t> magnitude = IntegerValue(value);
-        return magnitude ? (negative ? -*magnitude : *magnitude) : -1;
+        const std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
+        int64_t result = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
+        if (error != std::errc() || end != value.data() + value.size() || result < INT32_MIN || result > UINT32_MAX)
+            return -1;
+        return result;
     };
     const auto bytes = [&](std::string_view key) {
         const std::string_view value = EntryValue(entries, key);

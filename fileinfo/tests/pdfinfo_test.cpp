@@ -1390,19 +1390,25 @@ namespace {
         }
     }
 
-    TEST(PDFInfo, AnEncryptionDictionaryInTheTrailerItselfIsRead)
+    TEST(PDFInfo, EncryptionDictionariesWrittenInOtherFormsAreRead)
     {
-        // The trailer may hold the dictionary itself in place of a reference to it.
-        std::string file = EncryptedPdf({ "", 4, 4, 128, ckAESV2, true, "", false });
-        const size_t at = file.find("7 0 obj\n");
-        const std::string dictionary = file.substr(at + 8, file.find("\nendobj", at) - at - 8);
-        const size_t reference = file.find("/Encrypt 7 0 R");
-        file.replace(reference, 14, "/Encrypt " + dictionary);
-        TMemoryByteStream memory(AsBytes(file));
-        TDocumentInfoPDF pdf;
-        ASSERT_TRUE(pdf.ReadStream(memory));
-        EXPECT_EQ(pdf.MetaTitle(), kEncryptedTitle);
-        EXPECT_EQ(pdf.MetaSubject(), "Geheim; XMP");
+        // The trailer may hold the dictionary itself in place of a reference to it, and some writers
+        // give the permissions as an unsigned number (here the same bits as -3904).
+        for (const bool inTrailer : { true, false }) {
+            SCOPED_TRACE(inTrailer ? "in the trailer" : "unsigned permissions");
+            const TEncryptedCase aes = { "", 4, 4, 128, ckAESV2, true, "", false };
+            std::string file = EncryptedPdf(aes, inTrailer ? "" : " /P 4294963392");
+            if (inTrailer) {
+                const size_t at = file.find("7 0 obj\n");
+                const std::string dictionary = file.substr(at + 8, file.find("\nendobj", at) - at - 8);
+                file.replace(file.find("/Encrypt 7 0 R"), 14, "/Encrypt " + dictionary);
+            }
+            TMemoryByteStream memory(AsBytes(file));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), kEncryptedTitle);
+            EXPECT_EQ(pdf.MetaSubject(), "Geheim; XMP");
+        }
     }
 
     TEST(PDFInfo, EncryptionDictionariesOutsideTheFormatGiveNoText)
