@@ -289,6 +289,7 @@ void TDocumentInfoPDF::Clear()
     m_fileId.reset();
     m_encrypted = false;
     m_encryption = {};
+    m_cryptFilters.clear();
     m_fileKey.reset();
     m_readingLeft = 0;
     m_decoding = {};
@@ -318,6 +319,7 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     m_fileId.reset();
     m_encrypted = false;
     m_encryption = {};
+    m_cryptFilters.clear();
     m_fileKey.reset();
     m_readingLeft = kReadBytesPerFileFloor + kReadBytesPerFileByte * stream.Size();
     m_decoding = { kMaxDecodedBytesPerFile, false };
@@ -661,29 +663,30 @@ void TDocumentInfoPDF::SetUpDecryption(TByteStream& stream)
     if (e.v >= 4) {
         // The crypt filters by name: /Identity leaves the bytes as they are, a filter of /CF names
         // its method; a name that none defines cannot be read.
-        const TDictionaryEntries filters = DictionaryEntries(EntryValue(entries, "CF"));
-        const auto method = [&](std::string_view key) {
-            std::string filter = name(key);
-            if (filter.empty() || filter == "Identity")
-                return cmIdentity;
-            const std::string_view definition = EntryValue(filters, filter);
-            if (definition.empty())
-                return cmUnknown;
+        for (const auto& [filter, definition] : DictionaryEntries(EntryValue(entries, "CF"))) {
             const std::string_view cfm = TrimSet(EntryValue(DictionaryEntries(definition), "CFM"), " \t\r\n\f");
-            if (cfm == "/V2")
-                return cmRC4;
-            if (cfm == "/AESV2")
-                return cmAESV2;
-            if (cfm == "/AESV3")
-                return cmAESV3;
-            return cfm == "/None" ? cmIdentity : cmUnknown;
-        };
+            m_cryptFilters.try_emplace(filter,
+                cfm == "/V2"          ? cmRC4
+                    : cfm == "/AESV2" ? cmAESV2
+                    : cfm == "/AESV3" ? cmAESV3
+                    : cfm == "/None"  ? cmIdentity
+                                      : cmUnknown);
+        }
+        const auto method = [&](std::string_view key) { return CryptMethod(name(key)); };
         e.stringMethod = method("StrF");
         e.streamMethod = method("StmF");
     }
     if (e.stringMethod == cmUnknown || e.streamMethod == cmUnknown)
         return;
     m_fileKey = FileKeyForEmptyPassword(e);
+}
+
+TCryptMethod TDocumentInfoPDF::CryptMethod(const std::string& filter) const
+{
+    if (filter.empty() || filter == "Identity")
+        return cmIdentity;
+    const auto found = m_cryptFilters.find(filter);
+    return found == m_cryptFilters.end() ? cmUnknown : found->second;
 }
 
 std::optional<int64_t> TDocumentInfoPDF::DirectGeneration(int64_t number) const
@@ -1041,20 +1044,25 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     if (!SplitStream(object, dictionary, packet))
         return;
     // The packet is decrypted (unless the file keeps its metadata clear, which the versions from 4
-    // on may say) and then decoded as its filters say: writers compress it as any other stream.
+    // on may say) and then decoded as its filters say: writers compress it as any other stream. A
+    // stream that names a crypt filter of its own first (the identity filter unless it names
+    // another) is decrypted with that one, and decoded by the filters after it.
     std::optional<std::string> plain;
+    TStreamEncoding encoding = StreamEncoding(dictionary);
     if (m_encrypted) {
         const std::optional<int64_t> generation = DirectGeneration(m_metadataObject);
         if (!m_fileKey || !generation)
             return;
         const bool clear = m_encryption.v >= 4 && !m_encryption.encryptMetadata;
-        plain = DecryptObjectData(
-            clear ? cmIdentity : m_encryption.streamMethod, *m_fileKey, m_metadataObject, *generation, packet);
+        TCryptMethod method = clear ? cmIdentity : m_encryption.streamMethod;
+        if (const std::optional<std::string> own = StreamCryptFilter(dictionary, encoding))
+            method = CryptMethod(*own);
+        plain = DecryptObjectData(method, *m_fileKey, m_metadataObject, *generation, packet);
         if (!plain)
             return;
         packet = *plain;
     }
-    const std::optional<std::string> decoded = DecodeStream(packet, StreamEncoding(dictionary), 1, &m_decoding);
+    const std::optional<std::string> decoded = DecodeStream(packet, encoding, 1, &m_decoding);
     SpendDecoding();
     if (!decoded)
         return;

@@ -133,6 +133,8 @@ private:
     // and opens without a password.
     void SetUpDecryption(TByteStream& stream);
     [[nodiscard]] bool TextLocked() const { return m_encrypted && !m_fileKey; }
+    // The method of a crypt filter by its name; unknown for a name that the dictionary does not define.
+    [[nodiscard]] pdf::TCryptMethod CryptMethod(const std::string& filter) const;
     // A string value (its text in the file) of the object numbered holder as UTF-8; empty when it is
     // encrypted and cannot be decrypted.
     std::string StringText(std::string_view value, int64_t holder);
@@ -165,6 +167,8 @@ private:
     std::optional<std::string> m_fileId;
     bool m_encrypted = false;
     pdf::TEncryption m_encryption;
+    // The methods of the crypt filters that the encryption dictionary defines, by name.
+    std::map<std::string, pdf::TCryptMethod> m_cryptFilters;
     std::optional<std::string> m_fileKey;
     uint64_t m_readingLeft = 0;
     pdf::TDecodeBudget m_decoding;

@@ -56,19 +56,73 @@ TStreamEncoding StreamEncoding(std::string_view dictionary)
     std::string_view parameters = EntryValue(entries, "DecodeParms");
     if (parameters.empty())
         parameters = EntryValue(entries, "DP");
-    const size_t open = parameters.find("<<");
-    if (open != std::string_view::npos) {
-        const auto inner = DictionaryEntries(parameters.substr(open));
-        const auto number = [&](std::string_view key, int64_t fallback) {
-            const std::string_view value = EntryValue(inner, key);
-            return value.empty() ? fallback : IntegerValue(value).value_or(-1);
-        };
-        encoding.predictor = number("Predictor", 1);
-        encoding.columns = number("Columns", 0);
-        encoding.colors = number("Colors", 1);
-        encoding.bitsPerComponent = number("BitsPerComponent", 8);
-    }
+    ApplyPredictorParameters(parameters, encoding);
     return encoding;
+}
+
+void ApplyPredictorParameters(std::string_view parameters, TStreamEncoding& encoding)
+{
+    const size_t open = parameters.find("<<");
+    if (open == std::string_view::npos)
+        return;
+    const auto inner = DictionaryEntries(parameters.substr(open));
+    const auto number = [&](std::string_view key, int64_t fallback) {
+        const std::string_view value = EntryValue(inner, key);
+        return value.empty() ? fallback : IntegerValue(value).value_or(-1);
+    };
+    encoding.predictor = number("Predictor", 1);
+    encoding.columns = number("Columns", 0);
+    encoding.colors = number("Colors", 1);
+    encoding.bitsPerComponent = number("BitsPerComponent", 8);
+}
+
+std::optional<std::string> StreamCryptFilter(std::string_view dictionary, TStreamEncoding& rest)
+{
+    const auto entries = DictionaryEntries(dictionary);
+    // The filters' names, and the parameters that go with them (one dictionary, or an array of one
+    // value for each filter).
+    std::vector<std::string> names;
+    const std::string_view filters = EntryValue(entries, "Filter");
+    for (size_t at = filters.find('/'); at != std::string_view::npos; at = filters.find('/', at)) {
+        const size_t end = TokenEnd(filters, at + 1);
+        names.push_back(DecodeName(filters.substr(at + 1, end - at - 1)));
+        at = end;
+    }
+    if (names.empty() || names.front() != "Crypt")
+        return std::nullopt;
+    std::string_view parameters = EntryValue(entries, "DecodeParms");
+    if (parameters.empty())
+        parameters = EntryValue(entries, "DP");
+    std::vector<std::string_view> each;
+    if (parameters.starts_with('[')) {
+        for (size_t at = 1; at < parameters.size();) {
+            SkipPDFSpace(parameters, at);
+            if (at >= parameters.size() || parameters[at] == ']')
+                break;
+            const size_t end = ValueEnd(parameters, at);
+            if (end == std::string_view::npos)
+                break;
+            each.push_back(parameters.substr(at, end - at));
+            at = end;
+        }
+    } else {
+        each.push_back(parameters);
+    }
+    std::string name = "Identity";
+    if (!each.empty() && each.front().starts_with("<<")) {
+        const std::string_view value = TrimSet(EntryValue(DictionaryEntries(each.front()), "Name"), " \t\r\n\f");
+        if (value.starts_with('/'))
+            name = DecodeName(value.substr(1));
+    }
+    rest = {};
+    if (names.size() == 2 && (names[1] == "FlateDecode" || names[1] == "Fl")) {
+        rest.flate = true;
+        if (each.size() > 1)
+            ApplyPredictorParameters(each[1], rest);
+    } else if (names.size() > 1) {
+        rest.readable = false;
+    }
+    return name;
 }
 
 // Undoes a predictor: none (1), the TIFF one (2, on 8-bit components) or a PNG one (10 to 15,

@@ -44,6 +44,12 @@ struct TStreamEncoding
 [[nodiscard]] std::optional<std::string> Inflate(std::string_view packed, size_t cap, size_t* produced = nullptr);
 // The filter and predictor that a stream's dictionary names.
 [[nodiscard]] TStreamEncoding StreamEncoding(std::string_view dictionary);
+// The predictor and row shape of a parameter dictionary's text (nothing changes without one).
+void ApplyPredictorParameters(std::string_view parameters, TStreamEncoding& encoding);
+// The crypt filter that a stream names first among its filters: its name from its parameters,
+// "Identity" when they name none, with rest set to the encoding of the filters after it. None when
+// the stream's first filter is no crypt filter.
+[[nodiscard]] std::optional<std::string> StreamCryptFilter(std::string_view dictionary, TStreamEncoding& rest);
 // The data with the predictor undone; rows of defaultColumns where the parameters give none.
 [[nodiscard]] std::optional<std::string> Unpredict(
     std::string data, const TStreamEncoding& encoding, int64_t defaultColumns);

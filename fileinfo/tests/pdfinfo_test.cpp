@@ -1448,20 +1448,37 @@ namespace {
 
     TEST(PDFInfo, IdentityCryptFiltersLeaveTheirBytesAsTheyAre)
     {
-        // Strings and streams that the identity filter names are written in the clear.
-        for (const std::string filters : { " /StrF /Identity /StmF /Identity", " /CF << /StdCF << /CFM /None >> >>" }) {
-            SCOPED_TRACE(filters);
-            std::string file = EncryptedPdf({ "", 4, 4, 128, ckAESV2, true, "", false }, filters);
+        // Strings and streams that the identity filter names are written in the clear: through the
+        // file's string and stream filters, or through a crypt filter that the metadata stream names
+        // first among its own filters (where the file's stream filter would decrypt it, and the
+        // title, which here is clear, reads as nothing).
+        struct TCase
+        {
+            std::string filters, metadataFilters;
+            bool compressed, titleClear;
+        };
+        const TCase cases[] = {
+            { " /StrF /Identity /StmF /Identity", "", false, true },
+            { " /CF << /StdCF << /CFM /None >> >>", "", false, true },
+            { "", "/Filter /Crypt", false, false },
+            { "", "/Filter [/Crypt /FlateDecode] /DecodeParms [<< /Name /Identity >> null]", true, false },
+            { " /CF << /StdCF << /CFM /AESV2 >> /Clear << /CFM /None >> >>",
+                "/Filter [/Crypt] /DecodeParms << /Type /CryptFilterDecodeParms /Name /Clear >>", false, false },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.filters + c.metadataFilters);
+            std::string file = EncryptedPdf({ "", 4, 4, 128, ckAESV2, true, "", false }, c.filters);
             // The writer encrypted them all the same: put clear values in their place.
             TPdfWriter w("1.6");
             w.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");
             w.Object(2, PagesNode({ 3 }, "1"));
             w.Object(3, kPage);
             w.Object(4, "<< /Title (Clear title) >>");
-            const std::string packet = "<x:xmpmeta><dc:subject>Clear subject</dc:subject></x:xmpmeta>";
+            const std::string text = "<x:xmpmeta><dc:subject>Clear subject</dc:subject></x:xmpmeta>";
+            const std::string packet = c.compressed ? Packed(text) : text;
             w.Object(5,
-                "<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet
-                    + "\nendstream");
+                "<< /Type /Metadata " + c.metadataFilters + " /Length " + std::to_string(packet.size())
+                    + " >>\nstream\n" + packet + "\nendstream");
             const size_t encryptAt = file.find("7 0 obj\n");
             w.Object(7, file.substr(encryptAt + 8, file.find("\nendobj", encryptAt) - encryptAt - 8));
             const size_t idAt = file.find("/ID [");
@@ -1470,7 +1487,7 @@ namespace {
             TMemoryByteStream memory(AsBytes(w.Text()));
             TDocumentInfoPDF pdf;
             ASSERT_TRUE(pdf.ReadStream(memory));
-            EXPECT_EQ(pdf.MetaTitle(), "Clear title");
+            EXPECT_EQ(pdf.MetaTitle(), c.titleClear ? "Clear title" : "");
             EXPECT_EQ(pdf.MetaSubject(), "Clear subject");
         }
     }
