@@ -3,8 +3,6 @@
 
 #include "checksums/KVLHash64Funcs.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -46,33 +44,214 @@ namespace {
         return out;
     }
 
-    using TCipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+    // AES (FIPS 197) with keys of 128 and 256 bits. The substitution box is built from its
+    // definition: the inverse in GF(2^8) modulo x^8 + x^4 + x^3 + x + 1, then the affine map. Blocks
+    // are encrypted through four tables of 32-bit columns (the substitution and the column mix in
+    // one look-up), which the hash of the revision 6 needs over about a megabyte for each password
+    // checked; they are decrypted byte by byte, which the strings and streams of a file need only once.
+    constexpr uint8_t Times2(uint8_t x) { return uint8_t((x << 1) ^ ((x & 0x80) != 0 ? 0x1B : 0)); }
+
+    constexpr uint8_t Multiply(uint8_t a, uint8_t b)
+    {
+        uint8_t product = 0;
+        for (; b != 0; b >>= 1) {
+            if ((b & 1) != 0)
+                product ^= a;
+            a = Times2(a);
+        }
+        return product;
+    }
+
+    struct TAESTables
+    {
+        std::array<uint8_t, 256> sbox {}, inverse {};
+        std::array<uint32_t, 256> te0 {}, te1 {}, te2 {}, te3 {};
+        std::array<uint8_t, 256> mul9 {}, mul11 {}, mul13 {}, mul14 {};
+
+        constexpr TAESTables()
+        {
+            for (int x = 0; x < 256; ++x) {
+                // x^254 is the inverse of x (and 0 of 0).
+                uint8_t inverseOfX = 1;
+                for (int i = 0; i < 254; ++i)
+                    inverseOfX = Multiply(inverseOfX, uint8_t(x));
+                if (x == 0)
+                    inverseOfX = 0;
+                const auto rotate = [](uint8_t v, int n) { return uint8_t((v << n) | (v >> (8 - n))); };
+                const uint8_t value = uint8_t(inverseOfX ^ rotate(inverseOfX, 1) ^ rotate(inverseOfX, 2)
+                    ^ rotate(inverseOfX, 3) ^ rotate(inverseOfX, 4) ^ 0x63);
+                sbox[size_t(x)] = value;
+                inverse[value] = uint8_t(x);
+            }
+            for (int x = 0; x < 256; ++x) {
+                const uint8_t v = sbox[size_t(x)];
+                const uint32_t column = uint32_t(Times2(v)) << 24 | uint32_t(v) << 16 | uint32_t(v) << 8
+                    | uint32_t(uint8_t(Times2(v) ^ v));
+                te0[size_t(x)] = column;
+                te1[size_t(x)] = column >> 8 | column << 24;
+                te2[size_t(x)] = column >> 16 | column << 16;
+                te3[size_t(x)] = column >> 24 | column << 8;
+                mul9[size_t(x)] = Multiply(uint8_t(x), 9);
+                mul11[size_t(x)] = Multiply(uint8_t(x), 11);
+                mul13[size_t(x)] = Multiply(uint8_t(x), 13);
+                mul14[size_t(x)] = Multiply(uint8_t(x), 14);
+            }
+        }
+    };
+
+    const TAESTables& AESTables()
+    {
+        static const TAESTables tables;
+        return tables;
+    }
+
+    uint32_t LoadBigEndian(const uint8_t* p)
+    {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    }
+
+    void StoreBigEndian(uint8_t* p, uint32_t v)
+    {
+        p[0] = uint8_t(v >> 24);
+        p[1] = uint8_t(v >> 16);
+        p[2] = uint8_t(v >> 8);
+        p[3] = uint8_t(v);
+    }
+
+    class TAES
+    {
+    public:
+        // The key is 16 or 32 bytes.
+        explicit TAES(std::string_view key)
+            : m_tables(AESTables())
+        {
+            const int words = int(key.size() / 4);
+            m_rounds = words + 6;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
+            for (int i = 0; i < words; ++i)
+                m_keys[size_t(i)] = LoadBigEndian(bytes + 4 * i);
+            uint8_t constant = 1;
+            for (int i = words; i < 4 * (m_rounds + 1); ++i) {
+                uint32_t word = m_keys[size_t(i - 1)];
+                if (i % words == 0) {
+                    word = Substituted(word << 8 | word >> 24) ^ uint32_t(constant) << 24;
+                    constant = Times2(constant);
+                } else if (words > 6 && i % words == 4) {
+                    word = Substituted(word);
+                }
+                m_keys[size_t(i)] = m_keys[size_t(i - words)] ^ word;
+            }
+        }
+
+        void Encrypt(uint8_t* block) const
+        {
+            const TAESTables& t = m_tables;
+            uint32_t s0 = LoadBigEndian(block) ^ m_keys[0], s1 = LoadBigEndian(block + 4) ^ m_keys[1];
+            uint32_t s2 = LoadBigEndian(block + 8) ^ m_keys[2], s3 = LoadBigEndian(block + 12) ^ m_keys[3];
+            for (int round = 1; round < m_rounds; ++round) {
+                const uint32_t* k = &m_keys[size_t(4 * round)];
+                const uint32_t t0
+                    = t.te0[s0 >> 24] ^ t.te1[(s1 >> 16) & 0xFF] ^ t.te2[(s2 >> 8) & 0xFF] ^ t.te3[s3 & 0xFF] ^ k[0];
+                const uint32_t t1
+                    = t.te0[s1 >> 24] ^ t.te1[(s2 >> 16) & 0xFF] ^ t.te2[(s3 >> 8) & 0xFF] ^ t.te3[s0 & 0xFF] ^ k[1];
+                const uint32_t t2
+                    = t.te0[s2 >> 24] ^ t.te1[(s3 >> 16) & 0xFF] ^ t.te2[(s0 >> 8) & 0xFF] ^ t.te3[s1 & 0xFF] ^ k[2];
+                const uint32_t t3
+                    = t.te0[s3 >> 24] ^ t.te1[(s0 >> 16) & 0xFF] ^ t.te2[(s1 >> 8) & 0xFF] ^ t.te3[s2 & 0xFF] ^ k[3];
+                s0 = t0;
+                s1 = t1;
+                s2 = t2;
+                s3 = t3;
+            }
+            const uint32_t* k = &m_keys[size_t(4 * m_rounds)];
+            const auto last = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+                return uint32_t(t.sbox[a >> 24]) << 24 | uint32_t(t.sbox[(b >> 16) & 0xFF]) << 16
+                    | uint32_t(t.sbox[(c >> 8) & 0xFF]) << 8 | uint32_t(t.sbox[d & 0xFF]);
+            };
+            StoreBigEndian(block, last(s0, s1, s2, s3) ^ k[0]);
+            StoreBigEndian(block + 4, last(s1, s2, s3, s0) ^ k[1]);
+            StoreBigEndian(block + 8, last(s2, s3, s0, s1) ^ k[2]);
+            StoreBigEndian(block + 12, last(s3, s0, s1, s2) ^ k[3]);
+        }
+
+        void Decrypt(uint8_t* block) const
+        {
+            // The state holds column c in bytes 4c to 4c + 3, row r at 4c + r.
+            const TAESTables& t = m_tables;
+            AddRoundKey(block, m_rounds);
+            for (int round = m_rounds - 1; round >= 0; --round) {
+                uint8_t shifted[16];
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r)
+                        shifted[4 * ((c + r) % 4) + r] = t.inverse[block[4 * c + r]];
+                std::copy(shifted, shifted + 16, block);
+                AddRoundKey(block, round);
+                if (round == 0)
+                    break;
+                for (int c = 0; c < 4; ++c) {
+                    uint8_t* a = block + 4 * c;
+                    const uint8_t a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+                    a[0] = uint8_t(t.mul14[a0] ^ t.mul11[a1] ^ t.mul13[a2] ^ t.mul9[a3]);
+                    a[1] = uint8_t(t.mul9[a0] ^ t.mul14[a1] ^ t.mul11[a2] ^ t.mul13[a3]);
+                    a[2] = uint8_t(t.mul13[a0] ^ t.mul9[a1] ^ t.mul14[a2] ^ t.mul11[a3]);
+                    a[3] = uint8_t(t.mul11[a0] ^ t.mul13[a1] ^ t.mul9[a2] ^ t.mul14[a3]);
+                }
+            }
+        }
+
+    private:
+        uint32_t Substituted(uint32_t word) const
+        {
+            const auto& box = m_tables.sbox;
+            return uint32_t(box[word >> 24]) << 24 | uint32_t(box[(word >> 16) & 0xFF]) << 16
+                | uint32_t(box[(word >> 8) & 0xFF]) << 8 | uint32_t(box[word & 0xFF]);
+        }
+
+        void AddRoundKey(uint8_t* block, int round) const
+        {
+            for (int c = 0; c < 4; ++c) {
+                const uint32_t word = m_keys[size_t(4 * round + c)];
+                for (int r = 0; r < 4; ++r)
+                    block[4 * c + r] ^= uint8_t(word >> (24 - 8 * r));
+            }
+        }
+
+        const TAESTables& m_tables;
+        int m_rounds = 0;
+        std::array<uint32_t, 60> m_keys {};
+    };
 
     // One pass of AES without padding over whole blocks: CBC with an initialisation vector, or ECB
     // without one.
     std::optional<std::string> AESRun(
         bool encrypt, std::string_view key, std::optional<std::string_view> iv, std::string_view data)
     {
-        if ((key.size() != 16 && key.size() != 32) || (iv && iv->size() != 16) || data.size() % 16 != 0
-            || data.size() > size_t(INT32_MAX))
+        if ((key.size() != 16 && key.size() != 32) || (iv && iv->size() != 16) || data.size() % 16 != 0)
             return std::nullopt;
-        const EVP_CIPHER* cipher = key.size() == 16 ? (iv ? EVP_aes_128_cbc() : EVP_aes_128_ecb())
-                                                    : (iv ? EVP_aes_256_cbc() : EVP_aes_256_ecb());
-        TCipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-        if (!context
-            || EVP_CipherInit_ex(context.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                   iv ? reinterpret_cast<const unsigned char*>(iv->data()) : nullptr, encrypt ? 1 : 0)
-                != 1
-            || EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
-            return std::nullopt;
-        std::string out(data.size() + 16, '\0');
-        int written = 0, last = 0;
-        if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                reinterpret_cast<const unsigned char*>(data.data()), int(data.size()))
-                != 1
-            || EVP_CipherFinal_ex(context.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1)
-            return std::nullopt;
-        out.resize(size_t(written) + size_t(last));
+        const TAES aes(key);
+        std::string out(data);
+        auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+        uint8_t chain[16] = {};
+        if (iv)
+            std::copy(iv->begin(), iv->end(), chain);
+        for (size_t at = 0; at < out.size(); at += 16) {
+            uint8_t* block = bytes + at;
+            if (encrypt) {
+                if (iv)
+                    for (int i = 0; i < 16; ++i)
+                        block[i] ^= chain[i];
+                aes.Encrypt(block);
+                std::copy(block, block + 16, chain);
+            } else {
+                uint8_t cipher[16];
+                std::copy(block, block + 16, cipher);
+                aes.Decrypt(block);
+                if (iv)
+                    for (int i = 0; i < 16; ++i)
+                        block[i] ^= chain[i];
+                std::copy(cipher, cipher + 16, chain);
+            }
+        }
         return out;
     }
 
@@ -235,6 +414,16 @@ std::string RC4(std::string_view key, std::string_view data)
 std::optional<std::string> AESDecryptCBC(std::string_view key, std::string_view iv, std::string_view data)
 {
     return AESRun(false, key, iv, data);
+}
+
+std::optional<std::string> AESEncryptCBC(std::string_view key, std::string_view iv, std::string_view data)
+{
+    return AESRun(true, key, iv, data);
+}
+
+std::optional<std::string> AESDecryptECB(std::string_view key, std::string_view data)
+{
+    return AESRun(false, key, std::nullopt, data);
 }
 
 std::optional<std::string> FileKeyForEmptyPassword(const TEncryption& encryption)

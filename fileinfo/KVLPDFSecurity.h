@@ -1,6 +1,7 @@
 // The standard security handler of PDF as the information reader needs it: the file key of a file
 // that opens without a password (an empty user password), found with MD5 for the revisions 2 to 4 and
-// with SHA-2 for 5 and 6, and the strings and streams of its objects decrypted with RC4 or AES. Every
+// with SHA-2 for 5 and 6, and the strings and streams of its objects decrypted with RC4 or AES (both
+// our own, checked against OpenSSL's libcrypto by the tests, so the program loads no library for them). Every
 // length that the encryption dictionary gives is checked before use; a file whose key cannot be found
 // this way gives no key, so that no ciphertext is ever read as text.
 #pragma once
@@ -43,9 +44,13 @@ struct TEncryption
 
 // RC4 over the data with the key (of 1 to 256 bytes); the same call encrypts and decrypts.
 [[nodiscard]] std::string RC4(std::string_view key, std::string_view data);
-// AES in CBC mode, decrypting (the key of 16 or 32 bytes, the initialisation vector of 16, the data a
-// whole number of blocks); no padding is removed. Nothing for any other length.
+// AES in CBC mode, decrypting and encrypting (the key of 16 or 32 bytes, the initialisation vector of
+// 16, the data a whole number of blocks), and in ECB mode decrypting; no padding is added or removed.
+// Nothing for any other length.
 [[nodiscard]] std::optional<std::string> AESDecryptCBC(
     std::string_view key, std::string_view iv, std::string_view data);
+[[nodiscard]] std::optional<std::string> AESEncryptCBC(
+    std::string_view key, std::string_view iv, std::string_view data);
+[[nodiscard]] std::optional<std::string> AESDecryptECB(std::string_view key, std::string_view data);
 
 } // namespace rs::pdf

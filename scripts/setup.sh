@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
-    # AES for the encrypted PDFs' strings and streams.
+    # The oracle of the PDF reader's RC4 and AES, with which its tests write encrypted files.
     libssl-dev
     # Writes the encrypted PDFs that the PDF reader's tests read (they skip without it).
     qpdf

@@ -1189,6 +1189,42 @@ namespace {
         EXPECT_EQ(pdf::RC4("Key", pdf::RC4("Key", "Plaintext")), "Plaintext");
     }
 
+    TEST(PDFInfo, AESAgreesWithOpenSSL)
+    {
+        // The examples of the standard, then random keys, vectors and texts of up to ten blocks in
+        // each direction and mode.
+        const std::string plain = "\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF"s;
+        std::string key;
+        for (int i = 0; i < 32; ++i)
+            key += char(i);
+        const std::string zero(16, '\0');
+        EXPECT_EQ(testing::Hex(pdf::AESEncryptCBC(key.substr(0, 16), zero, plain).value_or("")),
+            "69 C4 E0 D8 6A 7B 04 30 D8 CD B7 80 70 B4 C5 5A");
+        EXPECT_EQ(testing::Hex(pdf::AESEncryptCBC(key, zero, plain).value_or("")),
+            "8E A2 B7 CA 51 67 45 BF EA FC 49 90 4B 49 60 89");
+        uint32_t seed = 12345;
+        const auto random = [&](size_t size) {
+            std::string bytes;
+            for (size_t i = 0; i < size; ++i) {
+                seed = seed * 1103515245 + 12345;
+                bytes += char(seed >> 16);
+            }
+            return bytes;
+        };
+        for (int round = 0; round < 200; ++round) {
+            const std::string k = random(round % 2 == 0 ? 16 : 32), iv = random(16),
+                              data = random(16 * size_t(round % 11));
+            SCOPED_TRACE(round);
+            const std::string cbc = OsslAES(true, k, iv, data);
+            EXPECT_EQ(pdf::AESEncryptCBC(k, iv, data), cbc);
+            EXPECT_EQ(pdf::AESDecryptCBC(k, iv, cbc), data);
+            EXPECT_EQ(pdf::AESDecryptECB(k, OsslAES(true, k, "", data)), data);
+        }
+        EXPECT_FALSE(pdf::AESDecryptCBC(key.substr(0, 24), zero, plain));
+        EXPECT_FALSE(pdf::AESDecryptCBC(key.substr(0, 16), zero, plain.substr(0, 15)));
+        EXPECT_FALSE(pdf::AESDecryptCBC(key.substr(0, 16), zero.substr(0, 8), plain));
+    }
+
     enum TCryptKind { ckRC4, ckAESV2, ckAESV3 };
 
     struct TEncryptedCase
