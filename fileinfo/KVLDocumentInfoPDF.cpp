@@ -16,6 +16,7 @@
 #include "textengine/KVLDocDOM.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <set>
 
@@ -172,6 +173,12 @@ namespace {
         return bytes;
     }
 
+    // Thrown when a file has made the reader read or inflate all it may; ReadStream keeps what was
+    // read before.
+    struct TWorkSpent
+    {
+    };
+
 } // namespace
 
 void TXRefTable::Add(int64_t number, int64_t generation, const std::string& kind, int64_t offset, uint64_t fileSize)
@@ -231,22 +238,36 @@ TXRefTrailer ParseTrailerDictionary(const std::string& text)
     return trailer;
 }
 
+namespace {
+
+    // The bytes of a hexadecimal or literal string written as the file has it; any other text
+    // unchanged.
+    std::string PDFStringBytes(std::string_view value)
+    {
+        if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
+            // White space between the digits is no part of the string: writers wrap long strings and
+            // group their digits.
+            std::string digits;
+            digits.reserve(value.size());
+            for (const char c : value.substr(1, value.size() - 2))
+                if (!IsPDFWhiteSpace(c))
+                    digits += c;
+            if (digits.size() % 2 != 0)
+                digits += '0';
+            return BytesToAnsiString(HexToBytes(digits, ""));
+        }
+        if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+            return LiteralStringBytes(value.substr(1, value.size() - 2));
+        return std::string(value);
+    }
+
+} // namespace
+
 std::string DecodePDFString(const std::string& value)
 {
-    if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
-        // White space between the digits is no part of the string: writers wrap long strings and
-        // group their digits.
-        std::string digits;
-        digits.reserve(value.size());
-        for (const char c : std::string_view(value).substr(1, value.size() - 2))
-            if (!IsPDFWhiteSpace(c))
-                digits += c;
-        if (digits.size() % 2 != 0)
-            digits += '0';
-        return TextStringToUtf8(BytesToAnsiString(HexToBytes(digits, "")));
-    }
-    if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
-        return TextStringToUtf8(LiteralStringBytes(std::string_view(value).substr(1, value.size() - 2)));
+    if (value.size() >= 2
+        && ((value.front() == '<' && value.back() == '>') || (value.front() == '(' && value.back() == ')')))
+        return TextStringToUtf8(PDFStringBytes(value));
     return value;
 }
 
@@ -263,8 +284,15 @@ void TDocumentInfoPDF::Clear()
     ClearMetadata();
     m_table.Clear();
     m_infoObject = m_rootObject = m_metadataObject = 0;
-    m_objectStreamNumber = -1;
-    m_objectStream.Clear();
+    m_objectStreams.clear();
+    m_encryptValue.clear();
+    m_fileId.reset();
+    m_encrypted = false;
+    m_encryption = {};
+    m_cryptFilters.clear();
+    m_fileKey.reset();
+    m_readingLeft = 0;
+    m_decoding = {};
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
@@ -283,14 +311,27 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     // The pages are the page tree's, found through the cross-reference data; a file where no tree
     // can be read has its page objects counted by their marks in the raw bytes. A read error keeps
     // what was read so far, once the pages are counted.
+    // The marks are counted in one pass over the file, outside what the file may make the reader
+    // read through its cross-reference data.
     bool counted = false;
+    m_objectStreams.clear();
+    m_encryptValue.clear();
+    m_fileId.reset();
+    m_encrypted = false;
+    m_encryption = {};
+    m_cryptFilters.clear();
+    m_fileKey.reset();
+    m_readingLeft = kReadBytesPerFileFloor + kReadBytesPerFileByte * stream.Size();
+    m_decoding = { kMaxDecodedBytesPerFile, false };
     try {
         ReadCrossReferences(stream);
+        SetUpDecryption(stream);
         if (const std::optional<int32_t> pages = PagesFromTree(stream)) {
             m_pageCount = *pages;
             counted = true;
         }
-    } catch (const EFileError&) { }
+    } catch (const EFileError&) {
+    } catch (const TWorkSpent&) { }
     if (!counted) {
         try {
             CountPageMarks(stream);
@@ -301,7 +342,8 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     try {
         if (ReadOutMetaInfo)
             ReadMeta(stream);
-    } catch (const EFileError&) { }
+    } catch (const EFileError&) {
+    } catch (const TWorkSpent&) { }
     LimitMetadata();
     return true;
 }
@@ -356,6 +398,7 @@ std::string TDocumentInfoPDF::ReadTextAt(TByteStream& stream, uint64_t offset, s
         text.resize(before + kStep);
         const size_t got = stream.Read(text.data() + before, kStep);
         text.resize(before + got);
+        SpendReading(got);
         const size_t from = before > until.size() ? before - until.size() : 0;
         if (text.find(until, from) != std::string::npos) {
             found = true;
@@ -435,6 +478,9 @@ void TDocumentInfoPDF::ReadMeta(TByteStream& stream)
     if (std::memcmp(header, "%PDF-", 5) == 0)
         m_pdfVersion = UTF8WithReplacements(Trimmed(std::string_view(header + 5, 4)));
 
+    // A file that needs a password gives no text value: its strings could be read only as ciphertext.
+    if (TextLocked())
+        return;
     if (m_infoObject > 0)
         ReadInfo(stream);
     if (m_rootObject > 0) {
@@ -485,7 +531,8 @@ std::optional<int32_t> TDocumentInfoPDF::CountPageTreeLeaves(TByteStream& stream
 {
     // The tree is walked with a stack of its own, each node at most once: a kid that names a node
     // met before (a loop, or a node shared by two parents) is passed over. A leaf is a node of
-    // /Type /Page, or one without /Kids; a kid without an object counts nothing. Nodes below
+    // /Type /Page, or one without /Kids; a kid without an object (also one that its object stream
+    // does not hold) counts nothing. Nodes below
     // kMaxPageTreeDepth are not followed, and a tree of more nodes than kMaxPageTreeNodes cannot be
     // counted.
     int64_t pages = 0;
@@ -499,7 +546,7 @@ std::optional<int32_t> TDocumentInfoPDF::CountPageTreeLeaves(TByteStream& stream
         if (visited.size() > kMaxPageTreeNodes)
             return std::nullopt;
         const std::optional<std::string> node = ReadKnownObject(stream, number);
-        if (!node)
+        if (!node || std::all_of(node->begin(), node->end(), IsPDFWhiteSpace))
             continue;
         const TDictionaryEntries entries = DictionaryEntries(*node);
         const std::string_view kids = EntryValue(entries, "Kids");
@@ -541,12 +588,131 @@ int64_t TDocumentInfoPDF::ReadSection(TByteStream& stream, uint64_t offset, std:
     return previous;
 }
 
-void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer)
+void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer, std::string_view dictionary)
 {
     if (m_infoObject == 0)
         m_infoObject = trailer.Info;
     if (m_rootObject == 0)
         m_rootObject = trailer.Root;
+    // A file is encrypted once any trailer says so, the newest that does naming the dictionary; its
+    // identifier is the newest trailer's that gives one. A dictionary that names neither is not
+    // parsed again.
+    if (dictionary.find("/Encrypt") == std::string_view::npos && dictionary.find("/ID") == std::string_view::npos)
+        return;
+    const TDictionaryEntries entries = DictionaryEntries(dictionary);
+    const std::string_view encrypt = EntryValue(entries, "Encrypt");
+    if (!encrypt.empty() && encrypt != "null" && m_encryptValue.empty()) {
+        m_encrypted = true;
+        m_encryptValue = std::string(encrypt);
+    }
+    const std::string_view id = EntryValue(entries, "ID");
+    if (!m_fileId && id.starts_with('[')) {
+        size_t at = 1;
+        SkipPDFSpace(id, at);
+        const size_t end = at < id.size() ? ValueEnd(id, at) : std::string_view::npos;
+        if (end != std::string_view::npos && IsStringValue(id.substr(at, end - at)))
+            m_fileId = PDFStringBytes(id.substr(at, end - at));
+    }
+}
+
+void TDocumentInfoPDF::SetUpDecryption(TByteStream& stream)
+{
+    if (!m_encrypted)
+        return;
+    // The dictionary sits in the file, never in an object stream, which would be encrypted itself.
+    std::string text = m_encryptValue;
+    if (const int64_t number = ReferenceNumber(m_encryptValue); number > 0) {
+        if (!DirectGeneration(number))
+            return;
+        text = ReadObjectText(stream, number);
+    }
+    const TDictionaryEntries entries = DictionaryEntries(text);
+    if (entries.empty())
+        return;
+    const auto name = [&](std::string_view key) {
+        const std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
+        return value.starts_with('/') ? DecodeName(value.substr(1)) : std::string();
+    };
+    // Numbers may be negative: the permissions are a 32-bit field that most writers give as signed
+    // and some as unsigned, which its low 32 bits read alike. -1 for a value that is no number.
+    const auto number = [&](std::string_view key) -> int64_t {
+        const std::string_view value = TrimSet(EntryValue(entries, key), " \t\r\n\f");
+        int64_t result = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
+        if (error != std::errc() || end != value.data() + value.size() || result < INT32_MIN || result > UINT32_MAX)
+            return -1;
+        return result;
+    };
+    const auto bytes = [&](std::string_view key) {
+        const std::string_view value = EntryValue(entries, key);
+        return IsStringValue(value) ? PDFStringBytes(value) : std::string();
+    };
+    TEncryption& e = m_encryption;
+    e.filter = name("Filter");
+    e.v = number("V");
+    e.r = number("R");
+    e.length = std::max<int64_t>(0, number("Length"));
+    e.p = number("P");
+    e.o = bytes("O");
+    e.u = bytes("U");
+    e.oe = bytes("OE");
+    e.ue = bytes("UE");
+    e.perms = bytes("Perms");
+    e.id = m_fileId.value_or(std::string());
+    e.encryptMetadata = TrimSet(EntryValue(entries, "EncryptMetadata"), " \t\r\n\f") != "false";
+    if (e.v >= 4) {
+        // The crypt filters by name: /Identity leaves the bytes as they are, a filter of /CF names
+        // its method; a name that none defines cannot be read.
+        for (const auto& [filter, definition] : DictionaryEntries(EntryValue(entries, "CF"))) {
+            const std::string_view cfm = TrimSet(EntryValue(DictionaryEntries(definition), "CFM"), " \t\r\n\f");
+            m_cryptFilters.try_emplace(filter,
+                cfm == "/V2"          ? cmRC4
+                    : cfm == "/AESV2" ? cmAESV2
+                    : cfm == "/AESV3" ? cmAESV3
+                    : cfm == "/None"  ? cmIdentity
+                                      : cmUnknown);
+        }
+        const auto method = [&](std::string_view key) { return CryptMethod(name(key)); };
+        e.stringMethod = method("StrF");
+        e.streamMethod = method("StmF");
+    }
+    if (e.stringMethod == cmUnknown || e.streamMethod == cmUnknown)
+        return;
+    m_fileKey = FileKeyForEmptyPassword(e);
+}
+
+TCryptMethod TDocumentInfoPDF::CryptMethod(const std::string& filter) const
+{
+    if (filter.empty() || filter == "Identity")
+        return cmIdentity;
+    const auto found = m_cryptFilters.find(filter);
+    return found == m_cryptFilters.end() ? cmUnknown : found->second;
+}
+
+std::optional<int64_t> TDocumentInfoPDF::DirectGeneration(int64_t number) const
+{
+    const TXRefEntry* entry = m_table.Find(number);
+    if (entry && entry->Kind == "c")
+        return std::nullopt;
+    return entry ? entry->Generation : 0;
+}
+
+std::string TDocumentInfoPDF::StringText(std::string_view value, int64_t holder)
+{
+    if (!m_encrypted)
+        return DecodePDFString(std::string(value));
+    if (!m_fileKey)
+        return {};
+    // A string inside an object stream was decrypted with its stream.
+    std::string bytes = PDFStringBytes(value);
+    if (const std::optional<int64_t> generation = DirectGeneration(holder)) {
+        std::optional<std::string> plain
+            = DecryptObjectData(m_encryption.stringMethod, *m_fileKey, holder, *generation, bytes);
+        if (!plain)
+            return {};
+        bytes = std::move(*plain);
+    }
+    return TextStringToUtf8(bytes);
 }
 
 int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSize, int64_t& xrefStream)
@@ -581,7 +747,7 @@ int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& text, uint64_t fileSi
         }
     }
     const TXRefTrailer trailer = ParseTrailerDictionary(dictionary);
-    ApplyTrailer(trailer);
+    ApplyTrailer(trailer, dictionary);
     xrefStream = trailer.XRefStm;
     return trailer.Prev;
 }
@@ -605,7 +771,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
         return 0;
     const TXRefTrailer trailer = ParseTrailerDictionary(
         std::string(dictionary.size() >= 4 ? dictionary.substr(2, dictionary.size() - 4) : std::string_view()));
-    ApplyTrailer(trailer);
+    ApplyTrailer(trailer, dictionary);
 
     if (trailer.W.size() != 3)
         return trailer.Prev;
@@ -619,7 +785,8 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
         return trailer.Prev;
     // The rows may be written as they are or packed with zlib, with or without a predictor; a
     // predictor's rows are as wide as the fields unless the parameters say otherwise.
-    const std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), rowLength);
+    const std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), rowLength, &m_decoding);
+    SpendDecoding();
     if (!data)
         return trailer.Prev;
 
@@ -761,6 +928,7 @@ std::string TDocumentInfoPDF::ReadDirectObject(TByteStream& stream, uint64_t off
             text.resize(before + kStep);
             got = stream.Read(text.data() + before, kStep);
             text.resize(before + got);
+            SpendReading(got);
         }
         const bool ends = got == 0;
         const size_t mark = text.find("endobj", searchFrom);
@@ -791,17 +959,46 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
     const TXRefEntry* container = m_table.Find(containerNumber);
     if (!container || container->Kind == "c")
         return {};
-    if (m_objectStreamNumber != containerNumber) {
-        m_objectStreamNumber = containerNumber;
-        m_objectStream.Load(ReadDirectObject(stream, uint64_t(container->Offset)));
+    auto held = m_objectStreams.find(containerNumber);
+    if (held == m_objectStreams.end()) {
+        held = m_objectStreams.try_emplace(containerNumber).first;
+        // The stream of an encrypted file is decrypted before it is inflated; without the key it is
+        // not read at all.
+        if (!TextLocked()) {
+            const auto decrypt = [&](std::string_view data) {
+                return DecryptObjectData(
+                    m_encryption.streamMethod, *m_fileKey, containerNumber, container->Generation, data);
+            };
+            held->second.Load(ReadDirectObject(stream, uint64_t(container->Offset)), &m_decoding,
+                m_encrypted ? std::function<std::optional<std::string>(std::string_view)>(decrypt) : nullptr);
+            SpendDecoding();
+        }
     }
-    return m_objectStream.Object(number, index);
+    // Several numbers may name one value of the stream; each copy counts as read.
+    std::string text = held->second.Object(number, index);
+    SpendReading(text.size());
+    return text;
+}
+
+void TDocumentInfoPDF::SpendReading(uint64_t bytes)
+{
+    if (bytes > m_readingLeft) {
+        m_readingLeft = 0;
+        throw TWorkSpent();
+    }
+    m_readingLeft -= bytes;
+}
+
+void TDocumentInfoPDF::SpendDecoding()
+{
+    if (m_decoding.exhausted)
+        throw TWorkSpent();
 }
 
 std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view value)
 {
     if (IsStringValue(value))
-        return DecodePDFString(std::string(value));
+        return StringText(value, m_infoObject);
     // A string in an object of its own is read there; what that object holds is not followed
     // further, so a reference that leads back to itself ends at once.
     const int64_t number = ReferenceNumber(value);
@@ -815,7 +1012,7 @@ std::string TDocumentInfoPDF::InfoString(TByteStream& stream, std::string_view v
     const size_t end = ValueEnd(object, start);
     if (end == std::string_view::npos)
         return {};
-    return DecodePDFString(object.substr(start, end - start));
+    return StringText(std::string_view(object).substr(start, end - start), number);
 }
 
 void TDocumentInfoPDF::ReadInfo(TByteStream& stream)
@@ -846,6 +1043,30 @@ void TDocumentInfoPDF::ReadXMP(TByteStream& stream)
     std::string_view dictionary, packet;
     if (!SplitStream(object, dictionary, packet))
         return;
+    // The packet is decrypted (unless the file keeps its metadata clear, which the versions from 4
+    // on may say) and then decoded as its filters say: writers compress it as any other stream. A
+    // stream that names a crypt filter of its own first (the identity filter unless it names
+    // another) is decrypted with that one, and decoded by the filters after it.
+    std::optional<std::string> plain;
+    TStreamEncoding encoding = StreamEncoding(dictionary);
+    if (m_encrypted) {
+        const std::optional<int64_t> generation = DirectGeneration(m_metadataObject);
+        if (!m_fileKey || !generation)
+            return;
+        const bool clear = m_encryption.v >= 4 && !m_encryption.encryptMetadata;
+        TCryptMethod method = clear ? cmIdentity : m_encryption.streamMethod;
+        if (const std::optional<std::string> own = StreamCryptFilter(dictionary, encoding))
+            method = CryptMethod(*own);
+        plain = DecryptObjectData(method, *m_fileKey, m_metadataObject, *generation, packet);
+        if (!plain)
+            return;
+        packet = *plain;
+    }
+    const std::optional<std::string> decoded = DecodeStream(packet, encoding, 1, &m_decoding);
+    SpendDecoding();
+    if (!decoded)
+        return;
+    packet = *decoded;
     static const char* const kNames[] = { "dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool",
         "pdf:Producer", "xmp:CreateDate", "xmp:ModifyDate" };
     constexpr int32_t kCount = int32_t(std::size(kNames));

@@ -6,11 +6,17 @@
 // and objects are read in 1000-byte steps only as far as needed, at most 64 MiB each; a chain of
 // sections is followed until it returns to one already read, at most 1,000 deep; the table keeps
 // only the objects that sections name, up to the highest number PDF allows; the page tree is walked
-// without recursion, each node once, to a bounded depth.
+// without recursion, each node once, to a bounded depth. Each object stream is decoded at most once
+// and kept for the rest of the file, and a file may make the reader inflate and read only so much
+// in all (kMaxDecodedBytesPerFile, kReadBytesPerFileFloor and kReadBytesPerFileByte), so that the
+// work stays linear in the file whatever order its objects are asked for in. An encrypted file that
+// opens without a password has its strings, object streams and metadata decrypted; one that needs a
+// password gives its pages and version and no text value, so that no ciphertext is read as text.
 #pragma once
 
 #include "checksums/ByteStreams.h"
 #include "fileinfo/KVLDocumentInfoMeta.h"
+#include "fileinfo/KVLPDFSecurity.h"
 #include "fileinfo/KVLPDFStreams.h"
 #include "foundation/KVLBasicTypes.h"
 #include "platform/DateTime.h"
@@ -78,6 +84,13 @@ public:
     // The page tree is followed this deep and through this many nodes at most.
     static constexpr int32_t kMaxPageTreeDepth = 256;
     static constexpr size_t kMaxPageTreeNodes = 1 << 20;
+    // The most that all streams of one file may inflate to together, and the bytes of sections and
+    // objects that one file may make the reader read: the floor and so many for each byte of the file.
+    // A file that asks for more gives what was read before (its pages through their marks when the
+    // page tree was not counted yet).
+    static constexpr size_t kMaxDecodedBytesPerFile = 2 * pdf::kMaxDecodedBytes;
+    static constexpr uint64_t kReadBytesPerFileFloor = 64 * 1024 * 1024;
+    static constexpr uint64_t kReadBytesPerFileByte = 32;
 
     explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
     virtual ~TDocumentInfoPDF() = default;
@@ -114,13 +127,30 @@ private:
     int64_t ReadSection(TByteStream& stream, uint64_t offset, std::set<int64_t>& visited);
     int64_t ReadXRefTable(const std::string& text, uint64_t fileSize, int64_t& xrefStream);
     int64_t ReadXRefStream(const std::string& text, uint64_t offset, uint64_t fileSize);
-    void ApplyTrailer(const TXRefTrailer& trailer);
+    // The trailer's numbers, and its /Encrypt and /ID from the dictionary's text.
+    void ApplyTrailer(const TXRefTrailer& trailer, std::string_view dictionary);
+    // The file key from the encryption dictionary that the trailer names, when the file is encrypted
+    // and opens without a password.
+    void SetUpDecryption(TByteStream& stream);
+    [[nodiscard]] bool TextLocked() const { return m_encrypted && !m_fileKey; }
+    // The method of a crypt filter by its name; unknown for a name that the dictionary does not define.
+    [[nodiscard]] pdf::TCryptMethod CryptMethod(const std::string& filter) const;
+    // A string value (its text in the file) of the object numbered holder as UTF-8; empty when it is
+    // encrypted and cannot be decrypted.
+    std::string StringText(std::string_view value, int64_t holder);
     // An object's content, from the file or from inside an object stream.
     std::string ReadObjectText(TByteStream& stream, int64_t number);
     std::string ReadDirectObject(TByteStream& stream, uint64_t offset);
     std::string ReadCompressedObject(TByteStream& stream, int64_t number, int64_t containerNumber, int32_t index);
+    // Takes bytes from what the file may still make the reader read; when nothing is left the
+    // reading of the file's objects ends.
+    void SpendReading(uint64_t bytes);
+    void SpendDecoding();
     // An information value, a string or a reference to an object that holds one, as UTF-8.
     std::string InfoString(TByteStream& stream, std::string_view value);
+    // The generation of an object that sits in the file; none for one packed into an object stream,
+    // which is decrypted as a whole.
+    [[nodiscard]] std::optional<int64_t> DirectGeneration(int64_t number) const;
     void ReadInfo(TByteStream& stream);
     void ReadXMP(TByteStream& stream);
 
@@ -129,9 +159,19 @@ private:
     int32_t m_infoObject = 0;
     int32_t m_rootObject = 0;
     int32_t m_metadataObject = 0;
-    // The object stream decoded last: the information dictionary and the catalog often share one.
-    int64_t m_objectStreamNumber = -1;
-    pdf::TObjectStream m_objectStream;
+    // Every object stream decoded so far, by its number (one that cannot be read is kept empty), so
+    // that none is decoded twice however the objects asked for alternate between streams.
+    std::map<int64_t, pdf::TObjectStream> m_objectStreams;
+    // The newest trailer's /Encrypt value (a reference or a dictionary) and first file identifier.
+    std::string m_encryptValue;
+    std::optional<std::string> m_fileId;
+    bool m_encrypted = false;
+    pdf::TEncryption m_encryption;
+    // The methods of the crypt filters that the encryption dictionary defines, by name.
+    std::map<std::string, pdf::TCryptMethod> m_cryptFilters;
+    std::optional<std::string> m_fileKey;
+    uint64_t m_readingLeft = 0;
+    pdf::TDecodeBudget m_decoding;
 };
 
 } // namespace rs

@@ -12,7 +12,7 @@ namespace rs::pdf {
 
 // Inflates zlib data in 4096-byte steps; nothing when the data is damaged or would give more than
 // the cap.
-std::optional<std::string> Inflate(std::string_view packed, size_t cap)
+std::optional<std::string> Inflate(std::string_view packed, size_t cap, size_t* produced)
 {
     z_stream zs {};
     if (inflateInit(&zs) != Z_OK)
@@ -34,6 +34,8 @@ std::optional<std::string> Inflate(std::string_view packed, size_t cap)
             break;
     }
     inflateEnd(&zs);
+    if (produced)
+        *produced = out.size();
     if (result != Z_STREAM_END || out.size() > cap)
         return std::nullopt;
     return out;
@@ -54,19 +56,73 @@ TStreamEncoding StreamEncoding(std::string_view dictionary)
     std::string_view parameters = EntryValue(entries, "DecodeParms");
     if (parameters.empty())
         parameters = EntryValue(entries, "DP");
-    const size_t open = parameters.find("<<");
-    if (open != std::string_view::npos) {
-        const auto inner = DictionaryEntries(parameters.substr(open));
-        const auto number = [&](std::string_view key, int64_t fallback) {
-            const std::string_view value = EntryValue(inner, key);
-            return value.empty() ? fallback : IntegerValue(value).value_or(-1);
-        };
-        encoding.predictor = number("Predictor", 1);
-        encoding.columns = number("Columns", 0);
-        encoding.colors = number("Colors", 1);
-        encoding.bitsPerComponent = number("BitsPerComponent", 8);
-    }
+    ApplyPredictorParameters(parameters, encoding);
     return encoding;
+}
+
+void ApplyPredictorParameters(std::string_view parameters, TStreamEncoding& encoding)
+{
+    const size_t open = parameters.find("<<");
+    if (open == std::string_view::npos)
+        return;
+    const auto inner = DictionaryEntries(parameters.substr(open));
+    const auto number = [&](std::string_view key, int64_t fallback) {
+        const std::string_view value = EntryValue(inner, key);
+        return value.empty() ? fallback : IntegerValue(value).value_or(-1);
+    };
+    encoding.predictor = number("Predictor", 1);
+    encoding.columns = number("Columns", 0);
+    encoding.colors = number("Colors", 1);
+    encoding.bitsPerComponent = number("BitsPerComponent", 8);
+}
+
+std::optional<std::string> StreamCryptFilter(std::string_view dictionary, TStreamEncoding& rest)
+{
+    const auto entries = DictionaryEntries(dictionary);
+    // The filters' names, and the parameters that go with them (one dictionary, or an array of one
+    // value for each filter).
+    std::vector<std::string> names;
+    const std::string_view filters = EntryValue(entries, "Filter");
+    for (size_t at = filters.find('/'); at != std::string_view::npos; at = filters.find('/', at)) {
+        const size_t end = TokenEnd(filters, at + 1);
+        names.push_back(DecodeName(filters.substr(at + 1, end - at - 1)));
+        at = end;
+    }
+    if (names.empty() || names.front() != "Crypt")
+        return std::nullopt;
+    std::string_view parameters = EntryValue(entries, "DecodeParms");
+    if (parameters.empty())
+        parameters = EntryValue(entries, "DP");
+    std::vector<std::string_view> each;
+    if (parameters.starts_with('[')) {
+        for (size_t at = 1; at < parameters.size();) {
+            SkipPDFSpace(parameters, at);
+            if (at >= parameters.size() || parameters[at] == ']')
+                break;
+            const size_t end = ValueEnd(parameters, at);
+            if (end == std::string_view::npos)
+                break;
+            each.push_back(parameters.substr(at, end - at));
+            at = end;
+        }
+    } else {
+        each.push_back(parameters);
+    }
+    std::string name = "Identity";
+    if (!each.empty() && each.front().starts_with("<<")) {
+        const std::string_view value = TrimSet(EntryValue(DictionaryEntries(each.front()), "Name"), " \t\r\n\f");
+        if (value.starts_with('/'))
+            name = DecodeName(value.substr(1));
+    }
+    rest = {};
+    if (names.size() == 2 && (names[1] == "FlateDecode" || names[1] == "Fl")) {
+        rest.flate = true;
+        if (each.size() > 1)
+            ApplyPredictorParameters(each[1], rest);
+    } else if (names.size() > 1) {
+        rest.readable = false;
+    }
+    return name;
 }
 
 // Undoes a predictor: none (1), the TIFF one (2, on 8-bit components) or a PNG one (10 to 15,
@@ -140,12 +196,24 @@ std::optional<std::string> Unpredict(std::string data, const TStreamEncoding& en
 
 // A stream's bytes decoded: inflated (at most the cap) when the zlib filter is named, then with
 // the predictor undone. Nothing when they cannot be read.
-std::optional<std::string> DecodeStream(std::string_view raw, const TStreamEncoding& encoding, int64_t defaultColumns)
+std::optional<std::string> DecodeStream(
+    std::string_view raw, const TStreamEncoding& encoding, int64_t defaultColumns, TDecodeBudget* budget)
 {
     if (!encoding.readable)
         return std::nullopt;
-    std::optional<std::string> data
-        = encoding.flate ? Inflate(raw, kMaxDecodedBytes) : std::optional<std::string>(std::string(raw));
+    std::optional<std::string> data;
+    if (encoding.flate) {
+        const size_t cap = budget ? std::min(kMaxDecodedBytes, budget->remaining) : kMaxDecodedBytes;
+        size_t produced = 0;
+        data = Inflate(raw, cap, &produced);
+        if (budget) {
+            budget->remaining -= std::min(produced, budget->remaining);
+            if (!data && produced > cap && cap < kMaxDecodedBytes)
+                budget->exhausted = true;
+        }
+    } else {
+        data = std::string(raw);
+    }
     if (!data)
         return std::nullopt;
     return Unpredict(std::move(*data), encoding, defaultColumns);
@@ -182,7 +250,8 @@ bool SplitStream(std::string_view content, std::string_view& dictionary, std::st
     return true;
 }
 
-bool TObjectStream::Load(std::string_view content)
+bool TObjectStream::Load(std::string_view content, TDecodeBudget* budget,
+    const std::function<std::optional<std::string>(std::string_view)>& decrypt)
 {
     Clear();
     std::string_view dictionary, packed;
@@ -191,7 +260,14 @@ bool TObjectStream::Load(std::string_view content)
     const auto entries = DictionaryEntries(dictionary);
     const std::optional<int64_t> first = IntegerValue(EntryValue(entries, "First"));
     const std::optional<int64_t> count = IntegerValue(EntryValue(entries, "N"));
-    std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), 1);
+    std::optional<std::string> plain;
+    if (decrypt) {
+        plain = decrypt(packed);
+        if (!plain)
+            return false;
+        packed = *plain;
+    }
+    std::optional<std::string> data = DecodeStream(packed, StreamEncoding(dictionary), 1, budget);
     if (!first || !count || !data || uint64_t(*first) > data->size())
         return false;
     m_data = std::move(*data);
@@ -221,20 +297,22 @@ void TObjectStream::Clear()
     m_data.clear();
     m_first = 0;
     m_objects.clear();
+    m_slots.clear();
 }
 
 std::string TObjectStream::Object(int64_t number, int64_t index) const
 {
     size_t slot = size_t(index);
     if (index < 0 || slot >= m_objects.size() || m_objects[slot].first != number) {
-        slot = m_objects.size();
-        for (size_t i = 0; i < m_objects.size(); ++i)
-            if (m_objects[i].first == number) {
-                slot = i;
-                break;
-            }
-        if (slot == m_objects.size())
+        // Built on the first index that names another object, so that a stream whose objects sit
+        // where the cross-reference data says builds none.
+        if (m_slots.empty())
+            for (size_t i = 0; i < m_objects.size(); ++i)
+                m_slots.try_emplace(m_objects[i].first, i);
+        const auto found = m_slots.find(number);
+        if (found == m_slots.end())
             return {};
+        slot = found->second;
     }
     const uint64_t start = uint64_t(m_first) + uint64_t(m_objects[slot].second);
     if (start >= m_data.size())

@@ -10,6 +10,12 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
+    # The oracle of the PDF reader's RC4 and AES, with which its tests write encrypted files.
+    libssl-dev
+    # Writes the encrypted PDFs that the PDF reader's tests read (they skip without it).
+    qpdf
+    # The readers' oracle for tags, frame rates and document values (its tests skip without it).
+    libimage-exiftool-perl
     python3 fonts-dejavu-core rhash
     # The desktop's own MIME and default-application tools, the oracle of the file-association test.
     libglib2.0-bin shared-mime-info

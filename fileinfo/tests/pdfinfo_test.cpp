@@ -3,12 +3,15 @@
 // crafted file's reading bounded.
 #include "fileinfo/KVLDocumentInfoPDF.h"
 #include "fileinfo/KVLInfoStreams.h"
+#include "fileinfo/KVLPDFSecurity.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
 #include <zlib.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -729,8 +732,10 @@ namespace {
             m_direct[number] = m_text.size();
             m_text += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
         }
-        // An object stream of the given number holding the objects, in their order.
-        void ObjectStream(int number, const std::vector<std::pair<int, std::string>>& objects)
+        // An object stream of the given number holding the objects, in their order; seal, when
+        // given, encrypts its bytes once they are packed.
+        void ObjectStream(int number, const std::vector<std::pair<int, std::string>>& objects,
+            const std::function<std::string(const std::string&)>& seal = {})
         {
             std::string header, bodies;
             for (size_t i = 0; i < objects.size(); ++i) {
@@ -738,7 +743,7 @@ namespace {
                 bodies += objects[i].second + "\n";
                 m_packed[objects[i].first] = { number, int(i) };
             }
-            const std::string packed = Packed(header + bodies);
+            const std::string packed = seal ? seal(Packed(header + bodies)) : Packed(header + bodies);
             Object(number,
                 "<< /Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size())
                     + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed
@@ -987,6 +992,110 @@ namespace {
         }
     }
 
+    // A page tree of one node over kids pages, the pages spread over streams object streams so that
+    // each kid lies in another stream than the one before; with inOrder the kids are listed stream by
+    // stream instead.
+    std::string AlternatingPageTree(int kids, int streams, bool withCount, bool inOrder = false)
+    {
+        TPdfWriter w;
+        w.Object(1, kCatalog);
+        std::vector<int> order;
+        for (int s = 0; s < (inOrder ? streams : 1); ++s)
+            for (int kid = 0; kid < kids; ++kid)
+                if (!inOrder || kid % streams == s)
+                    order.push_back(10 + kid);
+        w.Object(2, PagesNode(order, withCount ? std::to_string(kids) : ""));
+        const int firstStream = 10 + kids;
+        for (int s = 0; s < streams; ++s) {
+            std::vector<std::pair<int, std::string>> members;
+            for (int kid = s; kid < kids; kid += streams)
+                members.emplace_back(10 + kid, kPage);
+            w.ObjectStream(firstStream + s, members);
+        }
+        w.Stream(firstStream + streams, "/Size " + std::to_string(firstStream + streams + 1) + " /Root 1 0 R");
+        return w.Text();
+    }
+
+    TEST(PDFInfo, PageTreesAlternatingAmongObjectStreamsReadEachStreamOnce)
+    {
+        // Each switch between streams read and inflated the stream again: a tree of 16,000 kids in two
+        // streams took a minute. Every stream is read once now, whatever the order of the kids; the
+        // bytes read stay within a small multiple of the file.
+        struct TCase
+        {
+            int kids, streams;
+            bool count, inOrder;
+        };
+        const TCase cases[] = { { 16000, 2, false, false }, { 6000, 3, true, false }, { 8000, 16, false, false },
+            { 4000, 5, false, true } };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.kids) + " kids in " + std::to_string(c.streams) + " streams");
+            const std::string file = AlternatingPageTree(c.kids, c.streams, c.count, c.inOrder);
+            TMemoryByteStream memory(AsBytes(file));
+            TCountingByteStream counting(memory);
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(counting));
+            EXPECT_EQ(pdf.PageCount(), c.kids);
+            EXPECT_LE(counting.BytesRead, 3 * file.size());
+        }
+    }
+
+    TEST(PDFInfo, FilesThatAskForMoreReadingThanTheirBytesAllowGiveTheirPageMarks)
+    {
+        // Three thousand numbers name one kid whose dictionary never closes, so that each read of it
+        // runs to the end of the file; and three thousand name one value of an object stream. Either
+        // file is read only so far; its pages are then counted through their marks in the raw file:
+        // a page written outside the tree, and the unclosed kid where it lies in the file.
+        const std::string open = "<< /Type /Page /Resources << " + std::string(200000, ' ');
+        for (const bool packed : { false, true }) {
+            SCOPED_TRACE(packed ? "in an object stream" : "in the file");
+            TPdfWriter w("1.5");
+            w.Object(1, kCatalog);
+            std::vector<int> kids;
+            for (int kid = 0; kid < 3000; ++kid)
+                kids.push_back(10 + kid);
+            w.Object(2, PagesNode(kids, ""));
+            w.Object(5, "<< /Type /Page >>");
+            std::string text;
+            if (packed) {
+                std::string header;
+                for (const int kid : kids)
+                    header += std::to_string(kid) + " 0 ";
+                const std::string data = Packed(header + "[" + std::string(200000, '0') + "]");
+                w.Object(9,
+                    "<< /Type /ObjStm /N 3000 /First " + std::to_string(header.size())
+                        + " /Filter /FlateDecode /Length " + std::to_string(data.size()) + " >>\nstream\n" + data
+                        + "\nendstream");
+            } else {
+                w.Object(10, open);
+            }
+            // The other numbers name the same place as the first.
+            text = w.Text();
+            const size_t last = text.rfind("startxref");
+            const size_t at = text.rfind(packed ? "9 0 obj" : "10 0 obj");
+            std::string rows = Field(0, 1) + Field(0, 4) + Field(0, 1);
+            std::string index = "0 1 1 1 2 1 5 1 9 1 10 3000 ";
+            rows += Field(1, 1) + Field(text.find("1 0 obj"), 4) + Field(0, 1);
+            rows += Field(1, 1) + Field(text.find("2 0 obj"), 4) + Field(0, 1);
+            rows += Field(1, 1) + Field(text.find("5 0 obj"), 4) + Field(0, 1);
+            rows += Field(1, 1) + Field(at, 4) + Field(0, 1);
+            for (int kid = 0; kid < 3000; ++kid)
+                rows += packed ? Field(2, 1) + Field(9, 4) + Field(0, 1) : Field(1, 1) + Field(at, 4) + Field(0, 1);
+            text.resize(last);
+            const size_t xref = text.size();
+            text += "20000 0 obj\n<< /Type /XRef /Size 20001 /W [1 4 1] /Index [" + index + "] /Root 1 0 R /Length "
+                + std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n"
+                + std::to_string(xref) + "\n%%EOF\n";
+            TMemoryByteStream memory(AsBytes(text));
+            TCountingByteStream counting(memory);
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(counting));
+            EXPECT_EQ(pdf.PageCount(), packed ? 1 : 2);
+            EXPECT_LE(counting.BytesRead,
+                TDocumentInfoPDF::kReadBytesPerFileFloor + (TDocumentInfoPDF::kReadBytesPerFileByte + 2) * text.size());
+        }
+    }
+
     TEST(PDFInfo, XmpListsJoinTheirItemsWithoutTheLayout)
     {
         // Laid out on several lines, as exiftool writes a packet, the creators read
@@ -1027,6 +1136,477 @@ namespace {
         TDocumentInfoPDF pdf;
         ASSERT_TRUE(pdf.ReadFile(folder / "e.pdf"));
         EXPECT_EQ(pdf.MetaAuthor() + "\n" + pdf.MetaSubject() + "\n", *oracle);
+    }
+
+    // ---- Encrypted files ----
+
+    // The primitives through OpenSSL alone, so that the writer below shares no code with the reader
+    // but RC4, which the vectors check first.
+    std::string OsslDigest(const EVP_MD* md, const std::string& data)
+    {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_Digest(data.data(), data.size(), out, &size, md, nullptr);
+        return std::string(reinterpret_cast<char*>(out), size);
+    }
+
+    std::string OsslAES(bool encrypt, const std::string& key, const std::string& iv, const std::string& data)
+    {
+        const EVP_CIPHER* cipher = key.size() == 16 ? (iv.empty() ? EVP_aes_128_ecb() : EVP_aes_128_cbc())
+                                                    : (iv.empty() ? EVP_aes_256_ecb() : EVP_aes_256_cbc());
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        EVP_CipherInit_ex(context, cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+            iv.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.data()), encrypt ? 1 : 0);
+        EVP_CIPHER_CTX_set_padding(context, 0);
+        std::string out(data.size() + 32, '\0');
+        int written = 0, last = 0;
+        EVP_CipherUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &written,
+            reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+        EVP_CipherFinal_ex(context, reinterpret_cast<unsigned char*>(out.data()) + written, &last);
+        EVP_CIPHER_CTX_free(context);
+        out.resize(size_t(written + last));
+        return out;
+    }
+
+    std::string HexOf(const std::string& bytes)
+    {
+        std::string hex = "<";
+        for (const char c : bytes) {
+            hex += "0123456789abcdef"[uint8_t(c) >> 4];
+            hex += "0123456789abcdef"[uint8_t(c) & 15];
+        }
+        return hex + ">";
+    }
+
+    TEST(PDFInfo, RC4MatchesItsPublishedVectors)
+    {
+        // The first bytes of the key stream for the 40-bit and the 128-bit key of the published test
+        // vectors (keys 0x0102030405 and 0x0102...10).
+        EXPECT_EQ(testing::Hex(pdf::RC4("\x01\x02\x03\x04\x05", std::string(8, '\0'))), "B2 39 63 05 F0 3D C0 27");
+        EXPECT_EQ(testing::Hex(pdf::RC4(
+                      "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", std::string(8, '\0'))),
+            "9A C7 CC 9A 60 9D 1E F7");
+        EXPECT_EQ(pdf::RC4("Key", pdf::RC4("Key", "Plaintext")), "Plaintext");
+    }
+
+    TEST(PDFInfo, AESAgreesWithOpenSSL)
+    {
+        // The examples of the standard, then random keys, vectors and texts of up to ten blocks in
+        // each direction and mode.
+        const std::string plain = "\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF"s;
+        std::string key;
+        for (int i = 0; i < 32; ++i)
+            key += char(i);
+        const std::string zero(16, '\0');
+        EXPECT_EQ(testing::Hex(pdf::AESEncryptCBC(key.substr(0, 16), zero, plain).value_or("")),
+            "69 C4 E0 D8 6A 7B 04 30 D8 CD B7 80 70 B4 C5 5A");
+        EXPECT_EQ(testing::Hex(pdf::AESEncryptCBC(key, zero, plain).value_or("")),
+            "8E A2 B7 CA 51 67 45 BF EA FC 49 90 4B 49 60 89");
+        uint32_t seed = 12345;
+        const auto random = [&](size_t size) {
+            std::string bytes;
+            for (size_t i = 0; i < size; ++i) {
+                seed = seed * 1103515245 + 12345;
+                bytes += char(seed >> 16);
+            }
+            return bytes;
+        };
+        for (int round = 0; round < 200; ++round) {
+            const std::string k = random(round % 2 == 0 ? 16 : 32), iv = random(16),
+                              data = random(16 * size_t(round % 11));
+            SCOPED_TRACE(round);
+            const std::string cbc = OsslAES(true, k, iv, data);
+            EXPECT_EQ(pdf::AESEncryptCBC(k, iv, data), cbc);
+            EXPECT_EQ(pdf::AESDecryptCBC(k, iv, cbc), data);
+            EXPECT_EQ(pdf::AESDecryptECB(k, OsslAES(true, k, "", data)), data);
+        }
+        EXPECT_FALSE(pdf::AESDecryptCBC(key.substr(0, 24), zero, plain));
+        EXPECT_FALSE(pdf::AESDecryptCBC(key.substr(0, 16), zero, plain.substr(0, 15)));
+        EXPECT_FALSE(pdf::AESDecryptCBC(key.substr(0, 16), zero.substr(0, 8), plain));
+    }
+
+    enum TCryptKind { ckRC4, ckAESV2, ckAESV3 };
+
+    struct TEncryptedCase
+    {
+        const char* name;
+        int v, r, bits;
+        TCryptKind kind;
+        bool encryptMetadata;
+        std::string userPassword;
+        bool compressMetadata;
+        bool packed = false; // the information in an object stream, and a cross-reference stream
+        bool lengthByReference = false; // the metadata stream's length in an object of its own
+    };
+
+    const std::string kPadding
+        = "\x28\xBF\x4E\x5E\x4E\x75\x8A\x41\x64\x00\x4E\x56\xFF\xFA\x01\x08\x2E\x2E\x00\xB6\xD0\x68"
+          "\x3E\x80\x2F\x0C\xA9\xFE\x64\x53\x69\x7A"s;
+    const std::string kEncryptedTitle = "\u00DCn\u00EFc\u00F8d\u00E9 l\u00E4tin";
+    const std::string kEncryptedAuthor = "\u00D8le \u00D8rsted";
+
+    // The text as UTF-16 big-endian after its byte-order mark.
+    std::string Utf16Be(std::u16string_view text)
+    {
+        std::string out = "\xFE\xFF";
+        for (const char16_t c : text) {
+            out += char(c >> 8);
+            out += char(c & 0xFF);
+        }
+        return out;
+    }
+
+    // The hash of the revision 6, written as the format describes it, through OpenSSL.
+    std::string Revision6Hash(const std::string& password, const std::string& salt)
+    {
+        std::string k = OsslDigest(EVP_sha256(), password + salt);
+        for (int round = 1;; ++round) {
+            std::string k1;
+            for (int i = 0; i < 64; ++i)
+                k1 += password + k;
+            const std::string e = OsslAES(true, k.substr(0, 16), k.substr(16, 16), k1);
+            int sum = 0;
+            for (int i = 0; i < 16; ++i)
+                sum += uint8_t(e[size_t(i)]);
+            k = OsslDigest(sum % 3 == 0 ? EVP_sha256() : sum % 3 == 1 ? EVP_sha384() : EVP_sha512(), e);
+            if (round >= 64 && uint8_t(e.back()) <= round - 32)
+                break;
+        }
+        return k.substr(0, 32);
+    }
+
+    // A file of two pages whose information (title, author and a date, the title by reference) and
+    // metadata (the subject) are encrypted as the case says, with the user password it gives; the
+    // extra entries stand first in the encryption dictionary.
+    std::string EncryptedPdf(const TEncryptedCase& c, const std::string& encryptExtra = {})
+    {
+        const std::string id = "\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF\x00"s;
+        const std::string owner(32, '\x5A');
+        const int32_t permissions = -3904;
+        std::string key;
+        // The entries given first win over the writer's own.
+        std::string encrypt = "<<" + encryptExtra + " /Filter /Standard /V " + std::to_string(c.v) + " /R "
+            + std::to_string(c.r) + " /Length " + std::to_string(c.bits) + " /P " + std::to_string(permissions);
+        if (c.r <= 4) {
+            const size_t n = size_t(c.bits / 8);
+            const std::string padded = (c.userPassword + kPadding).substr(0, 32);
+            std::string p;
+            for (int i = 0; i < 4; ++i)
+                p += char(uint8_t(uint32_t(permissions) >> (8 * i)));
+            key = OsslDigest(
+                EVP_md5(), padded + owner + p + id + (c.encryptMetadata || c.r < 4 ? "" : "\xFF\xFF\xFF\xFF"))
+                      .substr(0, n);
+            if (c.r >= 3)
+                for (int i = 0; i < 50; ++i)
+                    key = OsslDigest(EVP_md5(), key).substr(0, n);
+            std::string u;
+            if (c.r == 2) {
+                u = pdf::RC4(key, kPadding);
+            } else {
+                u = OsslDigest(EVP_md5(), kPadding + id);
+                for (int i = 0; i <= 19; ++i) {
+                    std::string roundKey = key;
+                    for (char& ch : roundKey)
+                        ch = char(uint8_t(ch) ^ uint8_t(i));
+                    u = pdf::RC4(roundKey, u);
+                }
+                u += std::string(16, '\0');
+            }
+            encrypt += " /O " + HexOf(owner) + " /U " + HexOf(u);
+        } else {
+            key = std::string(32, '\x42');
+            const std::string validation = "vsaltvsa", keySalt = "ksaltksa";
+            const std::string u = Revision6Hash(c.userPassword, validation) + validation + keySalt;
+            const std::string ue = OsslAES(true, Revision6Hash(c.userPassword, keySalt), std::string(16, '\0'), key);
+            std::string perms;
+            for (int i = 0; i < 4; ++i)
+                perms += char(uint8_t(uint32_t(permissions) >> (8 * i)));
+            perms += "\xFF\xFF\xFF\xFF"s + (c.encryptMetadata ? "T" : "F") + "adb" + "0123";
+            encrypt += " /O " + HexOf(std::string(48, '\x33')) + " /U " + HexOf(u) + " /OE "
+                + HexOf(std::string(32, '\x44')) + " /UE " + HexOf(ue) + " /Perms "
+                + HexOf(OsslAES(true, key, "", perms));
+        }
+        if (c.v >= 4) {
+            const char* method = c.kind == ckRC4 ? "/V2" : c.kind == ckAESV2 ? "/AESV2" : "/AESV3";
+            encrypt += " /CF << /StdCF << /CFM "s + method + " /AuthEvent /DocOpen /Length "
+                + std::to_string(c.bits / 8) + " >> >> /StmF /StdCF /StrF /StdCF";
+            if (!c.encryptMetadata)
+                encrypt += " /EncryptMetadata false";
+        }
+        encrypt += " >>";
+        const auto crypt = [&](int number, const std::string& plain) {
+            if (c.kind == ckRC4 || c.kind == ckAESV2) {
+                std::string input = key + char(number) + '\0' + '\0' + '\0' + '\0';
+                if (c.kind == ckAESV2)
+                    input += "sAlT";
+                const std::string objectKey
+                    = OsslDigest(EVP_md5(), input).substr(0, std::min<size_t>(key.size() + 5, 16));
+                if (c.kind == ckRC4)
+                    return pdf::RC4(objectKey, plain);
+                const std::string iv = "0123456789abcdef";
+                const size_t pad = 16 - plain.size() % 16;
+                return iv + OsslAES(true, objectKey, iv, plain + std::string(pad, char(pad)));
+            }
+            const std::string iv = "fedcba9876543210";
+            const size_t pad = 16 - plain.size() % 16;
+            return iv + OsslAES(true, key, iv, plain + std::string(pad, char(pad)));
+        };
+        const std::string packet
+            = "<x:xmpmeta><rdf:RDF><rdf:Description><dc:subject><rdf:Bag><rdf:li>Geheim</rdf:li>"
+              "<rdf:li>XMP</rdf:li></rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+        std::string stored = c.compressMetadata ? Packed(packet) : packet;
+        if (c.encryptMetadata)
+            stored = crypt(5, stored);
+        TPdfWriter w("1.6");
+        w.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");
+        w.Object(2, PagesNode({ 3, 6 }, "2"));
+        w.Object(3, kPage);
+        // Strings in an object stream are encrypted with the stream alone.
+        const auto string
+            = [&](int number, const std::string& text) { return HexOf(c.packed ? text : crypt(number, text)); };
+        const std::string info = "<< /Title 8 0 R /Author " + string(4, Utf16Be(u"\u00D8le \u00D8rsted"))
+            + " /CreationDate " + string(4, "D:20240102030405Z") + " >>";
+        const std::string title = string(8, Utf16Be(u"\u00DCn\u00EFc\u00F8d\u00E9 l\u00E4tin"));
+        if (c.packed)
+            w.ObjectStream(9, { { 4, info }, { 8, title } }, [&](const std::string& data) { return crypt(9, data); });
+        else
+            w.Object(4, info);
+        w.Object(5,
+            "<< /Type /Metadata /Subtype /XML " + std::string(c.compressMetadata ? "/Filter /FlateDecode " : "")
+                + "/Length " + (c.lengthByReference ? "11 0 R" : std::to_string(stored.size())) + " >>\nstream\n"
+                + stored + "\nendstream");
+        if (c.lengthByReference)
+            w.Object(11, std::to_string(stored.size()));
+        w.Object(6, kPage);
+        w.Object(7, encrypt);
+        const std::string trailer = "/Root 1 0 R /Info 4 0 R /Encrypt 7 0 R /ID [" + HexOf(id) + HexOf(id) + "]";
+        if (c.packed) {
+            w.Stream(10, "/Size 12 " + trailer);
+        } else {
+            w.Object(8, title);
+            w.Table("/Size 12 " + trailer);
+        }
+        return w.Text();
+    }
+
+    TEST(PDFInfo, EncryptedFilesThatOpenWithoutAPasswordAreDecrypted)
+    {
+        // Every value read as ciphertext ("ðﬁdÃâUıö$Ec˚…" for the title), and encrypted metadata gave
+        // nothing. Each revision with the empty user password reads as written; a user password hides
+        // every text value and keeps the pages.
+        const TEncryptedCase cases[] = {
+            { "RC4 40, revision 2", 1, 2, 40, ckRC4, true, "", false },
+            { "RC4 128, revision 3", 2, 3, 128, ckRC4, true, "", false },
+            { "RC4 128 through a crypt filter", 4, 4, 128, ckRC4, true, "", true },
+            { "AES-128", 4, 4, 128, ckAESV2, true, "", true },
+            { "AES-128, metadata clear", 4, 4, 128, ckAESV2, false, "", false },
+            { "AES-256, revision 6", 5, 6, 256, ckAESV3, true, "", true },
+            { "AES-256, revision 6, metadata clear", 5, 6, 256, ckAESV3, false, "", true },
+            { "RC4 128 in an object stream", 2, 3, 128, ckRC4, true, "", false, true },
+            { "AES-128 in an object stream", 4, 4, 128, ckAESV2, true, "", true, true },
+            { "AES-256 in an object stream", 5, 6, 256, ckAESV3, true, "", false, true },
+            { "AES-128, the metadata's length by reference", 4, 4, 128, ckAESV2, true, "", false, false, true },
+            { "RC4 40 with a user password", 1, 2, 40, ckRC4, true, "user", false },
+            { "AES-128 with a user password", 4, 4, 128, ckAESV2, true, "user", false },
+            { "AES-256 with a user password", 5, 6, 256, ckAESV3, true, "user", false },
+            { "AES-256 with a user password, metadata clear", 5, 6, 256, ckAESV3, false, "user", false },
+        };
+        for (const TEncryptedCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream memory(AsBytes(EncryptedPdf(c)));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.PageCount(), 2);
+            EXPECT_EQ(pdf.PDFVersion(), "1.6");
+            const bool open = c.userPassword.empty();
+            EXPECT_EQ(pdf.MetaTitle(), open ? kEncryptedTitle : "");
+            EXPECT_EQ(pdf.MetaAuthor(), open ? kEncryptedAuthor : "");
+            EXPECT_EQ(pdf.MetaCreated(), open ? "2024-01-02 03:04:05" : "");
+            EXPECT_EQ(pdf.MetaSubject(), open ? "Geheim; XMP" : "");
+        }
+    }
+
+    TEST(PDFInfo, EncryptionDictionariesWrittenInOtherFormsAreRead)
+    {
+        // The trailer may hold the dictionary itself in place of a reference to it, and some writers
+        // give the permissions as an unsigned number (here the same bits as -3904).
+        for (const bool inTrailer : { true, false }) {
+            SCOPED_TRACE(inTrailer ? "in the trailer" : "unsigned permissions");
+            const TEncryptedCase aes = { "", 4, 4, 128, ckAESV2, true, "", false };
+            std::string file = EncryptedPdf(aes, inTrailer ? "" : " /P 4294963392");
+            if (inTrailer) {
+                const size_t at = file.find("7 0 obj\n");
+                const std::string dictionary = file.substr(at + 8, file.find("\nendobj", at) - at - 8);
+                file.replace(file.find("/Encrypt 7 0 R"), 14, "/Encrypt " + dictionary);
+            }
+            TMemoryByteStream memory(AsBytes(file));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), kEncryptedTitle);
+            EXPECT_EQ(pdf.MetaSubject(), "Geheim; XMP");
+        }
+    }
+
+    TEST(PDFInfo, EncryptionDictionariesOutsideTheFormatGiveNoText)
+    {
+        // Values of the wrong size or kind, a handler other than the standard one, a crypt filter
+        // that none defines: no key, so no text, and never the ciphertext; the pages stay.
+        const TEncryptedCase aes = { "", 4, 4, 128, ckAESV2, true, "", false };
+        const TEncryptedCase aes256 = { "", 5, 6, 256, ckAESV3, true, "", false };
+        struct TCase
+        {
+            const char* name;
+            TEncryptedCase crypt;
+            std::string extra;
+        };
+        const TCase cases[] = {
+            { "short /O", aes, " /O <0102>" },
+            { "short /U", aes, " /U <0102>" },
+            { "short /UE", aes256, " /UE <0102>" },
+            { "short /U of revision 6", aes256, " /U <" + std::string(90, 'a') + ">" },
+            { "short /Perms", aes256, " /Perms <0102>" },
+            { "wrong /Perms", aes256, " /Perms <" + std::string(32, '0') + ">" },
+            { "a /Length beyond 128", { "", 2, 3, 128, ckRC4, true, "", false }, " /Length 4096" },
+            { "another handler", aes, " /Filter /Adobe.PubSec" },
+            { "a version without its revision", aes, " /R 3" },
+            { "an undefined string filter", aes, " /StrF /Other" },
+            { "a method of no name", aes, " /CF << /StdCF << /CFM /Unknown >> >>" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            TMemoryByteStream memory(AsBytes(EncryptedPdf(c.crypt, c.extra)));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.PageCount(), 2);
+            EXPECT_EQ(pdf.MetaTitle() + pdf.MetaAuthor() + pdf.MetaSubject() + pdf.MetaCreated(), "");
+        }
+    }
+
+    TEST(PDFInfo, IdentityCryptFiltersLeaveTheirBytesAsTheyAre)
+    {
+        // Strings and streams that the identity filter names are written in the clear: through the
+        // file's string and stream filters, or through a crypt filter that the metadata stream names
+        // first among its own filters (where the file's stream filter would decrypt it, and the
+        // title, which here is clear, reads as nothing).
+        struct TCase
+        {
+            std::string filters, metadataFilters;
+            bool compressed, titleClear;
+        };
+        const TCase cases[] = {
+            { " /StrF /Identity /StmF /Identity", "", false, true },
+            { " /CF << /StdCF << /CFM /None >> >>", "", false, true },
+            { "", "/Filter /Crypt", false, false },
+            { "", "/Filter [/Crypt /FlateDecode] /DecodeParms [<< /Name /Identity >> null]", true, false },
+            { " /CF << /StdCF << /CFM /AESV2 >> /Clear << /CFM /None >> >>",
+                "/Filter [/Crypt] /DecodeParms << /Type /CryptFilterDecodeParms /Name /Clear >>", false, false },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.filters + c.metadataFilters);
+            std::string file = EncryptedPdf({ "", 4, 4, 128, ckAESV2, true, "", false }, c.filters);
+            // The writer encrypted them all the same: put clear values in their place.
+            TPdfWriter w("1.6");
+            w.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");
+            w.Object(2, PagesNode({ 3 }, "1"));
+            w.Object(3, kPage);
+            w.Object(4, "<< /Title (Clear title) >>");
+            const std::string text = "<x:xmpmeta><dc:subject>Clear subject</dc:subject></x:xmpmeta>";
+            const std::string packet = c.compressed ? Packed(text) : text;
+            w.Object(5,
+                "<< /Type /Metadata " + c.metadataFilters + " /Length " + std::to_string(packet.size())
+                    + " >>\nstream\n" + packet + "\nendstream");
+            const size_t encryptAt = file.find("7 0 obj\n");
+            w.Object(7, file.substr(encryptAt + 8, file.find("\nendobj", encryptAt) - encryptAt - 8));
+            const size_t idAt = file.find("/ID [");
+            w.Table(
+                "/Size 9 /Root 1 0 R /Info 4 0 R /Encrypt 7 0 R " + file.substr(idAt, file.find(']', idAt) + 1 - idAt));
+            TMemoryByteStream memory(AsBytes(w.Text()));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.MetaTitle(), c.titleClear ? "Clear title" : "");
+            EXPECT_EQ(pdf.MetaSubject(), "Clear subject");
+        }
+    }
+
+    TEST(PDFInfo, EncryptedFilesAgreeWithQpdfAndExiftool)
+    {
+        if (!testing::ToolAvailable("qpdf"))
+            GTEST_SKIP() << "qpdf is not installed: it writes the encrypted files";
+        const bool exiftool = testing::ToolAvailable("exiftool");
+        // The plain file: two pages, the title and author as UTF-16, and the subject in the metadata.
+        const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                                   "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                                   "rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:subject><rdf:Bag>"
+                                   "<rdf:li>Geheim</rdf:li><rdf:li>XMP</rdf:li></rdf:Bag></dc:subject>"
+                                   "</rdf:Description></rdf:RDF></x:xmpmeta>";
+        TPdfWriter w("1.6");
+        w.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");
+        w.Object(2, PagesNode({ 3, 6 }, "2"));
+        w.Object(3, kPage);
+        w.Object(4,
+            "<< /Title " + HexOf(Utf16Be(u"\u00DCn\u00EFc\u00F8d\u00E9 l\u00E4tin")) + " /Author "
+                + HexOf(Utf16Be(u"\u00D8le \u00D8rsted")) + " /CreationDate (D:20240102030405Z) >>");
+        w.Object(5,
+            "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet
+                + "\nendstream");
+        w.Object(6, kPage);
+        w.Table("/Size 7 /Root 1 0 R /Info 4 0 R");
+        const std::string base = w.Text();
+        // exiftool takes seconds for each file of the revision 6, so it reads one of them.
+        struct TCase
+        {
+            const char* arguments;
+            bool open;
+            bool exiftool = true;
+        };
+        const TCase cases[] = {
+            { "--allow-weak-crypto --encrypt '' '' 40 --", true },
+            { "--allow-weak-crypto --encrypt '' '' 128 --use-aes=n --", true },
+            { "--allow-weak-crypto --encrypt '' '' 128 --use-aes=n --cleartext-metadata --", true },
+            { "--encrypt '' '' 128 --use-aes=y --", true },
+            { "--encrypt '' '' 128 --use-aes=y --cleartext-metadata --", true },
+            { "--object-streams=generate --encrypt '' '' 128 --use-aes=y --", true },
+            { "--encrypt '' '' 256 --", true },
+            { "--encrypt '' '' 256 --cleartext-metadata --", true, false },
+            { "--object-streams=generate --encrypt '' '' 256 --", true, false },
+            { "--allow-weak-crypto --encrypt '' '' 256 --force-R5 --", true },
+            { "--allow-weak-crypto --encrypt user owner 40 --", false },
+            { "--allow-weak-crypto --encrypt user owner 128 --use-aes=n --", false },
+            { "--encrypt user owner 128 --use-aes=y --", false },
+            { "--encrypt user owner 256 --", false },
+            { "--encrypt user owner 256 --cleartext-metadata --", false },
+        };
+        // exiftool reads all the files that open in one run, one line each.
+        const testing::TTempFolder folder;
+        std::string names, ours;
+        int index = 0;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.arguments);
+            const std::optional<std::string> file
+                = testing::RunOnBytes(folder, std::string("qpdf ") + c.arguments + " in out", base);
+            ASSERT_TRUE(file.has_value());
+            ASSERT_NE(file->find("/Encrypt"), std::string::npos);
+            TMemoryByteStream memory(AsBytes(*file));
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.PageCount(), 2);
+            EXPECT_EQ(pdf.MetaTitle(), c.open ? kEncryptedTitle : "");
+            EXPECT_EQ(pdf.MetaAuthor(), c.open ? kEncryptedAuthor : "");
+            EXPECT_EQ(pdf.MetaSubject(), c.open ? "Geheim; XMP" : "");
+            EXPECT_EQ(pdf.MetaCreated(), c.open ? "2024-01-02 03:04:05" : "");
+            if (c.open && c.exiftool) {
+                const std::string name = "e" + std::to_string(index++) + ".pdf";
+                testing::WriteBytes(folder / name, *file);
+                names += " " + name;
+                ours += pdf.MetaTitle() + "|" + pdf.MetaAuthor() + "|" + pdf.MetaSubject() + "\n";
+            }
+        }
+        if (exiftool) {
+            const std::optional<std::string> oracle = testing::RunOnBytes(
+                folder, "exiftool -q -sep '; ' -p '$Title|$Author|$XMP-dc:Subject'" + names + " > out", "");
+            ASSERT_TRUE(oracle.has_value());
+            EXPECT_EQ(*oracle, ours);
+        }
     }
 
 } // namespace
