@@ -128,6 +128,18 @@ namespace {
     RS_SHA512_STEP(c, d, e, f, g, h, a, b, t + 6, x, y);                                                               \
     RS_SHA512_STEP(b, c, d, e, f, g, h, a, t + 7, y, x)
 
+// The chaining value takes the block's sums. It is read back from memory rather than kept in eight
+// more registers, which the steps need.
+#define RS_SHA512_ADD_STATE()                                                                                          \
+    state[0] = a += state[0];                                                                                          \
+    state[1] = b += state[1];                                                                                          \
+    state[2] = c += state[2];                                                                                          \
+    state[3] = d += state[3];                                                                                          \
+    state[4] = e += state[4];                                                                                          \
+    state[5] = f += state[5];                                                                                          \
+    state[6] = g += state[6];                                                                                          \
+    state[7] = h += state[7]
+
 // Blocks go in pairs: the schedules of both are made in the vector unit while the first block's
 // steps run, two words of each block to a register, so that words t and t + 1 need only the register
 // before (words t - 2 and t - 1); the second block's steps then only read. A last odd block is loaded
@@ -169,16 +181,7 @@ namespace {
             }                                                                                                          \
             RS_SHA512_EIGHT(64);                                                                                       \
             RS_SHA512_EIGHT(72);                                                                                       \
-            /* The chaining value is read back from memory rather than kept in eight more registers, */                \
-            /* which the steps need. */                                                                                \
-            state[0] = a += state[0];                                                                                  \
-            state[1] = b += state[1];                                                                                  \
-            state[2] = c += state[2];                                                                                  \
-            state[3] = d += state[3];                                                                                  \
-            state[4] = e += state[4];                                                                                  \
-            state[5] = f += state[5];                                                                                  \
-            state[6] = g += state[6];                                                                                  \
-            state[7] = h += state[7];                                                                                  \
+            RS_SHA512_ADD_STATE();                                                                                     \
         }                                                                                                              \
         if (count < 2)                                                                                                 \
             break;                                                                                                     \
@@ -186,14 +189,7 @@ namespace {
             constexpr int lane = 2;                                                                                    \
             uint64_t x = 0, y = b ^ c;                                                                                 \
             _Pragma("GCC unroll 10") for (int t = 0; t < 80; t += 8) { RS_SHA512_EIGHT(t); }                           \
-            state[0] = a += state[0];                                                                                  \
-            state[1] = b += state[1];                                                                                  \
-            state[2] = c += state[2];                                                                                  \
-            state[3] = d += state[3];                                                                                  \
-            state[4] = e += state[4];                                                                                  \
-            state[5] = f += state[5];                                                                                  \
-            state[6] = g += state[6];                                                                                  \
-            state[7] = h += state[7];                                                                                  \
+            RS_SHA512_ADD_STATE();                                                                                     \
         }                                                                                                              \
         data += 256;                                                                                                   \
         count -= 2;                                                                                                    \
@@ -218,6 +214,7 @@ __attribute__((target("avx2,bmi,bmi2,avx512f,avx512vl"))) void SHA512BlocksAVX51
 #undef RS_SHA512_NEXT_WORDS
 #undef RS_SHA512_BLOCKS
 
+#undef RS_SHA512_ADD_STATE
 #undef RS_SHA512_EIGHT
 #undef RS_SHA512_NEXT
 #undef RS_SHA512_TWO

@@ -72,10 +72,12 @@ def ours(benchmark):
         return run["cpu_time"] * scale, run.get("label", "").upper()
     return work
 
-def process(args):
-    # User and system time of the process itself, from its resource usage at its end.
+def process(args, env=None):
+    # User and system time of the process itself, from its resource usage at its end; the file is its
+    # last argument.
     def work():
-        child = subprocess.Popen(args + [path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        child = subprocess.Popen(args + [path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                 env=env)
         out = child.stdout.read()
         _, status, usage = os.wait4(child.pid, 0)
         if status != 0 or not out.strip():
@@ -191,17 +193,6 @@ if only:
     no_sha_rows = [row for row in no_sha_rows if row[0] in only]
 masked_env = dict(os.environ, OPENSSL_ia32cap=":~0x20000000")
 
-def openssl_masked(option, file):
-    def work():
-        child = subprocess.Popen(["openssl", "dgst", option, "-r", file], stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL, text=True, env=masked_env)
-        out = child.stdout.read()
-        _, status, usage = os.wait4(child.pid, 0)
-        if status != 0 or not out.strip():
-            return None
-        return usage.ru_utime + usage.ru_stime, out.split()[0].upper()
-    return work
-
 def count_instructions(args, env):
     if shutil.which("perf"):
         out = subprocess.run(["perf", "stat", "-x,", "-e", "instructions:u"] + args, env=env, capture_output=True,
@@ -228,7 +219,8 @@ elif no_sha_rows:
     load_before = load()
     for _ in range(rounds):
         for label, benchmark, option in no_sha_rows:
-            for side, work in (("runeshift", ours(benchmark)), ("openssl", openssl_masked(option, path))):
+            masked = process(["openssl", "dgst", option, "-r"], masked_env)
+            for side, work in (("runeshift", ours(benchmark)), ("openssl", masked)):
                 if (result := work()) is not None:
                     times.setdefault((label, side), []).append(result)
     load_after = load()

@@ -1,6 +1,7 @@
 // What the control kit's widget tests share: screenshots into <build>/screenshots/, a host window
 // that paints its palette behind the controls, a dark palette, counting near-black pixels, a combo
-// box's item texts, the languages the screenshots are taken in, and a fixed font where widths matter.
+// box's item texts, the languages the screenshots are taken in, running a check in English and in
+// Arabic, and a fixed font where widths matter.
 #pragma once
 
 #include "localisation/SprResGlobal.h"
@@ -189,6 +190,22 @@ template <class TBuild> QImage ScreenshotsInEachLanguage(const std::string& name
     QLocale::setDefault(previousLocale);
     QGuiApplication::setLayoutDirection(previousDirection);
     return dark;
+}
+
+// Runs the check once in English, left to right, and once in Arabic, right to left: the program
+// sets the application's direction with its language, so both are set together. English and the
+// direction the application had are set back afterwards.
+template <class TCheck> void InEnglishAndArabic(TCheck check)
+{
+    const Qt::LayoutDirection previousDirection = QGuiApplication::layoutDirection();
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
+        SetSprLanguage(direction == Qt::LeftToRight ? kLanguageIdEN : kLanguageIdAR);
+        QGuiApplication::setLayoutDirection(direction);
+        check();
+        QGuiApplication::setLayoutDirection(previousDirection);
+    }
+    SetSprLanguage(kLanguageIdEN);
 }
 
 } // namespace rs::testing

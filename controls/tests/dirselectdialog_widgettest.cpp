@@ -132,11 +132,7 @@ namespace {
     // path chosen, in the tree or typed around such a name in the field, keeps the folder's bytes.
     TEST(DirSelectDialog, PathFieldShowsBytesThatAreNoUtf8AsTheTreeDoes)
     {
-        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
-            SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
-            SetSprLanguage(direction == Qt::LeftToRight ? kLanguageIdEN : kLanguageIdAR);
-            const Qt::LayoutDirection previous = QGuiApplication::layoutDirection();
-            QGuiApplication::setLayoutDirection(direction);
+        testing::InEnglishAndArabic([&] {
             testing::TTempFolder folder;
             const std::string base = folder.path().string();
             const std::string ff = base + "/a\xff";
@@ -185,9 +181,7 @@ namespace {
             });
             EXPECT_TRUE(ok);
             EXPECT_EQ(dialog.SelectedDir, ff);
-            QGuiApplication::setLayoutDirection(previous);
-        }
-        SetSprLanguage(kLanguageIdEN);
+        });
     }
 
     TEST(DirSelectDialog, MissingPathClearsTheTreeAndEnterStaysInTheField)
@@ -435,11 +429,7 @@ namespace {
     // written out while the user is elsewhere. The path field reads as written in both directions.
     TEST(DirSelectDialogSpr, StoragePanelBrowseShowsNamesWrittenOutAndFillsTheBarePath)
     {
-        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
-            SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
-            SetSprLanguage(direction == Qt::LeftToRight ? kLanguageIdEN : kLanguageIdAR);
-            const Qt::LayoutDirection previous = QGuiApplication::layoutDirection();
-            QGuiApplication::setLayoutDirection(direction);
+        testing::InEnglishAndArabic([&] {
             testing::TTempFolder folder;
             const std::string base = folder.path().string();
             const std::string odd = base + "/\u0645\u062C\u0644\u062F_folder\u202Eabc";
@@ -476,9 +466,7 @@ namespace {
             EXPECT_EQ(panel.ValFolder(), odd);
             EXPECT_EQ(panel.FolderComboBox()->currentText().toStdString(), odd);
             EXPECT_EQ(IdleWrittenOutText(*panel.FolderComboBox()->lineEdit()), QString::fromStdString(ShownName(odd)));
-            QGuiApplication::setLayoutDirection(previous);
-        }
-        SetSprLanguage(kLanguageIdEN);
+        });
     }
 
 } // namespace

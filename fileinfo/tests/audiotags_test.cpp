@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -198,36 +199,53 @@ namespace {
         EXPECT_EQ(tag.GetCommentText(tag.Frames[0].Data, 4, 2), kID3Titles[0]);
     }
 
+    // A tag before an MPEG frame header, so that exiftool takes the file for MP3.
+    std::string BeforeMpegFrame(const std::string& tag) { return tag + "\xFF\xFB\x90\x00"s + std::string(400, '\0'); }
+
+    // The titles exiftool reads from the files with one run over them all, a line each in the order
+    // given; nothing where exiftool fails.
+    std::optional<std::vector<std::string>> ExiftoolTitles(const std::vector<std::string>& files)
+    {
+        const testing::TTempFolder folder;
+        std::string names;
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string name = "t" + std::to_string(i + 1) + ".mp3";
+            testing::WriteBytes(folder / name, files[i]);
+            names += " " + name;
+        }
+        const std::optional<std::string> out
+            = testing::RunOnBytes(folder, "exiftool -q -p '$Title'" + names + " > out", "");
+        if (!out.has_value())
+            return std::nullopt;
+        std::vector<std::string> lines;
+        std::istringstream stream(*out);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
     TEST(ID3v2Tag, UTF16TitlesAsExiftoolReadsThem)
     {
         if (!testing::ToolAvailable("exiftool"))
             GTEST_SKIP() << "exiftool is not installed";
-        const testing::TTempFolder folder;
-        // Each title after an MPEG frame header, so that the file is taken for MP3; one exiftool run
-        // reads them all, a line each in the order named. The titles beyond U+FFFF, and those whose
-        // UTF-16 holds two zero bytes across a unit boundary ("é Ā"), are left out: exiftool reads
-        // UTF-16 as UCS-2 (each surrogate on its own) and splits a text at any two zero bytes, even
-        // across two units.
+        // Each title in a file of its own; one exiftool run reads them all. The titles beyond U+FFFF,
+        // and those whose UTF-16 holds two zero bytes across a unit boundary ("é Ā"), are left out:
+        // exiftool reads UTF-16 as UCS-2 (each surrogate on its own) and splits a text at any two
+        // zero bytes, even across two units.
         std::vector<std::string> files;
         std::vector<std::string> titles;
-        std::string names;
         for (const char* title : { kID3Titles[0], kID3Titles[1], kID3Titles[2], kID3Titles[3], "Caf\xC3\xA9" }) {
             for (const std::string& body : TitleBodies(title)) {
-                files.push_back(Tag3(Frame3("TIT2", body)) + "\xFF\xFB\x90\x00"s + std::string(400, '\0'));
+                files.push_back(BeforeMpegFrame(Tag3(Frame3("TIT2", body))));
                 titles.push_back(title);
-                const std::string name = "t" + std::to_string(files.size()) + ".mp3";
-                testing::WriteBytes(folder / name, files.back());
-                names += " " + name;
             }
         }
-        const std::optional<std::string> out
-            = testing::RunOnBytes(folder, "exiftool -q -p '$Title'" + names + " > out", "");
-        ASSERT_TRUE(out.has_value());
-        std::istringstream lines(*out);
+        const std::optional<std::vector<std::string>> lines = ExiftoolTitles(files);
+        ASSERT_TRUE(lines.has_value());
         for (size_t i = 0; i < files.size(); ++i) {
             SCOPED_TRACE(testing::Hex(files[i].substr(20, 24)));
-            std::string line;
-            ASSERT_TRUE(std::getline(lines, line));
+            ASSERT_LT(i, lines->size());
+            const std::string& line = (*lines)[i];
             auto stream = Stream(files[i]);
             TID3v2Tag tag;
             ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);
@@ -334,24 +352,17 @@ namespace {
     {
         if (!testing::ToolAvailable("exiftool"))
             GTEST_SKIP() << "exiftool is not installed";
-        // exiftool joins the values with "/"; one run reads every file, a line each.
-        const testing::TTempFolder folder;
-        std::string names;
+        // exiftool joins the values with "/"; one run reads every file.
         std::vector<std::string> files;
-        for (const TListCase& c : ListCases()) {
-            files.push_back(Tag3(Frame3("TIT2", ListBody(c)), 4) + "\xFF\xFB\x90\x00"s + std::string(400, '\0'));
-            const std::string name = "l" + std::to_string(files.size()) + ".mp3";
-            testing::WriteBytes(folder / name, files.back());
-            names += " " + name;
-        }
-        const std::optional<std::string> out
-            = testing::RunOnBytes(folder, "exiftool -q -p '$Title'" + names + " > out", "");
-        ASSERT_TRUE(out.has_value());
-        std::istringstream lines(*out);
-        for (const std::string& file : files) {
+        for (const TListCase& c : ListCases())
+            files.push_back(BeforeMpegFrame(Tag3(Frame3("TIT2", ListBody(c)), 4)));
+        const std::optional<std::vector<std::string>> lines = ExiftoolTitles(files);
+        ASSERT_TRUE(lines.has_value());
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string& file = files[i];
             SCOPED_TRACE(testing::Hex(file.substr(20)));
-            std::string line;
-            ASSERT_TRUE(std::getline(lines, line));
+            ASSERT_LT(i, lines->size());
+            const std::string& line = (*lines)[i];
             auto stream = Stream(file);
             TID3v2Tag tag;
             ASSERT_EQ(tag.ReadFromStream(stream), kMpegRead);

@@ -90,6 +90,20 @@ namespace {
 
     TBytes AsBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
 
+    // The frame rate read from the movie with the entry count of its first box of the type set to more
+    // entries than any box holds: the reader reads no further than the box, so it stays in the file.
+    double FramesPerSecondWithCountOverstated(std::string movie, const std::string& box)
+    {
+        SCOPED_TRACE(box);
+        movie.replace(movie.find(box) + 8, 4, BE32(0xFFFFFFFF));
+        TMemoryByteStream memory(AsBytes(movie));
+        TCountingByteStream counting(memory);
+        TVideoInfo info;
+        EXPECT_TRUE(info.ReadStream(counting, "mp4"));
+        EXPECT_LE(counting.HighestEnd, movie.size());
+        return info.FramesPerSecond();
+    }
+
     TEST(VideoInfo, ReadsEachContainerFromItsFixture)
     {
         struct TCase
@@ -248,15 +262,8 @@ namespace {
         // An edit list that names more entries than its box holds is read no further than the box.
         TTrackSpec crafted = delayed;
         crafted.edits = { { 1000, -1 } };
-        std::string file = kFtyp + Box("moov", Mvhd(1000, 3000) + FullTrack(crafted));
-        const size_t count = file.find("elst") + 8;
-        file.replace(count, 4, BE32(0xFFFFFFFF));
-        TMemoryByteStream memory(AsBytes(file));
-        TCountingByteStream counting(memory);
-        TVideoInfo info;
-        ASSERT_TRUE(info.ReadStream(counting, "mp4"));
-        EXPECT_LE(counting.HighestEnd, file.size());
-        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 25);
+        EXPECT_DOUBLE_EQ(
+            FramesPerSecondWithCountOverstated(kFtyp + Box("moov", Mvhd(1000, 3000) + FullTrack(crafted)), "elst"), 25);
     }
 
     TEST(VideoInfo, Mp4FrameRateIsTheSamplesOverTheTimeTheirTableGives)
@@ -292,18 +299,13 @@ namespace {
         // A table that names more entries than its box holds is read no further than the box: its
         // one entry counts.
         TTrackSpec crafted { 3, 1000, 64, 48, {}, 15360, 15487, "vide", 60, { { 60, 256 } } };
-        std::string file = kFtyp + Box("moov", Mvhd(1000, 1000) + FullTrack(crafted));
-        file.replace(file.find("stts") + 8, 4, BE32(0xFFFFFFFF));
-        TMemoryByteStream memory(AsBytes(file));
-        TCountingByteStream counting(memory);
-        TVideoInfo info;
-        ASSERT_TRUE(info.ReadStream(counting, "mp4"));
-        EXPECT_LE(counting.HighestEnd, file.size());
-        EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 60);
+        EXPECT_DOUBLE_EQ(
+            FramesPerSecondWithCountOverstated(kFtyp + Box("moov", Mvhd(1000, 1000) + FullTrack(crafted)), "stts"), 60);
         // Durations whose sum goes beyond 64 bits stay at the largest: a rate near 0, never one
         // from a sum that wrapped around.
         crafted.times = std::vector<std::pair<uint32_t, uint32_t>>(5, { 0xFFFFFFFFu, 0xFFFFFFFFu });
         TMemoryByteStream huge(AsBytes(kFtyp + Box("moov", Mvhd(1000, 1000) + FullTrack(crafted))));
+        TVideoInfo info;
         ASSERT_TRUE(info.ReadStream(huge, "mp4"));
         EXPECT_DOUBLE_EQ(info.FramesPerSecond(), 60 / (double(UINT64_MAX) / 15360));
     }
