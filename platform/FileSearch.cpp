@@ -8,12 +8,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace rs {
@@ -150,7 +148,6 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
         return false;
     }
     bool ok = true;
-    std::vector<std::pair<ino_t, std::string>> names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -161,24 +158,10 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        names.emplace_back(entry->d_ino, name);
-    }
-    if (!ok) {
-        ::closedir(dir);
-        return false;
-    }
-    // Where a file system keeps its files' records in the order of their numbers (ext4's inode
-    // tables, for one), taking the entries in that order touches each block of records once, here
-    // and again when the files are converted and replaced, where the order of the folder's
-    // (hashed) names jumps between them: a group of replaced files then costs its journal commit a
-    // few blocks instead of hundreds.
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    entries.reserve(names.size());
-    for (const auto& [inode, name] : names) {
         TSearchRec rec;
         rec.Name = name;
         struct statx info;
-        if (!statEntry(fd, name.c_str(), false, info)) {
+        if (!statEntry(fd, entry->d_name, false, info)) {
             // Gone since readdir, or not to be looked at: nothing to convert.
             rec.IsHidden = name[0] == '.';
             entries.push_back(std::move(rec));
@@ -186,13 +169,15 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
         }
         if (S_ISLNK(info.stx_mode)) {
             struct statx target;
-            fillRecord(info, statEntry(fd, name.c_str(), true, target) ? &target : nullptr, rec);
+            fillRecord(info, statEntry(fd, entry->d_name, true, target) ? &target : nullptr, rec);
         } else {
             fillRecord(info, nullptr, rec);
         }
         entries.push_back(std::move(rec));
     }
     ::closedir(dir);
+    if (!ok)
+        entries.clear();
     return ok;
 }
 

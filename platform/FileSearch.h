@@ -52,7 +52,7 @@ struct TFolderIdentity
     friend bool operator==(const TFolderIdentity&, const TFolderIdentity&) = default;
 };
 
-// Lists the folder's entries ("." and ".." left out) in the order of their inode numbers.
+// Lists the folder's entries ("." and ".." left out) in the order the file system gives them.
 // followLink: a folder path that is itself a link is followed (the folder a user chose); without it
 // such a path is refused, as is a folder that is not the one expected (identity set: the entry was
 // swapped since it was listed). False, with entries empty, when the folder cannot be opened or read.

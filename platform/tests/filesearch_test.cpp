@@ -1,5 +1,5 @@
-// Folder listing for the file searches: the record of each kind of entry, their order, the packed
-// local time, and the refusals that keep a walk inside its tree.
+// Folder listing for the file searches: the record of each kind of entry, the packed local time,
+// and the refusals that keep a walk inside its tree.
 #include "platform/FileSearch.h"
 
 #include "testsupport/TestSupport.h"
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <string>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -98,24 +97,6 @@ namespace {
         // The folder and the link to it lead to the same identity, which is what the walk compares.
         EXPECT_EQ(byName(entries, "sub")->Inode, byName(entries, "to-sub")->Inode);
         EXPECT_NE(byName(entries, "plain.txt")->LastWriteTime, 0);
-    }
-
-    // The entries come in the order of their inode numbers, whatever order the folder keeps its
-    // names in (hashed on ext4, newest first on tmpfs), on disk and in memory alike.
-    TEST(ListFolder, GivesTheEntriesInTheOrderOfTheirInodes)
-    {
-        for (const testing::TTempFolderPlace place : { testing::tfpDisk, testing::tfpMemoryWherePossible }) {
-            testing::TTempFolder folder("rs-list", place);
-            for (int i = 0; i < 200; ++i)
-                testing::WriteBytes(folder / ("f" + std::to_string(i * 7919 % 200) + ".txt"), "x");
-            std::vector<TSearchRec> entries;
-            TFolderIdentity identity;
-            ASSERT_TRUE(ListFolder(folder.path().string(), false, nullptr, entries, identity));
-            ASSERT_EQ(entries.size(), 200u);
-            EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const TSearchRec& a, const TSearchRec& b) {
-                return a.Inode < b.Inode;
-            })) << folder.path();
-        }
     }
 
     TEST(ListFolder, RefusesLinksUnlessAskedAndFoldersThatAreNotTheExpectedOne)
