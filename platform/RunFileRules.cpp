@@ -13,6 +13,30 @@ namespace {
 
 const TRunFileRules* TRunFileRules::Current() { return g_rules; }
 
+bool TRunFileRules::CommitAllowed(const TFileClockReading& clock) const
+{
+    for (const TForWrite* write = m_write; write; write = write->m_outer)
+        if (write->m_write.commitCheck && !write->m_write.commitCheck(clock))
+            return false;
+    return true;
+}
+
+std::optional<uint32_t> TRunFileRules::NewFileMode() const
+{
+    for (const TForWrite* write = m_write; write; write = write->m_outer)
+        if (write->m_write.newFileMode)
+            return write->m_write.newFileMode;
+    return std::nullopt;
+}
+
+const TFileReader* TRunFileRules::Replaced() const
+{
+    for (const TForWrite* write = m_write; write; write = write->m_outer)
+        if (write->m_write.replaced)
+            return write->m_write.replaced;
+    return nullptr;
+}
+
 TRunFileRulesScope::TRunFileRulesScope(TRunFileRules& rules)
     : m_outer(g_rules)
 {
@@ -23,41 +47,32 @@ TRunFileRulesScope::~TRunFileRulesScope() { g_rules = m_outer; }
 
 TRunFileRules::TForItem::TForItem(TRunFileRules& rules, TItemExpectations item)
     : m_rules(rules)
-    , m_before(std::exchange(rules.m_item, std::move(item)))
-{ }
+    , m_outer(rules.m_item)
+    , m_item(std::move(item))
+{
+    m_rules.m_item = &m_item;
+}
 
-TRunFileRules::TForItem::~TForItem() { m_rules.m_item = std::move(m_before); }
+TRunFileRules::TForItem::~TForItem() { m_rules.m_item = m_outer; }
 
 TRunFileRules::TForWrite::TForWrite(TWriteExpectations write)
     : m_rules(g_rules)
+    , m_write(std::move(write))
 {
     if (!m_rules) {
         m_own = std::make_unique<TRunFileRules>();
         m_rules = m_own.get();
         g_rules = m_rules;
     }
-    m_checkBefore = m_rules->m_commitCheck;
-    m_modeBefore = m_rules->m_newFileMode;
-    m_replacedBefore = m_rules->m_replaced;
-    if (write.commitCheck) {
-        // The check added is asked first; the write fails at the first check that says no.
-        if (m_checkBefore)
-            m_rules->m_commitCheck = [added = std::move(write.commitCheck), before = m_checkBefore](
-                                         const TFileClockReading& clock) { return added(clock) && before(clock); };
-        else
-            m_rules->m_commitCheck = std::move(write.commitCheck);
-    }
-    if (write.newFileMode)
-        m_rules->m_newFileMode = *write.newFileMode & 0777;
-    if (write.replaced)
-        m_rules->m_replaced = write.replaced;
+    if (m_write.newFileMode)
+        *m_write.newFileMode &= 0777;
+    m_outer = m_rules->m_write;
+    m_rules->m_write = this;
 }
 
 TRunFileRules::TForWrite::~TForWrite()
 {
-    m_rules->m_commitCheck = std::move(m_checkBefore);
-    m_rules->m_newFileMode = m_modeBefore;
-    m_rules->m_replaced = m_replacedBefore;
+    m_rules->m_write = m_outer;
     if (m_own)
         g_rules = nullptr;
 }

@@ -102,10 +102,15 @@ public:
     [[nodiscard]] static const TRunFileRules* Current();
 
     [[nodiscard]] THeldFolders* Folders() const { return m_folders; }
-    [[nodiscard]] const TItemExpectations& Item() const { return m_item; }
-    [[nodiscard]] const TCommitCheck& CommitCheck() const { return m_commitCheck; }
-    [[nodiscard]] const std::optional<uint32_t>& NewFileMode() const { return m_newFileMode; }
-    [[nodiscard]] const TFileReader* Replaced() const { return m_replaced; }
+    // What the item at hand expects (nothing where no TForItem lives).
+    [[nodiscard]] const TItemExpectations& Item() const { return *m_item; }
+    // Whether every commit check of the writes at hand lets a write commit, the check added last
+    // asked first; True where there are none.
+    [[nodiscard]] bool CommitAllowed(const TFileClockReading& clock) const;
+    // The permission bits of a new file, and the file the write replaces, as the write at hand set
+    // them last.
+    [[nodiscard]] std::optional<uint32_t> NewFileMode() const;
+    [[nodiscard]] const TFileReader* Replaced() const;
 
     // While one lives, rules hold what one item expects, and what they held before after it.
     class TForItem
@@ -118,12 +123,13 @@ public:
 
     private:
         TRunFileRules& m_rules;
-        TItemExpectations m_before;
+        const TItemExpectations* m_outer;
+        TItemExpectations m_item;
     };
 
-    // While one lives, the rules on this thread hold what one write expects (and what they held
-    // before after it). Where the thread has no rules, it puts rules of its own on it, which hold
-    // no folders, for that time.
+    // While one lives, the rules on this thread hold what one write expects besides what they held
+    // before. Where the thread has no rules, it puts rules of its own on it, which hold no folders,
+    // for that time.
     class TForWrite
     {
     public:
@@ -135,17 +141,16 @@ public:
     private:
         std::unique_ptr<TRunFileRules> m_own;
         TRunFileRules* m_rules = nullptr;
-        TCommitCheck m_checkBefore;
-        std::optional<uint32_t> m_modeBefore;
-        const TFileReader* m_replacedBefore = nullptr;
+        const TForWrite* m_outer = nullptr;
+        TWriteExpectations m_write;
+        friend class TRunFileRules;
     };
 
 private:
     THeldFolders* m_folders = nullptr;
-    TItemExpectations m_item;
-    TCommitCheck m_commitCheck;
-    std::optional<uint32_t> m_newFileMode;
-    const TFileReader* m_replaced = nullptr;
+    TItemExpectations m_noItem;
+    const TItemExpectations* m_item = &m_noItem;
+    const TForWrite* m_write = nullptr; // the write set last
     friend class TRunFileRulesScope;
 };
 

@@ -970,11 +970,10 @@ TFileWriteResult TAtomicFileWriter::Commit()
         return Failure(TFileWriteStatus::WriteFailed, error);
     }
     // The checks come last, so that nothing but the rename follows the look they take.
-    if (const TRunFileRules* rules = TRunFileRules::Current(); rules && rules->CommitCheck())
-        if (!rules->CommitCheck()(m_clock)) {
-            Discard();
-            return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
-        }
+    if (const TRunFileRules* rules = TRunFileRules::Current(); rules && !rules->CommitAllowed(m_clock)) {
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
+    }
     CallHeldStepHook(THeldStep::BeforeRename, m_target);
     if (const int error = RenameTemporary(*m_held, m_temporary, m_targetName); error != 0) {
         Discard();

@@ -533,6 +533,42 @@ namespace {
         EXPECT_GT(given.seconds, 0);
     }
 
+    // A write set inside another (a streamed conversion's commit inside its source's read) adds its
+    // check to the outer one, which still vetoes, and its mode stands only while it lives; rules a
+    // write put on a thread without any go with it.
+    TEST_F(SafeFileTest, AWriteSetInsideAnotherAddsItsCheckAndGivesBackTheOuterMode)
+    {
+        const TUmask mask(022);
+        bool outerAllows = false;
+        int innerAsked = 0;
+        {
+            TRunFileRules::TWriteExpectations outer;
+            outer.commitCheck = [&](const TFileClockReading&) { return outerAllows; };
+            outer.newFileMode = 0600;
+            const TRunFileRules::TForWrite outerWrite(std::move(outer));
+            {
+                TRunFileRules::TWriteExpectations inner;
+                inner.commitCheck = [&](const TFileClockReading&) { return ++innerAsked > 0; };
+                inner.newFileMode = 0640;
+                const TRunFileRules::TForWrite innerWrite(std::move(inner));
+                EXPECT_EQ(WriteFileAtomically(path("vetoed"), "new").error, ECANCELED);
+                EXPECT_EQ(innerAsked, 1);
+                outerAllows = true;
+                ASSERT_TRUE(WriteFileAtomically(path("inner"), "new"));
+            }
+            ASSERT_TRUE(WriteFileAtomically(path("outer"), "new"));
+        }
+        EXPECT_EQ(innerAsked, 2);
+        EXPECT_EQ(TRunFileRules::Current(), nullptr);
+        ASSERT_TRUE(WriteFileAtomically(path("none"), "new"));
+        EXPECT_EQ(names(), (std::vector<std::string> { "inner", "none", "outer" }));
+        for (const auto& [name, mode] : { std::pair { "inner", 0640 }, { "outer", 0600 }, { "none", 0644 } }) {
+            struct stat info;
+            ASSERT_EQ(::stat(path(name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, static_cast<mode_t>(mode)) << name;
+        }
+    }
+
     // The file the link at a target leads to is decided once; a link swapped after that decision
     // (here by the hook, as the owner of the folder could) fails the write instead of sending it to
     // the file the link now leads to.
