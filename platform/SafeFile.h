@@ -272,9 +272,7 @@ private:
         std::string target; // the path written: the file a followed link leads to
         THeldEntry at; // the target in its held folder
         bool exists = false;
-        struct stat info
-        {
-        }; // of the file replaced, where it exists
+        struct stat info; // of the file replaced, where it exists
         const TFileReader* replaced = nullptr; // the file just read that is replaced, where known
     };
     // Looks at the target in its held folder, or takes it from the rules where known.
