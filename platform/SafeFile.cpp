@@ -675,6 +675,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     m_capability.reset();
     if (path.empty())
         return Failure(TFileWriteStatus::CannotCreate, ENOENT);
+    // Outside a run (and its converter's writes) a write goes by rules that hold nothing.
     static const TRunFileRules kNoRules;
     const TRunFileRules* current = TRunFileRules::Current();
     const TRunFileRules& rules = current ? *current : kNoRules;
