@@ -10,6 +10,7 @@
 #include "platform/FileWriteGroup.h"
 #include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
+#include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -350,8 +351,8 @@ namespace {
         TConversionRunResult Run()
         {
             // Every folder the run reads from or writes into is held from its first use to the
-            // end of the run.
-            const THeldFoldersScope held(m_folders);
+            // end of the run; what each item expects is set on the same rules (ConvertItem).
+            const TRunFileRulesScope rules(m_rules);
             Begin();
             for (size_t k = 0; k < m_items.size(); ++k) {
                 ConvertItem(k);
@@ -649,15 +650,18 @@ namespace {
                 m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
                 converted = true;
                 // A link at the target is followed only to the source itself, and the source read
-                // is the file the run took it for.
-                const TLinkTargetScope links(item.id ? item.id->device : 0, item.id ? item.id->inode : 0);
-                std::optional<TExpectedSourceScope> expected;
-                if (item.id)
-                    expected.emplace(source, item.id->device, item.id->inode);
-                // The look above found no file at the target: the write need not look again.
-                std::optional<TMissingTargetScope> missing;
+                // is the file the run took it for. Where the look above found no file at the
+                // target, the write need not look again.
+                TRunFileRules::TItemExpectations expects;
+                expects.linkTarget
+                    = item.id ? TRunFileRules::TFileId { item.id->device, item.id->inode } : TRunFileRules::TFileId {};
+                if (item.id) {
+                    expects.source = source;
+                    expects.sourceId = TRunFileRules::TFileId { item.id->device, item.id->inode };
+                }
                 if (!targetId && targetError == ENOENT && target != source)
-                    missing.emplace(target);
+                    expects.missingTarget = target;
+                const TRunFileRules::TForItem expected(m_rules, std::move(expects));
                 try {
                     if (m_group) {
                         const size_t before = m_group->Count();
@@ -798,6 +802,8 @@ namespace {
         std::optional<std::map<TFileIdentity, size_t>> m_deferredAt;
         TTargetClaims m_claims;
         THeldFolders m_folders;
+        // What the run's reads and writes go by: its folders, and the item's expectations.
+        TRunFileRules m_rules { m_folders };
         std::unique_ptr<TFileWriteGroup> m_group;
         std::vector<TWaiting> m_waiting;
         TConversionRunResult m_result;

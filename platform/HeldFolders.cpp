@@ -2,6 +2,7 @@
 #include "platform/HeldFolders.h"
 
 #include "platform/NormalPaths.h"
+#include "platform/RunFileRules.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,12 @@ namespace rs {
 
 namespace {
 
-    thread_local THeldFolders* g_scope = nullptr;
+    // The folders the rules on this thread hold, or nullptr.
+    THeldFolders* RunFolders()
+    {
+        const TRunFileRules* rules = TRunFileRules::Current();
+        return rules ? rules->Folders() : nullptr;
+    }
     std::atomic<THeldStepHook> g_stepHook { nullptr };
 
     // One spelling per folder: no doubled or trailing slash, "." for the empty path.
@@ -439,18 +445,10 @@ void THeldFolders::Keep(const std::string& key, TKnown& known)
     m_open.push_back(key);
 }
 
-THeldFoldersScope::THeldFoldersScope(THeldFolders& folders)
-    : m_outer(g_scope)
-{
-    g_scope = &folders;
-}
-
-THeldFoldersScope::~THeldFoldersScope() { g_scope = m_outer; }
-
 THeldFolderRef HoldFolder(const std::string& folder)
 {
-    if (g_scope)
-        return g_scope->Hold(folder);
+    if (THeldFolders* run = RunFolders())
+        return run->Hold(folder);
     // Without a run the writes of one folder that are under way at once (on any thread) share
     // one descriptor of it, so that many open writers need no second descriptor each.
     static std::mutex mutex;
@@ -471,12 +469,14 @@ THeldFolderRef HoldFolder(const std::string& folder)
 
 THeldFolderRef HoldNamedFolder(const std::string& folder)
 {
-    return g_scope ? g_scope->HoldNamed(folder) : HoldFolder(folder);
+    THeldFolders* run = RunFolders();
+    return run ? run->HoldNamed(folder) : HoldFolder(folder);
 }
 
 THeldFolderRef HoldSourceFolder(const std::string& folder)
 {
-    return g_scope ? g_scope->HoldSource(folder) : HoldFolder(folder);
+    THeldFolders* run = RunFolders();
+    return run ? run->HoldSource(folder) : HoldFolder(folder);
 }
 
 THeldEntry HoldEntryOf(const std::string& path)
@@ -516,18 +516,19 @@ void SyncFolder(const THeldFolder& folder)
     }
 }
 
-bool HoldingFolders() { return g_scope != nullptr; }
+bool HoldingFolders() { return RunFolders() != nullptr; }
 
 bool StatHeld(const std::string& path, struct stat& info, bool followLink)
 {
     const auto statByPath
         = [&] { return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0; };
-    if (!g_scope)
+    THeldFolders* run = RunFolders();
+    if (!run)
         return statByPath();
     // A folder the run holds open is looked at through its descriptor: it is the folder the run
     // works in, wherever its name leads by now.
     if (followLink)
-        if (const THeldFolderRef held = g_scope->HeldOpen(path))
+        if (const THeldFolderRef held = run->HeldOpen(path))
             return ::fstat(held->fd.Get(), &info) == 0;
     const THeldEntry entry = HoldEntryOf(path);
     // A path that names no entry of a folder ("/", one ending in "." or "..") is looked at as named.
@@ -540,8 +541,8 @@ bool StatHeld(const std::string& path, struct stat& info, bool followLink)
 
 bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made)
 {
-    if (g_scope)
-        return g_scope->HoldMaking(folder, made) != nullptr;
+    if (THeldFolders* run = RunFolders())
+        return run->HoldMaking(folder, made) != nullptr;
     // Without a run the folders on the way are held only while they are made.
     THeldFolders own;
     return own.HoldMaking(folder, made) != nullptr;

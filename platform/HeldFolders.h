@@ -152,22 +152,9 @@ private:
     size_t m_openLimit;
 };
 
-// While one lives on a thread, the reads, atomic writes, folder making and deletions of that thread
-// hold their folders in folders. Without one each step opens the folder it works in for itself.
-class THeldFoldersScope
-{
-public:
-    explicit THeldFoldersScope(THeldFolders& folders);
-    ~THeldFoldersScope();
-    THeldFoldersScope(const THeldFoldersScope&) = delete;
-    THeldFoldersScope& operator=(const THeldFoldersScope&) = delete;
-
-private:
-    THeldFolders* m_outer;
-};
-
-// The held folder of path's folder part and the name within it: from the thread's scope, or opened
-// for this caller alone without one. A folder whose last step is a link is followed as named.
+// The held folder of path's folder part and the name within it: from the folders of the thread's
+// run (TRunFileRules, platform/RunFileRules.h), or opened for this caller alone without them. A
+// folder whose last step is a link is followed as named.
 [[nodiscard]] THeldEntry HoldEntryOf(const std::string& path);
 // The held folder at folder itself (the same rules).
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
@@ -180,19 +167,19 @@ private:
 // file is complete either way.
 void SyncFolder(const THeldFolder& folder);
 
-// Whether a scope holds the folders of this thread's steps.
+// Whether the thread's run holds the folders of its steps (TRunFileRules).
 [[nodiscard]] bool HoldingFolders();
 
 // Looks at the entry at path relative to its held folder; followLink as stat or lstat. False with
 // errno set when it cannot.
 [[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
 
-// Makes folder and every missing folder above it. Below a held folder (under a scope) the way is
+// Makes folder and every missing folder above it. Below a held folder (in a run) the way is
 // found one name at a time as THeldFolders::Hold finds it; elsewhere the nearest folder that exists
 // is opened by its path and the way from there found the same way. Each missing folder is made
 // relative to the folder that holds it and opened without following a link, so a link planted
 // there fails the making instead of leading it elsewhere; a folder another process made meanwhile
-// is taken as found. Under a scope the folder is held from then on, and a held folder that was
+// is taken as found. In a run the folder is held from then on, and a held folder that was
 // removed meanwhile is made again. made: the folders made, outermost first. False with errno set
 // when folder does not exist afterwards.
 [[nodiscard]] bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made = nullptr);

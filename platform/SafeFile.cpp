@@ -30,12 +30,6 @@ namespace {
 
     std::atomic<TProbeFailureHook> g_probeFailureHook { nullptr };
     thread_local int g_lastFileError = 0;
-    thread_local const TLinkTargetScope* g_linkTargetScope = nullptr;
-    thread_local const TCommitCheckScope* g_commitCheckScope = nullptr;
-    thread_local const TNewFileModeScope* g_newFileModeScope = nullptr;
-    thread_local const TReplacedFileScope* g_replacedFileScope = nullptr;
-    thread_local const TExpectedSourceScope* g_expectedSourceScope = nullptr;
-    thread_local const TMissingTargetScope* g_missingTargetScope = nullptr;
     std::atomic<TLinkDecidedHook> g_linkDecidedHook { nullptr };
     std::atomic<bool> g_unnamedTemporaries { true };
 
@@ -361,63 +355,6 @@ int LastFileError() { return g_lastFileError; }
 
 void ClearLastFileError() { g_lastFileError = 0; }
 
-TLinkTargetScope::TLinkTargetScope(uint64_t device, uint64_t inode)
-    : m_outer(g_linkTargetScope)
-    , m_device(device)
-    , m_inode(inode)
-{
-    g_linkTargetScope = this;
-}
-
-TLinkTargetScope::~TLinkTargetScope() { g_linkTargetScope = m_outer; }
-
-TCommitCheckScope::TCommitCheckScope(TCheck check)
-    : m_outer(g_commitCheckScope)
-    , m_check(std::move(check))
-{
-    g_commitCheckScope = this;
-}
-
-TCommitCheckScope::~TCommitCheckScope() { g_commitCheckScope = m_outer; }
-
-TNewFileModeScope::TNewFileModeScope(uint32_t permissions)
-    : m_outer(g_newFileModeScope)
-    , m_permissions(permissions & 0777)
-{
-    g_newFileModeScope = this;
-}
-
-TNewFileModeScope::~TNewFileModeScope() { g_newFileModeScope = m_outer; }
-
-TExpectedSourceScope::TExpectedSourceScope(std::string path, uint64_t device, uint64_t inode)
-    : m_outer(g_expectedSourceScope)
-    , m_path(std::move(path))
-    , m_device(device)
-    , m_inode(inode)
-{
-    g_expectedSourceScope = this;
-}
-
-TExpectedSourceScope::~TExpectedSourceScope() { g_expectedSourceScope = m_outer; }
-
-TMissingTargetScope::TMissingTargetScope(std::string path)
-    : m_outer(g_missingTargetScope)
-    , m_path(std::move(path))
-{
-    g_missingTargetScope = this;
-}
-
-TMissingTargetScope::~TMissingTargetScope() { g_missingTargetScope = m_outer; }
-
-TReplacedFileScope::TReplacedFileScope(const TFileReader& reader)
-    : m_outer(g_replacedFileScope)
-    , m_reader(reader)
-{
-    g_replacedFileScope = this;
-}
-
-TReplacedFileScope::~TReplacedFileScope() { g_replacedFileScope = m_outer; }
-
 void SetLinkDecidedHookForTesting(TLinkDecidedHook hook) { g_linkDecidedHook.store(hook); }
 
 TFileProbeResult ProbeFile(const std::string& path)
@@ -442,6 +379,14 @@ TFileProbeResult ProbeFile(const std::string& path)
 
 bool RegularFileExists(const std::string& path) { return ProbeFile(path).kind == TFileProbe::Regular; }
 
+namespace {
+
+    // How a source is opened: read only, and without waiting on a pipe, which is then put down
+    // unread like every other file that is not a regular one.
+    constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+} // namespace
+
 std::optional<TFileReader> TFileReader::Open(const std::string& path)
 {
     if (path.empty())
@@ -454,82 +399,98 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         }
     }
     // The file is opened first and then looked at through its descriptor, so that what is checked
-    // is what is read. O_NONBLOCK keeps the open from waiting on a pipe, which is then put down
-    // unread like every other file that is not a regular one. The read starts before the open.
+    // is what is read. The read starts before the open.
     const int64_t readStart = SteadyNanoseconds();
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    TFileDescriptor fd;
-    // Under a scope of held folders the source is opened in its held folder, so that the folder
-    // its result is written into is the very folder it was read from, whatever its path leads to
-    // by then. A link at its last step is followed only to the file the run took it for.
-    THeldEntry at;
-    bool openedByName = false;
-    if (HoldingFolders()) {
-        at = HoldEntryOf(path);
-        if (!at) {
-            const int error = errno;
-            if (error == ENOENT || error == ENOTDIR)
-                return std::nullopt;
-            ThrowFileError("Cannot open file", path, error);
-        }
-        fd.Reset(::openat(at.Fd(), at.name.c_str(), kFlags | O_NOFOLLOW));
-        openedByName = fd.IsOpen();
-        if (!fd.IsOpen() && errno == ELOOP) {
-            fd.Reset(::openat(at.Fd(), at.name.c_str(), kFlags));
-            const TLinkTargetScope* scope = g_linkTargetScope;
-            struct stat end;
-            if (fd.IsOpen() && scope && scope->m_inode != 0
-                && (::fstat(fd.Get(), &end) != 0 || static_cast<uint64_t>(end.st_dev) != scope->m_device
-                    || static_cast<uint64_t>(end.st_ino) != scope->m_inode)) {
-                fd.Reset();
-                ThrowFileError("Cannot open file", path, ESTALE);
-            }
-        }
+    const TRunFileRules* rules = TRunFileRules::Current();
+    TOpening opening;
+    if (rules && rules->Folders()) {
+        if (!OpenInHeldFolder(path, *rules, opening))
+            return std::nullopt;
     } else {
-        fd.Reset(::open(path.c_str(), kFlags));
+        opening.fd.Reset(::open(path.c_str(), kReadFlags));
     }
-    if (!fd.IsOpen()) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return std::nullopt;
-        // A socket, or a device that may not be opened, is no regular file and so counts as
-        // missing; any other path that exists but cannot be opened is an error.
-        struct stat there;
-        const bool missing = at ? (::fstatat(at.Fd(), at.name.c_str(), &there, 0) == 0 && !S_ISREG(there.st_mode))
-                                : ProbeFile(path).kind == TFileProbe::Missing;
-        if (missing)
-            return std::nullopt;
-        ThrowFileError("Cannot open file", path, error);
-    }
+    if (!opening.fd.IsOpen() && MissingAfterFailedOpen(path, opening, errno))
+        return std::nullopt;
     struct stat info;
-    if (::fstat(fd.Get(), &info) != 0)
+    if (::fstat(opening.fd.Get(), &info) != 0)
         ThrowFileError("Cannot open file", path, errno);
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
-    for (const TExpectedSourceScope* scope = g_expectedSourceScope; scope; scope = scope->m_outer)
-        if (scope->m_path == path
-            && (static_cast<uint64_t>(info.st_dev) != scope->m_device
-                || static_cast<uint64_t>(info.st_ino) != scope->m_inode))
-            ThrowFileError("Cannot open file", path, ESTALE);
-    if (at)
+    if (rules)
+        CheckExpectedSource(path, info, *rules);
+    if (opening.at)
         CallHeldStepHook(THeldStep::SourceOpened, path);
 #if defined(POSIX_FADV_SEQUENTIAL)
     // Files are read front to back; a larger read-ahead serves a file that is not in memory yet. A
     // file within the usual read-ahead is read in one go without it.
     constexpr off_t kUsualReadAhead = off_t(128) << 10;
     if (info.st_size > kUsualReadAhead) {
-        [[maybe_unused]] const int ignored = ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        [[maybe_unused]] const int ignored = ::posix_fadvise(opening.fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 #endif
-    TFileReader reader(std::move(fd), path, FileStateFrom(info), readStart);
+    TFileReader reader(std::move(opening.fd), path, FileStateFrom(info), readStart);
     reader.m_permissions = static_cast<uint32_t>(info.st_mode & 0777);
-    if (at) {
-        reader.m_folderDevice = at.folder->device;
-        reader.m_folderInode = at.folder->inode;
-        reader.m_openedByName = openedByName;
+    if (opening.at) {
+        reader.m_folderDevice = opening.at.folder->device;
+        reader.m_folderInode = opening.at.folder->inode;
+        reader.m_openedByName = opening.openedByName;
         reader.m_info = info;
     }
     return reader;
+}
+
+bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening)
+{
+    // In a run the source is opened in its held folder, so that the folder its result is written
+    // into is the very folder it was read from, whatever its path leads to by then. A link at its
+    // last step is followed only to the file the run took it for.
+    opening.at = HoldEntryOf(path);
+    if (!opening.at) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return false;
+        ThrowFileError("Cannot open file", path, error);
+    }
+    const THeldEntry& at = opening.at;
+    opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
+    opening.openedByName = opening.fd.IsOpen();
+    if (!opening.fd.IsOpen() && errno == ELOOP) {
+        opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags));
+        const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
+        struct stat end;
+        if (opening.fd.IsOpen() && allowed && allowed->inode != 0
+            && (::fstat(opening.fd.Get(), &end) != 0 || static_cast<uint64_t>(end.st_dev) != allowed->device
+                || static_cast<uint64_t>(end.st_ino) != allowed->inode)) {
+            opening.fd.Reset();
+            ThrowFileError("Cannot open file", path, ESTALE);
+        }
+    }
+    return true;
+}
+
+bool TFileReader::MissingAfterFailedOpen(const std::string& path, const TOpening& opening, int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return true;
+    // A socket, or a device that may not be opened, is no regular file and so counts as missing;
+    // any other path that exists but cannot be opened is an error.
+    struct stat there;
+    const bool missing = opening.at
+        ? (::fstatat(opening.at.Fd(), opening.at.name.c_str(), &there, 0) == 0 && !S_ISREG(there.st_mode))
+        : ProbeFile(path).kind == TFileProbe::Missing;
+    if (missing)
+        return true;
+    ThrowFileError("Cannot open file", path, error);
+}
+
+void TFileReader::CheckExpectedSource(const std::string& path, const struct stat& info, const TRunFileRules& rules)
+{
+    // A file that took the place of the one the run found there is not read.
+    const TRunFileRules::TItemExpectations& item = rules.Item();
+    if (item.sourceId && item.source == path
+        && (static_cast<uint64_t>(info.st_dev) != item.sourceId->device
+            || static_cast<uint64_t>(info.st_ino) != item.sourceId->inode))
+        ThrowFileError("Cannot open file", path, ESTALE);
 }
 
 TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart)
@@ -711,95 +672,125 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     m_capability.reset();
     if (path.empty())
         return Failure(TFileWriteStatus::CannotCreate, ENOENT);
+    // Outside a run (and its converter's writes) a write goes by rules that hold nothing.
+    static const TRunFileRules kNoRules;
+    const TRunFileRules* current = TRunFileRules::Current();
+    const TRunFileRules& rules = current ? *current : kNoRules;
+    TTargetLook look;
+    if (TFileWriteResult found = LookAtTarget(path, rules, look); !found)
+        return found;
+    if (TFileWriteResult writable = MayReplace(look); !writable)
+        return writable;
+    if (TFileWriteResult made = MakeTemporary(look, rules); !made)
+        return made;
+    return TakeOverReplaced(look);
+}
 
-    // A link to a file stays a link: the file it leads to is the one replaced. Within a
-    // TLinkTargetScope only a link to the scope's file is followed; any other takes the new file's
-    // place, and the file it pointed at is left alone. The common target, no link, is looked at
-    // once. Every step goes relative to the target's held folder, so that a folder swapped for a
-    // link after it was opened never takes the write elsewhere.
-    std::string target = path;
-    THeldEntry at = HoldEntryOf(path);
-    if (!at)
+TFileWriteResult TAtomicFileWriter::LookAtTarget(
+    const std::string& path, const TRunFileRules& rules, TTargetLook& look) const
+{
+    // A link to a file stays a link: the file it leads to is the one replaced. Where the item's
+    // rules name the file a link may lead to, only a link to that file is followed; any other takes
+    // the new file's place, and the file it pointed at is left alone. The common target, no link,
+    // is looked at once. Every step goes relative to the target's held folder, so that a folder
+    // swapped for a link after it was opened never takes the write elsewhere.
+    look.target = path;
+    look.at = HoldEntryOf(path);
+    if (!look.at)
         return Failure(TFileWriteStatus::CannotCreate, errno);
     // The file a converter has just read in place, opened by this name in this very folder, was
     // looked at then; the commit's check makes sure the name still leads to it.
-    const TFileReader* replaced = g_replacedFileScope ? &g_replacedFileScope->m_reader : nullptr;
+    const TFileReader* replaced = rules.Replaced();
     if (replaced
         && !(replaced->m_openedByName && replaced->m_fd.IsOpen() && replaced->m_path == path
-            && replaced->m_folderDevice == at.folder->device && replaced->m_folderInode == at.folder->inode))
+            && replaced->m_folderDevice == look.at.folder->device && replaced->m_folderInode == look.at.folder->inode))
         replaced = nullptr;
-    bool knownMissing = false;
-    for (const TMissingTargetScope* scope = g_missingTargetScope; scope && !replaced; scope = scope->m_outer)
-        knownMissing = knownMissing || scope->m_path == path;
-    struct stat info;
-    bool exists = replaced != nullptr;
+    look.replaced = replaced;
+    const bool knownMissing = !replaced && rules.Item().missingTarget == path;
+    look.exists = replaced != nullptr;
     if (replaced)
-        info = replaced->m_info;
+        look.info = replaced->m_info;
     else if (!knownMissing)
-        exists = ::fstatat(at.Fd(), at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && S_ISLNK(info.st_mode)) {
-        // The link's end is opened once and decided on through that descriptor. The write then
-        // goes to the path the link resolves to only while that path, with no link left on it,
-        // leads to that very file in its held folder: a link swapped after the decision fails the
-        // write rather than sending it to another file.
-        const TFileDescriptor end(::openat(at.Fd(), at.name.c_str(), O_PATH | O_CLOEXEC));
-        exists = end.IsOpen() && ::fstat(end.Get(), &info) == 0;
-        const TLinkTargetScope* scope = g_linkTargetScope;
-        const bool replaceLink = scope
-            && (!exists || static_cast<uint64_t>(info.st_dev) != scope->m_device
-                || static_cast<uint64_t>(info.st_ino) != scope->m_inode);
-        if (replaceLink) {
-            exists = false;
-        } else if (exists) {
-            if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
-                hook(path);
-            char* resolved = ::realpath(path.c_str(), nullptr);
-            if (resolved != nullptr)
-                target = resolved;
-            std::free(resolved);
-            if (resolved == nullptr)
-                return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
-            at = HoldEntryOf(target);
-            struct stat there;
-            if (!at || ::fstatat(at.Fd(), at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0
-                || there.st_dev != info.st_dev || there.st_ino != info.st_ino)
-                return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
-        }
-    }
+        look.exists = ::fstatat(look.at.Fd(), look.at.name.c_str(), &look.info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (look.exists && S_ISLNK(look.info.st_mode))
+        return FollowLink(path, rules, look);
+    return {};
+}
 
-    if (exists) {
-        if (!S_ISREG(info.st_mode))
-            return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-        // Read-only means no write permission, also for a user (such as root) whom the system
-        // would let write anyway. The owner's own write bit is all the system weighs for the owner,
-        // so only someone else's right to write needs asking.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return Failure(TFileWriteStatus::CannotCreate, EACCES);
-        if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0)
-            && ::faccessat(at.Fd(), at.name.c_str(), W_OK, 0) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, EACCES);
+TFileWriteResult TAtomicFileWriter::FollowLink(
+    const std::string& path, const TRunFileRules& rules, TTargetLook& look) const
+{
+    // The link's end is opened once and decided on through that descriptor. The write then goes to
+    // the path the link resolves to only while that path, with no link left on it, leads to that
+    // very file in its held folder: a link swapped after the decision fails the write rather than
+    // sending it to another file.
+    const TFileDescriptor end(::openat(look.at.Fd(), look.at.name.c_str(), O_PATH | O_CLOEXEC));
+    look.exists = end.IsOpen() && ::fstat(end.Get(), &look.info) == 0;
+    const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
+    const bool replaceLink = allowed
+        && (!look.exists || static_cast<uint64_t>(look.info.st_dev) != allowed->device
+            || static_cast<uint64_t>(look.info.st_ino) != allowed->inode);
+    if (replaceLink) {
+        look.exists = false;
+        return {};
     }
+    if (!look.exists)
+        return {};
+    if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
+        hook(path);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved != nullptr)
+        look.target = resolved;
+    std::free(resolved);
+    if (resolved == nullptr)
+        return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
+    look.at = HoldEntryOf(look.target);
+    struct stat there;
+    if (!look.at || ::fstatat(look.at.Fd(), look.at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0
+        || there.st_dev != look.info.st_dev || there.st_ino != look.info.st_ino)
+        return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
+    return {};
+}
 
-    // The new content goes to an unnamed file where the file system makes them, else to one with
-    // a hidden temporary name. A file that replaces another starts with no permission for anyone
-    // but its maker (0600) and gets the old one's bits below, once it has the old one's owner,
-    // group and access list: no one opens it meanwhile, while its group or a default access control
-    // list of its folder would let them, to read what is written into it later. A new file gets
-    // 0666, or the bits of the file it is made from, less the process's umask, as a file created
-    // directly or a copy would; in a folder with a default access control list the list takes the
-    // umask's place.
-    const mode_t mode = exists ? 0600
-        : g_newFileModeScope   ? static_cast<mode_t>(g_newFileModeScope->m_permissions)
-                               : 0666;
+TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look) const
+{
+    if (!look.exists)
+        return {};
+    const struct stat& info = look.info;
+    if (!S_ISREG(info.st_mode))
+        return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    // Read-only means no write permission, also for a user (such as root) whom the system would let
+    // write anyway. The owner's own write bit is all the system weighs for the owner, so only
+    // someone else's right to write needs asking.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Failure(TFileWriteStatus::CannotCreate, EACCES);
+    if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0)
+        && ::faccessat(look.at.Fd(), look.at.name.c_str(), W_OK, 0) != 0)
+        return Failure(TFileWriteStatus::CannotCreate, EACCES);
     // Replacing a name, and renaming a named temporary file, take a name away: a folder that keeps
     // every name is refused before any temporary file is made in it.
-    if (exists)
-        if (const int refused = NamesMayBeReplaced(*at.folder); refused != 0)
-            return Failure(TFileWriteStatus::CannotCreate, refused);
-    m_held = at.folder;
+    if (const int refused = NamesMayBeReplaced(*look.at.folder); refused != 0)
+        return Failure(TFileWriteStatus::CannotCreate, refused);
+    return {};
+}
+
+TFileWriteResult TAtomicFileWriter::MakeTemporary(const TTargetLook& look, const TRunFileRules& rules)
+{
+    // The new content goes to an unnamed file where the file system makes them, else to one with
+    // a hidden temporary name. A file that replaces another starts with no permission for anyone
+    // but its maker (0600) and gets the old one's bits (TakeOverReplaced), once it has the old
+    // one's owner, group and access list: no one opens it meanwhile, while its group or a default
+    // access control list of its folder would let them, to read what is written into it later. A
+    // new file gets 0666, or the bits of the file it is made from, less the process's umask, as a
+    // file created directly or a copy would; in a folder with a default access control list the
+    // list takes the umask's place.
+    const mode_t mode = look.exists ? 0600 : static_cast<mode_t>(rules.NewFileMode().value_or(0666));
+    m_held = look.at.folder;
     m_fd = CreateUnnamedTemporary(*m_held, mode);
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno)) {
-        if (const int refused = exists ? 0 : NamesMayBeReplaced(*m_held); refused != 0) {
+        // A named temporary file is renamed later, which takes a name away (MayReplace asked
+        // already for a target that exists).
+        if (const int refused = look.exists ? 0 : NamesMayBeReplaced(*m_held); refused != 0) {
             m_held.reset();
             return Failure(TFileWriteStatus::CannotCreate, refused);
         }
@@ -815,11 +806,15 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
         m_held.reset();
         return Failure(TFileWriteStatus::CannotCreate, error);
     }
-    m_target = target;
-    m_targetName = at.name;
-    m_targetMissing = !exists;
-    CallHeldStepHook(THeldStep::TemporaryMade, target);
+    m_target = look.target;
+    m_targetName = look.at.name;
+    m_targetMissing = !look.exists;
+    CallHeldStepHook(THeldStep::TemporaryMade, look.target);
+    return {};
+}
 
+TFileWriteResult TAtomicFileWriter::TakeOverReplaced(const TTargetLook& look)
+{
     // What the new file got decides whether its owner and mode need changing, and its identity is
     // the target's once it takes the target's name.
     struct stat created;
@@ -835,45 +830,46 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     // compares by content a source on another file system where either may keep another clock).
     m_clock = { true, static_cast<int64_t>(created.st_mtim.tv_sec), static_cast<int64_t>(created.st_mtim.tv_nsec),
         SteadyNanoseconds(), m_device, m_held->path };
-    if (exists) {
-        // The new file keeps the old one's owner and group. A process that cannot give them to it
-        // (a user writing another's file, or one whose group the user is not in; a file made in a
-        // folder whose group new files take) fails the write and leaves the file as it was: the
-        // file would pass to the writer, and what its group may do to the writer's group. A change
-        // of owner may drop special mode bits, so the mode is set again after it.
-        const bool ownerChanged = created.st_uid != info.st_uid || created.st_gid != info.st_gid;
-        if (ownerChanged
-            && ::fchown(m_fd.Get(), created.st_uid != info.st_uid ? info.st_uid : static_cast<uid_t>(-1),
-                   created.st_gid != info.st_gid ? info.st_gid : static_cast<gid_t>(-1))
-                != 0) {
-            const int error = errno;
-            Discard();
-            return Failure(TFileWriteStatus::WriteFailed, error);
-        }
-        // Its extended attributes too, the access control list first among them; the mode set
-        // after the list gives the list's mask the old group bits, which are that mask. They are
-        // read from the old file opened in the held folder, the file looked at above.
-        const bool mayHaveList = MayGiveAccessList(*m_held);
-        const TAttributeCarry carried = replaced
-            ? CarryExtendedAttributes(replaced->m_fd.Get(), false, m_fd.Get(), mayHaveList)
-            : CarryExtendedAttributesAt(at.Fd(), at.name, static_cast<uint64_t>(info.st_dev),
-                static_cast<uint64_t>(info.st_ino), m_fd.Get(), mayHaveList);
-        if (carried.aclError != 0) {
-            Discard();
-            return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
-        }
-        m_capability = carried.capability;
-        // The inode flags that allow the write go over before the content, which some of them
-        // (no copy on write, compression) decide how it is kept.
-        std::vector<std::string> notCarried = carried.notCarried;
-        SetKeptInodeFlags(carried.inodeFlags, m_fd.Get(), notCarried);
-        ReportAttributesNotCarried(m_target, notCarried);
-        if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))
-            && ::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
-            const int error = errno;
-            Discard();
-            return Failure(TFileWriteStatus::WriteFailed, error);
-        }
+    if (!look.exists)
+        return {};
+    const struct stat& info = look.info;
+    // The new file keeps the old one's owner and group. A process that cannot give them to it (a
+    // user writing another's file, or one whose group the user is not in; a file made in a folder
+    // whose group new files take) fails the write and leaves the file as it was: the file would
+    // pass to the writer, and what its group may do to the writer's group. A change of owner may
+    // drop special mode bits, so the mode is set again after it.
+    const bool ownerChanged = created.st_uid != info.st_uid || created.st_gid != info.st_gid;
+    if (ownerChanged
+        && ::fchown(m_fd.Get(), created.st_uid != info.st_uid ? info.st_uid : static_cast<uid_t>(-1),
+               created.st_gid != info.st_gid ? info.st_gid : static_cast<gid_t>(-1))
+            != 0) {
+        const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
+    }
+    // Its extended attributes too, the access control list first among them; the mode set after
+    // the list gives the list's mask the old group bits, which are that mask. They are read from
+    // the old file opened in the held folder, the file looked at (LookAtTarget).
+    const bool mayHaveList = MayGiveAccessList(*m_held);
+    const TAttributeCarry carried = look.replaced
+        ? CarryExtendedAttributes(look.replaced->m_fd.Get(), false, m_fd.Get(), mayHaveList)
+        : CarryExtendedAttributesAt(look.at.Fd(), look.at.name, static_cast<uint64_t>(info.st_dev),
+            static_cast<uint64_t>(info.st_ino), m_fd.Get(), mayHaveList);
+    if (carried.aclError != 0) {
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
+    }
+    m_capability = carried.capability;
+    // The inode flags that allow the write go over before the content, which some of them (no copy
+    // on write, compression) decide how it is kept.
+    std::vector<std::string> notCarried = carried.notCarried;
+    SetKeptInodeFlags(carried.inodeFlags, m_fd.Get(), notCarried);
+    ReportAttributesNotCarried(m_target, notCarried);
+    if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))
+        && ::fchmod(m_fd.Get(), info.st_mode & 07777) != 0) {
+        const int error = errno;
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, error);
     }
     return {};
 }
@@ -972,11 +968,10 @@ TFileWriteResult TAtomicFileWriter::Commit()
         return Failure(TFileWriteStatus::WriteFailed, error);
     }
     // The checks come last, so that nothing but the rename follows the look they take.
-    for (const TCommitCheckScope* scope = g_commitCheckScope; scope; scope = scope->m_outer)
-        if (!scope->m_check(m_clock)) {
-            Discard();
-            return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
-        }
+    if (const TRunFileRules* rules = TRunFileRules::Current(); rules && !rules->CommitAllowed(m_clock)) {
+        Discard();
+        return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
+    }
     CallHeldStepHook(THeldStep::BeforeRename, m_target);
     if (const int error = RenameTemporary(*m_held, m_temporary, m_targetName); error != 0) {
         Discard();

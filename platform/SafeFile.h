@@ -9,12 +9,16 @@
 // process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h). Every step of a
 // write (the look at the target, the temporary file, its name, the rename, its removal) goes
 // relative to the target's folder held by descriptor (platform/HeldFolders.h), once per write or,
-// under a run's scope, once per run; a source read under such a scope is opened in its held folder.
+// under a run's rules, once per run; a source read under such rules is opened in its held folder.
+// What a read or write expects beside its arguments (which link it follows, the file it must be,
+// the bits of a new file, the check before the rename) it finds in the thread's run rules
+// (platform/RunFileRules.h).
 #pragma once
 
 #include "platform/ChangeCheck.h"
 #include "platform/FileDescriptor.h"
 #include "platform/HeldFolders.h"
+#include "platform/RunFileRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +63,8 @@ public:
     // Whether it is a regular file is decided on the opened descriptor, so a path swapped for
     // something else between a look and the open cannot slip through; what is not a regular file
     // is closed again unread.
+    // In a run (TRunFileRules) it is opened in its held folder, and only when it is the file the
+    // item expects (TItemExpectations: source, linkTarget).
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
     // The size when the file was opened.
@@ -90,11 +96,26 @@ public:
     // file's folder was found replaced, *folderReplaced (where given) is set to true.
     [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock, bool* folderReplaced = nullptr) const;
     // The file's permission bits (0777 of its mode) when it was opened, for a file made from it
-    // (TNewFileModeScope).
+    // (TRunFileRules::TWriteExpectations::newFileMode).
     [[nodiscard]] uint32_t PermissionBits() const { return m_permissions; }
 
 private:
     TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart);
+
+    // The steps of Open, in the order it takes them.
+    struct TOpening
+    {
+        TFileDescriptor fd;
+        THeldEntry at; // the held folder it is opened in, in a run
+        bool openedByName = false;
+    };
+    // Opens the file in its held folder; False where it is missing. Throws where the folder cannot
+    // be held, or where a link leads to another file than the item expects.
+    static bool OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening);
+    // Whether a path that could not be opened (error) counts as missing; throws where it does not.
+    static bool MissingAfterFailedOpen(const std::string& path, const TOpening& opening, int error);
+    // Throws where the file opened is another than the item expects at path.
+    static void CheckExpectedSource(const std::string& path, const struct stat& info, const TRunFileRules& rules);
 
     TFileDescriptor m_fd;
     uint64_t m_size = 0;
@@ -108,32 +129,11 @@ private:
     uint64_t m_folderDevice = 0;
     uint64_t m_folderInode = 0;
     // Opened in its held folder by its own name, no link followed: the look at it when it was
-    // opened is that name's, for a write that replaces it (TReplacedFileScope).
+    // opened is that name's, for a write that replaces it (TWriteExpectations::replaced).
     bool m_openedByName = false;
     struct stat m_info
     {
     };
-    friend class TAtomicFileWriter;
-};
-
-// While one lives on a thread, an atomic write on that thread whose target is the file reader has
-// open (the same path, in the same held folder, opened there by its own name) takes that file as
-// the one it replaces without looking at the name again: its owner, group, mode and attributes
-// are those of the file read, the attributes read through the reader's descriptor. Only for a
-// write whose commit makes sure that the name still leads to the file as it was read (a
-// TCommitCheckScope, or a TFileWriteGroup source), so that a name given to another file since is
-// never replaced.
-class TReplacedFileScope
-{
-public:
-    explicit TReplacedFileScope(const TFileReader& reader);
-    ~TReplacedFileScope();
-    TReplacedFileScope(const TReplacedFileScope&) = delete;
-    TReplacedFileScope& operator=(const TReplacedFileScope&) = delete;
-
-private:
-    const TReplacedFileScope* m_outer;
-    const TFileReader& m_reader;
     friend class TAtomicFileWriter;
 };
 
@@ -160,89 +160,6 @@ struct TFileWriteResult
 [[nodiscard]] int LastFileError();
 void ClearLastFileError();
 
-// While one lives on a thread, a symbolic link at the target of an atomic write on that thread is
-// followed only when it leads to the given file (a source converted in place through its link);
-// any other link is replaced as a path, so that a link planted where a result is to go never sends
-// the result to the file it points at. Without one, links at the target are followed. A source read
-// under a scope of held folders (THeldFoldersScope) whose last step is a link is read only when the
-// link leads to the given file, the file the run took it for.
-class TLinkTargetScope
-{
-public:
-    TLinkTargetScope(uint64_t device, uint64_t inode);
-    ~TLinkTargetScope();
-    TLinkTargetScope(const TLinkTargetScope&) = delete;
-    TLinkTargetScope& operator=(const TLinkTargetScope&) = delete;
-
-private:
-    const TLinkTargetScope* m_outer;
-    uint64_t m_device;
-    uint64_t m_inode;
-    friend class TAtomicFileWriter;
-    friend class TFileReader;
-};
-
-// While one lives on a thread, the file that TFileReader opens there by exactly path is read only
-// when it is the given file (device and inode): the file a run took it for when it last looked at
-// it. Another file at that name (one that took its place since) fails the open (EFileError, with
-// ESTALE as LastFileError) unread, so that a run that looked at a file once, when it found it,
-// need not look again before it reads it.
-class TExpectedSourceScope
-{
-public:
-    TExpectedSourceScope(std::string path, uint64_t device, uint64_t inode);
-    ~TExpectedSourceScope();
-    TExpectedSourceScope(const TExpectedSourceScope&) = delete;
-    TExpectedSourceScope& operator=(const TExpectedSourceScope&) = delete;
-
-private:
-    const TExpectedSourceScope* m_outer;
-    std::string m_path;
-    uint64_t m_device;
-    uint64_t m_inode;
-    friend class TFileReader;
-};
-
-// While one lives on a thread, every atomic write on that thread asks check just before its
-// finished file takes the target's name, once it is on the disk and only its rename is left;
-// False abandons the write (WriteFailed, ECANCELED) and the target stays as it was. A converter
-// uses it to make sure the source is still what it read when the result replaces anything. The
-// check is given the clock of the target's file system, read when the finished file was made.
-class TCommitCheckScope
-{
-public:
-    using TCheck = std::function<bool(const TFileClockReading& clock)>;
-    explicit TCommitCheckScope(TCheck check);
-    ~TCommitCheckScope();
-    TCommitCheckScope(const TCommitCheckScope&) = delete;
-    TCommitCheckScope& operator=(const TCommitCheckScope&) = delete;
-
-private:
-    const TCommitCheckScope* m_outer;
-    TCheck m_check;
-    friend class TAtomicFileWriter;
-};
-
-// While one lives on a thread, a file that an atomic write on that thread makes where there was
-// none gets the given permission bits (of 0777) less the process's umask, as a copy of a file with
-// those bits would, instead of 0666 less the umask: a converter gives its result the bits of its
-// source, so that the result grants no one what the source did not. In a folder with a default
-// access control list the list takes the umask's place, as for any new file. A file that is
-// replaced keeps its own owner, group, mode and attributes either way.
-class TNewFileModeScope
-{
-public:
-    explicit TNewFileModeScope(uint32_t permissions);
-    ~TNewFileModeScope();
-    TNewFileModeScope(const TNewFileModeScope&) = delete;
-    TNewFileModeScope& operator=(const TNewFileModeScope&) = delete;
-
-private:
-    const TNewFileModeScope* m_outer;
-    uint32_t m_permissions;
-    friend class TAtomicFileWriter;
-};
-
 // For tests: while set, an atomic write whose target is a link calls hook with the target's path
 // once it has decided which file the link leads to, before it writes; nullptr removes it.
 using TLinkDecidedHook = void (*)(const std::string& path);
@@ -251,13 +168,13 @@ void SetLinkDecidedHookForTesting(TLinkDecidedHook hook);
 // Replaces the file (or creates it) with bytes: a temporary file in the target's folder is written,
 // flushed to disk and renamed over the target, keeping the target's permission bits. A target that
 // is not a regular file, or that may not be written (no write permission), is refused with
-// CannotCreate. A link to a file is followed (the file it leads to gets the new content) unless a
-// TLinkTargetScope says otherwise; the file it leads to is opened once, checked on that descriptor,
-// and the write goes to it only when the path the link resolves to still leads to that very file,
-// so that a link swapped after the check cannot steer the write elsewhere. On any failure the
-// temporary file is removed and the old target stays as it was. The folder must exist. The disk
-// starts taking a large content while the rest is still being written, so that the final flush
-// waits only for the last part.
+// CannotCreate. A link to a file is followed (the file it leads to gets the new content) unless the
+// item's rules say otherwise (TItemExpectations::linkTarget); the file it leads to is opened once,
+// checked on that descriptor, and the write goes to it only when the path the link resolves to
+// still leads to that very file, so that a link swapped after the check cannot steer the write
+// elsewhere. On any failure the temporary file is removed and the old target stays as it was. The
+// folder must exist. The disk starts taking a large content while the rest is still being written,
+// so that the final flush waits only for the last part.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same with the content given as pieces written one after the other.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
@@ -280,6 +197,10 @@ public:
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
     ~TAtomicFileWriter();
 
+    // In a run the target is written in its held folder, and what the write expects beside its
+    // path (which link at it is followed, whether it was found missing, the file just read that it
+    // replaces, the bits of a new file, the check before the rename) comes from the thread's rules
+    // (TRunFileRules).
     [[nodiscard]] TFileWriteResult Open(const std::string& path);
     // Open for a target whose folder may not exist yet: the missing folders are made when the
     // temporary file finds no folder to go to, and then it is tried once more.
@@ -344,23 +265,30 @@ private:
     // (GiveCapability): the system takes them from a file when it is written.
     std::optional<std::string> m_capability;
     [[nodiscard]] int GiveCapability();
-};
 
-// While one lives on a thread, an atomic write on that thread to exactly path takes its target as
-// missing without looking at it again: its caller has just looked (following links) and found no
-// file there. A file that takes the name meanwhile is replaced as one found there would be.
-class TMissingTargetScope
-{
-public:
-    explicit TMissingTargetScope(std::string path);
-    ~TMissingTargetScope();
-    TMissingTargetScope(const TMissingTargetScope&) = delete;
-    TMissingTargetScope& operator=(const TMissingTargetScope&) = delete;
-
-private:
-    const TMissingTargetScope* m_outer;
-    std::string m_path;
-    friend class TAtomicFileWriter;
+    // The steps of Open, in the order it takes them, and what the first finds about the target.
+    struct TTargetLook
+    {
+        std::string target; // the path written: the file a followed link leads to
+        THeldEntry at; // the target in its held folder
+        bool exists = false;
+        struct stat info; // of the file replaced, where it exists
+        const TFileReader* replaced = nullptr; // the file just read that is replaced, where known
+    };
+    // Looks at the target in its held folder, or takes it from the rules where known.
+    [[nodiscard]] TFileWriteResult LookAtTarget(
+        const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
+    // Decides whether a link at the target is followed (to the file it leads to, look.target) or
+    // replaced as a path.
+    [[nodiscard]] TFileWriteResult FollowLink(
+        const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
+    // Refuses a target that exists but may not be replaced.
+    [[nodiscard]] TFileWriteResult MayReplace(const TTargetLook& look) const;
+    // Makes the temporary file in the target's held folder.
+    [[nodiscard]] TFileWriteResult MakeTemporary(const TTargetLook& look, const TRunFileRules& rules);
+    // Reads the new file's identity and clock, and gives it the owner, group, attributes and mode of
+    // the file it replaces.
+    [[nodiscard]] TFileWriteResult TakeOverReplaced(const TTargetLook& look);
 };
 
 // For tests: False makes every atomic write take the named form, as on a file system that makes

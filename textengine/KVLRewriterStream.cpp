@@ -25,6 +25,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
 #include "platform/LargeBuffers.h"
+#include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
 #include "platform/TextBlocks.h"
@@ -415,12 +416,15 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     if (seams.beforeCommit)
         seams.beforeCommit();
     bool sourceChanged = false;
-    const TCommitCheckScope guard([&](const TFileClockReading& clock) {
+    // The result replaces nothing once the source is no longer what was read, and a new target
+    // grants no one what its source did not.
+    TRunFileRules::TWriteExpectations expects;
+    expects.commitCheck = [&](const TFileClockReading& clock) {
         sourceChanged = !StillAsRead(sourceName, read, clock, &folderReplaced);
         return !sourceChanged;
-    });
-    // A new target grants no one what its source did not.
-    const TNewFileModeScope mode(held->PermissionBits());
+    };
+    expects.newFileMode = held->PermissionBits();
+    const TRunFileRules::TForWrite write(std::move(expects));
     TConversionStatus status = convStatusSavingFailed;
     try {
         status = converter.SaveToFile(targetName);
@@ -1002,10 +1006,12 @@ private:
         } else {
             bool sourceChanged = false;
             bool folderReplaced = false;
-            const TCommitCheckScope check([&](const TFileClockReading& clock) {
+            TRunFileRules::TWriteExpectations expects;
+            expects.commitCheck = [&](const TFileClockReading& clock) {
                 sourceChanged = !m_file.UnchangedAt(clock, &folderReplaced);
                 return !sourceChanged;
-            });
+            };
+            const TRunFileRules::TForWrite write(std::move(expects));
             if (!m_writer.Commit())
                 return sourceChanged ? changed(folderReplaced) : convStatusSavingFailed;
         }
@@ -1072,8 +1078,10 @@ TConversionStatus TRewriterStream::Stream(TRewriterObj& r, const std::string& so
             return convStatusLoadingFailed;
         // A new target grants no one what its source did not. A target that is the source itself
         // is the file just read, which the commit checks again before the result takes its name.
-        const TNewFileModeScope mode(file->PermissionBits());
-        const TReplacedFileScope replaced(*file);
+        TRunFileRules::TWriteExpectations expects;
+        expects.newFileMode = file->PermissionBits();
+        expects.replaced = &*file;
+        const TRunFileRules::TForWrite write(std::move(expects));
         TStreamConversion conversion(r, *file, sourceName, targetName, group, tag, seams, testBinary);
         return conversion.Run();
     } catch (const EFileError&) {

@@ -249,7 +249,8 @@ namespace {
         WriteBytes(folder / "g.txt", "old");
         ASSERT_EQ(::chown(folder.path().c_str(), 12345, 12345), 0);
         THeldFolders held;
-        const THeldFoldersScope scope(held);
+        TRunFileRules rules(held);
+        const TRunFileRulesScope scope(rules);
         ASSERT_TRUE(WriteFileAtomically(folder / "f.txt", "new"));
         if (::setxattr(folder.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
             GTEST_SKIP() << "no default access lists on " << folder.path();
@@ -301,7 +302,9 @@ namespace {
             const std::string path = folder / "new.txt";
             std::filesystem::remove(path);
             {
-                const TNewFileModeScope scope(c.source);
+                TRunFileRules::TWriteExpectations expects;
+                expects.newFileMode = c.source;
+                const TRunFileRules::TForWrite write(std::move(expects));
                 ASSERT_TRUE(WriteFileAtomically(path, "new"));
             }
             struct stat info

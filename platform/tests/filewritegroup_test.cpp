@@ -457,7 +457,8 @@ namespace {
         TReadState otherRead;
         {
             THeldFolders held;
-            const THeldFoldersScope scope(held);
+            TRunFileRules rules(held);
+            const TRunFileRulesScope scope(rules);
             std::optional<TFileReader> reader = TFileReader::Open(folder / "sub/f.txt");
             ASSERT_TRUE(reader);
             EXPECT_EQ(reader->ReadToEnd(), "the source");

@@ -30,6 +30,15 @@
 namespace rs {
 namespace {
 
+    // An item whose target may be a link only to source.
+    TRunFileRules::TItemExpectations LinkOnlyTo(const struct stat& source)
+    {
+        TRunFileRules::TItemExpectations item;
+        item.linkTarget
+            = TRunFileRules::TFileId { static_cast<uint64_t>(source.st_dev), static_cast<uint64_t>(source.st_ino) };
+        return item;
+    }
+
     class SafeFileTest : public ::testing::Test
     {
     protected:
@@ -353,7 +362,7 @@ namespace {
         mode_t m_old;
     };
 
-    // A new file made from another (TNewFileModeScope) gets that one's permission bits less the
+    // A new file made from another (TWriteExpectations::newFileMode) gets that one's permission bits less the
     // umask, as a copy would: never more than the file it was made from grants. Without one it gets
     // 0666 less the umask; a file that is replaced keeps its own mode either way.
     TEST_F(SafeFileTest, ANewFileMadeFromAnotherTakesItsPermissionBitsLessTheUmask)
@@ -384,9 +393,9 @@ namespace {
                 write(path("old"), "old");
                 ASSERT_EQ(::chmod(path("old").c_str(), 0664), 0);
                 {
-                    std::optional<TNewFileModeScope> scope;
-                    if (c.from)
-                        scope.emplace(*c.from);
+                    TRunFileRules::TWriteExpectations expects;
+                    expects.newFileMode = c.from;
+                    const TRunFileRules::TForWrite write(std::move(expects));
                     ASSERT_TRUE(WriteFileAtomically(path("new"), "new"));
                     ASSERT_TRUE(WriteFileAtomically(path("old"), "new"));
                 }
@@ -468,7 +477,7 @@ namespace {
 
     // A link planted where a result goes must not send the result to the file it points at; a link
     // to the file being converted in place is followed, so that the link stays a link.
-    TEST_F(SafeFileTest, WithinALinkScopeOnlyALinkToTheScopesFileIsFollowed)
+    TEST_F(SafeFileTest, UnderAnItemsLinkRuleOnlyALinkToItsFileIsFollowed)
     {
         write(path("victim"), "important");
         write(path("source"), "old");
@@ -480,7 +489,9 @@ namespace {
         std::filesystem::create_symlink(path("source"), path("own"));
         std::filesystem::create_symlink(path("victim"), path("plain"));
         {
-            const TLinkTargetScope scope(source.st_dev, source.st_ino);
+            TRunFileRules rules;
+            const TRunFileRulesScope scope(rules);
+            const TRunFileRules::TForItem item(rules, LinkOnlyTo(source));
             ASSERT_TRUE(WriteFileAtomically(path("planted"), "result"));
             ASSERT_TRUE(WriteFileAtomically(path("own"), "converted"));
         }
@@ -489,7 +500,7 @@ namespace {
         EXPECT_EQ(read(path("planted")), "result");
         EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
         EXPECT_EQ(read(path("source")), "converted");
-        // Outside a scope a link is followed as before.
+        // Outside an item's rules a link is followed as before.
         ASSERT_TRUE(WriteFileAtomically(path("plain"), "through"));
         EXPECT_TRUE(std::filesystem::is_symlink(path("plain")));
         EXPECT_EQ(read(path("victim")), "through");
@@ -501,10 +512,12 @@ namespace {
         bool allow = false;
         TFileClockReading given;
         {
-            const TCommitCheckScope scope([&](const TFileClockReading& clock) {
+            TRunFileRules::TWriteExpectations expects;
+            expects.commitCheck = [&](const TFileClockReading& clock) {
                 given = clock;
                 return allow;
-            });
+            };
+            const TRunFileRules::TForWrite write(std::move(expects));
             const TFileWriteResult refused = WriteFileAtomically(path("target"), "new");
             EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
             EXPECT_EQ(refused.error, ECANCELED);
@@ -518,6 +531,42 @@ namespace {
         // The check is given the clock of the target's file system, read from the new file.
         EXPECT_TRUE(given.known);
         EXPECT_GT(given.seconds, 0);
+    }
+
+    // A write set inside another (a streamed conversion's commit inside its source's read) adds its
+    // check to the outer one, which still vetoes, and its mode stands only while it lives; rules a
+    // write put on a thread without any go with it.
+    TEST_F(SafeFileTest, AWriteSetInsideAnotherAddsItsCheckAndGivesBackTheOuterMode)
+    {
+        const TUmask mask(022);
+        bool outerAllows = false;
+        int innerAsked = 0;
+        {
+            TRunFileRules::TWriteExpectations outer;
+            outer.commitCheck = [&](const TFileClockReading&) { return outerAllows; };
+            outer.newFileMode = 0600;
+            const TRunFileRules::TForWrite outerWrite(std::move(outer));
+            {
+                TRunFileRules::TWriteExpectations inner;
+                inner.commitCheck = [&](const TFileClockReading&) { return ++innerAsked > 0; };
+                inner.newFileMode = 0640;
+                const TRunFileRules::TForWrite innerWrite(std::move(inner));
+                EXPECT_EQ(WriteFileAtomically(path("vetoed"), "new").error, ECANCELED);
+                EXPECT_EQ(innerAsked, 1);
+                outerAllows = true;
+                ASSERT_TRUE(WriteFileAtomically(path("inner"), "new"));
+            }
+            ASSERT_TRUE(WriteFileAtomically(path("outer"), "new"));
+        }
+        EXPECT_EQ(innerAsked, 2);
+        EXPECT_EQ(TRunFileRules::Current(), nullptr);
+        ASSERT_TRUE(WriteFileAtomically(path("none"), "new"));
+        EXPECT_EQ(names(), (std::vector<std::string> { "inner", "none", "outer" }));
+        for (const auto& [name, mode] : { std::pair { "inner", 0640 }, { "outer", 0600 }, { "none", 0644 } }) {
+            struct stat info;
+            ASSERT_EQ(::stat(path(name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, static_cast<mode_t>(mode)) << name;
+        }
     }
 
     // The file the link at a target leads to is decided once; a link swapped after that decision
@@ -543,7 +592,9 @@ namespace {
         SetLinkDecidedHookForTesting(&SwapLink);
         TFileWriteResult written;
         {
-            const TLinkTargetScope scope(source.st_dev, source.st_ino);
+            TRunFileRules rules;
+            const TRunFileRulesScope scope(rules);
+            const TRunFileRules::TForItem item(rules, LinkOnlyTo(source));
             written = WriteFileAtomically(path("own"), "converted");
         }
         SetLinkDecidedHookForTesting(nullptr);
@@ -555,7 +606,9 @@ namespace {
         std::filesystem::remove(path("own"));
         std::filesystem::create_symlink(path("source"), path("own"));
         {
-            const TLinkTargetScope scope(source.st_dev, source.st_ino);
+            TRunFileRules rules;
+            const TRunFileRulesScope scope(rules);
+            const TRunFileRules::TForItem item(rules, LinkOnlyTo(source));
             ASSERT_TRUE(WriteFileAtomically(path("own"), "converted"));
         }
         EXPECT_EQ(read(path("source")), "converted");
