@@ -28,8 +28,11 @@
 # for the disk per group of 512 files, one for the files' bytes (one syncfs, about 13 ms) and one
 # for their new names (the folder's fsync, about 7 ms); groups of 4,096 files, where the descriptor
 # limit allowed them, took in place 0.99 s where groups of 512 took 1.16 s. Taking a folder's files
-# in the order of the folder's hashed names instead of their inodes took in place 1.35 s against
-# 1.16 s, spreading each group's journal commit over hundreds of blocks of inodes.
+# in the order of their inodes instead of the folder's own (hashed-name) order took in place 1.16 s
+# against 1.35 s, each group's journal commit touching fewer blocks of inodes; but the order of a
+# search's finds, and so the numbers %num% gives them, then depended on which inode numbers the file
+# system had reused, so the folder's own order stays (5 rounds at load 8-9: into a folder 0.86 s, in
+# place 1.16 s, the build before 1.51 s and 1.68 s, the floor 0.36 s).
 # A flush per file, sixteen at a time, took 1.03 s and 1.30 s; four at a time with the write-back
 # started at each file's end 1.28 s and 1.64 s; without that head start 4.00 s and 3.78 s.
 # Environment (set by bench/run_benchmarks.sh):
