@@ -7,6 +7,7 @@
 // the run's failure.
 #include "app/KVLConversionDriver.h"
 
+#include "app/tests/ConversionTestRun.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/HeldFolders.h"
@@ -109,13 +110,7 @@ namespace {
         ~TTemporaries() { SetUnnamedTemporariesForTesting(true); }
     };
 
-    struct TRun
-    {
-        TFileListViewCore list;
-        TSaveSettingsContainerModel storage;
-        TRewriterObj rewriter;
-        TConversionRunResult result;
-    };
+    using TRun = TConversionTestRun;
 
     // Converts the three sources of folder/from to LF line breaks, into saveFolder ("" in place),
     // in a batch run (a write group) or a window run without dialog.
@@ -123,18 +118,7 @@ namespace {
     {
         for (const char* name : kNames)
             run.list.AddFileOrFolder(from + "/" + name, false);
-        run.list.FinishAdding();
-        if (saveFolder.empty()) {
-            run.storage.SetOptOverwriteFile(true);
-        } else {
-            run.storage.SetValFolder(saveFolder);
-            run.storage.SetValName("<keep>");
-            run.storage.SetValFormat("<keep>");
-        }
-        run.storage.SetOptDeleteOriginalFile(deleteSources);
-        run.rewriter.LineBreakWrite = lbLF;
-        TRewriterItemConverter converter(run.rewriter);
-        run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
+        ConvertToLineFeeds(run, saveFolder, batch, deleteSources);
     }
 
     constexpr const char* kDecoyNote = "user.decoy";

@@ -7,6 +7,7 @@
 // found to be another when it is held again fails its files as replaced.
 #include "app/KVLConversionDriver.h"
 
+#include "app/tests/ConversionTestRun.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/HeldFolders.h"
@@ -97,26 +98,14 @@ namespace {
     // Another user's: a uid no account has, which only root can give a link.
     constexpr uid_t kOtherUser = 12345;
 
-    struct TRun
-    {
-        TFileListViewCore list;
-        TSaveSettingsContainerModel storage;
-        TRewriterObj rewriter;
-        TConversionRunResult result;
-    };
+    using TRun = TConversionTestRun;
 
     // Converts sources, in their order, into the save-folder pattern to LF line breaks.
     void Convert(TRun& run, const std::vector<std::string>& sources, const std::string& saveFolder, bool batch = true)
     {
         for (const std::string& source : sources)
             run.list.AddFileOrFolder(source, false);
-        run.list.FinishAdding();
-        run.storage.SetValFolder(saveFolder);
-        run.storage.SetValName("<keep>");
-        run.storage.SetValFormat("<keep>");
-        run.rewriter.LineBreakWrite = lbLF;
-        TRewriterItemConverter converter(run.rewriter);
-        run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
+        ConvertToLineFeeds(run, saveFolder, batch);
     }
 
     // Every file below folder (its path relative to folder) with its bytes.

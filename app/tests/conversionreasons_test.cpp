@@ -4,6 +4,7 @@
 // over its number, and a target that another file of the same run was written to says so.
 #include "app/KVLConversionDriver.h"
 
+#include "app/tests/ConversionTestRun.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
@@ -31,30 +32,9 @@ namespace {
 
     using namespace rs::testing;
 
-    struct TRun
-    {
-        TFileListViewCore list;
-        TSaveSettingsContainerModel storage;
-        TRewriterObj rewriter;
-        TConversionRunResult result;
-    };
+    using TRun = TConversionTestRun;
 
-    // Converts what the list holds to LF line breaks, into saveFolder ("" in place), in a batch run
-    // (a write group) or a window run without dialog.
-    void Convert(TRun& run, const std::string& saveFolder, bool batch)
-    {
-        run.list.FinishAdding();
-        if (saveFolder.empty()) {
-            run.storage.SetOptOverwriteFile(true);
-        } else {
-            run.storage.SetValFolder(saveFolder);
-            run.storage.SetValName("<keep>");
-            run.storage.SetValFormat("<keep>");
-        }
-        run.rewriter.LineBreakWrite = lbLF;
-        TRewriterItemConverter converter(run.rewriter);
-        run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
-    }
+    void Convert(TRun& run, const std::string& saveFolder, bool batch) { ConvertToLineFeeds(run, saveFolder, batch); }
 
     // Each failure by the file's name: its status and reason.
     std::map<std::string, std::pair<TConversionStatus, std::string>> FailuresByName(const TRun& run)
