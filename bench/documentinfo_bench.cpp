@@ -11,6 +11,7 @@
 // bytes read (file or inflated member) and the peak over them.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchData.h"
 #include "fileinfo/KVLDocumentInfo.h"
 
 #include <cstdlib>
@@ -20,18 +21,8 @@
 
 namespace {
 
-std::string DataDir()
-{
-    const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-    return dir ? std::string(dir) : std::string("build-bench/data");
-}
-
-double PeakResidentMiB()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
+using rs::bench::DataDir;
+using rs::bench::PeakResidentMiB;
 
 // read_MiB: the bytes the reader takes in (the file, or the member it inflates).
 void ReadDocument(benchmark::State& state, const std::string& name, double readMiB)

@@ -8,6 +8,7 @@
 // The counter "files" holds the number of files, for the case script to check against its tools.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchData.h"
 #include "bench/MainLoopTicker.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/MainThreadCalls.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-std::string DataDir()
-{
-    const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-    return dir ? std::string(dir) : std::string("build-bench/data");
-}
+using rs::bench::DataDir;
 
 const rs::TStrArray& TextFiles()
 {

@@ -7,6 +7,7 @@
 // The counters "lines" and "bytes" hold the lines read and the file's size.
 // Run as "listfile_read_bench --read FILE" it reads that one list once and prints its line count and
 // its last line, so that the case script can measure one read as a process of its own.
+#include "bench/BenchData.h"
 #include "filelist/FileListLineReader.h"
 
 #include <benchmark/benchmark.h>
@@ -21,11 +22,7 @@
 
 namespace {
 
-std::string DataDir()
-{
-    const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-    return dir != nullptr ? dir : "build-bench/data";
-}
+using rs::bench::DataDir;
 
 // The number of lines of the list and its last line; false when it cannot be read.
 bool ReadList(const std::string& path, int64_t& lines, std::string& last)

@@ -10,6 +10,7 @@
 // counter belongs to that case alone; the pages counter is the count read, for the script to check.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchData.h"
 #include "fileinfo/KVLDocumentInfoPDF.h"
 
 #include <cstdlib>
@@ -19,18 +20,8 @@
 
 namespace {
 
-std::string DataDir()
-{
-    const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-    return dir ? std::string(dir) : std::string("build-bench/data");
-}
-
-double PeakResidentMiB()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
+using rs::bench::DataDir;
+using rs::bench::PeakResidentMiB;
 
 void ReadPdf(benchmark::State& state, const std::string& name)
 {

@@ -16,15 +16,12 @@
 #include <iterator>
 #include <string>
 
+#include "bench/BenchData.h"
 #include "textengine/KVLRewriterObjects.h"
 
 namespace {
 
-std::string DataDir()
-{
-    const char* dir = std::getenv("RS_BENCH_DATA_DIR");
-    return dir ? std::string(dir) : std::string("build-bench/data");
-}
+using rs::bench::DataDir;
 
 // The pattern of the line delete; the case script gives grep the same one.
 constexpr const char* kDeletePattern = "(ab|qu)[a-z]*e|^Z|[0-9]{3}";
