@@ -284,6 +284,13 @@ void TDocumentInfoPDF::Clear()
     ClearMetadata();
     m_table.Clear();
     m_infoObject = m_rootObject = m_metadataObject = 0;
+    StartReading(0, {});
+}
+
+void TDocumentInfoPDF::StartReading(uint64_t readingLeft, pdf::TDecodeBudget decoding)
+{
+    // Nothing of another file's streams or encryption carries over, and each file gets its own
+    // allowance of bytes to read and to inflate (none outside a read).
     m_objectStreams.clear();
     m_encryptValue.clear();
     m_fileId.reset();
@@ -291,8 +298,8 @@ void TDocumentInfoPDF::Clear()
     m_encryption = {};
     m_cryptFilters.clear();
     m_fileKey.reset();
-    m_readingLeft = 0;
-    m_decoding = {};
+    m_readingLeft = readingLeft;
+    m_decoding = decoding;
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoStrToDateTime(m_metaCreated); }
@@ -314,15 +321,7 @@ bool TDocumentInfoPDF::ReadStream(TByteStream& stream)
     // The marks are counted in one pass over the file, outside what the file may make the reader
     // read through its cross-reference data.
     bool counted = false;
-    m_objectStreams.clear();
-    m_encryptValue.clear();
-    m_fileId.reset();
-    m_encrypted = false;
-    m_encryption = {};
-    m_cryptFilters.clear();
-    m_fileKey.reset();
-    m_readingLeft = kReadBytesPerFileFloor + kReadBytesPerFileByte * stream.Size();
-    m_decoding = { kMaxDecodedBytesPerFile, false };
+    StartReading(kReadBytesPerFileFloor + kReadBytesPerFileByte * stream.Size(), { kMaxDecodedBytesPerFile, false });
     try {
         ReadCrossReferences(stream);
         SetUpDecryption(stream);

@@ -112,6 +112,9 @@ public:
     [[nodiscard]] const TXRefTable& Table() const { return m_table; }
 
 private:
+    // Forgets the streams and encryption of the file read before, and sets what this read may read
+    // and inflate.
+    void StartReading(uint64_t readingLeft, pdf::TDecodeBudget decoding);
     // The "/Type /Page" marks in the raw file, for a file whose page tree cannot be read.
     void CountPageMarks(TByteStream& stream);
     void ReadCrossReferences(TByteStream& stream);
