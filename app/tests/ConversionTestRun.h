@@ -1,12 +1,13 @@
 // What the tests of a whole conversion run share: the parts a run takes (the list, the storage
 // settings, the converter's options) with the run's result, and a run of what the list holds to LF
 // line breaks, in place or into a save-folder, as a batch run (a write group) or a window run
-// without dialog.
+// without dialog; and the hook at the held folders' steps, installed for a test's duration.
 #pragma once
 
 #include "app/KVLConversionDriver.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/HeldFolders.h"
 #include "textengine/KVLRewriterObjects.h"
 
 #include <string>
@@ -39,5 +40,15 @@ inline void ConvertToLineFeeds(
     TRewriterItemConverter converter(run.rewriter);
     run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
 }
+
+// Installs the hook at the held folders' steps while it lives.
+class THeldStepHookGuard
+{
+public:
+    explicit THeldStepHookGuard(THeldStepHook hook) { SetHeldStepHookForTesting(hook); }
+    ~THeldStepHookGuard() { SetHeldStepHookForTesting(nullptr); }
+    THeldStepHookGuard(const THeldStepHookGuard&) = delete;
+    THeldStepHookGuard& operator=(const THeldStepHookGuard&) = delete;
+};
 
 } // namespace rs::testing

@@ -60,15 +60,20 @@ namespace {
         ASSERT_EQ(::symlink(g_swap.decoy.c_str(), g_swap.folder.c_str()), 0);
     }
 
-    class THookGuard
+    // The swap to make at its step, and the hook that makes it.
+    THeldStepHook Armed(TSwap swap)
+    {
+        g_swap = std::move(swap);
+        return SwapAtStep;
+    }
+
+    // The swap, made at its step while the guard lives.
+    class THookGuard : public THeldStepHookGuard
     {
     public:
         explicit THookGuard(TSwap swap)
-        {
-            g_swap = std::move(swap);
-            SetHeldStepHookForTesting(SwapAtStep);
-        }
-        ~THookGuard() { SetHeldStepHookForTesting(nullptr); }
+            : THeldStepHookGuard(Armed(std::move(swap)))
+        { }
     };
 
     const char* StepName(THeldStep step)

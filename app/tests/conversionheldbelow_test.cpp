@@ -84,15 +84,20 @@ namespace {
         return swap;
     }
 
-    class THookGuard
+    // The swap to make at its step, and the hook that makes it.
+    THeldStepHook Armed(TSwap swap)
+    {
+        g_swap = std::move(swap);
+        return SwapAtStep;
+    }
+
+    // The swap, made at its step while the guard lives.
+    class THookGuard : public THeldStepHookGuard
     {
     public:
         explicit THookGuard(TSwap swap)
-        {
-            g_swap = std::move(swap);
-            SetHeldStepHookForTesting(SwapAtStep);
-        }
-        ~THookGuard() { SetHeldStepHookForTesting(nullptr); }
+            : THeldStepHookGuard(Armed(std::move(swap)))
+        { }
     };
 
     // Another user's: a uid no account has, which only root can give a link.

@@ -87,14 +87,7 @@ namespace {
         WriteBytes(g_swapped + "/g.txt", "decoy\r\n");
     }
 
-    class THookGuard
-    {
-    public:
-        explicit THookGuard(THeldStepHook hook) { SetHeldStepHookForTesting(hook); }
-        ~THookGuard() { SetHeldStepHookForTesting(nullptr); }
-        THookGuard(const THookGuard&) = delete;
-        THookGuard& operator=(const THookGuard&) = delete;
-    };
+    using THookGuard = THeldStepHookGuard;
 
     // A folder the run held, let go of (it holds more folders than it keeps open) and found to be
     // another folder when it needs it again fails its file with the reason that says so, where the
