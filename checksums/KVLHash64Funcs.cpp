@@ -433,8 +433,8 @@ bool SameBytes(const TBytes& a, const TBytes& b)
 // ---- Hardware switch ----
 
 namespace {
-    constexpr uint32_t kEveryHashPath
-        = kHashPathSHA | kHashPathAVX2 | kHashPathSSSE3 | kHashPathBMI | kHashPathBMI2 | kHashPathCLMUL;
+    constexpr uint32_t kEveryHashPath = kHashPathSHA | kHashPathAVX2 | kHashPathSSSE3 | kHashPathBMI | kHashPathBMI2
+        | kHashPathCLMUL | kHashPathAVX512;
     std::atomic<uint32_t> g_hardwarePaths { kEveryHashPath };
 }
 

@@ -16,7 +16,8 @@
 # the same folder and one sync -f of its file system, in turn, round after round, each on a fresh
 # copy made untimed and synced first. Printed: the median and least wall time and the median CPU
 # time (user + system) of each, ours over the floor and over the build before, the load averages
-# seen, and whether both builds wrote the same bytes. Goal: at least as fast as the build before and
+# seen, whether our outputs are the sources' texts in UTF-8 with LF breaks, and whether both builds
+# wrote the same bytes. Goal: at least as fast as the build before and
 # within 2x the floor, on a disk (tmpfs flushes for free: point RS_BENCH_BATCH_SMALL_DIR at a disk).
 #
 # Where the time of the small files goes (10,000 files of 1-20 KiB on a loop-mounted ext4 image, the
@@ -177,6 +178,20 @@ for what in ("into a folder", "in place"):
         print(line)
 f = measured["floor"]
 print(f"batch:   floor  cp -r + sync -f   wall {floor_wall:5.2f} s ({f.wall:5.2f})  cpu {median(f.cpus):5.2f} s")
+# Our last round's results, each the source's text in UTF-8 with its CR LF pairs as LF: a time of runs
+# that converted nothing, or not everything, is no result.
+wrong = 0
+for name in os.listdir(source):
+    if name.endswith(".txt"):
+        with open(os.path.join(source, name), "rb") as f:
+            expected = f.read().decode("cp1252").replace("\r\n", "\n").encode()
+        for folder in ("ours-out", "ours-inplace"):
+            result = os.path.join(work, folder, name)
+            if not os.path.exists(result) or open(result, "rb").read() != expected:
+                wrong += 1
+print(f"batch:   our outputs {'as expected' if wrong == 0 else f'WRONG in {wrong} files'}")
+if wrong:
+    sys.exit(1)
 if before:
     differ = same_tree(os.path.join(work, "ours-out"), os.path.join(work, "before-out")) + same_tree(
         os.path.join(work, "ours-inplace"), os.path.join(work, "before-inplace"))

@@ -12,7 +12,8 @@
 # builds in turn, so that each meets the same load. Printed per way and build: the rounds, how many
 # files a killed run had finished (median and range, and the runs killed after some of their files
 # and before the last), the runs that left a temporary file and the most one left, the files found
-# wrong (goal: none, and at most one temporary file a run), and the load seen.
+# wrong (goal: none, and at most one temporary file a run), and the load seen. A way and build whose
+# runs were all killed before their first file or after their last has shown nothing and fails.
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
 #   RS_BENCH_DATA_DIR   where the files and their copies are made
@@ -136,5 +137,9 @@ for (way, name), r in results.items():
           f"killed amid their files); runs that left a "
           f"temporary file {r['left']} (at most {r['most']}), files lost or half written {r['wrong']}")
     failed |= r["wrong"] > 0 or r["most"] > 1
+    # Runs killed before their first file or after their last show nothing about a kill amid the files.
+    if r["partial"] == 0:
+        print(f"batch_killed:   {way:13} {name:6} NOT SHOWN: no run was killed amid its files")
+        failed = True
 sys.exit(1 if failed else 0)
 PY

@@ -16,7 +16,8 @@
 # thread's user and system time while it opens, reads and hashes the file); a peer's is the user and
 # system time of its process. Each round runs ours and then each peer per algorithm, so that a change
 # of the machine's load falls on both; the best of the rounds counts. The digests of both sides are
-# compared. The goal: ours at most the fastest peer's CPU time ("ours/best" <= 1.00).
+# compared: a row whose digests differ gets no verdict and fails the case. The goal: ours at most the
+# fastest peer's CPU time ("ours/best" <= 1.00).
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the build folder holding bench/checksums_bench (the README's run command builds
 #                       with the default optimisation, -O2, and so does a build folder without a
@@ -144,6 +145,7 @@ for _ in range(rounds):
             keep((label, name), work())
 
 status_lines = []
+mismatched = False
 for label, benchmark, row_peers, comparable in rows:
     mine = best.get((label, "runeshift"))
     if mine is None:
@@ -165,7 +167,9 @@ for label, benchmark, row_peers, comparable in rows:
     verdict = ""
     if fastest and label != "HashFile 5003 (MD5)":
         ratio = mine[0] / fastest[1]
-        verdict = f"  ours/best {ratio:.2f} ({'at least as fast' if ratio <= 1.0 else 'SLOWER than ' + fastest[0]})"
+        # A time of a wrong digest is no result.
+        verdict = f"  ours/best {ratio:.2f} ({'no verdict' if notes else 'at least as fast' if ratio <= 1.0 else 'SLOWER than ' + fastest[0]})"
+    mismatched |= bool(notes)
     print(f"{label}: CPU s/GiB " + ", ".join(cells) + verdict + ("  " + "; ".join(notes) if notes else ""))
     # The whole-process table takes the times against the fastest peer; the hash runs inside a
     # benchmark process, so it has no peak memory or floor of its own there.
@@ -234,9 +238,10 @@ elif no_sha_rows:
         least = [min(t for t, _ in side) for side in (mine, theirs)]
         ratio = median[0] / median[1]
         note = "" if len(digests) == 1 else "  MISMATCH of the digests: " + ", ".join(sorted(digests))
+        mismatched |= bool(note)
         print(f"{label}: CPU s/GiB median runeshift {median[0] / gib:.3f}, openssl (SHA masked) "
               f"{median[1] / gib:.3f}; best {least[0] / gib:.3f}, {least[1] / gib:.3f}; {len(mine)} rounds"
-              f"  ours/openssl {ratio:.2f} ({'at least as fast' if ratio <= 1.0 else 'SLOWER'}){note}")
+              f"  ours/openssl {ratio:.2f} ({'no verdict' if note else 'at least as fast' if ratio <= 1.0 else 'SLOWER'}){note}")
         if table := os.environ.get("RS_BENCH_TABLE"):
             with open(table, "a") as out:
                 out.write("\t".join(["checksums", f"{label}, 1 GiB in the page cache, median CPU time",
@@ -260,4 +265,5 @@ elif no_sha_rows:
                   f"openssl (SHA masked) {theirs / 1e6:,.0f} M, ours/openssl {mine / theirs:.2f}")
         else:
             print(f"{label}: instructions not counted (neither perf nor valgrind can count them here)")
+sys.exit(1 if mismatched else 0)
 PY

@@ -149,5 +149,21 @@ namespace {
         }
     }
 
+    // Every processor path, the AVX-512 ones among them, is allowed at the start and again once the
+    // switch is back on: a path left out of the default set would never run outside the tests.
+    TEST(HashProcessorPaths, EveryPathIsAllowedByDefault)
+    {
+        const uint32_t paths[] = { kHashPathSHA, kHashPathAVX2, kHashPathSSSE3, kHashPathBMI, kHashPathBMI2,
+            kHashPathCLMUL, kHashPathAVX512 };
+        for (const uint32_t path : paths)
+            EXPECT_TRUE(HashHardwarePathAllowed(path)) << "path " << path << " at the start";
+        SetHashHardwareEnabled(false);
+        for (const uint32_t path : paths)
+            EXPECT_FALSE(HashHardwarePathAllowed(path)) << "path " << path << " with the switch off";
+        SetHashHardwareEnabled(true);
+        for (const uint32_t path : paths)
+            EXPECT_TRUE(HashHardwarePathAllowed(path)) << "path " << path << " with the switch on again";
+    }
+
 } // namespace
 } // namespace rs
