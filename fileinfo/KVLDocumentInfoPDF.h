@@ -93,10 +93,11 @@ public:
     static constexpr size_t kMaxDecodedBytesPerFile = 2 * pdf::kMaxDecodedBytes;
     static constexpr uint64_t kReadBytesPerFileFloor = 64 * 1024 * 1024;
     static constexpr uint64_t kReadBytesPerFileByte = 32;
-    // The most that the object streams kept for a file may hold together: streams that are no
-    // longer inflated (or whose offsets overlap) could else keep a copy for each time the file may
-    // make the reader read the same bytes.
-    static constexpr size_t kMaxHeldObjectStreamBytes = 2 * pdf::kMaxDecodedBytes;
+    // The most that the object streams kept for a file may hold together: streams that are not
+    // inflated (or whose offsets overlap) could else keep a copy for each time the file may make the
+    // reader read the same bytes. Twice what all streams may inflate to: the inflated streams of a
+    // file, with their lists of objects, stay within it unless their objects are of a few bytes each.
+    static constexpr size_t kMaxHeldObjectStreamBytes = 2 * kMaxDecodedBytesPerFile;
 
     explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
     virtual ~TDocumentInfoPDF() = default;

@@ -77,13 +77,13 @@ public:
     // the stream does not hold it.
     [[nodiscard]] std::string Object(int64_t number, int64_t index) const;
     [[nodiscard]] size_t Count() const { return m_objects.size(); }
-    // The memory the stream holds, its index of numbers (built when first needed) counted in.
-    [[nodiscard]] size_t Bytes() const { return m_data.size() + m_objects.size() * kBytesPerObject; }
+    // The memory that the stream's bytes and its list of objects take.
+    [[nodiscard]] size_t Bytes() const
+    {
+        return m_data.capacity() + m_objects.capacity() * sizeof(decltype(m_objects)::value_type);
+    }
 
 private:
-    // An object's number and offset, and the entry of the number in the index.
-    static constexpr size_t kBytesPerObject = 64;
-
     std::string m_data;
     int64_t m_first = 0;
     std::vector<std::pair<int64_t, int64_t>> m_objects; // number, offset after m_first
