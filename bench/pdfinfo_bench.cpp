@@ -13,10 +13,8 @@
 #include "bench/BenchData.h"
 #include "fileinfo/KVLDocumentInfoPDF.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 

@@ -292,6 +292,7 @@ void TDocumentInfoPDF::StartReading(uint64_t readingLeft, pdf::TDecodeBudget dec
     // Nothing of another file's streams or encryption carries over, and each file gets its own
     // allowance of bytes to read and to inflate (none outside a read).
     m_objectStreams.clear();
+    m_objectStreamBytes = 0;
     m_encryptValue.clear();
     m_fileId.reset();
     m_encrypted = false;
@@ -972,6 +973,15 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
                 m_encrypted ? std::function<std::optional<std::string>(std::string_view)>(decrypt) : nullptr);
             SpendDecoding();
         }
+        // Past the bound the streams held before are let go, not this one: the reading allowance
+        // still bounds the work of reading one of them again.
+        const size_t bytes = held->second.Bytes();
+        if (m_objectStreamBytes + bytes > kMaxHeldObjectStreamBytes) {
+            for (auto other = m_objectStreams.begin(); other != m_objectStreams.end();)
+                other = other == held ? std::next(other) : m_objectStreams.erase(other);
+            m_objectStreamBytes = 0;
+        }
+        m_objectStreamBytes += bytes;
     }
     // Several numbers may name one value of the stream; each copy counts as read.
     std::string text = held->second.Object(number, index);

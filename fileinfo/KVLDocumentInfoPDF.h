@@ -6,12 +6,14 @@
 // and objects are read in 1000-byte steps only as far as needed, at most 64 MiB each; a chain of
 // sections is followed until it returns to one already read, at most 1,000 deep; the table keeps
 // only the objects that sections name, up to the highest number PDF allows; the page tree is walked
-// without recursion, each node once, to a bounded depth. Each object stream is decoded at most once
-// and kept for the rest of the file, and a file may make the reader inflate and read only so much
-// in all (kMaxDecodedBytesPerFile, kReadBytesPerFileFloor and kReadBytesPerFileByte), so that the
-// work stays linear in the file whatever order its objects are asked for in. An encrypted file that
-// opens without a password has its strings, object streams and metadata decrypted; one that needs a
-// password gives its pages and version and no text value, so that no ciphertext is read as text.
+// without recursion, each node once, to a bounded depth. Each object stream is decoded once and kept
+// for the rest of the file while all that are kept hold at most kMaxHeldObjectStreamBytes (past that
+// the others are let go, and one asked for again is read again), and a file may make the reader
+// inflate and read only so much in all (kMaxDecodedBytesPerFile, kReadBytesPerFileFloor and
+// kReadBytesPerFileByte), so that the work stays linear in the file whatever order its objects are
+// asked for in. An encrypted file that opens without a password has its strings, object streams and
+// metadata decrypted; one that needs a password gives its pages and version and no text value, so
+// that no ciphertext is read as text.
 #pragma once
 
 #include "checksums/ByteStreams.h"
@@ -91,6 +93,11 @@ public:
     static constexpr size_t kMaxDecodedBytesPerFile = 2 * pdf::kMaxDecodedBytes;
     static constexpr uint64_t kReadBytesPerFileFloor = 64 * 1024 * 1024;
     static constexpr uint64_t kReadBytesPerFileByte = 32;
+    // The most that the object streams kept for a file may hold together: streams that are not
+    // inflated (or whose offsets overlap) could else keep a copy for each time the file may make the
+    // reader read the same bytes. Twice what all streams may inflate to: the inflated streams of a
+    // file, with their lists of objects, stay within it unless their objects are of a few bytes each.
+    static constexpr size_t kMaxHeldObjectStreamBytes = 2 * kMaxDecodedBytesPerFile;
 
     explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
     virtual ~TDocumentInfoPDF() = default;
@@ -165,6 +172,7 @@ private:
     // Every object stream decoded so far, by its number (one that cannot be read is kept empty), so
     // that none is decoded twice however the objects asked for alternate between streams.
     std::map<int64_t, pdf::TObjectStream> m_objectStreams;
+    size_t m_objectStreamBytes = 0; // what m_objectStreams holds, by their Bytes()
     // The newest trailer's /Encrypt value (a reference or a dictionary) and first file identifier.
     std::string m_encryptValue;
     std::optional<std::string> m_fileId;

@@ -13,6 +13,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace rs {
@@ -398,6 +399,8 @@ TRTFTextSettings RTFTextSettings(std::string_view header)
     // that cannot be converted): \ansi Windows-1252, \mac Mac Roman, \pc the IBM PC's code page 437,
     // \pca its code page 850. The last such word counts; without one the page is Windows-1252.
     uint32_t characterSetPage = kCodePageWindows1252;
+    // The converter is asked once for each page, however often the header names it.
+    std::map<uint32_t, bool> decodable;
     for (size_t at = header.find('\\'); at != std::string_view::npos; at = header.find('\\', at + 1)) {
         if (at + 1 >= header.size() || !IsAsciiLetter(header[at + 1]))
             continue;
@@ -407,7 +410,12 @@ TRTFTextSettings RTFTextSettings(std::string_view header)
             : word == "pc"                   ? kCodePageIbmPc
             : word == "pca"                  ? kCodePageIbmPcMultilingual
                                              : 0;
-        if (page != 0 && CanDecodeCodePageNumber(page))
+        if (page == 0)
+            continue;
+        const auto [known, added] = decodable.try_emplace(page, false);
+        if (added)
+            known->second = CanDecodeCodePageNumber(page);
+        if (known->second)
             characterSetPage = page;
     }
     const int64_t page = LastControlParameter(header, "\\ansicpg", 0);

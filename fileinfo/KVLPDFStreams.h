@@ -77,6 +77,11 @@ public:
     // the stream does not hold it.
     [[nodiscard]] std::string Object(int64_t number, int64_t index) const;
     [[nodiscard]] size_t Count() const { return m_objects.size(); }
+    // The memory that the stream's bytes and its list of objects take.
+    [[nodiscard]] size_t Bytes() const
+    {
+        return m_data.capacity() + m_objects.capacity() * sizeof(decltype(m_objects)::value_type);
+    }
 
 private:
     std::string m_data;
