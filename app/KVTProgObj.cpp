@@ -939,8 +939,10 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
     const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setLayoutDirection(direction);
-        // The toolkit's own dialogs (the file choosers' labels and buttons) speak the language too.
-        (void)UseToolkitTranslations(ToolkitLocaleName(language));
+        // The toolkit's own dialogs (the file choosers' labels and buttons) speak the language too; a
+        // batch run opens none, so it reads no table.
+        if (!BatchMode)
+            (void)UseToolkitTranslations(ToolkitLocaleName(language));
     }
     if (m_owner) {
         m_owner->setLayoutDirection(direction);

@@ -2,6 +2,7 @@
 #include "controls/EditWithButton.h"
 
 #include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,9 +32,11 @@ TEditWithButton::TEditWithButton(QWidget* parent)
     : TEditButtonFrame(parent)
 {
     resize(100, height());
-    // textEdited() comes only from the user, never from SetValue.
+    // textEdited() comes only from the user, never from SetValue. The value is a folder, the file
+    // system's bytes: the edit keeps those that are no UTF-8 (NameBytesToQString), so that the value
+    // read back after the user typed around them is still the folder's own.
     connect(Edit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_value = text.toStdString();
+        m_value = NameBytesFromQString(text);
         Edit()->setToolTip(ShownNameText(text));
         if (OnChange)
             OnChange(this);
@@ -49,7 +52,7 @@ void TEditWithButton::SetValue(const std::string& value)
     if (value == m_value)
         return;
     m_value = value;
-    Edit()->setText(QString::fromStdString(value));
+    Edit()->setText(NameBytesToQString(value));
     Edit()->setToolTip(ShownNameText(Edit()->text()));
 }
 

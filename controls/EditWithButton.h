@@ -1,7 +1,7 @@
 // A one-line edit that fills the control with a small "…" button at its end (at its start in
-// right-to-left layout). TEditWithButton holds a free text and leaves the button's meaning to its
-// owner; the colour edit (ColorEdit) is built on the same frame. The edit takes the focus for the
-// control.
+// right-to-left layout). TEditWithButton holds a folder, its bytes kept also where they are no
+// UTF-8, and leaves the button's meaning to its owner; the colour edit (ColorEdit) is built on the
+// same frame. The edit takes the focus for the control.
 #pragma once
 
 #include "controls/ControlTypes.h"

@@ -569,9 +569,11 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             // An editable box keeps what is typed; its list only offers the items.
             KeepWhatIsTyped(combo);
             // The items keep the names themselves, which is what is returned; the box and its list draw
-            // them written out, so that a profile named with a direction override reads as itself.
+            // them written out, so that a profile named with a direction override reads as itself. A
+            // name's bytes that are no UTF-8 are kept (NameBytesToQString), so that the name returned
+            // is the one listed, and two names that differ only in such bytes stay two.
             for (const std::string& item : items)
-                combo->addItem(ToQString(item));
+                combo->addItem(NameBytesToQString(item));
             ShowNamesWrittenOut(combo);
             combo->setCurrentIndex(items.empty() ? -1 : 0);
             combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
@@ -676,7 +678,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
         if (edit)
             result.Text = edit->text().toStdString();
         else if (combo)
-            result.Text = combo->currentText().toStdString();
+            result.Text = NameBytesFromQString(combo->currentText());
         else if (memo)
             result.Text = memo->toPlainText().toStdString();
         else

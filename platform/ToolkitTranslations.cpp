@@ -14,6 +14,15 @@ bool UseToolkitTranslations(const std::string& localeName)
     // One table at a time is installed; the one for the previous language leaves first, so that its
     // texts never win over the new language's.
     static std::unique_ptr<QTranslator> installed;
+    // The language is set several times as the program starts (the system's, the start settings',
+    // the window's); the same locale asked again on the same application keeps what is there
+    // instead of reading its table anew and retranslating every window once more.
+    static std::string lastLocale;
+    static const QCoreApplication* lastApplication = nullptr;
+    if (lastApplication != nullptr && lastApplication == QCoreApplication::instance() && localeName == lastLocale)
+        return installed != nullptr;
+    lastLocale = localeName;
+    lastApplication = QCoreApplication::instance();
     if (installed) {
         QCoreApplication::removeTranslator(installed.get());
         installed.reset();

@@ -26,24 +26,30 @@ inline QStringList TypedBeginnings(const QComboBox& combo)
     return texts;
 }
 
-// Types the text into the box key by key, the box having the focus in its active window, leaves the
-// box with the key (Tab moves the focus on, Enter confirms), and gives what the box then holds. The
-// window must hold another widget that takes the focus by Tab.
+// Types the text into the line edit key by key, the edit having the focus in its active window,
+// leaves it with the key (Tab moves the focus on, Enter confirms), and gives what the edit then
+// holds. The window must hold another widget that takes the focus by Tab.
+inline QString TypeAndLeave(QLineEdit& editor, const QString& text, Qt::Key leaveKey = Qt::Key_Tab)
+{
+    QApplication::setActiveWindow(editor.window());
+    editor.setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([&] { return editor.hasFocus(); }))
+        return QStringLiteral("<no focus>");
+    editor.clear();
+    QTest::keyClicks(&editor, text);
+    QTest::keyClick(&editor, leaveKey);
+    if (leaveKey == Qt::Key_Tab && !QTest::qWaitFor([&] { return !editor.hasFocus(); }))
+        return QStringLiteral("<focus kept>");
+    return editor.text();
+}
+
+// The same for an editable combo box, typed into its line edit.
 inline QString TypeAndLeave(QComboBox& combo, const QString& text, Qt::Key leaveKey = Qt::Key_Tab)
 {
     QLineEdit* editor = combo.lineEdit();
     if (editor == nullptr)
         return QStringLiteral("<not editable>");
-    QApplication::setActiveWindow(combo.window());
-    combo.setFocus(Qt::TabFocusReason);
-    if (!QTest::qWaitFor([&] { return editor->hasFocus(); }))
-        return QStringLiteral("<no focus>");
-    editor->clear();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, leaveKey);
-    if (leaveKey == Qt::Key_Tab && !QTest::qWaitFor([&] { return !editor->hasFocus(); }))
-        return QStringLiteral("<focus kept>");
-    return editor->text();
+    return TypeAndLeave(*editor, text, leaveKey);
 }
 
 } // namespace rs::testing

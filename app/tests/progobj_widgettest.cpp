@@ -310,6 +310,48 @@ namespace {
         EXPECT_EQ(texts(), english);
     }
 
+    // The language is set several times as the program starts: the toolkit's table is read and its
+    // windows retranslated only when the language changes, and a batch run reads none.
+    TEST_F(ProgObj, TheToolkitsTableIsReadOnlyForANewLanguageAndNeverInABatchRun)
+    {
+        const QString tables = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* table : { "/qtbase_de.qm", "/qtbase_ar.qm" })
+            if (!QFile::exists(tables + QLatin1String(table)))
+                GTEST_SKIP() << "the toolkit's translation tables are not installed (qt6-translations-l10n)";
+        // Every table put in or taken out tells the application object at once.
+        struct TLanguageChanges : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::LanguageChange ? 1 : 0;
+                return false;
+            }
+        } changes;
+        QCoreApplication::instance()->installEventFilter(&changes);
+        QWidget owner;
+        auto program = Program(&owner);
+        struct TCase
+        {
+            LanguageId language;
+            bool tableChanges;
+        };
+        for (const TCase& c : { TCase { kLanguageIdDE, true }, TCase { kLanguageIdDE, false },
+                 TCase { kLanguageIdAR, true }, TCase { kLanguageIdAR, false }, TCase { kLanguageIdEN, true },
+                 TCase { kLanguageIdEN, false } }) {
+            changes.count = 0;
+            program->SetProgLanguage(c.language);
+            EXPECT_EQ(changes.count > 0, c.tableChanges) << c.language;
+        }
+        QWidget batchOwner;
+        auto batch = Program(&batchOwner);
+        batch->BatchMode = true;
+        changes.count = 0;
+        batch->SetProgLanguage(kLanguageIdDE);
+        EXPECT_EQ(changes.count, 0);
+        QCoreApplication::instance()->removeEventFilter(&changes);
+    }
+
     TEST_F(ProgObj, AWindowThatDoesNotFitTheScreenIsMaximised)
     {
         const QSize screen = QGuiApplication::primaryScreen()->size();

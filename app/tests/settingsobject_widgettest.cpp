@@ -20,6 +20,7 @@
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/ToolkitTranslations.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
@@ -29,12 +30,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -898,23 +897,15 @@ namespace {
     {
     public:
         explicit TToolkitTranslation(const char* code)
+            : m_loaded(code != nullptr && UseToolkitTranslations(code))
         {
-            if (code == nullptr)
-                return;
-            m_loaded = m_translator.load(
-                QStringLiteral("qtbase_") + QLatin1String(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-            if (m_loaded)
-                QCoreApplication::installTranslator(&m_translator);
         }
-        ~TToolkitTranslation()
-        {
-            if (m_loaded)
-                QCoreApplication::removeTranslator(&m_translator);
-        }
+        ~TToolkitTranslation() { (void)UseToolkitTranslations(""); }
+        TToolkitTranslation(const TToolkitTranslation&) = delete;
+        TToolkitTranslation& operator=(const TToolkitTranslation&) = delete;
         [[nodiscard]] bool Loaded() const { return m_loaded; }
 
     private:
-        QTranslator m_translator;
         bool m_loaded = false;
     };
 

@@ -13,6 +13,7 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
 #include "testsupport/TestSupport.h"
 
@@ -186,6 +187,18 @@ TEST(EditWithButton, TypingUpdatesValueAndHintAndTheButtonIsReported)
     EXPECT_EQ(changes, 2);
     edit.Button()->click();
     EXPECT_EQ(buttons, 1);
+}
+
+// A folder's bytes that are no UTF-8 stay in the value after the user typed behind them, and the
+// hint writes them out as the folder dialog does.
+TEST(EditWithButton, AFoldersBytesThatAreNoUtf8SurviveTyping)
+{
+    TEditWithButton edit;
+    edit.SetValue("/tmp/a\xff");
+    EXPECT_EQ(edit.Edit()->toolTip().toStdString(), ShownName("/tmp/a\xff"));
+    QTest::keyClicks(edit.Edit(), "/b");
+    EXPECT_EQ(edit.Value(), "/tmp/a\xff/b");
+    EXPECT_EQ(edit.Edit()->toolTip().toStdString(), ShownName("/tmp/a\xff/b"));
 }
 
 TEST(ColorEdit, TakesValidColoursOnlyAndShowsThemInAReadableColour)

@@ -340,6 +340,25 @@ TEST(InputCombo, ShowsNamesWrittenOutAndReturnsTheBareName)
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+// A profile name's bytes that are no UTF-8 come back as they were listed, and two names that differ
+// only in such bytes are two entries, each drawn with its own bytes written out.
+TEST(InputCombo, ANameThatIsNoUtf8ComesBackAsListed)
+{
+    const TStrArray items { "plain", "a\xff", "a\xfe" };
+    for (const int pick : { 1, 2 }) {
+        OnNextDialog([&](QDialog& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>("co");
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(pick);
+            auto* delegate = dynamic_cast<TShownNameDelegate*>(combo->itemDelegate());
+            ASSERT_NE(delegate, nullptr);
+            EXPECT_EQ(delegate->ShownText(combo->model()->index(pick, 0)).toStdString(), ShownName(items[size_t(pick)]));
+            Click(dialog, "bt_ok");
+        });
+        EXPECT_EQ(InputCombo("Select Profile", "Select a profile.", "Load", "Cancel", "", items), items[size_t(pick)]);
+    }
+}
+
 TEST(InputCombo, ScreenshotsOfANameWrittenOut)
 {
     struct TCase

@@ -9,6 +9,7 @@
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/TypedBoxes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -245,16 +246,9 @@ TEST(FileChooser, TheFileNameBoxKeepsWhatIsTyped)
         model && QTest::qWaitFor([&] { return model->rowCount(model->index(Q(temp.path().string()))) == 3; }, 10000));
     auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
     ASSERT_NE(fileName, nullptr);
-    QApplication::setActiveWindow(&chooser);
     for (const QString& typed : { QStringLiteral("%"), QStringLiteral("%name"), QStringLiteral("%name%"),
-             QStringLiteral("%name%-"), QStringLiteral("no") }) {
-        fileName->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
-        fileName->clear();
-        QTest::keyClicks(fileName, typed);
-        QTest::keyClick(fileName, Qt::Key_Tab);
-        EXPECT_EQ(fileName->text().toStdString(), typed.toStdString());
-    }
+             QStringLiteral("%name%-"), QStringLiteral("no") })
+        EXPECT_EQ(rs::testing::TypeAndLeave(*fileName, typed).toStdString(), typed.toStdString());
     chooser.reject();
 }
 
