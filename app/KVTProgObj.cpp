@@ -594,8 +594,10 @@ void TKVTProgObj::LoadWindowSize(TConfigSaver& settings)
             m_owner->resize(size);
             m_owner->move(position);
             // A stored position far left or above every screen, or beyond them, would open the
-            // window where nobody can reach it.
-            KeepWindowOnScreen(*m_owner);
+            // window where nobody can reach it. Its size stays as stored until the window is shown,
+            // so that a window too large for its screen is still maximised at the start; the window
+            // is fitted to the screen when it is shown, or before it is maximised.
+            MoveWindowOnScreen(*m_owner);
         }
     }
     (void)m_settings->LoadSplitterPositions(settings);

@@ -90,19 +90,23 @@ namespace {
 
 } // namespace
 
+void MoveWindowOnScreen(QWidget& window)
+{
+    const QRect frame = FrameOf(window);
+    const QScreen* screen = ScreenShowingMostOf(frame);
+    if (!screen)
+        return;
+    const QRect kept = KeptOnArea(frame, screen->availableGeometry());
+    if (kept.topLeft() != frame.topLeft())
+        window.move(kept.topLeft());
+}
+
 void KeepWindowOnScreen(QWidget& window)
 {
-    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        const QRect frame = FrameOf(window);
-        const QScreen* screen = ScreenShowingMostOf(frame);
-        if (!screen)
-            return;
-        const QRect kept = KeptOnArea(frame, screen->availableGeometry());
-        if (kept.topLeft() != frame.topLeft())
-            window.move(kept.topLeft());
-        return;
-    }
-    FitOnScreen(window);
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        MoveWindowOnScreen(window);
+    else
+        FitOnScreen(window);
 }
 
 void FitBeforeMaximising(QWidget& window)

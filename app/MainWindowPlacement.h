@@ -23,8 +23,11 @@ inline constexpr int kVisibleWindowPart = 50;
 [[nodiscard]] QRect FittedOnArea(const QRect& frame, const QSize& leastFrame, const QRect& available);
 
 // Moves a top-level window onto the available area of the screen that shows most of it (the
-// primary screen when none does); a window in its normal state is also made no larger than that
-// area (down to its least size), so that its edges and the buttons along them can be reached.
+// primary screen when none does), keeping its size.
+void MoveWindowOnScreen(QWidget& window);
+
+// The same, and a window in its normal state is also made no larger than that area (down to its
+// least size), so that its edges and the buttons along them can be reached.
 void KeepWindowOnScreen(QWidget& window);
 
 // Fits the window's normal size and position to its screen before it is maximised, so that the
