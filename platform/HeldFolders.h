@@ -113,7 +113,6 @@ public:
     [[nodiscard]] THeldFolderRef HoldSource(const std::string& path);
     // The same, making the folder and every missing folder on the way (MakeFolders).
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
-    [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
     // The folder at path where the run holds it open now, else nullptr; nothing is opened.
     [[nodiscard]] THeldFolderRef HeldOpen(const std::string& path) const;
 
