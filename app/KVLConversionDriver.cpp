@@ -198,12 +198,7 @@ void TTargetClaims::SourceReached(const TFileIdentity& source)
 
 TTargetClaims::TTarget::TName TTargetClaims::NameOf(const std::string& target)
 {
-    const size_t slash = target.rfind('/');
-    std::string folder = ".";
-    if (slash == 0)
-        folder = "/";
-    else if (slash != std::string::npos)
-        folder = target.substr(0, slash);
+    std::string folder = FolderPartOf(target);
     // The folder as the run holds it: the one its writes go into, whatever its path leads to.
     if (folder != m_lastFolder || !m_lastFolderIdentity) {
         m_lastFolder = folder;
@@ -213,7 +208,7 @@ TTargetClaims::TTarget::TName TTargetClaims::NameOf(const std::string& target)
     }
     if (!m_lastFolderIdentity)
         return TTarget::TName { {}, target };
-    return TTarget::TName { *m_lastFolderIdentity, target.substr(slash == std::string::npos ? 0 : slash + 1) };
+    return TTarget::TName { *m_lastFolderIdentity, LeafOf(target) };
 }
 
 TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std::optional<TFileIdentity>& identity)

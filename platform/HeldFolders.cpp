@@ -277,8 +277,9 @@ TDescriptorShares DescriptorSharesNow()
     if (files.rlim_cur == RLIM_INFINITY)
         return { kMostInGroup, THeldFolders::kMostOpen };
     // The standard streams, the toolkit's event descriptor, the file read, the file written (or
-    // a folder on the way while one is found) and one spare.
-    constexpr size_t kOthers = 7;
+    // a folder on the way while one is found), the signal clean-up's pipe and its own descriptor
+    // of the folder of the temporary file being named (TemporaryFiles.h), and one spare.
+    constexpr size_t kOthers = 10;
     const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostInGroup) * 4));
     const size_t left = limit > kOthers ? limit - kOthers : 0;
     return { std::clamp<size_t>(left / 2, 1, kMostInGroup),

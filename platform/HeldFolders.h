@@ -74,9 +74,10 @@ struct TMadeFolderInfo
 
 // How a run shares the descriptors the process may have (its RLIMIT_NOFILE): the rest of the
 // program's needs come first (the standard streams, the toolkit's own, the file read, the file
-// written and a folder on the way while one is found); of what is left, half goes to a write
-// group's files and the folders they wait in, and the other half to the folders a run keeps
-// open, at most THeldFolders::kMostOpen of them. Each share is at least one.
+// written, a folder on the way while one is found, and the signal clean-up's pipe and folder
+// descriptor); of what is left, half goes to a write group's files and the folders they wait in,
+// and the other half to the folders a run keeps open, at most THeldFolders::kMostOpen of them.
+// Each share is at least one.
 struct TDescriptorShares
 {
     size_t writeGroup = 0;
@@ -113,7 +114,6 @@ public:
     [[nodiscard]] THeldFolderRef HoldSource(const std::string& path);
     // The same, making the folder and every missing folder on the way (MakeFolders).
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
-    [[nodiscard]] size_t OpenLimit() const { return m_openLimit; }
     // The folder at path where the run holds it open now, else nullptr; nothing is opened.
     [[nodiscard]] THeldFolderRef HeldOpen(const std::string& path) const;
 

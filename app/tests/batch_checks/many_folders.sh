@@ -5,7 +5,7 @@ group_many_folders() { # labels: batch hold
 # A run holds the folders it reads from and writes into, as many at once as its share of the
 # descriptors allows, and lets one go before it holds another: 300 folders of one file each are
 # all converted in place and into a folder of their own below the save-folder at descriptor limits
-# of 16, 30, 64 and 128, and 3,000 at 30.
+# of 16, 17, 30, 64 and 128, and 3,000 at 30.
 many_folders_run() { # folders, limit, where ("in place" or "into folders")
     rm -rf $d/mf && mkdir -p $d/mf/src
     local i
@@ -25,13 +25,15 @@ many_folders_run() { # folders, limit, where ("in place" or "into folders")
     done
     echo "$1 folders, ulimit -n $2, $3: rc=$rc converted=$converted messages=$(wc -l <$d/mf/err)"
 }
-got=$(for limit in 16 30 64 128; do
+got=$(for limit in 16 17 30 64 128; do
         many_folders_run 300 $limit "in place"
         many_folders_run 300 $limit "into folders"
     done
     many_folders_run 3000 30 "in place")
 expect "many folders under a low descriptor limit" "300 folders, ulimit -n 16, in place: rc=0 converted=300 messages=0
 300 folders, ulimit -n 16, into folders: rc=0 converted=300 messages=0
+300 folders, ulimit -n 17, in place: rc=0 converted=300 messages=0
+300 folders, ulimit -n 17, into folders: rc=0 converted=300 messages=0
 300 folders, ulimit -n 30, in place: rc=0 converted=300 messages=0
 300 folders, ulimit -n 30, into folders: rc=0 converted=300 messages=0
 300 folders, ulimit -n 64, in place: rc=0 converted=300 messages=0
