@@ -61,23 +61,6 @@ namespace {
         return {};
     }
 
-    // Whether a flush of a whole file system (syncfs) reports the write errors that befell its files
-    // since the descriptor it is given was opened. Linux does from 5.8 on; before, it reported none,
-    // and a file that could not be written would pass for durable.
-    bool FileSystemFlushReportsErrors()
-    {
-        static const bool reports = [] {
-            struct utsname system
-            {
-            };
-            unsigned major = 0, minor = 0;
-            if (::uname(&system) != 0 || std::sscanf(system.release, "%u.%u", &major, &minor) != 2)
-                return false;
-            return major > 5 || (major == 5 && minor >= 8);
-        }();
-        return reports;
-    }
-
     // Whether the file system of a descriptor writes, when flushed as a whole, every file's data and
     // records and waits for the disk to hold them, as a flush of each file would: ext4 (and ext2 and
     // ext3, which share its mark), XFS and Btrfs commit their journal or transaction, and tmpfs has
@@ -315,6 +298,22 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     for (const THeldFolder* folder : renamedFolders)
         SyncFolder(*folder);
     return results;
+}
+
+bool FileSystemFlushReportsErrors()
+{
+    // Linux does from 5.8 on; before, it reported none, and a file that could not be written would
+    // pass for durable.
+    static const bool reports = [] {
+        struct utsname system
+        {
+        };
+        unsigned major = 0, minor = 0;
+        if (::uname(&system) != 0 || std::sscanf(system.release, "%u.%u", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
 }
 
 } // namespace rs

@@ -43,6 +43,10 @@ namespace rs {
 using TFlushCall = int (*)(int fd);
 void SetFlushesForTesting(TFlushCall fileSystemFlush, TFlushCall fileFlush);
 
+// Whether a flush of a whole file system (syncfs) reports the write errors that befell its files
+// since the descriptor it is given was opened; a group flushes its files one by one where it does not.
+[[nodiscard]] bool FileSystemFlushReportsErrors();
+
 class TFileWriteGroup
 {
 public:
@@ -73,6 +77,9 @@ public:
     // file is given a temporary name if it has none, closed now, and opened again by its name to
     // be flushed. An unnamed file the group holds open gets its name only when it is committed.
     // With a source, the file replaces its target only while the source is still in that state.
+    // Files are added in the order they were opened: a flush of a whole file system goes through the
+    // first file's descriptor there, which must have been opened before any of the others' bytes
+    // were written for its errors to cover them all.
     void Add(TAtomicFileWriter&& writer, uint64_t tag, std::optional<TSource> source = std::nullopt);
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
     // The bytes of the files the group holds.

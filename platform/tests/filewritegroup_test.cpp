@@ -227,6 +227,8 @@ namespace {
         const TMountedMemory a(folder / "a"), b(folder / "b");
         if (!a.mounted || !b.mounted)
             GTEST_SKIP() << "no file system may be mounted here";
+        if (!FileSystemFlushReportsErrors())
+            GTEST_SKIP() << "this kernel's flush of a whole file system reports no write errors, so none is made";
         struct TCase
         {
             int inA, inB;
