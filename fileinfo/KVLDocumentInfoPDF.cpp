@@ -829,6 +829,8 @@ int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& text, uint64_t offse
         const int64_t third = field(p + trailer.W[0] + trailer.W[1], trailer.W[2], 0);
         if (!numbered)
             continue;
+        if (type == 1 || type == 2)
+            SpendReading(kReadBytesPerTableEntry);
         if (type == 1)
             m_table.Add(number, third, "x", second, fileSize);
         else if (type == 2) // in the object stream numbered second, at the index third

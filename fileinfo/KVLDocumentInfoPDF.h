@@ -98,6 +98,10 @@ public:
     // reader read the same bytes. Twice what all streams may inflate to: the inflated streams of a
     // file, with their lists of objects, stay within it unless their objects are of a few bytes each.
     static constexpr size_t kMaxHeldObjectStreamBytes = 2 * kMaxDecodedBytesPerFile;
+    // What an entry of the cross-reference table costs of the bytes a file may make the reader read:
+    // about the memory the table takes for it. A stream of a few bytes inflates to millions of rows of
+    // one byte each, and a table of every object number would take a gigabyte.
+    static constexpr uint64_t kReadBytesPerTableEntry = 128;
 
     explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
     virtual ~TDocumentInfoPDF() = default;

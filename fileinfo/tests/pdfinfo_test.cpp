@@ -1096,6 +1096,27 @@ namespace {
         }
     }
 
+    // A cross-reference stream of a few kilobytes that inflates to a row of one byte for every object
+    // number there is: each entry of the table counts against what the file may make the reader read,
+    // so the table stops far below the millions of rows (a gigabyte of memory) and the page is
+    // counted through its mark.
+    TEST(PDFInfo, ACrossReferenceStreamOfEveryNumberFillsTheTableOnlyAsFarAsTheFileMayMakeItRead)
+    {
+        const int rows = int(TXRefTable::kMaxObjectNumber);
+        const std::string data = Packed(std::string(size_t(rows), '\x01'));
+        const std::string page = "%PDF-1.5\n1 0 obj\n<< /Type /Page >>\nendobj\n";
+        const std::string text = page + "2 0 obj\n<< /Type /XRef /Size " + std::to_string(rows)
+            + " /W [1 0 0] /Filter /FlateDecode /Length " + std::to_string(data.size()) + " >>\nstream\n" + data
+            + "\nendstream\nendobj\nstartxref\n" + std::to_string(page.size()) + "\n%%EOF\n";
+        TMemoryByteStream memory(AsBytes(text));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadStream(memory));
+        const uint64_t allowed
+            = TDocumentInfoPDF::kReadBytesPerFileFloor + TDocumentInfoPDF::kReadBytesPerFileByte * text.size();
+        EXPECT_LE(pdf.Table().Count(), allowed / TDocumentInfoPDF::kReadBytesPerTableEntry);
+        EXPECT_EQ(pdf.PageCount(), 1);
+    }
+
     TEST(PDFInfo, XmpListsJoinTheirItemsWithoutTheLayout)
     {
         // Laid out on several lines, as exiftool writes a packet, the creators read
