@@ -325,6 +325,67 @@ namespace {
     // that a failure of the group loses little and the temporary files stay few.
     constexpr size_t kGroupSize = 512;
 
+    // Why an item is not converted, or why its conversion failed where a look at its source tells
+    // more. A new reason is one value here and its entry in OutcomeOf.
+    enum TItemFailure {
+        itemFailNone,
+        // The source or its folder could not be looked at: error says why.
+        itemFailSourceLook,
+        // The way to the target's folder was refused, or the target could not be looked at: error
+        // says why.
+        itemFailTargetRefused,
+        // No target name was formed, or its folder was not there afterwards: error, where not 0,
+        // says why.
+        itemFailTargetName,
+        itemFailWrittenByRun,
+        itemFailSourceToCome,
+        itemFailSourceChanged,
+        // The user chose to keep the file at the target.
+        itemFailDeclined,
+        itemFailBinary,
+    };
+    struct TItemFailureOf
+    {
+        TItemFailure kind = itemFailNone;
+        int error = 0;
+    };
+
+    // The status an item is given for a failure, the text beside it, and whether it is the user's
+    // choice rather than a failure to report.
+    struct TItemOutcome
+    {
+        TConversionStatus status = convStatusNone;
+        std::string reason;
+        bool declined = false;
+    };
+    [[nodiscard]] TItemOutcome OutcomeOf(const TItemFailureOf& failure)
+    {
+        switch (failure.kind) {
+        case itemFailNone:
+            break;
+        case itemFailSourceLook:
+            // No source is there where it or its folder is not; any other failure says why.
+            if (IsMissing(failure.error))
+                return { convStatusFileNotFound, {} };
+            return { convStatusLoadingFailed, FileErrorText(failure.error) };
+        case itemFailTargetRefused:
+            return { convStatusSavingFailed, FileErrorText(failure.error) };
+        case itemFailTargetName:
+            return { convStatusInvalidFileName, failure.error != 0 ? FileErrorText(failure.error) : std::string() };
+        case itemFailWrittenByRun:
+            return { convStatusFileExists, kReasonWrittenByRun };
+        case itemFailSourceToCome:
+            return { convStatusFileExists, kReasonSourceToCome };
+        case itemFailSourceChanged:
+            return { convStatusLoadingFailed, kReasonSourceChanged };
+        case itemFailDeclined:
+            return { convStatusFileExists, {}, true };
+        case itemFailBinary:
+            return { convStatusProcessingFailed, kReasonBinaryFile };
+        }
+        return {};
+    }
+
     // One run over the list. Its steps: the snapshot of the items (at construction), Begin, for each
     // item ConvertItem (which asks the target claim whether the target is free) and Finish (which
     // applies the delete-source rule) or a wait in the group until CommitGroup, and End.
@@ -568,8 +629,8 @@ namespace {
             TConversionStatus status = convStatusNone;
             std::string reason;
             bool inGroup = false;
-            // The user chose to keep the file that is there: no failure to report.
-            bool declined = false;
+            // What keeps the item from being converted, or fails it after its conversion.
+            TItemFailureOf failure;
             // A batch run's search tested each file moments ago; the window's list may be old.
             const bool mustTest = !(m_batch && item.textTested);
             // The source is looked at once; a target named as the source is the same look. A file
@@ -595,48 +656,33 @@ namespace {
             bool converted = false;
             TTargetClaims::TClaim claim = TTargetClaims::claimNone;
             if (sourceFolderError != 0) {
-                // No source is there where its folder is not; any other failure says why.
-                status = IsMissing(sourceFolderError) ? convStatusFileNotFound : convStatusLoadingFailed;
-                if (status == convStatusLoadingFailed)
-                    reason = FileErrorText(sourceFolderError);
+                failure = { itemFailSourceLook, sourceFolderError };
             } else if (!ok && TargetFolderRefused(m_storage.TargetFolderError)) {
                 // The way to the target's folder was refused, or its folder replaced: not a bad name,
                 // and named as the write names it where it finds the same.
-                status = convStatusSavingFailed;
-                reason = FileErrorText(m_storage.TargetFolderError);
+                failure = { itemFailTargetRefused, m_storage.TargetFolderError };
             } else if (!ok) {
-                status = convStatusInvalidFileName;
-                if (folderError != 0)
-                    reason = FileErrorText(folderError);
+                failure = { itemFailTargetName, folderError };
             } else if (!sourceId) {
                 // Only a source that is not there is not found; a look that failed otherwise (too
                 // many open files, a folder replaced since the run let go of it) says why.
-                status = convStatusFileNotFound;
-                if (!IsMissing(sourceError)) {
-                    status = convStatusLoadingFailed;
-                    reason = FileErrorText(sourceError);
-                }
+                failure = { itemFailSourceLook, sourceError };
             } else if (target != source && !IsMissing(targetError) && targetError != 0) {
                 // A target that cannot be looked at may be a source still to come or a result of
                 // this run: it is not written blind.
-                status = convStatusSavingFailed;
-                reason = FileErrorText(targetError);
+                failure = { itemFailTargetRefused, targetError };
             } else if ((claim = m_claims.Taken(claimed)) != TTargetClaims::claimNone) {
                 // Another result of this run is already there, or a file still to be converted
                 // would be overwritten before it is read.
-                status = convStatusFileExists;
-                reason = claim == TTargetClaims::claimWritten ? kReasonWrittenByRun : kReasonSourceToCome;
+                failure = { claim == TTargetClaims::claimWritten ? itemFailWrittenByRun : itemFailSourceToCome };
             } else if (item.id && *sourceId != *item.id) {
                 // The path leads to another file than the run was started on: its folder was
                 // replaced before the run first held it, or the file itself since.
-                status = convStatusLoadingFailed;
-                reason = kReasonSourceChanged;
+                failure = { itemFailSourceChanged };
             } else if (targetId && m_progress && !m_progress->AskOverwrite()) {
-                status = convStatusFileExists;
-                declined = true;
+                failure = { itemFailDeclined };
             } else if (mustTest && !m_converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
-                status = convStatusProcessingFailed;
-                reason = kReasonBinaryFile;
+                failure = { itemFailBinary };
             } else {
                 // What a group holds is committed first where the target's file system might not
                 // hold this result beside it.
@@ -676,18 +722,22 @@ namespace {
                     int lookError = 0;
                     const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
                     if (!now && IsMissing(lookError)) {
-                        status = convStatusFileNotFound;
-                        reason.clear();
+                        failure = { itemFailSourceLook, lookError };
                     } else if (!now) {
                         // The look failed for a reason of its own: the conversion's failure stands,
                         // with the look's reason where it gave none.
                         if (reason.empty())
                             reason = FileErrorText(lookError);
                     } else if (*now != *item.id) {
-                        status = convStatusLoadingFailed;
-                        reason = kReasonSourceChanged;
+                        failure = { itemFailSourceChanged };
                     }
                 }
+            }
+            // A failure takes its status and text from the one place that gives them.
+            const TItemOutcome outcome = OutcomeOf(failure);
+            if (failure.kind != itemFailNone) {
+                status = outcome.status;
+                reason = outcome.reason;
             }
 
             // A converter that refuses binary content finds it before any other failure.
@@ -703,7 +753,7 @@ namespace {
                 if (m_group->Count() >= kGroupSize || m_group->Full())
                     CommitGroup();
             } else {
-                Finish(item, target, status, reason, std::nullopt, declined);
+                Finish(item, target, status, reason, std::nullopt, outcome.declined);
             }
         }
 

@@ -292,115 +292,143 @@ THeldFolders::THeldFolders()
     : m_openLimit(OpenLimitNow())
 { }
 
-THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), false, nullptr, {}); }
+THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), {}); }
 
-THeldFolderRef THeldFolders::HoldNamed(const std::string& path)
-{
-    return Find(FolderKey(path), false, nullptr, { true, false });
-}
+THeldFolderRef THeldFolders::HoldNamed(const std::string& path) { return Find(FolderKey(path), { .named = true }); }
 
 THeldFolderRef THeldFolders::HoldSource(const std::string& path)
 {
-    return Find(FolderKey(path), false, nullptr, { true, true });
+    return Find(FolderKey(path), { .named = true, .systemPath = true });
 }
 
 THeldFolderRef THeldFolders::HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made)
 {
-    return Find(FolderKey(path), true, made, {});
+    return Find(FolderKey(path), { .make = true, .made = made });
 }
 
-THeldFolderRef THeldFolders::Find(
-    const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, TFirstLook look)
+THeldFolderRef THeldFolders::Find(const std::string& key, const TFindOptions& how)
 {
-    auto found = m_known.find(key);
-    if (found != m_known.end() && found->second.held && (!make || StillThere(*found->second.held))) {
-        found->second.lastUse = ++m_uses;
-        found->second.anchor = found->second.anchor || look.named;
-        return found->second.held;
-    }
-    // A folder known before is found again the way it was found first. A source's folder is what
-    // its path leads to. Any other is found from the nearest folder above it that the run holds
-    // as named, or found below one, else from the root, each by the rule of TFolderWalk.
-    std::string from;
-    bool systemPath = look.systemPath;
-    if (found != m_known.end()) {
-        from = found->second.from;
-        systemPath = found->second.systemPath;
-    } else if (!systemPath) {
-        for (std::string above = key; from.empty() && above != "/" && above != ".";) {
-            above = FolderPartOf(above);
-            if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
-                from = above;
-        }
-    }
+    if (THeldFolderRef held = HeldNow(key, how))
+        return held;
+    TWay way = WayTo(key, how);
     THeldFolderRef held;
-    if (from.empty()) {
-        held = OpenWithRoom([&] { return systemPath ? OpenFolderByPath(key) : OpenFolderFromRoot(key); });
-        if (!held && make && errno == ENOENT && key != "/" && key != ".")
+    if (way.from.empty()) {
+        held = OpenWithRoom([&] { return way.systemPath ? OpenFolderByPath(key) : OpenFolderFromRoot(key); });
+        if (!held && how.make && errno == ENOENT && key != "/" && key != ".")
             // The nearest folder that exists is held by its path, and the way from it made.
-            from = FolderPartOf(key);
+            way.from = FolderPartOf(key);
         else if (!held)
             return nullptr;
     }
     // A folder the way made, which takes the place of a held one that was removed.
     bool madeNow = false;
-    if (!from.empty()) {
-        THeldFolderRef base = Find(from, make, made, {});
-        if (!base)
-            return nullptr;
-        const std::vector<std::string> names = PathNames(key.substr(from.size()));
-        std::vector<TFolderWalk::TMade> madeOnTheWay;
-        held = OpenWithRoom([&] {
-            TFolderWalk walk(make, from);
-            // Tried once more when descriptors ran out: the folder is still held then, or the
-            // way is found again.
-            THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, make, made, {});
-            return start ? Opened(walk.Down(std::move(start), names, &madeOnTheWay), key) : nullptr;
-        });
-        if (!held)
-            return nullptr;
-        madeNow = !madeOnTheWay.empty() && madeOnTheWay.back().depth == names.size();
-        if (made) {
-            std::string path = from;
-            size_t depth = 0;
-            for (const TFolderWalk::TMade& part : madeOnTheWay) {
-                for (; depth < part.depth; ++depth)
-                    path = JoinedPath(path, names[depth]);
-                made->push_back({ path, part.device, part.inode });
-            }
-        }
-    }
-    found = m_known.find(key);
-    if (found == m_known.end()) {
-        // A folder found below another is held as that one is: the folders below it are found
-        // from it too.
-        TKnown& entry = m_known[key];
-        entry = { held->device, held->inode, held, 0, look.named || !from.empty(), from, systemPath && from.empty() };
-        Keep(key, entry);
-    } else {
-        // Known earlier: only the same folder may be taken up again, or one the way has just made
-        // where that one was removed.
-        TKnown& entry = found->second;
-        if (!madeNow && (entry.device != held->device || entry.inode != held->inode)) {
-            errno = kErrorFolderReplaced;
-            return nullptr;
-        }
-        entry.device = held->device;
-        entry.inode = held->inode;
-        entry.anchor = entry.anchor || look.named || !from.empty();
-        entry.from = from;
-        entry.systemPath = systemPath && from.empty();
-        if (entry.held) {
-            // Held and removed: the one made now takes its place among those open.
-            entry.held = held;
-            entry.lastUse = ++m_uses;
-        } else {
-            entry.held = held;
-            Keep(key, entry);
-        }
-    }
+    if (!way.from.empty() && !(held = FindBelow(key, way.from, how, madeNow)))
+        return nullptr;
+    if (!Remember(key, held, way, how.named, madeNow))
+        return nullptr;
     CallHeldStepHook(THeldStep::Held, key);
     return held;
+}
+
+// A folder held open now is the same descriptor, unless it is to be made and was removed meanwhile.
+THeldFolderRef THeldFolders::HeldNow(const std::string& key, const TFindOptions& how)
+{
+    const auto found = m_known.find(key);
+    if (found == m_known.end() || !found->second.held || (how.make && !StillThere(*found->second.held)))
+        return nullptr;
+    found->second.lastUse = ++m_uses;
+    found->second.anchor = found->second.anchor || how.named;
+    return found->second.held;
+}
+
+// A folder known before is found again the way it was found first. A source's folder is what its
+// path leads to. Any other is found from the nearest folder above it that the run holds as named,
+// or found below one, else from the root, each by the rule of TFolderWalk.
+THeldFolders::TWay THeldFolders::WayTo(const std::string& key, const TFindOptions& how) const
+{
+    if (const auto found = m_known.find(key); found != m_known.end())
+        return { found->second.from, found->second.systemPath };
+    TWay way { {}, how.systemPath };
+    if (!way.systemPath) {
+        for (std::string above = key; way.from.empty() && above != "/" && above != ".";) {
+            above = FolderPartOf(above);
+            if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
+                way.from = above;
+        }
+    }
+    return way;
+}
+
+// The folder at key found one name at a time down from the folder at from, which is held first
+// (made where the options make); the folders made on the way join how.made. madeNow: the folder at
+// key is one the way made.
+THeldFolderRef THeldFolders::FindBelow(
+    const std::string& key, const std::string& from, const TFindOptions& how, bool& madeNow)
+{
+    const TFindOptions above { .make = how.make, .made = how.made };
+    THeldFolderRef base = Find(from, above);
+    if (!base)
+        return nullptr;
+    const std::vector<std::string> names = PathNames(key.substr(from.size()));
+    std::vector<TFolderWalk::TMade> madeOnTheWay;
+    THeldFolderRef held = OpenWithRoom([&] {
+        TFolderWalk walk(how.make, from);
+        // Tried once more when descriptors ran out: the folder is still held then, or the way is
+        // found again.
+        THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, above);
+        return start ? Opened(walk.Down(std::move(start), names, &madeOnTheWay), key) : nullptr;
+    });
+    if (!held)
+        return nullptr;
+    madeNow = !madeOnTheWay.empty() && madeOnTheWay.back().depth == names.size();
+    if (how.made) {
+        std::string path = from;
+        size_t depth = 0;
+        for (const TFolderWalk::TMade& part : madeOnTheWay) {
+            for (; depth < part.depth; ++depth)
+                path = JoinedPath(path, names[depth]);
+            how.made->push_back({ path, part.device, part.inode });
+        }
+    }
+    return held;
+}
+
+// Notes the folder found at key and keeps it open. One known earlier is taken up again only where
+// it is the same folder, or one the way has just made where that one was removed; another fails
+// with kErrorFolderReplaced.
+bool THeldFolders::Remember(
+    const std::string& key, const THeldFolderRef& held, const TWay& way, bool named, bool madeNow)
+{
+    // A folder found below another is held as that one is: the folders below it are found from it
+    // too.
+    const bool anchor = named || !way.from.empty();
+    const bool systemPath = way.systemPath && way.from.empty();
+    const auto found = m_known.find(key);
+    if (found == m_known.end()) {
+        TKnown& entry = m_known[key];
+        entry = { held->device, held->inode, held, 0, anchor, way.from, systemPath };
+        Keep(key, entry);
+        return true;
+    }
+    TKnown& entry = found->second;
+    if (!madeNow && (entry.device != held->device || entry.inode != held->inode)) {
+        errno = kErrorFolderReplaced;
+        return false;
+    }
+    entry.device = held->device;
+    entry.inode = held->inode;
+    entry.anchor = entry.anchor || anchor;
+    entry.from = way.from;
+    entry.systemPath = systemPath;
+    if (entry.held) {
+        // Held and removed: the one made now takes its place among those open.
+        entry.held = held;
+        entry.lastUse = ++m_uses;
+    } else {
+        entry.held = held;
+        Keep(key, entry);
+    }
+    return true;
 }
 
 THeldFolderRef THeldFolders::OpenWithRoom(const std::function<THeldFolderRef()>& open)

@@ -131,14 +131,33 @@ private:
         // Opened by its path as the system follows it, not from the root by the rule of links.
         bool systemPath = false;
     };
-    // How a folder the run does not know yet is looked for: named by the user (the folders below
-    // it are found from it), and by its path as the system follows it (a source's folder).
-    struct TFirstLook
+    // How Find looks for a folder. named: the user named it (the save-folder, a source's folder),
+    // so the folders below it are found from it. systemPath: a folder the run does not know yet is
+    // opened by its path as the system follows it (a source's folder). make: a missing folder is
+    // made, and every missing folder on the way; made: the folders made, outermost first.
+    struct TFindOptions
     {
         bool named = false;
         bool systemPath = false;
+        bool make = false;
+        std::vector<TMadeFolderInfo>* made = nullptr;
     };
-    THeldFolderRef Find(const std::string& key, bool make, std::vector<TMadeFolderInfo>* made, TFirstLook look);
+    // The way to a folder that is not held now: down from the held folder from, or, where from is
+    // "", by its path (as the system follows it, or from the root by the rule of links).
+    struct TWay
+    {
+        std::string from;
+        bool systemPath = false;
+    };
+    // The folder at key (a FolderKey), held from then on; nullptr with errno set.
+    THeldFolderRef Find(const std::string& key, const TFindOptions& how);
+    // Find's steps: the folder where it is held open now; the way to one that is not; the folder
+    // found down from another; and the folder found noted among those the run knows.
+    THeldFolderRef HeldNow(const std::string& key, const TFindOptions& how);
+    [[nodiscard]] TWay WayTo(const std::string& key, const TFindOptions& how) const;
+    THeldFolderRef FindBelow(const std::string& key, const std::string& from, const TFindOptions& how, bool& madeNow);
+    [[nodiscard]] bool Remember(
+        const std::string& key, const THeldFolderRef& held, const TWay& way, bool named, bool madeNow);
     // Opens a folder (open) once the folders used longest ago were let go of so that it may be
     // kept open too.
     THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);

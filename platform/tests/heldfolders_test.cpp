@@ -1,0 +1,357 @@
+// Tests of how a run finds the folders it holds (THeldFolders): the folder a path leads to, compared
+// with the system's own lookup of the same path (plain names, "..", the user's own links, loops and
+// chains of links longer than the system follows); another user's link on the way; a missing part,
+// with and without making it, and a held folder removed meanwhile; a folder let go of and replaced;
+// a path longer than the system takes in one look; and a folder the user may enter but not list.
+// Links of another user are root's links given to uid 65534, and the folder one may not list is
+// tried by a child process that drops to that user, so those tests need root.
+#include "platform/HeldFolders.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/FileErrors.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+    namespace fs = std::filesystem;
+
+    constexpr uid_t kOtherUser = 65534;
+    // The links the system follows in one lookup.
+    constexpr int kSystemLinks = 40;
+
+    // What a lookup found: the folder's identity, or the error.
+    struct TFound
+    {
+        int error = 0;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const TFound&) const = default;
+    };
+
+    std::ostream& operator<<(std::ostream& out, const TFound& found)
+    {
+        return found.error != 0 ? out << "error " << found.error << " (" << std::strerror(found.error) << ")"
+                                : out << "folder " << found.device << ":" << found.inode;
+    }
+
+    TFound FoundBy(const THeldFolderRef& held)
+    {
+        return held ? TFound { 0, held->device, held->inode } : TFound { errno };
+    }
+
+    // The system's own lookup of path, following every link.
+    TFound SystemLookup(const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        if (::stat(path.c_str(), &info) != 0)
+            return { errno };
+        if (!S_ISDIR(info.st_mode))
+            return { ENOTDIR };
+        return { 0, uint64_t(info.st_dev), uint64_t(info.st_ino) };
+    }
+
+    class HeldFolders : public ::testing::Test
+    {
+    protected:
+        [[nodiscard]] std::string Path(const std::string& relative) const { return root / relative; }
+        void Folder(const std::string& relative) const { fs::create_directories(Path(relative)); }
+        // A link at relative to target, given to owner.
+        void Link(const std::string& target, const std::string& relative, uid_t owner = ::geteuid()) const
+        {
+            fs::create_directories(fs::path(Path(relative)).parent_path());
+            fs::create_symlink(target, Path(relative));
+            ASSERT_EQ(::lchown(Path(relative).c_str(), owner, owner), 0);
+        }
+
+        TTempFolder root { "rs-heldfolders" };
+    };
+
+    // Every way of asking leads where the system's lookup of the same path leads, or fails as it
+    // does: from a folder held as named (one name at a time below it), from the root by the same
+    // rule, and by the path as the system follows it (a source's folder).
+    TEST_F(HeldFolders, AFolderIsFoundWhereTheSystemsLookupFindsIt)
+    {
+        Folder("a/b/c");
+        Folder("a/d");
+        WriteBytes(Path("a/file"), "x");
+        Link("a/b", "toB");
+        Link(Path("a/b"), "absoluteToB");
+        Link("toB", "toToB");
+        Link("../d", "a/b/toD");
+        Link("loop2", "loop1");
+        Link("loop1", "loop2");
+        Link("self", "self");
+        Link("nowhere/x", "dangling");
+        Link("a/file", "toFile");
+        // Chains of links that end at a/b: exactly as long as the system follows, and one longer.
+        Link("../a/b", "chain40/0");
+        for (int i = 1; i < kSystemLinks + 1; ++i)
+            Link(std::to_string(i - 1), "chain40/" + std::to_string(i));
+        struct TCase
+        {
+            const char* name;
+            std::string path;
+            int error;
+        };
+        const std::vector<TCase> cases = {
+            { "a plain path", "a/b/c", 0 },
+            { "doubled and trailing slashes", "a//b/c/", 0 },
+            { "a dot", "a/./b", 0 },
+            { "a parent step", "a/b/../d", 0 },
+            { "a parent step above the named folder", "a/../a/b", 0 },
+            { "a relative link of the user's own", "toB/c", 0 },
+            { "an absolute link of the user's own", "absoluteToB/c", 0 },
+            { "a link to a link", "toToB", 0 },
+            { "a parent step after a link leaves the folder it leads to", "toB/..", 0 },
+            { "a link that climbs with a parent step", "a/b/toD", 0 },
+            { "a chain of links as long as the system follows", "chain40/39", 0 },
+            { "a chain of links longer than the system follows", "chain40/40", ELOOP },
+            { "a loop of links", "loop1/x", ELOOP },
+            { "a link to itself", "self", ELOOP },
+            { "a missing part", "a/missing/c", ENOENT },
+            { "a link that leads nowhere", "dangling", ENOENT },
+            { "a file on the way", "a/file/c", ENOTDIR },
+            { "a link to a file", "toFile", ENOTDIR },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = Path(c.path);
+            const TFound expected = SystemLookup(path);
+            ASSERT_EQ(expected.error, c.error) << "the fixture does not show the case";
+            THeldFolders belowNamed;
+            ASSERT_TRUE(belowNamed.HoldNamed(root.path().string()));
+            EXPECT_EQ(FoundBy(belowNamed.Hold(path)), expected) << "below a named folder";
+            THeldFolders fromTheRoot;
+            EXPECT_EQ(FoundBy(fromTheRoot.Hold(path)), expected) << "from the root";
+            THeldFolders asSource;
+            EXPECT_EQ(FoundBy(asSource.HoldSource(path)), expected) << "as a source's folder";
+        }
+        EXPECT_FALSE(fs::exists(Path("a/missing"))) << "a look without making made a folder";
+    }
+
+    // A folder found once is the same descriptor after that, by any spelling of its path. The
+    // folders below one held as named are found from it, wherever its path leads by now; a folder
+    // held only by its path is not where the folders below it are found.
+    TEST_F(HeldFolders, AFolderHeldIsTheSameDescriptorAfterwardsAndTheWayBelowIt)
+    {
+        Folder("a/b");
+        Folder("named/sub");
+        Folder("plain/sub");
+        THeldFolders held;
+        const THeldFolderRef first = held.Hold(Path("a/b"));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(held.Hold(Path("a/b/")), first);
+        EXPECT_EQ(held.Hold(Path("a//b")), first);
+        EXPECT_EQ(held.HeldOpen(Path("a/b")), first);
+        EXPECT_EQ(held.HeldOpen(Path("a")), nullptr) << "a folder only passed on the way is not held";
+
+        ASSERT_TRUE(held.HoldNamed(Path("named")));
+        ASSERT_TRUE(held.Hold(Path("plain")));
+        const TFound namedSub = SystemLookup(Path("named/sub"));
+        for (const char* folder : { "named", "plain" }) {
+            ASSERT_EQ(::rename(Path(folder).c_str(), Path(std::string(folder) + ".away").c_str()), 0);
+            Folder(std::string(folder) + "/sub");
+        }
+        EXPECT_EQ(FoundBy(held.Hold(Path("named/sub"))), namedSub);
+        EXPECT_EQ(FoundBy(held.Hold(Path("plain/sub"))), SystemLookup(Path("plain/sub")));
+    }
+
+    // Another user's link on the way below a folder the run holds is not followed, whether the run
+    // only looks or makes; root's links and the user's own are. A source's folder is what its path
+    // leads to as the system follows it, links of any owner included.
+    TEST_F(HeldFolders, AnotherUsersLinkOnTheWayIsNotFollowed)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        Folder("out");
+        Folder("decoy/sub");
+        Link(Path("decoy"), "out/foreign", kOtherUser);
+        Link(Path("decoy"), "out/roots", 0);
+        struct TCase
+        {
+            const char* name;
+            std::string path;
+            bool make;
+            int error;
+        };
+        const std::vector<TCase> cases = {
+            { "another user's link", "out/foreign/sub", false, kErrorForeignLink },
+            { "another user's link at the end", "out/foreign", false, kErrorForeignLink },
+            { "another user's link, making below it", "out/foreign/new", true, kErrorForeignLink },
+            { "root's link", "out/roots/sub", false, 0 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            THeldFolders held;
+            ASSERT_TRUE(held.HoldNamed(Path("out")));
+            errno = 0;
+            const THeldFolderRef found = c.make ? held.HoldMaking(Path(c.path), nullptr) : held.Hold(Path(c.path));
+            EXPECT_EQ(FoundBy(found), c.error == 0 ? SystemLookup(Path(c.path)) : TFound { c.error });
+        }
+        EXPECT_FALSE(fs::exists(Path("decoy/new"))) << "a folder was made behind another user's link";
+        THeldFolders held;
+        EXPECT_EQ(FoundBy(held.HoldSource(Path("out/foreign/sub"))), SystemLookup(Path("decoy/sub")));
+    }
+
+    // A missing part fails a look with ENOENT and makes nothing; making makes every missing folder
+    // on the way, outermost first, but never at the end of a link: a link that leads nowhere makes
+    // nothing. A held folder that was removed meanwhile is made again where making is asked for,
+    // and is otherwise still the folder the run holds.
+    TEST_F(HeldFolders, AMissingPartIsMadeOnlyWhereMakingIsAsked)
+    {
+        Folder("out");
+        Link("nowhere/deep", "out/dangling");
+        THeldFolders held;
+        ASSERT_TRUE(held.HoldNamed(Path("out")));
+        EXPECT_EQ(FoundBy(held.Hold(Path("out/new/deeper"))), TFound { ENOENT });
+        EXPECT_FALSE(fs::exists(Path("out/new")));
+
+        std::vector<TMadeFolderInfo> made;
+        const THeldFolderRef deeper = held.HoldMaking(Path("out/new/deeper"), &made);
+        ASSERT_TRUE(deeper);
+        EXPECT_EQ(FoundBy(deeper), SystemLookup(Path("out/new/deeper")));
+        ASSERT_EQ(made.size(), 2u);
+        EXPECT_EQ(made[0].path, Path("out/new"));
+        EXPECT_EQ((TFound { 0, made[0].device, made[0].inode }), SystemLookup(Path("out/new")));
+        EXPECT_EQ(made[1].path, Path("out/new/deeper"));
+        EXPECT_EQ(held.Hold(Path("out/new/deeper")), deeper);
+
+        made.clear();
+        EXPECT_EQ(FoundBy(held.HoldMaking(Path("out/dangling/x"), &made)), TFound { ENOENT });
+        EXPECT_TRUE(made.empty());
+        EXPECT_FALSE(fs::exists(Path("out/nowhere")));
+
+        ASSERT_EQ(::rmdir(Path("out/new/deeper").c_str()), 0);
+        EXPECT_EQ(held.Hold(Path("out/new/deeper")), deeper) << "a look takes the folder held";
+        made.clear();
+        const THeldFolderRef again = held.HoldMaking(Path("out/new/deeper"), &made);
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, deeper);
+        EXPECT_EQ(FoundBy(again), SystemLookup(Path("out/new/deeper")));
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].path, Path("out/new/deeper"));
+    }
+
+    // A folder the run let go of (it holds more folders than it keeps open) is taken up again only
+    // while its path still leads to the same folder; one that took its place is reported replaced.
+    TEST_F(HeldFolders, AFolderLetGoOfIsTakenUpAgainOnlyWhileItIsTheSame)
+    {
+        const size_t open = THeldFolders::OpenLimitNow();
+        THeldFolders held;
+        ASSERT_TRUE(held.HoldNamed(Path("")));
+        for (size_t i = 0; i <= open; ++i) {
+            Folder(std::to_string(i));
+            ASSERT_TRUE(held.Hold(Path(std::to_string(i)))) << i;
+        }
+        ASSERT_EQ(held.HeldOpen(Path("0")), nullptr) << "the folder used longest ago is still open";
+        const TFound first = SystemLookup(Path("0"));
+        ASSERT_EQ(::rename(Path("0").c_str(), Path("away").c_str()), 0);
+        Folder("0");
+        EXPECT_EQ(FoundBy(held.Hold(Path("0"))), TFound { kErrorFolderReplaced });
+        ASSERT_EQ(::rmdir(Path("0").c_str()), 0);
+        ASSERT_EQ(::rename(Path("away").c_str(), Path("0").c_str()), 0);
+        EXPECT_EQ(FoundBy(held.Hold(Path("0"))), first);
+    }
+
+    // A folder deeper than the system's lookup takes in one path is found one name at a time, and
+    // made so; by its path as the system follows it, it is too long.
+    TEST_F(HeldFolders, AFolderBeyondTheLongestPathIsFoundOneNameAtATime)
+    {
+        const std::string name(200, 'n');
+        std::string path = root.path().string();
+        // Each folder on the way, open, so that the tree can be removed again without its path.
+        std::vector<TFileDescriptor> way;
+        way.emplace_back(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        while (path.size() <= PATH_MAX) {
+            ASSERT_EQ(::mkdirat(way.back().Get(), name.c_str(), 0777), 0);
+            way.emplace_back(::openat(way.back().Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ASSERT_TRUE(way.back().IsOpen());
+            path += "/" + name;
+        }
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::fstat(way.back().Get(), &info), 0);
+        {
+            THeldFolders held;
+            EXPECT_EQ(FoundBy(held.Hold(path)), (TFound { 0, uint64_t(info.st_dev), uint64_t(info.st_ino) }));
+            const THeldFolderRef made = held.HoldMaking(path + "/" + name, nullptr);
+            EXPECT_TRUE(made);
+            EXPECT_EQ(::fstatat(way.back().Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0);
+            EXPECT_TRUE(made && made->inode == uint64_t(info.st_ino));
+            THeldFolders asSource;
+            EXPECT_EQ(FoundBy(asSource.HoldSource(path)), TFound { ENAMETOOLONG });
+        }
+        (void)::unlinkat(way.back().Get(), name.c_str(), AT_REMOVEDIR);
+        for (size_t i = way.size() - 1; i > 0; --i)
+            EXPECT_EQ(::unlinkat(way[i - 1].Get(), name.c_str(), AT_REMOVEDIR), 0);
+    }
+
+    // As a user who is not root (a child process that drops to uid 65534): a folder the user may
+    // enter but not list is held, and the folders below it are found through it; a folder the
+    // user may not enter fails with EACCES.
+    TEST_F(HeldFolders, AFolderOneMayEnterButNotListIsHeld)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "dropping to another user needs root";
+        Folder("enter/sub");
+        Folder("closed/sub");
+        ASSERT_EQ(::chmod(Path("enter").c_str(), 0711), 0);
+        ASSERT_EQ(::chmod(Path("closed").c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+        const TFound enter = SystemLookup(Path("enter"));
+        const TFound sub = SystemLookup(Path("enter/sub"));
+
+        // The child's answers as bits of its exit code: 77 when it could not become the other user.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+                ::_exit(77);
+            int wrong = 0;
+            THeldFolders named;
+            if (!(named.HoldNamed(Path("")) && FoundBy(named.Hold(Path("enter"))) == enter))
+                wrong |= 1;
+            if (FoundBy(named.Hold(Path("enter/sub"))) != sub)
+                wrong |= 2;
+            THeldFolders fromTheRoot;
+            if (FoundBy(fromTheRoot.Hold(Path("enter/sub"))) != sub)
+                wrong |= 4;
+            if (FoundBy(named.Hold(Path("closed/sub"))) != TFound { EACCES })
+                wrong |= 8;
+            if (FoundBy(fromTheRoot.Hold(Path("closed/sub"))) != TFound { EACCES })
+                wrong |= 16;
+            ::_exit(wrong);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "uid 65534 cannot be taken here";
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "a folder one may enter but not list was not held";
+        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a folder below one the user may not list was not found from it";
+        EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a folder below one the user may not list was not found from the root";
+        EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "a folder the user may not enter did not fail with EACCES below";
+        EXPECT_EQ(WEXITSTATUS(status) & 16, 0) << "a folder the user may not enter did not fail with EACCES";
+    }
+
+} // namespace
+} // namespace rs
