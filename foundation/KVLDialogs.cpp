@@ -427,13 +427,14 @@ namespace {
         return std::max(count, 1);
     }
 
-    // The room a dialog's client area may take on the screen it opens on, with space left for the
-    // window's frame and title bar.
+    // The room a dialog's client area may take on the screen it opens on (that of the window it
+    // centres on), with space left for the window's frame and title bar.
     QSize ScreenRoom()
     {
         constexpr int kFrameWidth = 40;
         constexpr int kFrameHeight = 80;
-        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QWidget* owner = MainForm();
+        const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return QSize(INT_MAX / 2, INT_MAX / 2);
         const QRect area = screen->availableGeometry();
@@ -541,6 +542,9 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
                 shownItems.push_back(ShownName(item));
             width = WidestLine(dialog, shownItems, width, 80);
         }
+        // The dialog stays within its screen, its buttons in sight: a longer name is cut at its end in
+        // the box and in its list, and shows whole in its tip.
+        width = std::min(width, ScreenRoom().width());
         const int innerWidth = width - 2 * kMargin;
         const int messageEnd = dialog.AddMessage(lines, width);
 
@@ -574,7 +578,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             // is the one listed, and two names that differ only in such bytes stay two.
             for (const std::string& item : items)
                 combo->addItem(NameBytesToQString(item));
-            ShowNamesWrittenOut(combo);
+            ShowNamesWrittenOut(combo, Qt::ElideRight);
             combo->setCurrentIndex(items.empty() ? -1 : 0);
             combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
             buttonsTop = combo->geometry().bottom() + 1 + kMargin;

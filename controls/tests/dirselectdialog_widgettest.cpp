@@ -184,6 +184,34 @@ namespace {
         });
     }
 
+    // The dialog opens with the focus in its path field: a folder named with a direction override, or
+    // with bytes that are no UTF-8, reads there as the tree shows it, until the user types, and what
+    // is typed shows as typed.
+    TEST(DirSelectDialog, TheFocusedPathFieldShowsTheFolderWrittenOutUntilTheUserTypes)
+    {
+        testing::InEnglishAndArabic([&] {
+            testing::TTempFolder folder;
+            const std::string base = folder.path().string();
+            for (const std::string name : { "dir\u202Eabc", "dir\xff", "dir\xfe" }) {
+                SCOPED_TRACE(testing::Hex(name));
+                const std::string path = base + "/" + name;
+                fs::create_directories(path);
+                TDirSelectDialog dialog(false);
+                dialog.InitialDir = path;
+                RunShown(dialog, [&] {
+                    QLineEdit* field = dialog.PathEdit();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+                    EXPECT_EQ(NameBytesFromQString(field->text()), path);
+                    EXPECT_EQ(IdleWrittenOutText(*field).toStdString(), ShownName(path));
+                    QTest::keyClick(field, Qt::Key_End);
+                    QTest::keyClicks(field, "/");
+                    EXPECT_EQ(IdleWrittenOutText(*field), QString());
+                    EXPECT_EQ(dialog.SelectedDir, path + "/");
+                });
+            }
+        });
+    }
+
     TEST(DirSelectDialog, MissingPathClearsTheTreeAndEnterStaysInTheField)
     {
         TFolders f;
@@ -400,6 +428,29 @@ namespace {
         SetSprLanguage(kLanguageIdEN);
     }
 
+    // The field as the dialog opens on a folder named with a direction override, the field having the
+    // focus: the name reads as the tree shows it.
+    TEST(DirSelectDialogSpr, ScreenshotsOfTheFocusedPathFieldWithAnOverride)
+    {
+        testing::TTempFolder folder;
+        const std::string odd = (folder.path() / "dir\u202Eabc").string();
+        fs::create_directories(odd);
+        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
+            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
+                && language.Language != kLanguageIdAR)
+                continue;
+            SetSprLanguage(language.Language);
+            TDirSelectDialogSpr dialog(false);
+            dialog.InitialDir = odd;
+            dialog.BiDiMode = language.Direction;
+            RunShown(dialog, [&] {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.PathEdit()->hasFocus(); }));
+                testing::SaveScreenshot(*dialog.Form(), std::string("dirselect_focused_override_") + language.Suffix);
+            });
+        }
+        SetSprLanguage(kLanguageIdEN);
+    }
+
     TEST(DirSelectDialogSpr, StoragePanelBrowsesWithTheFolderDialog)
     {
         TFolders f;
@@ -465,6 +516,12 @@ namespace {
             panel.BrowseButton()->click();
             EXPECT_EQ(panel.ValFolder(), odd);
             EXPECT_EQ(panel.FolderComboBox()->currentText().toStdString(), odd);
+            EXPECT_EQ(IdleWrittenOutText(*panel.FolderComboBox()->lineEdit()), QString::fromStdString(ShownName(odd)));
+            // With the focus in the box, the folder chosen still reads as the tree showed it.
+            panel.show();
+            QApplication::setActiveWindow(&panel);
+            panel.FolderComboBox()->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.FolderComboBox()->lineEdit()->hasFocus(); }));
             EXPECT_EQ(IdleWrittenOutText(*panel.FolderComboBox()->lineEdit()), QString::fromStdString(ShownName(odd)));
         });
     }

@@ -129,28 +129,61 @@ TEST(ShownNameDelegate, DrawsNamesWrittenOutFromTextOrBytesAndLeavesOtherValues)
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), Q(kOverride));
 }
 
-TEST(ShowWrittenOutWhenIdle, DrawsTheTextWrittenOutOnlyWhileTheBoxIsNotEdited)
+// A name the program put into the box reads written out with the focus too, until the user types;
+// what is typed shows as typed while the box has the focus, written out again once it has lost it.
+TEST(ShowWrittenOutWhenIdle, DrawsTheProgramsTextWrittenOutUntilTheUserEditsIt)
 {
     QWidget host;
     auto* edit = new QLineEdit(&host);
     auto* other = new QLineEdit(&host);
+    edit->setGeometry(0, 0, 400, 30);
+    other->setGeometry(0, 40, 400, 30);
     edit->setText(Q(kOverride));
     ShowWrittenOutWhenIdle(edit);
     host.show();
     QApplication::setActiveWindow(&host);
-    other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
-    EXPECT_EQ(IdleWrittenOutText(*edit), Q(ShownName(kOverride)));
+    const auto focus = [](QLineEdit* box) {
+        box->setFocus();
+        return QTest::qWaitFor([box] { return box->hasFocus(); });
+    };
+    ASSERT_TRUE(focus(other));
+    const QString writtenOut = Q(ShownName(kOverride));
+    EXPECT_EQ(IdleWrittenOutText(*edit), writtenOut);
     const QImage idle = edit->grab().toImage();
-    edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
-    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+
+    ASSERT_TRUE(focus(edit));
+    EXPECT_EQ(IdleWrittenOutText(*edit), writtenOut);
     EXPECT_EQ(edit->text(), Q(kOverride));
-    // Edited, the box draws its own text, which is not what it drew while idle.
+    // The focused box draws the written-out text with its cursor, so not the idle picture.
     EXPECT_NE(edit->grab().toImage(), idle);
+
+    // A click on the end of the override, written "\xe2\x80\xae" after "bidi", puts the cursor after
+    // the override in the bare text; a double click selects it all.
+    const int click = edit->fontMetrics().horizontalAdvance(QStringLiteral("bidi\\xe2\\x80\\xa"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4 + click, edit->height() / 2));
+    EXPECT_EQ(edit->cursorPosition(), 5);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
+    EXPECT_EQ(edit->selectedText(), Q(kOverride));
+
+    // The user types: the box shows what is typed as typed, and hands back the bare text.
+    edit->setCursorPosition(int(edit->text().size()));
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), Q(kOverride + "x"));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    ASSERT_TRUE(focus(other));
+    EXPECT_EQ(IdleWrittenOutText(*edit), Q(ShownName(kOverride + "x")));
+    // Put in by the program again, the name is written out with the focus.
+    edit->setText(Q(kOverride));
+    ASSERT_TRUE(focus(edit));
+    EXPECT_EQ(IdleWrittenOutText(*edit), writtenOut);
+
+    // A focused name with nothing to write out, and a box that hides what is typed, draw themselves.
+    edit->setText(QStringLiteral("plain.txt"));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    edit->setText(Q(kOverride));
     edit->setEchoMode(QLineEdit::Password);
-    other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    ASSERT_TRUE(focus(other));
     EXPECT_EQ(IdleWrittenOutText(*edit), QString());
     EXPECT_EQ(IdleWrittenOutText(*other), QString());
 }
