@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -327,6 +328,76 @@ namespace {
     }
 
 } // namespace
+
+// ---- Wrapped label ----
+
+TWrappedLabel::TWrappedLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int TWrappedLabel::LayOut(int width, QPainter* painter) const
+{
+    const QMargins margins = contentsMargins();
+    const int textWidth = std::max(width - margins.left() - margins.right(), 1);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each paragraph reads in the direction of its own first letter, as a label's do, and stands at
+    // the label's leading side.
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+    const int lineHeight = fontMetrics().lineSpacing();
+    int height = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int top = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(textWidth);
+            line.setPosition(QPointF(0, top));
+            top += lineHeight;
+        }
+        layout.endLayout();
+        if (painter != nullptr)
+            layout.draw(painter, QPointF(margins.left(), margins.top() + height));
+        height += std::max(top, lineHeight);
+    }
+    return height + margins.top() + margins.bottom();
+}
+
+int TWrappedLabel::NaturalWidth() const
+{
+    int width = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n')))
+        width = std::max(width, fontMetrics().horizontalAdvance(paragraph) + 1);
+    const QMargins margins = contentsMargins();
+    return width + margins.left() + margins.right();
+}
+
+int TWrappedLabel::heightForWidth(int width) const { return LayOut(width, nullptr); }
+
+QSize TWrappedLabel::sizeHint() const
+{
+    const int width = std::min(NaturalWidth(), fontMetrics().averageCharWidth() * kWrappedLabelWidth);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize TWrappedLabel::minimumSizeHint() const
+{
+    const int width = std::min(NaturalWidth(), fontMetrics().averageCharWidth() * 10);
+    return QSize(width, heightForWidth(width));
+}
+
+void TWrappedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    (void)LayOut(width(), &painter);
+}
 
 // ---- Standard captions and titles ----
 
