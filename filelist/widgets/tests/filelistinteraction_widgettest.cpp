@@ -9,9 +9,11 @@
 #include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewLanguage.h"
 #include "filelist/widgets/tests/InterfaceLanguages.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
 #include "controls/VirtualListView.h"
@@ -30,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +216,93 @@ namespace {
         EXPECT_EQ(QToolTip::text(),
             QStringLiteral("\u2066/data/rtl/abc_123_\u0639\u0631\u0628\u064a/bidi\\xe2\\x80\\xaetxt.exe\u2069"));
         QToolTip::hideText();
+    }
+
+    // A name cut in its cell only because its written-out form is longer gets its tip too, and the
+    // tip of a long name stays within the screen: its lines, each a left-to-right isolate no wider
+    // than half the screen, together are the name written out. In both directions.
+    TEST(FileListViewMouse, ACutNamesTooltipStaysWithinTheScreenAndShowsTheWholeName)
+    {
+        const std::string turned = "invoice\u202Efdp.txt";
+        const std::string longName = std::string(236, 'n') + ".txt";
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+            TFileListViewSpr list;
+            list.setLayoutDirection(direction);
+            const QFontMetrics metrics(list.font());
+            const int bare = metrics.horizontalAdvance(QString::fromStdString(turned));
+            const int shown = metrics.horizontalAdvance(QString::fromStdString(EscapeControlCharacters(turned)));
+            ASSERT_GT(shown, bare + 40);
+            const int32_t column = list.AddColumn(flvColName, true, bare + 20);
+            for (const std::string& name : { turned, longName }) {
+                TFileListViewItem item;
+                item.FileName = name;
+                item.FilePath = "/data/" + name;
+                list.AppendItem(std::move(item));
+            }
+            list.RefreshItemCount();
+            list.resize(600, 200);
+            list.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+            const auto tipAt = [&](int row) {
+                QToolTip::hideText();
+                const QPoint point = list.visualRect(list.model()->index(row, column)).center();
+                QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+                QApplication::sendEvent(list.viewport(), &help);
+                return QToolTip::isVisible() ? QToolTip::text() : QString();
+            };
+            EXPECT_EQ(tipAt(0).toStdString(), ShownName(turned));
+            const QStringList lines = tipAt(1).split(QLatin1Char('\n'));
+            ASSERT_GT(lines.size(), 1);
+            QString whole;
+            for (const QString& line : lines) {
+                EXPECT_TRUE(line.startsWith(QChar(0x2066)) && line.endsWith(QChar(0x2069)));
+                EXPECT_LE(QFontMetrics(QToolTip::font()).horizontalAdvance(line),
+                    list.screen()->availableGeometry().width() / 2);
+                whole += line.mid(1, line.size() - 2);
+            }
+            EXPECT_EQ(whole.toStdString(), longName);
+            QToolTip::hideText();
+        }
+    }
+
+    // The list with the name cut by its written-out form, and the tip of a long name, in both
+    // directions.
+    TEST(FileListViewMouse, ScreenshotsOfCutNamesAndTheirTips)
+    {
+        const std::string turned = "invoice\u202Efdp.txt";
+        const std::string longName = std::string(236, 'n') + ".txt";
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            const std::string suffix = direction == Qt::LeftToRight ? "en" : "ar";
+            QApplication::setLayoutDirection(direction);
+            TFileListViewSpr list;
+            list.setLayoutDirection(direction);
+            const int width = QFontMetrics(list.font()).horizontalAdvance(QString::fromStdString(turned)) + 20;
+            const int32_t column = list.AddColumn(flvColName, true, width);
+            for (const std::string& name : { turned, longName }) {
+                TFileListViewItem item;
+                item.FileName = name;
+                item.FilePath = "/data/" + name;
+                list.AppendItem(std::move(item));
+            }
+            list.RefreshItemCount();
+            list.resize(400, 120);
+            list.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+            testing::SaveScreenshot(list, "filelist_cut_names_" + suffix);
+            for (const int row : { 0, 1 }) {
+                QToolTip::showText(QPoint(), QString());
+                const QPoint point = list.visualRect(list.model()->index(row, column)).center();
+                QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+                QApplication::sendEvent(list.viewport(), &help);
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget->objectName() == QStringLiteral("qtooltip_label") && widget->isVisible())
+                        testing::SaveScreenshot(
+                            *widget, std::string("filelist_name_tip_") + (row == 0 ? "turned_" : "long_") + suffix);
+            }
+            QToolTip::hideText();
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     TEST(FileListViewKeys, SelectAllAndDeleteGoOnToTheWindow)
