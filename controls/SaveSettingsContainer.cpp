@@ -450,7 +450,7 @@ void TSaveSettingsContainer::ShowWrittenOut()
     // shows names, so that the user sees what the box really holds.
     for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName } })
         combo->setToolTip(
-            EscapeControlCharacters(*text) == *text ? QString() : QString::fromStdString(ShownName(*text)));
+            EscapeControlCharacters(*text) == *text ? QString() : TipText(QString::fromStdString(ShownName(*text)), combo));
 }
 
 void TSaveSettingsContainer::ShowValues()

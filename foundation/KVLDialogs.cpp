@@ -232,8 +232,17 @@ namespace {
                 area = owner->frameGeometry();
             else if (const QScreen* screen = QGuiApplication::primaryScreen())
                 area = screen->availableGeometry();
-            if (area.isValid())
-                move(area.center() - QPoint(width() / 2, height() / 2));
+            if (!area.isValid())
+                return;
+            QPoint place = area.center() - QPoint(width() / 2, height() / 2);
+            // Centred on a window near the edge of its screen, the dialog still stays within the room
+            // that screen leaves for windows.
+            if (const QScreen* screen = QGuiApplication::screenAt(area.center())) {
+                const QRect room = screen->availableGeometry();
+                place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+                place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+            }
+            move(place);
         }
 
         void reject() override

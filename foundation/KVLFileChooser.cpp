@@ -387,10 +387,8 @@ namespace {
 
 QString ShownNameText(const QString& name) { return QString::fromStdString(ShownName(NameBytesFromQString(name))); }
 
-QString TipText(const QString& shown, const QWidget* widget)
+QString ShownInLines(const QString& shown, const QFont& font, int maxWidth)
 {
-    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
-    const int width = std::max(screen ? screen->availableGeometry().width() / 2 : 400, 200);
     // The isolate around the whole text goes around each line instead: an isolate cut by a line
     // break would leave the lines after it in the window's direction.
     QString opening;
@@ -401,12 +399,23 @@ QString TipText(const QString& shown, const QWidget* widget)
         opening = first;
         text = shown.mid(1, shown.size() - 2);
     }
-    QStringList lines = LinesBrokenToWidth(text, QToolTip::font(), width);
+    QStringList lines = LinesBrokenToWidth(text, font, maxWidth);
     if (!opening.isEmpty())
         for (QString& line : lines)
             if (!line.isEmpty())
                 line = opening + line + QChar(0x2069);
     return lines.join(QLatin1Char('\n'));
+}
+
+int HalfScreenWidth(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    return std::max(screen ? screen->availableGeometry().width() / 2 : 400, 200);
+}
+
+QString TipText(const QString& shown, const QWidget* widget)
+{
+    return ShownInLines(shown, QToolTip::font(), HalfScreenWidth(widget));
 }
 
 QString NameTipText(const QString& name, const QWidget* widget) { return TipText(ShownNameText(name), widget); }
@@ -524,12 +533,18 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
     }
 }
 
+QString TFileChooser::QuestionName(const QString& name) const
+{
+    // A long name breaks into lines, so that the question stays within its screen with its buttons.
+    return ShownInLines(ShownNameText(name), font(), HalfScreenWidth(this));
+}
+
 bool TFileChooser::ConfirmReplace(const QString& name)
 {
     TDialogRequest request;
     request.Kind = dkQuestion;
     request.Caption = windowTitle().toStdString();
-    request.Message = tr("%1 already exists.\nDo you want to replace it?").arg(ShownNameText(name)).toStdString();
+    request.Message = tr("%1 already exists.\nDo you want to replace it?").arg(QuestionName(name)).toStdString();
     const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
         TDialogAnswer shown;
         shown.ModalResult = QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message),
@@ -548,7 +563,7 @@ void TFileChooser::WarnNotFound(const QString& name)
     request.Kind = dkMessage;
     request.Caption = windowTitle().toStdString();
     request.Message = tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                          .arg(ShownNameText(name))
+                          .arg(QuestionName(name))
                           .toStdString();
     (void)DialogService().Show(request, [this, &request] {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message));
@@ -606,7 +621,7 @@ void TFileChooser::WriteOutNamesIn(QMessageBox& box) const
     for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
         const QString name = index.data(QFileSystemModel::FileNameRole).toString();
         if (!name.isEmpty())
-            text.replace(u'\'' + name + u'\'', u'\'' + ShownNameText(name) + u'\'');
+            text.replace(u'\'' + name + u'\'', u'\'' + QuestionName(name) + u'\'');
     }
     if (text != box.text())
         box.setText(text);

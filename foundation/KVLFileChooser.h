@@ -10,6 +10,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QFont;
 class QHelpEvent;
 class QLineEdit;
 class QMessageBox;
@@ -49,10 +50,17 @@ private:
 // The text a name or path is drawn as where it is shown (ShownName), from and to UTF-16. Bytes that
 // are no UTF-8, held in the text as NameBytesToQString holds them, are written out as those bytes.
 [[nodiscard]] QString ShownNameText(const QString& name);
-// A tip shows a text whole and stays within the screen the widget is on: its lines are broken to
-// half the screen's width (between words, or anywhere in a name without blanks). A text drawn as an
+// A text as it is shown (ShownName, or any other), its lines broken where they are wider than
+// maxWidth in the font (between words, or anywhere in a name without blanks). A text drawn as an
 // isolate (ShownName, IsolatedInOwnDirection) has each of its lines drawn as such an isolate, so that
-// every line of a name reads left to right. NameTipText does so for a name or path, written out.
+// every line of a name reads left to right.
+[[nodiscard]] QString ShownInLines(const QString& shown, const QFont& font, int maxWidth);
+// Half the width of the room the widget's screen leaves for windows: the widest line of a tip or
+// of a name in a question, so that either stays within the screen.
+[[nodiscard]] int HalfScreenWidth(const QWidget* widget);
+// A tip shows a text whole and stays within the screen the widget is on: its lines are broken to
+// half the screen's width (ShownInLines in the tip's font). NameTipText does so for a name or path,
+// written out.
 [[nodiscard]] QString TipText(const QString& shown, const QWidget* widget);
 [[nodiscard]] QString NameTipText(const QString& name, const QWidget* widget);
 
@@ -92,6 +100,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A name as the chooser's questions show it: written out, in lines within the screen.
+    [[nodiscard]] QString QuestionName(const QString& name) const;
     // The questions the chooser asks about a name, through the dialog service; True to go on.
     bool ConfirmReplace(const QString& name);
     void WarnNotFound(const QString& name);
