@@ -255,9 +255,14 @@ namespace {
                 selections.push_back(selection);
             }
             placed.layout.draw(&painter, placed.origin, selections);
-            placed.layout.drawCursor(&painter, placed.origin,
-                placed.places[size_t(std::clamp(m_edit->cursorPosition(), 0, int(m_edit->text().size())))],
-                style->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, m_edit));
+            // The cursor as the box draws it, a plain bar (the layout's own adds a direction mark for
+            // the isolate around the text).
+            const QTextLine line = placed.layout.lineAt(0);
+            const qreal cursor = line.cursorToX(
+                placed.places[size_t(std::clamp(m_edit->cursorPosition(), 0, int(m_edit->text().size())))]);
+            painter.fillRect(QRectF(placed.origin.x() + cursor, placed.origin.y(),
+                                 style->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, m_edit), line.height()),
+                m_edit->palette().color(QPalette::Text));
         }
 
         // A click places the cursor between the characters it falls between in the written-out text,

@@ -236,9 +236,47 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
             model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         EXPECT_EQ(fileName->text(), Q(kOverride));
         EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
+        // A click into the box does not turn the name: it reads written out until the user types.
+        QTest::mouseClick(fileName, Qt::LeftButton, {}, QPoint(fileName->width() / 2, fileName->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
+        EXPECT_EQ(fileName->text(), Q(kOverride));
+        EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
         chooser.accept();
         EXPECT_EQ(chooser.result(), QDialog::Accepted);
         EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
+    }
+}
+
+// The chooser with a picked name holding a direction override in its focused file-name box, in
+// both directions.
+TEST(FileChooser, ScreenshotsOfTheFocusedFileNameBox)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        const TNamesFolder f;
+        TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
+        chooser.setLayoutDirection(direction);
+        chooser.setFileMode(QFileDialog::ExistingFiles);
+        chooser.setViewMode(QFileDialog::Detail);
+        chooser.resize(640, 420);
+        ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
+        auto* tree = Child<QTreeView>(chooser, "treeView");
+        auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+        ASSERT_TRUE(tree && fileName);
+        QApplication::setActiveWindow(&chooser);
+        tree->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
+        tree->selectionModel()->select(
+            ModelOf(chooser)->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(fileName->text(), Q(kOverride));
+        fileName->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
+        fileName->end(false);
+        const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        QApplication::processEvents();
+        EXPECT_TRUE(chooser.grab().save(folder + QStringLiteral("/filechooser_focused_name_")
+            + (direction == Qt::LeftToRight ? QStringLiteral("en") : QStringLiteral("ar")) + QStringLiteral(".png")));
+        chooser.reject();
     }
 }
 
