@@ -239,8 +239,8 @@ namespace {
             painter.setClipRect(area);
             painter.setPen(m_edit->palette().color(QPalette::Text));
             if (!m_edit->hasFocus()) {
-                painter.drawText(area, int(Alignment()),
-                    m_edit->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+                painter.drawText(
+                    area, int(Alignment()), m_edit->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
                 return;
             }
             TPlaced placed;
@@ -323,7 +323,8 @@ namespace {
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (watched == m_list
-                && (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+                && (event->type() == QEvent::Show || event->type() == QEvent::Move
+                    || event->type() == QEvent::Resize)) {
                 KeepListWithinScreen();
                 return false;
             }

@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHelpEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -403,7 +403,8 @@ void ExpectWithinScreen(const QWidget& widget)
 {
     const QRect screen = widget.screen()->availableGeometry();
     const QRect frame = widget.frameGeometry();
-    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
 }
 
 TEST(InputCombo, ALongNameKeepsTheDialogWithinItsScreen)
@@ -463,12 +464,11 @@ TEST(InputCombo, ScreenshotsOfALongNameWithinTheScreen)
         const char* ok;
         const char* cancel;
     };
-    for (const TCase& c :
-        { TCase { "en", Qt::LeftToRight, "Select Profile", "Select a profile.", "OK", "Cancel" },
-            TCase { "de", Qt::LeftToRight, "Profil ausw\u00E4hlen", "W\u00E4hlen Sie ein Profil.", "OK", "Abbrechen" },
-            TCase { "ar", Qt::RightToLeft, "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627",
-                "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627.", "\u0645\u0648\u0627\u0641\u0642",
-                "\u0625\u0644\u063A\u0627\u0621" } }) {
+    for (const TCase& c : { TCase { "en", Qt::LeftToRight, "Select Profile", "Select a profile.", "OK", "Cancel" },
+             TCase { "de", Qt::LeftToRight, "Profil ausw\u00E4hlen", "W\u00E4hlen Sie ein Profil.", "OK", "Abbrechen" },
+             TCase { "ar", Qt::RightToLeft, "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627",
+                 "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627.", "\u0645\u0648\u0627\u0641\u0642",
+                 "\u0625\u0644\u063A\u0627\u0621" } }) {
         QApplication::setLayoutDirection(c.direction);
         OnNextDialog([&](QDialog& dialog) {
             auto* combo = dialog.findChild<QComboBox*>("co");

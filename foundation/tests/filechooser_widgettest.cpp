@@ -265,8 +265,8 @@ TEST(FileChooser, ScreenshotsOfTheFocusedFileNameBox)
         QApplication::setActiveWindow(&chooser);
         tree->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
-        tree->selectionModel()->select(
-            ModelOf(chooser)->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree->selectionModel()->select(ModelOf(chooser)->index(f.Path(kOverride)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ASSERT_EQ(fileName->text(), Q(kOverride));
         fileName->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
