@@ -404,49 +404,34 @@ namespace {
         SetSprLanguage(kLanguageIdEN);
     }
 
-    // The path field and the tree with a folder whose name is no UTF-8, the tree having the focus.
-    TEST(DirSelectDialogSpr, ScreenshotsOfAFolderNameThatIsNoUtf8)
+    // The path field and the tree with a folder whose name is no UTF-8, the tree having the focus; and
+    // the field as the dialog opens on a folder named with a direction override, the field having the
+    // focus, where the name reads as the tree shows it.
+    TEST(DirSelectDialogSpr, ScreenshotsOfFolderNamesThatAreNoUtf8OrTurned)
     {
         testing::TTempFolder folder;
         const std::string ff = (folder.path() / "a\xff").string();
-        fs::create_directories(ff);
-        fs::create_directories(folder.path() / "a\xfe");
+        const std::string turned = (folder.path() / "dir\u202Eabc").string();
+        for (const std::string& path : { ff, (folder.path() / "a\xfe").string(), turned })
+            fs::create_directories(path);
         for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
             if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
                 && language.Language != kLanguageIdAR)
                 continue;
             SetSprLanguage(language.Language);
-            TDirSelectDialogSpr dialog(false);
-            dialog.InitialDir = ff;
-            dialog.BiDiMode = language.Direction;
-            RunShown(dialog, [&] {
-                dialog.Tree()->setFocus();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Tree()->hasFocus(); }));
-                testing::SaveScreenshot(*dialog.Form(), std::string("dirselect_not_utf8_") + language.Suffix);
-            });
-        }
-        SetSprLanguage(kLanguageIdEN);
-    }
-
-    // The field as the dialog opens on a folder named with a direction override, the field having the
-    // focus: the name reads as the tree shows it.
-    TEST(DirSelectDialogSpr, ScreenshotsOfTheFocusedPathFieldWithAnOverride)
-    {
-        testing::TTempFolder folder;
-        const std::string odd = (folder.path() / "dir\u202Eabc").string();
-        fs::create_directories(odd);
-        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
-            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
-                && language.Language != kLanguageIdAR)
-                continue;
-            SetSprLanguage(language.Language);
-            TDirSelectDialogSpr dialog(false);
-            dialog.InitialDir = odd;
-            dialog.BiDiMode = language.Direction;
-            RunShown(dialog, [&] {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.PathEdit()->hasFocus(); }));
-                testing::SaveScreenshot(*dialog.Form(), std::string("dirselect_focused_override_") + language.Suffix);
-            });
+            for (const bool treeFocused : { true, false }) {
+                TDirSelectDialogSpr dialog(false);
+                dialog.InitialDir = treeFocused ? ff : turned;
+                dialog.BiDiMode = language.Direction;
+                RunShown(dialog, [&] {
+                    QWidget* focused = treeFocused ? static_cast<QWidget*>(dialog.Tree()) : dialog.PathEdit();
+                    focused->setFocus();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
+                    testing::SaveScreenshot(*dialog.Form(),
+                        std::string(treeFocused ? "dirselect_not_utf8_" : "dirselect_focused_override_")
+                            + language.Suffix);
+                });
+            }
         }
         SetSprLanguage(kLanguageIdEN);
     }
