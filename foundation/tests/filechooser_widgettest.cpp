@@ -20,12 +20,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -127,6 +130,41 @@ TEST(ShownNameDelegate, DrawsNamesWrittenOutFromTextOrBytesAndLeavesOtherValues)
     EXPECT_EQ(ownDirection.ShownText(model.index(0, 1)), QChar(0x2068) + QStringLiteral("replaced") + QChar(0x2069));
     // The bare text stays in the model, for editing and finding.
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), Q(kOverride));
+}
+
+// A name cut at its cell's width shows whole in its tip, in lines within the screen, each a
+// left-to-right isolate; an item with a tip of its own keeps it.
+TEST(ShownNameDelegate, ACutNameShowsWholeInItsTip)
+{
+    const std::string longName = std::string(200, 'n') + "\u202Etxt.exe";
+    QStandardItemModel model(2, 1);
+    model.setData(model.index(0, 0), Q(longName));
+    model.setData(model.index(1, 0), Q(longName));
+    model.setData(model.index(1, 0), QStringLiteral("own tip"), Qt::ToolTipRole);
+    QTreeView view;
+    view.setModel(&model);
+    view.setItemDelegate(new TShownNameDelegate(&view));
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto tipAt = [&](int row) {
+        QToolTip::showText(QPoint(), QString());
+        const QPoint point = view.visualRect(model.index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QStringList lines = tipAt(0).split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 1);
+    QString whole;
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QChar(0x2066)) && line.endsWith(QChar(0x2069)));
+        EXPECT_LE(QFontMetrics(QToolTip::font()).horizontalAdvance(line), view.screen()->availableGeometry().width() / 2);
+        whole += line.mid(1, line.size() - 2);
+    }
+    EXPECT_EQ(whole, Q(EscapeControlCharacters(longName)));
+    EXPECT_EQ(tipAt(1), QStringLiteral("own tip"));
+    QToolTip::hideText();
 }
 
 // A name the program put into the box reads written out with the focus too, until the user types;
