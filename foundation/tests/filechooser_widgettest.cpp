@@ -159,7 +159,8 @@ TEST(ShownNameDelegate, ACutNameShowsWholeInItsTip)
     QString whole;
     for (const QString& line : lines) {
         EXPECT_TRUE(line.startsWith(QChar(0x2066)) && line.endsWith(QChar(0x2069)));
-        EXPECT_LE(QFontMetrics(QToolTip::font()).horizontalAdvance(line), view.screen()->availableGeometry().width() / 2);
+        EXPECT_LE(
+            QFontMetrics(QToolTip::font()).horizontalAdvance(line), view.screen()->availableGeometry().width() / 2);
         whole += line.mid(1, line.size() - 2);
     }
     EXPECT_EQ(whole, Q(EscapeControlCharacters(longName)));
