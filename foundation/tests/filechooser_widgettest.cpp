@@ -427,6 +427,18 @@ TEST(FileChooser, NamesAMissingFileWrittenOut)
     EXPECT_EQ(service.Requests[0].Message.find(missing), std::string::npos);
     EXPECT_TRUE(chooser.isVisible());
     EXPECT_NE(chooser.result(), QDialog::Accepted);
+    // A long name breaks into lines no wider than half the screen, so that the question stays
+    // within it; together they are the name written out.
+    const std::string longName = std::string(230, 'g') + "\u202Etxt.exe";
+    fileName->setText(Q(longName));
+    chooser.accept();
+    ASSERT_EQ(service.Requests.size(), 2U);
+    QString joined;
+    for (const QString& line : Q(service.Requests[1].Message).split(QLatin1Char('\n'))) {
+        EXPECT_LE(chooser.fontMetrics().horizontalAdvance(line), chooser.screen()->availableGeometry().width() / 2);
+        joined += QString(line).remove(QChar(0x2066)).remove(QChar(0x2069));
+    }
+    EXPECT_TRUE(joined.contains(Q(EscapeControlCharacters(longName)))) << joined.toStdString();
 }
 
 // The chooser's own delete question, from its list's menu, names the file written out; answered No,
