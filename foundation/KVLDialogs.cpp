@@ -35,6 +35,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -368,7 +369,8 @@ int TWrappedLabel::LayOut(int width, QPainter* painter) const
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(textWidth);
             line.setPosition(QPointF(0, top));
-            top += lineHeight;
+            // A line whose letters come from a fallback font (Arabic among Latin) may be taller.
+            top += std::max(lineHeight, int(std::ceil(line.height())));
         }
         layout.endLayout();
         if (painter != nullptr)
