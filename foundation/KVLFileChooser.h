@@ -1,8 +1,9 @@
 // Where the user picks files and folders, names are drawn as written: the item delegate that shows
-// a view's names written out and as left-to-right isolates (ShownName), the boxes that show their
-// path so until the user edits it, and the file chooser, the toolkit's file dialog in its
-// own widgets with all of these on its views, its "Look in" box, its file-name box and its questions.
-// Only the drawing changes: the views' models, the boxes' texts and the paths chosen stay bare.
+// a view's names written out and as left-to-right isolates (ShownName), the boxes that show the path
+// put into them so until the user edits it, the tips that show a cut name whole within the screen,
+// and the file chooser, the toolkit's file dialog in its own widgets with all of these on its views,
+// its "Look in" box, its file-name box and its questions. Only the drawing changes: the views'
+// models, the boxes' texts and the paths chosen stay bare.
 #pragma once
 
 #include <QFileDialog>
