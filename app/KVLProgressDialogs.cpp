@@ -4,6 +4,8 @@
 #include "app/KVLProgressDialogs.h"
 
 #include "foundation/KVLBasicPlaceholders.h"
+#include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -382,10 +384,10 @@ void TBaseProgressDialogObj::BuildWindow()
     bold.setBold(true);
     m_questionHeader->setFont(bold);
     m_questionHeader->hide();
-    m_questionDescription = new QLabel(window);
+    // The description names the file and its folder: a long name without blanks breaks too, so that
+    // the question never grows wider than its screen.
+    m_questionDescription = new TWrappedLabel(window);
     m_questionDescription->setObjectName(QStringLiteral("la_question_description"));
-    m_questionDescription->setWordWrap(true);
-    m_questionDescription->setTextFormat(Qt::PlainText);
     m_questionDescription->hide();
     m_rememberCheckBox = new QCheckBox(window);
     m_rememberCheckBox->setObjectName(QStringLiteral("cb_remember"));
@@ -449,11 +451,17 @@ void TBaseProgressDialogObj::BuildWindow()
 
 QString TBaseProgressDialogObj::Shortened(QLabel* label, const std::string& path) const
 {
-    // Written out and shortened as it shows, then kept in its own order in a right-to-left window.
+    // Written out and shortened as it shows, then kept in its own order in a right-to-left window. A
+    // name that is wider than the label on its own is cut at its end, and the label's tip shows the
+    // whole path.
     const QFontMetrics metrics = label->fontMetrics();
     const int width = label->width() - kPathLabelSlack;
-    return IsolatedLeftToRight(Q(ShortenPathToWidth(EscapeControlCharacters(path), width,
-        [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); })));
+    const std::string writtenOut = EscapeControlCharacters(path);
+    const QString shortened = Q(ShortenPathToWidth(writtenOut, width,
+        [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); }));
+    const bool whole = shortened == Q(writtenOut);
+    label->setToolTip(whole ? QString() : TipText(IsolatedLeftToRight(Q(writtenOut)), label));
+    return IsolatedLeftToRight(metrics.elidedText(shortened, Qt::ElideRight, std::max(width, 0)));
 }
 
 void TBaseProgressDialogObj::RefreshGUI()
@@ -545,6 +553,21 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
     m_questionDescription->show();
     m_rememberCheckBox->show();
     m_window->adjustSize();
+    KeepWithinScreen();
+}
+
+void TBaseProgressDialogObj::KeepWithinScreen()
+{
+    // Grown by the question, the window moves back into the room its screen leaves for windows, so
+    // that its buttons stay in sight.
+    const QScreen* screen = m_window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = m_window->frameGeometry();
+    const QPoint inside(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+        std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+    m_window->move(m_window->pos() + (inside - frame.topLeft()));
 }
 
 void TBaseProgressDialogObj::LeaveQuestion()

@@ -111,6 +111,8 @@ protected:
     // Turns the window into the overwrite question and back.
     void EnterQuestion(const std::string& description);
     void LeaveQuestion();
+    // Moves the window back within the screen it is on.
+    void KeepWithinScreen();
     [[nodiscard]] QCheckBox* RememberCheckBox() const { return m_rememberCheckBox; }
 
 private:

@@ -12,6 +12,7 @@
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
@@ -21,12 +22,14 @@
 #include "platform/ProgramInfo.h"
 #include "platform/SystemLanguage.h"
 #include "platform/ToolkitTranslations.h"
+#include "platform/Utf8.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -1387,12 +1390,21 @@ void TKVTProgObj::BuildProfilesMenu()
     if (names.empty())
         return;
     CreateMenuItem(QStringLiteral("m_settings_profiles_divider"), QStringLiteral("-"), menu);
+    // A long name keeps the menu within its screen: its caption is cut at its end, and its tip shows
+    // it whole.
+    menu->setToolTipsVisible(true);
+    const QFontMetrics metrics = menu->fontMetrics();
+    const int widest = HalfScreenWidth(menu);
     for (size_t i = 0; i < names.size(); ++i) {
         const QString name = QString::fromStdString(names[i]);
         // The caption shows the name as written and doubles "&" so that it shows; the data keeps the
         // name itself.
+        const QString writtenOut = QString::fromStdString(EscapeControlCharacters(names[i]));
+        const QString caption = metrics.elidedText(writtenOut, Qt::ElideRight, widest);
         QAction* item = CreateMenuItem(QStringLiteral("m_settings_profiles_%1").arg(i),
-            QString::fromStdString(ShownName(names[i])).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+            IsolatedLeftToRight(caption).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+        if (caption != writtenOut)
+            item->setToolTip(TipText(IsolatedLeftToRight(writtenOut), menu));
         item->setData(name);
         connect(item, &QAction::triggered, this, [this, item] { ProfileMenuItemClick(item); });
     }

@@ -37,7 +37,7 @@ TEditWithButton::TEditWithButton(QWidget* parent)
     // read back after the user typed around them is still the folder's own.
     connect(Edit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_value = NameBytesFromQString(text);
-        Edit()->setToolTip(ShownNameText(text));
+        Edit()->setToolTip(NameTipText(text, Edit()));
         if (OnChange)
             OnChange(this);
     });
@@ -53,7 +53,7 @@ void TEditWithButton::SetValue(const std::string& value)
         return;
     m_value = value;
     Edit()->setText(NameBytesToQString(value));
-    Edit()->setToolTip(ShownNameText(Edit()->text()));
+    Edit()->setToolTip(NameTipText(Edit()->text(), Edit()));
 }
 
 } // namespace rs

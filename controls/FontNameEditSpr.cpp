@@ -31,13 +31,13 @@ void TFontNameEditSpr::SetFontName(const std::string& value)
         return;
     m_fontName = value;
     setText(QString::fromStdString(value));
-    setToolTip(ShownNameText(text()));
+    setToolTip(NameTipText(text(), this));
 }
 
 void TFontNameEditSpr::EditChanged()
 {
     m_fontName = text().toStdString();
-    setToolTip(ShownNameText(text()));
+    setToolTip(NameTipText(text(), this));
     if (OnChange)
         OnChange(this);
 }

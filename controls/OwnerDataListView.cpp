@@ -2,6 +2,7 @@
 #include "controls/OwnerDataListView.h"
 
 #include "controls/KVLControlHelpers.h"
+#include "foundation/KVLFileChooser.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -461,8 +462,9 @@ bool TOwnerDataListView::viewportEvent(QEvent* event)
         const QString own = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
         if (!own.isEmpty() || !index.isValid() || !CellTextIsElided(*this, index))
             return QTableView::viewportEvent(event);
-        // The text is cut at the column's width: the tooltip shows all of it.
-        QToolTip::showText(help->globalPos(), ShownCellText(index), viewport(), visualRect(index));
+        // The text is cut at the column's width: the tooltip shows all of it, in lines that keep it
+        // within the screen.
+        QToolTip::showText(help->globalPos(), TipText(ShownCellText(index), viewport()), viewport(), visualRect(index));
         return true;
     }
     return QTableView::viewportEvent(event);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -231,8 +233,17 @@ namespace {
                 area = owner->frameGeometry();
             else if (const QScreen* screen = QGuiApplication::primaryScreen())
                 area = screen->availableGeometry();
-            if (area.isValid())
-                move(area.center() - QPoint(width() / 2, height() / 2));
+            if (!area.isValid())
+                return;
+            QPoint place = area.center() - QPoint(width() / 2, height() / 2);
+            // Centred on a window near the edge of its screen, the dialog still stays within the room
+            // that screen leaves for windows.
+            if (const QScreen* screen = QGuiApplication::screenAt(area.center())) {
+                const QRect room = screen->availableGeometry();
+                place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+                place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+            }
+            move(place);
         }
 
         void reject() override
@@ -327,6 +338,77 @@ namespace {
     }
 
 } // namespace
+
+// ---- Wrapped label ----
+
+TWrappedLabel::TWrappedLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int TWrappedLabel::LayOut(int width, QPainter* painter) const
+{
+    const QMargins margins = contentsMargins();
+    const int textWidth = std::max(width - margins.left() - margins.right(), 1);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each paragraph reads in the direction of its own first letter, as a label's do, and stands at
+    // the label's leading side.
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+    const int lineHeight = fontMetrics().lineSpacing();
+    int height = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int top = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(textWidth);
+            line.setPosition(QPointF(0, top));
+            // A line whose letters come from a fallback font (Arabic among Latin) may be taller.
+            top += std::max(lineHeight, int(std::ceil(line.height())));
+        }
+        layout.endLayout();
+        if (painter != nullptr)
+            layout.draw(painter, QPointF(margins.left(), margins.top() + height));
+        height += std::max(top, lineHeight);
+    }
+    return height + margins.top() + margins.bottom();
+}
+
+int TWrappedLabel::NaturalWidth() const
+{
+    int width = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n')))
+        width = std::max(width, fontMetrics().horizontalAdvance(paragraph) + 1);
+    const QMargins margins = contentsMargins();
+    return width + margins.left() + margins.right();
+}
+
+int TWrappedLabel::heightForWidth(int width) const { return LayOut(width, nullptr); }
+
+QSize TWrappedLabel::sizeHint() const
+{
+    const int width = std::min(NaturalWidth(), fontMetrics().averageCharWidth() * kWrappedLabelWidth);
+    return QSize(width, heightForWidth(width));
+}
+
+QSize TWrappedLabel::minimumSizeHint() const
+{
+    const int width = std::min(NaturalWidth(), fontMetrics().averageCharWidth() * 10);
+    return QSize(width, heightForWidth(width));
+}
+
+void TWrappedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    (void)LayOut(width(), &painter);
+}
 
 // ---- Standard captions and titles ----
 
@@ -427,13 +509,14 @@ namespace {
         return std::max(count, 1);
     }
 
-    // The room a dialog's client area may take on the screen it opens on, with space left for the
-    // window's frame and title bar.
+    // The room a dialog's client area may take on the screen it opens on (that of the window it
+    // centres on), with space left for the window's frame and title bar.
     QSize ScreenRoom()
     {
         constexpr int kFrameWidth = 40;
         constexpr int kFrameHeight = 80;
-        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QWidget* owner = MainForm();
+        const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return QSize(INT_MAX / 2, INT_MAX / 2);
         const QRect area = screen->availableGeometry();
@@ -541,6 +624,9 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
                 shownItems.push_back(ShownName(item));
             width = WidestLine(dialog, shownItems, width, 80);
         }
+        // The dialog stays within its screen, its buttons in sight: a longer name is cut at its end in
+        // the box and in its list, and shows whole in its tip.
+        width = std::min(width, ScreenRoom().width());
         const int innerWidth = width - 2 * kMargin;
         const int messageEnd = dialog.AddMessage(lines, width);
 
@@ -574,7 +660,7 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             // is the one listed, and two names that differ only in such bytes stay two.
             for (const std::string& item : items)
                 combo->addItem(NameBytesToQString(item));
-            ShowNamesWrittenOut(combo);
+            ShowNamesWrittenOut(combo, Qt::ElideRight);
             combo->setCurrentIndex(items.empty() ? -1 : 0);
             combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
             buttonsTop = combo->geometry().bottom() + 1 + kMargin;

@@ -15,6 +15,7 @@
 #include "platform/DialogService.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
 #include <cstdint>
@@ -74,5 +75,30 @@ void ShowString(std::string_view text);
     std::string_view noCaption, bool showGlyphs);
 [[nodiscard]] int32_t AskYesNoCancel(std::string_view caption, std::string_view message, std::string_view yesCaption,
     std::string_view noCaption, std::string_view thirdCaption, bool showGlyphs);
+
+// A label of plain text that may name a file: its lines wrap between words where they can and
+// anywhere else, so that a long name without blanks breaks too, and the label never asks for more
+// width than kWrappedLabelWidth average characters; its height follows the width it is given. The
+// lines read in the label's direction, each name in them as it is drawn (an isolate keeps its order
+// across a break).
+class TWrappedLabel : public QLabel
+{
+public:
+    static constexpr int kWrappedLabelWidth = 80;
+    explicit TWrappedLabel(QWidget* parent = nullptr);
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Lays the text out at the width of its contents; draws it when given a painter. The height.
+    int LayOut(int width, QPainter* painter) const;
+    [[nodiscard]] int NaturalWidth() const;
+};
 
 } // namespace rs

@@ -12,15 +12,25 @@
 #include <QCompleter>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QTreeView>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace rs {
 
@@ -69,6 +79,31 @@ namespace {
         return IsolatedInOwnDirection(text);
     }
 
+    // Where each place between the characters of a box's bare text stands in its written-out form
+    // (without the isolate around it): the first entry 0, the last the written-out length. A pair of
+    // surrogates is one character; a place inside it stands where the pair begins.
+    std::vector<int> WrittenOutPlaces(const QString& text)
+    {
+        std::vector<int> places(size_t(text.size()) + 1, 0);
+        int written = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length
+                = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            for (qsizetype k = 0; k < length; ++k)
+                places[size_t(i + k)] = written;
+            written += int(
+                QString::fromStdString(EscapeControlCharacters(NameBytesFromQString(text.mid(i, length)))).size());
+            i += length;
+        }
+        places.back() = written;
+        return places;
+    }
+
+    // The box's painter. The box draws its text written out as long as the program's text stands in
+    // it: without the focus always, and with the focus until the user changes the text (the box's
+    // modified flag, which every setText clears). Once the user has typed, the focused box draws
+    // what is typed itself. A box with the focus keeps its cursor and selection, drawn where they
+    // stand in the written-out text, and a click or drag places them there.
     class TIdleWrittenOut : public QObject
     {
     public:
@@ -81,9 +116,17 @@ namespace {
 
         [[nodiscard]] QString Text() const
         {
-            if (m_edit->hasFocus() || m_edit->text().isEmpty() || m_edit->echoMode() != QLineEdit::Normal)
+            const QString text = m_edit->text();
+            if (text.isEmpty() || m_edit->echoMode() != QLineEdit::Normal)
                 return {};
-            return ShownNameText(m_edit->text());
+            if (!m_edit->hasFocus())
+                return ShownNameText(text);
+            // With the focus, a text with nothing to write out is drawn by the box itself, with its
+            // blinking cursor; the isolate alone changes nothing the user sees there.
+            if (m_edit->isModified())
+                return {};
+            const std::string bytes = NameBytesFromQString(text);
+            return EscapeControlCharacters(bytes) == bytes ? QString() : ShownNameText(text);
         }
 
     protected:
@@ -93,6 +136,7 @@ namespace {
             case QEvent::FocusIn:
             case QEvent::FocusOut:
                 // The box changes between its text and the text written out.
+                m_scroll = 0;
                 m_edit->update();
                 break;
             case QEvent::Paint:
@@ -104,6 +148,12 @@ namespace {
                     }
                 }
                 break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                if (watched == m_edit && m_edit->hasFocus() && !Text().isEmpty())
+                    return Mouse(*static_cast<QMouseEvent*>(event));
+                break;
             default:
                 break;
             }
@@ -111,6 +161,73 @@ namespace {
         }
 
     private:
+        // The written-out text laid out on one line, where it stands in the box and where each place
+        // of the bare text stands in it.
+        struct TPlaced
+        {
+            QTextLayout layout;
+            std::vector<int> places;
+            QPointF origin;
+        };
+
+        [[nodiscard]] QRect TextArea(const QStyleOptionFrame& option) const
+        {
+            return m_edit->style()
+                ->subElementRect(QStyle::SE_LineEditContents, &option, m_edit)
+                .marginsRemoved(m_edit->textMargins())
+                .adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0);
+        }
+
+        [[nodiscard]] Qt::Alignment Alignment() const
+        {
+            // The box lays its own text out in the direction of the text's first strong letter, whatever
+            // its own direction (a combo box turns its box with the window); the text written out stands
+            // where the box puts the text itself, so that a value does not move when the box is edited.
+            const Qt::LayoutDirection textDirection
+                = m_edit->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            return QStyle::visualAlignment(textDirection, m_edit->alignment());
+        }
+
+        // Lays the text out in the area, scrolled so that the cursor stays in sight.
+        void Place(TPlaced& placed, const QString& shown, const QRect& area)
+        {
+            const QString text = m_edit->text();
+            const int lead = shown.startsWith(QChar(0x2066)) ? 1 : 0;
+            placed.places = WrittenOutPlaces(text);
+            for (int& place : placed.places)
+                place = std::min(place + lead, int(shown.size()));
+            placed.layout.setText(shown);
+            placed.layout.setFont(m_edit->font());
+            QTextOption option;
+            option.setTextDirection(Qt::LeftToRight);
+            option.setWrapMode(QTextOption::NoWrap);
+            placed.layout.setTextOption(option);
+            placed.layout.beginLayout();
+            QTextLine line = placed.layout.createLine();
+            line.setLineWidth(std::numeric_limits<int>::max() / 4);
+            placed.layout.endLayout();
+            const qreal width = line.naturalTextWidth();
+            const qreal cursor
+                = line.cursorToX(placed.places[size_t(std::clamp(m_edit->cursorPosition(), 0, int(text.size())))]);
+            qreal left = area.left();
+            if (width <= area.width()) {
+                m_scroll = 0;
+                const Qt::Alignment alignment = Alignment();
+                if (alignment & Qt::AlignRight)
+                    left = area.right() + 1 - width;
+                else if (alignment & Qt::AlignHCenter)
+                    left = area.left() + (area.width() - width) / 2;
+            } else {
+                if (cursor - m_scroll > area.width())
+                    m_scroll = cursor - area.width();
+                else if (cursor < m_scroll)
+                    m_scroll = cursor;
+                m_scroll = std::clamp(m_scroll, qreal(0), width - area.width());
+                left = area.left() - m_scroll;
+            }
+            placed.origin = QPointF(left, area.top() + (area.height() - line.height()) / 2);
+        }
+
         void Paint(const QString& text)
         {
             QPainter painter(m_edit);
@@ -118,55 +235,151 @@ namespace {
             (m_edit->*&TLineEditAccess::initStyleOption)(&option);
             QStyle* style = m_edit->style();
             style->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, m_edit);
-            QRect area = style->subElementRect(QStyle::SE_LineEditContents, &option, m_edit)
-                             .marginsRemoved(m_edit->textMargins())
-                             .adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0);
+            const QRect area = TextArea(option);
             painter.setClipRect(area);
             painter.setPen(m_edit->palette().color(QPalette::Text));
-            // The box lays its own text out in the direction of the text's first strong letter, whatever
-            // its own direction (a combo box turns its box with the window); the text written out stands
-            // where the box puts the text itself, so that a value does not move when the box is edited.
-            const Qt::LayoutDirection textDirection
-                = m_edit->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-            const Qt::Alignment alignment = QStyle::visualAlignment(textDirection, m_edit->alignment());
-            painter.drawText(
-                area, int(alignment), m_edit->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+            if (!m_edit->hasFocus()) {
+                painter.drawText(
+                    area, int(Alignment()), m_edit->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+                return;
+            }
+            TPlaced placed;
+            Place(placed, text, area);
+            QList<QTextLayout::FormatRange> selections;
+            if (m_edit->hasSelectedText()) {
+                QTextLayout::FormatRange selection;
+                selection.start = placed.places[size_t(m_edit->selectionStart())];
+                selection.length = placed.places[size_t(m_edit->selectionEnd())] - selection.start;
+                selection.format.setBackground(m_edit->palette().brush(QPalette::Highlight));
+                selection.format.setForeground(m_edit->palette().brush(QPalette::HighlightedText));
+                selections.push_back(selection);
+            }
+            placed.layout.draw(&painter, placed.origin, selections);
+            // The cursor as the box draws it, a plain bar (the layout's own adds a direction mark for
+            // the isolate around the text).
+            const QTextLine line = placed.layout.lineAt(0);
+            const qreal cursor = line.cursorToX(
+                placed.places[size_t(std::clamp(m_edit->cursorPosition(), 0, int(m_edit->text().size())))]);
+            painter.fillRect(QRectF(placed.origin.x() + cursor, placed.origin.y(),
+                                 style->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, m_edit), line.height()),
+                m_edit->palette().color(QPalette::Text));
+        }
+
+        // A click places the cursor between the characters it falls between in the written-out text,
+        // a drag selects from there, and a double click selects it all.
+        bool Mouse(const QMouseEvent& event)
+        {
+            if (event.type() == QEvent::MouseMove ? !(event.buttons() & Qt::LeftButton)
+                                                  : event.button() != Qt::LeftButton)
+                return false;
+            if (event.type() == QEvent::MouseButtonDblClick) {
+                m_edit->selectAll();
+                return true;
+            }
+            QStyleOptionFrame option;
+            (m_edit->*&TLineEditAccess::initStyleOption)(&option);
+            TPlaced placed;
+            Place(placed, Text(), TextArea(option));
+            const int shownPlace = placed.layout.lineAt(0).xToCursor(event.position().x() - placed.origin.x());
+            // The nearer end of the character whose written-out form holds the place.
+            const std::vector<int>& places = placed.places;
+            int bare = int(std::upper_bound(places.begin(), places.end(), shownPlace) - places.begin()) - 1;
+            bare = std::max(bare, 0);
+            while (bare + 1 < int(places.size()) && places[size_t(bare + 1)] == places[size_t(bare)])
+                ++bare;
+            if (bare + 1 < int(places.size())
+                && places[size_t(bare + 1)] - shownPlace < shownPlace - places[size_t(bare)])
+                ++bare;
+            if (event.type() == QEvent::MouseButtonPress) {
+                m_anchor = bare;
+                m_edit->setCursorPosition(bare);
+            } else {
+                m_edit->setSelection(m_anchor, bare - m_anchor);
+            }
+            m_edit->update();
+            return true;
         }
 
         QLineEdit* m_edit;
+        // How far a text wider than the box is scrolled, and where a drag began.
+        qreal m_scroll = 0;
+        int m_anchor = 0;
     };
 
     class TComboWrittenOut : public QObject
     {
     public:
-        explicit TComboWrittenOut(QComboBox* combo)
+        TComboWrittenOut(QComboBox* combo, Qt::TextElideMode cut)
             : QObject(combo)
             , m_combo(combo)
+            , m_list(combo->view()->window())
+            , m_cut(cut)
         {
             setObjectName(kComboPainterName);
+            m_list->installEventFilter(this);
         }
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (watched != m_combo || event->type() != QEvent::Paint || m_combo->isEditable())
+            if (watched == m_list
+                && (event->type() == QEvent::Show || event->type() == QEvent::Move
+                    || event->type() == QEvent::Resize)) {
+                KeepListWithinScreen();
+                return false;
+            }
+            if (watched != m_combo || m_combo->isEditable())
+                return false;
+            if (event->type() == QEvent::ToolTip && m_combo->toolTip().isEmpty()) {
+                QStyleOptionComboBox option;
+                const QString shown = ShownNameText(m_combo->currentText());
+                if (option.fontMetrics.horizontalAdvance(shown) <= TextWidth(option))
+                    return false;
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TipText(shown, m_combo), m_combo);
+                return true;
+            }
+            if (event->type() != QEvent::Paint)
                 return false;
             QStylePainter painter(m_combo);
             painter.setPen(m_combo->palette().color(QPalette::Text));
             QStyleOptionComboBox option;
-            (m_combo->*&TComboBoxAccess::initStyleOption)(&option);
-            const QRect field
-                = m_combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_combo);
-            const int width = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
-            option.currentText
-                = option.fontMetrics.elidedText(ShownNameText(option.currentText), Qt::ElideMiddle, width);
+            const int width = TextWidth(option);
+            option.currentText = option.fontMetrics.elidedText(ShownNameText(option.currentText), m_cut, width);
             painter.drawComplexControl(QStyle::CC_ComboBox, option);
             painter.drawControl(QStyle::CE_ComboBoxLabel, option);
             return true;
         }
 
     private:
+        // The toolkit widens the list to its longest entry, bounds it by the screen's whole width and
+        // then moves it by its frame: it stays within the room the screen leaves for windows.
+        void KeepListWithinScreen() const
+        {
+            QWidget* list = m_list;
+            const QScreen* screen = m_combo->screen();
+            if (list == nullptr || screen == nullptr)
+                return;
+            const QRect room = screen->availableGeometry();
+            QRect placed = list->geometry();
+            placed.setWidth(std::min(placed.width(), room.width()));
+            placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
+            if (placed != list->geometry())
+                list->setGeometry(placed);
+        }
+
+        // Fills the option as the box draws itself and gives the width its text has.
+        int TextWidth(QStyleOptionComboBox& option) const
+        {
+            (m_combo->*&TComboBoxAccess::initStyleOption)(&option);
+            const QRect field
+                = m_combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_combo);
+            return field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
+        }
+
         QComboBox* m_combo;
+        // The window of the box's list, which the toolkit places when it opens.
+        QPointer<QWidget> m_list;
+        Qt::TextElideMode m_cut;
     };
 
     // The painter set up on a box; the painters carry no type information of the toolkit's own, so
@@ -179,6 +392,39 @@ namespace {
 } // namespace
 
 QString ShownNameText(const QString& name) { return QString::fromStdString(ShownName(NameBytesFromQString(name))); }
+
+QString ShownInLines(const QString& shown, const QFont& font, int maxWidth)
+{
+    // The isolate around the whole text goes around each line instead: an isolate cut by a line
+    // break would leave the lines after it in the window's direction.
+    QString opening;
+    QString text = shown;
+    const QChar first = shown.isEmpty() ? QChar() : shown.front();
+    if (shown.size() >= 2 && (first == QChar(0x2066) || first == QChar(0x2067) || first == QChar(0x2068))
+        && shown.back() == QChar(0x2069)) {
+        opening = first;
+        text = shown.mid(1, shown.size() - 2);
+    }
+    QStringList lines = LinesBrokenToWidth(text, font, maxWidth);
+    if (!opening.isEmpty())
+        for (QString& line : lines)
+            if (!line.isEmpty())
+                line = opening + line + QChar(0x2069);
+    return lines.join(QLatin1Char('\n'));
+}
+
+int HalfScreenWidth(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    return std::max(screen ? screen->availableGeometry().width() / 2 : 400, 200);
+}
+
+QString TipText(const QString& shown, const QWidget* widget)
+{
+    return ShownInLines(shown, QToolTip::font(), HalfScreenWidth(widget));
+}
+
+QString NameTipText(const QString& name, const QWidget* widget) { return TipText(ShownNameText(name), widget); }
 
 TShownNameDelegate::TShownNameDelegate(QObject* parent, TShownNameKind kind, int bytesRole)
     : QStyledItemDelegate(parent)
@@ -208,6 +454,20 @@ void TShownNameDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
     option->text = m_kind == snkName ? IsolatedLeftToRight(writtenOut) : IsolatedInOwnDirection(writtenOut);
 }
 
+bool TShownNameDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event != nullptr && view != nullptr && event->type() == QEvent::ToolTip
+        && index.data(Qt::ToolTipRole).isNull()) {
+        const QString shown = ShownText(index);
+        if (!shown.isEmpty() && sizeHint(option, index).width() > option.rect.width()) {
+            QToolTip::showText(event->globalPos(), TipText(shown, view), view->viewport(), option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 QString TShownNameDelegate::ShownText(const QModelIndex& index) const
 {
     QStyleOptionViewItem option;
@@ -235,12 +495,13 @@ QString IdleWrittenOutText(const QLineEdit& edit)
     return painter ? painter->Text() : QString();
 }
 
-void ShowNamesWrittenOut(QComboBox* combo)
+void ShowNamesWrittenOut(QComboBox* combo, Qt::TextElideMode cut)
 {
     if (combo == nullptr || PainterOf<TComboWrittenOut>(*combo, kComboPainterName))
         return;
     combo->setItemDelegate(new TShownNameDelegate(combo));
-    combo->installEventFilter(new TComboWrittenOut(combo));
+    combo->view()->setTextElideMode(cut);
+    combo->installEventFilter(new TComboWrittenOut(combo, cut));
     combo->update();
 }
 
@@ -278,12 +539,18 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
     }
 }
 
+QString TFileChooser::QuestionName(const QString& name) const
+{
+    // A long name breaks into lines, so that the question stays within its screen with its buttons.
+    return ShownInLines(ShownNameText(name), font(), HalfScreenWidth(this));
+}
+
 bool TFileChooser::ConfirmReplace(const QString& name)
 {
     TDialogRequest request;
     request.Kind = dkQuestion;
     request.Caption = windowTitle().toStdString();
-    request.Message = tr("%1 already exists.\nDo you want to replace it?").arg(ShownNameText(name)).toStdString();
+    request.Message = tr("%1 already exists.\nDo you want to replace it?").arg(QuestionName(name)).toStdString();
     const TDialogAnswer answer = DialogService().Show(request, [this, &request] {
         TDialogAnswer shown;
         shown.ModalResult = QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message),
@@ -302,7 +569,7 @@ void TFileChooser::WarnNotFound(const QString& name)
     request.Kind = dkMessage;
     request.Caption = windowTitle().toStdString();
     request.Message = tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                          .arg(ShownNameText(name))
+                          .arg(QuestionName(name))
                           .toStdString();
     (void)DialogService().Show(request, [this, &request] {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message));
@@ -360,7 +627,7 @@ void TFileChooser::WriteOutNamesIn(QMessageBox& box) const
     for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
         const QString name = index.data(QFileSystemModel::FileNameRole).toString();
         if (!name.isEmpty())
-            text.replace(u'\'' + name + u'\'', u'\'' + ShownNameText(name) + u'\'');
+            text.replace(u'\'' + name + u'\'', u'\'' + QuestionName(name) + u'\'');
     }
     if (text != box.text())
         box.setText(text);

@@ -1,14 +1,18 @@
 // Where the user picks files and folders, names are drawn as written: the item delegate that shows
-// a view's names written out and as left-to-right isolates (ShownName), the boxes that show their
-// path so while the user is not editing them, and the file chooser, the toolkit's file dialog in its
-// own widgets with all of these on its views, its "Look in" box, its file-name box and its questions.
-// Only the drawing changes: the views' models, the boxes' texts and the paths chosen stay bare.
+// a view's names written out and as left-to-right isolates (ShownName), the boxes that show the path
+// put into them so until the user edits it, the tips that show a cut name whole within the screen,
+// and the file chooser, the toolkit's file dialog in its own widgets with all of these on its views,
+// its "Look in" box, its file-name box and its questions. Only the drawing changes: the views'
+// models, the boxes' texts and the paths chosen stay bare.
 #pragma once
 
 #include <QFileDialog>
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
 class QComboBox;
+class QFont;
+class QHelpEvent;
 class QLineEdit;
 class QMessageBox;
 
@@ -32,6 +36,10 @@ public:
     // The text the item is drawn with.
     [[nodiscard]] QString ShownText(const QModelIndex& index) const;
 
+    // A text cut at its cell's width shows whole in its tip, unless the item has a tip of its own.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
@@ -43,18 +51,36 @@ private:
 // The text a name or path is drawn as where it is shown (ShownName), from and to UTF-16. Bytes that
 // are no UTF-8, held in the text as NameBytesToQString holds them, are written out as those bytes.
 [[nodiscard]] QString ShownNameText(const QString& name);
+// A text as it is shown (ShownName, or any other), its lines broken where they are wider than
+// maxWidth in the font (between words, or anywhere in a name without blanks). A text drawn as an
+// isolate (ShownName, IsolatedInOwnDirection) has each of its lines drawn as such an isolate, so that
+// every line of a name reads left to right.
+[[nodiscard]] QString ShownInLines(const QString& shown, const QFont& font, int maxWidth);
+// Half the width of the room the widget's screen leaves for windows: the widest line of a tip or
+// of a name in a question, so that either stays within the screen.
+[[nodiscard]] int HalfScreenWidth(const QWidget* widget);
+// A tip shows a text whole and stays within the screen the widget is on: its lines are broken to
+// half the screen's width (ShownInLines in the tip's font). NameTipText does so for a name or path,
+// written out.
+[[nodiscard]] QString TipText(const QString& shown, const QWidget* widget);
+[[nodiscard]] QString NameTipText(const QString& name, const QWidget* widget);
 
-// While the box is not being edited (has no focus), it draws its text as ShownName gives it, aligned
-// to its leading side; the text itself, what the user edits and what is read from it stay bare. A
-// box inside an editable combo box follows the combo box's focus.
+// A name the program puts into the box reads as the folder tree shows it, with the focus or without,
+// until the user edits it: the box draws its text as ShownName gives it, aligned to its leading
+// side, with its cursor and selection where they stand in that form. What the user types shows as
+// typed while the box has the focus, and written out again once it has lost it. The text itself,
+// what the user edits and what is read from the box stay bare. A box inside an editable combo box
+// follows the combo box's focus.
 void ShowWrittenOutWhenIdle(QLineEdit* edit);
 // What such a box draws now instead of its text; empty while it draws its text itself (it has the
-// focus, is empty, hides what is typed, or was never set up so).
+// focus and the user changed its text or it has nothing to write out, is empty, hides what is
+// typed, or was never set up so).
 [[nodiscard]] QString IdleWrittenOutText(const QLineEdit& edit);
 // A combo box that the user does not type into draws its current text and its list's names written
-// out (ShownName), its current text cut in the middle where it is too long, so both ends of a path
-// stay in sight.
-void ShowNamesWrittenOut(QComboBox* combo);
+// out (ShownName), its current text cut where it is too long: in the middle by default, so both
+// ends of a path stay in sight, or at its end for a name. A text cut, in the box or its list, shows
+// whole in its tip.
+void ShowNamesWrittenOut(QComboBox* combo, Qt::TextElideMode cut = Qt::ElideMiddle);
 // The current text such a combo box draws (before it is cut to its width); its plain current text
 // when it was not set up so.
 [[nodiscard]] QString ComboShownText(const QComboBox& combo);
@@ -75,6 +101,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A name as the chooser's questions show it: written out, in lines within the screen.
+    [[nodiscard]] QString QuestionName(const QString& name) const;
     // The questions the chooser asks about a name, through the dialog service; True to go on.
     bool ConfirmReplace(const QString& name);
     void WarnNotFound(const QString& name);

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 
 namespace rs {
@@ -113,6 +116,30 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 int32_t GetTextWidthInFont(const QFont& font, std::string_view text)
 {
     return QFontMetrics(font).horizontalAdvance(ToQString(text));
+}
+
+QStringList LinesBrokenToWidth(const QString& text, const QFont& font, int maxWidth)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(maxWidth, 1));
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines;
 }
 
 QString IsolatedLeftToRight(const QString& text)

@@ -7,6 +7,8 @@
 #include "foundation/KVLBasic.h"
 #include "platform/Color.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +37,10 @@ namespace rs {
 void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics& canvas, TStrArray& lines);
 // The width in pixels of the text drawn in the font.
 [[nodiscard]] int32_t GetTextWidthInFont(const QFont& font, std::string_view text);
+// The text's lines, each broken where it is wider than maxWidth pixels in the font: between words
+// where it can, anywhere where a word (a name without blanks) is wider; the pieces together are the
+// text, its line feeds left out. An empty text gives no lines.
+[[nodiscard]] QStringList LinesBrokenToWidth(const QString& text, const QFont& font, int maxWidth);
 
 // The text as a left-to-right isolate (U+2066 ... U+2069), so that in a right-to-left window a name,
 // path or address reads as it is written: its leading "/" stays at the left, its trailing "/" at the

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -405,6 +406,51 @@ namespace {
                 };
                 (void)dialog.AskOverwrite();
             }
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The question about a name of 240 characters stays within its screen in every language, with
+    // Yes, No and Cancel in sight: the name breaks across the description's lines and shows whole.
+    TEST_F(ProgressDialogs, AQuestionAboutALongNameStaysWithinItsScreen)
+    {
+        const std::string name = std::string(228, 'n') + "\xe2\x80\xaetxt.exe";
+        for (const TScreenshotLanguage& language :
+            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(language.Suffix);
+            SetSprLanguage(language.Language);
+            QApplication::setLayoutDirection(language.Direction);
+            TFileProcessProgressObjSpr dialog(nullptr, true, 2, language.Language);
+            dialog.SetTickClock(clock.Clock());
+            dialog.Show();
+            dialog.SetCurrentAndTargetFile("/in/source.txt", "/out/folder/" + name);
+            TOnScreenService service(mrNo);
+            TScopedDialogService scoped(service);
+            service.Check = [&](QDialog& window) {
+                const QRect room = window.screen()->availableGeometry();
+                ASSERT_GT(QFontMetrics(window.font()).horizontalAdvance(QString::fromStdString(name)), room.width());
+                EXPECT_TRUE(room.contains(window.frameGeometry()));
+                for (const char* button : { "bt_yes", "bt_no", "bt_cancel" }) {
+                    auto* shown = window.findChild<QPushButton*>(button);
+                    ASSERT_NE(shown, nullptr);
+                    EXPECT_TRUE(shown->isVisible()) << button;
+                    EXPECT_TRUE(window.rect().contains(QRect(shown->mapTo(&window, QPoint()), shown->size())))
+                        << button;
+                }
+                auto* description = window.findChild<QLabel*>("la_question_description");
+                ASSERT_NE(description, nullptr);
+                EXPECT_TRUE(description->text().contains(QString::fromStdString(ShownName(name))));
+                EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+                // The target's row cuts the name at its end; its tip shows the whole path.
+                QLabel* target = Value(dialog, "targetfile");
+                ASSERT_NE(target, nullptr);
+                EXPECT_TRUE(Bare(target->text()).endsWith(QChar(0x2026))) << Text(target);
+                EXPECT_EQ(Bare(target->toolTip()).remove(QLatin1Char('\n')).toStdString(),
+                    EscapeControlCharacters("/out/folder/" + name));
+                SaveScreenshot(window, std::string("progress_question_long_name_") + language.Suffix);
+            };
+            (void)dialog.AskOverwrite();
         }
         QApplication::setLayoutDirection(Qt::LeftToRight);
         SetSprLanguage(kLanguageIdEN);

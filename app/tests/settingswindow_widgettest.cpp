@@ -19,6 +19,7 @@
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 #include "testsupport/TypedBoxes.h"
 #include "textengine/KVLTextFiles.h"
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -181,6 +183,35 @@ namespace {
         // Rebuilding replaces the profile items instead of adding more.
         program->BuildProfilesMenu();
         EXPECT_EQ(Names("m_settings").size(), 11);
+    }
+
+    // A profile of 200 characters keeps the Settings menu within its screen: its caption is cut at
+    // its end, its tip shows it whole in lines within the screen, and it loads by its whole name.
+    TEST_F(SettingsMenus, ALongProfileNameKeepsTheMenuWithinItsScreen)
+    {
+        const std::string name = std::string(190, 'p') + "\u202Eend";
+        ASSERT_TRUE(program->Settings().SaveSettings(smUserFolder, name + ".rsx", false));
+        ASSERT_TRUE(program->Settings().SaveSettings(smUserFolder, "short.rsx", false));
+        program->BuildMainMenu();
+        auto* menu = window.findChild<QMenu*>("m_settings");
+        ASSERT_TRUE(menu);
+        QAction* longItem = nullptr;
+        QAction* shortItem = nullptr;
+        for (QAction* item : menu->actions())
+            if (item->objectName().startsWith("m_settings_profiles_") && !item->isSeparator())
+                (item->data().toString().startsWith('p') ? longItem : shortItem) = item;
+        ASSERT_TRUE(longItem && shortItem);
+        EXPECT_EQ(longItem->data().toString().toStdString(), name);
+        EXPECT_TRUE(longItem->text().endsWith(QStringLiteral("\u2026\u2069"))) << longItem->text().toStdString();
+        EXPECT_EQ(shortItem->text(), QStringLiteral("\u2066short\u2069"));
+        QString whole;
+        for (const QString& line : longItem->toolTip().split('\n'))
+            whole += line.mid(1, line.size() - 2);
+        EXPECT_EQ(whole.toStdString(), EscapeControlCharacters(name));
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        EXPECT_TRUE(menu->screen()->availableGeometry().contains(menu->geometry()));
+        menu->hide();
     }
 
     TEST_F(SettingsMenus, SoftwareAndInfoMenusOpenTheirPagesAndLinks)
@@ -852,8 +883,13 @@ namespace {
                 settings.ShowSettingsDialog(page.tag);
                 SaveScreenshot(*settings.Window(), std::string("settings_") + page.name + "_" + language.suffix);
             }
-            // The menus whose items show addresses, mirrored in Arabic.
-            for (const char* menu : { "m_software", "m_info" }) {
+            // The menus whose items show addresses, mirrored in Arabic, and the Settings menu with a
+            // long profile name.
+            if (language.id == kLanguageIdEN) {
+                ASSERT_TRUE(settings.SaveSettings(smUserFolder, std::string(190, 'p') + "\u202Eend.rsx", false));
+                program->BuildProfilesMenu();
+            }
+            for (const char* menu : { "m_settings", "m_software", "m_info" }) {
                 auto* found = window.findChild<QMenu*>(menu);
                 ASSERT_TRUE(found);
                 found->setLayoutDirection(window.layoutDirection());

@@ -184,6 +184,34 @@ namespace {
         });
     }
 
+    // The dialog opens with the focus in its path field: a folder named with a direction override, or
+    // with bytes that are no UTF-8, reads there as the tree shows it, until the user types, and what
+    // is typed shows as typed.
+    TEST(DirSelectDialog, TheFocusedPathFieldShowsTheFolderWrittenOutUntilTheUserTypes)
+    {
+        testing::InEnglishAndArabic([&] {
+            testing::TTempFolder folder;
+            const std::string base = folder.path().string();
+            for (const std::string name : { "dir\u202Eabc", "dir\xff", "dir\xfe" }) {
+                SCOPED_TRACE(testing::Hex(name));
+                const std::string path = base + "/" + name;
+                fs::create_directories(path);
+                TDirSelectDialog dialog(false);
+                dialog.InitialDir = path;
+                RunShown(dialog, [&] {
+                    QLineEdit* field = dialog.PathEdit();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+                    EXPECT_EQ(NameBytesFromQString(field->text()), path);
+                    EXPECT_EQ(IdleWrittenOutText(*field).toStdString(), ShownName(path));
+                    QTest::keyClick(field, Qt::Key_End);
+                    QTest::keyClicks(field, "/");
+                    EXPECT_EQ(IdleWrittenOutText(*field), QString());
+                    EXPECT_EQ(dialog.SelectedDir, path + "/");
+                });
+            }
+        });
+    }
+
     TEST(DirSelectDialog, MissingPathClearsTheTreeAndEnterStaysInTheField)
     {
         TFolders f;
@@ -376,26 +404,34 @@ namespace {
         SetSprLanguage(kLanguageIdEN);
     }
 
-    // The path field and the tree with a folder whose name is no UTF-8, the tree having the focus.
-    TEST(DirSelectDialogSpr, ScreenshotsOfAFolderNameThatIsNoUtf8)
+    // The path field and the tree with a folder whose name is no UTF-8, the tree having the focus; and
+    // the field as the dialog opens on a folder named with a direction override, the field having the
+    // focus, where the name reads as the tree shows it.
+    TEST(DirSelectDialogSpr, ScreenshotsOfFolderNamesThatAreNoUtf8OrTurned)
     {
         testing::TTempFolder folder;
         const std::string ff = (folder.path() / "a\xff").string();
-        fs::create_directories(ff);
-        fs::create_directories(folder.path() / "a\xfe");
+        const std::string turned = (folder.path() / "dir\u202Eabc").string();
+        for (const std::string& path : { ff, (folder.path() / "a\xfe").string(), turned })
+            fs::create_directories(path);
         for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
             if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
                 && language.Language != kLanguageIdAR)
                 continue;
             SetSprLanguage(language.Language);
-            TDirSelectDialogSpr dialog(false);
-            dialog.InitialDir = ff;
-            dialog.BiDiMode = language.Direction;
-            RunShown(dialog, [&] {
-                dialog.Tree()->setFocus();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Tree()->hasFocus(); }));
-                testing::SaveScreenshot(*dialog.Form(), std::string("dirselect_not_utf8_") + language.Suffix);
-            });
+            for (const bool treeFocused : { true, false }) {
+                TDirSelectDialogSpr dialog(false);
+                dialog.InitialDir = treeFocused ? ff : turned;
+                dialog.BiDiMode = language.Direction;
+                RunShown(dialog, [&] {
+                    QWidget* focused = treeFocused ? static_cast<QWidget*>(dialog.Tree()) : dialog.PathEdit();
+                    focused->setFocus();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
+                    testing::SaveScreenshot(*dialog.Form(),
+                        std::string(treeFocused ? "dirselect_not_utf8_" : "dirselect_focused_override_")
+                            + language.Suffix);
+                });
+            }
         }
         SetSprLanguage(kLanguageIdEN);
     }
@@ -465,6 +501,12 @@ namespace {
             panel.BrowseButton()->click();
             EXPECT_EQ(panel.ValFolder(), odd);
             EXPECT_EQ(panel.FolderComboBox()->currentText().toStdString(), odd);
+            EXPECT_EQ(IdleWrittenOutText(*panel.FolderComboBox()->lineEdit()), QString::fromStdString(ShownName(odd)));
+            // With the focus in the box, the folder chosen still reads as the tree showed it.
+            panel.show();
+            QApplication::setActiveWindow(&panel);
+            panel.FolderComboBox()->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.FolderComboBox()->lineEdit()->hasFocus(); }));
             EXPECT_EQ(IdleWrittenOutText(*panel.FolderComboBox()->lineEdit()), QString::fromStdString(ShownName(odd)));
         });
     }

@@ -518,7 +518,8 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     panel->SetValFolder(turned);
     EXPECT_EQ(panel->FolderComboBox()->currentText().toStdString(), turned);
     EXPECT_EQ(panel->FolderComboBox()->toolTip(), QStringLiteral("\u2066/data/bidi\\xe2\\x80\\xaetxt.exe/\u2069"));
-    // While the user is elsewhere, the box shows it written out, reading as written; edited, bare.
+    // The box shows it written out, reading as written, while the user is elsewhere and with the
+    // focus too, until the user types; what is typed shows bare.
     QLineEdit* folderEditor = panel->FolderComboBox()->lineEdit();
     EXPECT_EQ(IdleWrittenOutText(*folderEditor), QString::fromStdString(ShownName(turned)));
     TTextRecorder idle(folderEditor->width(), folderEditor->height());
@@ -528,8 +529,12 @@ TEST_F(StoragePanel, FoldersReadAsWrittenInARightToLeftPanel)
     QApplication::setActiveWindow(&host);
     panel->FolderComboBox()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return folderEditor->hasFocus(); }));
-    EXPECT_EQ(IdleWrittenOutText(*folderEditor), QString());
+    EXPECT_EQ(IdleWrittenOutText(*folderEditor), QString::fromStdString(ShownName(turned)));
     EXPECT_EQ(folderEditor->text().toStdString(), turned);
+    folderEditor->end(false);
+    QTest::keyClicks(folderEditor, QStringLiteral("x"));
+    EXPECT_EQ(IdleWrittenOutText(*folderEditor), QString());
+    EXPECT_EQ(panel->ValFolder(), turned + "x");
     // What the user types shows the same way, and the value stays what was typed.
     panel->NameComboBox()->lineEdit()->setFocus();
     panel->NameComboBox()->lineEdit()->clear();

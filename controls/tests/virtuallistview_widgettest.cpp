@@ -415,7 +415,10 @@ namespace {
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         EXPECT_EQ(tooltipAt(1), QString());
-        EXPECT_EQ(tooltipAt(0), QString(300, 'w'));
+        // Wider than half the screen, the text breaks into lines that keep the tip within it.
+        const QString tip = tooltipAt(0);
+        EXPECT_GT(tip.count(QLatin1Char('\n')), 0);
+        EXPECT_EQ(QString(tip).remove(QLatin1Char('\n')), QString(300, 'w'));
     }
 
     // An entry shows its control and other invisible characters written out, so that a direction

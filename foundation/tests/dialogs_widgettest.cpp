@@ -10,14 +10,17 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 
 #include "foundation/KVLDialogs.h"
@@ -387,6 +390,98 @@ TEST(InputCombo, ScreenshotsOfANameWrittenOut)
             Click(dialog, "bt_cancel");
         });
         (void)InputCombo(c.caption, c.message, "OK", "Cancel", "", { "plain", c.name, "start" });
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// A name of 200 characters (and one more written out) keeps the profile choice within its screen,
+// OK and Cancel in sight, in either direction: the box and its list cut the name at its end, and the
+// box's tip shows it whole, in lines within the screen that together are the name written out.
+const std::string kLongProfile = std::string(190, 'p') + "\u202Eend.rsx";
+
+void ExpectWithinScreen(const QWidget& widget)
+{
+    const QRect screen = widget.screen()->availableGeometry();
+    const QRect frame = widget.frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+}
+
+TEST(InputCombo, ALongNameKeepsTheDialogWithinItsScreen)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QApplication::setLayoutDirection(direction);
+        OnNextDialog([&](QDialog& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>("co");
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(1);
+            const QString shown = QString::fromStdString(ShownName(kLongProfile));
+            ASSERT_GT(TextWidth(shown), dialog.screen()->availableGeometry().width());
+            ExpectWithinScreen(dialog);
+            for (const char* name : { "bt_ok", "bt_cancel" }) {
+                QPushButton* button = Button(dialog, name);
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(dialog.rect().contains(button->geometry())) << name;
+            }
+            EXPECT_TRUE(dialog.rect().contains(combo->geometry()));
+            EXPECT_EQ(combo->view()->textElideMode(), Qt::ElideRight);
+
+            QHelpEvent tip(QEvent::ToolTip, combo->rect().center(), combo->mapToGlobal(combo->rect().center()));
+            QApplication::sendEvent(combo, &tip);
+            const QStringList lines = QToolTip::text().split(QLatin1Char('\n'));
+            ASSERT_GT(lines.size(), 1);
+            QString whole;
+            for (const QString& line : lines) {
+                EXPECT_TRUE(line.startsWith(QChar(0x2066)) && line.endsWith(QChar(0x2069)));
+                EXPECT_LE(QFontMetrics(QToolTip::font()).horizontalAdvance(line),
+                    combo->screen()->availableGeometry().width() / 2);
+                whole += line.mid(1, line.size() - 2);
+            }
+            EXPECT_EQ(whole.toStdString(), EscapeControlCharacters(kLongProfile));
+            QToolTip::hideText();
+
+            combo->showPopup();
+            QApplication::processEvents();
+            ExpectWithinScreen(*combo->view()->window());
+            combo->hidePopup();
+            Click(dialog, "bt_ok");
+        });
+        EXPECT_EQ(InputCombo("Select Profile", "Select a profile.", "Load", "Cancel", "", { "plain", kLongProfile }),
+            kLongProfile);
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(InputCombo, ScreenshotsOfALongNameWithinTheScreen)
+{
+    struct TCase
+    {
+        const char* suffix;
+        Qt::LayoutDirection direction;
+        const char* caption;
+        const char* message;
+        const char* ok;
+        const char* cancel;
+    };
+    for (const TCase& c : { TCase { "en", Qt::LeftToRight, "Select Profile", "Select a profile.", "OK", "Cancel" },
+             TCase { "de", Qt::LeftToRight, "Profil ausw\u00E4hlen", "W\u00E4hlen Sie ein Profil.", "OK", "Abbrechen" },
+             TCase { "ar", Qt::RightToLeft, "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627",
+                 "\u0627\u062E\u062A\u0631 \u0645\u0644\u0641\u064B\u0627.", "\u0645\u0648\u0627\u0641\u0642",
+                 "\u0625\u0644\u063A\u0627\u0621" } }) {
+        QApplication::setLayoutDirection(c.direction);
+        OnNextDialog([&](QDialog& dialog) {
+            auto* combo = dialog.findChild<QComboBox*>("co");
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(1);
+            SaveScreenshot(dialog, std::string("input_combo_long_name_") + c.suffix);
+            combo->showPopup();
+            QApplication::processEvents();
+            SaveScreenshot(*combo->view()->window(), std::string("input_combo_long_name_list_") + c.suffix);
+            combo->hidePopup();
+            Click(dialog, "bt_cancel");
+        });
+        (void)InputCombo(c.caption, c.message, c.ok, c.cancel, "", { "plain", kLongProfile, "start" });
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -20,12 +20,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -129,28 +132,97 @@ TEST(ShownNameDelegate, DrawsNamesWrittenOutFromTextOrBytesAndLeavesOtherValues)
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), Q(kOverride));
 }
 
-TEST(ShowWrittenOutWhenIdle, DrawsTheTextWrittenOutOnlyWhileTheBoxIsNotEdited)
+// A name cut at its cell's width shows whole in its tip, in lines within the screen, each a
+// left-to-right isolate; an item with a tip of its own keeps it.
+TEST(ShownNameDelegate, ACutNameShowsWholeInItsTip)
+{
+    const std::string longName = std::string(200, 'n') + "\u202Etxt.exe";
+    QStandardItemModel model(2, 1);
+    model.setData(model.index(0, 0), Q(longName));
+    model.setData(model.index(1, 0), Q(longName));
+    model.setData(model.index(1, 0), QStringLiteral("own tip"), Qt::ToolTipRole);
+    QTreeView view;
+    view.setModel(&model);
+    view.setItemDelegate(new TShownNameDelegate(&view));
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto tipAt = [&](int row) {
+        QToolTip::showText(QPoint(), QString());
+        const QPoint point = view.visualRect(model.index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QStringList lines = tipAt(0).split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 1);
+    QString whole;
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QChar(0x2066)) && line.endsWith(QChar(0x2069)));
+        EXPECT_LE(
+            QFontMetrics(QToolTip::font()).horizontalAdvance(line), view.screen()->availableGeometry().width() / 2);
+        whole += line.mid(1, line.size() - 2);
+    }
+    EXPECT_EQ(whole, Q(EscapeControlCharacters(longName)));
+    EXPECT_EQ(tipAt(1), QStringLiteral("own tip"));
+    QToolTip::hideText();
+}
+
+// A name the program put into the box reads written out with the focus too, until the user types;
+// what is typed shows as typed while the box has the focus, written out again once it has lost it.
+TEST(ShowWrittenOutWhenIdle, DrawsTheProgramsTextWrittenOutUntilTheUserEditsIt)
 {
     QWidget host;
     auto* edit = new QLineEdit(&host);
     auto* other = new QLineEdit(&host);
+    edit->setGeometry(0, 0, 400, 30);
+    other->setGeometry(0, 40, 400, 30);
     edit->setText(Q(kOverride));
     ShowWrittenOutWhenIdle(edit);
     host.show();
     QApplication::setActiveWindow(&host);
-    other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
-    EXPECT_EQ(IdleWrittenOutText(*edit), Q(ShownName(kOverride)));
+    const auto focus = [](QLineEdit* box) {
+        box->setFocus();
+        return QTest::qWaitFor([box] { return box->hasFocus(); });
+    };
+    ASSERT_TRUE(focus(other));
+    const QString writtenOut = Q(ShownName(kOverride));
+    EXPECT_EQ(IdleWrittenOutText(*edit), writtenOut);
     const QImage idle = edit->grab().toImage();
-    edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
-    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+
+    ASSERT_TRUE(focus(edit));
+    EXPECT_EQ(IdleWrittenOutText(*edit), writtenOut);
     EXPECT_EQ(edit->text(), Q(kOverride));
-    // Edited, the box draws its own text, which is not what it drew while idle.
+    // The focused box draws the written-out text with its cursor, so not the idle picture.
     EXPECT_NE(edit->grab().toImage(), idle);
+
+    // A click on the end of the override, written "\xe2\x80\xae" after "bidi", puts the cursor after
+    // the override in the bare text; a double click selects it all.
+    const int click = edit->fontMetrics().horizontalAdvance(QStringLiteral("bidi\\xe2\\x80\\xa"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4 + click, edit->height() / 2));
+    EXPECT_EQ(edit->cursorPosition(), 5);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
+    EXPECT_EQ(edit->selectedText(), Q(kOverride));
+
+    // The user types: the box shows what is typed as typed, and hands back the bare text.
+    edit->setCursorPosition(int(edit->text().size()));
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), Q(kOverride + "x"));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    ASSERT_TRUE(focus(other));
+    EXPECT_EQ(IdleWrittenOutText(*edit), Q(ShownName(kOverride + "x")));
+    // Put in by the program again, the name is written out with the focus.
+    edit->setText(Q(kOverride));
+    ASSERT_TRUE(focus(edit));
+    EXPECT_EQ(IdleWrittenOutText(*edit), writtenOut);
+
+    // A focused name with nothing to write out, and a box that hides what is typed, draw themselves.
+    edit->setText(QStringLiteral("plain.txt"));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    edit->setText(Q(kOverride));
     edit->setEchoMode(QLineEdit::Password);
-    other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    EXPECT_EQ(IdleWrittenOutText(*edit), QString());
+    ASSERT_TRUE(focus(other));
     EXPECT_EQ(IdleWrittenOutText(*edit), QString());
     EXPECT_EQ(IdleWrittenOutText(*other), QString());
 }
@@ -203,9 +275,47 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
             model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         EXPECT_EQ(fileName->text(), Q(kOverride));
         EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
+        // A click into the box does not turn the name: it reads written out until the user types.
+        QTest::mouseClick(fileName, Qt::LeftButton, {}, QPoint(fileName->width() / 2, fileName->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
+        EXPECT_EQ(fileName->text(), Q(kOverride));
+        EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
         chooser.accept();
         EXPECT_EQ(chooser.result(), QDialog::Accepted);
         EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
+    }
+}
+
+// The chooser with a picked name holding a direction override in its focused file-name box, in
+// both directions.
+TEST(FileChooser, ScreenshotsOfTheFocusedFileNameBox)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        const TNamesFolder f;
+        TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
+        chooser.setLayoutDirection(direction);
+        chooser.setFileMode(QFileDialog::ExistingFiles);
+        chooser.setViewMode(QFileDialog::Detail);
+        chooser.resize(640, 420);
+        ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
+        auto* tree = Child<QTreeView>(chooser, "treeView");
+        auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+        ASSERT_TRUE(tree && fileName);
+        QApplication::setActiveWindow(&chooser);
+        tree->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
+        tree->selectionModel()->select(ModelOf(chooser)->index(f.Path(kOverride)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(fileName->text(), Q(kOverride));
+        fileName->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->hasFocus(); }));
+        fileName->end(false);
+        const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        QApplication::processEvents();
+        EXPECT_TRUE(chooser.grab().save(folder + QStringLiteral("/filechooser_focused_name_")
+            + (direction == Qt::LeftToRight ? QStringLiteral("en") : QStringLiteral("ar")) + QStringLiteral(".png")));
+        chooser.reject();
     }
 }
 
@@ -317,6 +427,18 @@ TEST(FileChooser, NamesAMissingFileWrittenOut)
     EXPECT_EQ(service.Requests[0].Message.find(missing), std::string::npos);
     EXPECT_TRUE(chooser.isVisible());
     EXPECT_NE(chooser.result(), QDialog::Accepted);
+    // A long name breaks into lines no wider than half the screen, so that the question stays
+    // within it; together they are the name written out.
+    const std::string longName = std::string(230, 'g') + "\u202Etxt.exe";
+    fileName->setText(Q(longName));
+    chooser.accept();
+    ASSERT_EQ(service.Requests.size(), 2U);
+    QString joined;
+    for (const QString& line : Q(service.Requests[1].Message).split(QLatin1Char('\n'))) {
+        EXPECT_LE(chooser.fontMetrics().horizontalAdvance(line), chooser.screen()->availableGeometry().width() / 2);
+        joined += QString(line).remove(QChar(0x2066)).remove(QChar(0x2069));
+    }
+    EXPECT_TRUE(joined.contains(Q(EscapeControlCharacters(longName)))) << joined.toStdString();
 }
 
 // The chooser's own delete question, from its list's menu, names the file written out; answered No,

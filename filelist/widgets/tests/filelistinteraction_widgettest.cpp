@@ -9,9 +9,11 @@
 #include "filelist/FileListLineReader.h"
 #include "filelist/FileListViewLanguage.h"
 #include "filelist/widgets/tests/InterfaceLanguages.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
 #include "controls/VirtualListView.h"
@@ -30,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +216,87 @@ namespace {
         EXPECT_EQ(QToolTip::text(),
             QStringLiteral("\u2066/data/rtl/abc_123_\u0639\u0631\u0628\u064a/bidi\\xe2\\x80\\xaetxt.exe\u2069"));
         QToolTip::hideText();
+    }
+
+    // A name cut in its cell only because its written-out form is longer, and a long name: shown in
+    // a name column just wide enough for the first one's bare text. Gives the column.
+    const std::string kTurnedName = "invoice\u202Efdp.txt";
+    const std::string kLongName = std::string(236, 'n') + ".txt";
+    int32_t ShowCutNames(TFileListViewSpr& list, Qt::LayoutDirection direction, QSize size)
+    {
+        list.setLayoutDirection(direction);
+        const int width = QFontMetrics(list.font()).horizontalAdvance(QString::fromStdString(kTurnedName)) + 20;
+        const int32_t column = list.AddColumn(flvColName, true, width);
+        for (const std::string& name : { kTurnedName, kLongName }) {
+            TFileListViewItem item;
+            item.FileName = name;
+            item.FilePath = "/data/" + name;
+            list.AppendItem(std::move(item));
+        }
+        list.RefreshItemCount();
+        list.resize(size);
+        list.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+        return column;
+    }
+
+    // The tip the cell shows on a request for it; empty when it shows none.
+    QString TipAt(TFileListViewSpr& list, int row, int32_t column)
+    {
+        QToolTip::showText(QPoint(), QString());
+        const QPoint point = list.visualRect(list.model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    // The cut names get their tips, and the tip of a long name stays within the screen: its lines,
+    // each a left-to-right isolate no wider than half the screen, together are the name written out.
+    // In both directions.
+    TEST(FileListViewMouse, ACutNamesTooltipStaysWithinTheScreenAndShowsTheWholeName)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+            TFileListViewSpr list;
+            const int32_t column = ShowCutNames(list, direction, QSize(600, 200));
+            const QFontMetrics metrics(list.font());
+            ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(EscapeControlCharacters(kTurnedName))),
+                list.columnWidth(column) + 20);
+            EXPECT_EQ(TipAt(list, 0, column).toStdString(), ShownName(kTurnedName));
+            const QStringList lines = TipAt(list, 1, column).split(QLatin1Char('\n'));
+            ASSERT_GT(lines.size(), 1);
+            QString whole;
+            for (const QString& line : lines) {
+                EXPECT_TRUE(line.startsWith(QChar(0x2066)) && line.endsWith(QChar(0x2069)));
+                EXPECT_LE(QFontMetrics(QToolTip::font()).horizontalAdvance(line),
+                    list.screen()->availableGeometry().width() / 2);
+                whole += line.mid(1, line.size() - 2);
+            }
+            EXPECT_EQ(whole.toStdString(), kLongName);
+            QToolTip::hideText();
+        }
+    }
+
+    // The list with the name cut by its written-out form, and the tips of both names, in both
+    // directions.
+    TEST(FileListViewMouse, ScreenshotsOfCutNamesAndTheirTips)
+    {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            const std::string suffix = direction == Qt::LeftToRight ? "en" : "ar";
+            QApplication::setLayoutDirection(direction);
+            TFileListViewSpr list;
+            const int32_t column = ShowCutNames(list, direction, QSize(400, 120));
+            testing::SaveScreenshot(list, "filelist_cut_names_" + suffix);
+            for (const int row : { 0, 1 }) {
+                (void)TipAt(list, row, column);
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget->objectName() == QStringLiteral("qtooltip_label") && widget->isVisible())
+                        testing::SaveScreenshot(
+                            *widget, std::string("filelist_name_tip_") + (row == 0 ? "turned_" : "long_") + suffix);
+            }
+            QToolTip::hideText();
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
     TEST(FileListViewKeys, SelectAllAndDeleteGoOnToTheWindow)
