@@ -357,6 +357,7 @@ namespace {
                 }
             }
             CommitGroup();
+            FlushDeletions();
             End();
             return std::move(m_result);
         }
@@ -732,6 +733,8 @@ namespace {
                         status = convStatusError;
                         notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
                         why = notDeleted;
+                    } else {
+                        m_deletedIn[FolderPartOf(source)].push_back(&item);
                     }
                 }
                 if (m_storage.OptOpenFileAfterCreating() && m_hooks.OpenFile) {
@@ -748,6 +751,27 @@ namespace {
             // status in the list but is the user's choice, not a failure.
             if ((status >= convStatusFileNotFound || status == convStatusError) && !declined)
                 m_result.Failed.push_back({ source, status, std::string(why) });
+        }
+
+        // Makes the deletions of sources durable, each folder's once its last deletion is done: a
+        // run that reports files moved leaves them moved after a power loss. A folder whose flush
+        // fails (or that cannot be held again to be flushed) fails each file deleted from it: its
+        // result is on the disk, but the source may come back beside it.
+        void FlushDeletions()
+        {
+            for (const auto& [folder, items] : m_deletedIn) {
+                errno = 0;
+                const THeldFolderRef held = HoldFolder(folder);
+                const int error = held ? SyncFolder(*held) : (errno ? errno : ENOENT);
+                if (error == 0)
+                    continue;
+                const std::string why = std::string(kReasonDeletionNotFlushed) + ": " + FileErrorText(error);
+                for (const TRunItem* item : items) {
+                    m_list.SetItemStatus(item->index, convStatusError, why);
+                    m_result.Failed.push_back({ PathOf(*item), convStatusError, why });
+                }
+            }
+            m_deletedIn.clear();
         }
 
         // Makes the group's results durable and finishes their items.
@@ -775,6 +799,10 @@ namespace {
                     } else if (!file.result) {
                         status = convStatusSavingFailed;
                         why = file.result.Message();
+                        // A result whose folder's flush failed is at its target all the same:
+                        // no later result of the run goes over it.
+                        if (file.renamed)
+                            m_claims.Written(entry.target, *written);
                     }
                 }
                 Finish(m_items[entry.item], entry.target, status, why, written);
@@ -801,6 +829,8 @@ namespace {
         TRunFileRules m_rules { m_folders };
         std::unique_ptr<TFileWriteGroup> m_group;
         std::vector<TWaiting> m_waiting;
+        // The items whose sources were deleted, by the folder they were deleted from.
+        std::map<std::string, std::vector<const TRunItem*>> m_deletedIn;
         TConversionRunResult m_result;
     };
 
