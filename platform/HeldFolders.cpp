@@ -538,8 +538,8 @@ int SyncFolderAt(int folderFd, const std::string& nameThere)
     struct stat folder
     {
     };
-    if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !S_ISREG(there.st_mode)
-        || ::fstat(folderFd, &folder) != 0 || there.st_dev != folder.st_dev)
+    if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !S_ISREG(there.st_mode) || ::fstat(folderFd, &folder) != 0
+        || there.st_dev != folder.st_dev)
         return error;
     return ::syncfs(file.Get()) == 0 ? 0 : errno;
 }
