@@ -125,10 +125,9 @@ public:
     // CannotCreate. Whatever befalls one file, its target stays as it was and the others go on. Then
     // each folder renamed into is flushed, and a folder whose flush fails gives every file renamed
     // into it WriteFailed with that error (renamed set: the new file is at its target, but its name
-    // may not be on the disk). The
-    // caller sees to it that no file's source is the target of a file added before it, so that no
-    // rename of the group is taken for a change of a source still to be looked at.
-    // The group is empty afterwards.
+    // may not be on the disk). The caller sees to it that no file's source is the target of a file
+    // added before it, so that no rename of the group is taken for a change of a source still to be
+    // looked at. The group is empty afterwards.
     [[nodiscard]] std::vector<TCommitted> Commit();
 
 private:
