@@ -522,8 +522,8 @@ int SyncFolderAt(int folderFd, const std::string& nameThere)
     // that has no flush of folders: EINVAL) has the flush of its whole file system stand in for
     // it: that writes every folder's records there, this one's among them, and its success covers
     // this folder's names as the folder's own flush would. It does so only where it reports what it
-    // failed to write. It goes through a regular file in the folder, which is on the folder's file
-    // system; opened without waiting on a pipe that may have taken its name.
+    // failed to write. It goes through a regular file or a folder in the folder, which is on the
+    // folder's file system; opened without waiting on a pipe that may have taken its name.
     if (error != kErrorFolderNotFlushed && error != EINVAL)
         return error;
     if (nameThere.empty() || !FileSystemFlushReportsErrors())
@@ -538,8 +538,8 @@ int SyncFolderAt(int folderFd, const std::string& nameThere)
     struct stat folder
     {
     };
-    if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !S_ISREG(there.st_mode) || ::fstat(folderFd, &folder) != 0
-        || there.st_dev != folder.st_dev)
+    if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !(S_ISREG(there.st_mode) || S_ISDIR(there.st_mode))
+        || ::fstat(folderFd, &folder) != 0 || there.st_dev != folder.st_dev)
         return error;
     return ::syncfs(file.Get()) == 0 ? 0 : errno;
 }

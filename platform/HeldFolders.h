@@ -169,10 +169,11 @@ private:
 // deleted there as done before, and a failure fails each file whose name it covers. A folder held by
 // a path descriptor (one the user may search but not read) cannot be flushed through it: it is
 // opened for reading where it may be by now. Where it cannot be, or where its file system has no
-// flush of folders (EINVAL), its whole file system is flushed through nameThere, a regular file in
-// the folder (one renamed there) that the user may read or write, where such a flush reports the
-// write errors of its files (FileSystemFlushReportsErrors, platform/FileWriteGroup.h); else the
-// failure stands (kErrorFolderNotFlushed for a folder that may not be read).
+// flush of folders (EINVAL), its whole file system is flushed through nameThere, a regular file or
+// a folder in the folder (one renamed or made there) that the user may read or write, where such a
+// flush reports the write errors of its files (FileSystemFlushReportsErrors,
+// platform/FileWriteGroup.h); else the failure stands (kErrorFolderNotFlushed for a folder that may
+// not be read).
 [[nodiscard]] int SyncFolder(const THeldFolder& folder, const std::string& nameThere = {});
 // The same for a folder open as folderFd outside a run's holds (the user's own folders).
 [[nodiscard]] int SyncFolderAt(int folderFd, const std::string& nameThere = {});

@@ -83,6 +83,33 @@ namespace {
         }
     }
 
+    // The folder above a save-folder the run made fails its flush: the made folder's name may not be
+    // on the disk, and with it every result in it, so none is reported converted and no source is
+    // deleted. The folder is flushed once for the folder made in it.
+    TEST(ConversionFlush, AResultInAFolderTheRunMadeFailsWhereTheFolderAboveFailsItsFlush)
+    {
+        for (const TWay way : { wayBatch, wayWindow, wayWindowWithDialog }) {
+            SCOPED_TRACE(WayName(way));
+            TTempFolder folder("rs-conversion-flush");
+            WriteSources(folder);
+            const TFailingFolder failing(folder / "out", EIO);
+            TRun run;
+            for (const char* name : kNames)
+                run.list.AddFileOrFolder(folder / ("in/" + std::string(name)), false);
+            TQuietProgress progress;
+            ConvertToLineFeeds(
+                run, folder / "out/made", way == wayBatch, true, way == wayWindowWithDialog ? &progress : nullptr);
+            EXPECT_EQ(g_failedFlushes.load(), 1);
+            ASSERT_EQ(run.result.Failed.size(), 3u);
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(run.result.Failed[i].Status, convStatusSavingFailed);
+                EXPECT_EQ(run.result.Failed[i].Reason, std::strerror(EIO));
+                EXPECT_TRUE(std::filesystem::exists(folder / ("in/" + std::string(kNames[i]))));
+            }
+            EXPECT_EQ(ExitCodeOfRun(run.result), 1);
+        }
+    }
+
     // The folder the sources are deleted from fails its flush: each result is written and each
     // source deleted, but each file fails with the reason, since its source may come back; the
     // folder is flushed once for all its deletions.
