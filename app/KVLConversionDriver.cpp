@@ -784,9 +784,8 @@ namespace {
             // The target's folder by identity, among the folders made, and so by the path it was
             // made by.
             const THeldFolderRef folder = HoldFolder(FolderPartOf(target));
-            const auto madeAt = std::find_if(made.begin(), made.end(), [&](const auto& one) {
-                return folder && one.device == folder->device && one.inode == folder->inode;
-            });
+            const auto madeAt = std::find_if(made.begin(), made.end(),
+                [&](const auto& one) { return folder && one.device == folder->device && one.inode == folder->inode; });
             if (madeAt == made.end())
                 return 0;
             for (const auto& [path, error] : m_madeNotFlushed)
