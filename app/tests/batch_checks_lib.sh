@@ -190,8 +190,9 @@ flush_faults_ready() {
 # layout: group40 / run5 (40 or 5 files into a save-folder with delfile=1, a group of many files or a
 # few flushed one by one), inplace40 / inplace5 (in place), large (one file of 48 MB into a
 # save-folder with delfile=1). fault: results (every flush of the folder the results go into, and of
-# it alone), sources (the same for the folder the sources are deleted from), fsync (every fsync),
-# all (every fsync, fdatasync and syncfs), none.
+# it alone), sources (the same for the folder the sources are deleted from), above (the same for the
+# folder above a save-folder that the run makes), fsync (every fsync), all (every fsync, fdatasync
+# and syncfs), none.
 flush_faults_run() { # layout, fault
     local layout=$1 fault=$2 base src out results count=40 inplace= i damaged=0 kept=0 old new
     base=$(realpath "$d")/ff
@@ -207,16 +208,18 @@ flush_faults_run() { # layout, fault
     cp -a "$src" "$base/old"
     results=$out
     [ -z "$inplace" ] || results=$src
+    [ "$fault" != above ] || results=$out/made
     local flushes=(-e trace=fsync,fdatasync,syncfs -e inject=fsync,fdatasync,syncfs:error=EIO)
     case $fault in
     results) flushes+=(-P "$results") ;;
     sources) flushes+=(-P "$src") ;;
+    above) flushes+=(-P "$out") ;;
     fsync) flushes=(-e trace=fsync -e inject=fsync:error=EIO) ;;
     all) ;;
     none) flushes=(-e trace=fsync,fdatasync,syncfs) ;;
     esac
     local args=(-batch "$src" enc=utf-8 bom=no lb=lf)
-    [ -n "$inplace" ] || args+=(save-folder="$out" delfile=1)
+    [ -n "$inplace" ] || args+=(save-folder="$results" delfile=1)
     strace -f -qq --seccomp-bpf -o /dev/null "${flushes[@]}" "$r" "${args[@]}" 2>"$base.err"
     echo "rc=$?"
     echo "named $(grep -c "^runeshift: $src/f[0-9]*\.txt: Error" "$base.err") of $count"
