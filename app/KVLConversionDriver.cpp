@@ -418,6 +418,7 @@ namespace {
                 }
             }
             CommitGroup();
+            FlushDeletions();
             End();
             return std::move(m_result);
         }
@@ -764,6 +765,14 @@ namespace {
         {
             const std::string& source = PathOf(item);
             std::string notDeleted;
+            std::string notFlushed;
+            if (ConversionSucceeded(status)) {
+                if (const int error = MadeFolderNotFlushed(target); error != 0) {
+                    status = convStatusSavingFailed;
+                    notFlushed = FileErrorText(error);
+                    why = notFlushed;
+                }
+            }
             if (ConversionSucceeded(status)) {
                 // The source is looked at again only where something is done with it: its item
                 // read again in the window, or its deletion.
@@ -782,6 +791,8 @@ namespace {
                         status = convStatusError;
                         notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
                         why = notDeleted;
+                    } else {
+                        m_deletedIn[FolderPartOf(source)].push_back(&item);
                     }
                 }
                 if (m_storage.OptOpenFileAfterCreating() && m_hooks.OpenFile) {
@@ -798,6 +809,60 @@ namespace {
             // status in the list but is the user's choice, not a failure.
             if ((status >= convStatusFileNotFound || status == convStatusError) && !declined)
                 m_result.Failed.push_back({ source, status, std::string(why) });
+        }
+
+        // The names of the folders the run made are on the disk once the folder above each was
+        // flushed after it: until then a result in one may vanish with it after a power loss, on a
+        // file system that keeps a new folder's name apart from the folder itself. Each such folder
+        // is flushed once, after the first results in the folders made are (their group's commit),
+        // before any is reported done or its source deleted. The error of the flush that failed
+        // for the folder a target lies in, or for one above it that the run made; 0 where none did.
+        int MadeFolderNotFlushed(const std::string& target)
+        {
+            if (!m_storage.RunMadeFolders)
+                return 0;
+            const std::vector<TSaveSettingsContainerModel::TMadeFolder>& made = *m_storage.RunMadeFolders;
+            for (; m_madeFlushed < made.size(); ++m_madeFlushed) {
+                const std::string& path = made[m_madeFlushed].path;
+                errno = 0;
+                const THeldFolderRef above = HoldFolder(FolderPartOf(path));
+                if (const int error = above ? SyncFolder(*above, LeafOf(path)) : (errno ? errno : ENOENT); error != 0)
+                    m_madeNotFlushed.push_back({ path, error });
+            }
+            if (m_madeNotFlushed.empty())
+                return 0;
+            // The target's folder by identity, among the folders made, and so by the path it was
+            // made by.
+            const THeldFolderRef folder = HoldFolder(FolderPartOf(target));
+            const auto madeAt = std::find_if(made.begin(), made.end(),
+                [&](const auto& one) { return folder && one.device == folder->device && one.inode == folder->inode; });
+            if (madeAt == made.end())
+                return 0;
+            for (const auto& [path, error] : m_madeNotFlushed)
+                if (madeAt->path == path || madeAt->path.starts_with(path + "/"))
+                    return error;
+            return 0;
+        }
+
+        // Makes the deletions of sources durable, each folder's once its last deletion is done: a
+        // run that reports files moved leaves them moved after a power loss. A folder whose flush
+        // fails (or that cannot be held again to be flushed) fails each file deleted from it: its
+        // result is on the disk, but the source may come back beside it.
+        void FlushDeletions()
+        {
+            for (const auto& [folder, items] : m_deletedIn) {
+                errno = 0;
+                const THeldFolderRef held = HoldFolder(folder);
+                const int error = held ? SyncFolder(*held) : (errno ? errno : ENOENT);
+                if (error == 0)
+                    continue;
+                const std::string why = std::string(kReasonDeletionNotFlushed) + ": " + FileErrorText(error);
+                for (const TRunItem* item : items) {
+                    m_list.SetItemStatus(item->index, convStatusError, why);
+                    m_result.Failed.push_back({ PathOf(*item), convStatusError, why });
+                }
+            }
+            m_deletedIn.clear();
         }
 
         // Makes the group's results durable and finishes their items.
@@ -825,6 +890,10 @@ namespace {
                     } else if (!file.result) {
                         status = convStatusSavingFailed;
                         why = file.result.Message();
+                        // A result whose folder's flush failed is at its target all the same:
+                        // no later result of the run goes over it.
+                        if (file.renamed)
+                            m_claims.Written(entry.target, *written);
                     }
                 }
                 Finish(m_items[entry.item], entry.target, status, why, written);
@@ -851,6 +920,12 @@ namespace {
         TRunFileRules m_rules { m_folders };
         std::unique_ptr<TFileWriteGroup> m_group;
         std::vector<TWaiting> m_waiting;
+        // The folders the run made whose names were flushed in the folder above them, counted in
+        // the storage's list of them, and those whose flush failed, with its error.
+        size_t m_madeFlushed = 0;
+        std::vector<std::pair<std::string, int>> m_madeNotFlushed;
+        // The items whose sources were deleted, by the folder they were deleted from.
+        std::map<std::string, std::vector<const TRunItem*>> m_deletedIn;
         TConversionRunResult m_result;
     };
 

@@ -101,6 +101,9 @@ struct TConversionHooks
 inline constexpr const char* kReasonBinaryFile = "binary file";
 // Written, but the source asked to be deleted is still there; the system's reason follows.
 inline constexpr const char* kReasonSourceNotDeleted = "the source could not be deleted";
+// Written and the source deleted, but the deletion is not on the disk: after a power loss the source
+// may be back beside its result. The system's reason follows.
+inline constexpr const char* kReasonDeletionNotFlushed = "the source was deleted, but its folder could not be flushed";
 // Not written: another file of the same run was written to the target's name (several sources
 // with one target name), or waits to be.
 inline constexpr const char* kReasonWrittenByRun = "another file of this run was written to this name";

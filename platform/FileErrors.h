@@ -15,6 +15,9 @@ inline constexpr int kErrorFolderReplaced = 0x10001;
 // The failure of a folder below a held one that is reached through a link of another user's than
 // the running user's or root's, which is not followed.
 inline constexpr int kErrorForeignLink = 0x10002;
+// The failure to make new names in a folder durable where the folder may be searched but not read,
+// so that it cannot be flushed, and its file system cannot be flushed in its place.
+inline constexpr int kErrorFolderNotFlushed = 0x10003;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <set>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -261,7 +260,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     // An unnamed file is named just before it is renamed, so a process killed meanwhile leaves
     // at most the one file it was renaming. Its source is looked at after that, so that nothing
     // but the rename follows the look.
-    std::set<const THeldFolder*> renamedFolders;
+    // The files renamed into each folder, whose names its flush makes durable.
+    std::map<const THeldFolder*, std::vector<size_t>> renamedInto;
     for (size_t i = 0; i < pending.size(); ++i) {
         TEntry& entry = pending[i];
         TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode };
@@ -286,17 +286,26 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             if (const int error = entry.file.TakeTargetName(); error != 0)
                 committed.result = failedRename(error);
         }
+        committed.renamed = bool(committed.result);
         if (!committed.result)
             entry.file.Remove();
         else if (entry.file.folder)
-            renamedFolders.insert(entry.file.folder.get());
-        entry.file.descriptor.Reset();
+            renamedInto[entry.file.folder.get()].push_back(i);
+        // An unnamed file is closed only now; its close reports what its flush did not (a network
+        // file system's), as a named one's did when it was flushed.
+        if (entry.file.descriptor.Close() != 0 && committed.result)
+            committed.result = { TFileWriteStatus::WriteFailed, errno };
         results.push_back(std::move(committed));
     }
-    // The renames themselves reach the disk with their folders; a failure here loses nothing, since
-    // every renamed file is complete either way.
-    for (const THeldFolder* folder : renamedFolders)
-        SyncFolder(*folder);
+    // A renamed file is complete, but its name, and so the file, is on the disk only once its
+    // folder's flush succeeded: a failure fails every file renamed into that folder, though each
+    // stays at its target. No later flush of the folder makes up for it: the system reports a write
+    // it failed once, and a flush after may succeed without the names that one lost.
+    for (const auto& [folder, files] : renamedInto) {
+        if (const int error = SyncFolder(*folder, pending[files.front()].file.targetName); error != 0)
+            for (const size_t i : files)
+                results[i].result = { TFileWriteStatus::WriteFailed, error };
+    }
     return results;
 }
 

@@ -113,16 +113,21 @@ public:
         // WriteFailed with ECANCELED, or with kErrorFolderReplaced where the source's folder was
         // found to be another than the one it was read in.
         bool sourceChanged = false;
+        // The file took its target's name: it is at target even where result tells a failure after
+        // the rename (its folder's flush, its close), which made the name, or the file, not durable.
+        bool renamed = false;
     };
     // Makes every pending file durable, then renames each over its target in the order they were
     // added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished)
     // gets WriteFailed and is not renamed; a file whose source is no longer as it was read (looked at
     // once, or read again, just before the rename; see StillAsRead) gets WriteFailed with sourceChanged and is not
     // renamed; a rename that fails (a name too long, a target that became a folder) gives that file
-    // CannotCreate. Whatever befalls one file, its target stays as it was and the others go on. The
-    // caller sees to it that no file's source is the target of a file added before it, so that no
-    // rename of the group is taken for a change of a source still to be looked at.
-    // The group is empty afterwards.
+    // CannotCreate. Whatever befalls one file, its target stays as it was and the others go on. Then
+    // each folder renamed into is flushed, and a folder whose flush fails gives every file renamed
+    // into it WriteFailed with that error (renamed set: the new file is at its target, but its name
+    // may not be on the disk). The caller sees to it that no file's source is the target of a file
+    // added before it, so that no rename of the group is taken for a change of a source still to be
+    // looked at. The group is empty afterwards.
     [[nodiscard]] std::vector<TCommitted> Commit();
 
 private:

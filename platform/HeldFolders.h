@@ -182,9 +182,25 @@ private:
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
 [[nodiscard]] THeldFolderRef HoldSourceFolder(const std::string& folder);
 
-// Makes the renames in a held folder reach the disk; a failure loses nothing, since every renamed
-// file is complete either way.
-void SyncFolder(const THeldFolder& folder);
+// Makes the names given, replaced and taken away in a held folder reach the disk: 0, or the errno of
+// the failure. A file renamed into the folder is complete either way, but its new name, and so the
+// file under it, is on the disk only once this succeeded: a caller counts nothing renamed, made or
+// deleted there as done before, and a failure fails each file whose name it covers. A folder held by
+// a path descriptor (one the user may search but not read) cannot be flushed through it: it is
+// opened for reading where it may be by now. Where it cannot be, or where its file system has no
+// flush of folders (EINVAL), its whole file system is flushed through nameThere, a regular file or
+// a folder in the folder (one renamed or made there) that the user may read or write, where such a
+// flush reports the write errors of its files (FileSystemFlushReportsErrors,
+// platform/FileWriteGroup.h); else the failure stands (kErrorFolderNotFlushed for a folder that may
+// not be read).
+[[nodiscard]] int SyncFolder(const THeldFolder& folder, const std::string& nameThere = {});
+// The same for a folder open as folderFd outside a run's holds (the user's own folders).
+[[nodiscard]] int SyncFolderAt(int folderFd, const std::string& nameThere = {});
+
+// For tests: while set, the flush of a folder through its descriptor calls flush (0, or -1 with
+// errno set) in place of the system's; nullptr restores the system's.
+using TFolderFlushCall = int (*)(int fd);
+void SetFolderFlushForTesting(TFolderFlushCall flush);
 
 // Whether the thread's run holds the folders of its steps (TRunFileRules).
 [[nodiscard]] bool HoldingFolders();

@@ -977,8 +977,12 @@ TFileWriteResult TAtomicFileWriter::Commit()
         Discard();
         return Failure(TFileWriteStatus::CannotCreate, error);
     }
-    SyncFolder(*m_held);
+    // The file is under its target's name now, complete, but that name is on the disk only once its
+    // folder's flush succeeded: a failure fails the write, though the new file stays at the target.
+    const int unflushed = SyncFolder(*m_held, m_targetName);
     m_held.reset();
+    if (unflushed != 0)
+        return Failure(TFileWriteStatus::WriteFailed, unflushed);
     return {};
 }
 

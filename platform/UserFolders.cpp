@@ -7,6 +7,7 @@
 #include "platform/UserFolders.h"
 
 #include "platform/FolderRemoval.h"
+#include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/UserConfigDir.h"
@@ -456,12 +457,8 @@ namespace {
             return errno;
         if (const int error = temporary.TakeTargetName(); error != 0)
             return error;
-        // The new name reaches the disk with its folder.
-        const TFileDescriptor synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (synced.IsOpen()) {
-            [[maybe_unused]] const int ignored = ::fsync(synced.Get());
-        }
-        return 0;
+        // The new name reaches the disk with its folder; until then the file is not saved.
+        return SyncFolderAt(folder, target.name);
     }
 
 } // namespace

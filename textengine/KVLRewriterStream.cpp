@@ -1012,8 +1012,14 @@ private:
                 return !sourceChanged;
             };
             const TRunFileRules::TForWrite write(std::move(expects));
-            if (!m_writer.Commit())
-                return sourceChanged ? changed(folderReplaced) : convStatusSavingFailed;
+            if (const TFileWriteResult committed = m_writer.Commit(); !committed) {
+                if (sourceChanged)
+                    return changed(folderReplaced);
+                // Named now: a write that failed after its rename (its folder's flush) left the
+                // result at the source's name, which a test of the source that follows reads.
+                m_r.FailureReason = committed.Message();
+                return convStatusSavingFailed;
+            }
         }
         return !m_encodingChanged && !m_plan.textChanged && m_sink->SameAsSource() ? convStatusNotChanged
                                                                                    : convStatusChanged;

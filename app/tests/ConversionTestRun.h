@@ -23,9 +23,10 @@ struct TConversionTestRun
 };
 
 // Converts what the list holds to LF line breaks into the save-folder (a pattern may name folders
-// of the source's; "" converts in place), deleting each source after its result where asked.
-inline void ConvertToLineFeeds(
-    TConversionTestRun& run, const std::string& saveFolder, bool batch, bool deleteSources = false)
+// of the source's; "" converts in place), deleting each source after its result where asked; with a
+// progress dialog (a window run's) each file is written by itself, without one in write groups.
+inline void ConvertToLineFeeds(TConversionTestRun& run, const std::string& saveFolder, bool batch,
+    bool deleteSources = false, TConversionProgress* progress = nullptr)
 {
     run.list.FinishAdding();
     if (saveFolder.empty()) {
@@ -38,7 +39,7 @@ inline void ConvertToLineFeeds(
     run.storage.SetOptDeleteOriginalFile(deleteSources);
     run.rewriter.LineBreakWrite = lbLF;
     TRewriterItemConverter converter(run.rewriter);
-    run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
+    run.result = RunConversion(run.list, run.storage, converter, progress, false, batch);
 }
 
 // Installs the hook at the held folders' steps while it lives.

@@ -168,3 +168,75 @@ same_tick_run() { # runeshift arguments after the files...
 once='rc=1
 tick/small.txt: Error - Loading Failed (the file changed while it was read)
 HELLO SMALX'
+
+# The groups "flush_faults_folder", "flush_faults_fsync" and "flush_faults_all": a run under strace
+# whose flushes fail with EIO, which no file whose flush failed may outlive as converted. Fails with the
+# reason in $why where strace cannot make a system call fail here (none, or no tracing allowed).
+flush_faults_ready() {
+    why=
+    if ! command -v strace >/dev/null; then
+        why="no strace"
+        return 1
+    fi
+    if ! strace -f -qq --seccomp-bpf -o /dev/null -e trace=fsync -e inject=fsync:error=EIO true 2>/dev/null; then
+        why="strace cannot make a system call fail here"
+        return 1
+    fi
+}
+# Converts one layout of files with the flushes named failing and prints what the run said and left:
+# its exit code, how many sources stderr names as failed, how many sources are still there as they
+# were (into a save-folder) and how many files written are neither the old content nor the new
+# (damaged).
+# layout: group40 / run5 (40 or 5 files into a save-folder with delfile=1, a group of many files or a
+# few flushed one by one), inplace40 / inplace5 (in place), large (one file of 48 MB into a
+# save-folder with delfile=1). fault: results (every flush of the folder the results go into, and of
+# it alone), sources (the same for the folder the sources are deleted from), above (the same for the
+# folder above a save-folder that the run makes), fsync (every fsync), all (every fsync, fdatasync
+# and syncfs), none.
+flush_faults_run() { # layout, fault
+    local layout=$1 fault=$2 base src out results count=40 inplace= i damaged=0 kept=0 old new
+    base=$(realpath "$d")/ff
+    src=$base/src out=$base/out
+    rm -rf "$base" && mkdir -p "$src" "$out"
+    case $layout in run5 | inplace5) count=5 ;; large) count=1 ;; esac
+    case $layout in inplace*) inplace=1 ;; esac
+    if [ "$layout" = large ]; then
+        yes $'a line of a large file\r' | head -c 48M >"$src/f1.txt"
+    else
+        for i in $(seq 1 $count); do printf 'line %d\r\n' "$i" >"$src/f$i.txt"; done
+    fi
+    cp -a "$src" "$base/old"
+    results=$out
+    [ -z "$inplace" ] || results=$src
+    [ "$fault" != above ] || results=$out/made
+    local flushes=(-e trace=fsync,fdatasync,syncfs -e inject=fsync,fdatasync,syncfs:error=EIO)
+    case $fault in
+    results) flushes+=(-P "$results") ;;
+    sources) flushes+=(-P "$src") ;;
+    above) flushes+=(-P "$out") ;;
+    fsync) flushes=(-e trace=fsync -e inject=fsync:error=EIO) ;;
+    all) ;;
+    none) flushes=(-e trace=fsync,fdatasync,syncfs) ;;
+    esac
+    local args=(-batch "$src" enc=utf-8 bom=no lb=lf)
+    [ -n "$inplace" ] || args+=(save-folder="$results" delfile=1)
+    strace -f -qq --seccomp-bpf -o /dev/null "${flushes[@]}" "$r" "${args[@]}" 2>"$base.err"
+    echo "rc=$?"
+    echo "named $(grep -c "^runeshift: $src/f[0-9]*\.txt: Error" "$base.err") of $count"
+    for i in $(seq 1 $count); do
+        old=$base/old/f$i.txt
+        new=$results/f$i.txt
+        ! cmp -s "$old" "$src/f$i.txt" || kept=$((kept + 1))
+        # A file written is the old content or the whole new one, never a part or a mix.
+        if [ -e "$new" ] && ! cmp -s "$old" "$new" && ! tr -d '\r' <"$old" | cmp -s - "$new"; then
+            damaged=$((damaged + 1))
+        fi
+    done
+    # In place a file is its own source: the old content or the new one, never kept apart.
+    if [ -n "$inplace" ]; then
+        echo "damaged $damaged"
+    else
+        echo "kept $kept, damaged $damaged"
+    fi
+    rm -rf "$base"
+}
