@@ -12,6 +12,7 @@
 #include "platform/NormalPaths.h"
 #include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
+#include "platform/TemporaryFiles.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
 
@@ -409,6 +410,17 @@ namespace {
             // Every folder the run reads from or writes into is held from its first use to the
             // end of the run; what each item expects is set on the same rules (ConvertItem).
             const TRunFileRulesScope rules(m_rules);
+            // A signal must never leave a temporary file behind: a run whose clean-up cannot be set
+            // up fails every item before it touches a file.
+            if (const int error = SetUpTemporaryFileCleanUp(); error != 0) {
+                const std::string why = std::string(kReasonNoCleanUp) + " (" + FileErrorText(error) + ")";
+                for (const TRunItem& item : m_items) {
+                    m_list.SetItemStatus(item.index, convStatusError, why);
+                    m_result.Failed.push_back({ PathOf(item), convStatusError, why });
+                }
+                m_result.BrokeOff = !m_items.empty();
+                return std::move(m_result);
+            }
             Begin();
             for (size_t k = 0; k < m_items.size(); ++k) {
                 ConvertItem(k);
@@ -507,14 +519,17 @@ namespace {
                 m_storage.RunDateTime = m_storage.Clock();
             m_storage.RunKnownFolder.emplace();
             m_storage.RunMadeFolders.emplace();
+            // Without a dialog nothing waits on a single file, so the writes are made durable in
+            // groups. The group takes its share of the descriptors free before the run opens any;
+            // where they run out all the same, the run's rules let go of its open files.
+            if (!m_progress) {
+                m_group = std::make_unique<TFileWriteGroup>();
+                m_rules.SetWriteGroup(m_group.get());
+            }
             // The target folder the user named is held from the start, so that what its path
             // leads to then is where the results go, whatever it leads to later.
             if (const std::string fixed = FixedFolderOf(m_storage.ValFolder()); !fixed.empty())
                 (void)HoldNamedFolder(fixed);
-            // Without a dialog nothing waits on a single file, so the writes are made durable in
-            // groups.
-            if (!m_progress)
-                m_group = std::make_unique<TFileWriteGroup>();
         }
 
         void End()

@@ -109,6 +109,8 @@ inline constexpr const char* kReasonDeletionNotFlushed = "the source was deleted
 inline constexpr const char* kReasonWrittenByRun = "another file of this run was written to this name";
 // Not written: the target is a source the run has still to convert.
 inline constexpr const char* kReasonSourceToCome = "the file there is still to be converted in this run";
+// The run could not set up the removal of its temporary files on a signal, and touched nothing.
+inline constexpr const char* kReasonNoCleanUp = "the removal of temporary files on a signal cannot be set up";
 
 struct TFailedItem
 {
