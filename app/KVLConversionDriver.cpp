@@ -223,6 +223,12 @@ TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std:
     return looked;
 }
 
+TTargetClaims::TTarget TTargetClaims::LookAtOwnName(
+    const std::string& target, const TFileIdentity& identity, bool sourceNameToCome)
+{
+    return TTarget { identity, NameOf(target), true, sourceNameToCome };
+}
+
 TFileIdentity TTargetClaims::WrittenKey(const TTarget::TName& name, const TFileIdentity& written)
 {
     return { MixFileIdentity(name.folder.device, name.folder.inode) ^ std::hash<std::string> {}(name.name),
@@ -236,7 +242,13 @@ TTargetClaims::TClaim TTargetClaims::Taken(const TTarget& target) const
     const std::optional<TFileIdentity>& id = target.identity;
     if (!id)
         return claimNone;
-    if (m_claimedIds.count(*id) != 0 || (target.name && m_written.Contains(WrittenKey(*target.name, *id))))
+    if (target.name && m_written.Contains(WrittenKey(*target.name, *id)))
+        return claimWritten;
+    // Another name of the file claimed, or still to be read, keeps what it holds when this name is
+    // replaced.
+    if (target.ownName)
+        return target.sourceNameToCome ? claimSource : claimNone;
+    if (m_claimedIds.count(*id) != 0)
         return claimWritten;
     return PendingSource(*id) != nullptr ? claimSource : claimNone;
 }
@@ -592,6 +604,32 @@ namespace {
                 LeaveOutAhead(ahead);
         }
 
+        // Whether the file at target, no link, has more names than this one.
+        static bool OneNameOfSeveral(const std::string& target)
+        {
+            struct stat info
+            {
+            };
+            return StatHeld(target, info, false) && S_ISREG(info.st_mode) && info.st_nlink > 1;
+        }
+
+        // Whether an item after item k converts the file identity by the name target.
+        bool NameToCome(size_t k, const std::string& target, const TFileIdentity& identity)
+        {
+            if (!m_itemsOfFile) {
+                m_itemsOfFile.emplace();
+                for (size_t j = 0; j < m_items.size(); ++j)
+                    if (m_items[j].id)
+                        m_itemsOfFile->emplace(*m_items[j].id, j);
+            }
+            const TTargetClaims::TTarget::TName name = m_claims.NameOf(target);
+            const auto [first, last] = m_itemsOfFile->equal_range(identity);
+            for (auto at = first; at != last; ++at)
+                if (at->second > k && !m_items[at->second].leftOut && m_claims.NameOf(PathOf(m_items[at->second])) == name)
+                    return true;
+            return false;
+        }
+
         // Converts item k, or gives it the status that keeps it from being converted. A source the
         // search did not test is left out silently when it is binary: no number, no claim, no
         // target folder, no status, as the search leaves out a binary file it tested.
@@ -667,6 +705,8 @@ namespace {
             TTargetClaims::TTarget claimed;
             if (ok)
                 claimed = m_claims.Look(target, targetId);
+            if (ok && targetId && m_claims.Taken(claimed) != TTargetClaims::claimNone && OneNameOfSeveral(target))
+                claimed = m_claims.LookAtOwnName(target, *targetId, NameToCome(k, target, *targetId));
             if (ok && sourceId && m_claims.Taken(claimed) == TTargetClaims::claimSource)
                 TestSourceAt(k, targetId);
             bool converted = false;
@@ -703,6 +743,10 @@ namespace {
                 // What a group holds is committed first where the target's file system might not
                 // hold this result beside it.
                 if (m_group && m_group->LacksRoomFor(target, sourceSize))
+                    CommitGroup();
+                // A result that waits for another name of this file takes that name from it at its
+                // commit, which changes the file's status: it is committed before this name is read.
+                if (m_group && m_claims.FileWaitsInGroup(claimed))
                     CommitGroup();
                 m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
                 converted = true;
@@ -929,6 +973,8 @@ namespace {
         // The items still to come whose text test was left to the run, by source; made when a
         // target is first found taken.
         std::optional<std::map<TFileIdentity, size_t>> m_deferredAt;
+        // The items of each file, made when a target of several names is first found claimed.
+        std::optional<std::multimap<TFileIdentity, size_t>> m_itemsOfFile;
         TTargetClaims m_claims;
         THeldFolders m_folders;
         // What the run's reads and writes go by: its folders, and the item's expectations.

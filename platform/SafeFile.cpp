@@ -418,6 +418,17 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     struct stat info;
     if (::fstat(opening.fd.Get(), &info) != 0)
         ThrowFileError("Cannot open file", path, errno);
+    // A file of several names may have been changed through another of them (that name removed,
+    // as a run that deletes its sources does with a hard link): a file system that keeps what it
+    // knows of a file for each name (FUSE) shows that change here only later, while the look before
+    // the commit, by the name, shows it already, so that the file would pass for changed since its
+    // read. Its state is asked of the file system itself then, and what is read is the file as it is.
+    if (info.st_nlink > 1) {
+        struct statx fresh;
+        if (::statx(opening.fd.Get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &fresh) == 0
+            && ::fstat(opening.fd.Get(), &info) != 0)
+            ThrowFileError("Cannot open file", path, errno);
+    }
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
     if (rules)
