@@ -16,7 +16,7 @@
 // A folder held is opened once per run, however many files it holds; where a run holds more
 // folders than it keeps open, one let go of is opened again the way it was first found only while
 // that way still leads to the same folder (its device and inode), and is otherwise reported as
-// replaced. How many a run keeps open follows the process's limit of descriptors.
+// replaced. How many a run keeps open follows the descriptors free when it starts.
 #pragma once
 
 #include "platform/FileDescriptor.h"
