@@ -625,7 +625,8 @@ namespace {
             const TTargetClaims::TTarget::TName name = m_claims.NameOf(target);
             const auto [first, last] = m_itemsOfFile->equal_range(identity);
             for (auto at = first; at != last; ++at)
-                if (at->second > k && !m_items[at->second].leftOut && m_claims.NameOf(PathOf(m_items[at->second])) == name)
+                if (at->second > k && !m_items[at->second].leftOut
+                    && m_claims.NameOf(PathOf(m_items[at->second])) == name)
                     return true;
             return false;
         }

@@ -184,7 +184,8 @@ public:
     [[nodiscard]] TTarget Look(const std::string& target, const std::optional<TFileIdentity>& identity);
     // Looks at target, one name of the file identity that has several, by its name alone;
     // sourceNameToCome: a source still to come has this very name.
-    [[nodiscard]] TTarget LookAtOwnName(const std::string& target, const TFileIdentity& identity, bool sourceNameToCome);
+    [[nodiscard]] TTarget LookAtOwnName(
+        const std::string& target, const TFileIdentity& identity, bool sourceNameToCome);
     // The name of path as the claims compare names: its held folder's identity and its leaf.
     [[nodiscard]] TTarget::TName NameOf(const std::string& path);
     // Whether a result of the run waits in the group for another name of the target's file.

@@ -88,8 +88,7 @@ namespace {
             TFileDescriptor fd(::openat(folder.fd.Get(), candidate.c_str(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
             if (fd.IsOpen()) {
-                if (const int error
-                    = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate, held);
+                if (const int error = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate, held);
                     error != 0) {
                     // Unlisted, it would outlive a signal: it goes now.
                     fd.Reset();

@@ -180,7 +180,8 @@ int ListTemporaryFile(
                 folder = own->Get();
                 keepOpen = std::move(own);
             }
-            found = state.folders.emplace(std::pair { device, inode }, TListState::TFolder { folder, std::move(keepOpen), 0 })
+            found = state.folders
+                        .emplace(std::pair { device, inode }, TListState::TFolder { folder, std::move(keepOpen), 0 })
                         .first;
         }
         if (state.files.emplace(device, inode, name).second)

@@ -266,5 +266,25 @@ many_folders_run() { # folders, limit, where ("in place" or "into folders"), inh
     for f in $results; do
         [ "$(head -c 4 $f 2>/dev/null | od -An -tx1)" != " 68 00 65 00" ] || converted=$((converted + 1))
     done
-    echo "$1 folders, ulimit -n $2${4:+, $4 inherited}, $3: rc=$rc converted=$converted messages=$(wc -l <$d/mf/err)"
+    echo "$(many_folders_case "$@"): rc=$rc converted=$converted messages=$(wc -l <$d/mf/err)"
+}
+
+# The words of a many_folders_run line that name its case.
+many_folders_case() { # folders, limit, where, inherited descriptors
+    local inherited=
+    [ "${4:-0}" = 0 ] || inherited=", $4 inherited"
+    echo "$1 folders, ulimit -n $2$inherited, $3"
+}
+
+# Expects every run named to convert all its folders with exit 0 and no message. Each case:
+# "folders limit inherited where", where is "in place" or "into folders".
+many_folders_expect() { # check's name, case...
+    local name=$1 case n limit inherited where got= expected=
+    shift
+    for case in "$@"; do
+        read -r n limit inherited where <<<"$case"
+        got+=$(many_folders_run $n $limit "$where" $inherited)$'\n'
+        expected+="$(many_folders_case $n $limit "$where" $inherited): rc=0 converted=$n messages=0"$'\n'
+    done
+    expect "$name" "$expected" "$got"
 }

@@ -101,8 +101,8 @@ namespace {
             size_t writeGroup;
             size_t heldFolders;
         };
-        for (const TCase& c : { TCase { 0, 16, 16 }, TCase { 16, 8, 8 }, TCase { 27, 2, 3 }, TCase { 31, 1, 1 },
-                 TCase { 36, 1, 1 } }) {
+        for (const TCase& c :
+            { TCase { 0, 16, 16 }, TCase { 16, 8, 8 }, TCase { 27, 2, 3 }, TCase { 31, 1, 1 }, TCase { 36, 1, 1 } }) {
             SCOPED_TRACE(c.taken);
             const TTakenDescriptors taken(c.taken);
             ASSERT_EQ(taken.Count(), c.taken);

@@ -4,8 +4,6 @@ group_many_folders_3000() { # labels: batch hold
 # ---- Thousands of folders under a low descriptor limit -------------------------------------------
 # 3,000 folders of one file each convert in place at a limit of 30: every folder is let go of and
 # held again in turn.
-got=$(
-        many_folders_run 3000 30 "in place"
-)
-expect "Thousands of folders under a low descriptor limit" "3000 folders, ulimit -n 30, in place: rc=0 converted=3000 messages=0" "$got"
+many_folders_expect "thousands of folders under a low descriptor limit" \
+    "3000 30 0 in place"
 }

@@ -5,14 +5,9 @@ group_many_folders_inherited() { # labels: batch hold
 # A program started by a shell, an editor or a build tool may inherit descriptors it never uses: the
 # run shares out what is free when it starts, not the limit, so 300 folders convert with 20
 # descriptors inherited under a limit of 30 (six left free) and with 40 under 64.
-got=$(
-        many_folders_run 300 30 "in place" 20
-        many_folders_run 300 30 "into folders" 20
-        many_folders_run 300 64 "in place" 40
-        many_folders_run 300 64 "into folders" 40
-)
-expect "Many folders with descriptors inherited" "300 folders, ulimit -n 30, 20 inherited, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 30, 20 inherited, into folders: rc=0 converted=300 messages=0
-300 folders, ulimit -n 64, 40 inherited, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 64, 40 inherited, into folders: rc=0 converted=300 messages=0" "$got"
+many_folders_expect "many folders with descriptors inherited" \
+    "300 30 20 in place" \
+    "300 30 20 into folders" \
+    "300 64 40 in place" \
+    "300 64 40 into folders"
 }

@@ -7,22 +7,13 @@ group_many_folders_least() { # labels: batch hold
 # (8, which leaves 4 free beside the standard streams and the toolkit's own), one file and 300
 # folders of one file each convert in place and into a folder of their own below the save-folder;
 # and so they do at 16 and 17, where the shares are small and odd.
-got=$(
-        many_folders_run 1 8 "in place"
-        many_folders_run 1 8 "into folders"
-        many_folders_run 300 8 "in place"
-        many_folders_run 300 8 "into folders"
-        many_folders_run 300 16 "in place"
-        many_folders_run 300 16 "into folders"
-        many_folders_run 300 17 "in place"
-        many_folders_run 300 17 "into folders"
-)
-expect "Many folders at the least descriptor limit" "1 folders, ulimit -n 8, in place: rc=0 converted=1 messages=0
-1 folders, ulimit -n 8, into folders: rc=0 converted=1 messages=0
-300 folders, ulimit -n 8, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 8, into folders: rc=0 converted=300 messages=0
-300 folders, ulimit -n 16, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 16, into folders: rc=0 converted=300 messages=0
-300 folders, ulimit -n 17, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 17, into folders: rc=0 converted=300 messages=0" "$got"
+many_folders_expect "many folders at the least descriptor limit" \
+    "1 8 0 in place" \
+    "1 8 0 into folders" \
+    "300 8 0 in place" \
+    "300 8 0 into folders" \
+    "300 16 0 in place" \
+    "300 16 0 into folders" \
+    "300 17 0 in place" \
+    "300 17 0 into folders"
 }

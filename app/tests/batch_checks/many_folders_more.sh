@@ -4,18 +4,11 @@ group_many_folders_more() { # labels: batch hold
 # ---- Many folders under higher descriptor limits ------------------------------------------------
 # The same at limits of 30, 64 and 128, where the run keeps more folders open and its groups hold more
 # files.
-got=$(
-        many_folders_run 300 30 "in place"
-        many_folders_run 300 30 "into folders"
-        many_folders_run 300 64 "in place"
-        many_folders_run 300 64 "into folders"
-        many_folders_run 300 128 "in place"
-        many_folders_run 300 128 "into folders"
-)
-expect "Many folders under higher descriptor limits" "300 folders, ulimit -n 30, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 30, into folders: rc=0 converted=300 messages=0
-300 folders, ulimit -n 64, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 64, into folders: rc=0 converted=300 messages=0
-300 folders, ulimit -n 128, in place: rc=0 converted=300 messages=0
-300 folders, ulimit -n 128, into folders: rc=0 converted=300 messages=0" "$got"
+many_folders_expect "many folders under higher descriptor limits" \
+    "300 30 0 in place" \
+    "300 30 0 into folders" \
+    "300 64 0 in place" \
+    "300 64 0 into folders" \
+    "300 128 0 in place" \
+    "300 128 0 into folders"
 }
