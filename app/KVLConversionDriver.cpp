@@ -430,7 +430,7 @@ namespace {
                     m_list.SetItemStatus(item.index, convStatusError, why);
                     m_result.Failed.push_back({ PathOf(item), convStatusError, why });
                 }
-                m_result.BrokeOff = !m_items.empty();
+                m_result.Handled = int32_t(m_items.size());
                 return std::move(m_result);
             }
             Begin();
