@@ -3,8 +3,10 @@
 
 #include "app/KVLBatchParams.h"
 #include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ShellInfo.h"
+#include "platform/TemporaryFiles.h"
 
 #include <string>
 
@@ -52,6 +54,24 @@ bool TBatchProgram::Start(const TStrArray& parameters)
     // Start-up decides batch mode by the same words; a run it would not take as one needs the window.
     if (!m_program->EnableBatchProcessor || !HasBatchSwitch(parameters))
         return false;
+    // A signal must never leave a temporary file behind, so the clean-up that removes them is set
+    // up before anything is read or written; a run without it ends before it has touched a file.
+    if (const int error = SetUpTemporaryFileCleanUp(); error != 0) {
+        m_program->ReportBatchMessage(
+            "the removal of temporary files on a signal cannot be set up: " + FileErrorText(error));
+        m_program->BatchMode = true;
+        m_program->BatchExitCode = 2;
+        return true;
+    }
+    // So few descriptors free that no file could be converted: the run ends before it starts, as
+    // one that could not convert anything it was given would fail every file.
+    if (const size_t free = FreeDescriptorsNow(); free < kLeastFreeDescriptors) {
+        m_program->ReportBatchMessage("too few file descriptors free (" + std::to_string(free) + ", at least "
+            + std::to_string(kLeastFreeDescriptors) + " needed; see ulimit -n)");
+        m_program->BatchMode = true;
+        m_program->BatchExitCode = 2;
+        return true;
+    }
     (void)m_program->StartProgram(parameters);
     return m_program->BatchMode;
 }

@@ -12,6 +12,7 @@
 #include "platform/NormalPaths.h"
 #include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
+#include "platform/TemporaryFiles.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFilesBinary.h"
 
@@ -222,6 +223,12 @@ TTargetClaims::TTarget TTargetClaims::Look(const std::string& target, const std:
     return looked;
 }
 
+TTargetClaims::TTarget TTargetClaims::LookAtOwnName(
+    const std::string& target, const TFileIdentity& identity, bool sourceNameToCome)
+{
+    return TTarget { identity, NameOf(target), true, sourceNameToCome };
+}
+
 TFileIdentity TTargetClaims::WrittenKey(const TTarget::TName& name, const TFileIdentity& written)
 {
     return { MixFileIdentity(name.folder.device, name.folder.inode) ^ std::hash<std::string> {}(name.name),
@@ -235,7 +242,13 @@ TTargetClaims::TClaim TTargetClaims::Taken(const TTarget& target) const
     const std::optional<TFileIdentity>& id = target.identity;
     if (!id)
         return claimNone;
-    if (m_claimedIds.count(*id) != 0 || (target.name && m_written.Contains(WrittenKey(*target.name, *id))))
+    if (target.name && m_written.Contains(WrittenKey(*target.name, *id)))
+        return claimWritten;
+    // Another name of the file claimed, or still to be read, keeps what it holds when this name is
+    // replaced.
+    if (target.ownName)
+        return target.sourceNameToCome ? claimSource : claimNone;
+    if (m_claimedIds.count(*id) != 0)
         return claimWritten;
     return PendingSource(*id) != nullptr ? claimSource : claimNone;
 }
@@ -409,6 +422,17 @@ namespace {
             // Every folder the run reads from or writes into is held from its first use to the
             // end of the run; what each item expects is set on the same rules (ConvertItem).
             const TRunFileRulesScope rules(m_rules);
+            // A signal must never leave a temporary file behind: a run whose clean-up cannot be set
+            // up fails every item before it touches a file.
+            if (const int error = SetUpTemporaryFileCleanUp(); error != 0) {
+                const std::string why = std::string(kReasonNoCleanUp) + " (" + FileErrorText(error) + ")";
+                for (const TRunItem& item : m_items) {
+                    m_list.SetItemStatus(item.index, convStatusError, why);
+                    m_result.Failed.push_back({ PathOf(item), convStatusError, why });
+                }
+                m_result.Handled = int32_t(m_items.size());
+                return std::move(m_result);
+            }
             Begin();
             for (size_t k = 0; k < m_items.size(); ++k) {
                 ConvertItem(k);
@@ -507,14 +531,17 @@ namespace {
                 m_storage.RunDateTime = m_storage.Clock();
             m_storage.RunKnownFolder.emplace();
             m_storage.RunMadeFolders.emplace();
+            // Without a dialog nothing waits on a single file, so the writes are made durable in
+            // groups. The group takes its share of the descriptors free before the run opens any;
+            // where they run out all the same, the run's rules let go of its open files.
+            if (!m_progress) {
+                m_group = std::make_unique<TFileWriteGroup>();
+                m_rules.SetWriteGroup(m_group.get());
+            }
             // The target folder the user named is held from the start, so that what its path
             // leads to then is where the results go, whatever it leads to later.
             if (const std::string fixed = FixedFolderOf(m_storage.ValFolder()); !fixed.empty())
                 (void)HoldNamedFolder(fixed);
-            // Without a dialog nothing waits on a single file, so the writes are made durable in
-            // groups.
-            if (!m_progress)
-                m_group = std::make_unique<TFileWriteGroup>();
         }
 
         void End()
@@ -575,6 +602,33 @@ namespace {
             TRunItem& ahead = m_items[found->second];
             if (ahead.textDeferred && BinaryNow(ahead))
                 LeaveOutAhead(ahead);
+        }
+
+        // Whether the file at target, no link, has more names than this one.
+        static bool OneNameOfSeveral(const std::string& target)
+        {
+            struct stat info
+            {
+            };
+            return StatHeld(target, info, false) && S_ISREG(info.st_mode) && info.st_nlink > 1;
+        }
+
+        // Whether an item after item k converts the file identity by the name target.
+        bool NameToCome(size_t k, const std::string& target, const TFileIdentity& identity)
+        {
+            if (!m_itemsOfFile) {
+                m_itemsOfFile.emplace();
+                for (size_t j = 0; j < m_items.size(); ++j)
+                    if (m_items[j].id)
+                        m_itemsOfFile->emplace(*m_items[j].id, j);
+            }
+            const TTargetClaims::TTarget::TName name = m_claims.NameOf(target);
+            const auto [first, last] = m_itemsOfFile->equal_range(identity);
+            for (auto at = first; at != last; ++at)
+                if (at->second > k && !m_items[at->second].leftOut
+                    && m_claims.NameOf(PathOf(m_items[at->second])) == name)
+                    return true;
+            return false;
         }
 
         // Converts item k, or gives it the status that keeps it from being converted. A source the
@@ -652,6 +706,8 @@ namespace {
             TTargetClaims::TTarget claimed;
             if (ok)
                 claimed = m_claims.Look(target, targetId);
+            if (ok && targetId && m_claims.Taken(claimed) != TTargetClaims::claimNone && OneNameOfSeveral(target))
+                claimed = m_claims.LookAtOwnName(target, *targetId, NameToCome(k, target, *targetId));
             if (ok && sourceId && m_claims.Taken(claimed) == TTargetClaims::claimSource)
                 TestSourceAt(k, targetId);
             bool converted = false;
@@ -688,6 +744,10 @@ namespace {
                 // What a group holds is committed first where the target's file system might not
                 // hold this result beside it.
                 if (m_group && m_group->LacksRoomFor(target, sourceSize))
+                    CommitGroup();
+                // A result that waits for another name of this file takes that name from it at its
+                // commit, which changes the file's status: it is committed before this name is read.
+                if (m_group && m_claims.FileWaitsInGroup(claimed))
                     CommitGroup();
                 m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
                 converted = true;
@@ -914,6 +974,8 @@ namespace {
         // The items still to come whose text test was left to the run, by source; made when a
         // target is first found taken.
         std::optional<std::map<TFileIdentity, size_t>> m_deferredAt;
+        // The items of each file, made when a target of several names is first found claimed.
+        std::optional<std::multimap<TFileIdentity, size_t>> m_itemsOfFile;
         TTargetClaims m_claims;
         THeldFolders m_folders;
         // What the run's reads and writes go by: its folders, and the item's expectations.

@@ -109,6 +109,8 @@ inline constexpr const char* kReasonDeletionNotFlushed = "the source was deleted
 inline constexpr const char* kReasonWrittenByRun = "another file of this run was written to this name";
 // Not written: the target is a source the run has still to convert.
 inline constexpr const char* kReasonSourceToCome = "the file there is still to be converted in this run";
+// The run could not set up the removal of its temporary files on a signal, and touched nothing.
+inline constexpr const char* kReasonNoCleanUp = "the removal of temporary files on a signal cannot be set up";
 
 struct TFailedItem
 {
@@ -164,6 +166,12 @@ public:
             auto operator<=>(const TName&) const = default;
         };
         std::optional<TName> name;
+        // The target is a file of several names and no link: a write replaces this name alone, by
+        // a rename that leaves the file's other names as they were, so only claims on this very
+        // name keep it from being written (LookAtOwnName).
+        bool ownName = false;
+        // With ownName: a source still to come has this very name.
+        bool sourceNameToCome = false;
     };
 
     // A source of the run, once for each item that converts it.
@@ -174,6 +182,17 @@ public:
     void SourceReached(const TFileIdentity& source);
     // Looks at target, whose identity is given where it exists.
     [[nodiscard]] TTarget Look(const std::string& target, const std::optional<TFileIdentity>& identity);
+    // Looks at target, one name of the file identity that has several, by its name alone;
+    // sourceNameToCome: a source still to come has this very name.
+    [[nodiscard]] TTarget LookAtOwnName(
+        const std::string& target, const TFileIdentity& identity, bool sourceNameToCome);
+    // The name of path as the claims compare names: its held folder's identity and its leaf.
+    [[nodiscard]] TTarget::TName NameOf(const std::string& path);
+    // Whether a result of the run waits in the group for another name of the target's file.
+    [[nodiscard]] bool FileWaitsInGroup(const TTarget& target) const
+    {
+        return target.identity && m_claimedIds.count(*target.identity) != 0;
+    }
     // What keeps an item from writing its target.
     enum TClaim {
         claimNone,
@@ -224,7 +243,6 @@ private:
     // A key of the name a result was written to (its folder's identity and its name, or the
     // whole path where the folder could not be looked at) with the identity of the file written.
     [[nodiscard]] static TFileIdentity WrittenKey(const TTarget::TName& name, const TFileIdentity& written);
-    [[nodiscard]] TTarget::TName NameOf(const std::string& target);
     TIdentitySet m_written;
     std::set<TFileIdentity> m_claimedIds;
     std::set<TTarget::TName> m_claimedNames;

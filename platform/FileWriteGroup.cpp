@@ -241,6 +241,26 @@ void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optiona
     m_pending.push_back(std::move(entry));
 }
 
+size_t TFileWriteGroup::LetGoOfFiles()
+{
+    size_t closed = 0;
+    for (TEntry& entry : m_pending) {
+        if (!entry.file.descriptor.IsOpen())
+            continue;
+        // An unnamed file is gone without its descriptor: one that cannot be named stays open.
+        const bool unnamed = entry.file.temporary.empty();
+        if (unnamed && entry.file.GiveName() != 0)
+            continue;
+        if (unnamed)
+            ++m_named;
+        if (entry.file.descriptor.Close() != 0)
+            entry.closeError = errno;
+        --m_heldOpen;
+        ++closed;
+    }
+    return closed;
+}
+
 std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
 {
     std::vector<TEntry> pending = std::exchange(m_pending, {});

@@ -82,6 +82,11 @@ public:
     // were written for its errors to cover them all.
     void Add(TAtomicFileWriter&& writer, uint64_t tag, std::optional<TSource> source = std::nullopt);
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
+    // Where the process ran out of descriptors: gives each file the group holds open its
+    // temporary name and closes it (it is opened again by that name to be flushed), so that the
+    // open that failed may be tried again. The group is Full afterwards, and committed before it
+    // takes more. How many descriptors were closed.
+    size_t LetGoOfFiles();
     // The bytes of the files the group holds.
     [[nodiscard]] uint64_t PendingBytes() const { return m_pendingBytes; }
     // True once the group holds its limit of bytes, as many files as it keeps open, or a file with

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -267,23 +268,60 @@ namespace {
 
 } // namespace
 
-TDescriptorShares DescriptorSharesNow()
+size_t FreeDescriptorsBelow(size_t limit)
 {
-    // The write group's most, however many descriptors the process may have.
+    // Each descriptor below the limit is asked once, up to 1,024 in one poll: a number that is not
+    // open comes back as POLLNVAL, and poll reads no data and waits for nothing with a timeout of 0.
+    constexpr size_t kOneAsk = 1024;
+    std::vector<struct pollfd> asked(std::min(limit, kOneAsk));
+    size_t free = 0;
+    for (size_t first = 0; first < limit; first += kOneAsk) {
+        const size_t count = std::min(kOneAsk, limit - first);
+        for (size_t i = 0; i < count; ++i)
+            asked[i] = { int(first + i), 0, 0 };
+        int ready = -1;
+        do
+            ready = ::poll(asked.data(), nfds_t(count), 0);
+        while (ready < 0 && errno == EINTR);
+        if (ready < 0)
+            return free; // Not known: the rest counts as taken.
+        for (size_t i = 0; i < count; ++i)
+            if ((asked[i].revents & POLLNVAL) != 0)
+                ++free;
+    }
+    return free;
+}
+
+namespace {
+
+    // The descriptors asked whether they are free, at most: enough for both shares at their most
+    // (the write group's 65,536, the folders' 64) beside what the rest of the program takes. Under
+    // a higher limit the numbers above are not asked and count as taken, so that the count costs
+    // 256 polls at most however high the limit is.
     constexpr size_t kMostInGroup = size_t(1) << 16;
+    constexpr size_t kMostAsked = kMostInGroup * 4;
+
+} // namespace
+
+size_t FreeDescriptorsNow()
+{
     struct rlimit files
     {
     };
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
-        return { 0, 1 };
-    if (files.rlim_cur == RLIM_INFINITY)
-        return { kMostInGroup, THeldFolders::kMostOpen };
-    // The standard streams, the toolkit's event descriptor, the file read, the file written (or
-    // a folder on the way while one is found), the signal clean-up's pipe and its own descriptor
-    // of the folder of the temporary file being named (TemporaryFiles.h), and one spare.
-    constexpr size_t kOthers = 10;
-    const auto limit = static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostInGroup) * 4));
-    const size_t left = limit > kOthers ? limit - kOthers : 0;
+        return 0;
+    return FreeDescriptorsBelow(files.rlim_cur == RLIM_INFINITY
+            ? kMostAsked
+            : static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostAsked))));
+}
+
+TDescriptorShares DescriptorSharesNow()
+{
+    // What is open now (the standard streams, the toolkit's own, descriptors inherited from the
+    // program that started this one) is taken; of the rest the program keeps what it needs beside
+    // the shares (kLeastFreeDescriptors).
+    const size_t free = FreeDescriptorsNow();
+    const size_t left = free > kLeastFreeDescriptors ? free - kLeastFreeDescriptors : 0;
     return { std::clamp<size_t>(left / 2, 1, kMostInGroup),
         std::clamp<size_t>(left - left / 2, 1, THeldFolders::kMostOpen) };
 }
@@ -438,12 +476,22 @@ THeldFolderRef THeldFolders::OpenWithRoom(const std::function<THeldFolderRef()>&
     MakeRoom(m_openLimit - 1);
     THeldFolderRef held = open();
     // Out of descriptors all the same (the rest of the program took more than its share): every
-    // folder held is let go of, and the open tried once more.
-    if (!held && (errno == EMFILE || errno == ENFILE) && !m_open.empty()) {
-        MakeRoom(0);
-        held = open();
+    // folder held, and the run's write group's open files, are let go of, and the open tried once
+    // more.
+    if (!held && (errno == EMFILE || errno == ENFILE)) {
+        const TRunFileRules* rules = TRunFileRules::Current();
+        const bool letGo = rules && rules->Folders() == this ? rules->LetGoOfDescriptors() : LetGoOfOpen() > 0;
+        if (letGo)
+            held = open();
     }
     return held;
+}
+
+size_t THeldFolders::LetGoOfOpen()
+{
+    const size_t open = m_open.size();
+    MakeRoom(0);
+    return open;
 }
 
 void THeldFolders::MakeRoom(size_t keep)

@@ -16,7 +16,7 @@
 // A folder held is opened once per run, however many files it holds; where a run holds more
 // folders than it keeps open, one let go of is opened again the way it was first found only while
 // that way still leads to the same folder (its device and inode), and is otherwise reported as
-// replaced. How many a run keeps open follows the process's limit of descriptors.
+// replaced. How many a run keeps open follows the descriptors free when it starts.
 #pragma once
 
 #include "platform/FileDescriptor.h"
@@ -72,17 +72,28 @@ struct TMadeFolderInfo
     uint64_t inode = 0;
 };
 
-// How a run shares the descriptors the process may have (its RLIMIT_NOFILE): the rest of the
-// program's needs come first (the standard streams, the toolkit's own, the file read, the file
-// written, a folder on the way while one is found, and the signal clean-up's pipe and folder
-// descriptor); of what is left, half goes to a write group's files and the folders they wait in,
-// and the other half to the folders a run keeps open, at most THeldFolders::kMostOpen of them.
-// Each share is at least one.
+// How a run shares the descriptors the process may have (its RLIMIT_NOFILE) that are free when it
+// asks: those open then (the standard streams, the toolkit's, any inherited from the program that
+// started this one) are counted as taken, each number below the limit asked once, without /proc.
+// The rest of the program's needs come first (the file read, the file written, a folder on the way
+// while one is found); of what is left, half goes to a write group's files and the folders they wait
+// in, and the other half to the folders a run keeps open, at most THeldFolders::kMostOpen of them.
+// Each share is at least one. Where a descriptor runs out all the same, the run lets go of what it
+// holds and tries once more (TRunFileRules::LetGoOfDescriptors).
 struct TDescriptorShares
 {
     size_t writeGroup = 0;
     size_t heldFolders = 0;
 };
+// How many of the descriptors below limit are not open.
+[[nodiscard]] size_t FreeDescriptorsBelow(size_t limit);
+// How many descriptors are free now, below the process's limit (of a very high limit, the
+// numbers below 262,144 alone are asked, which is more than a run ever shares out).
+[[nodiscard]] size_t FreeDescriptorsNow();
+// The fewest free descriptors a run converts with: the file read, and the three a folder found from
+// the root takes at once (the folder the way starts from, the one it is in and the next). With
+// fewer, a run could convert nothing, and a batch run ends before it starts.
+constexpr size_t kLeastFreeDescriptors = 4;
 [[nodiscard]] TDescriptorShares DescriptorSharesNow();
 
 // The folders one run holds, by path.
@@ -116,6 +127,9 @@ public:
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
     // The folder at path where the run holds it open now, else nullptr; nothing is opened.
     [[nodiscard]] THeldFolderRef HeldOpen(const std::string& path) const;
+    // Lets go of every folder held open (a write still waiting in one keeps it open); they are
+    // opened again, with the identity check, when next needed. How many were let go of.
+    size_t LetGoOfOpen();
 
 private:
     struct TKnown

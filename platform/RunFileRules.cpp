@@ -1,6 +1,8 @@
 // The rules of a run's reads and writes; see RunFileRules.h.
 #include "platform/RunFileRules.h"
 
+#include "platform/FileWriteGroup.h"
+
 #include <utility>
 
 namespace rs {
@@ -12,6 +14,14 @@ namespace {
 } // namespace
 
 const TRunFileRules* TRunFileRules::Current() { return g_rules; }
+
+bool TRunFileRules::LetGoOfDescriptors() const
+{
+    // Both are asked: each lets go of what it can.
+    const bool folders = m_folders && m_folders->LetGoOfOpen() > 0;
+    const bool files = m_group && m_group->LetGoOfFiles() > 0;
+    return folders || files;
+}
 
 bool TRunFileRules::CommitAllowed(const TFileClockReading& clock) const
 {

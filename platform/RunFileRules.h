@@ -26,6 +26,7 @@
 namespace rs {
 
 class TFileReader;
+class TFileWriteGroup;
 
 class TRunFileRules
 {
@@ -102,6 +103,13 @@ public:
     [[nodiscard]] static const TRunFileRules* Current();
 
     [[nodiscard]] THeldFolders* Folders() const { return m_folders; }
+    // The run's write group, whose open files count among the run's descriptors; nullptr: none.
+    void SetWriteGroup(TFileWriteGroup* group) { m_group = group; }
+    // Where the process ran out of descriptors all the same (some taken by others after the run
+    // shared them out): lets go of every folder held that no write waits in, and of the write
+    // group's open files (each given its temporary name, so that it waits without a descriptor),
+    // so that the open that failed may be tried once more. Whether anything was let go of.
+    [[nodiscard]] bool LetGoOfDescriptors() const;
     // What the item at hand expects (nothing where no TForItem lives).
     [[nodiscard]] const TItemExpectations& Item() const { return *m_item; }
     // Whether every commit check of the writes at hand lets a write commit, the check added last
@@ -148,6 +156,7 @@ public:
 
 private:
     THeldFolders* m_folders = nullptr;
+    TFileWriteGroup* m_group = nullptr;
     TItemExpectations m_noItem;
     const TItemExpectations* m_item = &m_noItem;
     const TForWrite* m_write = nullptr; // the write set last

@@ -79,15 +79,16 @@ namespace {
     // as it is made (under the list's lock, which the clean-up waits for), with the permission bits
     // mode less the umask (or as a default access control list of the folder allows them). A
     // descriptor that is not open leaves errno set.
-    TFileDescriptor CreateNamedTemporary(const THeldFolder& folder, std::string& name, mode_t mode)
+    TFileDescriptor CreateNamedTemporary(const THeldFolderRef& held, std::string& name, mode_t mode)
     {
+        const THeldFolder& folder = *held;
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
             TFileDescriptor fd(::openat(folder.fd.Get(), candidate.c_str(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
             if (fd.IsOpen()) {
-                if (const int error = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate);
+                if (const int error = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate, held);
                     error != 0) {
                     // Unlisted, it would outlive a signal: it goes now.
                     fd.Reset();
@@ -143,14 +144,16 @@ namespace {
 
     // Gives the unnamed file open as fd a fresh temporary name in the held folder, listed for
     // removal by a signal once it has it: 0, or the errno. A name that was not given is not listed.
-    int NameUnnamedTemporary(int fd, const THeldFolder& folder, std::string& name)
+    int NameUnnamedTemporary(int fd, const THeldFolderRef& held, std::string& name)
     {
+        const THeldFolder& folder = *held;
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = TemporaryName();
             const TTemporaryFilesLock lock;
             const int error = LinkUnnamed(fd, folder, candidate);
             if (error == 0) {
-                if (const int unlisted = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate);
+                if (const int unlisted
+                    = ListTemporaryFile(folder.fd.Get(), folder.device, folder.inode, candidate, held);
                     unlisted != 0) {
                     (void)::unlinkat(folder.fd.Get(), candidate.c_str(), 0);
                     return unlisted;
@@ -414,6 +417,17 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     struct stat info;
     if (::fstat(opening.fd.Get(), &info) != 0)
         ThrowFileError("Cannot open file", path, errno);
+    // A file of several names may have been changed through another of them (that name removed,
+    // as a run that deletes its sources does with a hard link): a file system that keeps what it
+    // knows of a file for each name (FUSE) shows that change here only later, while the look before
+    // the commit, by the name, shows it already, so that the file would pass for changed since its
+    // read. Its state is asked of the file system itself then, and what is read is the file as it is.
+    if (info.st_nlink > 1) {
+        struct statx fresh;
+        if (::statx(opening.fd.Get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &fresh) == 0
+            && ::fstat(opening.fd.Get(), &info) != 0)
+            ThrowFileError("Cannot open file", path, errno);
+    }
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
     if (rules)
@@ -787,6 +801,9 @@ TFileWriteResult TAtomicFileWriter::MakeTemporary(const TTargetLook& look, const
     const mode_t mode = look.exists ? 0600 : static_cast<mode_t>(rules.NewFileMode().value_or(0666));
     m_held = look.at.folder;
     m_fd = CreateUnnamedTemporary(*m_held, mode);
+    // Out of descriptors all the same: the run lets go of what it holds, and the file is made again.
+    if (!m_fd.IsOpen() && (errno == EMFILE || errno == ENFILE) && rules.LetGoOfDescriptors())
+        m_fd = CreateUnnamedTemporary(*m_held, mode);
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno)) {
         // A named temporary file is renamed later, which takes a name away (MayReplace asked
         // already for a target that exists).
@@ -794,7 +811,9 @@ TFileWriteResult TAtomicFileWriter::MakeTemporary(const TTargetLook& look, const
             m_held.reset();
             return Failure(TFileWriteStatus::CannotCreate, refused);
         }
-        m_fd = CreateNamedTemporary(*m_held, m_temporary, mode);
+        m_fd = CreateNamedTemporary(m_held, m_temporary, mode);
+        if (!m_fd.IsOpen() && (errno == EMFILE || errno == ENFILE) && rules.LetGoOfDescriptors())
+            m_fd = CreateNamedTemporary(m_held, m_temporary, mode);
     }
     if (!m_fd.IsOpen()) {
         // A held folder that was removed meanwhile refuses new files with one error or another
@@ -957,7 +976,7 @@ TFileWriteResult TAtomicFileWriter::Commit()
             Discard();
             return Failure(TFileWriteStatus::CannotCreate, refused);
         }
-        if (const int error = NameUnnamedTemporary(m_fd.Get(), *m_held, m_temporary); error != 0) {
+        if (const int error = NameUnnamedTemporary(m_fd.Get(), m_held, m_temporary); error != 0) {
             Discard();
             return Failure(TFileWriteStatus::CannotCreate, error);
         }
@@ -999,7 +1018,7 @@ int TAtomicFileWriter::TPending::GiveName()
         return 0;
     if (!descriptor.IsOpen() || !folder)
         return EBADF;
-    return NameUnnamedTemporary(descriptor.Get(), *folder, temporary);
+    return NameUnnamedTemporary(descriptor.Get(), folder, temporary);
 }
 
 int TAtomicFileWriter::TPending::TakeTargetName()

@@ -1,10 +1,12 @@
 // The list of waiting temporary files and the signal handling that removes them; see TemporaryFiles.h.
 //
 // A signal handler may only make async-signal-safe calls, and it interrupts whatever the thread was
-// doing, the list's own changes included. So the handler only writes the signal's number into a
-// pipe; a thread of its own waits on the other end and does the clean-up as ordinary code: it takes
-// the list's lock (so no file is being made or renamed meanwhile, and none will be afterwards),
-// removes every listed file and ends the process.
+// doing, the list's own changes included. So the handler only notes the signal's number and posts a
+// semaphore; a thread of its own waits on it and does the clean-up as ordinary code: it takes the
+// list's lock (so no file is being made or renamed meanwhile, and none will be afterwards), removes
+// every listed file and ends the process. The semaphore takes no descriptor, so the clean-up costs
+// none of the few a process under a low limit has; the list holds its folders by the run's own
+// descriptors of them (kept open for it) for the same reason.
 #include "platform/TemporaryFiles.h"
 
 #include "platform/FileDescriptor.h"
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <new>
+#include <semaphore.h>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -34,9 +38,15 @@ namespace {
         std::mutex mutex;
         // Each file by its folder's identity and its name.
         std::set<std::tuple<uint64_t, uint64_t, std::string>> files;
-        // The list's own descriptor of each folder it lists a file in, which the clean-up removes
-        // the names relative to, with the number of files listed in it.
-        std::map<std::pair<uint64_t, uint64_t>, std::pair<int, size_t>> folders;
+        // Each folder it lists a file in: the descriptor the clean-up removes the names relative
+        // to, what keeps that descriptor open, and the number of files listed in it.
+        struct TFolder
+        {
+            int fd = -1;
+            std::shared_ptr<const void> keepOpen;
+            size_t files = 0;
+        };
+        std::map<std::pair<uint64_t, uint64_t>, TFolder> folders;
     };
 
     std::mutex g_reportMutex;
@@ -49,7 +59,12 @@ namespace {
         return *state;
     }
 
-    std::atomic<int> g_signalPipe { -1 };
+    sem_t g_signalPosted;
+    std::atomic<int> g_signalNumber { 0 };
+    // Set up once and for good; guarded by g_setUpMutex, read by the handler.
+    std::mutex g_setUpMutex;
+    bool g_setUp = false;
+    int g_failureForTesting = 0;
     // The process that set the handling up. A child made by fork keeps the handler until it starts
     // another program, but not the thread that cleans up, and its signal is no reason for the
     // parent to end.
@@ -65,52 +80,43 @@ namespace {
             ::signal(signal, SIG_DFL);
             ::raise(signal);
         } else {
-            const unsigned char number = static_cast<unsigned char>(signal);
-            [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe.load(), &number, 1);
+            // The first signal's number stands; a second one finds the clean-up under way.
+            int none = 0;
+            (void)g_signalNumber.compare_exchange_strong(none, signal);
+            (void)::sem_post(&g_signalPosted);
         }
         errno = savedErrno;
     }
 
-    void CleanUpOnSignal(int readEnd)
+    void CleanUpOnSignal()
     {
-        unsigned char number = 0;
-        for (;;) {
-            const ssize_t got = ::read(readEnd, &number, 1);
-            if (got == 1)
-                break;
-            if (got < 0 && errno == EINTR)
-                continue;
-            return; // The pipe failed: the signals keep ending the process, only without clean-up.
-        }
+        while (::sem_wait(&g_signalPosted) != 0)
+            if (errno != EINTR)
+                return; // Never for a valid semaphore: the signals would keep ending the process.
+        const int number = g_signalNumber.load();
         TListState& state = ListState();
         // Kept locked until the end: nothing is made or renamed any more.
         state.mutex.lock();
         for (const auto& [device, inode, name] : state.files) {
             const auto folder = state.folders.find({ device, inode });
             if (folder != state.folders.end())
-                ::unlinkat(folder->second.first, name.c_str(), 0);
+                ::unlinkat(folder->second.fd, name.c_str(), 0);
         }
         ::_exit(128 + number);
     }
 
-    void SetUpSignalHandling()
+    // 0, or the errno where the thread that cleans up cannot be started.
+    int SetUpSignalHandling()
     {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        TFileDescriptor readEnd(ends[0]);
-        TFileDescriptor writeEnd(ends[1]);
-        // A full pipe already holds a signal the clean-up will see; the handler never waits.
-        if (::fcntl(writeEnd.Get(), F_SETFL, O_NONBLOCK) != 0)
-            return;
+        if (::sem_init(&g_signalPosted, 0, 0) != 0)
+            return errno;
         try {
-            std::thread(CleanUpOnSignal, readEnd.Get()).detach();
-        } catch (const std::system_error&) {
-            return;
+            std::thread(CleanUpOnSignal).detach();
+        } catch (const std::system_error& error) {
+            (void)::sem_destroy(&g_signalPosted);
+            return error.code().value() != 0 ? error.code().value() : EAGAIN;
         }
-        (void)readEnd.Release();
         g_owner.store(::getpid());
-        g_signalPipe.store(writeEnd.Release());
         for (const int signal : kHandledSignals) {
             struct sigaction current
             {
@@ -129,6 +135,7 @@ namespace {
             action.sa_flags = SA_RESTART;
             (void)::sigaction(signal, &action, nullptr);
         }
+        return 0;
     }
 
 } // namespace
@@ -137,22 +144,48 @@ TTemporaryFilesLock::TTemporaryFilesLock()
     : m_lock(ListState().mutex)
 { }
 
-int ListTemporaryFile(int folder, uint64_t device, uint64_t inode, const std::string& name)
+int SetUpTemporaryFileCleanUp()
 {
-    static std::once_flag setUp;
-    std::call_once(setUp, SetUpSignalHandling);
+    const std::lock_guard lock(g_setUpMutex);
+    if (g_failureForTesting != 0)
+        return g_failureForTesting;
+    if (g_setUp)
+        return 0;
+    if (const int error = SetUpSignalHandling(); error != 0)
+        return error;
+    g_setUp = true;
+    return 0;
+}
+
+void SetCleanUpFailureForTesting(int error)
+{
+    const std::lock_guard lock(g_setUpMutex);
+    g_failureForTesting = error;
+}
+
+int ListTemporaryFile(
+    int folder, uint64_t device, uint64_t inode, const std::string& name, std::shared_ptr<const void> keepOpen)
+{
+    // A file that no clean-up would remove is not made: the caller removes it and fails.
+    if (const int error = SetUpTemporaryFileCleanUp(); error != 0)
+        return error;
     TListState& state = ListState();
     try {
         auto found = state.folders.find({ device, inode });
         if (found == state.folders.end()) {
-            TFileDescriptor own(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-            if (!own.IsOpen())
-                return errno;
-            found = state.folders.emplace(std::pair { device, inode }, std::pair { own.Get(), size_t(0) }).first;
-            (void)own.Release();
+            if (!keepOpen) {
+                auto own = std::make_shared<TFileDescriptor>(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+                if (!own->IsOpen())
+                    return errno;
+                folder = own->Get();
+                keepOpen = std::move(own);
+            }
+            found = state.folders
+                        .emplace(std::pair { device, inode }, TListState::TFolder { folder, std::move(keepOpen), 0 })
+                        .first;
         }
         if (state.files.emplace(device, inode, name).second)
-            ++found->second.second;
+            ++found->second.files;
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
@@ -165,10 +198,9 @@ void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& nam
     if (state.files.erase({ device, inode, name }) == 0)
         return;
     const auto folder = state.folders.find({ device, inode });
-    if (folder != state.folders.end() && --folder->second.second == 0) {
-        ::close(folder->second.first);
+    // The last file of a folder taken off lets go of the folder's descriptor.
+    if (folder != state.folders.end() && --folder->second.files == 0)
         state.folders.erase(folder);
-    }
 }
 
 void SetTemporaryFileReport(ITemporaryFileReport* report)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -28,16 +29,26 @@ private:
     std::unique_lock<std::mutex> m_lock;
 };
 
+// Sets up the handling of the signals that removes the listed files: 0, or the errno where it
+// cannot be (no thread can be started). Once set up it stays so; a failure may be tried again. A run
+// calls it at its start, before it touches a file, so that a run without it fails before it has
+// done anything; it takes no descriptor of the process's.
+[[nodiscard]] int SetUpTemporaryFileCleanUp();
+// For tests: the set-up fails with error (0: as it is) from now on, set up or not.
+void SetCleanUpFailureForTesting(int error);
+
 // Lists the file named name within the folder open as folder, whose identity is device and inode,
 // which was just made or named while the same TTemporaryFilesLock is held, as a temporary file to
-// remove when a signal ends the process; the first one sets up the handling of the signals. The
-// list holds only files that exist: a name is listed once it is there and taken off once it is gone
-// or renamed. The list keeps a descriptor of the folder of its own for as long as it lists a file
-// in it (one for all of them), so that the clean-up removes the name in that very folder, whatever
-// the caller's descriptor of it becomes meanwhile (closed, and its number given to another folder).
-// 0, or the errno (no descriptor left) when it could not be listed: the caller then removes the
-// file and fails.
-[[nodiscard]] int ListTemporaryFile(int folder, uint64_t device, uint64_t inode, const std::string& name);
+// remove when a signal ends the process; the clean-up is set up first where it is not yet. The list
+// holds only files that exist: a name is listed once it is there and taken off once it is gone or
+// renamed. So that the clean-up removes the name in that very folder, whatever becomes of the
+// caller's descriptor meanwhile (closed, and its number given to another folder), the list keeps
+// the folder open for as long as it lists a file in it: through keepOpen, what keeps the caller's
+// descriptor open (a held folder), which costs no descriptor; without it, through a descriptor of
+// its own. 0, or the errno (the clean-up cannot be set up, no descriptor or memory left) when it
+// could not be listed: the caller then removes the file and fails.
+[[nodiscard]] int ListTemporaryFile(int folder, uint64_t device, uint64_t inode, const std::string& name,
+    std::shared_ptr<const void> keepOpen = nullptr);
 // Takes the file off the list: it took its target's name or was removed, or it could not be removed
 // and was reported. Call while holding a TTemporaryFilesLock.
 void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name);

@@ -30,6 +30,9 @@ packages=(
     # The count of each source's opens in a batch run, and an ext4 image with whole-second times
     # for the check of a change within its read's second.
     strace e2fsprogs
+    # A file system in user space, for the check of hard links whose status such a file system
+    # shows late (it skips without it).
+    bindfs
     "$@"
 )
 

@@ -240,3 +240,51 @@ flush_faults_run() { # layout, fault
     fi
     rm -rf "$base"
 }
+
+# One run over folders of one file each (a folder d<N>/q holding f.txt), under a descriptor limit,
+# with descriptors inherited open from the shell that starts it, in place or into a folder of each
+# source's own below the save-folder; prints what it converted and what it said. Used by the
+# many_folders_* groups.
+many_folders_run() { # folders, limit, where ("in place" or "into folders"), inherited descriptors (0)
+    rm -rf $d/mf && mkdir -p $d/mf/src
+    local i
+    for i in $(seq -w 1 $1); do
+        mkdir -p $d/mf/src/d$i/q && printf 'hello %s\r\n' $i >$d/mf/src/d$i/q/f.txt
+    done
+    local save=
+    [ "$3" = "in place" ] || save="save-folder=$d/mf/out/%folder-1%/sub"
+    (
+        exec 2>$d/mf/err
+        # Only the descriptors asked for are inherited, not those the test runner leaves open.
+        for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done
+        for ((i = 0; i < ${4:-0}; i++)); do exec {fd}</dev/null; done
+        ulimit -n $2
+        exec "$r" -batch $d/mf/src search-subdirs=1 enc=utf-16le ${save:+"$save"}
+    )
+    local rc=$? f results=$d/mf/out/d*/sub/f.txt converted=0
+    [ "$3" != "in place" ] || results=$d/mf/src/d*/q/f.txt
+    for f in $results; do
+        [ "$(head -c 4 $f 2>/dev/null | od -An -tx1)" != " 68 00 65 00" ] || converted=$((converted + 1))
+    done
+    echo "$(many_folders_case "$@"): rc=$rc converted=$converted messages=$(wc -l <$d/mf/err)"
+}
+
+# The words of a many_folders_run line that name its case.
+many_folders_case() { # folders, limit, where, inherited descriptors
+    local inherited=
+    [ "${4:-0}" = 0 ] || inherited=", $4 inherited"
+    echo "$1 folders, ulimit -n $2$inherited, $3"
+}
+
+# Expects every run named to convert all its folders with exit 0 and no message. Each case:
+# "folders limit inherited where", where is "in place" or "into folders".
+many_folders_expect() { # check's name, case...
+    local name=$1 case n limit inherited where got= expected=
+    shift
+    for case in "$@"; do
+        read -r n limit inherited where <<<"$case"
+        got+=$(many_folders_run $n $limit "$where" $inherited)$'\n'
+        expected+="$(many_folders_case $n $limit "$where" $inherited): rc=0 converted=$n messages=0"$'\n'
+    done
+    expect "$name" "$expected" "$got"
+}

@@ -36,7 +36,7 @@ namespace {
     using namespace rs::testing;
 
     // Set before main, so before any group asks how many descriptors it may keep: 64 allowed lets a
-    // group hold its share of them open (DescriptorSharesNow), 27.
+    // group hold its share of those free open (DescriptorSharesNow), about 28.
     constexpr rlim_t kDescriptorsAllowed = 64;
     const bool g_fewDescriptors = [] {
         struct rlimit files

@@ -1,0 +1,183 @@
+// How a run shares the descriptors it may have: by what is free when it asks, so that descriptors
+// inherited open leave it less, each share at least one; and where descriptors run out all the same,
+// the held folders and the write group let go of theirs and the open is tried once more.
+#include "platform/FileWriteGroup.h"
+#include "platform/HeldFolders.h"
+#include "platform/RunFileRules.h"
+#include "platform/SafeFile.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rs {
+namespace {
+
+    using namespace rs::testing;
+
+    // The soft limit of descriptors, set to the lowest descriptor free now plus room, for the
+    // guard's life.
+    class TDescriptorLimit
+    {
+    public:
+        explicit TDescriptorLimit(size_t room)
+        {
+            m_ok = ::getrlimit(RLIMIT_NOFILE, &m_old) == 0;
+            const int lowest = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+            m_ok = m_ok && lowest >= 0;
+            if (lowest >= 0)
+                ::close(lowest);
+            struct rlimit lowered = m_old;
+            lowered.rlim_cur = std::min(rlim_t(lowest) + rlim_t(room), m_old.rlim_cur);
+            m_ok = m_ok && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+        }
+        ~TDescriptorLimit()
+        {
+            if (m_ok)
+                (void)::setrlimit(RLIMIT_NOFILE, &m_old);
+        }
+        TDescriptorLimit(const TDescriptorLimit&) = delete;
+        TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
+        [[nodiscard]] bool Ok() const { return m_ok; }
+
+    private:
+        struct rlimit m_old
+        {
+        };
+        bool m_ok = false;
+    };
+
+    // Descriptors taken while one lives: count of them, or every one left.
+    class TTakenDescriptors
+    {
+    public:
+        explicit TTakenDescriptors(size_t count = SIZE_MAX)
+        {
+            while (m_taken.size() < count) {
+                const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+                if (fd < 0)
+                    break;
+                m_taken.push_back(fd);
+            }
+        }
+        ~TTakenDescriptors() { Release(); }
+        TTakenDescriptors(const TTakenDescriptors&) = delete;
+        TTakenDescriptors& operator=(const TTakenDescriptors&) = delete;
+        void Release()
+        {
+            for (const int fd : m_taken)
+                ::close(fd);
+            m_taken.clear();
+        }
+        [[nodiscard]] size_t Count() const { return m_taken.size(); }
+
+    private:
+        std::vector<int> m_taken;
+    };
+
+    // Descriptors open when the shares are asked for count as taken, whatever their numbers: the
+    // rest, less the four the program keeps for itself, is shared half and half, each share at
+    // least one however few are free.
+    TEST(DescriptorShares, ShareWhatIsFreeNotTheLimit)
+    {
+        const TDescriptorLimit limit(40);
+        ASSERT_TRUE(limit.Ok());
+        // Exactly 36 free, whatever the test runner left open.
+        ASSERT_GE(FreeDescriptorsNow(), 36u);
+        const TTakenDescriptors before(FreeDescriptorsNow() - 36);
+        const size_t free = FreeDescriptorsNow();
+        ASSERT_EQ(free, 36u);
+        struct TCase
+        {
+            size_t taken;
+            size_t writeGroup;
+            size_t heldFolders;
+        };
+        for (const TCase& c :
+            { TCase { 0, 16, 16 }, TCase { 16, 8, 8 }, TCase { 27, 2, 3 }, TCase { 31, 1, 1 }, TCase { 36, 1, 1 } }) {
+            SCOPED_TRACE(c.taken);
+            const TTakenDescriptors taken(c.taken);
+            ASSERT_EQ(taken.Count(), c.taken);
+            EXPECT_EQ(FreeDescriptorsNow(), free - c.taken);
+            const TDescriptorShares shares = DescriptorSharesNow();
+            EXPECT_EQ(shares.writeGroup, c.writeGroup);
+            EXPECT_EQ(shares.heldFolders, c.heldFolders);
+        }
+    }
+
+    // Every descriptor is taken while the run holds two folders open, fewer than it may: the third
+    // folder is opened once the two are let go of.
+    TEST(HeldFolders, OpensAFolderOnceTheHeldOnesAreLetGoOfWhereDescriptorsRanOut)
+    {
+        TTempFolder folder("rs-shares-held");
+        for (const char* name : { "a", "b", "c" })
+            std::filesystem::create_directory(folder / name);
+        const TDescriptorLimit limit(40);
+        ASSERT_TRUE(limit.Ok());
+        THeldFolders folders;
+        ASSERT_GT(THeldFolders::OpenLimitNow(), 2u);
+        ASSERT_TRUE(folders.HoldSource(folder / "a"));
+        ASSERT_TRUE(folders.HoldSource(folder / "b"));
+        const TTakenDescriptors taken;
+        const THeldFolderRef third = folders.HoldSource(folder / "c");
+        ASSERT_TRUE(third) << std::strerror(errno);
+        EXPECT_FALSE(folders.HeldOpen(folder / "a"));
+        EXPECT_TRUE(folders.HeldOpen(folder / "c"));
+    }
+
+    // Every descriptor is taken while a run's write group holds three files open in a folder that a
+    // write of the group keeps open: the next write's file is made once the group has given its
+    // files their temporary names and closed them, and all four reach their targets at the commit.
+    TEST(FileWriteGroup, MakesRoomForTheNextWriteWhereDescriptorsRanOut)
+    {
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-shares-group");
+            const TDescriptorLimit limit(40);
+            ASSERT_TRUE(limit.Ok());
+            THeldFolders folders;
+            TRunFileRules rules(folders);
+            const TRunFileRulesScope scope(rules);
+            TFileWriteGroup group;
+            rules.SetWriteGroup(&group);
+            // Named temporary files are held one at a time; unnamed ones three at once.
+            const int held = unnamed ? 3 : 1;
+            const auto write = [&](int i) {
+                TAtomicFileWriter writer;
+                const TFileWriteResult opened = writer.Open(folder / ("f" + std::to_string(i)));
+                if (!opened)
+                    return opened;
+                const std::string bytes = "new " + std::to_string(i);
+                if (!writer.Write(bytes.data(), bytes.size()))
+                    return TFileWriteResult { TFileWriteStatus::WriteFailed, errno };
+                if (TFileWriteResult closed = writer.CloseUnflushed(); !closed)
+                    return closed;
+                group.Add(std::move(writer), uint64_t(i));
+                return TFileWriteResult {};
+            };
+            for (int i = 0; i < held; ++i)
+                ASSERT_TRUE(write(i));
+            TTakenDescriptors taken;
+            const TFileWriteResult last = write(held);
+            taken.Release();
+            ASSERT_TRUE(last) << last.Message();
+            EXPECT_TRUE(group.Full());
+            for (const TFileWriteGroup::TCommitted& committed : group.Commit())
+                EXPECT_TRUE(committed.result) << committed.target << ": " << committed.result.Message();
+            for (int i = 0; i <= held; ++i)
+                EXPECT_EQ(ReadBytes(folder / ("f" + std::to_string(i))), "new " + std::to_string(i));
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
+} // namespace
+} // namespace rs
