@@ -66,8 +66,16 @@ bool TFileFinderObj::FindFiles()
     // The collection is kept, so that several calls add up; the counters start again.
     Canceled = false;
     m_counters = {};
-    if (!FolderExists(StartFolder))
+    // A start folder that cannot even be looked at is named with the reason, as one that cannot be
+    // listed is; only one that is not there goes unsaid.
+    TSearchRec start;
+    int error = 0;
+    if (StartFolder.empty() || !GetSearchRec(StartFolder, start, &error) || start.Kind != srFolder) {
+        error = error != 0 ? error : start.LookError;
+        if (!StartFolder.empty() && error != 0 && !NothingThere(error))
+            skip(StartFolder, fsFolderNotListed, FileErrorText(error));
         return false;
+    }
     m_testExtension = !ExtensionFilter.AllowAllExtensions;
     m_testName = !NameFilter.AllowAllNames;
     m_realStart = RealPath(StartFolder);
@@ -107,11 +115,13 @@ void TFileFinderObj::walk(const std::string& startFolder)
         TFrame frame { std::move(folder), {}, 0 };
         TFolderIdentity identity;
         // The start folder may be reached through a link; a subfolder is entered only as the very
-        // folder that was listed. A folder that cannot be listed is passed over.
-        if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity))
+        // folder that was listed, and one found replaced by another is named as such. A folder that
+        // cannot be listed is passed over.
+        int error = 0;
+        if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity, &error))
             entered.insert(identity);
         else
-            skip(frame.folder, fsFolderNotListed, FileErrorText(errno));
+            skip(frame.folder, fsFolderNotListed, FileErrorText(error));
         stack.push_back(std::move(frame));
         return true;
     };
@@ -130,6 +140,10 @@ void TFileFinderObj::walk(const std::string& startFolder)
             continue;
         }
         const TSearchRec& rec = frame.entries[frame.next];
+        // An entry the listing could not look at may be a file or folder the user meant: it is
+        // named with the reason, never passed over as if nothing were there.
+        if (!Canceled && rec.LookError != 0 && (!rec.IsHidden || AddHiddenFiles))
+            skip(frame.folder + rec.Name, fsNotLookedAt, FileErrorText(rec.LookError));
         // Entries that are neither folder nor file stand where volume labels would: nothing to
         // convert, and opening a pipe would block.
         if (Canceled || rec.Kind == srOther || (rec.IsHidden && !AddHiddenFiles)) {

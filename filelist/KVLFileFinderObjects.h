@@ -40,10 +40,11 @@ class TFileFinderObj;
 
 // Why an entry was passed over.
 enum TFinderSkip : int32_t {
-    fsFolderNotListed, // a folder that could not be opened or read (error holds errno)
+    fsFolderNotListed, // a folder that could not be opened or read, or was found replaced (detail says why)
     fsFileNotReadable, // a file the text test could not read
     fsOutsideTree, // a link to a file outside the searched folder
     fsNameUndecided, // a name the name filter's search gave up on
+    fsNotLookedAt, // an entry whose look failed for another reason than its absence (detail says why)
 };
 using TFileFinderSkipProc
     = std::function<void(TFileFinderObj* sender, const std::string& path, TFinderSkip why, const std::string& detail)>;
@@ -108,8 +109,9 @@ public:
     bool CollectRecords = true;
     bool SortBySize = false;
 
-    // Walks StartFolder. False, with no event, when it names no existing folder; else True, also when
-    // the walk was cancelled. The collected lists, records and TotalSize add up over several calls.
+    // Walks StartFolder. False when it names no existing folder, with no event where nothing is there
+    // and OnSkip (fsFolderNotListed) where the look at it failed for another reason; else True, also
+    // when the walk was cancelled. The collected lists, records and TotalSize add up over several calls.
     bool FindFiles();
     // Every collected file path, in list order, that begins with folderPrefix and ends with "." and
     // ext (compared exactly). The prefix test looks only at the beginning of the text: a prefix that

@@ -739,11 +739,10 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
         hook(path);
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved != nullptr)
-        look.target = resolved;
-    std::free(resolved);
     if (resolved == nullptr)
         return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
+    look.target = resolved;
+    std::free(resolved);
     look.at = HoldEntryOf(look.target);
     struct stat there;
     if (!look.at || ::fstatat(look.at.Fd(), look.at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0

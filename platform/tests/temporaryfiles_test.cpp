@@ -369,5 +369,50 @@ namespace {
         EXPECT_EQ(ReadBytes(folder / "second/.rs-test.tmp"), "someone else's");
     }
 
+    // The child's part of the next test: a write that must use a named temporary file from the start
+    // (a file system without unnamed files, a user without /proc), ended by SIGTERM once its
+    // temporary file is made.
+    constexpr const char* kChildTarget = "RS_TEMPORARY_FILES_NAMED_CHILD";
+
+    void EndWhenTheTemporaryIsMade(THeldStep step, const std::string&)
+    {
+        if (step == THeldStep::TemporaryMade)
+            ::kill(::getpid(), SIGTERM);
+    }
+
+    TEST(TemporaryFiles, ATemporaryNamedFromTheStartGoesAtASignal)
+    {
+        if (const char* target = std::getenv(kChildTarget)) {
+            SetUnnamedTemporariesForTesting(false);
+            SetHeldStepHookForTesting(EndWhenTheTemporaryIsMade);
+            (void)WriteFileAtomically(target, "new");
+            ::_exit(3);
+        }
+        TTempFolder folder("rs-tmp-named");
+        const std::string target = folder / "f.txt";
+        WriteBytes(target, "old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv(kChildTarget, target.c_str(), 1);
+            const char* const arguments[] = { "temporaryfiles_test",
+                "--gtest_filter=TemporaryFiles.ATemporaryNamedFromTheStartGoesAtASignal", nullptr };
+            ::signal(SIGTERM, SIG_DFL);
+            ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            GTEST_SKIP() << "the program cannot start itself again (no /proc)";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+        EXPECT_EQ(ReadBytes(target), "old");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string> { "f.txt" });
+    }
+
 } // namespace
 } // namespace rs
