@@ -590,6 +590,19 @@ namespace {
             "The file list " + shown(root + "/empty.filelist") + " names no file.\n\nThese lines of the file list "
                 + shown(root + "/second.filelist") + " were not added:\nLine 1: " + shown("relative.txt")
                 + ": no absolute path");
+
+        // A line whose look fails for another reason than a missing file, and a list file that cannot
+        // be read, are named with the system's reason, never as missing.
+        dialogs.Requests.clear();
+        const std::string tooLong = root + "/" + std::string(300, 'y') + ".txt";
+        testing::WriteBytes(root + "/long.filelist", tooLong + "\r\n");
+        dialogs.Answer.Texts = { root + "/long.filelist", root + "/nowhere.filelist" };
+        list.ImportFileListWithDialog();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
+        EXPECT_EQ(dialogs.Requests[1].Message,
+            "These lines of the file list " + shown(root + "/long.filelist") + " were not added:\nLine 1: "
+                + shown(tooLong) + ": File name too long\n\nThe file list " + shown(root + "/nowhere.filelist")
+                + " cannot be read: No such file or directory");
     }
 
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
