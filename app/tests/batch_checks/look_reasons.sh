@@ -48,5 +48,22 @@ runeshift: lr/gone.txt: no such file (line 2 of lr/o.filelist)
 runeshift: lr/search/listonly/c.txt: cannot be looked at (Permission denied)
 rc=1
    b  \r  \n   c  \r  \n" "$got"
+
+    # A folder the user may enter and write but not list is held all the same, as the source's folder
+    # and as the save-folder: its file converts in place and into it.
+    mkdir -p $d/lr/enter $d/lr/into
+    printf 'e\r\n' >$d/lr/enter/e.txt
+    printf 'f\r\n' >$d/lr/f.txt
+    chown 65534:65534 $d/lr/enter/e.txt $d/lr/f.txt
+    chmod 333 $d/lr/enter $d/lr/into
+    got=$( (setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$d/lrcfg XDG_CONFIG_HOME=$d/lrcfg \
+        $r -batch $d/lr/enter/e.txt lb=lf
+        echo rc=$?
+        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$d/lrcfg XDG_CONFIG_HOME=$d/lrcfg \
+            $r -batch $d/lr/f.txt save-folder=$d/lr/into lb=lf
+        echo rc=$?) 2>&1 | sed "s|$d/||g"; od -An -c $d/lr/enter/e.txt $d/lr/into/f.txt)
+    expect "a folder that may be entered but not listed is held" "rc=0
+rc=0
+   e  \n   f  \n" "$got"
 fi
 }
