@@ -568,7 +568,7 @@ namespace {
             const auto formTarget = [&](bool createFolder) {
                 errno = 0;
                 ok = m_storage.GetOutputFileName(source, target, createFolder);
-                folderError = !ok && createFolder && target.starts_with('/') ? errno : 0;
+                folderError = !ok && createFolder && target.starts_with('/') ? m_storage.TargetFolderError : 0;
             };
             if (sourceFolderError == 0) {
                 try {

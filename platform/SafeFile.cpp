@@ -182,8 +182,9 @@ namespace {
     {
         if (temporary.empty() || folder == nullptr)
             return;
-        if (::unlinkat(folder->fd.Get(), temporary.c_str(), 0) != 0 && errno != ENOENT)
-            ReportTemporaryNotRemoved(folder->path + (folder->path.ends_with('/') ? "" : "/") + temporary, errno);
+        if (const int error = ::unlinkat(folder->fd.Get(), temporary.c_str(), 0) != 0 ? errno : 0;
+            error != 0 && error != ENOENT)
+            ReportTemporaryNotRemoved(folder->path + (folder->path.ends_with('/') ? "" : "/") + temporary, error);
         const TTemporaryFilesLock lock;
         UnlistTemporaryFile(folder->device, folder->inode, temporary);
         temporary.clear();
