@@ -21,6 +21,20 @@ rc=1
     done
 fi
 
+# A link on the way to the save-folder whose file system reports an absurd size for it (as a hostile
+# one may) is read within the longest path the system takes: the run converts as it does without.
+if [ ! -f "$hold_lib" ]; then
+    skip "a link of an absurd reported size" "no preload library beside the program"
+else
+    mkdir -p $d/lr/real
+    ln -s $d/lr/real $d/lr/link
+    got=$( (LD_PRELOAD=$(hold_preload) RS_BATCH_LINK_SIZE=4611686018427387904 \
+        $r -batch $d/lr/x.txt save-folder=$d/lr/link/sub lb=lf; echo rc=$?) 2>&1 | sed "s|$d/||g"
+        od -An -c $d/lr/real/sub/x.txt)
+    expect "a link of an absurd reported size" "rc=0
+   a  \n" "$got"
+fi
+
 # As another user: a named file behind a folder the user may not enter fails with "Permission
 # denied", on the command line and in a list file, and so does a list file there; a missing file
 # beside it is still "no such file"; a searched folder the user may list but not enter names each
