@@ -23,12 +23,16 @@ namespace {
 
     int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-    // The real path of what path leads to; "" when it cannot be resolved.
-    std::string RealPath(const std::string& path)
+    // The real path of what path leads to; "" when it cannot be resolved, with error, when given,
+    // set to why.
+    std::string RealPath(const std::string& path, int* error = nullptr)
     {
         char* real = ::realpath(path.c_str(), nullptr);
-        if (!real)
+        if (!real) {
+            if (error)
+                *error = errno;
             return {};
+        }
         std::string result = real;
         std::free(real);
         return result;
@@ -193,10 +197,17 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         if (!matches)
             return false;
     }
-    // A link may lead anywhere; what it leads to outside the tree was not chosen.
-    if (rec.IsLink && !insideTree(path)) {
-        skip(path, fsOutsideTree, {});
-        return false;
+    // A link may lead anywhere; what it leads to outside the tree was not chosen. One whose way
+    // cannot be followed for another reason than a missing end is named with that reason.
+    if (rec.IsLink) {
+        int error = 0;
+        if (!insideTree(path, error)) {
+            if (error != 0 && !NothingThere(error))
+                skip(path, fsNotLookedAt, FileErrorText(error));
+            else
+                skip(path, fsOutsideTree, {});
+            return false;
+        }
     }
     if (OnlyTextFiles && TextTestDeferred) {
         // A look at the permissions, not an open: the file is opened once, by the caller. The
@@ -225,9 +236,9 @@ void TFileFinderObj::skip(const std::string& path, TFinderSkip why, const std::s
         OnSkip(this, path, why, detail);
 }
 
-bool TFileFinderObj::insideTree(const std::string& path) const
+bool TFileFinderObj::insideTree(const std::string& path, int& error) const
 {
-    const std::string real = RealPath(path);
+    const std::string real = RealPath(path, &error);
     return !real.empty() && !m_realStart.empty() && real.starts_with(m_realStart);
 }
 

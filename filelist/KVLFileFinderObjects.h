@@ -132,7 +132,9 @@ private:
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
     void finishCollection();
     void skip(const std::string& path, TFinderSkip why, const std::string& detail);
-    [[nodiscard]] bool insideTree(const std::string& path) const;
+    // Whether the link at path leads inside the searched tree; error gets why its way could not be
+    // followed, where it could not.
+    [[nodiscard]] bool insideTree(const std::string& path, int& error) const;
     void sortFileRecords();
 
     TCounters m_counters;

@@ -605,7 +605,7 @@ namespace {
                 + " cannot be read: No such file or directory");
     }
 
-    TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
+    TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolderAndNamesWhyAnotherFails)
     {
         testing::TTempFolder folder;
         testing::WriteBytes(folder.path().string() + "/a.txt", "x");
@@ -623,6 +623,14 @@ namespace {
             ASSERT_EQ(dialogs.Requests.size(), 2U) << entry; // the folder, then the error
             EXPECT_EQ(dialogs.Requests[1].Message, "Directory not found.");
         }
+        // A folder whose look fails for another reason than its absence is named with that reason.
+        const std::string tooLong = folder.path().string() + "/" + std::string(300, 'd');
+        dialogs.Requests.clear();
+        dialogs.Answer.Text = tooLong;
+        list.SearchFolderWithDialog();
+        EXPECT_TRUE(list.FileItems.empty());
+        ASSERT_EQ(dialogs.Requests.size(), 2U);
+        EXPECT_EQ(dialogs.Requests[1].Message, "\u2066" + tooLong + "\u2069\nFile name too long");
         dialogs.Answer.Text = folder.path().string();
         list.SearchFolderWithDialog();
         EXPECT_EQ(Paths(list), (TStrArray { folder.path().string() + "/a.txt" }));
