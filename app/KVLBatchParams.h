@@ -29,8 +29,7 @@ using TParamPathKindFunc = std::function<TParamPathKind(const std::string& path)
 // (anything there that is no folder), found, when given, gets what the look at it saw, so that the
 // path need not be looked at again to be listed. For nothing, error, when given, gets why: the errno
 // of the look that failed (ENOENT or ENOTDIR where nothing is there, see NothingThere).
-[[nodiscard]] TParamPathKind PathKindOnDisk(
-    const std::string& path, TSearchRec* found = nullptr, int* error = nullptr);
+[[nodiscard]] TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found = nullptr, int* error = nullptr);
 
 struct TSortedParameters
 {

@@ -51,8 +51,8 @@ namespace {
     // of the SHA extensions, AVX2 and SSSE3, else the portable code (0).
     uint32_t Sha32Kernel()
     {
-        return UseHardwareSHA() ? kHashPathSHA
-            : UseHardwareAVX2() ? kHashPathAVX2
+        return UseHardwareSHA()  ? kHashPathSHA
+            : UseHardwareAVX2()  ? kHashPathAVX2
             : UseHardwareSSSE3() ? kHashPathSSSE3
                                  : 0u;
     }

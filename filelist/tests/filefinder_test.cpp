@@ -469,9 +469,9 @@ namespace {
             std::sort(skipped.begin(), skipped.end());
             return enters == 4 && finder.FoundFiles == TStrArray({ tree / "open/a.txt", tree / "z.txt" })
                 && skipped
-                == TStrArray({ "0 " + tree / "locked/" + " Permission denied",
-                    "1 " + tree / "closed.txt" + " Permission denied",
-                    "4 " + tree / "listonly/d.txt" + " Permission denied" });
+                == TStrArray(
+                    { "0 " + tree / "locked/" + " Permission denied", "1 " + tree / "closed.txt" + " Permission denied",
+                        "4 " + tree / "listonly/d.txt" + " Permission denied" });
         };
 
         if (::geteuid() != 0) {

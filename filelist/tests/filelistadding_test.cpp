@@ -370,9 +370,9 @@ namespace {
         TStrArray skipped;
         list.OnListLineSkip
             = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why, int) {
-            EXPECT_EQ(from, listFile);
-            skipped.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
-        };
+                  EXPECT_EQ(from, listFile);
+                  skipped.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
+              };
         list.AddPaths({ listFile }, true);
         // The named files, never the list file itself (converting it would rewrite the list); the
         // folder, the pipe, the relative line and the missing file are passed over and told, the

@@ -600,9 +600,9 @@ namespace {
         list.ImportFileListWithDialog();
         ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
         EXPECT_EQ(dialogs.Requests[1].Message,
-            "These lines of the file list " + shown(root + "/long.filelist") + " were not added:\nLine 1: "
-                + shown(tooLong) + ": File name too long\n\nThe file list " + shown(root + "/nowhere.filelist")
-                + " cannot be read: No such file or directory");
+            "These lines of the file list " + shown(root + "/long.filelist")
+                + " were not added:\nLine 1: " + shown(tooLong) + ": File name too long\n\nThe file list "
+                + shown(root + "/nowhere.filelist") + " cannot be read: No such file or directory");
     }
 
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolderAndNamesWhyAnotherFails)
