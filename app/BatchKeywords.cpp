@@ -10,6 +10,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -89,10 +90,16 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         struct stat info
         {
         };
-        const bool regular
-            = looked ? sorted.FileRecords[i].Kind == srFile : ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        int error = 0;
+        if (!looked && ::stat(file.c_str(), &info) != 0)
+            error = errno;
+        const bool regular = looked ? sorted.FileRecords[i].Kind == srFile : error == 0 && S_ISREG(info.st_mode);
         if (!regular) {
-            program.ReportBatchMessage(file + ": no regular file");
+            // A look that failed says why; only a look that saw the file tells it is no regular one.
+            std::string why = "no regular file";
+            if (error != 0)
+                why = NothingThere(error) ? "no such file or folder" : FileErrorText(error);
+            program.ReportBatchMessage(file + ": " + why);
             program.BatchExitCode = std::max(program.BatchExitCode, 1);
             continue;
         }
