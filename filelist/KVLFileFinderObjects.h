@@ -9,8 +9,9 @@
 // (pipes, sockets, devices, dangling links are passed over unseen), and passes over a link to a file
 // that lies outside the searched folder. It keeps its own stack instead of recursing, so deep trees
 // cannot exhaust the stack. What it passes over that the user may have meant (a folder it may not
-// list, a file it cannot read for the text test, a link out of the tree) it reports through OnSkip,
-// so that nothing is left out in silence.
+// list or found replaced, an entry it cannot look at, a file it cannot read for the text test, a
+// link out of the tree) it reports through OnSkip with the reason, so that nothing is left out in
+// silence.
 #pragma once
 
 #include "filelist/KVLFileFilterObjects.h"
