@@ -5,9 +5,12 @@
 #include "app/KVTProgObj.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -65,10 +68,15 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
     }
 
     // A word that is neither a file, a folder, a keyword nor a switch most likely names a path that
-    // is not there: it is reported and the run counts as failed.
+    // is not there: it is reported and the run counts as failed. One whose look failed for another
+    // reason (a folder on the way the user may not search, a file system gone, a failing disk) is
+    // named with that reason: it may well be there.
     for (const std::string& word : sorted.OtherWords)
         if (!word.starts_with('-')) {
-            program.ReportBatchMessage(word + ": no such file or folder");
+            const auto looked = sorted.LookErrors.find(word);
+            const int error = looked == sorted.LookErrors.end() ? 0 : looked->second;
+            program.ReportBatchMessage(
+                word + ": " + (error == 0 || NothingThere(error) ? "no such file or folder" : FileErrorText(error)));
             program.BatchExitCode = std::max(program.BatchExitCode, 1);
         }
     // Only regular files are converted: a pipe, a device or a socket named on the command line is
@@ -82,10 +90,16 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         struct stat info
         {
         };
-        const bool regular
-            = looked ? sorted.FileRecords[i].Kind == srFile : ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        int error = 0;
+        if (!looked && ::stat(file.c_str(), &info) != 0)
+            error = errno;
+        const bool regular = looked ? sorted.FileRecords[i].Kind == srFile : error == 0 && S_ISREG(info.st_mode);
         if (!regular) {
-            program.ReportBatchMessage(file + ": no regular file");
+            // A look that failed says why; only a look that saw the file tells it is no regular one.
+            std::string why = "no regular file";
+            if (error != 0)
+                why = NothingThere(error) ? "no such file or folder" : FileErrorText(error);
+            program.ReportBatchMessage(file + ": " + why);
             program.BatchExitCode = std::max(program.BatchExitCode, 1);
             continue;
         }
@@ -121,9 +135,16 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         // What a list file names and is not added fails the run, as the same name on the command
         // line would.
         list.OnListLineSkip
-            = [&program](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why) {
+            = [&program](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why,
+                  int error) {
                   const std::string where = " (line " + std::to_string(lineNumber) + " of " + listFile + ")";
                   switch (why) {
+                  case llsCannotLook:
+                      program.ReportBatchMessage(line + ": " + FileErrorText(error) + where);
+                      break;
+                  case llsListNotRead:
+                      program.ReportBatchMessage(listFile + ": the list cannot be read (" + FileErrorText(error) + ")");
+                      break;
                   case llsNoSuchFile:
                       program.ReportBatchMessage(line + ": no such file" + where);
                       break;
@@ -188,6 +209,9 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
                     break;
                 case fsNameUndecided:
                     program.ReportBatchMessage(path + ": left out, the name filter ran out of steps");
+                    break;
+                case fsNotLookedAt:
+                    program.ReportBatchMessage(path + ": cannot be looked at (" + detail + ")");
                     break;
                 }
                 program.BatchExitCode = std::max(program.BatchExitCode, 1);

@@ -6,6 +6,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <utility>
 
@@ -80,19 +81,29 @@ bool HasBatchSwitch(const TStrArray& parameters)
     return std::any_of(parameters.begin(), parameters.end(), [](const std::string& p) { return IsBatchSwitch(p); });
 }
 
-TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found)
+TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found, int* error)
 {
     // One look, the one a folder search takes at each entry, tells both what the path is and what
     // the list needs of it.
     TSearchRec rec;
-    if (path.empty() || !GetSearchRec(path, rec))
+    int lookError = 0;
+    const auto nothing = [&](int why) {
+        if (error)
+            *error = why;
         return ppkNone;
+    };
+    if (path.empty())
+        return nothing(ENOENT);
+    if (!GetSearchRec(path, rec, &lookError))
+        return nothing(lookError);
+    if (rec.LookError != 0)
+        return nothing(rec.LookError);
     // A link that leads nowhere names nothing; one that leads to a pipe or a device names that.
     struct stat info
     {
     };
     if (rec.IsLink && rec.Kind == srOther && ::stat(path.c_str(), &info) != 0)
-        return ppkNone;
+        return nothing(errno);
     if (rec.Kind == srFolder)
         return ppkFolder;
     if (found)

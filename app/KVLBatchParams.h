@@ -10,6 +10,7 @@
 #include "platform/FileSearch.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,9 @@ using TParamPathKindFunc = std::function<TParamPathKind(const std::string& path)
 
 // What a path names on disk, after links; a path that cannot be examined names nothing. For a file
 // (anything there that is no folder), found, when given, gets what the look at it saw, so that the
-// path need not be looked at again to be listed.
-[[nodiscard]] TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found = nullptr);
+// path need not be looked at again to be listed. For nothing, error, when given, gets why: the errno
+// of the look that failed (ENOENT or ENOTDIR where nothing is there, see NothingThere).
+[[nodiscard]] TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found = nullptr, int* error = nullptr);
 
 struct TSortedParameters
 {
@@ -38,6 +40,9 @@ struct TSortedParameters
     std::vector<TSearchRec> FileRecords;
     TStrArray Folders; // without one trailing path delimiter
     TStrArray OtherWords;
+    // The errno of the failed look at each of OtherWords that was one (see PathKindOnDisk), where
+    // the caller kept it; a word missing here, or with ENOENT, names nothing that is there.
+    std::map<std::string, int> LookErrors;
     // The keyword store's pairs, in order, with the values given on the command line put in (the
     // last of a key given twice wins) and unknown keys appended.
     TKeyValueArrayObj KeyValues;

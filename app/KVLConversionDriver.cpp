@@ -22,10 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -435,7 +438,7 @@ namespace {
             }
             Begin();
             for (size_t k = 0; k < m_items.size(); ++k) {
-                ConvertItem(k);
+                ConvertItemAlone(k);
                 if (m_progress && m_progress->Canceled()) {
                     m_result.BrokeOff = k + 1 < m_items.size();
                     break;
@@ -462,6 +465,8 @@ namespace {
             // id and size are what a batch run's search saw moments ago, when it found the file.
             bool searched = false;
             uint64_t size = 0;
+            // Its status is given, or it waits in the group for it.
+            bool finished = false;
         };
 
         // A result that waits in the group for its commit.
@@ -631,6 +636,25 @@ namespace {
             return false;
         }
 
+        // Converts item k as ConvertItem does. What throws on the way (memory running out on what a
+        // file system answers, say) fails that item alone, with the reason, and the run goes on.
+        void ConvertItemAlone(size_t k)
+        {
+            std::string why;
+            try {
+                ConvertItem(k);
+                return;
+            } catch (const std::bad_alloc&) {
+                why = FileErrorText(ENOMEM);
+            } catch (const std::length_error&) {
+                why = FileErrorText(ENOMEM);
+            } catch (const std::exception& error) {
+                why = error.what();
+            }
+            if (!m_items[k].finished)
+                Finish(m_items[k], std::string(), convStatusProcessingFailed, why);
+        }
+
         // Converts item k, or gives it the status that keeps it from being converted. A source the
         // search did not test is left out silently when it is binary: no number, no claim, no
         // target folder, no status, as the search leaves out a binary file it tested.
@@ -660,7 +684,7 @@ namespace {
             const auto formTarget = [&](bool createFolder) {
                 errno = 0;
                 ok = m_storage.GetOutputFileName(source, target, createFolder);
-                folderError = !ok && createFolder && target.starts_with('/') ? errno : 0;
+                folderError = !ok && createFolder && target.starts_with('/') ? m_storage.TargetFolderError : 0;
             };
             if (sourceFolderError == 0) {
                 try {
@@ -810,6 +834,7 @@ namespace {
             if (inGroup && ConversionSucceeded(status))
                 m_claims.Claim(claimed);
             if (inGroup) {
+                item.finished = true;
                 m_waiting.push_back({ k, target, status });
                 if (m_group->Count() >= kGroupSize || m_group->Full())
                     CommitGroup();
@@ -820,9 +845,10 @@ namespace {
 
         // What follows a completed write, and the status into the item. written: the identity of
         // the file now at target, where the group that wrote it knows it.
-        void Finish(const TRunItem& item, const std::string& target, TConversionStatus status, std::string_view why,
+        void Finish(TRunItem& item, const std::string& target, TConversionStatus status, std::string_view why,
             const std::optional<TFileIdentity>& written = std::nullopt, bool declined = false)
         {
+            item.finished = true;
             const std::string& source = PathOf(item);
             std::string notDeleted;
             std::string notFlushed;

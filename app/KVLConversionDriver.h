@@ -122,7 +122,9 @@ struct TFailedItem
 struct TConversionRunResult
 {
     int32_t Handled = 0; // items that got a status
-    bool BrokeOff = false; // cancelled before the last item
+    bool BrokeOff = false; // cancelled before the last item, or broken off
+    // Why the run broke off on its own (what made it throw), empty where it did not or was cancelled.
+    std::string BreakReason;
     // Every item that ended with an error, in list order; an overwrite the user declined is none.
     std::vector<TFailedItem> Failed;
     // Written files that were not handed to the opener because their extension is no text file's.

@@ -505,16 +505,24 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     // What the sorting's look at each file saw is kept for the list, which then need not look again.
     TSortedParameters sorted;
     std::map<std::string, TSearchRec> found;
+    std::map<std::string, int> lookErrors;
     SortParameters(
         params, m_progFileExtSettings, m_batchKeyValues,
-        [&found](const std::string& path) {
+        [&found, &lookErrors](const std::string& path) {
             TSearchRec rec;
-            const TParamPathKind kind = PathKindOnDisk(path, &rec);
+            int error = 0;
+            const TParamPathKind kind = PathKindOnDisk(path, &rec, &error);
             if (kind == ppkFile)
                 found.insert_or_assign(path, std::move(rec));
+            else if (kind == ppkNone)
+                lookErrors.insert_or_assign(path, error);
             return kind;
         },
         sorted);
+    // A word that names nothing is told by why the look at it failed.
+    for (const std::string& word : sorted.OtherWords)
+        if (const auto error = lookErrors.find(word); error != lookErrors.end())
+            sorted.LookErrors.insert_or_assign(word, error->second);
     sorted.FileRecords.reserve(sorted.Files.size());
     for (const std::string& file : sorted.Files)
         sorted.FileRecords.push_back(found[file]);

@@ -10,10 +10,14 @@
 #include "filelist/FileListViewCore.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
+#include "platform/FileErrors.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <new>
 
 namespace rs {
 
@@ -194,6 +198,8 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
     for (const TFailedItem& failed : result.Failed)
         program.ReportBatchMessage(failed.Path + ": " + parts.List.GetStatusText(failed.Status)
             + (failed.Reason.empty() ? std::string() : " (" + failed.Reason + ")"));
+    if (!result.BreakReason.empty())
+        program.ReportBatchMessage("the batch run broke off (" + result.BreakReason + ")");
     for (const std::string& path : result.NotOpened)
         program.ReportBatchMessage(path + ": not opened (no text file extension)");
     // A batch run may have no desktop session of its own, so opening may fail; the script is told.
@@ -213,13 +219,20 @@ TConversionRunResult RunProgramConversion(const TProgramParts& parts, TItemConve
         (void)list.RefreshItemFileSize(index);
     };
     hooks.OpenFile = openFile;
+    // A run that throws before or after its items (memory running out as it holds its folders) is
+    // broken off, and says why.
+    TConversionRunResult broken;
+    broken.BrokeOff = true;
     try {
         return RunConversion(parts.List, parts.Storage, converter, progress, selectedOnly, batch, hooks);
+    } catch (const std::bad_alloc&) {
+        broken.BreakReason = FileErrorText(ENOMEM);
+    } catch (const std::exception& error) {
+        broken.BreakReason = error.what();
     } catch (...) {
-        TConversionRunResult broken;
-        broken.BrokeOff = true;
-        return broken;
+        broken.BreakReason = "unknown failure";
     }
+    return broken;
 }
 
 } // namespace rs

@@ -378,6 +378,8 @@ void Tprog::UpdateFormTexts()
     lv_files->StrListLineTooLong = SprText(kSprLineNIsLongerThanAny);
     lv_files->StrListLinesMore = SprText(kSprFurtherLinesNotAddedX);
     lv_files->StrListNamesNoFile = SprText(kSprTheFileListFNamesNo);
+    lv_files->StrListLineCannotLook = SprText(kSprLineNFE);
+    lv_files->StrListNotRead = SprText(kSprTheFileListFCannotBe);
     FitStatusColumn();
     lv_files->viewport()->update();
 }

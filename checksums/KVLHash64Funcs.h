@@ -1,10 +1,11 @@
 // The hash and checksum classes behind the list's checksum columns and the checksum front end. Every
 // class derives from THashBase (sizes, one-shot digests of bytes, texts and streams); the block hashes
 // derive from TBlockHash, which buffers the input into blocks, counts the bytes and calls the class's
-// compression once per whole block straight from the caller's bytes. A computation is always Reset,
-// any number of Update calls, Complete (which returns the digest as an immutable shared value and
-// leaves the instance reset). Instances belong to one thread; the lookup tables are built once, before
-// first use, and only read afterwards.
+// compression once per whole block straight from the caller's bytes. An instance is ready from its
+// construction (each constructor resets it): a computation is any number of Update calls, then Complete
+// (which returns the digest as an immutable shared value and leaves the instance reset); Reset starts
+// again. Instances belong to one thread; the lookup tables are built once, before first use, and only
+// read afterwards.
 #pragma once
 
 #include "checksums/ByteStreams.h"
@@ -182,6 +183,13 @@ void SetHashHardwarePaths(uint32_t paths);
 [[nodiscard]] bool HashHardwareAvailableCLMUL();
 [[nodiscard]] bool HashHardwareAvailableAVX2();
 [[nodiscard]] bool HashHardwareAvailableAVX512();
+
+// The kernel that the last run of whole blocks of SHA-1, SHA-224, SHA-256, SHA-384 or SHA-512 on this
+// thread took, which the switch and the processor chose among several: the THashHardwarePath bit of
+// its path (kHashPathAVX512 for SHA-512's AVX-512 form of its AVX2 kernel, kHashPathBMI2 for its
+// portable steps compiled for BMI2), or 0 for the portable code. Every path gives the same digest, so
+// a test asks this to see that each switch runs its own kernel.
+[[nodiscard]] uint32_t LastHashKernel();
 
 // ---- Adler-32 and CRC-32 ----
 

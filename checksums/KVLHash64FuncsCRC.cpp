@@ -92,7 +92,9 @@ THashCRC::THashCRC(int32_t width, uint64_t polynomial, uint64_t init, bool refIn
     , RefIn(refIn)
     , RefOut(refOut)
     , ReverseResult(reverseResult)
-{ }
+{
+    Reset();
+}
 
 void THashCRC::BuildTable()
 {

@@ -378,7 +378,9 @@ THashGost::THashGost()
     : TBlockHash(32, 32, -1)
     , Sum(8, 0)
     , State(8, 0)
-{ }
+{
+    Reset();
+}
 
 void THashGost::Reset()
 {
@@ -426,7 +428,9 @@ TBytes THashGost::GetDigestBytes()
 THashWhirlPool::THashWhirlPool()
     : TBlockHash(64, 64, -1)
     , State(8, 0)
-{ }
+{
+    Reset();
+}
 
 void THashWhirlPool::Reset()
 {

@@ -13,7 +13,9 @@ namespace rs {
 THashMDBase::THashMDBase(int32_t stateWords, int32_t hashSize)
     : TBlockHash(hashSize, 64, -1)
     , State(size_t(stateWords), 0)
-{ }
+{
+    Reset();
+}
 
 void THashMDBase::Reset()
 {
@@ -311,7 +313,9 @@ THashMD2::THashMD2()
     : TBlockHash(16, 16, -1)
     , State(16, 0)
     , Checksum(16, 0)
-{ }
+{
+    Reset();
+}
 
 void THashMD2::Reset()
 {

@@ -299,7 +299,9 @@ void THashRIPEMD128::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 
 THashRIPEMD160::THashRIPEMD160()
     : THashMDBase(5, 20)
-{ }
+{
+    Reset();
+}
 
 void THashRIPEMD160::Reset()
 {
@@ -687,7 +689,9 @@ void THashRIPEMD160::ProcessBlocks(const uint8_t* data, size_t count)
 
 THashRIPEMD256::THashRIPEMD256()
     : THashMDBase(8, 32)
-{ }
+{
+    Reset();
+}
 
 void THashRIPEMD256::Reset()
 {
@@ -848,7 +852,9 @@ void THashRIPEMD256::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 
 THashRIPEMD320::THashRIPEMD320()
     : THashMDBase(10, 40)
-{ }
+{
+    Reset();
+}
 
 void THashRIPEMD320::Reset()
 {

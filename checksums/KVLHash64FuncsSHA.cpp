@@ -45,14 +45,30 @@ namespace {
         return bytes;
     }
 
+    thread_local uint32_t t_lastKernel = 0;
+
+    // The path each of SHA-1 and SHA-256 takes for its runs of whole blocks: the first one allowed
+    // of the SHA extensions, AVX2 and SSSE3, else the portable code (0).
+    uint32_t Sha32Kernel()
+    {
+        return UseHardwareSHA()  ? kHashPathSHA
+            : UseHardwareAVX2()  ? kHashPathAVX2
+            : UseHardwareSSSE3() ? kHashPathSSSE3
+                                 : 0u;
+    }
+
 } // namespace
+
+uint32_t LastHashKernel() { return t_lastKernel; }
 
 // ---- SHA-0 and SHA-1 ----
 
 THashSHA0::THashSHA0()
     : TBlockHash(20, 64, -1)
     , State(5, 0)
-{ }
+{
+    Reset();
+}
 
 void THashSHA0::Reset()
 {
@@ -132,14 +148,24 @@ void THashSHA0::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 
 void THashSHA1::ProcessBlocks(const uint8_t* data, size_t count)
 {
-    if (UseHardwareSHA())
+    switch (Sha32Kernel()) {
+    case kHashPathSHA:
         SHA1BlocksHardware(State.data(), data, count);
-    else if (UseHardwareAVX2())
+        t_lastKernel = kHashPathSHA;
+        break;
+    case kHashPathAVX2:
         SHA1BlocksAVX2(State.data(), data, count);
-    else if (UseHardwareSSSE3())
+        t_lastKernel = kHashPathAVX2;
+        break;
+    case kHashPathSSSE3:
         SHA1BlocksSSSE3(State.data(), data, count);
-    else
+        t_lastKernel = kHashPathSSSE3;
+        break;
+    default:
         THashSHA0::ProcessBlocks(data, count);
+        t_lastKernel = 0;
+        break;
+    }
 }
 
 // ---- SHA-224 and SHA-256 ----
@@ -196,19 +222,31 @@ void THashSHA2_256Base::ProcessBlock(const uint8_t* data, int32_t, size_t index)
 
 void THashSHA2_256Base::ProcessBlocks(const uint8_t* data, size_t count)
 {
-    if (UseHardwareSHA())
+    switch (Sha32Kernel()) {
+    case kHashPathSHA:
         SHA256BlocksHardware(State.data(), data, count);
-    else if (UseHardwareAVX2())
+        t_lastKernel = kHashPathSHA;
+        break;
+    case kHashPathAVX2:
         SHA256BlocksAVX2(State.data(), data, count);
-    else if (UseHardwareSSSE3())
+        t_lastKernel = kHashPathAVX2;
+        break;
+    case kHashPathSSSE3:
         SHA256BlocksSSSE3(State.data(), data, count);
-    else
+        t_lastKernel = kHashPathSSSE3;
+        break;
+    default:
         TBlockHash::ProcessBlocks(data, count);
+        t_lastKernel = 0;
+        break;
+    }
 }
 
 THashSHA2_224::THashSHA2_224()
     : THashSHA2_256Base(28)
-{ }
+{
+    Reset();
+}
 
 void THashSHA2_224::Reset()
 {
@@ -222,7 +260,9 @@ TBytes THashSHA2_224::GetDigestBytes() { return BigEndianWords32(State.data(), 2
 
 THashSHA2_256::THashSHA2_256()
     : THashSHA2_256Base(32)
-{ }
+{
+    Reset();
+}
 
 void THashSHA2_256::Reset()
 {
@@ -348,19 +388,24 @@ namespace {
 void THashSHA2_512Base::ProcessBlocks(const uint8_t* data, size_t count)
 {
     if (UseHardwareAVX2()) {
-        if (UseHardwareAVX512())
+        if (UseHardwareAVX512()) {
             SHA512BlocksAVX512(State.data(), data, count);
-        else
+            t_lastKernel = kHashPathAVX512;
+        } else {
             SHA512BlocksAVX2(State.data(), data, count);
+            t_lastKernel = kHashPathAVX2;
+        }
         return;
     }
     uint64_t w[16];
     uint64_t state[8];
     std::copy(State.begin(), State.end(), state);
+    t_lastKernel = 0;
 #if RS_SHA512_BMI2
-    if (UseHardwareBMI2())
+    if (UseHardwareBMI2()) {
         sha512BlocksBmi2(state, data, count, w);
-    else
+        t_lastKernel = kHashPathBMI2;
+    } else
 #endif
         Sha512Blocks(state, data, count, w);
     std::copy(std::begin(state), std::end(state), State.begin());
@@ -369,7 +414,9 @@ void THashSHA2_512Base::ProcessBlocks(const uint8_t* data, size_t count)
 
 THashSHA2_384::THashSHA2_384()
     : THashSHA2_512Base(48)
-{ }
+{
+    Reset();
+}
 
 void THashSHA2_384::Reset()
 {
@@ -383,7 +430,9 @@ TBytes THashSHA2_384::GetDigestBytes() { return BigEndianWords64(State.data(), 4
 
 THashSHA2_512::THashSHA2_512()
     : THashSHA2_512Base(64)
-{ }
+{
+    Reset();
+}
 
 void THashSHA2_512::Reset()
 {

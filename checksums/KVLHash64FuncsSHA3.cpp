@@ -177,7 +177,9 @@ THashSHA3::THashSHA3(uint8_t digestSize)
     , State(25, 0)
     , DigestSize(digestSize)
     , Rate(200 - 2 * digestSize)
-{ }
+{
+    Reset();
+}
 
 void THashSHA3::Reset()
 {

@@ -16,6 +16,7 @@
 #include "textengine/KVLDocDOM.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <set>
@@ -25,6 +26,9 @@ namespace rs {
 using namespace pdf;
 
 namespace {
+
+    // The bound a test set in place of kMaxHeldObjectStreamBytes; 0 for none.
+    std::atomic<size_t> g_heldObjectStreamBound { 0 };
 
     constexpr size_t kStep = 1000;
     constexpr size_t kPagePiece = 64 * 1024;
@@ -978,7 +982,8 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
         // Past the bound the streams held before are let go, not this one: the reading allowance
         // still bounds the work of reading one of them again.
         const size_t bytes = held->second.Bytes();
-        if (m_objectStreamBytes + bytes > kMaxHeldObjectStreamBytes) {
+        const size_t bound = g_heldObjectStreamBound.load();
+        if (m_objectStreamBytes + bytes > (bound != 0 ? bound : kMaxHeldObjectStreamBytes)) {
             for (auto other = m_objectStreams.begin(); other != m_objectStreams.end();)
                 other = other == held ? std::next(other) : m_objectStreams.erase(other);
             m_objectStreamBytes = 0;
@@ -990,6 +995,16 @@ std::string TDocumentInfoPDF::ReadCompressedObject(
     SpendReading(text.size());
     return text;
 }
+
+std::map<int64_t, size_t> TDocumentInfoPDF::HeldObjectStreams() const
+{
+    std::map<int64_t, size_t> held;
+    for (const auto& [number, objectStream] : m_objectStreams)
+        held.emplace(number, objectStream.Bytes());
+    return held;
+}
+
+void TDocumentInfoPDF::SetMaxHeldObjectStreamBytesForTesting(size_t bytes) { g_heldObjectStreamBound.store(bytes); }
 
 void TDocumentInfoPDF::SpendReading(uint64_t bytes)
 {

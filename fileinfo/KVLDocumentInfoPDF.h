@@ -121,6 +121,11 @@ public:
     bool ReadStream(TByteStream& stream);
 
     [[nodiscard]] const TXRefTable& Table() const { return m_table; }
+    // For tests: the object streams kept from the file read, by number, with the bytes each holds.
+    [[nodiscard]] std::map<int64_t, size_t> HeldObjectStreams() const;
+    // For tests: the most that the kept object streams may hold together in place of
+    // kMaxHeldObjectStreamBytes, for every reader of the process; 0 restores that.
+    static void SetMaxHeldObjectStreamBytesForTesting(size_t bytes);
 
 private:
     // Forgets the streams and encryption of the file read before, and sets what this read may read

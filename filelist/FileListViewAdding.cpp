@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -853,17 +854,26 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
 
 bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
 {
+    // A list file that cannot be read is told with the reason, as a line that names nothing is.
+    const auto notRead = [&](int error) {
+        if (OnListLineSkip)
+            OnListLineSkip(fileName, 0, std::string(), llsListNotRead, error);
+        return false;
+    };
     // Only a regular file is read: a pipe or a device named as a list file is never opened.
     TSearchRec rec;
-    if (!GetSearchRec(fileName, rec) || rec.Kind != srFile)
-        return false;
+    int lookError = 0;
+    if (!GetSearchRec(fileName, rec, &lookError))
+        return notRead(lookError);
+    if (rec.Kind != srFile)
+        return rec.LookError != 0 ? notRead(rec.LookError) : false;
     // A list file that names itself, directly or through other list files, is read once.
     if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;
     // The file is read line by line: one line of a list file may be far larger than memory.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return notRead(errno);
     struct TClose
     {
         int fd;
@@ -872,15 +882,18 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     struct stat opened
     {
     };
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+    if (::fstat(fd, &opened) != 0)
+        return notRead(errno);
+    if (!S_ISREG(opened.st_mode))
         return false;
-    const auto skip = [&](const TListFileLine& line, const std::string& text, TListLineSkip why) {
+    const auto skip = [&](const TListFileLine& line, const std::string& text, TListLineSkip why, int error = 0) {
         if (OnListLineSkip)
-            OnListLineSkip(fileName, line.Number, text, why);
+            OnListLineSkip(fileName, line.Number, text, why, error);
     };
     // Only full paths count: a relative line would name whatever lies in the program's working
     // folder. What names no regular file is passed over before anything opens it.
     bool named = false;
+    errno = 0;
     const bool read = ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
         if (rawLine.TooLong) {
             named = true;
@@ -904,8 +917,16 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         // One file is one item however the line spells it, and is named in that one spelling.
         const std::string path = NormalPath(line);
         TSearchRec lineRec;
-        if (!GetSearchRec(path, lineRec)) {
-            skip(rawLine, path, llsNoSuchFile);
+        int error = 0;
+        if (!GetSearchRec(path, lineRec, &error)) {
+            if (NothingThere(error))
+                skip(rawLine, path, llsNoSuchFile);
+            else
+                skip(rawLine, path, llsCannotLook, error);
+            return;
+        }
+        if (lineRec.LookError != 0) {
+            skip(rawLine, path, llsCannotLook, lineRec.LookError);
             return;
         }
         if (lineRec.Kind != srFile) {
@@ -914,10 +935,12 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         }
         AddPath(path);
     });
+    if (!read)
+        return notRead(errno != 0 ? errno : EIO);
     // A list that names nothing (no line, or blank lines only) is said to, so that an import that
     // added nothing is never silent.
-    if (read && !named && OnListLineSkip)
-        OnListLineSkip(fileName, 0, std::string(), llsNoFileNamed);
+    if (!named && OnListLineSkip)
+        OnListLineSkip(fileName, 0, std::string(), llsNoFileNamed, 0);
     return read;
 }
 

@@ -62,6 +62,8 @@ enum TListLineSkip : int32_t {
     llsNotAbsolute, // a relative path would name whatever lies in the working folder
     llsTooLong, // longer than any path the system accepts
     llsNoFileNamed, // the list file as a whole (line 0): no line of it names anything
+    llsCannotLook, // the look at the path failed for another reason than its absence (error says why)
+    llsListNotRead, // the list file as a whole (line 0) could not be opened or read (error says why)
 };
 
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
@@ -208,8 +210,10 @@ public:
     // What a folder search passed over that the user may have meant (see TFinderSkip).
     std::function<void(const std::string& path, TFinderSkip why, const std::string& detail)> OnSearchSkip;
     // What an imported list file named that was not added: its line number, the line's text (empty
-    // for a line too long to be a path) and why. Empty lines are not told.
-    std::function<void(const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why)>
+    // for a line too long to be a path), why, and for llsCannotLook and llsListNotRead the errno of
+    // the failure (else 0). Empty lines are not told.
+    std::function<void(
+        const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why, int error)>
         OnListLineSkip;
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;

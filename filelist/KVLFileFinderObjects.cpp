@@ -23,12 +23,16 @@ namespace {
 
     int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-    // The real path of what path leads to; "" when it cannot be resolved.
-    std::string RealPath(const std::string& path)
+    // The real path of what path leads to; "" when it cannot be resolved, with error, when given,
+    // set to why.
+    std::string RealPath(const std::string& path, int* error = nullptr)
     {
         char* real = ::realpath(path.c_str(), nullptr);
-        if (!real)
+        if (!real) {
+            if (error)
+                *error = errno;
             return {};
+        }
         std::string result = real;
         std::free(real);
         return result;
@@ -66,8 +70,16 @@ bool TFileFinderObj::FindFiles()
     // The collection is kept, so that several calls add up; the counters start again.
     Canceled = false;
     m_counters = {};
-    if (!FolderExists(StartFolder))
+    // A start folder that cannot even be looked at is named with the reason, as one that cannot be
+    // listed is; only one that is not there goes unsaid.
+    TSearchRec start;
+    int error = 0;
+    if (StartFolder.empty() || !GetSearchRec(StartFolder, start, &error) || start.Kind != srFolder) {
+        error = error != 0 ? error : start.LookError;
+        if (!StartFolder.empty() && error != 0 && !NothingThere(error))
+            skip(StartFolder, fsFolderNotListed, FileErrorText(error));
         return false;
+    }
     m_testExtension = !ExtensionFilter.AllowAllExtensions;
     m_testName = !NameFilter.AllowAllNames;
     m_realStart = RealPath(StartFolder);
@@ -107,11 +119,13 @@ void TFileFinderObj::walk(const std::string& startFolder)
         TFrame frame { std::move(folder), {}, 0 };
         TFolderIdentity identity;
         // The start folder may be reached through a link; a subfolder is entered only as the very
-        // folder that was listed. A folder that cannot be listed is passed over.
-        if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity))
+        // folder that was listed, and one found replaced by another is named as such. A folder that
+        // cannot be listed is passed over.
+        int error = 0;
+        if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity, &error))
             entered.insert(identity);
         else
-            skip(frame.folder, fsFolderNotListed, FileErrorText(errno));
+            skip(frame.folder, fsFolderNotListed, FileErrorText(error));
         stack.push_back(std::move(frame));
         return true;
     };
@@ -130,6 +144,10 @@ void TFileFinderObj::walk(const std::string& startFolder)
             continue;
         }
         const TSearchRec& rec = frame.entries[frame.next];
+        // An entry the listing could not look at may be a file or folder the user meant: it is
+        // named with the reason, never passed over as if nothing were there.
+        if (!Canceled && rec.LookError != 0 && (!rec.IsHidden || AddHiddenFiles))
+            skip(frame.folder + rec.Name, fsNotLookedAt, FileErrorText(rec.LookError));
         // Entries that are neither folder nor file stand where volume labels would: nothing to
         // convert, and opening a pipe would block.
         if (Canceled || rec.Kind == srOther || (rec.IsHidden && !AddHiddenFiles)) {
@@ -179,10 +197,17 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         if (!matches)
             return false;
     }
-    // A link may lead anywhere; what it leads to outside the tree was not chosen.
-    if (rec.IsLink && !insideTree(path)) {
-        skip(path, fsOutsideTree, {});
-        return false;
+    // A link may lead anywhere; what it leads to outside the tree was not chosen. One whose way
+    // cannot be followed for another reason than a missing end is named with that reason.
+    if (rec.IsLink) {
+        int error = 0;
+        if (!insideTree(path, error)) {
+            if (error != 0 && !NothingThere(error))
+                skip(path, fsNotLookedAt, FileErrorText(error));
+            else
+                skip(path, fsOutsideTree, {});
+            return false;
+        }
     }
     if (OnlyTextFiles && TextTestDeferred) {
         // A look at the permissions, not an open: the file is opened once, by the caller. The
@@ -211,9 +236,9 @@ void TFileFinderObj::skip(const std::string& path, TFinderSkip why, const std::s
         OnSkip(this, path, why, detail);
 }
 
-bool TFileFinderObj::insideTree(const std::string& path) const
+bool TFileFinderObj::insideTree(const std::string& path, int& error) const
 {
-    const std::string real = RealPath(path);
+    const std::string real = RealPath(path, &error);
     return !real.empty() && !m_realStart.empty() && real.starts_with(m_realStart);
 }
 

@@ -9,8 +9,9 @@
 // (pipes, sockets, devices, dangling links are passed over unseen), and passes over a link to a file
 // that lies outside the searched folder. It keeps its own stack instead of recursing, so deep trees
 // cannot exhaust the stack. What it passes over that the user may have meant (a folder it may not
-// list, a file it cannot read for the text test, a link out of the tree) it reports through OnSkip,
-// so that nothing is left out in silence.
+// list or found replaced, an entry it cannot look at, a file it cannot read for the text test, a
+// link out of the tree) it reports through OnSkip with the reason, so that nothing is left out in
+// silence.
 #pragma once
 
 #include "filelist/KVLFileFilterObjects.h"
@@ -40,10 +41,11 @@ class TFileFinderObj;
 
 // Why an entry was passed over.
 enum TFinderSkip : int32_t {
-    fsFolderNotListed, // a folder that could not be opened or read (error holds errno)
+    fsFolderNotListed, // a folder that could not be opened or read, or was found replaced (detail says why)
     fsFileNotReadable, // a file the text test could not read
     fsOutsideTree, // a link to a file outside the searched folder
     fsNameUndecided, // a name the name filter's search gave up on
+    fsNotLookedAt, // an entry whose look failed for another reason than its absence (detail says why)
 };
 using TFileFinderSkipProc
     = std::function<void(TFileFinderObj* sender, const std::string& path, TFinderSkip why, const std::string& detail)>;
@@ -108,8 +110,9 @@ public:
     bool CollectRecords = true;
     bool SortBySize = false;
 
-    // Walks StartFolder. False, with no event, when it names no existing folder; else True, also when
-    // the walk was cancelled. The collected lists, records and TotalSize add up over several calls.
+    // Walks StartFolder. False when it names no existing folder, with no event where nothing is there
+    // and OnSkip (fsFolderNotListed) where the look at it failed for another reason; else True, also
+    // when the walk was cancelled. The collected lists, records and TotalSize add up over several calls.
     bool FindFiles();
     // Every collected file path, in list order, that begins with folderPrefix and ends with "." and
     // ext (compared exactly). The prefix test looks only at the beginning of the text: a prefix that
@@ -130,7 +133,9 @@ private:
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
     void finishCollection();
     void skip(const std::string& path, TFinderSkip why, const std::string& detail);
-    [[nodiscard]] bool insideTree(const std::string& path) const;
+    // Whether the link at path leads inside the searched tree; error gets why its way could not be
+    // followed, where it could not.
+    [[nodiscard]] bool insideTree(const std::string& path, int& error) const;
     void sortFileRecords();
 
     TCounters m_counters;

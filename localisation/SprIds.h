@@ -1570,6 +1570,10 @@ inline constexpr SprId kSprTheseFilesCouldNotBeConverted = 820;
 inline constexpr SprId kSprFurtherFilesNotConvertedX = 821;
 // The file list <F> names no file.
 inline constexpr SprId kSprTheFileListFNamesNo = 822;
+// Line <N>: <F>: <E>
+inline constexpr SprId kSprLineNFE = 823;
+// The file list <F> cannot be read: <E>
+inline constexpr SprId kSprTheFileListFCannotBe = 824;
 // clang-format on
 
 } // namespace rs

@@ -29,7 +29,7 @@ namespace {
     constexpr std::string_view kUnicodeFormatsHelpPath = "/unicode-file-formats";
 
     // Ids base + 4 to base + 9 as they are, base + 10 as the words around the link to the program's
-    // page, and base + 11 to base + 23 as they are.
+    // page, and base + 11 to base + 25 as they are.
     struct TProgramTexts
     {
         std::array<std::string_view, 6> texts;
@@ -51,6 +51,11 @@ namespace {
         std::array<std::string_view, 2> filesNotConverted;
         // What the list says of an imported list file that names no file at all (<F> the list file).
         std::string_view listNamesNoFile;
+        // What the list says of a line whose path could not be looked at for another reason than
+        // that nothing is there (<N> the line's number, <F> its text, <E> the system's reason), and
+        // of a list file that could not be read (<F> the list file, <E> the reason).
+        std::string_view listLineCannotLook;
+        std::string_view listNotRead;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -102,6 +107,8 @@ namespace {
         for (size_t i = 0; i < texts.filesNotConverted.size(); ++i)
             SprTextTable[baseId + 21 + i] = texts.filesNotConverted[i];
         SprTextTable[baseId + 23] = texts.listNamesNoFile;
+        SprTextTable[baseId + 24] = texts.listLineCannotLook;
+        SprTextTable[baseId + 25] = texts.listNotRead;
     }
 
     // clang-format off
@@ -133,6 +140,8 @@ namespace {
             "Further files not converted: <X>.",
         } },
         "The file list <F> names no file.",
+        "Line <N>: <F>: <E>",
+        "The file list <F> cannot be read: <E>",
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -164,6 +173,8 @@ namespace {
             "Weitere nicht umgewandelte Dateien: <X>.",
         } },
         "Die Dateiliste <F> nennt keine Datei.",
+        "Zeile <N>: <F>: <E>",
+        "Die Dateiliste <F> kann nicht gelesen werden: <E>",
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -194,6 +205,8 @@ namespace {
             "Otros archivos no convertidos: <X>.",
         } },
         "La lista de archivos <F> no nombra ningún archivo.",
+        "Línea <N>: <F>: <E>",
+        "La lista de archivos <F> no se puede leer: <E>",
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -224,6 +237,8 @@ namespace {
             "Autres fichiers non convertis : <X>.",
         } },
         "La liste de fichiers <F> ne nomme aucun fichier.",
+        "Ligne <N> : <F> : <E>",
+        "La liste de fichiers <F> ne peut pas être lue : <E>",
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -254,6 +269,8 @@ namespace {
             "Ещё не преобразовано файлов: <X>.",
         } },
         "Список файлов <F> не называет ни одного файла.",
+        "Строка <N>: <F>: <E>",
+        "Список файлов <F> не удаётся прочитать: <E>",
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -284,6 +301,8 @@ namespace {
             "另有 <X> 个文件未转换。",
         } },
         "文件列表 <F> 未列出任何文件。",
+        "第 <N> 行：<F>：<E>",
+        "无法读取文件列表 <F>：<E>",
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -314,6 +333,8 @@ namespace {
             "Liczba pozostałych nieprzekonwertowanych plików: <X>.",
         } },
         "Lista plików <F> nie wskazuje żadnego pliku.",
+        "Wiersz <N>: <F>: <E>",
+        "Nie można odczytać listy plików <F>: <E>",
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -346,6 +367,8 @@ namespace {
             "ملفات أخرى لم يتم تحويلها: <X>.",
         } },
         "قائمة الملفات \u200E<F>\u200E لا تذكر أي ملف.",
+        "السطر <N>: \u200E<F>\u200E: <E>",
+        "تتعذر قراءة قائمة الملفات \u200E<F>\u200E: <E>",
     };
     // clang-format on
 

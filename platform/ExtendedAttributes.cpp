@@ -200,11 +200,13 @@ TAttributeCarry CarryExtendedAttributesAt(
     return carry;
 }
 
-void SetKeptInodeFlags(int flags, int to, std::vector<std::string>& notKept)
+void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<std::string>& notKept)
 {
+    if (!flags)
+        return;
     int kept = 0;
     for (const auto& [flag, letter] : kKeptInodeFlags)
-        kept |= flags > 0 ? flags & flag : 0;
+        kept |= *flags & flag;
     if (kept == 0)
         return;
     int has = 0;

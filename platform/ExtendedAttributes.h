@@ -28,9 +28,10 @@ struct TAttributeCarry
     // carried: the system takes them from the new file at its first write, so its writer gives them
     // again after the last one.
     std::optional<std::string> capability;
-    // The old file's inode flags (FS_IOC_GETFLAGS, what chattr sets); -1 where they could not be
-    // read (a file system without them, an old file held by a path descriptor).
-    int inodeFlags = -1;
+    // The old file's inode flags (FS_IOC_GETFLAGS, what chattr sets); none where they could not be
+    // read (a file system without them, an old file held by a path descriptor). Any bit may be set,
+    // the highest too.
+    std::optional<int> inodeFlags;
 };
 
 // Carries every extended attribute of the old file open as from over to the new file open as to:
@@ -62,7 +63,7 @@ struct TAttributeCarry
 // (append-only), which would forbid the write, and those the file system keeps for itself (e, E,
 // I, N, h, V, and the ones of folders). Names each flag it could not give, as chattr writes it
 // ("inode flag c"), in notKept; none where the old file had none of them.
-void SetKeptInodeFlags(int flags, int to, std::vector<std::string>& notKept);
+void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<std::string>& notKept);
 
 // Where the attributes a write could not carry over are told: the upper layer that has a place to
 // tell them (batch mode's stderr) sets one for the process; without one they go untold.

@@ -3,6 +3,8 @@
 // look-ups, and no entry is ever opened.
 #include "platform/FileSearch.h"
 
+#include "platform/FileErrors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -104,6 +106,23 @@ namespace {
         rec.MayBeRead = BitsGrantReading(what);
     }
 
+    // The record of an entry looked at as own (no link followed); a link is followed from the folder
+    // at. A link whose end is missing, or lies in a loop of links, leads nowhere; one whose end cannot
+    // be looked at for another reason keeps that reason.
+    void recordEntry(int at, const char* name, const struct statx& own, TSearchRec& rec)
+    {
+        if (!S_ISLNK(own.stx_mode)) {
+            fillRecord(own, nullptr, rec);
+            return;
+        }
+        struct statx target;
+        const bool found = statEntry(at, name, true, target);
+        const int error = found ? 0 : errno;
+        fillRecord(own, found ? &target : nullptr, rec);
+        if (!found && !NothingThere(error) && error != ELOOP)
+            rec.LookError = error;
+    }
+
 } // namespace
 
 TDateTime FileTimeToPackedLocal(TFileTimeNs time)
@@ -125,34 +144,42 @@ TDateTime FileTimeToPackedLocal(TFileTimeNs time)
 }
 
 bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
-    std::vector<TSearchRec>& entries, TFolderIdentity& identity)
+    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error)
 {
     entries.clear();
     identity = {};
+    // The reason is taken where the failing call set it: closing the folder afterwards may change errno.
+    const auto fail = [error](int reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return false;
+        return fail(errno);
     struct stat own;
     if (::fstat(fd, &own) != 0) {
+        const int reason = errno;
         ::close(fd);
-        return false;
+        return fail(reason);
     }
     identity = { static_cast<uint64_t>(own.st_dev), static_cast<uint64_t>(own.st_ino) };
     if (expected && !(*expected == identity)) {
         ::close(fd);
-        return false;
+        return fail(kErrorFolderReplaced);
     }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        const int reason = errno;
         ::close(fd);
-        return false;
+        return fail(reason);
     }
-    bool ok = true;
+    int reason = 0;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
         if (!entry) {
-            ok = errno == 0;
+            reason = errno;
             break;
         }
         const std::string_view name(entry->d_name);
@@ -162,30 +189,35 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
         rec.Name = name;
         struct statx info;
         if (!statEntry(fd, entry->d_name, false, info)) {
-            // Gone since readdir, or not to be looked at: nothing to convert.
+            // Gone since readdir: nothing to convert. An entry that cannot be looked at for another
+            // reason (a folder the user may read but not search) keeps it, to be named.
+            if (!NothingThere(errno))
+                rec.LookError = errno;
             rec.IsHidden = name[0] == '.';
             entries.push_back(std::move(rec));
             continue;
         }
-        if (S_ISLNK(info.stx_mode)) {
-            struct statx target;
-            fillRecord(info, statEntry(fd, entry->d_name, true, target) ? &target : nullptr, rec);
-        } else {
-            fillRecord(info, nullptr, rec);
-        }
+        recordEntry(fd, entry->d_name, info, rec);
         entries.push_back(std::move(rec));
     }
     ::closedir(dir);
-    if (!ok)
+    if (reason != 0) {
         entries.clear();
-    return ok;
+        return fail(reason);
+    }
+    return true;
 }
 
-bool GetSearchRec(const std::string& path, TSearchRec& rec)
+bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
 {
     rec = {};
-    if (path.empty())
+    if (error)
+        *error = 0;
+    if (path.empty()) {
+        if (error)
+            *error = ENOENT;
         return false;
+    }
     std::string_view name(path);
     while (name.size() > 1 && name.back() == '/')
         name.remove_suffix(1);
@@ -193,17 +225,16 @@ bool GetSearchRec(const std::string& path, TSearchRec& rec)
     rec.Name = std::string(slash == std::string_view::npos || name.size() == 1 ? name : name.substr(slash + 1));
     struct statx info;
     if (!statEntry(AT_FDCWD, path.c_str(), false, info)) {
+        if (error)
+            *error = errno;
         rec = {};
         return false;
     }
-    if (S_ISLNK(info.stx_mode)) {
-        struct statx target;
-        fillRecord(info, statEntry(AT_FDCWD, path.c_str(), true, target) ? &target : nullptr, rec);
-    } else {
-        fillRecord(info, nullptr, rec);
-    }
+    recordEntry(AT_FDCWD, path.c_str(), info, rec);
     return true;
 }
+
+bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
 
 bool FolderExists(const std::string& path)
 {

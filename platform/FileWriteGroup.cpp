@@ -55,7 +55,10 @@ namespace {
         TFileDescriptor fd = std::move(file.descriptor);
         if (!fd.IsOpen() && file.folder)
             fd.Reset(::openat(file.folder->fd.Get(), file.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd.IsOpen() || FlushOneFile(fd.Get()) != 0 || fd.Close() != 0)
+        // A file without a descriptor or a folder to open it in again has no errno to tell.
+        if (!fd.IsOpen())
+            return { TFileWriteStatus::WriteFailed, file.folder ? errno : EBADF };
+        if (FlushOneFile(fd.Get()) != 0 || fd.Close() != 0)
             return { TFileWriteStatus::WriteFailed, errno };
         return {};
     }

@@ -223,12 +223,14 @@ namespace {
                 errno = ELOOP;
                 return TFileDescriptor();
             }
-            // Read through the descriptor of the very link whose owner was looked at.
-            std::string target(size_t(std::max<off_t>(info.st_size, PATH_MAX)) + 1, '\0');
+            // Read through the descriptor of the very link whose owner was looked at, into a buffer of
+            // the longest path the system takes: the size the file system reports for the link is not
+            // trusted (a hostile one may report any), and a target that fills the buffer is too long.
+            std::string target(size_t(PATH_MAX), '\0');
             const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
             if (length <= 0 || size_t(length) >= target.size()) {
                 if (length >= 0)
-                    errno = length == 0 ? ENOENT : ELOOP;
+                    errno = length == 0 ? ENOENT : ENAMETOOLONG;
                 return TFileDescriptor();
             }
             target.resize(size_t(length));

@@ -185,8 +185,9 @@ namespace {
     {
         if (temporary.empty() || folder == nullptr)
             return;
-        if (::unlinkat(folder->fd.Get(), temporary.c_str(), 0) != 0 && errno != ENOENT)
-            ReportTemporaryNotRemoved(folder->path + (folder->path.ends_with('/') ? "" : "/") + temporary, errno);
+        if (const int error = ::unlinkat(folder->fd.Get(), temporary.c_str(), 0) != 0 ? errno : 0;
+            error != 0 && error != ENOENT)
+            ReportTemporaryNotRemoved(folder->path + (folder->path.ends_with('/') ? "" : "/") + temporary, error);
         const TTemporaryFilesLock lock;
         UnlistTemporaryFile(folder->device, folder->inode, temporary);
         temporary.clear();
@@ -753,11 +754,10 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
         hook(path);
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved != nullptr)
-        look.target = resolved;
-    std::free(resolved);
     if (resolved == nullptr)
         return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
+    look.target = resolved;
+    std::free(resolved);
     look.at = HoldEntryOf(look.target);
     struct stat there;
     if (!look.at || ::fstatat(look.at.Fd(), look.at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0

@@ -128,7 +128,7 @@ namespace {
                     return true;
                 }
                 std::string target;
-                if (++m_links > kMaxLinks || info.st_uid != user || !ReadLink(place, name, info, target))
+                if (++m_links > kMaxLinks || info.st_uid != user || !ReadLink(place, name, target))
                     return Refuse(shownFile);
                 std::vector<std::string> names = PathNames(target);
                 if (names.empty() || names.back() == "..")
@@ -214,7 +214,7 @@ namespace {
             if (++m_links > kMaxLinks)
                 return Fail(ELOOP);
             std::string target;
-            if (!ReadLink(place, name, info, target))
+            if (!ReadLink(place, name, target))
                 return Fail(errno);
             TPlace at;
             if (!(target.starts_with('/') ? OpenRoot(at) : CopyPlace(place, at, true)))
@@ -238,15 +238,16 @@ namespace {
             return true;
         }
 
-        bool ReadLink(const TPlace& place, const std::string& name, const struct stat& info, std::string& target)
+        bool ReadLink(const TPlace& place, const std::string& name, std::string& target)
         {
-            // Some file systems give links no size; a link that grew since it was looked at is read
-            // as a failure.
-            target.assign(size_t(std::max<off_t>(info.st_size, PATH_MAX)) + 1, '\0');
+            // Read into a buffer of the longest path the system takes: the size the file system
+            // reports for the link is not trusted (some give none, a hostile one may give any), and
+            // a target that fills the buffer is too long.
+            target.assign(size_t(PATH_MAX), '\0');
             const ssize_t length = ::readlinkat(place.fd.Get(), name.c_str(), target.data(), target.size());
             if (length <= 0 || size_t(length) >= target.size()) {
                 if (length >= 0)
-                    errno = ELOOP;
+                    errno = length == 0 ? ENOENT : ENAMETOOLONG;
                 return false;
             }
             target.resize(size_t(length));
@@ -391,8 +392,10 @@ namespace {
             if (m_name.empty())
                 return;
             const TTemporaryFilesLock lock;
-            if (::unlinkat(m_target.folder.Get(), m_name.c_str(), 0) != 0 && errno != ENOENT)
-                ReportTemporaryNotRemoved(JoinedPath(m_target.folderPath, m_name), errno);
+            if (::unlinkat(m_target.folder.Get(), m_name.c_str(), 0) != 0 && errno != ENOENT) {
+                const int error = errno;
+                ReportTemporaryNotRemoved(JoinedPath(m_target.folderPath, m_name), error);
+            }
             UnlistTemporaryFile(m_device, m_inode, m_name);
             m_name.clear();
         }

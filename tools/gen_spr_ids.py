@@ -102,8 +102,11 @@ def collect_texts():
     # and the run's note on files it could not convert: a heading and the count of those not shown.
     for offset, value in enumerate(literals[16:20]):
         texts[base + 19 + offset] = value
-    # The note on an imported list file that names no file.
+    # The note on an imported list file that names no file, on a line whose path could not be looked
+    # at, and on a list file that could not be read.
     texts[base + 23] = literals[20]
+    texts[base + 24] = literals[21]
+    texts[base + 25] = literals[22]
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"

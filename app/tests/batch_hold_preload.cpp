@@ -5,13 +5,15 @@
 // takes its target's name; held there, the library opens the FIFO "reached" in the folder that
 // RS_BATCH_HOLD names (which blocks until the check opens it too), closes it, and reads the FIFO
 // "go" to its end before the flush goes on. Every later flush passes. Without RS_BATCH_HOLD nothing
-// is held. Not part of the program: only the checks build and load it.
+// is held. With RS_BATCH_LINK_SIZE set to a number, every symbolic link that fstat looks at reports
+// that size, as a hostile file system may. Not part of the program: only the checks build and load it.
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,4 +63,19 @@ extern "C" int fsync(int fd)
         return -1;
     }
     return next(fd);
+}
+
+extern "C" int fstat(int fd, struct stat* info)
+{
+    using TFstat = int (*)(int, struct stat*);
+    static const auto next = reinterpret_cast<TFstat>(::dlsym(RTLD_NEXT, "fstat"));
+    if (next == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    const int result = next(fd, info);
+    static const char* const size = std::getenv("RS_BATCH_LINK_SIZE");
+    if (result == 0 && size != nullptr && S_ISLNK(info->st_mode))
+        info->st_size = off_t(std::strtoll(size, nullptr, 10));
+    return result;
 }

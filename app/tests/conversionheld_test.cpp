@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <map>
+#include <new>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/xattr.h>
@@ -300,6 +301,41 @@ namespace {
         EXPECT_EQ(ReadBytes(decoy + "/f0.txt"), "decoy\r\n");
         EXPECT_FALSE(std::filesystem::exists(folder / "out/f0.txt"));
         EXPECT_EQ(ReadBytes(folder / "out/f1.txt"), "x\n");
+    }
+
+    // An item whose handling throws (here: memory running out as its folder is held) fails alone with
+    // the reason; the run goes on with the next item and ends as it should.
+    std::string g_throwAt;
+    void ThrowOnceWhenHeld(THeldStep step, const std::string& path)
+    {
+        if (step == THeldStep::Held && path == g_throwAt) {
+            g_throwAt.clear();
+            throw std::bad_alloc();
+        }
+    }
+
+    TEST(HeldFolders, AnItemWhoseHandlingThrowsFailsAloneAndTheRunGoesOn)
+    {
+        TTempFolder folder("rs-held-throw");
+        WriteBytes(folder / "s0/f0.txt", "x\r\n");
+        WriteBytes(folder / "s1/f1.txt", "y\r\n");
+        for (const bool batch : { true, false }) {
+            SCOPED_TRACE(batch ? "batch" : "window");
+            g_throwAt = folder / "s0";
+            const THeldStepHookGuard hook(ThrowOnceWhenHeld);
+            TConversionTestRun run;
+            run.list.AddFileOrFolder(folder / "s0/f0.txt", false);
+            run.list.AddFileOrFolder(folder / "s1/f1.txt", false);
+            ConvertToLineFeeds(run, "", batch);
+            EXPECT_TRUE(g_throwAt.empty());
+            ASSERT_EQ(run.result.Failed.size(), 1u);
+            EXPECT_EQ(run.result.Failed[0].Path, folder / "s0/f0.txt");
+            EXPECT_EQ(run.result.Failed[0].Status, convStatusProcessingFailed);
+            EXPECT_EQ(run.result.Failed[0].Reason, FileErrorText(ENOMEM));
+            EXPECT_EQ(ReadBytes(folder / "s0/f0.txt"), "x\r\n");
+            EXPECT_EQ(ReadBytes(folder / "s1/f1.txt"), "y\n");
+            WriteBytes(folder / "s1/f1.txt", "y\r\n");
+        }
     }
 
     // A batch run takes the files its search found as the search saw them, without looking again

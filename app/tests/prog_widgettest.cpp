@@ -496,7 +496,8 @@ namespace {
         std::filesystem::create_directory(std::string(files / "photos"));
         WriteBytes(list,
             std::string(files / "notes.txt") + "\r\nnotes.txt\r\n" + std::string(files / "missing.txt") + "\r\n"
-                + std::string(files / "photos") + "\r\n" + std::string(5000, 'x') + "\r\n");
+                + std::string(files / "photos") + "\r\n" + std::string(5000, 'x') + "\r\n"
+                + std::string(files / (std::string(300, 'y') + ".txt")) + "\r\n");
         for (const TScreenshotLanguage& shot : kScreenshotLanguages) {
             if (shot.Language != kLanguageIdEN && shot.Language != kLanguageIdDE && shot.Language != kLanguageIdAR)
                 continue;

@@ -50,6 +50,22 @@ namespace {
         }
     }
 
+    // A hash object is ready from its construction: Update before any Reset gives the digest that a
+    // computation after Reset gives, for a message shorter than a block and one of several blocks.
+    TEST(EveryHash, AFreshObjectNeedsNoReset)
+    {
+        for (const size_t length : { size_t(3), size_t(1000) }) {
+            const TBytes message = testing::PatternBytes(length, 17);
+            auto reference = EveryClass();
+            auto fresh = EveryClass();
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                fresh[i]->UpdateAll(message);
+                EXPECT_EQ(fresh[i]->Complete()->ToHex(), testing::DigestHex(*reference[i], message))
+                    << fresh[i]->GetName() << " of " << length << " bytes";
+            }
+        }
+    }
+
     TEST(EveryHash, AStreamOfWholeChunksGivesTheDigestOfItsBytes)
     {
         const TBytes message = testing::PatternBytes(3 * 65536, 5);

@@ -165,5 +165,68 @@ namespace {
             EXPECT_TRUE(HashHardwarePathAllowed(path)) << "path " << path << " with the switch on again";
     }
 
+    // Each switch runs its own kernel: allowed alone, a path is the one taken by every hash that has
+    // it, and allowed together the best one wins. Every path gives the same digest, so only the choice
+    // itself shows a switch sent to another path's bit or a kernel that is never chosen. Rows with a
+    // path this processor lacks are passed over.
+    TEST(HashProcessorPaths, EachSwitchRunsItsOwnKernel)
+    {
+        constexpr uint32_t kAll = kHashPathSHA | kHashPathAVX2 | kHashPathSSSE3 | kHashPathBMI | kHashPathBMI2
+            | kHashPathCLMUL | kHashPathAVX512;
+        struct TRow
+        {
+            uint32_t allowed;
+            uint32_t sha1;
+            uint32_t sha256;
+            uint32_t sha512;
+        };
+        const TRow rows[] = {
+            { 0, 0, 0, 0 },
+            { kHashPathSHA, kHashPathSHA, kHashPathSHA, 0 },
+            { kHashPathAVX2, kHashPathAVX2, kHashPathAVX2, kHashPathAVX2 },
+            { kHashPathSSSE3, kHashPathSSSE3, kHashPathSSSE3, 0 },
+            { kHashPathBMI2, 0, 0, kHashPathBMI2 },
+            { kHashPathAVX512, 0, 0, 0 },
+            { kHashPathAVX2 | kHashPathAVX512, kHashPathAVX2, kHashPathAVX2, kHashPathAVX512 },
+            { kHashPathAVX2 | kHashPathSSSE3, kHashPathAVX2, kHashPathAVX2, kHashPathAVX2 },
+            { kAll, kHashPathSHA, kHashPathSHA, kHashPathAVX512 },
+        };
+        const uint32_t available = HashHardwarePathsAvailable();
+        const TBytes message = testing::PatternBytes(4 * 128, 7);
+        // The kernel that a run of whole blocks of the hash took.
+        const auto kernelOf = [&](THashBase&& hash) {
+            hash.UpdateAll(message);
+            return LastHashKernel();
+        };
+        size_t tried = 0;
+        for (const TRow& row : rows) {
+            if ((row.allowed & available) != row.allowed)
+                continue;
+            ++tried;
+            SetHashHardwarePaths(row.allowed);
+            EXPECT_EQ(kernelOf(THashSHA1()), row.sha1) << "SHA-1 with paths " << row.allowed;
+            EXPECT_EQ(kernelOf(THashSHA2_224()), row.sha256) << "SHA-224 with paths " << row.allowed;
+            EXPECT_EQ(kernelOf(THashSHA2_256()), row.sha256) << "SHA-256 with paths " << row.allowed;
+            EXPECT_EQ(kernelOf(THashSHA2_384()), row.sha512) << "SHA-384 with paths " << row.allowed;
+            EXPECT_EQ(kernelOf(THashSHA2_512()), row.sha512) << "SHA-512 with paths " << row.allowed;
+        }
+        // The paths of one kernel each answer to their own switch alone.
+        const std::pair<uint32_t, bool (*)()> single[] = { { kHashPathSHA, UseHardwareSHA },
+            { kHashPathAVX2, UseHardwareAVX2 }, { kHashPathSSSE3, UseHardwareSSSE3 }, { kHashPathBMI, UseHardwareBMI },
+            { kHashPathBMI2, UseHardwareBMI2 }, { kHashPathCLMUL, UseHardwareCLMUL },
+            { kHashPathAVX512, UseHardwareAVX512 } };
+        for (const auto& [path, use] : single) {
+            if ((path & available) == 0)
+                continue;
+            for (const auto& [other, unused] : single) {
+                SetHashHardwarePaths(other);
+                EXPECT_EQ(use(), other == path) << "path " << path << " with only " << other << " allowed";
+            }
+        }
+        SetHashHardwareEnabled(true);
+        if (tried == 1)
+            GTEST_SKIP() << "this processor has none of the hashes' paths";
+    }
+
 } // namespace
 } // namespace rs

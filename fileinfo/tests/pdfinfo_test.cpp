@@ -1040,6 +1040,36 @@ namespace {
         }
     }
 
+    // The object streams kept for a file hold at most the bound together: a stream that passes it
+    // lets go of those kept before it, and is counted afresh. Four streams of one size read in turn
+    // under a bound of two always keep the two read last: never more, and never fewer, as they would
+    // where the count of what is kept went wrong.
+    TEST(PDFInfo, KeptObjectStreamsStayWithinTheirBound)
+    {
+        const std::string file = AlternatingPageTree(80, 4, false, true);
+        const auto read = [&] {
+            TMemoryByteStream memory(AsBytes(file));
+            TDocumentInfoPDF pdf;
+            EXPECT_TRUE(pdf.ReadStream(memory));
+            EXPECT_EQ(pdf.PageCount(), 80);
+            return pdf.HeldObjectStreams();
+        };
+        const std::map<int64_t, size_t> unbounded = read();
+        ASSERT_EQ(unbounded.size(), 4u);
+        const size_t one = unbounded.begin()->second;
+        for (const auto& [number, bytes] : unbounded)
+            ASSERT_EQ(bytes, one) << "stream " << number;
+        struct TRestore
+        {
+            ~TRestore() { TDocumentInfoPDF::SetMaxHeldObjectStreamBytesForTesting(0); }
+        } restore;
+        TDocumentInfoPDF::SetMaxHeldObjectStreamBytesForTesting(2 * one);
+        const std::map<int64_t, size_t> bounded = read();
+        EXPECT_EQ(bounded.size(), 2u);
+        for (const auto& [number, bytes] : bounded)
+            EXPECT_EQ(bytes, one) << "stream " << number;
+    }
+
     TEST(PDFInfo, FilesThatAskForMoreReadingThanTheirBytesAllowGiveTheirPageMarks)
     {
         // Three thousand numbers name one kid whose dictionary never closes, so that each read of it

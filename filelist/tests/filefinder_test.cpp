@@ -42,7 +42,7 @@ namespace {
             finder.OnEntry = [this](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t,
                                  const std::string& path) { events.push_back("entry " + rel(path)); };
             finder.OnSkip = [this](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string&) {
-                static const char* const kWhy[] = { "unlisted ", "unreadable ", "outside ", "undecided " };
+                static const char* const kWhy[] = { "unlisted ", "unreadable ", "outside ", "undecided ", "unlooked " };
                 events.push_back(std::string("skip ") + kWhy[why] + rel(path));
             };
         }
@@ -407,6 +407,32 @@ namespace {
         }
     }
 
+    // A subfolder replaced by another folder between the listing that found it and the walk's entering
+    // it is not walked, and is named as replaced: the walk lists only the very folder it found.
+    TEST(FileFinder, ASubfolderReplacedWhileTheWalkEntersItIsNamedAsReplaced)
+    {
+        testing::TTempFolder tree("rs-finder");
+        testing::TTempFolder outside("rs-outside");
+        testing::WriteBytes(tree / "sub/a.txt", "a");
+        testing::WriteBytes(outside / "other/planted.txt", "p");
+        TFileFinderObj finder(tree.path().string(), true);
+        finder.OnFolderEnter = [&](TFileFinderObj*, const std::string& folder, int32_t, int32_t, int32_t, int32_t) {
+            if (folder == slash(tree.path() / "sub")) {
+                fs::rename(tree.path() / "sub", outside.path() / "old");
+                fs::rename(outside.path() / "other", tree.path() / "sub");
+            }
+        };
+        std::vector<std::string> skipped;
+        finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+            skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+        };
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(skipped,
+            ElementsAre("0 " + slash(tree.path() / "sub") + " the folder was replaced by another during the run"));
+        EXPECT_FALSE(std::any_of(finder.FoundFiles.begin(), finder.FoundFiles.end(),
+            [](const std::string& path) { return path.ends_with("planted.txt"); }));
+    }
+
     // Runs the finder over the tree as a user that may not list the locked folder nor read one file,
     // and tells whether it ended with exactly the expected files and named both it passed over. Root
     // may list every folder, so as root the walk runs in a child process that gives up root first.
@@ -417,12 +443,15 @@ namespace {
         testing::WriteBytes(tree / "locked/b.txt", "b");
         testing::WriteBytes(tree / "z.txt", "z");
         testing::WriteBytes(tree / "closed.txt", "c");
+        testing::WriteBytes(tree / "listonly/d.txt", "d");
         fs::permissions(tree.path() / "closed.txt", fs::perms::none);
         fs::permissions(tree.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(tree.path() / "open", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(tree.path() / "open/a.txt", fs::perms::owner_all | fs::perms::others_read);
         fs::permissions(tree.path() / "z.txt", fs::perms::owner_all | fs::perms::others_read);
         fs::permissions(tree.path() / "locked", fs::perms::none);
+        // A folder the user may list but not search: its entries cannot be looked at, and are named.
+        fs::permissions(tree.path() / "listonly", fs::perms::owner_read | fs::perms::others_read);
 
         const auto walk = [&]() {
             TFileFinderObj finder(tree.path().string(), true);
@@ -438,10 +467,11 @@ namespace {
                 return false;
             std::sort(finder.FoundFiles.begin(), finder.FoundFiles.end());
             std::sort(skipped.begin(), skipped.end());
-            return enters == 3 && finder.FoundFiles == TStrArray({ tree / "open/a.txt", tree / "z.txt" })
+            return enters == 4 && finder.FoundFiles == TStrArray({ tree / "open/a.txt", tree / "z.txt" })
                 && skipped
-                == TStrArray({ "0 " + tree / "locked/" + " Permission denied",
-                    "1 " + tree / "closed.txt" + " Permission denied" });
+                == TStrArray(
+                    { "0 " + tree / "locked/" + " Permission denied", "1 " + tree / "closed.txt" + " Permission denied",
+                        "4 " + tree / "listonly/d.txt" + " Permission denied" });
         };
 
         if (::geteuid() != 0) {

@@ -368,10 +368,11 @@ namespace {
                 + "/gone.txt\r\n" + tree.root + "/sub/b.txt\r\n");
         TFileListViewCore list;
         TStrArray skipped;
-        list.OnListLineSkip = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why) {
-            EXPECT_EQ(from, listFile);
-            skipped.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
-        };
+        list.OnListLineSkip
+            = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why, int) {
+                  EXPECT_EQ(from, listFile);
+                  skipped.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
+              };
         list.AddPaths({ listFile }, true);
         // The named files, never the list file itself (converting it would rewrite the list); the
         // folder, the pipe, the relative line and the missing file are passed over and told, the
@@ -423,7 +424,7 @@ namespace {
         testing::WriteBytes(folder / "stray.filelist", bytes);
         TFileListViewCore list;
         TStrArray skipped;
-        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string& line, TListLineSkip why) {
+        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string& line, TListLineSkip why, int) {
             EXPECT_EQ(why, llsNoSuchFile);
             EXPECT_EQ(line.find('\0'), line.size() - 5);
             skipped.push_back(std::to_string(number));
@@ -442,7 +443,7 @@ namespace {
             TFileListViewCore list;
             TStrArray told;
             list.OnListLineSkip
-                = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why) {
+                = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why, int) {
                       told.push_back(from + " " + std::to_string(number) + " [" + line + "] " + std::to_string(why));
                   };
             EXPECT_TRUE(list.ImportFileList(folder / "empty.filelist", true));
@@ -453,7 +454,7 @@ namespace {
         testing::WriteBytes(folder / "relative.filelist", "a.txt\n");
         TFileListViewCore list;
         TStrArray told;
-        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string&, TListLineSkip why) {
+        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string&, TListLineSkip why, int) {
             told.push_back(std::to_string(number) + " " + std::to_string(why));
         };
         EXPECT_TRUE(list.ImportFileList(folder / "relative.filelist", true));

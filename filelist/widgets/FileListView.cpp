@@ -113,8 +113,8 @@ TFileListView::TFileListView(QWidget* parent)
     };
     // Lines of an imported list file that were not added are named to the user, as batch mode names
     // them on its error output.
-    OnListLineSkip = [this](const std::string& listFile, int64_t lineNumber, const std::string& line,
-                         TListLineSkip why) { ListLineSkipped(listFile, lineNumber, line, why); };
+    OnListLineSkip = [this](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why,
+                         int error) { ListLineSkipped(listFile, lineNumber, line, why, error); };
     // Several rows at once.
     SetMultiSelect(true);
     connect(&Model(), &QAbstractItemModel::modelReset, this, [this] { ApplyListColumns(); });

@@ -92,6 +92,11 @@ public:
     std::string StrListLinesMore = "Further lines not added: <X>.";
     // An imported list file that names no file at all (<F> its name).
     std::string StrListNamesNoFile = "The file list <F> names no file.";
+    // A line whose path could not be looked at for another reason than that nothing is there (<N>
+    // its number, <F> its text, <E> the system's reason), and a list file that could not be read (<F>
+    // its name, <E> the reason).
+    std::string StrListLineCannotLook = "Line <N>: <F>: <E>";
+    std::string StrListNotRead = "The file list <F> cannot be read: <E>";
     // How many lines left out one note names; the rest are counted.
     static constexpr size_t kListLinesShown = 20;
     void ShowFilterOptionsDialog();
@@ -137,7 +142,8 @@ private:
     void ApplyListColumns();
     // Notes a line an import left out; the note goes up once the running command has ended, so
     // that one command that reads several list files shows one note.
-    void ListLineSkipped(const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why);
+    void ListLineSkipped(
+        const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why, int error);
     void ShowListLinesLeftOut();
 
     struct TSkippedListLine
@@ -146,6 +152,7 @@ private:
         int64_t Number = 0;
         std::string Text;
         TListLineSkip Why = llsNoSuchFile;
+        int Error = 0;
     };
 
     std::unique_ptr<TSysIconsImageList> m_sysIcons;

@@ -12,6 +12,8 @@
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/SafeFile.h"
 #include "platform/Utf8.h"
 
@@ -500,11 +502,11 @@ void TFileListView::ExportFileListWithDialog()
 }
 
 void TFileListView::ListLineSkipped(
-    const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why)
+    const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why, int error)
 {
     // Only the lines shown are kept: a list of a million bad lines makes no giant note.
     if (m_skippedListLines.size() < kListLinesShown)
-        m_skippedListLines.push_back({ listFile, lineNumber, line, why });
+        m_skippedListLines.push_back({ listFile, lineNumber, line, why, error });
     else
         ++m_moreSkippedListLines;
     if (m_listLinesNoteQueued)
@@ -520,10 +522,13 @@ void TFileListView::ShowListLinesLeftOut()
     std::string message;
     const std::string* listFile = nullptr;
     for (const TSkippedListLine& line : m_skippedListLines) {
-        if (line.Why == llsNoFileNamed) {
+        if (line.Why == llsNoFileNamed || line.Why == llsListNotRead) {
             if (!message.empty())
                 message += "\n\n";
-            message += FillSprPlaceholders(StrListNamesNoFile, { { "<F>", VisiblePath(line.ListFile) } });
+            message += line.Why == llsNoFileNamed
+                ? FillSprPlaceholders(StrListNamesNoFile, { { "<F>", VisiblePath(line.ListFile) } })
+                : FillSprPlaceholders(
+                    StrListNotRead, { { "<F>", VisiblePath(line.ListFile) }, { "<E>", FileErrorText(line.Error) } });
             listFile = nullptr;
             continue;
         }
@@ -546,12 +551,17 @@ void TFileListView::ShowListLinesLeftOut()
         case llsTooLong:
             reason = &StrListLineTooLong;
             break;
+        case llsCannotLook:
+            reason = &StrListLineCannotLook;
+            break;
         case llsNoFileNamed:
+        case llsListNotRead:
             break; // said above
         }
         message += "\n"
-            + FillSprPlaceholders(
-                *reason, { { "<N>", std::to_string(line.Number) }, { "<F>", VisiblePath(line.Text) } });
+            + FillSprPlaceholders(*reason,
+                { { "<N>", std::to_string(line.Number) }, { "<F>", VisiblePath(line.Text) },
+                    { "<E>", FileErrorText(line.Error) } });
     }
     if (m_moreSkippedListLines > 0)
         message
@@ -654,7 +664,18 @@ void TFileListView::SearchFolderWithDialog()
     LastFolder = dialog.SelectedDir;
     TakeSearchOptions(*this, dialog);
     // A relative entry would be searched below the program's working folder, which the user never
-    // chose: it counts as not found.
+    // chose: it counts as not found. A folder whose look fails for another reason than its absence
+    // (a folder on the way the user may not enter) is named with that reason.
+    TSearchRec chosen;
+    int lookError = 0;
+    if (dialog.SelectedDir.front() == '/' && !GetSearchRec(dialog.SelectedDir, chosen, &lookError))
+        lookError = NothingThere(lookError) ? 0 : lookError;
+    else
+        lookError = chosen.LookError;
+    if (lookError != 0) {
+        ShowMessageDialog(r.StrError, ShownName(dialog.SelectedDir) + "\n" + FileErrorText(lookError), r.StrOk);
+        return;
+    }
     if (dialog.SelectedDir.front() != '/' || !IsDirectory(dialog.SelectedDir)) {
         ShowMessageDialog(r.StrError, r.StrDirectoryNotFound, r.StrOk);
         return;

@@ -30,7 +30,7 @@ namespace {
     {
         EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable.size(), 823u);
+        EXPECT_EQ(SprTextTable.size(), 825u);
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
     }
 
@@ -56,13 +56,13 @@ namespace {
 
     const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
 
-    TEST_F(ProgramTextsTest, EveryLoadEndsWithTwentyFourNonEmptyProgramTexts)
+    TEST_F(ProgramTextsTest, EveryLoadEndsWithTwentySixNonEmptyProgramTexts)
     {
         for (LanguageId id : kEveryNumber) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            ASSERT_EQ(SprTextTable.size(), 823u);
-            for (SprId textId = 799; textId <= 822; ++textId)
+            ASSERT_EQ(SprTextTable.size(), 825u);
+            for (SprId textId = 799; textId <= 824; ++textId)
                 EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }
@@ -166,6 +166,14 @@ namespace {
                     EXPECT_EQ(SprText(textId).find(placeholder) != std::string::npos,
                         english[textId - 799].find(placeholder) != std::string::npos)
                         << textId << " " << placeholder;
+            // So do the notes on a line that could not be looked at and a list that could not be read.
+            for (SprId textId = 823; textId <= 824; ++textId) {
+                EXPECT_NE(SprText(textId), english[textId - 799]) << textId;
+                for (const char* placeholder : { "<F>", "<N>", "<E>" })
+                    EXPECT_EQ(SprText(textId).find(placeholder) != std::string::npos,
+                        english[textId - 799].find(placeholder) != std::string::npos)
+                        << textId << " " << placeholder;
+            }
             EXPECT_NE(SprText(807).find(c.yearPlaceholder), std::string::npos);
             if (c.id == 1) {
                 EXPECT_EQ(SprText(807).find("%yyyy%"), std::string::npos);

@@ -5,6 +5,7 @@
 // set is reported and the write goes on; a new file takes nothing from elsewhere, and one made from
 // another takes a folder's default list limited by that one's permission bits.
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileDescriptor.h"
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
 
@@ -17,9 +18,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <optional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -64,6 +68,39 @@ namespace {
             || ::setxattr(path.c_str(), kAccessList, list.data(), list.size(), 0) != 0)
             return {};
         return path;
+    }
+
+    // The kept inode flags go over whatever other bits the old file's flags hold, the highest among
+    // them (a value that reads as negative); flags that could not be read give nothing.
+    TEST(ExtendedAttributes, KeptInodeFlagsGoOverBesideAnyOtherBit)
+    {
+        TTempFolder folder("rs-xattr");
+        struct TCase
+        {
+            const char* name;
+            std::optional<int> flags;
+            int expected;
+        };
+        const TCase cases[] = {
+            { "no dump alone", FS_NODUMP_FL, FS_NODUMP_FL },
+            { "no dump beside bit 31", int(FS_NODUMP_FL | 0x80000000u), FS_NODUMP_FL },
+            { "flags not read", std::nullopt, 0 },
+        };
+        for (const TCase& c : cases) {
+            const std::string path = folder / (std::string(c.name) + ".txt");
+            WriteBytes(path, "x");
+            const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            int flags = 0;
+            if (!fd.IsOpen() || ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0)
+                GTEST_SKIP() << "the file system has no inode flags";
+            std::vector<std::string> notKept;
+            SetKeptInodeFlags(c.flags, fd.Get(), notKept);
+            ASSERT_EQ(::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags), 0);
+            if (c.expected != 0 && (flags & c.expected) == 0 && notKept.size() == 1)
+                GTEST_SKIP() << "the file system keeps no " << notKept.front();
+            EXPECT_EQ(flags & FS_NODUMP_FL, c.expected) << c.name;
+            EXPECT_TRUE(notKept.empty()) << c.name;
+        }
     }
 
     TEST(ExtendedAttributes, AFileReplacedInPlaceKeepsItsAttributesAndAccessList)

@@ -2,11 +2,14 @@
 // and the refusals that keep a walk inside its tree.
 #include "platform/FileSearch.h"
 
+#include "platform/FileErrors.h"
+
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
@@ -108,16 +111,47 @@ namespace {
         std::vector<TSearchRec> entries;
         TFolderIdentity a;
         TFolderIdentity other;
+        int error = 0;
         ASSERT_TRUE(ListFolder(folder / "a", false, nullptr, entries, a));
-        EXPECT_FALSE(ListFolder(folder / "link", false, nullptr, entries, other));
+        EXPECT_FALSE(ListFolder(folder / "link", false, nullptr, entries, other, &error));
+        EXPECT_EQ(error, ENOTDIR);
         EXPECT_TRUE(ListFolder(folder / "link", true, nullptr, entries, other));
         EXPECT_EQ(other, a);
         EXPECT_TRUE(ListFolder(folder / "a", false, &a, entries, other));
-        EXPECT_FALSE(ListFolder(folder / "b", false, &a, entries, other));
+        // Another folder than the one expected says that it was replaced, not some stale errno.
+        errno = 0;
+        EXPECT_FALSE(ListFolder(folder / "b", false, &a, entries, other, &error));
+        EXPECT_EQ(error, kErrorFolderReplaced);
         EXPECT_TRUE(entries.empty());
-        EXPECT_FALSE(ListFolder(folder / "missing", true, nullptr, entries, other));
+        EXPECT_FALSE(ListFolder(folder / "missing", true, nullptr, entries, other, &error));
+        EXPECT_EQ(error, ENOENT);
         testing::WriteBytes(folder / "file", "x");
-        EXPECT_FALSE(ListFolder(folder / "file", true, nullptr, entries, other));
+        EXPECT_FALSE(ListFolder(folder / "file", true, nullptr, entries, other, &error));
+        EXPECT_EQ(error, ENOTDIR);
+    }
+
+    // A look that finds nothing says so by ENOENT or ENOTDIR; a link whose end lies in a loop leads
+    // nowhere, as a dangling one does.
+    TEST(GetSearchRec, TellsWhyNothingWasFound)
+    {
+        testing::TTempFolder folder("rs-search");
+        testing::WriteBytes(folder / "file", "x");
+        fs::create_symlink("loop", folder.path() / "loop");
+        fs::create_symlink("gone", folder.path() / "dangling");
+        TSearchRec rec;
+        int error = 0;
+        EXPECT_FALSE(GetSearchRec(folder / "missing", rec, &error));
+        EXPECT_EQ(error, ENOENT);
+        EXPECT_TRUE(NothingThere(error));
+        EXPECT_FALSE(GetSearchRec(folder / "file/x", rec, &error));
+        EXPECT_EQ(error, ENOTDIR);
+        EXPECT_TRUE(NothingThere(error));
+        EXPECT_FALSE(NothingThere(EACCES));
+        for (const char* link : { "loop", "dangling" }) {
+            ASSERT_TRUE(GetSearchRec(folder / link, rec, &error)) << link;
+            EXPECT_EQ(rec.Kind, srOther) << link;
+            EXPECT_EQ(rec.LookError, 0) << link;
+        }
     }
 
     TEST(FileTimeToPackedLocal, StepsOfTwoSecondsAndTimesBefore1980)

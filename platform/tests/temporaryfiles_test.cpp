@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <optional>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -335,6 +336,28 @@ namespace {
             ::pause();
     }
 
+    // Runs the test of the filter in a fresh process of this program, whose first listed file sets
+    // up the clean-up, with the variable set to value, SIGTERM at its default; its wait status, or
+    // nothing where the program cannot start itself again (no /proc).
+    std::optional<int> RunInAFreshProcess(const char* filter, const char* variable, const std::string& value)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv(variable, value.c_str(), 1);
+            const std::string filterArgument = std::string("--gtest_filter=") + filter;
+            const char* const arguments[] = { "temporaryfiles_test", filterArgument.c_str(), nullptr };
+            ::signal(SIGTERM, SIG_DFL);
+            ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+            ::_exit(127);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return -1;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            return std::nullopt;
+        return status;
+    }
+
     TEST(TemporaryFiles, ASignalRemovesATemporaryFileInTheFolderItWasMadeIn)
     {
         if (const char* folders = std::getenv(kChildFolders)) {
@@ -348,25 +371,55 @@ namespace {
         std::filesystem::create_directory(folder / "second");
         WriteBytes(folder / "second/.rs-test.tmp", "someone else's");
         const std::string folders = folder / "first" + ":" + folder / "second";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // A fresh process of this program, whose first listed file sets up the clean-up.
-            ::setenv(kChildFolders, folders.c_str(), 1);
-            const char* const arguments[]
-                = { "temporaryfiles_test", "--gtest_filter=TemporaryFiles.ASignalRemovesATemporaryFile*", nullptr };
-            ::signal(SIGTERM, SIG_DFL);
-            ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
-            ::_exit(127);
-        }
-        ASSERT_GT(child, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        const std::optional<int> ended = RunInAFreshProcess(
+            "TemporaryFiles.ASignalRemovesATemporaryFileInTheFolderItWasMadeIn", kChildFolders, folders);
+        if (!ended)
             GTEST_SKIP() << "the program cannot start itself again (no /proc)";
+        const int status = *ended;
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
         EXPECT_FALSE(std::filesystem::exists(folder / "first/.rs-test.tmp"));
         EXPECT_EQ(ReadBytes(folder / "second/.rs-test.tmp"), "someone else's");
+    }
+
+    // The child's part of the next test: a write that must use a named temporary file from the start
+    // (a file system without unnamed files, a user without /proc), ended by SIGTERM once its
+    // temporary file is made.
+    constexpr const char* kChildTarget = "RS_TEMPORARY_FILES_NAMED_CHILD";
+
+    void EndWhenTheTemporaryIsMade(THeldStep step, const std::string&)
+    {
+        if (step != THeldStep::TemporaryMade)
+            return;
+        // The write waits here for the end the signal brings, so that it never goes on to rename.
+        ::kill(::getpid(), SIGTERM);
+        for (;;)
+            ::pause();
+    }
+
+    TEST(TemporaryFiles, ATemporaryNamedFromTheStartGoesAtASignal)
+    {
+        if (const char* target = std::getenv(kChildTarget)) {
+            SetUnnamedTemporariesForTesting(false);
+            SetHeldStepHookForTesting(EndWhenTheTemporaryIsMade);
+            (void)WriteFileAtomically(target, "new");
+            ::_exit(3);
+        }
+        TTempFolder folder("rs-tmp-named");
+        const std::string target = folder / "f.txt";
+        WriteBytes(target, "old");
+        const std::optional<int> ended
+            = RunInAFreshProcess("TemporaryFiles.ATemporaryNamedFromTheStartGoesAtASignal", kChildTarget, target);
+        if (!ended)
+            GTEST_SKIP() << "the program cannot start itself again (no /proc)";
+        const int status = *ended;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+        EXPECT_EQ(ReadBytes(target), "old");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string> { "f.txt" });
     }
 
 } // namespace

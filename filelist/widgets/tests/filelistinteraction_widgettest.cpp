@@ -674,9 +674,22 @@ namespace {
             "The file list " + shown(root + "/empty.filelist") + " names no file.\n\nThese lines of the file list "
                 + shown(root + "/second.filelist") + " were not added:\nLine 1: " + shown("relative.txt")
                 + ": no absolute path");
+
+        // A line whose look fails for another reason than a missing file, and a list file that cannot
+        // be read, are named with the system's reason, never as missing.
+        dialogs.Requests.clear();
+        const std::string tooLong = root + "/" + std::string(300, 'y') + ".txt";
+        testing::WriteBytes(root + "/long.filelist", tooLong + "\r\n");
+        dialogs.Answer.Texts = { root + "/long.filelist", root + "/nowhere.filelist" };
+        list.ImportFileListWithDialog();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
+        EXPECT_EQ(dialogs.Requests[1].Message,
+            "These lines of the file list " + shown(root + "/long.filelist")
+                + " were not added:\nLine 1: " + shown(tooLong) + ": File name too long\n\nThe file list "
+                + shown(root + "/nowhere.filelist") + " cannot be read: No such file or directory");
     }
 
-    TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolder)
+    TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolderAndNamesWhyAnotherFails)
     {
         testing::TTempFolder folder;
         testing::WriteBytes(folder.path().string() + "/a.txt", "x");
@@ -694,6 +707,14 @@ namespace {
             ASSERT_EQ(dialogs.Requests.size(), 2U) << entry; // the folder, then the error
             EXPECT_EQ(dialogs.Requests[1].Message, "Directory not found.");
         }
+        // A folder whose look fails for another reason than its absence is named with that reason.
+        const std::string tooLong = folder.path().string() + "/" + std::string(300, 'd');
+        dialogs.Requests.clear();
+        dialogs.Answer.Text = tooLong;
+        list.SearchFolderWithDialog();
+        EXPECT_TRUE(list.FileItems.empty());
+        ASSERT_EQ(dialogs.Requests.size(), 2U);
+        EXPECT_EQ(dialogs.Requests[1].Message, "\u2066" + tooLong + "\u2069\nFile name too long");
         dialogs.Answer.Text = folder.path().string();
         list.SearchFolderWithDialog();
         EXPECT_EQ(Paths(list), (TStrArray { folder.path().string() + "/a.txt" }));
