@@ -11,9 +11,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/magic.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -504,6 +506,31 @@ bool MayGiveAccessList(const THeldFolder& folder)
     if (folder.owner == user || folder.owner == 0)
         folder.givesAccessList.store(gives ? 1 : 0, std::memory_order_relaxed);
     return gives;
+}
+
+TWriteBack WriteBackIn(const THeldFolder& folder)
+{
+    const int known = folder.writeBack.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return static_cast<TWriteBack>(known);
+    // A file system that cannot be asked is taken to keep a disk: a request there costs a call, a
+    // missing one could cost the head start.
+    struct statfs info
+    {
+    };
+    const bool memory = ::fstatfs(folder.fd.Get(), &info) == 0
+        && (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC
+            || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
+    const TWriteBack way = memory ? wbNone : wbWithEachWrite;
+    int expected = -1;
+    // A refusal found meanwhile by another writer stands.
+    folder.writeBack.compare_exchange_strong(expected, way, std::memory_order_relaxed);
+    return expected >= 0 ? static_cast<TWriteBack>(expected) : way;
+}
+
+void UseRequestedWriteBack(const THeldFolder& folder)
+{
+    folder.writeBack.store(wbRequested, std::memory_order_relaxed);
 }
 
 void SyncFolder(const THeldFolder& folder)

@@ -35,12 +35,27 @@ namespace {
         // Each file by its folder's identity and its name.
         std::set<std::tuple<uint64_t, uint64_t, std::string>> files;
         // The list's own descriptor of each folder it lists a file in, which the clean-up removes
-        // the names relative to, with the number of files listed in it.
+        // the names relative to, with the number of files listed in it; and of the folder it
+        // listed a file in last, with none.
         std::map<std::pair<uint64_t, uint64_t>, std::pair<int, size_t>> folders;
     };
 
     std::mutex g_reportMutex;
     ITemporaryFileReport* g_report = nullptr;
+
+    // Closes the descriptors of the folders that no longer list a file, but for the one at keep.
+    void CloseKeptFolders(
+        TListState& state, std::map<std::pair<uint64_t, uint64_t>, std::pair<int, size_t>>::iterator keep)
+    {
+        for (auto folder = state.folders.begin(); folder != state.folders.end();) {
+            if (folder != keep && folder->second.second == 0) {
+                ::close(folder->second.first);
+                folder = state.folders.erase(folder);
+            } else {
+                ++folder;
+            }
+        }
+    }
 
     // Never destroyed: a signal may arrive while the process's static objects are being torn down.
     TListState& ListState()
@@ -145,6 +160,8 @@ int ListTemporaryFile(int folder, uint64_t device, uint64_t inode, const std::st
     try {
         auto found = state.folders.find({ device, inode });
         if (found == state.folders.end()) {
+            // The descriptor kept of the folder that was listed last goes before another is taken.
+            CloseKeptFolders(state, state.folders.end());
             TFileDescriptor own(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
             if (!own.IsOpen())
                 return errno;
@@ -164,11 +181,11 @@ void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& nam
     TListState& state = ListState();
     if (state.files.erase({ device, inode, name }) == 0)
         return;
+    // The folder's descriptor is kept once its last file is off the list, until a file in another
+    // folder is listed: the files a group names one after another in one folder share it.
     const auto folder = state.folders.find({ device, inode });
-    if (folder != state.folders.end() && --folder->second.second == 0) {
-        ::close(folder->second.first);
-        state.folders.erase(folder);
-    }
+    if (folder != state.folders.end() && --folder->second.second == 0)
+        CloseKeptFolders(state, folder);
 }
 
 void SetTemporaryFileReport(ITemporaryFileReport* report)

@@ -33,7 +33,8 @@ private:
 // remove when a signal ends the process; the first one sets up the handling of the signals. The
 // list holds only files that exist: a name is listed once it is there and taken off once it is gone
 // or renamed. The list keeps a descriptor of the folder of its own for as long as it lists a file
-// in it (one for all of them), so that the clean-up removes the name in that very folder, whatever
+// in it (one for all of them), and of the folder it listed a file in last until it lists one in
+// another, so that the clean-up removes the name in that very folder, whatever
 // the caller's descriptor of it becomes meanwhile (closed, and its number given to another folder).
 // 0, or the errno (no descriptor left) when it could not be listed: the caller then removes the
 // file and fails.

@@ -125,81 +125,86 @@ SH
     echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
 fi
 
-# Many small files: ours, the build before and the floor in turn (see the top).
-if wants small; then
-    small_dir=${RS_BENCH_BATCH_SMALL_DIR:-$data_dir}/batch-small
-    small_count=${RS_BENCH_BATCH_SMALL_COUNT:-10000}
+# Many small files: ours, the builds before and the floor in turn (see the top), on a memory file
+# system and on an ext4 image through a loop device, each mounted for the case where it may mount
+# (root); elsewhere on the data folder alone.
+restore_sysctls=""
+unmount_places() {
+    local at
+    for at in "$data_dir/batch-mnt/tmpfs" "$data_dir/batch-mnt/ext4"; do
+        if mountpoint -q "$at"; then umount "$at"; fi
+    done
+    rm -f "$data_dir/batch-ext4.img"
+    if [ -n "$restore_sysctls" ]; then sysctl -q $restore_sysctls; fi
+}
+trap 'cleanup; unmount_places' EXIT
+if wants small || wants pending; then
+    small_counts=${RS_BENCH_BATCH_SMALL_COUNTS:-1000 10000}
+    small_rounds=${RS_BENCH_BATCH_SMALL_ROUNDS:-5}
+    small_loads=${RS_BENCH_BATCH_LOADS:-0 $(nproc)}
     read -r small_least small_most <<<"${RS_BENCH_BATCH_SMALL_SIZES:-1024 20480}"
-    small_source=$data_dir/flatsmall-$small_count-$small_least-$small_most
+    most=0
+    for count in $small_counts 100; do ((count > most)) && most=$count; done
+    small_source=$data_dir/flatsmall-$most-$small_least-$small_most
     [ -e "$small_source/.complete" ] \
-        || python3 "$bench_lib_dir/bench_data.py" flatsmall "$small_source" "$small_count" "$small_least" "$small_most"
-    python3 - "$runeshift" "${RS_BENCH_BASE_BUILD_DIR:+$RS_BENCH_BASE_BUILD_DIR/runeshift}" "$small_source" \
-        "$small_dir" "${RS_BENCH_BATCH_SMALL_ROUNDS:-7}" <<'PY'
-import os, shutil, statistics, sys
-
-sys.path.insert(0, os.environ["RS_BENCH_LIB_DIR"])
-from whole_process import q, run_alternating, same_tree
-
-ours, before, source, work, rounds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-count = len([n for n in os.listdir(source) if n.endswith(".txt")])
-words = "enc=utf-8 bom=no lb=lf"
-# The source folder without its .complete mark, which the generator leaves beside the files.
-copy = f"mkdir -p {{0}} && cp {q(source)}/*.txt {{0}}/"
-commands = []
-builds = [("ours", ours)] + ([("before", before)] if before else [])
-for name, tool in builds:
-    out, inplace = os.path.join(work, f"{name}-out"), os.path.join(work, f"{name}-inplace")
-    commands.append((f"{name} into a folder", f"{q(tool)} -batch {q(source)} {words} save-folder={q(out)}",
-                     f"rm -rf {q(out)}"))
-    commands.append((f"{name} in place", f"{q(tool)} -batch {q(inplace)} {words}",
-                     f"rm -rf {q(inplace)} && " + copy.format(q(inplace))))
-floor = os.path.join(work, "floor")
-commands.append(("floor", f"cp -r {q(source)} {q(floor)} && sync -f {q(floor)}", f"rm -rf {q(floor)}"))
-measured = run_alternating(commands, work, rounds)
-
-def median(values):
-    return statistics.median(values)
-
-floor_wall = median(measured["floor"].walls)
-loads = [load for m in measured.values() for load in m.loads]
-print(f"batch: {count} small files of {os.environ.get('RS_BENCH_BATCH_SMALL_SIZES', '1024 20480').replace(' ', '-')}"
-      f" bytes on {work}, {rounds} alternated rounds, medians (least), load {min(loads):.1f}-{max(loads):.1f}")
-for what in ("into a folder", "in place"):
-    for name, _ in builds:
-        m = measured[f"{name} {what}"]
-        line = (f"batch:   {name:6} {what:13} wall {median(m.walls):5.2f} s ({m.wall:5.2f})"
-                f"  cpu {median(m.cpus):5.2f} s  floor ratio {median(m.walls) / floor_wall:4.2f}")
-        if name == "ours" and before:
-            b = measured[f"before {what}"]
-            line += (f"  wall/before {median(m.walls) / median(b.walls):4.2f}"
-                     f"  cpu/before {median(m.cpus) / median(b.cpus):4.2f}")
-        print(line)
-f = measured["floor"]
-print(f"batch:   floor  cp -r + sync -f   wall {floor_wall:5.2f} s ({f.wall:5.2f})  cpu {median(f.cpus):5.2f} s")
-# Our last round's results, each the source's text in UTF-8 with its CR LF pairs as LF: a time of runs
-# that converted nothing, or not everything, is no result.
-wrong = 0
-for name in os.listdir(source):
-    if name.endswith(".txt"):
-        with open(os.path.join(source, name), "rb") as f:
-            expected = f.read().decode("cp1252").replace("\r\n", "\n").encode()
-        for folder in ("ours-out", "ours-inplace"):
-            result = os.path.join(work, folder, name)
-            if not os.path.exists(result) or open(result, "rb").read() != expected:
-                wrong += 1
-print(f"batch:   our outputs {'as expected' if wrong == 0 else f'WRONG in {wrong} files'}")
-if wrong:
-    sys.exit(1)
-if before:
-    differ = same_tree(os.path.join(work, "ours-out"), os.path.join(work, "before-out")) + same_tree(
-        os.path.join(work, "ours-inplace"), os.path.join(work, "before-inplace"))
-    print(f"batch:   outputs of both builds {'identical' if differ == 0 else f'DIFFERENT in {differ} files'}")
-    if differ:
-        sys.exit(1)
-shutil.rmtree(work, ignore_errors=True)
-PY
+        || python3 "$bench_lib_dir/bench_data.py" flatsmall "$small_source" "$most" "$small_least" "$small_most"
+    places=()
+    mnt=$data_dir/batch-mnt
+    if [ "$(id -u)" != 0 ]; then
+        echo "batch: skip the tmpfs and ext4 rows and the rows with another program's data pending (mounting needs root)"
+    elif ! command -v mkfs.ext4 >/dev/null; then
+        echo "batch: skip the ext4 rows and the rows with another program's data pending (no mkfs.ext4)"
+    fi
+    if [ "$(id -u)" = 0 ]; then
+        mkdir -p "$mnt/tmpfs" "$mnt/ext4"
+        unmount_places
+        if mount -t tmpfs -o size=4g tmpfs "$mnt/tmpfs"; then places+=("$mnt/tmpfs"); fi
+        if command -v mkfs.ext4 >/dev/null && truncate -s 6G "$data_dir/batch-ext4.img" \
+            && mkfs.ext4 -q -F "$data_dir/batch-ext4.img" && mount -o loop "$data_dir/batch-ext4.img" "$mnt/ext4"; then
+            places+=("$mnt/ext4")
+        else
+            echo "batch: skip the ext4 rows (no loop device could be mounted)"
+        fi
+    fi
+    [ ${#places[@]} -gt 0 ] || places=("${RS_BENCH_BATCH_SMALL_DIR:-$data_dir}")
+    before=${RS_BENCH_BASE_BUILD_DIR:+$RS_BENCH_BASE_BUILD_DIR/runeshift}
+    older=${RS_BENCH_OLDER_BUILD_DIR:+$RS_BENCH_OLDER_BUILD_DIR/runeshift}
+    small_ok=true
+    if wants small; then
+        for place in "${places[@]}"; do
+            for load in $small_loads; do
+                for count in $small_counts; do
+                    python3 "$bench_lib_dir/batch_small.py" files "$runeshift" "$before" "$older" "$small_source" \
+                        "$place" "$count" "$small_rounds" "$load" || small_ok=false
+                done
+            done
+        done
+    fi
+    if wants pending && mountpoint -q "$mnt/ext4"; then
+        # Another program's gigabyte stays unwritten while the runs meet it: the kernel starts no
+        # write-back of it in the background, however long it waits. Restored at the end.
+        # A limit in bytes of 0 means the ratio holds, and is set back through the ratio.
+        restore_sysctls="vm.dirty_expire_centisecs=$(sysctl -n vm.dirty_expire_centisecs)"
+        for limit in dirty dirty_background; do
+            if [ "$(sysctl -n vm.${limit}_bytes)" = 0 ]; then
+                restore_sysctls+=" vm.${limit}_ratio=$(sysctl -n vm.${limit}_ratio)"
+            else
+                restore_sysctls+=" vm.${limit}_bytes=$(sysctl -n vm.${limit}_bytes)"
+            fi
+        done
+        sysctl -q vm.dirty_bytes=$((8 << 30)) vm.dirty_background_bytes=$((4 << 30)) vm.dirty_expire_centisecs=360000
+        echo "batch: set for the pending rows (restored after): vm.dirty_bytes=$((8 << 30))" \
+            "vm.dirty_background_bytes=$((4 << 30)) vm.dirty_expire_centisecs=360000 (were: $restore_sysctls)"
+        for load in $small_loads; do
+            for count in 16 100; do
+                python3 "$bench_lib_dir/batch_small.py" pending "$runeshift" "$before" "$small_source" "$mnt/ext4" \
+                    "$count" "$small_rounds" "$load" || small_ok=false
+            done
+        done
+        sysctl -q $restore_sysctls
+        restore_sysctls=""
+    fi
+    $small_ok || same="small files converted wrongly"
 fi
 # System calls per converted file, where strace is installed: a run over 1,000 small files less a
 # run over one (the start-up every run pays), shared out over the 999 files between, in total and
