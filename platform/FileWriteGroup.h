@@ -109,14 +109,15 @@ public:
         // found to be another than the one it was read in.
         bool sourceChanged = false;
     };
-    // Makes every pending file durable, each by a flush of its own, then renames each over its target in the order they
-    // were added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished) gets
-    // WriteFailed and is not renamed; a file whose source is no longer as it was read (looked at once, or read again,
-    // just before the rename; see StillAsRead) gets WriteFailed with sourceChanged and is not renamed; a rename that
-    // fails (a name too long, a target that became a folder) gives that file CannotCreate. Whatever befalls one file,
-    // its target stays as it was and the others go on. The caller sees to it that no file's source is the target of a
-    // file added before it, so that no rename of the group is taken for a change of a source still to be looked at. The
-    // group is empty afterwards.
+    // Makes every pending file durable, each by a flush of its own, then renames each over its
+    // target in the order they were added. A file that cannot be flushed (a write error surfacing,
+    // a temporary file that vanished) gets WriteFailed and is not renamed; a file whose source is no
+    // longer as it was read (looked at once, or read again, just before the rename; see
+    // StillAsRead) gets WriteFailed with sourceChanged and is not renamed; a rename that fails (a
+    // name too long, a target that became a folder) gives that file CannotCreate. Whatever befalls
+    // one file, its target stays as it was and the others go on. The caller sees to it that no
+    // file's source is the target of a file added before it, so that no rename of the group is
+    // taken for a change of a source still to be looked at. The group is empty afterwards.
     [[nodiscard]] std::vector<TCommitted> Commit();
 
 private:
