@@ -8,13 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <linux/magic.h>
+#include <set>
 #include <sys/resource.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
-#include <sys/utsname.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -24,14 +21,7 @@ namespace rs {
 
 namespace {
 
-    std::atomic<TFlushCall> g_fileSystemFlush { nullptr };
     std::atomic<TFlushCall> g_fileFlush { nullptr };
-
-    int FlushFileSystem(int fd)
-    {
-        const TFlushCall flush = g_fileSystemFlush.load(std::memory_order_relaxed);
-        return flush ? flush(fd) : ::syncfs(fd);
-    }
 
     int FlushOneFile(int fd)
     {
@@ -40,7 +30,7 @@ namespace {
     }
 
     // Flushes one finished file to the disk, through the descriptor it was written with where the
-    // group still holds it. Its write-back was started when its writing ended, so by now this mostly
+    // group still holds it. Its write-back was started as it was written, so by now this mostly
     // waits for what is already under way.
     // An unnamed file keeps its descriptor, without which it would be gone, until it is named.
     TFileWriteResult FlushFile(TAtomicFileWriter::TPending& file, int closeError)
@@ -61,29 +51,6 @@ namespace {
         if (FlushOneFile(fd.Get()) != 0 || fd.Close() != 0)
             return { TFileWriteStatus::WriteFailed, errno };
         return {};
-    }
-
-    // Whether the file system of a descriptor writes, when flushed as a whole, every file's data and
-    // records and waits for the disk to hold them, as a flush of each file would: ext4 (and ext2 and
-    // ext3, which share its mark), XFS and Btrfs commit their journal or transaction, and tmpfs has
-    // no disk. Others may not: FUSE, for one, hands the whole flush to no file system process, where
-    // it hands each file's.
-    bool FlushesFilesAsAWhole(int fd)
-    {
-        struct statfs info
-        {
-        };
-        if (::fstatfs(fd, &info) != 0)
-            return false;
-        switch (static_cast<unsigned long>(info.f_type)) {
-        case EXT4_SUPER_MAGIC:
-        case XFS_SUPER_MAGIC:
-        case BTRFS_SUPER_MAGIC:
-        case TMPFS_MAGIC:
-            return true;
-        default:
-            return false;
-        }
     }
 
     // The room statvfs reports for an unprivileged user, which leaves the blocks the file system
@@ -111,25 +78,20 @@ namespace {
 
 void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
 {
-    // The files still to be flushed one by one: all of them, less those flushed with their file
-    // system below.
-    std::vector<size_t> each;
-    each.reserve(pending.size());
-    for (size_t i = 0; i < pending.size(); ++i)
-        each.push_back(i);
-    if (pending.size() >= kFileSystemFlushFiles && FileSystemFlushReportsErrors())
-        each = FlushFileSystems(pending, flushed);
-
-    // Many flushes waiting at once let the file system write one journal commit for all of them
-    // where one after the other each would wait for its own.
+    // Many flushes waiting at once let the disk take their files' remaining bytes together, and a
+    // journalling file system write one commit for all of them, where one after the other each
+    // would wait for its own. A file system without a disk has nothing to wait for: its files are
+    // flushed here, without helpers.
     constexpr size_t kFlushers = 16;
+    const size_t onDisks = static_cast<size_t>(std::count_if(pending.begin(), pending.end(),
+        [](const TEntry& entry) { return !entry.file.folder || WriteBackIn(*entry.file.folder) != wbNone; }));
     std::atomic<size_t> next { 0 };
     const auto flushSome = [&] {
-        for (size_t i = next++; i < each.size(); i = next++)
-            flushed[each[i]] = FlushFile(pending[each[i]].file, pending[each[i]].closeError);
+        for (size_t i = next++; i < pending.size(); i = next++)
+            flushed[i] = FlushFile(pending[i].file, pending[i].closeError);
     };
     std::vector<std::thread> flushers;
-    for (size_t i = 1; i < std::min(kFlushers, each.size()); ++i) {
+    for (size_t i = 1; i < std::min(kFlushers, onDisks); ++i) {
         try {
             flushers.emplace_back(flushSome);
         } catch (const std::system_error&) {
@@ -141,49 +103,7 @@ void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWr
         flusher.join();
 }
 
-void SetFlushesForTesting(TFlushCall fileSystemFlush, TFlushCall fileFlush)
-{
-    g_fileSystemFlush.store(fileSystemFlush);
-    g_fileFlush.store(fileFlush);
-}
-
-std::vector<size_t> TFileWriteGroup::FlushFileSystems(
-    std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed)
-{
-    // The files by file system, each through the descriptor of its first file: that descriptor was
-    // opened before any of the others' bytes were written, so a flush through it reports every
-    // write error that befell them. A file closed when it was added, or whose file system does not
-    // flush its files as a whole, is flushed by itself.
-    std::vector<size_t> each;
-    std::map<uint64_t, std::vector<size_t>> byDevice;
-    std::map<uint64_t, bool> whole;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const TAtomicFileWriter::TPending& file = pending[i].file;
-        if (pending[i].closeError != 0 || !file.descriptor.IsOpen()) {
-            each.push_back(i);
-            continue;
-        }
-        const auto [known, added] = whole.emplace(file.device, false);
-        if (added)
-            known->second = FlushesFilesAsAWhole(file.descriptor.Get());
-        if (known->second)
-            byDevice[file.device].push_back(i);
-        else
-            each.push_back(i);
-    }
-    for (const auto& [device, files] : byDevice) {
-        // A failure names no file: each is flushed by itself then, which tells whose it was.
-        if (files.size() < kFileSystemFlushFiles
-            || FlushFileSystem(pending[files.front()].file.descriptor.Get()) != 0) {
-            each.insert(each.end(), files.begin(), files.end());
-            continue;
-        }
-        for (size_t i : files)
-            flushed[i] = {};
-    }
-    std::sort(each.begin(), each.end());
-    return each;
-}
+void SetFileFlushForTesting(TFlushCall fileFlush) { g_fileFlush.store(fileFlush); }
 
 TFileWriteGroup::TFileWriteGroup(TFreeSpaceQuery freeSpace, uint64_t pendingBytesLimit)
     : m_heldOpenLimit(HeldOpenLimitNow())
@@ -330,22 +250,6 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
                 results[i].result = { TFileWriteStatus::WriteFailed, error };
     }
     return results;
-}
-
-bool FileSystemFlushReportsErrors()
-{
-    // Linux does from 5.8 on; before, it reported none, and a file that could not be written would
-    // pass for durable.
-    static const bool reports = [] {
-        struct utsname system
-        {
-        };
-        unsigned major = 0, minor = 0;
-        if (::uname(&system) != 0 || std::sscanf(system.release, "%u.%u", &major, &minor) != 2)
-            return false;
-        return major > 5 || (major == 5 && minor >= 8);
-    }();
-    return reports;
 }
 
 } // namespace rs

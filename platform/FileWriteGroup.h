@@ -1,13 +1,15 @@
 // Replacing many files with one wait for the disk. Each file of a group is written completely to a
-// temporary file beside its target (TAtomicFileWriter), whose write-back starts when its writing ends
-// but which is not waited for; Commit then makes every file durable, by then mostly written already,
-// and only after all of them renames each over its target. So every rename still happens after its
-// content is on the disk, a file that cannot be flushed leaves its target as it was, and a renamed
-// file is always complete; what is saved is a wait for the disk per file, the cost that dominates
-// when thousands of small files are written to a disk. Many files on one file system that commits
-// them all when flushed as a whole (ext4, XFS, Btrfs, tmpfs) are made durable by one flush of it,
-// which waits for other programs' unwritten data there too but writes the group in one go; a few
-// files, and files elsewhere, are flushed one by one, many at a time.
+// temporary file beside its target (TAtomicFileWriter), whose write-back starts as it is written
+// where its file system keeps a disk, but which is not waited for; Commit then flushes every file by
+// itself, many flushes in flight at once, and only after all of them renames each over its target.
+// So every rename still happens after its content is on the disk, a file that cannot be flushed
+// leaves its target as it was, and a renamed file is always complete; what is saved is a wait for
+// the disk per file, the cost that dominates when thousands of small files are written to a disk:
+// the flushes find their files' bytes mostly written already, and a journalling file system commits
+// the records of all the flushes waiting at once together. Only the group's own files are flushed:
+// a flush of a whole file system would also wait for every other program's unwritten data there,
+// and fail the group's files on that data's write errors. The result of every flush is read, and
+// fails the file it was made for.
 // What a group holds waits as temporary files beside the targets, next to the files they replace; so
 // that a run needs little more room than its largest file, a group is committed once it holds
 // kPendingBytesLimit bytes, and before a file its target's file system might not hold beside them.
@@ -38,14 +40,10 @@
 
 namespace rs {
 
-// A flush through a descriptor: 0, or -1 with errno set. For tests, which count the flushes of whole
-// file systems and of single files or make them fail; nullptr restores the system's (syncfs, fsync).
+// A flush of one file through a descriptor: 0, or -1 with errno set. For tests, which count the
+// flushes or make them fail; nullptr restores the system's (fsync).
 using TFlushCall = int (*)(int fd);
-void SetFlushesForTesting(TFlushCall fileSystemFlush, TFlushCall fileFlush);
-
-// Whether a flush of a whole file system (syncfs) reports the write errors that befell its files
-// since the descriptor it is given was opened; a group flushes its files one by one where it does not.
-[[nodiscard]] bool FileSystemFlushReportsErrors();
+void SetFileFlushForTesting(TFlushCall fileFlush);
 
 class TFileWriteGroup
 {
@@ -77,9 +75,6 @@ public:
     // file is given a temporary name if it has none, closed now, and opened again by its name to
     // be flushed. An unnamed file the group holds open gets its name only when it is committed.
     // With a source, the file replaces its target only while the source is still in that state.
-    // Files are added in the order they were opened: a flush of a whole file system goes through the
-    // first file's descriptor there, which must have been opened before any of the others' bytes
-    // were written for its errors to cover them all.
     void Add(TAtomicFileWriter&& writer, uint64_t tag, std::optional<TSource> source = std::nullopt);
     [[nodiscard]] size_t Count() const { return m_pending.size(); }
     // Where the process ran out of descriptors: gives each file the group holds open its
@@ -122,17 +117,18 @@ public:
         // the rename (its folder's flush, its close), which made the name, or the file, not durable.
         bool renamed = false;
     };
-    // Makes every pending file durable, then renames each over its target in the order they were
-    // added. A file that cannot be flushed (a write error surfacing, a temporary file that vanished)
-    // gets WriteFailed and is not renamed; a file whose source is no longer as it was read (looked at
-    // once, or read again, just before the rename; see StillAsRead) gets WriteFailed with sourceChanged and is not
-    // renamed; a rename that fails (a name too long, a target that became a folder) gives that file
-    // CannotCreate. Whatever befalls one file, its target stays as it was and the others go on. Then
-    // each folder renamed into is flushed, and a folder whose flush fails gives every file renamed
-    // into it WriteFailed with that error (renamed set: the new file is at its target, but its name
-    // may not be on the disk). The caller sees to it that no file's source is the target of a file
-    // added before it, so that no rename of the group is taken for a change of a source still to be
-    // looked at. The group is empty afterwards.
+    // Makes every pending file durable, each by a flush of its own, then renames each over its
+    // target in the order they were added. A file that cannot be flushed (a write error surfacing,
+    // a temporary file that vanished) gets WriteFailed and is not renamed; a file whose source is no
+    // longer as it was read (looked at once, or read again, just before the rename; see
+    // StillAsRead) gets WriteFailed with sourceChanged and is not renamed; a rename that fails (a
+    // name too long, a target that became a folder) gives that file CannotCreate. Whatever befalls
+    // one file, its target stays as it was and the others go on. Then each folder renamed into is
+    // flushed, and a folder whose flush fails gives every file renamed into it WriteFailed with that
+    // error (renamed set: the new file is at its target, but its name may not be on the disk). The
+    // caller sees to it that no file's source is the target of a file added before it, so that no
+    // rename of the group is taken for a change of a source still to be looked at. The group is
+    // empty afterwards.
     [[nodiscard]] std::vector<TCommitted> Commit();
 
 private:
@@ -162,16 +158,7 @@ private:
     };
     mutable TRoom m_room;
 
-    // From this many files on, the files of a group that lie on one file system are flushed with one
-    // flush of that file system, which writes them all in one go; fewer are flushed one by one, so
-    // that a few files (a single large one) wait for their own bytes alone, not for other
-    // programs' unwritten data on the same file system.
-    static constexpr size_t kFileSystemFlushFiles = 16;
-
     static void FlushAll(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
-    // Flushes the files that lie on a file system flushed as a whole, each such file system once,
-    // and gives back the positions of the files left to flush one by one, in order.
-    static std::vector<size_t> FlushFileSystems(std::vector<TEntry>& pending, std::vector<TFileWriteResult>& flushed);
 };
 
 } // namespace rs

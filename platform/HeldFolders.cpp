@@ -9,13 +9,17 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/magic.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -584,6 +588,47 @@ bool MayGiveAccessList(const THeldFolder& folder)
     if (folder.owner == user || folder.owner == 0)
         folder.givesAccessList.store(gives ? 1 : 0, std::memory_order_relaxed);
     return gives;
+}
+
+TWriteBack WriteBackIn(const THeldFolder& folder)
+{
+    const int known = folder.writeBack.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return static_cast<TWriteBack>(known);
+    // A file system that cannot be asked is taken to keep a disk: a request there costs a call, a
+    // missing one could cost the head start.
+    struct statfs info
+    {
+    };
+    const bool memory = ::fstatfs(folder.fd.Get(), &info) == 0
+        && (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC
+            || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
+    const TWriteBack way = memory ? wbNone : wbWithEachWrite;
+    int expected = -1;
+    // A refusal found meanwhile by another writer stands.
+    folder.writeBack.compare_exchange_strong(expected, way, std::memory_order_relaxed);
+    return expected >= 0 ? static_cast<TWriteBack>(expected) : way;
+}
+
+void UseRequestedWriteBack(const THeldFolder& folder)
+{
+    folder.writeBack.store(wbRequested, std::memory_order_relaxed);
+}
+
+bool FileSystemFlushReportsErrors()
+{
+    // Linux does from 5.8 on; before, it reported none, and a folder flushed that way would pass
+    // for durable where its names were not written.
+    static const bool reports = [] {
+        struct utsname system
+        {
+        };
+        unsigned major = 0, minor = 0;
+        if (::uname(&system) != 0 || std::sscanf(system.release, "%u.%u", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
 }
 
 int SyncFolderAt(int folderFd, const std::string& nameThere)

@@ -45,7 +45,33 @@ struct THeldFolder
     // Whether a file made in the folder may be given an access control list by it (its default
     // list): -1 until asked (MayGiveAccessList).
     mutable std::atomic<int> givesAccessList { -1 };
+    // How the write-back of a file written in the folder is started (a TWriteBack): -1 until asked
+    // (WriteBackIn).
+    mutable std::atomic<int> writeBack { -1 };
+    // 1 once the folder was found to let its names be taken away (not append-only, not immutable),
+    // which only a privileged user can change: -1 until then.
+    mutable std::atomic<int> namesReplaceable { -1 };
 };
+
+// How the bytes of a file written in a folder start on their way to the disk before the file is
+// flushed, so that its flush waits only for what is still under way.
+enum TWriteBack {
+    // The file system keeps no disk (tmpfs, ramfs): there is nothing to start, and its flush has
+    // nothing to wait for.
+    wbNone = 0,
+    // A request to start the write-back of what was written (sync_file_range) when the file is
+    // finished, and every few megabytes while it is written.
+    wbRequested = 1,
+    // Every write starts the write-back of its own bytes (RWF_DONTCACHE, which also lets their pages
+    // go once they are on the disk), so that no request of its own is needed.
+    wbWithEachWrite = 2,
+};
+// The way of the held folder's file system, asked once per folder: wbWithEachWrite where the system
+// may have it, until a write finds it refused (UseRequestedWriteBack).
+[[nodiscard]] TWriteBack WriteBackIn(const THeldFolder& folder);
+// The folder's file system refused a write that starts its own write-back: its files are written
+// plainly from now on, and their write-back requested.
+void UseRequestedWriteBack(const THeldFolder& folder);
 
 // Whether a file made in the held folder may be given an access list by the folder's default one.
 // Only the folder's owner, or a privileged user, may give a folder a default list; so for a folder
@@ -204,12 +230,15 @@ private:
 // opened for reading where it may be by now. Where it cannot be, or where its file system has no
 // flush of folders (EINVAL), its whole file system is flushed through nameThere, a regular file or
 // a folder in the folder (one renamed or made there) that the user may read or write, where such a
-// flush reports the write errors of its files (FileSystemFlushReportsErrors,
-// platform/FileWriteGroup.h); else the failure stands (kErrorFolderNotFlushed for a folder that may
-// not be read).
+// flush reports the write errors of its files (FileSystemFlushReportsErrors); else the failure
+// stands (kErrorFolderNotFlushed for a folder that may not be read).
 [[nodiscard]] int SyncFolder(const THeldFolder& folder, const std::string& nameThere = {});
 // The same for a folder open as folderFd outside a run's holds (the user's own folders).
 [[nodiscard]] int SyncFolderAt(int folderFd, const std::string& nameThere = {});
+
+// Whether a flush of a whole file system (syncfs) reports the write errors that befell its files
+// since the descriptor it is given was opened.
+[[nodiscard]] bool FileSystemFlushReportsErrors();
 
 // For tests: while set, the flush of a folder through its descriptor calls flush (0, or -1 with
 // errno set) in place of the system's; nullptr restores the system's.

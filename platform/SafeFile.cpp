@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -196,15 +197,22 @@ namespace {
     // Whether names in the held folder may be taken away, which a rename over a target and the
     // rename of a named temporary do: 0, or EPERM for a folder marked append-only or immutable,
     // where such a rename fails and the temporary file made for it could not be removed either.
+    // Only a privileged user may mark a folder so, so a folder found without the marks is asked
+    // once while it is held; one marked meanwhile fails the rename itself, which leaves the target
+    // as it was (and a named temporary file that cannot be removed is reported). A marked folder
+    // is asked again each time: the marks may be taken off.
     int NamesMayBeReplaced(const THeldFolder& folder)
     {
 #if defined(STATX_ATTR_APPEND) && defined(STATX_ATTR_IMMUTABLE)
+        if (folder.namesReplaceable.load(std::memory_order_relaxed) > 0)
+            return 0;
         struct statx info
         {
         };
         if (::statx(folder.fd.Get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &info) == 0
             && (info.stx_attributes & info.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0)
             return EPERM;
+        folder.namesReplaceable.store(1, std::memory_order_relaxed);
 #else
         (void)folder;
 #endif
@@ -216,6 +224,9 @@ namespace {
     // final flush, which would then write all of it while the caller waits; with it, the disk works
     // while the rest is written, and the flush only waits for the last few megabytes. The request
     // only starts writing: the durability still comes from the flush (fsync) before the rename.
+    // Where the file is written in a held folder, the folder's way (WriteBackIn) decides: a file
+    // system without a disk is asked nothing, and one whose writes may start their own write-back
+    // gets every byte that way, so that no request is needed at all, not even when the file ends.
     class TStreamingWriter
     {
     public:
@@ -225,11 +236,12 @@ namespace {
             , m_written(offset)
             , m_started(offset)
         { }
-        // Goes on where another writer of the same file stopped.
-        TStreamingWriter(int fd, uint64_t written, uint64_t started)
+        // Goes on where another writer of the same file, in the held folder (or none), stopped.
+        TStreamingWriter(int fd, uint64_t written, uint64_t started, const THeldFolder* folder)
             : m_fd(fd)
             , m_written(written)
             , m_started(started)
+            , m_folder(folder)
         { }
 
         [[nodiscard]] uint64_t Written() const { return m_written; }
@@ -238,6 +250,14 @@ namespace {
         // False with errno set on failure.
         bool Write(const char* data, size_t size)
         {
+            const TWriteBack way = m_folder ? WriteBackIn(*m_folder) : wbRequested;
+            if (way == wbWithEachWrite && size > 0) {
+                if (WriteStartingWriteBack(data, size))
+                    return true;
+                if (errno != EOPNOTSUPP)
+                    return false;
+                UseRequestedWriteBack(*m_folder);
+            }
             while (size > 0) {
                 const size_t take = std::min<size_t>(size, kWritebackStep - (m_written - m_started));
                 if (!WriteAll(m_fd, data, take))
@@ -245,14 +265,47 @@ namespace {
                 data += take;
                 size -= take;
                 m_written += take;
-                if (m_written - m_started >= kWritebackStep)
+                if (m_written - m_started >= kWritebackStep && way != wbNone)
                     StartWriteback();
             }
+            if (way == wbNone)
+                m_started = m_written;
             return true;
         }
 
     private:
         static constexpr uint64_t kWritebackStep = uint64_t(8) << 20;
+
+        // Writes every byte with writes that start their own write-back, taking what was written off
+        // data and size. False with errno set; with EOPNOTSUPP where the file system has no such
+        // writes, which it says before it writes anything.
+        bool WriteStartingWriteBack(const char*& data, size_t& size)
+        {
+#if defined(__linux__)
+#if !defined(RWF_DONTCACHE)
+            constexpr int RWF_DONTCACHE = 0x00000080;
+#endif
+            while (size > 0) {
+                iovec piece { const_cast<char*>(data), std::min<size_t>(size, SSIZE_MAX) };
+                const ssize_t written = ::pwritev2(m_fd, &piece, 1, -1, RWF_DONTCACHE);
+                if (written < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return false;
+                }
+                data += written;
+                size -= static_cast<size_t>(written);
+                m_written += static_cast<uint64_t>(written);
+                m_started = m_written;
+            }
+            return true;
+#else
+            (void)data;
+            (void)size;
+            errno = EOPNOTSUPP;
+            return false;
+#endif
+        }
 
         void StartWriteback()
         {
@@ -267,6 +320,7 @@ namespace {
         int m_fd;
         uint64_t m_written;
         uint64_t m_started;
+        const THeldFolder* m_folder = nullptr;
     };
 
     TFileWriteResult Failure(TFileWriteStatus status, int error)
@@ -791,19 +845,27 @@ TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look) const
 TFileWriteResult TAtomicFileWriter::MakeTemporary(const TTargetLook& look, const TRunFileRules& rules)
 {
     // The new content goes to an unnamed file where the file system makes them, else to one with
-    // a hidden temporary name. A file that replaces another starts with no permission for anyone
-    // but its maker (0600) and gets the old one's bits (TakeOverReplaced), once it has the old
-    // one's owner, group and access list: no one opens it meanwhile, while its group or a default
-    // access control list of its folder would let them, to read what is written into it later. A
-    // new file gets 0666, or the bits of the file it is made from, less the process's umask, as a
-    // file created directly or a copy would; in a folder with a default access control list the
-    // list takes the umask's place.
+    // a hidden temporary name. No one may open a file that replaces another, while its group or a
+    // default access control list of its folder would let them, to read what is written into it
+    // later, until it has the old one's owner, group and access list (TakeOverReplaced). A named
+    // file therefore starts with no permission for anyone but its maker (0600) and gets the old
+    // one's bits after them. An unnamed file cannot be opened by anyone else at all (only through
+    // the process's own descriptor, which only its user may follow) and is named only once it is
+    // complete, so it starts with the old one's bits at once, which saves setting them again,
+    // unless they keep its maker from writing it (which setting its attributes needs) or hold
+    // special bits (which a change of owner may drop). A new file gets 0666, or the bits of the
+    // file it is made from, less the process's umask, as a file created directly or a copy would;
+    // in a folder with a default access control list the list takes the umask's place.
+    const mode_t plainOld
+        = look.exists && (look.info.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) == 0 && (look.info.st_mode & S_IWUSR) != 0
+        ? static_cast<mode_t>(look.info.st_mode & 0777)
+        : 0600;
     const mode_t mode = look.exists ? 0600 : static_cast<mode_t>(rules.NewFileMode().value_or(0666));
     m_held = look.at.folder;
-    m_fd = CreateUnnamedTemporary(*m_held, mode);
+    m_fd = CreateUnnamedTemporary(*m_held, look.exists ? plainOld : mode);
     // Out of descriptors all the same: the run lets go of what it holds, and the file is made again.
     if (!m_fd.IsOpen() && (errno == EMFILE || errno == ENFILE) && rules.LetGoOfDescriptors())
-        m_fd = CreateUnnamedTemporary(*m_held, mode);
+        m_fd = CreateUnnamedTemporary(*m_held, look.exists ? plainOld : mode);
     if (!m_fd.IsOpen() && NoUnnamedFiles(errno)) {
         // A named temporary file is renamed later, which takes a name away (MayReplace asked
         // already for a target that exists).
@@ -910,7 +972,7 @@ bool TAtomicFileWriter::Write(const char* data, size_t size)
         errno = EBADF;
         return false;
     }
-    TStreamingWriter writer(m_fd.Get(), m_written, m_flushStarted);
+    TStreamingWriter writer(m_fd.Get(), m_written, m_flushStarted, m_held.get());
     const bool written = writer.Write(data, size);
     if (!written)
         g_lastFileError = errno;

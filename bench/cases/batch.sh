@@ -10,42 +10,48 @@
 # 64 MiB, and no growth with the doubled tree. Where strace is installed, the system calls per
 # converted file follow, in place and into a save-folder, in total and per kind of call (goal:
 # under 15).
-# Then many small files, where the wait for the disk is the cost: 10,000 files of 1 to 20 KiB
-# (Windows-1252, CR LF) in one folder, converted into a save-folder and in place, by runeshift, by
-# the build before (where RS_BENCH_BASE_BUILD_DIR names its build folder) and as the floor cp -r of
-# the same folder and one sync -f of its file system, in turn, round after round, each on a fresh
-# copy made untimed and synced first. Printed: the median and least wall time and the median CPU
-# time (user + system) of each, ours over the floor and over the build before, the load averages
-# seen, whether our outputs are the sources' texts in UTF-8 with LF breaks, and whether both builds
-# wrote the same bytes. Goal: at least as fast as the build before and
-# within 2x the floor, on a disk (tmpfs flushes for free: point RS_BENCH_BATCH_SMALL_DIR at a disk).
+# Then many small files, where the waits for the disk are the cost (bench/lib/batch_small.py): 1,000
+# and 10,000 files of 1 to 20 KiB (Windows-1252, CR LF) in one folder, converted into a save-folder
+# and in place, by runeshift, by the build before (RS_BENCH_BASE_BUILD_DIR), by an older build
+# (RS_BENCH_OLDER_BUILD_DIR, into a folder) and as the floor cp -r of the same folder and one
+# sync -f of its file system, in turn, round after round, each on a fresh copy made untimed and
+# synced first; on a memory file system and on an ext4 image through a loop device (mounted by the
+# case where it runs as root, else the rows run on the data folder and say what was skipped), on a
+# quiet machine and with busy processes on every core. Printed: the median and least wall time and
+# the median CPU time (user + system) of each, ours over the floor, the build before and the older
+# build, with the goals (no slower than the build before; for 10,000 files into a folder at most
+# 0.7x the older build and 2.5x the floor), the load averages seen, whether our outputs are the
+# sources' texts in UTF-8 with LF breaks, and whether both builds wrote the same bytes. Then 16 and
+# 100 files in place on the ext4 image while another program's gigabyte waits unwritten there (the
+# kernel's dirty limits raised for it, and set back after), ours against the build before (goal: at
+# most 1.25x): a run waits for its own files only.
 #
-# Where the time of the small files goes (10,000 files of 1-20 KiB on a loop-mounted ext4 image, the
-# default -O2 build, 9 alternated rounds, load 2.8-6.3, medians): into a folder 0.85 s (CPU 0.65 s),
-# in place 1.00 s (CPU 0.76 s), the build before 1.69 s and 1.84 s, against cp -r + sync -f 0.39 s
-# (CPU 0.20 s). Most of it is CPU: reading, converting and writing each file through 14 system
-# calls, where cp copies inside the kernel; in place also the release of the 10,000 replaced files
-# at their renames (rm -rf of the same folder and a sync take 0.12 s alone). The rest is two waits
-# for the disk per group of 512 files, one for the files' bytes (one syncfs, about 13 ms) and one
-# for their new names (the folder's fsync, about 7 ms); groups of 4,096 files, where the descriptor
-# limit allowed them, took in place 0.99 s where groups of 512 took 1.16 s. Taking a folder's files
-# in the order of their inodes instead of the folder's own (hashed-name) order took in place 1.16 s
-# against 1.35 s, each group's journal commit touching fewer blocks of inodes; but the order of a
-# search's finds, and so the numbers %num% gives them, then depended on which inode numbers the file
-# system had reused, so the folder's own order stays (5 rounds at load 8-9: into a folder 0.86 s, in
-# place 1.16 s, the build before 1.51 s and 1.68 s, the floor 0.36 s).
-# A flush per file, sixteen at a time, took 1.03 s and 1.30 s; four at a time with the write-back
-# started at each file's end 1.28 s and 1.64 s; without that head start 4.00 s and 3.78 s.
+# Where the time of the small files goes (10,000 files on the ext4 image, a machine shared with other
+# builds at load 12-25, 3-5 alternated rounds, medians): into a folder 1.2-1.6 s (CPU 0.8-1.0 s), in
+# place 1.3-1.6 s, the build before 4.9 s and 9.7 s (one flush after another, without a head start),
+# the older build 1.1-1.8 s, cp -r + sync -f 0.38-0.51 s. Each file is flushed by itself, sixteen at
+# a time, with its write-back started by its own write (RWF_DONTCACHE): the flushes then wait for
+# little but the journal, whose commits they share, but not all of them: about 1,400 commits (and
+# cache flushes) for 10,000 files, where one flush of the whole file system per group of 512 files
+# made about 90 and took 0.9-1.1 s. That flush waited for every other program's unwritten data on
+# the file system too (16 files in place took 2.5 s with another program's gigabyte waiting there,
+# against 0.03 s now) and failed the group's files on that data's write errors: the commits are what
+# flushing only the run's own files costs. Sixty-four flushes at a time, or the file written last
+# flushed first and alone, took as long. On tmpfs, where nothing waits for a disk, the flushes are
+# made without helpers and nothing starts a write-back: 10,000 files into a folder 0.47 s, in place
+# 0.55 s (the build before 0.56 s and 0.63 s, CPU level).
 # Environment (set by bench/run_benchmarks.sh):
 #   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
 #   RS_BENCH_DATA_DIR   where the data tree and its copies are made
 #   RS_BENCH_BATCH_SCALE  a fraction of the tree's files and sizes for a quick trial (default 1)
 # And for a run by hand:
-#   RS_BENCH_BATCH_PARTS  which parts run, of "tree", "small" and "calls" (default all three)
-#   RS_BENCH_BASE_BUILD_DIR  a build folder of another version of runeshift, measured beside ours
-#   RS_BENCH_BATCH_SMALL_DIR  where the small files are written (default the data folder)
-#   RS_BENCH_BATCH_SMALL_COUNT, RS_BENCH_BATCH_SMALL_ROUNDS  files and rounds (default 10000 and 7)
+#   RS_BENCH_BATCH_PARTS  which parts run, of "tree", "small", "pending" and "calls" (default all)
+#   RS_BENCH_BASE_BUILD_DIR  the build folder of the build before, measured beside ours
+#   RS_BENCH_OLDER_BUILD_DIR  the build folder of an older build, measured beside ours into a folder
+#   RS_BENCH_BATCH_SMALL_DIR  where the small files are written where nothing can be mounted
+#   RS_BENCH_BATCH_SMALL_COUNTS, RS_BENCH_BATCH_SMALL_ROUNDS  files and rounds (default "1000 10000", 5)
 #   RS_BENCH_BATCH_SMALL_SIZES  the smallest and largest file in bytes (default "1024 20480")
+#   RS_BENCH_BATCH_LOADS  the busy processes of each pass (default "0 <cores>")
 source "$(dirname "$0")/../lib/common.sh"
 
 # GNU time reads each process's peak memory; installed through the project's one set-up script.
@@ -70,7 +76,7 @@ copy_tree() { # source target
 
 peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 
-parts=${RS_BENCH_BATCH_PARTS:-tree small calls}
+parts=${RS_BENCH_BATCH_PARTS:-tree small pending calls}
 wants() { [[ " $parts " == *" $1 "* ]]; }
 same=identical
 
@@ -125,103 +131,111 @@ SH
     echo "batch: peak memory runeshift $(($(peak_kib "$work/rs.time") / 1024)) MiB (doubled tree $(($(peak_kib "$work/double.time") / 1024)) MiB), pipeline $(($(peak_kib "$work/ref.time") / 1024)) MiB"
 fi
 
-# Many small files: ours, the build before and the floor in turn (see the top).
-if wants small; then
-    small_dir=${RS_BENCH_BATCH_SMALL_DIR:-$data_dir}/batch-small
-    small_count=${RS_BENCH_BATCH_SMALL_COUNT:-10000}
+# Many small files: ours, the builds before and the floor in turn (see the top), on a memory file
+# system and on an ext4 image through a loop device, each mounted for the case where it may mount
+# (root); elsewhere on the data folder alone.
+restore_sysctls=""
+unmount_places() {
+    local at
+    for at in "$data_dir/batch-mnt/tmpfs" "$data_dir/batch-mnt/ext4"; do
+        if mountpoint -q "$at"; then umount "$at"; fi
+    done
+    rm -f "$data_dir/batch-ext4.img"
+    if [ -n "$restore_sysctls" ]; then sysctl -q $restore_sysctls; fi
+}
+trap 'cleanup; unmount_places' EXIT
+if wants small || wants pending || wants calls; then
+    small_counts=${RS_BENCH_BATCH_SMALL_COUNTS:-1000 10000}
+    small_rounds=${RS_BENCH_BATCH_SMALL_ROUNDS:-5}
+    small_loads=${RS_BENCH_BATCH_LOADS:-0 $(nproc)}
     read -r small_least small_most <<<"${RS_BENCH_BATCH_SMALL_SIZES:-1024 20480}"
-    small_source=$data_dir/flatsmall-$small_count-$small_least-$small_most
+    most=0
+    for count in $small_counts 100; do ((count > most)) && most=$count; done
+    small_source=$data_dir/flatsmall-$most-$small_least-$small_most
     [ -e "$small_source/.complete" ] \
-        || python3 "$bench_lib_dir/bench_data.py" flatsmall "$small_source" "$small_count" "$small_least" "$small_most"
-    python3 - "$runeshift" "${RS_BENCH_BASE_BUILD_DIR:+$RS_BENCH_BASE_BUILD_DIR/runeshift}" "$small_source" \
-        "$small_dir" "${RS_BENCH_BATCH_SMALL_ROUNDS:-7}" <<'PY'
-import os, shutil, statistics, sys
-
-sys.path.insert(0, os.environ["RS_BENCH_LIB_DIR"])
-from whole_process import q, run_alternating, same_tree
-
-ours, before, source, work, rounds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-count = len([n for n in os.listdir(source) if n.endswith(".txt")])
-words = "enc=utf-8 bom=no lb=lf"
-# The source folder without its .complete mark, which the generator leaves beside the files.
-copy = f"mkdir -p {{0}} && cp {q(source)}/*.txt {{0}}/"
-commands = []
-builds = [("ours", ours)] + ([("before", before)] if before else [])
-for name, tool in builds:
-    out, inplace = os.path.join(work, f"{name}-out"), os.path.join(work, f"{name}-inplace")
-    commands.append((f"{name} into a folder", f"{q(tool)} -batch {q(source)} {words} save-folder={q(out)}",
-                     f"rm -rf {q(out)}"))
-    commands.append((f"{name} in place", f"{q(tool)} -batch {q(inplace)} {words}",
-                     f"rm -rf {q(inplace)} && " + copy.format(q(inplace))))
-floor = os.path.join(work, "floor")
-commands.append(("floor", f"cp -r {q(source)} {q(floor)} && sync -f {q(floor)}", f"rm -rf {q(floor)}"))
-measured = run_alternating(commands, work, rounds)
-
-def median(values):
-    return statistics.median(values)
-
-floor_wall = median(measured["floor"].walls)
-loads = [load for m in measured.values() for load in m.loads]
-print(f"batch: {count} small files of {os.environ.get('RS_BENCH_BATCH_SMALL_SIZES', '1024 20480').replace(' ', '-')}"
-      f" bytes on {work}, {rounds} alternated rounds, medians (least), load {min(loads):.1f}-{max(loads):.1f}")
-for what in ("into a folder", "in place"):
-    for name, _ in builds:
-        m = measured[f"{name} {what}"]
-        line = (f"batch:   {name:6} {what:13} wall {median(m.walls):5.2f} s ({m.wall:5.2f})"
-                f"  cpu {median(m.cpus):5.2f} s  floor ratio {median(m.walls) / floor_wall:4.2f}")
-        if name == "ours" and before:
-            b = measured[f"before {what}"]
-            line += (f"  wall/before {median(m.walls) / median(b.walls):4.2f}"
-                     f"  cpu/before {median(m.cpus) / median(b.cpus):4.2f}")
-        print(line)
-f = measured["floor"]
-print(f"batch:   floor  cp -r + sync -f   wall {floor_wall:5.2f} s ({f.wall:5.2f})  cpu {median(f.cpus):5.2f} s")
-# Our last round's results, each the source's text in UTF-8 with its CR LF pairs as LF: a time of runs
-# that converted nothing, or not everything, is no result.
-wrong = 0
-for name in os.listdir(source):
-    if name.endswith(".txt"):
-        with open(os.path.join(source, name), "rb") as f:
-            expected = f.read().decode("cp1252").replace("\r\n", "\n").encode()
-        for folder in ("ours-out", "ours-inplace"):
-            result = os.path.join(work, folder, name)
-            if not os.path.exists(result) or open(result, "rb").read() != expected:
-                wrong += 1
-print(f"batch:   our outputs {'as expected' if wrong == 0 else f'WRONG in {wrong} files'}")
-if wrong:
-    sys.exit(1)
-if before:
-    differ = same_tree(os.path.join(work, "ours-out"), os.path.join(work, "before-out")) + same_tree(
-        os.path.join(work, "ours-inplace"), os.path.join(work, "before-inplace"))
-    print(f"batch:   outputs of both builds {'identical' if differ == 0 else f'DIFFERENT in {differ} files'}")
-    if differ:
-        sys.exit(1)
-shutil.rmtree(work, ignore_errors=True)
-PY
+        || python3 "$bench_lib_dir/bench_data.py" flatsmall "$small_source" "$most" "$small_least" "$small_most"
+    places=()
+    mnt=$data_dir/batch-mnt
+    if [ "$(id -u)" != 0 ]; then
+        echo "batch: skip the tmpfs and ext4 rows and the rows with another program's data pending (mounting needs root)"
+    elif ! command -v mkfs.ext4 >/dev/null; then
+        echo "batch: skip the ext4 rows and the rows with another program's data pending (no mkfs.ext4)"
+    fi
+    if [ "$(id -u)" = 0 ]; then
+        mkdir -p "$mnt/tmpfs" "$mnt/ext4"
+        unmount_places
+        if mount -t tmpfs -o size=4g tmpfs "$mnt/tmpfs"; then places+=("$mnt/tmpfs"); fi
+        if command -v mkfs.ext4 >/dev/null && truncate -s 6G "$data_dir/batch-ext4.img" \
+            && mkfs.ext4 -q -F "$data_dir/batch-ext4.img" && mount -o loop "$data_dir/batch-ext4.img" "$mnt/ext4"; then
+            places+=("$mnt/ext4")
+        else
+            echo "batch: skip the ext4 rows (no loop device could be mounted)"
+        fi
+    fi
+    [ ${#places[@]} -gt 0 ] || places=("${RS_BENCH_BATCH_SMALL_DIR:-$data_dir}")
+    before=${RS_BENCH_BASE_BUILD_DIR:+$RS_BENCH_BASE_BUILD_DIR/runeshift}
+    older=${RS_BENCH_OLDER_BUILD_DIR:+$RS_BENCH_OLDER_BUILD_DIR/runeshift}
+    small_ok=true
+    if wants small; then
+        for place in "${places[@]}"; do
+            for load in $small_loads; do
+                for count in $small_counts; do
+                    python3 "$bench_lib_dir/batch_small.py" files "$runeshift" "$before" "$older" "$small_source" \
+                        "$place" "$count" "$small_rounds" "$load" || small_ok=false
+                done
+            done
+        done
+    fi
+    if wants pending && mountpoint -q "$mnt/ext4"; then
+        # Another program's gigabyte stays unwritten while the runs meet it: the kernel starts no
+        # write-back of it in the background, however long it waits. Restored at the end.
+        # A limit in bytes of 0 means the ratio holds, and is set back through the ratio.
+        restore_sysctls="vm.dirty_expire_centisecs=$(sysctl -n vm.dirty_expire_centisecs)"
+        for limit in dirty dirty_background; do
+            if [ "$(sysctl -n vm.${limit}_bytes)" = 0 ]; then
+                restore_sysctls+=" vm.${limit}_ratio=$(sysctl -n vm.${limit}_ratio)"
+            else
+                restore_sysctls+=" vm.${limit}_bytes=$(sysctl -n vm.${limit}_bytes)"
+            fi
+        done
+        sysctl -q vm.dirty_bytes=$((8 << 30)) vm.dirty_background_bytes=$((4 << 30)) vm.dirty_expire_centisecs=360000
+        echo "batch: set for the pending rows (restored after): vm.dirty_bytes=$((8 << 30))" \
+            "vm.dirty_background_bytes=$((4 << 30)) vm.dirty_expire_centisecs=360000 (were: $restore_sysctls)"
+        for load in $small_loads; do
+            for count in 16 100; do
+                python3 "$bench_lib_dir/batch_small.py" pending "$runeshift" "$before" "$small_source" "$mnt/ext4" \
+                    "$count" "$small_rounds" "$load" || small_ok=false
+            done
+        done
+        sysctl -q $restore_sysctls
+        restore_sysctls=""
+    fi
+    $small_ok || same="small files converted wrongly"
 fi
 # System calls per converted file, where strace is installed: a run over 1,000 small files less a
 # run over one (the start-up every run pays), shared out over the 999 files between, in total and
 # per kind of call (strace -c -f -o); for the files found by a folder search converted in place
-# and into a save-folder, and for the files given by name in place.
-syscalls_per_file() { # folder|save|named
-    local folder count i
+# and into a save-folder, and for the files given by name in place; by our build, and for the
+# search in place also by the build before (goal: no more than it), on the data folder and on each
+# file system mounted for the small files.
+calls_total=""
+syscalls_per_file() { # folder|save|named tool place; the total goes to calls_total
+    local folder count i tool=$2 calls=$3/calls result
     for count in 1 1000; do
-        folder=$work/calls$count
-        rm -rf "$folder" "$work/calls-out"
+        folder=$calls/calls$count
+        rm -rf "$folder" "$calls/calls-out"
         mkdir -p "$folder"
         for ((i = 0; i < count; i++)); do printf 'line %d\r\nnext\r\n' "$i" >"$folder/f$i.txt"; done
         case $1 in
-        folder) strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf ;;
+        folder) strace -f -c -o "$calls/calls$count.txt" "$tool" -batch "$folder" enc=utf-8 bom=no lb=lf ;;
         save)
-            strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder" enc=utf-8 bom=no lb=lf \
-                save-folder="$work/calls-out"
+            strace -f -c -o "$calls/calls$count.txt" "$tool" -batch "$folder" enc=utf-8 bom=no lb=lf \
+                save-folder="$calls/calls-out"
             ;;
-        *) strace -f -c -o "$work/calls$count.txt" "$runeshift" -batch "$folder"/*.txt enc=utf-8 bom=no lb=lf ;;
+        *) strace -f -c -o "$calls/calls$count.txt" "$tool" -batch "$folder"/*.txt enc=utf-8 bom=no lb=lf ;;
         esac
     done
-    awk '
+    result=$(awk '
         FNR == 1 { run++ }
         # "% time, seconds, usecs/call, calls, [errors,] name" rows; the calls are the fourth column.
         $1 ~ /^[0-9.]+$/ && (NF == 5 || NF == 6) && $NF != "total" { count[run, $NF] += $4; names[$NF] = 1 }
@@ -231,16 +245,27 @@ syscalls_per_file() { # folder|save|named
                 total += per
                 if (per >= 0.05) line = line sprintf(" %s %.2f", name, per)
             }
-            printf "batch: %.1f system calls per converted file (strace -f -c, 1,000 small files less one, %s):%s\n", total, how, line
-        }' how="$(case $1 in folder) echo "found by a folder search, in place" ;; save) echo "found by a folder search, into a save-folder" ;; *) echo "given by name, in place" ;; esac)" \
-        "$work/calls1.txt" "$work/calls1000.txt"
+            printf "%.1f|batch: %.1f system calls per converted file (strace -f -c, 1,000 small files less one, %s):%s\n", total, total, how, line
+        }' how="$(if [ "$tool" = "$runeshift" ]; then echo ours; else echo "the build before"; fi), $(case $1 in folder) echo "found by a folder search, in place" ;; save) echo "found by a folder search, into a save-folder" ;; *) echo "given by name, in place" ;; esac) on $3" \
+        "$calls/calls1.txt" "$calls/calls1000.txt")
+    calls_total=${result%%|*}
+    echo "${result#*|}"
+    rm -rf "$calls"
 }
 if ! wants calls; then
     :
 elif command -v strace >/dev/null; then
-    syscalls_per_file folder
-    syscalls_per_file save
-    syscalls_per_file named
+    for place in "$work" ${places[@]+"${places[@]}"}; do
+        syscalls_per_file folder "$runeshift" "$place"
+        if [ -n "${RS_BENCH_BASE_BUILD_DIR:-}" ]; then
+            ours_calls=$calls_total
+            syscalls_per_file folder "$RS_BENCH_BASE_BUILD_DIR/runeshift" "$place"
+            echo "batch:   in place on $place, ours $ours_calls against the build before's $calls_total" \
+                "(goal: no more: $(awk -v a="$ours_calls" -v b="$calls_total" 'BEGIN { print a <= b ? "met" : "NOT met" }'))"
+        fi
+    done
+    syscalls_per_file save "$runeshift" "$work"
+    syscalls_per_file named "$runeshift" "$work"
 else
     echo "batch: system calls per file skipped (no strace)"
 fi

@@ -24,15 +24,18 @@ def shell(command):
     subprocess.run(["bash", "-c", command], check=True)
 
 
-def measure(command, work, prepare=None):
+def measure(command, work, prepare=None, pending=None):
     """One run of a shell command: wall seconds, CPU seconds (user + system, children included), peak
     resident MiB and the one-minute load average before the run. prepare, when given, is a shell
     command run untimed before, followed by a sync so that no run pays for the dirty pages of the one
-    before."""
+    before; pending, when given, runs untimed after that sync, to leave another program's data
+    unwritten for the run to meet."""
     report = os.path.join(work, "time.txt")
     if prepare:
         shell(prepare)
     shell("sync")
+    if pending:
+        shell(pending)
     load = os.getloadavg()[0]
     start = time.perf_counter()
     subprocess.run(["/usr/bin/time", "-f", "%e %U %S %M", "-o", report, "bash", "-c", command], check=True)
@@ -61,12 +64,12 @@ class Measured:
 
 
 def run_alternating(commands, work, rounds=3):
-    """Runs each (name, command, prepare) once per round, in turn, so that every command meets the
-    same load; a Measured by name."""
-    results = {name: Measured() for name, _, _ in commands}
+    """Runs each (name, command, prepare[, pending]) once per round, in turn, so that every command
+    meets the same load (see measure); a Measured by name."""
+    results = {c[0]: Measured() for c in commands}
     for _ in range(rounds):
-        for name, command, prepare in commands:
-            wall, cpu, peak, load = measure(command, work, prepare)
+        for name, command, prepare, *pending in commands:
+            wall, cpu, peak, load = measure(command, work, prepare, pending[0] if pending else None)
             m = results[name]
             m.wall, m.cpu, m.peak = min(m.wall, wall), min(m.cpu, cpu), max(m.peak, peak)
             m.loads.append(load)

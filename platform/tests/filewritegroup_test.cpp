@@ -3,8 +3,8 @@
 // the commit, a file that vanished before the commit keeps its target, an abandoned group leaves
 // nothing behind, and a group asks to be committed once it holds its limit of bytes or its target's
 // file system lacks room for the next file, and a file whose source changed after it was read
-// replaces nothing, judged in the folder it was read in; many files on one file system are flushed
-// with one flush of it. The process runs with few descriptors allowed, so that a group holds some of
+// replaces nothing, judged in the folder it was read in; every file is flushed by itself, and a
+// failed flush fails that file alone. The process runs with few descriptors allowed, so that a group holds some of
 // its files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
@@ -198,66 +198,69 @@ namespace {
         bool mounted;
     };
 
-    std::atomic<int> g_wholeFlushes { 0 };
+    // Counts the flushes, and fails those of the files whose size is g_failingSize with EIO, as a
+    // disk that lost their bytes would.
     std::atomic<int> g_fileFlushes { 0 };
-    std::atomic<int> g_wholeFlushError { 0 };
-    int CountedWholeFlush(int fd)
-    {
-        ++g_wholeFlushes;
-        if (const int error = g_wholeFlushError.load(); error != 0) {
-            errno = error;
-            return -1;
-        }
-        return ::syncfs(fd);
-    }
+    std::atomic<int64_t> g_failingSize { -1 };
     int CountedFileFlush(int fd)
     {
         ++g_fileFlushes;
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) == 0 && info.st_size == g_failingSize.load()) {
+            errno = EIO;
+            return -1;
+        }
         return ::fsync(fd);
     }
 
-    // The files of a group that lie on one file system are flushed with one flush of it, from 16
-    // files on; fewer on a file system, or in the group, are flushed one by one, as is every file
-    // when the whole flush fails (which names no file). Either way every file replaces its target.
-    TEST(FileWriteGroup, ManyFilesOnOneFileSystemAreFlushedWithOneFlushOfIt)
+    // Every file of a group is flushed by itself, on a disk (many flushes at once) as on a file
+    // system without one (tmpfs), however many share the file system: a flush of the whole file
+    // system would wait for other programs' data too. A failed flush fails its own file alone,
+    // which keeps its target, and every other file replaces its target.
+    TEST(FileWriteGroup, EveryFileIsFlushedByItselfAndAFailedFlushFailsItsFileAlone)
     {
         TTempFolder folder("rs-group");
-        std::filesystem::create_directories(folder / "a");
-        std::filesystem::create_directories(folder / "b");
-        const TMountedMemory a(folder / "a"), b(folder / "b");
-        if (!a.mounted || !b.mounted)
-            GTEST_SKIP() << "no file system may be mounted here";
-        if (!FileSystemFlushReportsErrors())
-            GTEST_SKIP() << "this kernel's flush of a whole file system reports no write errors, so none is made";
+        std::filesystem::create_directories(folder / "memory");
+        const TMountedMemory memory(folder / "memory");
         struct TCase
         {
-            int inA, inB;
-            int failure; // the errno of every whole flush, or 0
-            int wholeFlushes, fileFlushes;
+            std::string where;
+            int files;
+            int64_t failingSize; // the size of the files whose flush fails, or -1
         };
-        for (const TCase& c : { TCase { 16, 0, 0, 1, 0 }, TCase { 15, 0, 0, 0, 15 }, TCase { 16, 5, 0, 1, 5 },
-                 TCase { 8, 8, 0, 0, 16 }, TCase { 20, 0, EIO, 1, 20 } }) {
-            SCOPED_TRACE(
-                std::to_string(c.inA) + " + " + std::to_string(c.inB) + ", error " + std::to_string(c.failure));
-            g_wholeFlushes = 0;
+        std::vector<TCase> cases = { { folder.path(), 20, -1 }, { folder.path(), 20, 6 } };
+        if (memory.mounted) {
+            cases.push_back({ memory.at, 20, -1 });
+            cases.push_back({ memory.at, 20, 6 });
+        }
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.where + ", failing size " + std::to_string(c.failingSize));
             g_fileFlushes = 0;
-            g_wholeFlushError = c.failure;
-            SetFlushesForTesting(CountedWholeFlush, CountedFileFlush);
+            g_failingSize = c.failingSize;
+            SetFileFlushForTesting(CountedFileFlush);
             TFileWriteGroup group;
-            std::vector<std::string> targets;
-            for (int i = 0; i < c.inA + c.inB; ++i) {
-                targets.push_back((i < c.inA ? a.at : b.at) + "/" + Name(i));
+            std::vector<std::string> targets, contents;
+            for (int i = 0; i < c.files; ++i) {
+                targets.push_back(c.where + "/" + Name(i));
+                contents.push_back("new " + std::to_string(i)); // 6 bytes for the files 10 to 19
                 WriteBytes(targets.back(), "old");
-                AddFile(group, targets.back(), "new " + std::to_string(i), uint64_t(i));
+                AddFile(group, targets.back(), contents.back(), uint64_t(i));
             }
             const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
-            SetFlushesForTesting(nullptr, nullptr);
-            EXPECT_EQ(g_wholeFlushes.load(), c.wholeFlushes);
-            EXPECT_EQ(g_fileFlushes.load(), c.fileFlushes);
+            SetFileFlushForTesting(nullptr);
+            EXPECT_EQ(g_fileFlushes.load(), c.files);
             ASSERT_EQ(results.size(), targets.size());
             for (size_t i = 0; i < targets.size(); ++i) {
-                EXPECT_TRUE(results[i].result) << targets[i];
-                EXPECT_EQ(ReadBytes(targets[i]), "new " + std::to_string(i));
+                if (int64_t(contents[i].size()) == c.failingSize) {
+                    EXPECT_EQ(results[i].result.status, TFileWriteStatus::WriteFailed) << targets[i];
+                    EXPECT_EQ(results[i].result.error, EIO) << targets[i];
+                    EXPECT_EQ(ReadBytes(targets[i]), "old");
+                } else {
+                    EXPECT_TRUE(results[i].result) << targets[i];
+                    EXPECT_EQ(ReadBytes(targets[i]), contents[i]);
+                }
             }
         }
     }
@@ -637,8 +640,9 @@ namespace {
         for (int i = 0; i < kFiles; ++i)
             EXPECT_EQ(ReadBytes(folder / Name(i)), "old " + std::to_string(i));
         // Every descriptor the group held was given back: as many files as the process may have
-        // open can still be opened.
-        std::vector<TAtomicFileWriter> writers(kDescriptorsAllowed - 8);
+        // open can still be opened, beside the ones the program keeps (DescriptorSharesNow), the
+        // clean-up's descriptor of the folder it listed a temporary file in last among them.
+        std::vector<TAtomicFileWriter> writers(kDescriptorsAllowed - 9);
         for (size_t i = 0; i < writers.size(); ++i)
             ASSERT_TRUE(writers[i].Open(folder / ("g" + std::to_string(i))));
     }
