@@ -27,6 +27,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -632,12 +633,37 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
         }
     }
 
+    // In a single-byte encoding every byte is one character and CR and LF are themselves, so the
+    // bytes split at the same breaks into the same lines as the text: each line's bytes come with it.
+    const bool withBytes = IsSingleBytePage(survey.Id) && (survey.SplitAt == bkCrLf || survey.SplitAt == bkNone);
+    std::deque<TListFileLine> byteLines;
+    const std::function<void(const TListFileLine&)> keepBytes
+        = [&byteLines](const TListFileLine& line) { byteLines.push_back(line); };
+    const std::function<void(const TListFileLine&)> takeWithBytes = [&](const TListFileLine& line) {
+        // The bytes of a line are complete before its text is: they are split as they are read.
+        while (!byteLines.empty() && byteLines.front().Number < line.Number)
+            byteLines.pop_front();
+        if (byteLines.empty() || byteLines.front().Number != line.Number) {
+            take(line);
+            return;
+        }
+        TListFileLine joined = line;
+        const TListFileLine& bytes = byteLines.front();
+        if (!bytes.TooLong && bytes.Text != line.Text)
+            joined.Bytes = bytes.Text;
+        byteLines.pop_front();
+        take(joined);
+    };
+    TLineSplitter byteSplitter(survey.SplitAt, keepBytes);
+
     TTextChunkDecoder decoder(survey.Id, StripsUtf8Signature(survey.Id));
-    TLineSplitter splitter(survey.SplitAt, take);
+    TLineSplitter splitter(survey.SplitAt, withBytes ? takeWithBytes : take);
     std::string text;
     text.reserve(buffer.size() * 3 + kConversionSlack);
     if (survey.Whole) {
         // The file fitted into the first read: its bytes are still in the buffer.
+        if (withBytes)
+            byteSplitter.Feed(std::string_view(buffer.data(), held));
         (void)decoder.Decode(buffer.data(), held, true, text);
         splitter.Feed(text);
     } else {
@@ -651,6 +677,8 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
             const size_t filled = held + got;
             const bool atEnd = got < blockSize;
             const size_t taken = decoder.Decode(buffer.data(), filled, atEnd, text);
+            if (withBytes)
+                byteSplitter.Feed(std::string_view(buffer.data(), taken));
             splitter.Feed(text);
             text.clear();
             if (atEnd)
@@ -659,6 +687,8 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
             held = filled - taken;
         }
     }
+    if (withBytes)
+        byteSplitter.Finish();
     splitter.Finish();
     return true;
 }

@@ -851,6 +851,27 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
     return result;
 }
 
+std::optional<TListLineSkip> TFileListViewCore::ImportListLine(const std::string& line)
+{
+    // Only full paths count: a relative line would name whatever lies in the program's working
+    // folder. What names no regular file is passed over before anything opens it.
+    if (line[0] != '/')
+        return llsNotAbsolute;
+    // No file's path holds a zero byte; the system would read such a line only up to it and find
+    // another file.
+    if (line.find('\0') != std::string::npos)
+        return llsNoSuchFile;
+    // One file is one item however the line spells it, and is named in that one spelling.
+    const std::string path = NormalPath(line);
+    TSearchRec lineRec;
+    if (!GetSearchRec(path, lineRec))
+        return llsNoSuchFile;
+    if (lineRec.Kind != srFile)
+        return llsNoRegularFile;
+    AddPath(path);
+    return std::nullopt;
+}
+
 bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
 {
     // Only a regular file is read: a pipe or a device named as a list file is never opened.
@@ -878,8 +899,6 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         if (OnListLineSkip)
             OnListLineSkip(fileName, line.Number, text, why);
     };
-    // Only full paths count: a relative line would name whatever lies in the program's working
-    // folder. What names no regular file is passed over before anything opens it.
     bool named = false;
     const bool read = ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
         if (rawLine.TooLong) {
@@ -887,32 +906,17 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             skip(rawLine, std::string(), llsTooLong);
             return;
         }
-        const std::string& line = rawLine.Text;
-        if (line.empty())
+        if (rawLine.Text.empty())
             return;
         named = true;
-        if (line[0] != '/') {
-            skip(rawLine, line, llsNotAbsolute);
+        // A line names a file by its text in the list's encoding, else by its own bytes: one name
+        // that is no UTF-8 makes a list of UTF-8 paths read as a single-byte encoding, and then only
+        // the line's bytes name the file that find or ls wrote it for.
+        const std::optional<TListLineSkip> why = ImportListLine(rawLine.Text);
+        if (!why || (!rawLine.Bytes.empty() && !ImportListLine(rawLine.Bytes)))
             return;
-        }
-        // No file's path holds a zero byte; the system would read such a line only up to it and
-        // find another file.
-        if (line.find('\0') != std::string::npos) {
-            skip(rawLine, line, llsNoSuchFile);
-            return;
-        }
-        // One file is one item however the line spells it, and is named in that one spelling.
-        const std::string path = NormalPath(line);
-        TSearchRec lineRec;
-        if (!GetSearchRec(path, lineRec)) {
-            skip(rawLine, path, llsNoSuchFile);
-            return;
-        }
-        if (lineRec.Kind != srFile) {
-            skip(rawLine, path, llsNoRegularFile);
-            return;
-        }
-        AddPath(path);
+        const bool asWritten = *why == llsNotAbsolute || rawLine.Text.find('\0') != std::string::npos;
+        skip(rawLine, asWritten ? rawLine.Text : NormalPath(rawLine.Text), *why);
     });
     // A list that names nothing (no line, or blank lines only) is said to, so that an import that
     // added nothing is never silent.

@@ -1570,6 +1570,10 @@ inline constexpr SprId kSprTheseFilesCouldNotBeConverted = 820;
 inline constexpr SprId kSprFurtherFilesNotConvertedX = 821;
 // The file list <F> names no file.
 inline constexpr SprId kSprTheFileListFNamesNo = 822;
+// <F>: not opened (no application could open it)
+inline constexpr SprId kSprFNotOpenedNoApplicationCould = 823;
+// <F>: not added (no file of this computer)
+inline constexpr SprId kSprFNotAddedNoFileOf = 824;
 // clang-format on
 
 } // namespace rs

@@ -51,6 +51,9 @@ namespace {
         std::array<std::string_view, 2> filesNotConverted;
         // What the list says of an imported list file that names no file at all (<F> the list file).
         std::string_view listNamesNoFile;
+        // What the window says of a file or folder that no application took when it was to be opened,
+        // and of a dropped address that names no file of this computer (<F> each).
+        std::array<std::string_view, 2> notTaken;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -102,6 +105,8 @@ namespace {
         for (size_t i = 0; i < texts.filesNotConverted.size(); ++i)
             SprTextTable[baseId + 21 + i] = texts.filesNotConverted[i];
         SprTextTable[baseId + 23] = texts.listNamesNoFile;
+        for (size_t i = 0; i < texts.notTaken.size(); ++i)
+            SprTextTable[baseId + 24 + i] = texts.notTaken[i];
     }
 
     // clang-format off
@@ -133,6 +138,10 @@ namespace {
             "Further files not converted: <X>.",
         } },
         "The file list <F> names no file.",
+        { {
+            "<F>: not opened (no application could open it)",
+            "<F>: not added (no file of this computer)",
+        } },
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -164,6 +173,10 @@ namespace {
             "Weitere nicht umgewandelte Dateien: <X>.",
         } },
         "Die Dateiliste <F> nennt keine Datei.",
+        { {
+            "<F>: nicht geöffnet (keine Anwendung konnte sie öffnen)",
+            "<F>: nicht hinzugefügt (keine Datei dieses Computers)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -194,6 +207,10 @@ namespace {
             "Otros archivos no convertidos: <X>.",
         } },
         "La lista de archivos <F> no nombra ningún archivo.",
+        { {
+            "<F>: no se abrió (ninguna aplicación pudo abrirlo)",
+            "<F>: no se agregó (no es un archivo de este equipo)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -224,6 +241,10 @@ namespace {
             "Autres fichiers non convertis : <X>.",
         } },
         "La liste de fichiers <F> ne nomme aucun fichier.",
+        { {
+            "<F> : non ouvert (aucune application n'a pu l'ouvrir)",
+            "<F> : non ajouté (pas un fichier de cet ordinateur)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -254,6 +275,10 @@ namespace {
             "Ещё не преобразовано файлов: <X>.",
         } },
         "Список файлов <F> не называет ни одного файла.",
+        { {
+            "<F>: не открыт (ни одно приложение не смогло его открыть)",
+            "<F>: не добавлен (не файл этого компьютера)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -284,6 +309,10 @@ namespace {
             "另有 <X> 个文件未转换。",
         } },
         "文件列表 <F> 未列出任何文件。",
+        { {
+            "<F>：未打开（没有应用程序能打开它）",
+            "<F>：未添加（不是本计算机上的文件）",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -314,6 +343,10 @@ namespace {
             "Liczba pozostałych nieprzekonwertowanych plików: <X>.",
         } },
         "Lista plików <F> nie wskazuje żadnego pliku.",
+        { {
+            "<F>: nie otwarto (żadna aplikacja nie mogła go otworzyć)",
+            "<F>: nie dodano (to nie plik tego komputera)",
+        } },
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -346,6 +379,10 @@ namespace {
             "ملفات أخرى لم يتم تحويلها: <X>.",
         } },
         "قائمة الملفات \u200E<F>\u200E لا تذكر أي ملف.",
+        { {
+            "\u200E<F>\u200E: لم يُفتح (لا يوجد تطبيق يمكنه فتحه)",
+            "\u200E<F>\u200E: لم يُضف (ليس ملفًا على هذا الحاسوب)",
+        } },
     };
     // clang-format on
 

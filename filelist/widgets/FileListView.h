@@ -63,10 +63,13 @@ public:
     void PopUpMenuPopup();
     // Runs the command of an entry; a status child carries its status, the others -1.
     void PopUpMenuClick(int32_t id, int32_t status = -1);
-    // Opens a path with its default application. Tests replace it.
-    std::function<void(const std::string& path)> OpenDocument;
+    // Opens a path with its default application (OpenWithDefaultApplication); False when nothing
+    // was started.
+    std::function<bool(const std::string& path)> OpenDocument;
     void OpenSelectedFiles();
     void OpenContainingFolders();
+    // Opens each path (OpenDocument) and names, in one message, those that no application took.
+    void OpenPaths(const TStrArray& paths);
     void CopySelectedToClipboard();
     void ShowItemProperties(int32_t index);
     void ShowSelectedProperties();
@@ -92,6 +95,9 @@ public:
     std::string StrListLinesMore = "Further lines not added: <X>.";
     // An imported list file that names no file at all (<F> its name).
     std::string StrListNamesNoFile = "The file list <F> names no file.";
+    // A file or folder that "Open" or a double click could not hand to an application (<F> its name),
+    // as batch mode names a file it could not open.
+    std::string StrNotOpened = "<F>: not opened (no application could open it)";
     // How many lines left out one note names; the rest are counted.
     static constexpr size_t kListLinesShown = 20;
     void ShowFilterOptionsDialog();

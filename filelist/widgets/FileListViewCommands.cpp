@@ -412,17 +412,34 @@ void TFileListView::contextMenuEvent(QContextMenuEvent* event)
 
 void TFileListView::OpenSelectedFiles()
 {
+    TStrArray paths;
     for (int32_t index = 0; index < GetItemCount(); ++index) {
         // An item that is gone since it was added is passed over quietly.
         if (IsItemSelected(index) && PathExists(FileItems[size_t(index)]))
-            OpenDocument(FileItems[size_t(index)].FilePath);
+            paths.push_back(FileItems[size_t(index)].FilePath);
     }
+    OpenPaths(paths);
 }
 
-void TFileListView::OpenContainingFolders()
+void TFileListView::OpenContainingFolders() { OpenPaths(SelectedContainingFolders()); }
+
+void TFileListView::OpenPaths(const TStrArray& paths)
 {
-    for (const std::string& folder : SelectedContainingFolders())
-        OpenDocument(folder);
+    // A note of a thousand lines would outgrow the screen: the first ones stand for the rest.
+    constexpr size_t kNotOpenedShown = 10;
+    std::string message;
+    size_t notOpened = 0;
+    for (const std::string& path : paths) {
+        if (OpenDocument && OpenDocument(path))
+            continue;
+        // Without an application to open it the command would end without a word.
+        if (notOpened++ < kNotOpenedShown)
+            message += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNotOpened, { { "<F>", VisiblePath(path) } });
+        else if (notOpened == kNotOpenedShown + 1)
+            message += "\n\u2026";
+    }
+    if (notOpened > 0)
+        ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
 }
 
 void TFileListView::CopySelectedToClipboard()
@@ -722,7 +739,7 @@ void TFileListView::DblClick()
         return;
     const TFileListViewItem& item = FileItems[size_t(index)];
     if (OpenFileOnDoubleClick && mayOpen && PathExists(item))
-        OpenDocument(item.FilePath);
+        OpenPaths({ item.FilePath });
     if (OnDblClickItem)
         OnDblClickItem(this, FirstSelectedRow(), index, item.ID, item.FilePath);
 }
