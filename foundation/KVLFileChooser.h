@@ -8,6 +8,11 @@
 #include <QFileDialog>
 #include <QStyledItemDelegate>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAbstractProxyModel;
 class QComboBox;
 class QLineEdit;
 class QMessageBox;
@@ -70,6 +75,12 @@ public:
         const QString& directory = QString(), const QString& filter = QString());
 
     void accept() override;
+    // The chosen paths as the file system's bytes: a name that is no UTF-8, which the chooser lists
+    // with its bytes written out, comes back as itself.
+    [[nodiscard]] std::vector<std::string> SelectedNames() const;
+    // The word every chooser's views give a folder in their Type column, in the interface language
+    // (the program sets it as the language changes); empty leaves the toolkit's own.
+    static void SetFolderTypeText(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -81,6 +92,14 @@ private:
     // A question the toolkit's chooser asks on its own (deleting the selected files) names them
     // written out.
     void WriteOutNamesIn(QMessageBox& box) const;
+    // Lets the user select and choose the listed names that are no UTF-8.
+    void TakeNamesThatAreNoUtf8();
+    // The paths the file-name box names when one of them is no UTF-8 and all are files that exist;
+    // none otherwise, and the toolkit's own checks decide.
+    [[nodiscard]] std::optional<std::vector<std::string>> ChosenByBytes() const;
+
+    QAbstractProxyModel* m_names = nullptr;
+    std::vector<std::string> m_chosen;
 };
 
 } // namespace rs

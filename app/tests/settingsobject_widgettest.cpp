@@ -24,6 +24,7 @@
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -810,11 +811,13 @@ namespace {
                 ASSERT_NE(chooser, nullptr);
                 chooser->setNameFilter(QStringLiteral("*"));
                 auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
-                auto* model = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+                // The views show the toolkit's model through the chooser's own.
+                auto* view = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
+                auto* model = view ? qobject_cast<QFileSystemModel*>(view->sourceModel()) : nullptr;
                 ASSERT_NE(model, nullptr);
                 const QString path = QString::fromStdString((root.path() / "work" / turned).string());
                 ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(path).isValid(); }, 10000));
-                const QModelIndex index = model->index(path);
+                const QModelIndex index = view->mapFromSource(model->index(path));
                 auto* delegate = dynamic_cast<TShownNameDelegate*>(list->itemDelegateForIndex(index));
                 ASSERT_NE(delegate, nullptr);
                 EXPECT_EQ(delegate->ShownText(index), QString::fromStdString(ShownName(turned)));

@@ -143,10 +143,10 @@ namespace {
             }
             dialog.setViewMode(QFileDialog::Detail);
             TDialogAnswer answer;
-            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            // The chooser hands back each name's bytes, also those of a name that is no UTF-8.
+            if (dialog.exec() == QDialog::Accepted && !dialog.SelectedNames().empty()) {
                 answer.ModalResult = mrOK;
-                for (const QString& file : dialog.selectedFiles())
-                    answer.Texts.push_back(ToPath(file));
+                answer.Texts = dialog.SelectedNames();
                 answer.Text = answer.Texts.front();
                 answer.FilterIndex = std::max(0, int32_t(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
             }

@@ -12,6 +12,7 @@
 #include "testsupport/TypedBoxes.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -72,10 +73,25 @@ template <class T> T* Child(QWidget& parent, const char* name)
     return child;
 }
 
-QFileSystemModel* ModelOf(TFileChooser& chooser)
+// The views show the toolkit's file system model through the chooser's own model, which adds the
+// names that are no UTF-8.
+QAbstractProxyModel* ViewModelOf(TFileChooser& chooser)
 {
     auto* list = chooser.findChild<QListView*>(QStringLiteral("listView"));
-    return list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+    return list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
+}
+
+QFileSystemModel* ModelOf(TFileChooser& chooser)
+{
+    QAbstractProxyModel* view = ViewModelOf(chooser);
+    return view ? qobject_cast<QFileSystemModel*>(view->sourceModel()) : nullptr;
+}
+
+// The views' index of a path the toolkit's model lists.
+QModelIndex ViewIndex(TFileChooser& chooser, const QString& path)
+{
+    QAbstractProxyModel* view = ViewModelOf(chooser);
+    return view ? view->mapFromSource(ModelOf(chooser)->index(path)) : QModelIndex();
 }
 
 // Shows the chooser and waits until its model has read the three names of the folder: it fills its rows from a
@@ -168,7 +184,6 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
         chooser.setViewMode(QFileDialog::Detail);
         EXPECT_TRUE(chooser.testOption(QFileDialog::DontUseNativeDialog));
         ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
-        QFileSystemModel* model = ModelOf(chooser);
         auto* list = Child<QListView>(chooser, "listView");
         auto* tree = Child<QTreeView>(chooser, "treeView");
         auto* lookIn = Child<QComboBox>(chooser, "lookInCombo");
@@ -178,7 +193,7 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
 
         for (const std::string& name : { kOverride, kLineFeed, kInvisible }) {
             SCOPED_TRACE(rs::testing::Hex(name));
-            const QModelIndex index = model->index(f.Path(name));
+            const QModelIndex index = ViewIndex(chooser, f.Path(name));
             ASSERT_TRUE(index.isValid());
             EXPECT_EQ(DrawnText(*list, index), Q(ShownName(name)));
             EXPECT_EQ(DrawnText(*tree, index), Q(ShownName(name)));
@@ -200,7 +215,7 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
         tree->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
         tree->selectionModel()->select(
-            model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ViewIndex(chooser, f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         EXPECT_EQ(fileName->text(), Q(kOverride));
         EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
         chooser.accept();
@@ -215,13 +230,12 @@ TEST(FileChooser, SeveralPickedFilesComeBackBare)
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
     ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
-    QFileSystemModel* model = ModelOf(chooser);
     auto* list = Child<QListView>(chooser, "listView");
     ASSERT_NE(list, nullptr);
     list->setFocus();
     for (const std::string& name : { kOverride, kInvisible })
         list->selectionModel()->select(
-            model->index(f.Path(name)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            ViewIndex(chooser, f.Path(name)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     chooser.accept();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     QStringList chosen = chooser.selectedFiles();
@@ -327,7 +341,6 @@ TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
     ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
-    QFileSystemModel* model = ModelOf(chooser);
     auto* list = Child<QListView>(chooser, "listView");
     auto* remove = chooser.findChild<QAction*>(QStringLiteral("qt_delete_action"));
     if (remove == nullptr)
@@ -335,8 +348,8 @@ TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
     ASSERT_NE(list, nullptr);
     list->setFocus();
     list->selectionModel()->select(
-        model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->setCurrentIndex(model->index(f.Path(kOverride)));
+        ViewIndex(chooser, f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setCurrentIndex(ViewIndex(chooser, f.Path(kOverride)));
     QString asked;
     bool answered = false;
     QTimer::singleShot(0, [&] {
