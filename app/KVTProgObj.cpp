@@ -12,6 +12,7 @@
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/widgets/FileListView.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
@@ -943,8 +944,12 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
         QGuiApplication::setLayoutDirection(direction);
         // The toolkit's own dialogs (the file choosers' labels and buttons) speak the language too; a
         // batch run opens none, so it reads no table.
-        if (!BatchMode)
+        if (!BatchMode) {
             (void)UseToolkitTranslations(ToolkitLocaleName(language));
+            // The toolkit's tables leave a folder's type in the choosers' views untranslated in some
+            // languages; the program's own word stands there.
+            TFileChooser::SetFolderTypeText(QString::fromStdString(SprText(kSprFolder)));
+        }
     }
     if (m_owner) {
         m_owner->setLayoutDirection(direction);

@@ -33,10 +33,12 @@
 #include <QTreeView>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace rs {
@@ -213,6 +215,8 @@ namespace {
             bool Folder = false;
             qint64 Size = 0;
             QDateTime Modified;
+            // The file's type as the toolkit names types, by its name and its first bytes.
+            QString Type;
         };
 
         explicit TNameBytesModel(QObject* parent)
@@ -436,11 +440,37 @@ namespace {
                 }
                 entry.Size = info.st_size;
                 entry.Modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+                if (!entry.Folder)
+                    entry.Type = TypeOf(::dirfd(dir), name);
                 folder.Entries.push_back(std::move(entry));
             }
             ::closedir(dir);
             std::sort(folder.Entries.begin(), folder.Entries.end(),
                 [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
+        }
+
+        // The type's description in the locale in force, from the name's extension and, where that
+        // says nothing, the file's first bytes (a regular file only: nothing else is opened).
+        static QString TypeOf(int folder, const std::string& name)
+        {
+            constexpr qsizetype kSniffed = 4096;
+            QByteArray head(kSniffed, '\0');
+            qsizetype got = 0;
+            const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+            if (fd >= 0) {
+                struct stat info
+                {
+                };
+                if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+                    const ssize_t read = ::read(fd, head.data(), size_t(kSniffed));
+                    got = read > 0 ? qsizetype(read) : 0;
+                }
+                ::close(fd);
+            }
+            head.truncate(got);
+            const QMimeType type
+                = QMimeDatabase().mimeTypeForFileNameAndData(QString::fromUtf8(name.data(), qsizetype(name.size())), head);
+            return type.comment().isEmpty() ? type.name() : type.comment();
         }
 
         QVariant AddedData(const TEntry& entry, const QModelIndex& index, int role) const
@@ -455,9 +485,7 @@ namespace {
                     return entry.Folder ? QString() : QLocale().formattedDataSize(entry.Size);
                 case kTypeColumn:
                     return entry.Folder ? (FolderTypeText().isEmpty() ? QStringLiteral("Folder") : FolderTypeText())
-                                        : QMimeDatabase()
-                                              .mimeTypeForFile(NameBytesToQString(entry.Name), QMimeDatabase::MatchExtension)
-                                              .comment();
+                                        : entry.Type;
                 case kDateColumn:
                     return QLocale().toString(entry.Modified, QLocale::ShortFormat);
                 default:
@@ -576,6 +604,15 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
     if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
         list->setItemDelegate(names);
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The size, type and date take the widths of their texts in the language shown, once a
+        // folder's rows are there, rather than fixed widths that cut them in the middle.
+        connect(
+            static_cast<QFileSystemModel*>(m_names->sourceModel()), &QFileSystemModel::directoryLoaded, tree,
+            [tree] {
+                for (const int column : { kSizeColumn, kTypeColumn, kDateColumn })
+                    tree->resizeColumnToContents(column);
+            },
+            Qt::QueuedConnection);
         tree->setItemDelegateForColumn(kNameColumn, names);
         tree->setItemDelegateForColumn(kTypeColumn, new TShownNameDelegate(this, snkWrittenOut));
         auto* ownDirection = new TShownNameDelegate(this, snkOwnDirection);
@@ -633,6 +670,8 @@ void TFileChooser::TakeNamesThatAreNoUtf8()
     // The toolkit finds no file for such a name and keeps its accept button off; a name found here
     // turns it on again, after the toolkit's own check.
     connect(fileName, &QLineEdit::textChanged, this, [this] {
+        // The toolkit renames its accept button with what the box names ("Open", "Choose").
+        FitButtons();
         if (!ChosenByBytes())
             return;
         if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
@@ -780,8 +819,25 @@ void TFileChooser::accept()
     QFileDialog::accept();
 }
 
+void TFileChooser::FitButtons()
+{
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (buttons == nullptr)
+        return;
+    // A label's glyphs may reach beyond its advance (an Arabic vowel mark at its end): each button
+    // is as wide as what its label draws, with the style's margins.
+    for (QAbstractButton* button : buttons->buttons()) {
+        const QFontMetrics metrics = button->fontMetrics();
+        const QString label = QString(button->text()).remove(u'&');
+        const int drawn = std::max(metrics.boundingRect(label).width(), metrics.horizontalAdvance(label));
+        button->setMinimumWidth(std::max(button->sizeHint().width(), drawn + 4 * metrics.averageCharWidth()));
+    }
+}
+
 bool TFileChooser::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange)
+        FitButtons();
     if (event->type() == QEvent::ChildPolished)
         if (auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child()))
             WriteOutNamesIn(*box);

@@ -92,6 +92,8 @@ private:
     // A question the toolkit's chooser asks on its own (deleting the selected files) names them
     // written out.
     void WriteOutNamesIn(QMessageBox& box) const;
+    // Each button of the chooser as wide as its label draws in the language shown.
+    void FitButtons();
     // Lets the user select and choose the listed names that are no UTF-8.
     void TakeNamesThatAreNoUtf8();
     // The paths the file-name box names when one of them is no UTF-8 and all are files that exist;

@@ -9,7 +9,8 @@ namespace rs {
 
 // Replaces the toolkit's translation with the table for the locale ("de", "pt_BR", "zh_CN"); the
 // toolkit's built-in English stays for "en", an empty name and a locale the system has no table
-// for. Every open window retranslates its toolkit texts at once. True when a table was loaded. The
+// for. The locale in force (QLocale's default, which the toolkit formats sizes, dates and file
+// types with) becomes the one named. Every open window retranslates its toolkit texts at once. True when a table was loaded. The
 // locale in use asked for again changes nothing and reads no file.
 bool UseToolkitTranslations(const std::string& localeName);
 

@@ -20,9 +20,11 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTest>
@@ -222,6 +224,33 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
         EXPECT_EQ(chooser.result(), QDialog::Accepted);
         EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kOverride) });
     }
+}
+
+// The Size and Date cells follow the locale in force (the program sets it with the interface
+// language), not the process's, and a folder's type is the word the program gives.
+TEST(FileChooser, SizesDatesAndFolderTypesFollowTheLocaleInForce)
+{
+    rs::testing::TTempFolder temp;
+    rs::testing::WriteBytes(temp / "five.txt", "12345");
+    std::filesystem::create_directory(temp / "sub");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TFileChooser::SetFolderTypeText(QStringLiteral("Ordner"));
+    {
+        TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(temp.path().string()));
+        chooser.setViewMode(QFileDialog::Detail);
+        chooser.show();
+        QFileSystemModel* model = ModelOf(chooser);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return model->rowCount(model->index(Q(temp.path().string()))) == 2; }, 10000));
+        const QModelIndex five = ViewIndex(chooser, Q(temp / "five.txt"));
+        EXPECT_EQ(five.siblingAtColumn(1).data().toString(), QStringLiteral("5 Bytes"));
+        const QString date = five.siblingAtColumn(3).data().toString();
+        EXPECT_EQ(date, QLocale().toString(QFileInfo(Q(temp / "five.txt")).lastModified(), QLocale::ShortFormat));
+        EXPECT_TRUE(date.contains(u'.')) << date.toStdString();
+        EXPECT_EQ(ViewIndex(chooser, Q(temp / "sub")).siblingAtColumn(2).data().toString(), QStringLiteral("Ordner"));
+    }
+    QLocale::setDefault(QLocale::system());
+    TFileChooser::SetFolderTypeText(QString());
 }
 
 TEST(FileChooser, SeveralPickedFilesComeBackBare)
