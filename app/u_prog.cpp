@@ -487,6 +487,9 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     // A run from the window names the files it could not convert and why, as batch mode does.
     if (!batch && !m_lastRun.Failed.empty())
         ShowMessageDialog(SprText(kSprError), FailedFilesMessage(m_lastRun), SprText(kSprOK));
+    // A written file that no application took ("Open file after creating") is named as "Open" names it.
+    if (!batch)
+        lv_files->TellNotOpened(m_lastRun.OpenFailed);
     return m_lastRun;
 }
 

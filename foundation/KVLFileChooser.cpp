@@ -344,7 +344,8 @@ namespace {
             const QModelIndex source = mapToSource(index);
             switch (index.column()) {
             case kSizeColumn:
-                return FileSystem()->isDir(source) ? QString() : QLocale().formattedDataSize(FileSystem()->size(source));
+                return FileSystem()->isDir(source) ? QString()
+                                                   : QLocale().formattedDataSize(FileSystem()->size(source));
             case kTypeColumn:
                 if (FileSystem()->isDir(source) && !FolderTypeText().isEmpty())
                     return FolderTypeText();
@@ -407,8 +408,8 @@ namespace {
             const QDir::Filters filter = FileSystem()->filter();
             std::vector<QRegularExpression> patterns;
             for (const QString& pattern : FileSystem()->nameFilters())
-                patterns.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern,
-                                          QRegularExpression::UnanchoredWildcardConversion),
+                patterns.emplace_back(QRegularExpression::wildcardToRegularExpression(
+                                          pattern, QRegularExpression::UnanchoredWildcardConversion),
                     filter & QDir::CaseSensitive ? QRegularExpression::NoPatternOption
                                                  : QRegularExpression::CaseInsensitiveOption);
             DIR* dir = ::opendir(folder.Path.c_str());
@@ -468,8 +469,8 @@ namespace {
                 ::close(fd);
             }
             head.truncate(got);
-            const QMimeType type
-                = QMimeDatabase().mimeTypeForFileNameAndData(QString::fromUtf8(name.data(), qsizetype(name.size())), head);
+            const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(
+                QString::fromUtf8(name.data(), qsizetype(name.size())), head);
             return type.comment().isEmpty() ? type.name() : type.comment();
         }
 

@@ -974,6 +974,34 @@ namespace {
         EXPECT_EQ(ExitCodeOfRun(result), 0);
     }
 
+    // A run from the window opens each written file by its file URL, made from the name's bytes, and
+    // names those that no application took, as "Open" does.
+    TEST_F(Prog, TheWindowsRunOpensByTheNamesBytesAndNamesWhatWasNotOpened)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        Add(w, "a\xFF.txt", "a\n");
+        Add(w, "b.txt", "b\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        w.SSC->SetOptOpenFileAfterCreating(true);
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+        TStrArray handed;
+        TScopedDesktopOpener opener([&handed](const std::string& url) {
+            handed.push_back(url);
+            return url.ends_with("/b.txt");
+        });
+        (void)w.RunConvertFileList(false, false, false);
+        EXPECT_EQ(handed,
+            (TStrArray { FileUrlOfPath(files / "out") + "/a%FF.txt", FileUrlOfPath(files / "out") + "/b.txt" }));
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            "\"" + ShownName(files / "out/a\xFF.txt") + "\": not opened (no application could open it)");
+    }
+
     // A drop only adds names to the list; taken as a move, the program the files came from would
     // delete them.
     TEST_F(Prog, DropsAreTakenAsCopies)
@@ -1015,7 +1043,7 @@ namespace {
             : folder(base)
         {
             arabic = base + "/\xD9\x85\xD9\x84\xD9\x81_report_\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt";
-            override = base + "/invoice\xE2\x80\xAE" "fdp.txt";
+            override = base + "/invoice\u202Efdp.txt";
             odd = base + "/a\xFF.txt";
             inFolder = base + "/dir\xFF/in.txt";
             list = base + "/mixed.filelist";
@@ -1051,7 +1079,8 @@ namespace {
         Tprog& w = *window;
         const TMixedDrop drop(files.path().string());
         EXPECT_TRUE(DropUriList(w, drop.uriList));
-        for (const std::string& path : { drop.odd, drop.inFolder, drop.arabic, drop.override, drop.folder + "/a\xFE.txt" })
+        for (const std::string& path :
+            { drop.odd, drop.inFolder, drop.arabic, drop.override, drop.folder + "/a\xFE.txt" })
             EXPECT_TRUE(w.lv_files->IsPathInList(path)) << Hex(path);
         EXPECT_EQ(w.lv_files->GetItemCount(), 5);
         ASSERT_EQ(dialogs.Requests.size(), 1U);
@@ -1094,7 +1123,8 @@ namespace {
         const std::string odd = files / "a\xFF.txt";
         WriteBytes(odd, "x\n");
         TScopedDesktopOpener noOpener([](const std::string&) { return false; });
-        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+        for (const TScreenshotLanguage& shot :
+            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
             SCOPED_TRACE(shot.Suffix);
             auto window = Window();
             Tprog& w = *window;

@@ -1002,7 +1002,8 @@ namespace {
                     chooser->resize(760, 460);
                     // The rows come from a thread of the toolkit's; the columns take their widths after.
                     auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
-                    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 5; }, 10000));
+                    EXPECT_TRUE(
+                        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 5; }, 10000));
                     QTest::qWait(0);
                     QApplication::processEvents();
                     const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");

@@ -440,9 +440,8 @@ namespace {
     TEST(FileListAdding, ALineNamesItsFileByItsBytesWhereItsTextNamesNone)
     {
         testing::TTempFolder folder;
-        const std::vector<std::string> names
-            = { "\xD9\x85\xD9\x84\xD9\x81_report_\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt", "invoice\xE2\x80\xAE" "fdp.txt",
-                  "a\xFF.txt" };
+        const std::vector<std::string> names = { "\xD9\x85\xD9\x84\xD9\x81_report_\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt",
+            "invoice\u202Efdp.txt", "a\xFF.txt" };
         std::string bytes;
         for (const std::string& name : names) {
             testing::WriteBytes(folder / name, "x");

@@ -207,7 +207,8 @@ namespace {
         const std::string mixed = "  " + arabic + " \r\n/d/a\xFF.txt\r\n/d/plain.txt\n\r\n/d/\xE2\x80\xAE.txt";
         for (const size_t blockSize : { size_t(1), size_t(2), size_t(3), size_t(7), kListFileBlockSize }) {
             SCOPED_TRACE(blockSize);
-            EXPECT_EQ(ReadLineBytes(mixed, blockSize), (TLines { "1:" + arabic, "2:/d/a\xFF.txt", "5:/d/\xE2\x80\xAE.txt" }));
+            EXPECT_EQ(
+                ReadLineBytes(mixed, blockSize), (TLines { "1:" + arabic, "2:/d/a\xFF.txt", "5:/d/\xE2\x80\xAE.txt" }));
         }
         EXPECT_EQ(ReadLineBytes("/d/\xD9\x85.txt\r\n/b\r\n", kListFileBlockSize), TLines {});
         EXPECT_EQ(ReadLineBytes(Encoded("/d/\xC3\xA9\r\n", cpUTF16LE, true), kListFileBlockSize), TLines {});

@@ -70,6 +70,9 @@ public:
     void OpenContainingFolders();
     // Opens each path (OpenDocument) and names, in one message, those that no application took.
     void OpenPaths(const TStrArray& paths);
+    // Names, in one message, the files or folders that no application took when they were to be
+    // opened (also those a run was to open after writing them); nothing when there are none.
+    void TellNotOpened(const TStrArray& paths);
     void CopySelectedToClipboard();
     void ShowItemProperties(int32_t index);
     void ShowSelectedProperties();

@@ -425,21 +425,27 @@ void TFileListView::OpenContainingFolders() { OpenPaths(SelectedContainingFolder
 
 void TFileListView::OpenPaths(const TStrArray& paths)
 {
+    TStrArray notOpened;
+    for (const std::string& path : paths)
+        if (!OpenDocument || !OpenDocument(path))
+            notOpened.push_back(path);
+    // Without an application to open it the command would end without a word.
+    TellNotOpened(notOpened);
+}
+
+void TFileListView::TellNotOpened(const TStrArray& paths)
+{
     // A note of a thousand lines would outgrow the screen: the first ones stand for the rest.
     constexpr size_t kNotOpenedShown = 10;
+    if (paths.empty())
+        return;
     std::string message;
-    size_t notOpened = 0;
-    for (const std::string& path : paths) {
-        if (OpenDocument && OpenDocument(path))
-            continue;
-        // Without an application to open it the command would end without a word.
-        if (notOpened++ < kNotOpenedShown)
-            message += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNotOpened, { { "<F>", VisiblePath(path) } });
-        else if (notOpened == kNotOpenedShown + 1)
-            message += "\n\u2026";
-    }
-    if (notOpened > 0)
-        ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
+    for (size_t i = 0; i < paths.size() && i < kNotOpenedShown; ++i)
+        message
+            += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNotOpened, { { "<F>", VisiblePath(paths[i]) } });
+    if (paths.size() > kNotOpenedShown)
+        message += "\n\u2026";
+    ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
 }
 
 void TFileListView::CopySelectedToClipboard()

@@ -12,8 +12,8 @@
 #include "testsupport/TypedBoxes.h"
 
 #include <QAbstractButton>
-#include <QAbstractProxyModel>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -240,8 +240,8 @@ TEST(FileChooser, SizesDatesAndFolderTypesFollowTheLocaleInForce)
         chooser.setViewMode(QFileDialog::Detail);
         chooser.show();
         QFileSystemModel* model = ModelOf(chooser);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return model->rowCount(model->index(Q(temp.path().string()))) == 2; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return model->rowCount(model->index(Q(temp.path().string()))) == 2; }, 10000));
         const QModelIndex five = ViewIndex(chooser, Q(temp / "five.txt"));
         EXPECT_EQ(five.siblingAtColumn(1).data().toString(), QStringLiteral("5 Bytes"));
         const QString date = five.siblingAtColumn(3).data().toString();

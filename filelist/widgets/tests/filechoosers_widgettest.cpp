@@ -13,12 +13,12 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
-#include <QPushButton>
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -226,7 +226,8 @@ namespace {
                     auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
                     QFileSystemModel* model = ModelOf(chooser);
                     tree->setFocus();
-                    tree->selectionModel()->select(ViewModelOf(chooser)->mapFromSource(model->index(Q(f.Path(kOverride)))),
+                    tree->selectionModel()->select(
+                        ViewModelOf(chooser)->mapFromSource(model->index(Q(f.Path(kOverride)))),
                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                     testing::SaveScreenshot(chooser, std::string("file_chooser_add_files_") + language.Suffix);
                 });
@@ -289,8 +290,8 @@ namespace {
                     view->index(own, 0, root), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                 tree->selectionModel()->select(
                     view->index(own + 1, 0, root), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                auto* accept = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
-                                   ->button(QDialogButtonBox::Open);
+                auto* accept
+                    = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
                 EXPECT_TRUE(accept->isEnabled());
                 chooser.accept();
             });
