@@ -837,12 +837,14 @@ void TFileChooser::FitButtons()
 
 bool TFileChooser::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange)
-        FitButtons();
     if (event->type() == QEvent::ChildPolished)
         if (auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child()))
             WriteOutNamesIn(*box);
-    return QFileDialog::event(event);
+    const bool handled = QFileDialog::event(event);
+    // The buttons are measured once the chooser has given them their texts in the new language.
+    if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange)
+        FitButtons();
+    return handled;
 }
 
 void TFileChooser::WriteOutNamesIn(QMessageBox& box) const
