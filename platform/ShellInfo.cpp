@@ -4,6 +4,7 @@
 // Files are opened through the desktop's own opener tool, which needs no graphical toolkit here.
 #include "platform/ShellInfo.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -169,27 +170,9 @@ std::string PathOfFileUrl(std::string_view encodedUrl)
     // What follows the path (a query or fragment) is no part of a file's name.
     std::string_view encodedPath = encodedUrl.substr(pathStart);
     encodedPath = encodedPath.substr(0, encodedPath.find_first_of("?#"));
-    const auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    std::string path;
-    path.reserve(encodedPath.size());
-    for (size_t i = 0; i < encodedPath.size(); ++i) {
-        const char c = encodedPath[i];
-        if (c == '%' && i + 2 < encodedPath.size() && hexValue(encodedPath[i + 1]) >= 0
-            && hexValue(encodedPath[i + 2]) >= 0) {
-            path += char(hexValue(encodedPath[i + 1]) * 16 + hexValue(encodedPath[i + 2]));
-            i += 2;
-        } else {
-            path += c;
-        }
-    }
+    const QByteArray decoded
+        = QByteArray::fromPercentEncoding(QByteArray(encodedPath.data(), qsizetype(encodedPath.size())));
+    std::string path(decoded.constData(), size_t(decoded.size()));
     if (path.find('\0') != std::string::npos)
         return {};
     return path;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace rs {
@@ -24,7 +25,9 @@ namespace {
     // Each line as "number:text", a line too long to be a path as "number:too long".
     using TLines = std::vector<std::string>;
 
-    TLines ReadLines(const std::string& bytes, size_t blockSize)
+    // The lines of the file, each as take writes it (nothing where it returns an empty text).
+    TLines ReadLinesAs(
+        const std::string& bytes, size_t blockSize, const std::function<std::string(const TListFileLine&)>& take)
     {
         testing::TTempFolder folder;
         const std::string path = folder / "l.filelist";
@@ -35,11 +38,19 @@ namespace {
         EXPECT_TRUE(ReadListFileLines(
             fd,
             [&](const TListFileLine& line) {
-                lines.push_back(std::to_string(line.Number) + ":" + (line.TooLong ? "too long" : line.Text));
+                if (std::string text = take(line); !text.empty())
+                    lines.push_back(std::move(text));
             },
             blockSize));
         ::close(fd);
         return lines;
+    }
+
+    TLines ReadLines(const std::string& bytes, size_t blockSize)
+    {
+        return ReadLinesAs(bytes, blockSize, [](const TListFileLine& line) {
+            return std::to_string(line.Number) + ":" + (line.TooLong ? "too long" : line.Text);
+        });
     }
 
     // The lines of the whole file read at once, in the same form.
@@ -181,21 +192,9 @@ namespace {
     // Each line's own bytes where they differ from its text, as "number:bytes".
     TLines ReadLineBytes(const std::string& bytes, size_t blockSize)
     {
-        testing::TTempFolder folder;
-        const std::string path = folder / "l.filelist";
-        testing::WriteBytes(path, bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        TLines lines;
-        EXPECT_TRUE(ReadListFileLines(
-            fd,
-            [&](const TListFileLine& line) {
-                if (!line.Bytes.empty())
-                    lines.push_back(std::to_string(line.Number) + ":" + line.Bytes);
-            },
-            blockSize));
-        ::close(fd);
-        return lines;
+        return ReadLinesAs(bytes, blockSize, [](const TListFileLine& line) {
+            return line.Bytes.empty() ? std::string() : std::to_string(line.Number) + ":" + line.Bytes;
+        });
     }
 
     // A list of UTF-8 paths with one name that is no UTF-8 reads as a single-byte page; each line
