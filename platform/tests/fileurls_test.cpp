@@ -27,6 +27,9 @@ namespace {
             { "a folder of such a name", "/d/dir\xFE", "file:///d/dir%FE" },
             { "UTF-8, a blank, a percent sign and a hash", "/d/caf\xC3\xA9 50%#1", "file:///d/caf%C3%A9%2050%25%231" },
             { "a direction override and a line feed", "/d/x\xE2\x80\xAE\n", "file:///d/x%E2%80%AE%0A" },
+            // The clipboard's cases: the same URLs go to the file manager.
+            { "Cyrillic and a hash", "/data/Привет/a#b", "file:///data/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82/a%23b" },
+            { "the unreserved characters stay", "/t/\xFF~_-.z", "file:///t/%FF~_-.z" },
         };
         for (const TUrlCase& c : cases) {
             SCOPED_TRACE(c.name);
