@@ -606,7 +606,10 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
         list->setItemDelegate(names);
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         // The size, type and date take the widths of their texts in the language shown, once a
-        // folder's rows are there, rather than fixed widths that cut them in the middle.
+        // folder's rows are there, rather than fixed widths that cut them in the middle; the name
+        // takes the room that is left, so that the date is not pushed out of sight.
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
         connect(
             static_cast<QFileSystemModel*>(m_names->sourceModel()), &QFileSystemModel::directoryLoaded, tree,
             [tree] {
