@@ -31,6 +31,7 @@
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 
@@ -290,7 +291,7 @@ namespace {
         }
 
         // Hands the line on and begins the next.
-        void End(int64_t number, const std::function<void(const TListFileLine&)>& take)
+        void End(int64_t number, const std::function<void(TListFileLine&)>& take)
         {
             TListFileLine line;
             line.Number = number;
@@ -317,7 +318,7 @@ namespace {
     class TLineSplitter
     {
     public:
-        TLineSplitter(TBreakKind kind, const std::function<void(const TListFileLine&)>& take)
+        TLineSplitter(TBreakKind kind, const std::function<void(TListFileLine&)>& take)
             : m_kind(kind)
             , m_chars(kind < bkNone ? kBreakChars[kind] : std::string_view())
             , m_take(take)
@@ -431,7 +432,8 @@ namespace {
 
         TBreakKind m_kind;
         std::string_view m_chars;
-        const std::function<void(const TListFileLine&)>& m_take;
+        // The line is handed over to be taken apart: its text may be moved out of it.
+        const std::function<void(TListFileLine&)>& m_take;
         TLineText m_line;
         std::string m_hold;
         // Whether the current line has begun (a line of blanks has too), and whether the break
@@ -636,28 +638,26 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
     // In a single-byte encoding every byte is one character and CR and LF are themselves, so the
     // bytes split at the same breaks into the same lines as the text: each line's bytes come with it.
     const bool withBytes = IsSingleBytePage(survey.Id) && (survey.SplitAt == bkCrLf || survey.SplitAt == bkNone);
-    std::deque<TListFileLine> byteLines;
-    const std::function<void(const TListFileLine&)> keepBytes
-        = [&byteLines](const TListFileLine& line) { byteLines.push_back(line); };
-    const std::function<void(const TListFileLine&)> takeWithBytes = [&](const TListFileLine& line) {
-        // The bytes of a line are complete before its text is: they are split as they are read.
-        while (!byteLines.empty() && byteLines.front().Number < line.Number)
-            byteLines.pop_front();
-        if (byteLines.empty() || byteLines.front().Number != line.Number) {
-            take(line);
-            return;
-        }
-        TListFileLine joined = line;
-        const TListFileLine& bytes = byteLines.front();
-        if (!bytes.TooLong && bytes.Text != line.Text)
-            joined.Bytes = bytes.Text;
-        byteLines.pop_front();
-        take(joined);
+    std::deque<std::pair<int64_t, std::string>> byteLines; // each line's number and bytes
+    const std::function<void(TListFileLine&)> keepBytes = [&byteLines](TListFileLine& line) {
+        byteLines.emplace_back(line.TooLong ? 0 : line.Number, std::move(line.Text));
     };
+    const std::function<void(TListFileLine&)> takeWithBytes = [&](TListFileLine& line) {
+        // The bytes of a line are complete before its text is: they are split as they are read.
+        while (!byteLines.empty() && byteLines.front().first < line.Number)
+            byteLines.pop_front();
+        if (!byteLines.empty() && byteLines.front().first == line.Number) {
+            if (byteLines.front().second != line.Text)
+                line.Bytes = std::move(byteLines.front().second);
+            byteLines.pop_front();
+        }
+        take(line);
+    };
+    const std::function<void(TListFileLine&)> takeAsIs = [&take](TListFileLine& line) { take(line); };
     TLineSplitter byteSplitter(survey.SplitAt, keepBytes);
 
     TTextChunkDecoder decoder(survey.Id, StripsUtf8Signature(survey.Id));
-    TLineSplitter splitter(survey.SplitAt, withBytes ? takeWithBytes : take);
+    TLineSplitter splitter(survey.SplitAt, withBytes ? takeWithBytes : takeAsIs);
     std::string text;
     text.reserve(buffer.size() * 3 + kConversionSlack);
     if (survey.Whole) {
