@@ -2,7 +2,9 @@
 // a view's names written out and as left-to-right isolates (ShownName), the boxes that show their
 // path so while the user is not editing them, and the file chooser, the toolkit's file dialog in its
 // own widgets with all of these on its views, its "Look in" box, its file-name box and its questions.
-// Only the drawing changes: the views' models, the boxes' texts and the paths chosen stay bare.
+// Only the drawing changes: the boxes' texts and the paths chosen stay bare. The views show the
+// toolkit's file system model with the names it cannot read added (KVLFileChooserNames), and the
+// chooser hands such a name back as its bytes (SelectedNames).
 #pragma once
 
 #include <QFileDialog>
