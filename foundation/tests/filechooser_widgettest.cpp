@@ -342,6 +342,40 @@ TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
     EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kLineFeed) });
 }
 
+// A file whose name is no UTF-8, named in the file-name box as the list puts it there, is chosen as
+// its bytes; where it is to be written, the chooser asks first, naming it written out.
+TEST(FileChooser, ANameThatIsNoUtf8IsChosenAsItsBytesAndReplacedOnlyWhenAsked)
+{
+    rs::testing::TTempFolder temp;
+    const std::string odd = temp / "a\xFF.rsx";
+    rs::testing::WriteBytes(odd, "x");
+    for (const int32_t answer : { mrNo, mrYes }) {
+        for (const bool save : { false, true }) {
+            SCOPED_TRACE(std::string(save ? "save " : "open ") + (answer == mrYes ? "yes" : "no"));
+            TRecordingService service;
+            service.Answer = answer;
+            const TScopedDialogService scoped(service);
+            TFileChooser chooser(nullptr, QStringLiteral("Settings"), Q(temp.path().string()));
+            chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            chooser.show();
+            auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+            ASSERT_NE(fileName, nullptr);
+            fileName->setText(NameBytesToQString("a\xFF.rsx"));
+            chooser.accept();
+            const bool taken = !save || answer == mrYes;
+            EXPECT_EQ(service.Requests.size(), save ? 1U : 0U);
+            if (save && !service.Requests.empty()) {
+                EXPECT_NE(service.Requests[0].Message.find(ShownName("a\xFF.rsx")), std::string::npos);
+            }
+            EXPECT_EQ(chooser.result() == QDialog::Accepted, taken);
+            if (taken) {
+                EXPECT_EQ(chooser.SelectedNames(), std::vector<std::string> { odd });
+            }
+        }
+    }
+}
+
 TEST(FileChooser, NamesAMissingFileWrittenOut)
 {
     const TNamesFolder f;
