@@ -130,9 +130,10 @@ namespace {
             if (!fileName.empty())
                 dialog.selectFile(QString::fromStdString(fileName));
             TDialogAnswer onScreen;
-            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            // The chooser hands back the name's bytes, also those of a name that is no UTF-8.
+            if (dialog.exec() == QDialog::Accepted && !dialog.SelectedNames().empty()) {
                 onScreen.ModalResult = mrOK;
-                onScreen.Text = dialog.selectedFiles().front().toStdString();
+                onScreen.Text = dialog.SelectedNames().front();
             }
             return onScreen;
         });

@@ -954,8 +954,12 @@ void TKVTProgObj::SetProgLanguage(LanguageId language)
         QGuiApplication::setLayoutDirection(direction);
         // The toolkit's own dialogs (the file choosers' labels and buttons) speak the language too; a
         // batch run opens none, so it reads no table.
-        if (!BatchMode)
+        if (!BatchMode) {
             (void)UseToolkitTranslations(ToolkitLocaleName(language));
+            // The toolkit's tables leave a folder's type in the choosers' views untranslated in some
+            // languages; the program's own word stands there.
+            TFileChooser::SetFolderTypeText(QString::fromStdString(SprText(kSprFolder)));
+        }
     }
     if (m_owner) {
         m_owner->setLayoutDirection(direction);

@@ -21,14 +21,13 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
+#include "platform/ShellInfo.h"
 #include "textengine/KVLRewriterObjects.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,8 +53,6 @@ namespace {
     constexpr int kStatusColumnPadding = 16;
 
     // Paths stay bytes; Qt is given and gives them in the file system's own encoding.
-    QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-    std::string PathFromQString(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
     // The conversion's progress window seen through what the driver asks of it.
     class TProgressDialogAdapter : public TConversionProgress
@@ -380,6 +377,7 @@ void Tprog::UpdateFormTexts()
     lv_files->StrListNamesNoFile = SprText(kSprTheFileListFNamesNo);
     lv_files->StrListLineCannotLook = SprText(kSprLineNFE);
     lv_files->StrListNotRead = SprText(kSprTheFileListFCannotBe);
+    lv_files->StrNotOpened = SprText(kSprFNotOpenedNoApplicationCould);
     FitStatusColumn();
     lv_files->viewport()->update();
 }
@@ -477,10 +475,11 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
         dialog->Show();
         progress = std::make_unique<TProgressDialogAdapter>(*dialog);
     }
-    // The result opens through the desktop's own handler for its type, never through a shell.
+    // The result opens through the desktop's own handler for its type, never through a shell, named by
+    // its own bytes.
     TItemConverter& converter = ItemConverter ? *ItemConverter : *m_itemConverter;
     m_lastRun = RunProgramConversion(Parts(), converter, progress.get(), selectedOnly, batch,
-        [](const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path))); });
+        [](const std::string& path) { return OpenWithDefaultApplication(path); });
     progress.reset();
     dialog.reset();
     // The list shows the new states and the commands come back.
@@ -490,6 +489,9 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     // A run from the window names the files it could not convert and why, as batch mode does.
     if (!batch && !m_lastRun.Failed.empty())
         ShowMessageDialog(SprText(kSprError), FailedFilesMessage(m_lastRun), SprText(kSprOK));
+    // A written file that no application took ("Open file after creating") is named as "Open" names it.
+    if (!batch)
+        lv_files->TellNotOpened(m_lastRun.OpenFailed);
     return m_lastRun;
 }
 
@@ -660,14 +662,33 @@ void Tprog::dragEnterEvent(QDragEnterEvent* event)
 
 void Tprog::dropEvent(QDropEvent* event)
 {
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return;
+    // A dropped file's URL carries its name's bytes percent-encoded; decoded as text, bytes that are
+    // no UTF-8 would turn into replacement characters and name another file, or none.
     TStrArray paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(PathFromQString(url.toLocalFile()));
-    if (!paths.empty() && (event->possibleActions() & Qt::CopyAction)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+    TStrArray notTaken;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QByteArray encoded = url.toEncoded();
+        std::string path = PathOfFileUrl(std::string_view(encoded.constData(), size_t(encoded.size())));
+        if (path.empty())
+            notTaken.push_back(encoded.toStdString());
+        else
+            paths.push_back(std::move(path));
+    }
+    if (paths.empty() && notTaken.empty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (!paths.empty())
         FormDropFiles(paths);
+    // What names no file here (a web address, a file of another computer) is not added, and said so.
+    if (!notTaken.empty()) {
+        std::string message;
+        for (const std::string& address : notTaken)
+            message += (message.empty() ? "" : "\n")
+                + FillSprPlaceholders(SprText(kSprFNotAddedNoFileOf), { { "<F>", "\"" + ShownName(address) + "\"" } });
+        ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK));
     }
 }
 

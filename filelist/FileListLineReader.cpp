@@ -27,9 +27,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 
@@ -289,7 +291,7 @@ namespace {
         }
 
         // Hands the line on and begins the next.
-        void End(int64_t number, const std::function<void(const TListFileLine&)>& take)
+        void End(int64_t number, const std::function<void(TListFileLine&)>& take)
         {
             TListFileLine line;
             line.Number = number;
@@ -316,7 +318,7 @@ namespace {
     class TLineSplitter
     {
     public:
-        TLineSplitter(TBreakKind kind, const std::function<void(const TListFileLine&)>& take)
+        TLineSplitter(TBreakKind kind, const std::function<void(TListFileLine&)>& take)
             : m_kind(kind)
             , m_chars(kind < bkNone ? kBreakChars[kind] : std::string_view())
             , m_take(take)
@@ -430,7 +432,8 @@ namespace {
 
         TBreakKind m_kind;
         std::string_view m_chars;
-        const std::function<void(const TListFileLine&)>& m_take;
+        // The line is handed over to be taken apart: its text may be moved out of it.
+        const std::function<void(TListFileLine&)>& m_take;
         TLineText m_line;
         std::string m_hold;
         // Whether the current line has begun (a line of blanks has too), and whether the break
@@ -632,12 +635,35 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
         }
     }
 
+    // In a single-byte encoding every byte is one character and CR and LF are themselves, so the
+    // bytes split at the same breaks into the same lines as the text: each line's bytes come with it.
+    const bool withBytes = IsSingleBytePage(survey.Id) && (survey.SplitAt == bkCrLf || survey.SplitAt == bkNone);
+    std::deque<std::pair<int64_t, std::string>> byteLines; // each line's number and bytes
+    const std::function<void(TListFileLine&)> keepBytes = [&byteLines](TListFileLine& line) {
+        byteLines.emplace_back(line.TooLong ? 0 : line.Number, std::move(line.Text));
+    };
+    const std::function<void(TListFileLine&)> takeWithBytes = [&](TListFileLine& line) {
+        // The bytes of a line are complete before its text is: they are split as they are read.
+        while (!byteLines.empty() && byteLines.front().first < line.Number)
+            byteLines.pop_front();
+        if (!byteLines.empty() && byteLines.front().first == line.Number) {
+            if (byteLines.front().second != line.Text)
+                line.Bytes = std::move(byteLines.front().second);
+            byteLines.pop_front();
+        }
+        take(line);
+    };
+    const std::function<void(TListFileLine&)> takeAsIs = [&take](TListFileLine& line) { take(line); };
+    TLineSplitter byteSplitter(survey.SplitAt, keepBytes);
+
     TTextChunkDecoder decoder(survey.Id, StripsUtf8Signature(survey.Id));
-    TLineSplitter splitter(survey.SplitAt, take);
+    TLineSplitter splitter(survey.SplitAt, withBytes ? takeWithBytes : takeAsIs);
     std::string text;
     text.reserve(buffer.size() * 3 + kConversionSlack);
     if (survey.Whole) {
         // The file fitted into the first read: its bytes are still in the buffer.
+        if (withBytes)
+            byteSplitter.Feed(std::string_view(buffer.data(), held));
         (void)decoder.Decode(buffer.data(), held, true, text);
         splitter.Feed(text);
     } else {
@@ -651,6 +677,8 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
             const size_t filled = held + got;
             const bool atEnd = got < blockSize;
             const size_t taken = decoder.Decode(buffer.data(), filled, atEnd, text);
+            if (withBytes)
+                byteSplitter.Feed(std::string_view(buffer.data(), taken));
             splitter.Feed(text);
             text.clear();
             if (atEnd)
@@ -659,6 +687,8 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
             held = filled - taken;
         }
     }
+    if (withBytes)
+        byteSplitter.Finish();
     splitter.Finish();
     return true;
 }

@@ -27,6 +27,11 @@ struct TListFileLine
     // The line holds kListFileLineLimit bytes of text or more (blanks and control characters at its
     // ends not counted).
     bool TooLong = false;
+    // The line's own bytes, trimmed alike, where they differ from Text and the file was read in a
+    // single-byte encoding: a list of UTF-8 paths with one name that is no UTF-8 (as find and ls write
+    // them) is taken for such an encoding as a whole, so that its other lines read as other names.
+    // Empty otherwise, and for a line whose bytes are too long.
+    std::string Bytes;
 };
 
 // Reads the open file from its current position to its end and hands on every line: the lines of
@@ -35,6 +40,8 @@ struct TListFileLine
 // whose bytes have the structure of UTF-8 is read as those bytes (ASCII or UTF-8) when more of their
 // lines hold no zero byte than hold one: a few stray zero bytes do not make a list of UTF-8 paths
 // UTF-16, while every line of a true UTF-16 or UTF-32 list but the first holds them.
+// A file read in a single-byte encoding and split at CR and LF also hands on each line's own bytes
+// (Bytes), split at the same breaks.
 // The text is split at every CR, LF and CR LF; a text that holds none of them is split at the first
 // other line break that line-break detection finds in it (NL, FF, NEL, LS, PS, VT, in that order),
 // and a text without any break is one line. A break at the very end begins no further line.

@@ -852,6 +852,33 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
     return result;
 }
 
+std::optional<TListLineSkip> TFileListViewCore::ImportListLine(const std::string& line, int& error)
+{
+    error = 0;
+    // Only full paths count: a relative line would name whatever lies in the program's working
+    // folder. What names no regular file is passed over before anything opens it.
+    if (line[0] != '/')
+        return llsNotAbsolute;
+    // No file's path holds a zero byte; the system would read such a line only up to it and find
+    // another file.
+    if (line.find('\0') != std::string::npos)
+        return llsNoSuchFile;
+    // One file is one item however the line spells it, and is named in that one spelling. A look
+    // that fails for another reason than that nothing is there says why (error).
+    const std::string path = NormalPath(line);
+    TSearchRec lineRec;
+    if (!GetSearchRec(path, lineRec, &error))
+        return NothingThere(error) ? llsNoSuchFile : llsCannotLook;
+    if (lineRec.LookError != 0) {
+        error = lineRec.LookError;
+        return llsCannotLook;
+    }
+    if (lineRec.Kind != srFile)
+        return llsNoRegularFile;
+    AddPath(path);
+    return std::nullopt;
+}
+
 bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
 {
     // A list file that cannot be read is told with the reason, as a line that names nothing is.
@@ -890,8 +917,6 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         if (OnListLineSkip)
             OnListLineSkip(fileName, line.Number, text, why, error);
     };
-    // Only full paths count: a relative line would name whatever lies in the program's working
-    // folder. What names no regular file is passed over before anything opens it.
     bool named = false;
     errno = 0;
     const bool read = ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
@@ -900,40 +925,19 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             skip(rawLine, std::string(), llsTooLong);
             return;
         }
-        const std::string& line = rawLine.Text;
-        if (line.empty())
+        if (rawLine.Text.empty())
             return;
         named = true;
-        if (line[0] != '/') {
-            skip(rawLine, line, llsNotAbsolute);
-            return;
-        }
-        // No file's path holds a zero byte; the system would read such a line only up to it and
-        // find another file.
-        if (line.find('\0') != std::string::npos) {
-            skip(rawLine, line, llsNoSuchFile);
-            return;
-        }
-        // One file is one item however the line spells it, and is named in that one spelling.
-        const std::string path = NormalPath(line);
-        TSearchRec lineRec;
+        // A line names a file by its text in the list's encoding, else by its own bytes: one name
+        // that is no UTF-8 makes a list of UTF-8 paths read as a single-byte encoding, and then only
+        // the line's bytes name the file that find or ls wrote it for.
         int error = 0;
-        if (!GetSearchRec(path, lineRec, &error)) {
-            if (NothingThere(error))
-                skip(rawLine, path, llsNoSuchFile);
-            else
-                skip(rawLine, path, llsCannotLook, error);
+        const std::optional<TListLineSkip> why = ImportListLine(rawLine.Text, error);
+        int bytesError = 0;
+        if (!why || (!rawLine.Bytes.empty() && !ImportListLine(rawLine.Bytes, bytesError)))
             return;
-        }
-        if (lineRec.LookError != 0) {
-            skip(rawLine, path, llsCannotLook, lineRec.LookError);
-            return;
-        }
-        if (lineRec.Kind != srFile) {
-            skip(rawLine, path, llsNoRegularFile);
-            return;
-        }
-        AddPath(path);
+        const bool asWritten = *why == llsNotAbsolute || rawLine.Text.find('\0') != std::string::npos;
+        skip(rawLine, asWritten ? rawLine.Text : NormalPath(rawLine.Text), *why, *why == llsCannotLook ? error : 0);
     });
     if (!read)
         return notRead(errno != 0 ? errno : EIO);

@@ -2,17 +2,23 @@
 // and the file chooser that puts them on the toolkit's file dialog.
 #include "foundation/KVLFileChooser.h"
 
+#include "foundation/KVLFileChooserNames.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
 #include "platform/Utf8.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -28,8 +34,11 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QTreeView>
+
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace rs {
@@ -516,10 +525,25 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
 {
     // The desktop's own dialog draws names raw and cannot be reached; the toolkit's widgets can.
     setOption(DontUseNativeDialog, true);
+    m_names = MakeChooserNamesModel(this);
+    setProxyModel(m_names);
+    TakeNamesThatAreNoUtf8();
     auto* names = new TShownNameDelegate(this);
     if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
         list->setItemDelegate(names);
     if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The size, type and date take the widths of their texts in the language shown, once a
+        // folder's rows are there, rather than fixed widths that cut them in the middle; the name
+        // takes the room that is left, so that the date is not pushed out of sight.
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+        connect(
+            static_cast<QFileSystemModel*>(m_names->sourceModel()), &QFileSystemModel::directoryLoaded, tree,
+            [tree] {
+                for (const int column : { kSizeColumn, kTypeColumn, kDateColumn })
+                    tree->resizeColumnToContents(column);
+            },
+            Qt::QueuedConnection);
         tree->setItemDelegateForColumn(kNameColumn, names);
         tree->setItemDelegateForColumn(kTypeColumn, new TShownNameDelegate(this, snkWrittenOut));
         auto* ownDirection = new TShownNameDelegate(this, snkOwnDirection);
@@ -543,6 +567,117 @@ QString TFileChooser::QuestionName(const QString& name) const
 {
     // A long name breaks into lines, so that the question stays within its screen with its buttons.
     return ShownInLines(ShownNameText(name), font(), HalfScreenWidth(this));
+}
+
+void TFileChooser::SetFolderTypeText(const QString& text) { SetChooserFolderTypeText(text); }
+
+void TFileChooser::TakeNamesThatAreNoUtf8()
+{
+    auto* list = findChild<QListView*>(QStringLiteral("listView"));
+    auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (list == nullptr || list->selectionModel() == nullptr || fileName == nullptr)
+        return;
+    // The toolkit takes a selected row whose file it cannot find for a folder and leaves the file-name
+    // box as it was; a selection of added rows names them there itself, after the toolkit's turn.
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list, fileName] {
+        QStringList names;
+        bool added = false;
+        for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
+            if (const TChooserName* entry = ChooserNameAt(*m_names, index)) {
+                added = true;
+                names << NameBytesToQString(entry->Name);
+            } else if (!static_cast<QFileSystemModel*>(m_names->sourceModel())->isDir(m_names->mapToSource(index))) {
+                names << index.data().toString();
+            }
+        }
+        if (!added || fileName->hasFocus())
+            return;
+        if (names.size() > 1)
+            for (QString& name : names)
+                name = u'"' + name + u'"';
+        fileName->setText(names.join(u' '));
+    });
+    // The toolkit sets the new file type's filter after the box says it changed: the added rows follow
+    // once it has.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        connect(
+            types, &QComboBox::currentIndexChanged, this, [this] { RefilterChooserNames(*m_names); },
+            Qt::QueuedConnection);
+    // The toolkit finds no file for such a name and keeps its accept button off; a name found here
+    // turns it on again, after the toolkit's own check.
+    connect(fileName, &QLineEdit::textChanged, this, [this] {
+        // The toolkit renames its accept button with what the box names ("Open", "Choose").
+        FitButtons();
+        if (!ChosenByBytes())
+            return;
+        if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->setEnabled(true);
+    });
+    // A double click or Enter on an added row would send the toolkit to the top of the file system,
+    // the row's folder being unknown to it: an added file is chosen, an added folder stays where it is.
+    for (QAbstractItemView* view : { static_cast<QAbstractItemView*>(list),
+             static_cast<QAbstractItemView*>(findChild<QTreeView*>(QStringLiteral("treeView"))) }) {
+        if (view == nullptr
+            || !QObject::disconnect(view, SIGNAL(activated(QModelIndex)), this, SLOT(_q_enterDirectory(QModelIndex))))
+            continue;
+        connect(view, &QAbstractItemView::activated, this, [this, fileName](const QModelIndex& index) {
+            if (const TChooserName* entry = ChooserNameAt(*m_names, index)) {
+                if (!entry->Folder) {
+                    fileName->setText(NameBytesToQString(entry->Name));
+                    accept();
+                }
+                return;
+            }
+            QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, index));
+        });
+    }
+}
+
+std::optional<std::vector<std::string>> TFileChooser::ChosenByBytes() const
+{
+    const auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileName == nullptr)
+        return std::nullopt;
+    // One name, or several each in quotation marks, as the chooser writes a selection.
+    const QString text = fileName->text();
+    QStringList names;
+    if (text.contains(u'"')) {
+        const QStringList pieces = text.split(u'"');
+        for (qsizetype i = 1; i < pieces.size(); i += 2)
+            names << pieces[i];
+    } else if (!text.isEmpty()) {
+        names << text;
+    }
+    const std::string folder = QFile::encodeName(directory().absolutePath()).toStdString();
+    std::vector<std::string> paths;
+    bool noUtf8 = false;
+    for (const QString& name : names) {
+        const std::string bytes = NameBytesFromQString(name);
+        noUtf8 = noUtf8 || !IsValidUTF8(bytes);
+        std::string path = bytes.starts_with('/') ? bytes : folder + (folder.ends_with('/') ? "" : "/") + bytes;
+        struct stat info
+        {
+        };
+        // Only a file that exists is chosen so; a name to write goes to the toolkit's own checks.
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::nullopt;
+        paths.push_back(std::move(path));
+    }
+    if (!noUtf8 || paths.empty())
+        return std::nullopt;
+    return paths;
+}
+
+std::vector<std::string> TFileChooser::SelectedNames() const
+{
+    if (!m_chosen.empty())
+        return m_chosen;
+    std::vector<std::string> names;
+    for (const QString& file : selectedFiles())
+        names.push_back(NameBytesFromQString(file));
+    return names;
 }
 
 bool TFileChooser::ConfirmReplace(const QString& name)
@@ -579,6 +714,18 @@ void TFileChooser::WarnNotFound(const QString& name)
 
 void TFileChooser::accept()
 {
+    m_chosen.clear();
+    // Names the toolkit cannot read are taken here, by their bytes; the toolkit would refuse them.
+    if (std::optional<std::vector<std::string>> chosen = ChosenByBytes()) {
+        if (fileMode() == ExistingFile && chosen->size() > 1)
+            return;
+        if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite)
+            && !ConfirmReplace(NameBytesToQString(chosen->front().substr(chosen->front().rfind('/') + 1))))
+            return;
+        m_chosen = std::move(*chosen);
+        QDialog::accept();
+        return;
+    }
     const QStringList files = selectedFiles();
     if (files.isEmpty()) {
         QFileDialog::accept();
@@ -608,12 +755,31 @@ void TFileChooser::accept()
     QFileDialog::accept();
 }
 
+void TFileChooser::FitButtons()
+{
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (buttons == nullptr)
+        return;
+    // A label's glyphs may reach beyond its advance (an Arabic vowel mark at its end): each button
+    // is as wide as what its label draws, with the style's margins.
+    for (QAbstractButton* button : buttons->buttons()) {
+        const QFontMetrics metrics = button->fontMetrics();
+        const QString label = QString(button->text()).remove(u'&');
+        const int drawn = std::max(metrics.boundingRect(label).width(), metrics.horizontalAdvance(label));
+        button->setMinimumWidth(std::max(button->sizeHint().width(), drawn + 4 * metrics.averageCharWidth()));
+    }
+}
+
 bool TFileChooser::event(QEvent* event)
 {
     if (event->type() == QEvent::ChildPolished)
         if (auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child()))
             WriteOutNamesIn(*box);
-    return QFileDialog::event(event);
+    const bool handled = QFileDialog::event(event);
+    // The buttons are measured once the chooser has given them their texts in the new language.
+    if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange)
+        FitButtons();
+    return handled;
 }
 
 void TFileChooser::WriteOutNamesIn(QMessageBox& box) const

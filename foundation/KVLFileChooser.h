@@ -2,14 +2,21 @@
 // a view's names written out and as left-to-right isolates (ShownName), the boxes that show the path
 // put into them so until the user edits it, the tips that show a cut name whole within the screen,
 // and the file chooser, the toolkit's file dialog in its own widgets with all of these on its views,
-// its "Look in" box, its file-name box and its questions. Only the drawing changes: the views'
-// models, the boxes' texts and the paths chosen stay bare.
+// its "Look in" box, its file-name box and its questions. Only the drawing changes: the boxes' texts
+// and the paths chosen stay bare. The views show the toolkit's file system model with the names it
+// cannot read added (KVLFileChooserNames), and the chooser hands such a name back as its bytes
+// (SelectedNames).
 #pragma once
 
 #include <QFileDialog>
 #include <QStyledItemDelegate>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 class QAbstractItemView;
+class QAbstractProxyModel;
 class QComboBox;
 class QFont;
 class QHelpEvent;
@@ -96,6 +103,12 @@ public:
         const QString& directory = QString(), const QString& filter = QString());
 
     void accept() override;
+    // The chosen paths as the file system's bytes: a name that is no UTF-8, which the chooser lists
+    // with its bytes written out, comes back as itself.
+    [[nodiscard]] std::vector<std::string> SelectedNames() const;
+    // The word every chooser's views give a folder in their Type column, in the interface language
+    // (the program sets it as the language changes); empty leaves the toolkit's own.
+    static void SetFolderTypeText(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -109,6 +122,16 @@ private:
     // A question the toolkit's chooser asks on its own (deleting the selected files) names them
     // written out.
     void WriteOutNamesIn(QMessageBox& box) const;
+    // Each button of the chooser as wide as its label draws in the language shown.
+    void FitButtons();
+    // Lets the user select and choose the listed names that are no UTF-8.
+    void TakeNamesThatAreNoUtf8();
+    // The paths the file-name box names when one of them is no UTF-8 and all are files that exist;
+    // none otherwise, and the toolkit's own checks decide.
+    [[nodiscard]] std::optional<std::vector<std::string>> ChosenByBytes() const;
+
+    QAbstractProxyModel* m_names = nullptr;
+    std::vector<std::string> m_chosen;
 };
 
 } // namespace rs

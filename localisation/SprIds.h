@@ -1574,6 +1574,10 @@ inline constexpr SprId kSprTheFileListFNamesNo = 822;
 inline constexpr SprId kSprLineNFE = 823;
 // The file list <F> cannot be read: <E>
 inline constexpr SprId kSprTheFileListFCannotBe = 824;
+// <F>: not opened (no application could open it)
+inline constexpr SprId kSprFNotOpenedNoApplicationCould = 825;
+// <F>: not added (no file of this computer)
+inline constexpr SprId kSprFNotAddedNoFileOf = 826;
 // clang-format on
 
 } // namespace rs

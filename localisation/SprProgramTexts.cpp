@@ -56,6 +56,9 @@ namespace {
         // of a list file that could not be read (<F> the list file, <E> the reason).
         std::string_view listLineCannotLook;
         std::string_view listNotRead;
+        // What the window says of a file or folder that no application took when it was to be opened,
+        // and of a dropped address that names no file of this computer (<F> each).
+        std::array<std::string_view, 2> notTaken;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -109,6 +112,8 @@ namespace {
         SprTextTable[baseId + 23] = texts.listNamesNoFile;
         SprTextTable[baseId + 24] = texts.listLineCannotLook;
         SprTextTable[baseId + 25] = texts.listNotRead;
+        for (size_t i = 0; i < texts.notTaken.size(); ++i)
+            SprTextTable[baseId + 26 + i] = texts.notTaken[i];
     }
 
     // clang-format off
@@ -142,6 +147,10 @@ namespace {
         "The file list <F> names no file.",
         "Line <N>: <F>: <E>",
         "The file list <F> cannot be read: <E>",
+        { {
+            "<F>: not opened (no application could open it)",
+            "<F>: not added (no file of this computer)",
+        } },
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -175,6 +184,10 @@ namespace {
         "Die Dateiliste <F> nennt keine Datei.",
         "Zeile <N>: <F>: <E>",
         "Die Dateiliste <F> kann nicht gelesen werden: <E>",
+        { {
+            "<F>: nicht geöffnet (keine Anwendung konnte sie öffnen)",
+            "<F>: nicht hinzugefügt (keine Datei dieses Computers)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -207,6 +220,10 @@ namespace {
         "La lista de archivos <F> no nombra ningún archivo.",
         "Línea <N>: <F>: <E>",
         "La lista de archivos <F> no se puede leer: <E>",
+        { {
+            "<F>: no se abrió (ninguna aplicación pudo abrirlo)",
+            "<F>: no se agregó (no es un archivo de este equipo)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -239,6 +256,10 @@ namespace {
         "La liste de fichiers <F> ne nomme aucun fichier.",
         "Ligne <N> : <F> : <E>",
         "La liste de fichiers <F> ne peut pas être lue : <E>",
+        { {
+            "<F> : non ouvert (aucune application n'a pu l'ouvrir)",
+            "<F> : non ajouté (pas un fichier de cet ordinateur)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -271,6 +292,10 @@ namespace {
         "Список файлов <F> не называет ни одного файла.",
         "Строка <N>: <F>: <E>",
         "Список файлов <F> не удаётся прочитать: <E>",
+        { {
+            "<F>: не открыт (ни одно приложение не смогло его открыть)",
+            "<F>: не добавлен (не файл этого компьютера)",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -303,6 +328,10 @@ namespace {
         "文件列表 <F> 未列出任何文件。",
         "第 <N> 行：<F>：<E>",
         "无法读取文件列表 <F>：<E>",
+        { {
+            "<F>：未打开（没有应用程序能打开它）",
+            "<F>：未添加（不是本计算机上的文件）",
+        } },
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -335,6 +364,10 @@ namespace {
         "Lista plików <F> nie wskazuje żadnego pliku.",
         "Wiersz <N>: <F>: <E>",
         "Nie można odczytać listy plików <F>: <E>",
+        { {
+            "<F>: nie otwarto (żadna aplikacja nie mogła go otworzyć)",
+            "<F>: nie dodano (to nie plik tego komputera)",
+        } },
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -369,6 +402,10 @@ namespace {
         "قائمة الملفات \u200E<F>\u200E لا تذكر أي ملف.",
         "السطر <N>: \u200E<F>\u200E: <E>",
         "تتعذر قراءة قائمة الملفات \u200E<F>\u200E: <E>",
+        { {
+            "لم يُفتح \u200E<F>\u200E (لا يوجد تطبيق يمكنه فتحه)",
+            "لم تتم إضافة \u200E<F>\u200E (ليس ملفًا على هذا الحاسوب)",
+        } },
     };
     // clang-format on
 

@@ -4,13 +4,15 @@
 // Files are opened through the desktop's own opener tool, which needs no graphical toolkit here.
 #include "platform/ShellInfo.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
 
 #include <sys/stat.h>
 
@@ -36,6 +38,24 @@ namespace {
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return {};
         return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The file URL is ASCII, so the opener gets it byte for byte; being a URL, it never reads as one
+    // of the opener's options.
+    bool StandardDesktopOpener(const std::string& fileUrl)
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return false;
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty())
+            return false;
+        return QProcess::startDetached(opener, { QString::fromStdString(fileUrl) });
+    }
+
+    TDesktopOpener& DesktopOpener()
+    {
+        static TDesktopOpener opener = StandardDesktopOpener;
+        return opener;
     }
 
     bool BusListHas(const QString& method, const QString& name)
@@ -103,7 +123,7 @@ bool ShowFilePropertiesWindow(const std::string& absolutePath)
 {
     if (absolutePath.empty())
         return false;
-    const QString uri = QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(absolutePath)).toEncoded());
+    const QString uri = QString::fromStdString(FileUrlOfPath(absolutePath));
     const QStringList arguments { QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
         kFileManagerService, QStringLiteral("--object-path"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("--method"), kFileManagerService + QStringLiteral(".ShowItemProperties"),
@@ -114,17 +134,64 @@ bool ShowFilePropertiesWindow(const std::string& absolutePath)
     return QProcess::startDetached(QStringLiteral("gdbus"), arguments);
 }
 
+std::string FileUrlOfPath(const std::string& absolutePath)
+{
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    url.reserve(url.size() + absolutePath.size() * 3);
+    for (const char c : absolutePath) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += c;
+            continue;
+        }
+        url += '%';
+        url += kHexDigits[byte >> 4];
+        url += kHexDigits[byte & 0x0F];
+    }
+    return url;
+}
+
+std::string PathOfFileUrl(std::string_view encodedUrl)
+{
+    constexpr std::string_view kScheme = "file://";
+    if (encodedUrl.size() < kScheme.size()
+        || !std::equal(kScheme.begin(), kScheme.end(), encodedUrl.begin(),
+            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        return {};
+    encodedUrl.remove_prefix(kScheme.size());
+    const size_t pathStart = encodedUrl.find('/');
+    if (pathStart == std::string_view::npos)
+        return {};
+    const std::string_view host = encodedUrl.substr(0, pathStart);
+    if (!host.empty() && host != "localhost")
+        return {};
+    // What follows the path (a query or fragment) is no part of a file's name.
+    std::string_view encodedPath = encodedUrl.substr(pathStart);
+    encodedPath = encodedPath.substr(0, encodedPath.find_first_of("?#"));
+    const QByteArray decoded
+        = QByteArray::fromPercentEncoding(QByteArray(encodedPath.data(), qsizetype(encodedPath.size())));
+    std::string path(decoded.constData(), size_t(decoded.size()));
+    if (path.find('\0') != std::string::npos)
+        return {};
+    return path;
+}
+
 bool OpenWithDefaultApplication(const std::string& absolutePath)
 {
-    // An absolute path also never reads as one of the opener's options.
+    // Only an absolute path makes a file URL; anything else would name a file relative to wherever the
+    // opener happens to run.
     if (absolutePath.empty() || absolutePath.front() != '/')
         return false;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return false;
-    return QProcess::startDetached(opener, { QFile::decodeName(QByteArray::fromStdString(absolutePath)) });
+    return DesktopOpener()(FileUrlOfPath(absolutePath));
+}
+
+TDesktopOpener SetDesktopOpener(TDesktopOpener opener)
+{
+    TDesktopOpener previous = std::move(DesktopOpener());
+    DesktopOpener() = opener ? std::move(opener) : TDesktopOpener(StandardDesktopOpener);
+    return previous;
 }
 
 } // namespace rs

@@ -1,10 +1,13 @@
 // What the program asks of the desktop about a path: the label of the volume the path lies on, the
 // long form of a path (the path itself when it exists, there being no short names here), the user's
 // special folders, the file manager's properties window of a file over the session bus, and opening
-// a file with the desktop's application for its type.
+// a file with the desktop's application for its type. Whatever leaves the program for the desktop
+// names a file by its file URL, made from the path's own bytes (FileUrlOfPath).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace rs {
 
@@ -27,9 +30,44 @@ namespace rs {
 // could not be sent. The window belongs to the file manager and stays open on its own.
 bool ShowFilePropertiesWindow(const std::string& absolutePath);
 
-// Hands the absolute path to the desktop's opener (xdg-open), as one argument and without a shell;
-// the application it picks lives on its own. False when nothing was started: a path that is not
-// absolute, no display to show it on, or no opener installed.
+// The file URL of an absolute path: "file://" and the path's bytes, each byte but the unreserved
+// characters (letters and digits of ASCII, "-", ".", "_", "~") and "/" percent-encoded. A name's
+// bytes that are no UTF-8 stay those bytes ("a\xff.txt" gives ".../a%FF.txt"), so that two names
+// that differ only in them reach the desktop as two files.
+[[nodiscard]] std::string FileUrlOfPath(const std::string& absolutePath);
+// The inverse: the path a file URL in its encoded form names, its percent-encoded bytes decoded
+// whatever they are; empty when the URL names no file of this computer (another scheme, another
+// host than "localhost", a path that is not absolute, or one that holds a zero byte, which no path
+// does).
+[[nodiscard]] std::string PathOfFileUrl(std::string_view encodedUrl);
+
+// Hands the absolute path, as its file URL, to the desktop opener in force; the application it picks
+// lives on its own. False when nothing was started: a path that is not absolute, or an opener that
+// started nothing. The window's "Open" commands, the opening of converted files and batch mode all
+// go through here.
 bool OpenWithDefaultApplication(const std::string& absolutePath);
+
+// The desktop opener: given a file URL, True when it started something. The standard one runs the
+// desktop's opener tool (xdg-open) with the URL as its one argument and without a shell, and starts
+// nothing without a display to show the file on or without the tool.
+using TDesktopOpener = std::function<bool(const std::string& fileUrl)>;
+// Installs an opener (an empty one restores the standard opener) and returns the one it replaces.
+// Main thread only; a test installs one that records the URL.
+TDesktopOpener SetDesktopOpener(TDesktopOpener opener);
+
+// Installs an opener for the lifetime of a scope, so that a test cannot leave its own behind.
+class TScopedDesktopOpener
+{
+public:
+    explicit TScopedDesktopOpener(TDesktopOpener opener)
+        : m_previous(SetDesktopOpener(std::move(opener)))
+    { }
+    ~TScopedDesktopOpener() { SetDesktopOpener(std::move(m_previous)); }
+    TScopedDesktopOpener(const TScopedDesktopOpener&) = delete;
+    TScopedDesktopOpener& operator=(const TScopedDesktopOpener&) = delete;
+
+private:
+    TDesktopOpener m_previous;
+};
 
 } // namespace rs

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -23,6 +24,14 @@ bool UseToolkitTranslations(const std::string& localeName)
         return installed != nullptr;
     lastLocale = localeName;
     lastApplication = QCoreApplication::instance();
+    // The toolkit's sizes, dates and file types (the choosers' Size, Date and Type cells) follow the
+    // locale in force, which follows the interface language; English is the locale of its own texts,
+    // and no name gives the system's locale back.
+    if (localeName.empty())
+        QLocale::setDefault(QLocale::system());
+    else
+        QLocale::setDefault(localeName == "en" ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                               : QLocale(QString::fromStdString(localeName)));
     if (installed) {
         QCoreApplication::removeTranslator(installed.get());
         installed.reset();

@@ -107,6 +107,9 @@ def collect_texts():
     texts[base + 23] = literals[20]
     texts[base + 24] = literals[21]
     texts[base + 25] = literals[22]
+    # The notes on a file no application opened and on a dropped address that names no file.
+    texts[base + 26] = literals[23]
+    texts[base + 27] = literals[24]
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"

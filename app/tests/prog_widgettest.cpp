@@ -23,6 +23,7 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
@@ -974,6 +975,34 @@ namespace {
         EXPECT_EQ(ExitCodeOfRun(result), 0);
     }
 
+    // A run from the window opens each written file by its file URL, made from the name's bytes, and
+    // names those that no application took, as "Open" does.
+    TEST_F(Prog, TheWindowsRunOpensByTheNamesBytesAndNamesWhatWasNotOpened)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        Add(w, "a\xFF.txt", "a\n");
+        Add(w, "b.txt", "b\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        w.SSC->SetOptOpenFileAfterCreating(true);
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+        TStrArray handed;
+        TScopedDesktopOpener opener([&handed](const std::string& url) {
+            handed.push_back(url);
+            return url.ends_with("/b.txt");
+        });
+        (void)w.RunConvertFileList(false, false, false);
+        EXPECT_EQ(handed,
+            (TStrArray { FileUrlOfPath(files / "out") + "/a%FF.txt", FileUrlOfPath(files / "out") + "/b.txt" }));
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            "\"" + ShownName(files / "out/a\xFF.txt") + "\": not opened (no application could open it)");
+    }
+
     // A drop only adds names to the list; taken as a move, the program the files came from would
     // delete them.
     TEST_F(Prog, DropsAreTakenAsCopies)
@@ -1001,6 +1030,122 @@ namespace {
         moveOnly.ignore();
         QApplication::sendEvent(&w, &moveOnly);
         EXPECT_FALSE(moveOnly.isAccepted());
+    }
+
+    // What a file manager drops: a text/uri-list of file URLs whose names' bytes are percent-encoded,
+    // here a file and a folder whose names are no UTF-8, a list file of UTF-8 names with one that is
+    // no UTF-8, and a web address.
+    struct TMixedDrop
+    {
+        std::string folder;
+        std::string arabic, override, odd, inFolder, list;
+        QByteArray uriList;
+        explicit TMixedDrop(const std::string& base)
+            : folder(base)
+        {
+            arabic = base + "/\xD9\x85\xD9\x84\xD9\x81_report_\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt";
+            override = base + "/invoice\u202Efdp.txt";
+            odd = base + "/a\xFF.txt";
+            inFolder = base + "/dir\xFF/in.txt";
+            list = base + "/mixed.filelist";
+            for (const std::string& path : { arabic, override, odd, inFolder })
+                WriteBytes(path, "x\n");
+            WriteBytes(list, arabic + "\r\n" + override + "\r\n" + base + "/a\xFE.txt\r\n");
+            WriteBytes(base + "/a\xFE.txt", "x\n");
+            // The temporary folder's name holds letters, digits and "-" only: it stands in the URL as it is.
+            const std::string url = "file://" + base;
+            uriList = QByteArray::fromStdString(url + "/a%FF.txt\r\n" + url + "/dir%FF\r\n" + url
+                + "/mixed.filelist\r\nhttps://example.invalid/notes.txt\r\n");
+        }
+    };
+
+    // Drags the text/uri-list onto the window and drops it there, as the toolkit does: the drop goes
+    // to the widget that took the drag when it entered. True when the drop was taken.
+    bool DropUriList(Tprog& w, const QByteArray& uriList)
+    {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), uriList);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
+
+    // A dropped name keeps its bytes, so that a file or folder whose name is no UTF-8 is added as
+    // itself; what names no file of this computer is not added, and said so.
+    TEST_F(Prog, ADropTakesEachNamesBytesAndNamesWhatItCannotTake)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        const TMixedDrop drop(files.path().string());
+        EXPECT_TRUE(DropUriList(w, drop.uriList));
+        for (const std::string& path :
+            { drop.odd, drop.inFolder, drop.arabic, drop.override, drop.folder + "/a\xFE.txt" })
+            EXPECT_TRUE(w.lv_files->IsPathInList(path)) << Hex(path);
+        EXPECT_EQ(w.lv_files->GetItemCount(), 5);
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            "\"" + ShownName("https://example.invalid/notes.txt") + "\": not added (no file of this computer)");
+    }
+
+    // The same drop in the window in English and Arabic: the list shows every name written out, and
+    // the note names the web address.
+    TEST_F(Prog, ScreenshotsOfADropOfNamesThatAreNoUtf8)
+    {
+        const TMixedDrop drop(files.path().string());
+        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(1024, 700);
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            bool shown = false;
+            screen.Check = [&](QDialog& dialog) {
+                shown = true;
+                SaveScreenshot(dialog, std::string("note_drop_not_added_") + shot.Suffix);
+            };
+            EXPECT_TRUE(DropUriList(w, drop.uriList));
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(w.lv_files->GetItemCount(), 5);
+            SaveScreenshot(w, std::string("main_dropped_names_") + shot.Suffix);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // Without an application to open it, "Open" names the file it could not open, written out, in
+    // the window's language and direction.
+    TEST_F(Prog, ScreenshotsOfTheNoteOnAFileNotOpened)
+    {
+        const std::string odd = files / "a\xFF.txt";
+        WriteBytes(odd, "x\n");
+        TScopedDesktopOpener noOpener([](const std::string&) { return false; });
+        for (const TScreenshotLanguage& shot :
+            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.lv_files->AddPaths({ odd }, true);
+            w.lv_files->SelectRow(0, true);
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            std::string shown;
+            screen.Check = [&](QDialog& dialog) {
+                const auto labels = dialog.findChildren<QLabel*>();
+                for (const QLabel* label : labels)
+                    shown += label->text().toStdString();
+                SaveScreenshot(dialog, std::string("note_not_opened_") + shot.Suffix);
+            };
+            w.lv_files->OpenSelectedFiles();
+            EXPECT_NE(shown.find(ShownName(odd)), std::string::npos) << shown;
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
     }
 
     // Without a mouse: F10 opens the first menu, and in every interface language each menu of the

@@ -24,6 +24,7 @@
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -810,11 +811,13 @@ namespace {
                 ASSERT_NE(chooser, nullptr);
                 chooser->setNameFilter(QStringLiteral("*"));
                 auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
-                auto* model = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+                // The views show the toolkit's model through the chooser's own.
+                auto* view = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
+                auto* model = view ? qobject_cast<QFileSystemModel*>(view->sourceModel()) : nullptr;
                 ASSERT_NE(model, nullptr);
                 const QString path = QString::fromStdString((root.path() / "work" / turned).string());
                 ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(path).isValid(); }, 10000));
-                const QModelIndex index = model->index(path);
+                const QModelIndex index = view->mapFromSource(model->index(path));
                 auto* delegate = dynamic_cast<TShownNameDelegate*>(list->itemDelegateForIndex(index));
                 ASSERT_NE(delegate, nullptr);
                 EXPECT_EQ(delegate->ShownText(index), QString::fromStdString(ShownName(turned)));
@@ -974,6 +977,10 @@ namespace {
         fs::current_path(root.path() / "work");
         WriteBytes(root.path() / "work" / "mine.rsx", "[storage]\r\n");
         WriteBytes(root.path() / "work" / "bidi\u202Etxt.exe.rsx", "[storage]\r\n");
+        // Names that are no UTF-8 are listed too, written out; a folder's type is the language's word.
+        WriteBytes(root.path() / "work" / "a\xFF.rsx", "[storage]\r\n");
+        fs::create_directory(root.path() / "work" / "dir\xFF");
+        fs::create_directory(root.path() / "work" / "\u0645\u062C\u0644\u062F folder");
         struct TCase
         {
             LanguageId language;
@@ -989,9 +996,15 @@ namespace {
             QApplication::setLayoutDirection(c.direction);
             WriteBytes(userDir + c.profile + ".rsx", "[storage]\r\n");
             testing::TOnScreenService onScreen(mrCancel);
+            TFileChooser::SetFolderTypeText(QString::fromStdString(SprText(kSprFolder)));
             onScreen.Check = [&](QDialog& dialog) {
                 if (auto* chooser = dynamic_cast<TFileChooser*>(&dialog)) {
                     chooser->resize(760, 460);
+                    // The rows come from a thread of the toolkit's; the columns take their widths after.
+                    auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+                    EXPECT_TRUE(
+                        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 5; }, 10000));
+                    QTest::qWait(0);
                     QApplication::processEvents();
                     const QString folder = QStringLiteral(RS_BUILD_DIR "/screenshots");
                     QDir().mkpath(folder);

@@ -434,6 +434,37 @@ namespace {
         EXPECT_THAT(skipped, ElementsAre("4", "8", "12"));
     }
 
+    // One name that is no UTF-8 in a list of UTF-8 paths (as find and ls write them) makes the whole
+    // list read as a single-byte page: every line then names its file by its own bytes, the Arabic
+    // and the right-to-left-override names among them, and a line naming no file by either reading
+    // is still told as its text reads.
+    TEST(FileListAdding, ALineNamesItsFileByItsBytesWhereItsTextNamesNone)
+    {
+        testing::TTempFolder folder;
+        const std::vector<std::string> names = { "\xD9\x85\xD9\x84\xD9\x81_report_\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt",
+            "invoice\u202Efdp.txt", "a\xFF.txt" };
+        std::string bytes;
+        for (const std::string& name : names) {
+            testing::WriteBytes(folder / name, "x");
+            bytes += folder / name + "\r\n";
+        }
+        // A file whose name is the other reading of a line is not the one the line was written for,
+        // but it is what the line says in the list's encoding: it wins.
+        testing::WriteBytes(folder / "b\xC3\xBF.txt", "x");
+        testing::WriteBytes(folder / "b\xFF.txt", "x");
+        bytes += folder / "b\xFF.txt" + "\r\n" + folder / "gone\xFF.txt" + "\r\n";
+        testing::WriteBytes(folder / "mixed.filelist", bytes);
+        TFileListViewCore list;
+        TStrArray told;
+        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string& line, TListLineSkip why, int) {
+            told.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
+        };
+        EXPECT_TRUE(list.ImportFileList(folder / "mixed.filelist", true));
+        EXPECT_THAT(Paths(list),
+            ElementsAre(folder / names[0], folder / names[1], folder / names[2], folder / "b\xC3\xBF.txt"));
+        EXPECT_THAT(told, ElementsAre("5 " + folder / "gone\xC3\xBF.txt " + std::to_string(llsNoSuchFile)));
+    }
+
     TEST(FileListAdding, AListThatNamesNoFileSaysSo)
     {
         testing::TTempFolder folder;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace rs {
@@ -24,7 +25,9 @@ namespace {
     // Each line as "number:text", a line too long to be a path as "number:too long".
     using TLines = std::vector<std::string>;
 
-    TLines ReadLines(const std::string& bytes, size_t blockSize)
+    // The lines of the file, each as take writes it (nothing where it returns an empty text).
+    TLines ReadLinesAs(
+        const std::string& bytes, size_t blockSize, const std::function<std::string(const TListFileLine&)>& take)
     {
         testing::TTempFolder folder;
         const std::string path = folder / "l.filelist";
@@ -35,11 +38,19 @@ namespace {
         EXPECT_TRUE(ReadListFileLines(
             fd,
             [&](const TListFileLine& line) {
-                lines.push_back(std::to_string(line.Number) + ":" + (line.TooLong ? "too long" : line.Text));
+                if (std::string text = take(line); !text.empty())
+                    lines.push_back(std::move(text));
             },
             blockSize));
         ::close(fd);
         return lines;
+    }
+
+    TLines ReadLines(const std::string& bytes, size_t blockSize)
+    {
+        return ReadLinesAs(bytes, blockSize, [](const TListFileLine& line) {
+            return std::to_string(line.Number) + ":" + (line.TooLong ? "too long" : line.Text);
+        });
     }
 
     // The lines of the whole file read at once, in the same form.
@@ -176,6 +187,39 @@ namespace {
         const TLines cyrillic = ReadLines(large[1].bytes, kListFileBlockSize);
         ASSERT_EQ(cyrillic.size(), 2501U);
         EXPECT_EQ(cyrillic.front(), "1:/данные/файл 0.txt");
+    }
+
+    // Each line's own bytes where they differ from its text, as "number:bytes".
+    TLines ReadLineBytes(const std::string& bytes, size_t blockSize)
+    {
+        return ReadLinesAs(bytes, blockSize, [](const TListFileLine& line) {
+            return line.Bytes.empty() ? std::string() : std::to_string(line.Number) + ":" + line.Bytes;
+        });
+    }
+
+    // A list of UTF-8 paths with one name that is no UTF-8 reads as a single-byte page; each line
+    // then comes with its own bytes, split at the same breaks, whatever the reads' seams. A list read
+    // as UTF-8 or UTF-16 has no other bytes to give.
+    TEST(ListFileLineReader, ALineOfASingleBytePageComesWithItsOwnBytes)
+    {
+        const std::string arabic = "/d/\xD9\x85\xD9\x84\xD9\x81_report.txt";
+        const std::string mixed = "  " + arabic + " \r\n/d/a\xFF.txt\r\n/d/plain.txt\n\r\n/d/\xE2\x80\xAE.txt";
+        for (const size_t blockSize : { size_t(1), size_t(2), size_t(3), size_t(7), kListFileBlockSize }) {
+            SCOPED_TRACE(blockSize);
+            EXPECT_EQ(
+                ReadLineBytes(mixed, blockSize), (TLines { "1:" + arabic, "2:/d/a\xFF.txt", "5:/d/\xE2\x80\xAE.txt" }));
+        }
+        EXPECT_EQ(ReadLineBytes("/d/\xD9\x85.txt\r\n/b\r\n", kListFileBlockSize), TLines {});
+        EXPECT_EQ(ReadLineBytes(Encoded("/d/\xC3\xA9\r\n", cpUTF16LE, true), kListFileBlockSize), TLines {});
+        // Beyond the first read: the last lines of a large single-byte list.
+        for (const TCase& c : LargeCases()) {
+            if (!c.name.starts_with("windows-1252"))
+                continue;
+            SCOPED_TRACE(c.name);
+            const TLines lines = ReadLineBytes(c.bytes, 4093);
+            ASSERT_EQ(lines.size(), 1U);
+            EXPECT_TRUE(lines[0].ends_with(":\xE9/caf\xE9.txt")) << lines[0];
+        }
     }
 
     TEST(ListFileLineReader, SplitsAtEveryKindOfBreak)

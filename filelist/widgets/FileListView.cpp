@@ -5,13 +5,11 @@
 #include "controls/KVLSysIcons.h"
 #include "filelist/FileListViewColumnKinds.h"
 #include "foundation/KVLBasic.h"
+#include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
 
-#include <QDesktopServices>
-#include <QFile>
 #include <QHeaderView>
 #include <QResizeEvent>
-#include <QUrl>
 
 namespace rs {
 
@@ -107,10 +105,8 @@ TFileListView::TFileListView(QWidget* parent)
     SysIconList = m_iconSource.get();
     // The window keeps repainting while a folder search walks.
     SearchInBackground = true;
-    OpenDocument = [](const std::string& path) {
-        // A file URL made from the path's bytes: nothing passes through a shell.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
-    };
+    // A file URL made from the path's own bytes: nothing passes through a shell.
+    OpenDocument = [](const std::string& path) { return OpenWithDefaultApplication(path); };
     // Lines of an imported list file that were not added are named to the user, as batch mode names
     // them on its error output.
     OnListLineSkip = [this](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why,

@@ -63,10 +63,16 @@ public:
     void PopUpMenuPopup();
     // Runs the command of an entry; a status child carries its status, the others -1.
     void PopUpMenuClick(int32_t id, int32_t status = -1);
-    // Opens a path with its default application. Tests replace it.
-    std::function<void(const std::string& path)> OpenDocument;
+    // Opens a path with its default application (OpenWithDefaultApplication); False when nothing
+    // was started.
+    std::function<bool(const std::string& path)> OpenDocument;
     void OpenSelectedFiles();
     void OpenContainingFolders();
+    // Opens each path (OpenDocument) and names, in one message, those that no application took.
+    void OpenPaths(const TStrArray& paths);
+    // Names, in one message, the files or folders that no application took when they were to be
+    // opened (also those a run was to open after writing them); nothing when there are none.
+    void TellNotOpened(const TStrArray& paths);
     void CopySelectedToClipboard();
     void ShowItemProperties(int32_t index);
     void ShowSelectedProperties();
@@ -97,6 +103,9 @@ public:
     // its name, <E> the reason).
     std::string StrListLineCannotLook = "Line <N>: <F>: <E>";
     std::string StrListNotRead = "The file list <F> cannot be read: <E>";
+    // A file or folder that "Open" or a double click could not hand to an application (<F> its name),
+    // as batch mode names a file it could not open.
+    std::string StrNotOpened = "<F>: not opened (no application could open it)";
     // How many lines left out one note names; the rest are counted.
     static constexpr size_t kListLinesShown = 20;
     void ShowFilterOptionsDialog();

@@ -145,10 +145,10 @@ namespace {
             }
             dialog.setViewMode(QFileDialog::Detail);
             TDialogAnswer answer;
-            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            // The chooser hands back each name's bytes, also those of a name that is no UTF-8.
+            if (dialog.exec() == QDialog::Accepted && !dialog.SelectedNames().empty()) {
                 answer.ModalResult = mrOK;
-                for (const QString& file : dialog.selectedFiles())
-                    answer.Texts.push_back(ToPath(file));
+                answer.Texts = dialog.SelectedNames();
                 answer.Text = answer.Texts.front();
                 answer.FilterIndex = std::max(0, int32_t(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
             }
@@ -414,17 +414,40 @@ void TFileListView::contextMenuEvent(QContextMenuEvent* event)
 
 void TFileListView::OpenSelectedFiles()
 {
+    TStrArray paths;
     for (int32_t index = 0; index < GetItemCount(); ++index) {
         // An item that is gone since it was added is passed over quietly.
         if (IsItemSelected(index) && PathExists(FileItems[size_t(index)]))
-            OpenDocument(FileItems[size_t(index)].FilePath);
+            paths.push_back(FileItems[size_t(index)].FilePath);
     }
+    OpenPaths(paths);
 }
 
-void TFileListView::OpenContainingFolders()
+void TFileListView::OpenContainingFolders() { OpenPaths(SelectedContainingFolders()); }
+
+void TFileListView::OpenPaths(const TStrArray& paths)
 {
-    for (const std::string& folder : SelectedContainingFolders())
-        OpenDocument(folder);
+    TStrArray notOpened;
+    for (const std::string& path : paths)
+        if (!OpenDocument || !OpenDocument(path))
+            notOpened.push_back(path);
+    // Without an application to open it the command would end without a word.
+    TellNotOpened(notOpened);
+}
+
+void TFileListView::TellNotOpened(const TStrArray& paths)
+{
+    // A note of a thousand lines would outgrow the screen: the first ones stand for the rest.
+    constexpr size_t kNotOpenedShown = 10;
+    if (paths.empty())
+        return;
+    std::string message;
+    for (size_t i = 0; i < paths.size() && i < kNotOpenedShown; ++i)
+        message
+            += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNotOpened, { { "<F>", VisiblePath(paths[i]) } });
+    if (paths.size() > kNotOpenedShown)
+        message += "\n\u2026";
+    ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
 }
 
 void TFileListView::CopySelectedToClipboard()
@@ -743,7 +766,7 @@ void TFileListView::DblClick()
         return;
     const TFileListViewItem& item = FileItems[size_t(index)];
     if (OpenFileOnDoubleClick && mayOpen && PathExists(item))
-        OpenDocument(item.FilePath);
+        OpenPaths({ item.FilePath });
     if (OnDblClickItem)
         OnDblClickItem(this, FirstSelectedRow(), index, item.ID, item.FilePath);
 }

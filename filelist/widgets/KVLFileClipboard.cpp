@@ -2,31 +2,13 @@
 // marker and the cut flag, built from the paths the list hands over.
 #include "filelist/widgets/KVLFileClipboard.h"
 
+#include "platform/ShellInfo.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace rs {
-
-std::string FilePathToUrl(const std::string& path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    url.reserve(url.size() + path.size() * 3);
-    for (const char ch : path) {
-        const auto byte = static_cast<unsigned char>(ch);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-        if (unreserved || byte == '/')
-            url += ch;
-        else {
-            url += '%';
-            url += kHex[byte >> 4];
-            url += kHex[byte & 15];
-        }
-    }
-    return url;
-}
 
 TClipboardFileData BuildClipboardFileData(const TStrArray& files, int32_t mode)
 {
@@ -34,7 +16,8 @@ TClipboardFileData BuildClipboardFileData(const TStrArray& files, int32_t mode)
     const bool cut = mode == kClipboardMove;
     data.GnomeCopiedFiles = cut ? "cut" : "copy";
     for (const std::string& file : files) {
-        const std::string url = FilePathToUrl(file);
+        // The file URL of the name's own bytes, as the desktop's opener gets it.
+        const std::string url = FileUrlOfPath(file);
         data.UriList += url + "\r\n";
         data.GnomeCopiedFiles += "\n" + url;
     }

@@ -24,9 +24,8 @@ struct TClipboardFileData
     std::string KdeCutSelection; // "application/x-kde-cutselection": "1" when cutting
 };
 
-// A file URL of the path bytes: every byte but the unreserved characters and "/" percent-encoded,
-// so that any name (not UTF-8, with "#", "%", blanks or line breaks) comes back exactly.
-[[nodiscard]] std::string FilePathToUrl(const std::string& path);
+// Each path's file URL (FileUrlOfPath), so that any name (not UTF-8, with "#", "%", blanks or line
+// breaks) comes back exactly.
 [[nodiscard]] TClipboardFileData BuildClipboardFileData(const TStrArray& files, int32_t mode);
 
 // Replaces the whole clipboard content by the files.

@@ -13,16 +13,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -75,10 +78,25 @@ template <class T> T* Child(QWidget& parent, const char* name)
     return child;
 }
 
-QFileSystemModel* ModelOf(TFileChooser& chooser)
+// The views show the toolkit's file system model through the chooser's own model, which adds the
+// names that are no UTF-8.
+QAbstractProxyModel* ViewModelOf(TFileChooser& chooser)
 {
     auto* list = chooser.findChild<QListView*>(QStringLiteral("listView"));
-    return list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+    return list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
+}
+
+QFileSystemModel* ModelOf(TFileChooser& chooser)
+{
+    QAbstractProxyModel* view = ViewModelOf(chooser);
+    return view ? qobject_cast<QFileSystemModel*>(view->sourceModel()) : nullptr;
+}
+
+// The views' index of a path the toolkit's model lists.
+QModelIndex ViewIndex(TFileChooser& chooser, const QString& path)
+{
+    QAbstractProxyModel* view = ViewModelOf(chooser);
+    return view ? view->mapFromSource(ModelOf(chooser)->index(path)) : QModelIndex();
 }
 
 // Shows the chooser and waits until its model has read the three names of the folder: it fills its rows from a
@@ -240,7 +258,6 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
         chooser.setViewMode(QFileDialog::Detail);
         EXPECT_TRUE(chooser.testOption(QFileDialog::DontUseNativeDialog));
         ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
-        QFileSystemModel* model = ModelOf(chooser);
         auto* list = Child<QListView>(chooser, "listView");
         auto* tree = Child<QTreeView>(chooser, "treeView");
         auto* lookIn = Child<QComboBox>(chooser, "lookInCombo");
@@ -250,7 +267,7 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
 
         for (const std::string& name : { kOverride, kLineFeed, kInvisible }) {
             SCOPED_TRACE(rs::testing::Hex(name));
-            const QModelIndex index = model->index(f.Path(name));
+            const QModelIndex index = ViewIndex(chooser, f.Path(name));
             ASSERT_TRUE(index.isValid());
             EXPECT_EQ(DrawnText(*list, index), Q(ShownName(name)));
             EXPECT_EQ(DrawnText(*tree, index), Q(ShownName(name)));
@@ -272,7 +289,7 @@ TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
         tree->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
         tree->selectionModel()->select(
-            model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ViewIndex(chooser, f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         EXPECT_EQ(fileName->text(), Q(kOverride));
         EXPECT_EQ(IdleWrittenOutText(*fileName), Q(ShownName(kOverride)));
         // A click into the box does not turn the name: it reads written out until the user types.
@@ -319,19 +336,45 @@ TEST(FileChooser, ScreenshotsOfTheFocusedFileNameBox)
     }
 }
 
+// The Size and Date cells follow the locale in force (the program sets it with the interface
+// language), not the process's, and a folder's type is the word the program gives.
+TEST(FileChooser, SizesDatesAndFolderTypesFollowTheLocaleInForce)
+{
+    rs::testing::TTempFolder temp;
+    rs::testing::WriteBytes(temp / "five.txt", "12345");
+    std::filesystem::create_directory(temp / "sub");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TFileChooser::SetFolderTypeText(QStringLiteral("Ordner"));
+    {
+        TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(temp.path().string()));
+        chooser.setViewMode(QFileDialog::Detail);
+        chooser.show();
+        QFileSystemModel* model = ModelOf(chooser);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return model->rowCount(model->index(Q(temp.path().string()))) == 2; }, 10000));
+        const QModelIndex five = ViewIndex(chooser, Q(temp / "five.txt"));
+        EXPECT_EQ(five.siblingAtColumn(1).data().toString(), QStringLiteral("5 Bytes"));
+        const QString date = five.siblingAtColumn(3).data().toString();
+        EXPECT_EQ(date, QLocale().toString(QFileInfo(Q(temp / "five.txt")).lastModified(), QLocale::ShortFormat));
+        EXPECT_TRUE(date.contains(u'.')) << date.toStdString();
+        EXPECT_EQ(ViewIndex(chooser, Q(temp / "sub")).siblingAtColumn(2).data().toString(), QStringLiteral("Ordner"));
+    }
+    QLocale::setDefault(QLocale::system());
+    TFileChooser::SetFolderTypeText(QString());
+}
+
 TEST(FileChooser, SeveralPickedFilesComeBackBare)
 {
     const TNamesFolder f;
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
     ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
-    QFileSystemModel* model = ModelOf(chooser);
     auto* list = Child<QListView>(chooser, "listView");
     ASSERT_NE(list, nullptr);
     list->setFocus();
     for (const std::string& name : { kOverride, kInvisible })
         list->selectionModel()->select(
-            model->index(f.Path(name)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            ViewIndex(chooser, f.Path(name)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     chooser.accept();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     QStringList chosen = chooser.selectedFiles();
@@ -409,6 +452,40 @@ TEST(FileChooser, AsksToReplaceAFileNamingItWrittenOut)
     EXPECT_EQ(chooser.selectedFiles(), QStringList { f.Path(kLineFeed) });
 }
 
+// A file whose name is no UTF-8, named in the file-name box as the list puts it there, is chosen as
+// its bytes; where it is to be written, the chooser asks first, naming it written out.
+TEST(FileChooser, ANameThatIsNoUtf8IsChosenAsItsBytesAndReplacedOnlyWhenAsked)
+{
+    rs::testing::TTempFolder temp;
+    const std::string odd = temp / "a\xFF.rsx";
+    rs::testing::WriteBytes(odd, "x");
+    for (const int32_t answer : { mrNo, mrYes }) {
+        for (const bool save : { false, true }) {
+            SCOPED_TRACE(std::string(save ? "save " : "open ") + (answer == mrYes ? "yes" : "no"));
+            TRecordingService service;
+            service.Answer = answer;
+            const TScopedDialogService scoped(service);
+            TFileChooser chooser(nullptr, QStringLiteral("Settings"), Q(temp.path().string()));
+            chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            chooser.show();
+            auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+            ASSERT_NE(fileName, nullptr);
+            fileName->setText(NameBytesToQString("a\xFF.rsx"));
+            chooser.accept();
+            const bool taken = !save || answer == mrYes;
+            EXPECT_EQ(service.Requests.size(), save ? 1U : 0U);
+            if (save && !service.Requests.empty()) {
+                EXPECT_NE(service.Requests[0].Message.find(ShownName("a\xFF.rsx")), std::string::npos);
+            }
+            EXPECT_EQ(chooser.result() == QDialog::Accepted, taken);
+            if (taken) {
+                EXPECT_EQ(chooser.SelectedNames(), std::vector<std::string> { odd });
+            }
+        }
+    }
+}
+
 TEST(FileChooser, NamesAMissingFileWrittenOut)
 {
     const TNamesFolder f;
@@ -449,7 +526,6 @@ TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.folder));
     chooser.setFileMode(QFileDialog::ExistingFiles);
     ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
-    QFileSystemModel* model = ModelOf(chooser);
     auto* list = Child<QListView>(chooser, "listView");
     auto* remove = chooser.findChild<QAction*>(QStringLiteral("qt_delete_action"));
     if (remove == nullptr)
@@ -457,8 +533,8 @@ TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
     ASSERT_NE(list, nullptr);
     list->setFocus();
     list->selectionModel()->select(
-        model->index(f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->setCurrentIndex(model->index(f.Path(kOverride)));
+        ViewIndex(chooser, f.Path(kOverride)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setCurrentIndex(ViewIndex(chooser, f.Path(kOverride)));
     QString asked;
     bool answered = false;
     QTimer::singleShot(0, [&] {

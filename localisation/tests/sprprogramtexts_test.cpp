@@ -30,7 +30,7 @@ namespace {
     {
         EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable.size(), 825u);
+        EXPECT_EQ(SprTextTable.size(), 827u);
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
     }
 
@@ -56,13 +56,13 @@ namespace {
 
     const LanguageId kEveryNumber[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 42, -1 };
 
-    TEST_F(ProgramTextsTest, EveryLoadEndsWithTwentySixNonEmptyProgramTexts)
+    TEST_F(ProgramTextsTest, EveryLoadEndsWithTwentyEightNonEmptyProgramTexts)
     {
         for (LanguageId id : kEveryNumber) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            ASSERT_EQ(SprTextTable.size(), 825u);
-            for (SprId textId = 799; textId <= 824; ++textId)
+            ASSERT_EQ(SprTextTable.size(), 827u);
+            for (SprId textId = 799; textId <= 826; ++textId)
                 EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }

@@ -11,11 +11,14 @@
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -77,10 +80,18 @@ namespace {
         Qt::LayoutDirection m_previous = QGuiApplication::layoutDirection();
     };
 
-    QFileSystemModel* ModelOf(TFileChooser& chooser)
+    // The views show the toolkit's file system model through the chooser's own model, which adds the
+    // names that are no UTF-8.
+    QAbstractProxyModel* ViewModelOf(TFileChooser& chooser)
     {
         auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
-        return tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
+        return tree ? qobject_cast<QAbstractProxyModel*>(tree->model()) : nullptr;
+    }
+
+    QFileSystemModel* ModelOf(TFileChooser& chooser)
+    {
+        QAbstractProxyModel* view = ViewModelOf(chooser);
+        return view ? qobject_cast<QFileSystemModel*>(view->sourceModel()) : nullptr;
     }
 
     bool WaitForRows(TFileChooser& chooser, const std::string& folder, int rows)
@@ -111,7 +122,7 @@ namespace {
         QFileSystemModel* model = ModelOf(chooser);
         for (const std::string& name : { kOverride, kLineFeed, kInvisible }) {
             SCOPED_TRACE(testing::Hex(name));
-            const QModelIndex index = model->index(Q(f.Path(name)));
+            const QModelIndex index = ViewModelOf(chooser)->mapFromSource(model->index(Q(f.Path(name))));
             ASSERT_TRUE(index.isValid());
             const QString drawn = ReadDrawn(*tree->viewport(), tree->visualRect(index));
             EXPECT_EQ(drawn, testing::TTextRecorder::AsWritten(Q(EscapeControlCharacters(name)), tree->font()))
@@ -146,10 +157,11 @@ namespace {
                     ExpectNamesReadAsWritten(chooser, f);
                     auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
                     QFileSystemModel* model = ModelOf(chooser);
-                    tree->selectionModel()->select(model->index(Q(f.Path(kOverride))),
+                    QAbstractProxyModel* view = ViewModelOf(chooser);
+                    tree->selectionModel()->select(view->mapFromSource(model->index(Q(f.Path(kOverride)))),
                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                    tree->selectionModel()->select(
-                        model->index(Q(f.Path(kLineFeed))), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    tree->selectionModel()->select(view->mapFromSource(model->index(Q(f.Path(kLineFeed)))),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
                     chooser.accept();
                 });
             TStrArray added;
@@ -195,6 +207,9 @@ namespace {
     TEST(FileListChoosers, ScreenshotsOfTheAddFilesChooser)
     {
         const TNamesFolder f;
+        // Names that are no UTF-8 are listed too, written out.
+        testing::WriteBytes(f.Path("a\xFF.txt"), "x\n");
+        std::filesystem::create_directory(f.Path("dir\xFF"));
         for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
             if (language.Language != kLanguageIdEN && language.Language != kLanguageIdDE
                 && language.Language != kLanguageIdAR)
@@ -211,12 +226,94 @@ namespace {
                     auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
                     QFileSystemModel* model = ModelOf(chooser);
                     tree->setFocus();
-                    tree->selectionModel()->select(model->index(Q(f.Path(kOverride))),
+                    tree->selectionModel()->select(
+                        ViewModelOf(chooser)->mapFromSource(model->index(Q(f.Path(kOverride)))),
                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                     testing::SaveScreenshot(chooser, std::string("file_chooser_add_files_") + language.Suffix);
                 });
         }
         SetSprLanguage(kLanguageIdEN);
+    }
+
+    // The rows of the chooser's views whose names are no UTF-8, as they are drawn, each with whether it
+    // can be picked.
+    QStringList AddedRows(TFileChooser& chooser)
+    {
+        auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractProxyModel* view = ViewModelOf(chooser);
+        QStringList rows;
+        const QModelIndex root = tree->rootIndex();
+        for (int row = 0; row < view->rowCount(root); ++row) {
+            const QModelIndex index = view->index(row, 0, root);
+            if (view->mapToSource(index).isValid())
+                continue;
+            auto* delegate = dynamic_cast<TShownNameDelegate*>(tree->itemDelegateForIndex(index));
+            rows << (delegate ? delegate->ShownText(index) : QStringLiteral("<raw>"))
+                    + (index.flags() & Qt::ItemIsEnabled ? QString() : QStringLiteral(" (disabled)"));
+        }
+        return rows;
+    }
+
+    // "Add Files..." lists the files whose names are no UTF-8, which the toolkit's model leaves out,
+    // each written out as its bytes, and adds them as themselves: by a selection and by a double
+    // click. A folder of such a name is listed but cannot be picked or entered.
+    TEST(FileListChoosers, AddFilesListsNamesThatAreNoUtf8AndAddsThemAsThemselves)
+    {
+        testing::TTempFolder temp;
+        const std::string folder = temp.path().string();
+        for (const char* name : { "a\xFF.txt", "a\xFE.txt", "b.txt", "c\xFF.bin" })
+            testing::WriteBytes(folder + "/" + name, "x\n");
+        std::filesystem::create_directory(folder + "/dir\xFF");
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.LastFolder = folder;
+        OnChooser([&] { list.AddFilesWithDialog(); },
+            [&](TFileChooser& chooser) {
+                // All files, so that c\xFF.bin is listed as well; then only text files, so that it is not.
+                chooser.setNameFilter(QStringLiteral("All (*)"));
+                ASSERT_TRUE(WaitForRows(chooser, folder, 1));
+                EXPECT_EQ(AddedRows(chooser),
+                    (QStringList { Q(ShownName("a\xFE.txt")), Q(ShownName("a\xFF.txt")), Q(ShownName("c\xFF.bin")),
+                        Q(ShownName("dir\xFF")) + " (disabled)" }));
+                chooser.setNameFilter(QStringLiteral("Text (*.txt)"));
+                const QStringList texts { Q(ShownName("a\xFE.txt")), Q(ShownName("a\xFF.txt")),
+                    Q(ShownName("dir\xFF")) + " (disabled)" };
+                EXPECT_TRUE(QTest::qWaitFor([&] { return AddedRows(chooser) == texts; }, 10000));
+                auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+                QAbstractProxyModel* view = ViewModelOf(chooser);
+                const QModelIndex root = tree->rootIndex();
+                const int own = ModelOf(chooser)->rowCount(view->mapToSource(root));
+                // The user selects in the list, which has the focus then.
+                tree->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
+                tree->selectionModel()->select(
+                    view->index(own, 0, root), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                tree->selectionModel()->select(
+                    view->index(own + 1, 0, root), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                auto* accept
+                    = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+                EXPECT_TRUE(accept->isEnabled());
+                chooser.accept();
+            });
+        TStrArray added;
+        for (int32_t k = 0; k < list.GetItemCount(); ++k)
+            added.push_back(list.FileItems[size_t(k)].FilePath);
+        EXPECT_EQ(added, (TStrArray { folder + "/a\xFE.txt", folder + "/a\xFF.txt" }));
+
+        // A double click on such a file chooses it.
+        TFileListViewSpr second;
+        second.LastFolder = folder;
+        OnChooser([&] { second.AddFilesWithDialog(); },
+            [&](TFileChooser& chooser) {
+                ASSERT_TRUE(WaitForRows(chooser, folder, 1));
+                auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+                QAbstractProxyModel* view = ViewModelOf(chooser);
+                const QModelIndex root = tree->rootIndex();
+                const int own = ModelOf(chooser)->rowCount(view->mapToSource(root));
+                emit tree->activated(view->index(own + 1, 0, root));
+            });
+        ASSERT_EQ(second.GetItemCount(), 1);
+        EXPECT_EQ(second.FileItems[0].FilePath, folder + "/a\xFF.txt");
     }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Files on the clipboard: the bytes of each format, URLs that keep every byte of a path, the copy
-// and cut markers, and the earlier clipboard content being replaced.
+// Files on the clipboard: the bytes of each format (their URLs are the file URLs of platform/ShellInfo,
+// tested there), the copy and cut markers, and the earlier clipboard content being replaced.
 #include "filelist/widgets/KVLFileClipboard.h"
 
 #include <QClipboard>
@@ -8,19 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace rs;
-
-TEST(FileClipboard, UrlsKeepEveryByteOfThePath)
-{
-    struct TCase
-    {
-        std::string path;
-        std::string url;
-    };
-    for (const TCase& c : { TCase { "/data/Привет/a#b", "file:///data/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82/a%23b" },
-             TCase { "/t/a b%c.txt", "file:///t/a%20b%25c.txt" }, TCase { "/t/x\ny", "file:///t/x%0Ay" },
-             TCase { std::string("/t/\xFF~_-.z"), "file:///t/%FF~_-.z" } })
-        EXPECT_EQ(FilePathToUrl(c.path), c.url);
-}
 
 TEST(FileClipboard, ModeTwoCutsAndEveryOtherModeCopies)
 {

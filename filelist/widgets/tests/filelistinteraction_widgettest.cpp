@@ -12,7 +12,9 @@
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
@@ -421,22 +423,28 @@ namespace {
         }
     }
 
-    TEST(FileListViewMouse, DoubleClickOpensExistingFileAndReportsTheItem)
+    // The opener is handed each file by its file URL, made from the name's own bytes: a name that is no
+    // UTF-8 reaches it as that very file, not as one with replacement characters.
+    TEST(FileListViewMouse, DoubleClickOpensExistingFileByItsBytesAndReportsTheItem)
     {
         testing::TTempFolder folder;
-        const std::string path = folder.path().string() + "/a.txt";
+        const std::string base = folder.path().string();
+        const std::string path = base + "/a\xff.txt";
         testing::WriteBytes(path, "x");
         TFileListViewSpr list;
         TFileListViewItem item;
         item.FilePath = path;
-        item.FileName = "a.txt";
+        item.FileName = "a\xff.txt";
         item.ID = 7;
         list.AppendItem(item);
-        item.FilePath = folder.path().string() + "/gone.txt";
+        item.FilePath = base + "/gone.txt";
         list.AppendItem(item);
         list.RefreshItemCount();
         TStrArray opened;
-        list.OpenDocument = [&](const std::string& p) { opened.push_back(p); };
+        TScopedDesktopOpener opener([&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
         std::vector<int32_t> reported;
         list.OnDblClickItem = [&](TFileListViewCore*, int32_t, int32_t index, int32_t, const std::string&) {
             reported.push_back(index);
@@ -448,14 +456,54 @@ namespace {
                 Qt::NoModifier);
             QApplication::sendEvent(list.viewport(), &dbl);
         }
-        EXPECT_EQ(opened, (TStrArray { path }));
+        EXPECT_EQ(opened, (TStrArray { FileUrlOfPath(base) + "/a%FF.txt" }));
         EXPECT_EQ(reported, (std::vector<int32_t> { 0, 1 }));
 
         list.SelectRow(0, true);
         list.SelectRow(1, true);
         opened.clear();
         list.OpenContainingFolders();
-        EXPECT_EQ(opened, (TStrArray { folder.path().string() }));
+        EXPECT_EQ(opened, (TStrArray { FileUrlOfPath(base) }));
+    }
+
+    // Without an application to open a file, "Open", "Open Containing Folder" and a double click say
+    // so, naming the file written out, as batch mode names it; those that opened are not named.
+    TEST(FileListViewMouse, OpenWithoutAnOpenerNamesTheFilesNotOpened)
+    {
+        testing::TTempFolder folder;
+        const std::string base = folder.path().string();
+        TFileListViewSpr list;
+        for (const std::string name : { "a\xff.txt", "b.txt" }) {
+            testing::WriteBytes(base + "/" + name, "x");
+            TFileListViewItem item;
+            item.FilePath = base + "/" + name;
+            item.FileName = name;
+            list.AppendItem(item);
+        }
+        list.RefreshItemCount();
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        // Only b.txt finds an application.
+        TScopedDesktopOpener opener([](const std::string& url) { return url.ends_with("/b.txt"); });
+        list.SelectRow(0, true);
+        list.SelectRow(1, true);
+        list.OpenSelectedFiles();
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            "\"" + ShownName(base + "/a\xff.txt") + "\": not opened (no application could open it)");
+
+        list.ClearRowSelection();
+        list.SelectRow(1, true);
+        list.OpenSelectedFiles();
+        EXPECT_EQ(dialogs.Requests.size(), 1U) << "a file that opened is not named";
+
+        // A double click on the file no application takes says so too.
+        list.ClearRowSelection();
+        list.SelectRow(0, true);
+        QMouseEvent dbl(
+            QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &dbl);
+        EXPECT_EQ(dialogs.Requests.size(), 2U);
     }
 
     TEST(FileListViewDialogs, FilterPairsBecomeQtFilters)

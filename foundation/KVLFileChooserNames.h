@@ -1,0 +1,41 @@
+// The names a file chooser lists that its toolkit cannot: the toolkit's file system model reads a
+// folder's names as UTF-8 and leaves out every name that is none, so that a file such as "a\xff.txt"
+// could not be picked at all. The chooser's views show that model through this one, which adds a
+// row for each such name, read from the folder itself, and writes sizes, dates and a folder's type
+// in the interface language.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <string>
+
+class QAbstractProxyModel;
+class QModelIndex;
+class QObject;
+
+namespace rs {
+
+// A name the chooser lists beside the toolkit's: the file system's bytes, whether it is a folder,
+// and what its other columns show.
+struct TChooserName
+{
+    std::string Name;
+    bool Folder = false;
+    qint64 Size = 0;
+    QDateTime Modified;
+    // The file's type as the toolkit names types, by its name and its first bytes.
+    QString Type;
+};
+
+// The views' model over the toolkit's file system model (the chooser sets it as its proxy model).
+[[nodiscard]] QAbstractProxyModel* MakeChooserNamesModel(QObject* parent);
+// The added name a row of that model stands for; nullptr for the toolkit's own rows.
+[[nodiscard]] const TChooserName* ChooserNameAt(const QAbstractProxyModel& model, const QModelIndex& index);
+// Reads the folders read so far again after the filter changed (another file type chosen), so that
+// their added rows follow the filter as the toolkit's own do.
+void RefilterChooserNames(QAbstractProxyModel& model);
+// The word every chooser's views give a folder in their Type column; empty leaves the toolkit's own.
+void SetChooserFolderTypeText(const QString& text);
+
+} // namespace rs
