@@ -13,6 +13,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include <new>
 #include <semaphore.h>
 #include <set>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -105,11 +107,41 @@ namespace {
         ::_exit(128 + number);
     }
 
+    // The descriptors a run keeps open at once stay below this: a write group's files and the
+    // folders held, with the program's own few.
+    constexpr rlim_t kDescriptorsGrownAtStart = 1024;
+
+    // The process's table of descriptors grows as more of them are open at once, and once a second
+    // thread shares it, each growth waits until every processor has passed a quiescent point (tens
+    // of milliseconds each time, whatever the disk). So it is grown once now, before the thread
+    // that cleans up starts, to what a run keeps open. Only a saving: where it cannot be grown (no
+    // descriptor free, a low limit already reached), the table grows later as it would.
+    void GrowDescriptorTable()
+    {
+        struct rlimit limit
+        {
+        };
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2)
+            return;
+        const int top = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kDescriptorsGrownAtStart) - 1);
+        const int any = ::open("/", O_PATH | O_CLOEXEC);
+        if (any < 0)
+            return;
+        // The lowest free number from top on: the table reaches it, and keeps that size after.
+        if (any < top) {
+            const int high = ::fcntl(any, F_DUPFD_CLOEXEC, top);
+            if (high >= 0)
+                (void)::close(high); // A path descriptor of our own, never written through.
+        }
+        (void)::close(any); // Likewise.
+    }
+
     // 0, or the errno where the thread that cleans up cannot be started.
     int SetUpSignalHandling()
     {
         if (::sem_init(&g_signalPosted, 0, 0) != 0)
             return errno;
+        GrowDescriptorTable();
         try {
             std::thread(CleanUpOnSignal).detach();
         } catch (const std::system_error& error) {
