@@ -8,6 +8,7 @@
 #include "controls/tests/DrawnText.h"
 #include "foundation/KVLFileChooser.h"
 #include "localisation/SprResGlobal.h"
+#include "platform/ToolkitTranslations.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
@@ -215,6 +216,9 @@ namespace {
                 && language.Language != kLanguageIdAR)
                 continue;
             SetSprLanguage(language.Language);
+            // The toolkit's own labels, buttons, sizes and dates in the language, as the program
+            // switches them with the interface language.
+            (void)UseToolkitTranslations(language.Language == kLanguageIdEN ? "" : language.Suffix);
             TFileListViewSpr list;
             list.SetLanguage();
             const TDirection shown(language.Direction);
@@ -232,6 +236,7 @@ namespace {
                     testing::SaveScreenshot(chooser, std::string("file_chooser_add_files_") + language.Suffix);
                 });
         }
+        (void)UseToolkitTranslations("");
         SetSprLanguage(kLanguageIdEN);
     }
 
