@@ -169,7 +169,7 @@ once='rc=1
 tick/small.txt: Error - Loading Failed (the file changed while it was read)
 HELLO SMALX'
 
-# The groups "flush_faults_folder", "flush_faults_fsync" and "flush_faults_all": a run under strace
+# The groups "flush_faults_results", "flush_faults_fsync" and "flush_faults_all": a run under strace
 # whose flushes fail with EIO, which no file whose flush failed may outlive as converted. Fails with the
 # reason in $why where strace cannot make a system call fail here (none, or no tracing allowed).
 flush_faults_ready() {
@@ -182,6 +182,26 @@ flush_faults_ready() {
         why="strace cannot make a system call fail here"
         return 1
     fi
+}
+# Every layout with the flushes named failing (fault, as flush_faults_run takes it; what, the check's
+# words for it): each run ends 1, names every file and leaves every source it should keep.
+flush_faults_layouts() { # fault, what
+    if ! flush_faults_ready; then
+        skip "$2" "$why"
+        return
+    fi
+    local layout count left
+    while IFS='|' read -r layout count left; do
+        expect "$2, $layout" "rc=1
+named $count of $count
+$left" "$(flush_faults_run "$layout" "$1")"
+    done <<'LAYOUTS'
+group40|40|kept 40, damaged 0
+run5|5|kept 5, damaged 0
+inplace40|40|damaged 0
+inplace5|5|damaged 0
+large|1|kept 1, damaged 0
+LAYOUTS
 }
 # Converts one layout of files with the flushes named failing and prints what the run said and left:
 # its exit code, how many sources stderr names as failed, how many sources are still there as they

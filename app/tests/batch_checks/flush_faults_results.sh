@@ -7,25 +7,8 @@ group_flush_faults_results() { # labels: batch strace
 # same where the folder above a save-folder that the run makes fails, which keeps the made folder's
 # name. The sources' own folder failing its flush after their deletions fails each file deleted
 # there. Without a failure the same run under strace converts and moves everything.
-if ! flush_faults_ready; then
-    skip "failing flushes of the results' folder" "$why"
-    return
-fi
-expect "results' folder failing, 40 into a save-folder" "rc=1
-named 40 of 40
-kept 40, damaged 0" "$(flush_faults_run group40 results)"
-expect "results' folder failing, 5 into a save-folder" "rc=1
-named 5 of 5
-kept 5, damaged 0" "$(flush_faults_run run5 results)"
-expect "results' folder failing, 40 in place" "rc=1
-named 40 of 40
-damaged 0" "$(flush_faults_run inplace40 results)"
-expect "results' folder failing, 5 in place" "rc=1
-named 5 of 5
-damaged 0" "$(flush_faults_run inplace5 results)"
-expect "results' folder failing, one large file" "rc=1
-named 1 of 1
-kept 1, damaged 0" "$(flush_faults_run large results)"
+flush_faults_layouts results "results' folder failing"
+flush_faults_ready || return
 expect "sources' folder failing after the deletions" "rc=1
 named 40 of 40
 kept 0, damaged 0" "$(flush_faults_run group40 sources)"
