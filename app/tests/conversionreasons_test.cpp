@@ -10,6 +10,7 @@
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -45,32 +46,7 @@ namespace {
         return failed;
     }
 
-    // The soft limit of open descriptors, lowered for the guard's life and put back after it.
-    class TDescriptorLimit
-    {
-    public:
-        explicit TDescriptorLimit(rlim_t soft)
-        {
-            m_ok = ::getrlimit(RLIMIT_NOFILE, &m_old) == 0;
-            struct rlimit lowered = m_old;
-            lowered.rlim_cur = std::min(soft, m_old.rlim_cur);
-            m_ok = m_ok && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-        }
-        ~TDescriptorLimit()
-        {
-            if (m_ok)
-                (void)::setrlimit(RLIMIT_NOFILE, &m_old);
-        }
-        TDescriptorLimit(const TDescriptorLimit&) = delete;
-        TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
-        [[nodiscard]] bool Ok() const { return m_ok; }
-
-    private:
-        struct rlimit m_old
-        {
-        };
-        bool m_ok = false;
-    };
+    using testing::TDescriptorLimit;
 
     // The swap: once the folder named last is held, the folder swapped goes aside and another folder
     // takes its name.
@@ -159,13 +135,7 @@ namespace {
         }
     }
 
-    // The lowest descriptor number not in use: a limit at it lets no further file be opened.
-    rlim_t LowestFreeDescriptor()
-    {
-        for (int fd = 0;; ++fd)
-            if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
-                return rlim_t(fd);
-    }
+    using testing::LowestFreeDescriptor;
 
     // Where no file can be opened, every source fails with "Too many open files", whether the run
     // looked at it before reading it or takes it as the search found it, and whether its target's

@@ -5,6 +5,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +24,14 @@ namespace {
 
     using namespace rs::testing;
 
-    // The soft limit of descriptors, set to the lowest descriptor free now plus room, for the
-    // guard's life.
-    class TDescriptorLimit
+    // The limit lowered to room descriptors above the lowest one free now.
+    class TDescriptorLimit : public testing::TDescriptorLimit
     {
     public:
         explicit TDescriptorLimit(size_t room)
+            : testing::TDescriptorLimit(testing::LowestFreeDescriptor() + rlim_t(room))
         {
-            m_ok = ::getrlimit(RLIMIT_NOFILE, &m_old) == 0;
-            const int lowest = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
-            m_ok = m_ok && lowest >= 0;
-            if (lowest >= 0)
-                ::close(lowest);
-            struct rlimit lowered = m_old;
-            lowered.rlim_cur = std::min(rlim_t(lowest) + rlim_t(room), m_old.rlim_cur);
-            m_ok = m_ok && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
         }
-        ~TDescriptorLimit()
-        {
-            if (m_ok)
-                (void)::setrlimit(RLIMIT_NOFILE, &m_old);
-        }
-        TDescriptorLimit(const TDescriptorLimit&) = delete;
-        TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
-        [[nodiscard]] bool Ok() const { return m_ok; }
-
-    private:
-        struct rlimit m_old
-        {
-        };
-        bool m_ok = false;
     };
 
     // Descriptors taken while one lives: count of them, or every one left.
