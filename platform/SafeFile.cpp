@@ -49,11 +49,13 @@ namespace {
         throw EFileError(what + " \"" + path + "\": " + ErrorText(error));
     }
 
-    // Writes every byte, retrying after interruptions and partial writes. False with errno set on failure.
-    bool WriteAll(int fd, const char* data, size_t size)
+    // Writes every byte through writeSome (a call that writes some of the bytes it is given, as write
+    // does), retrying after interruptions and partial writes, and takes what was written off data and
+    // size. False with errno set on failure.
+    template <typename TWriteSome> bool WriteEvery(const char*& data, size_t& size, TWriteSome writeSome)
     {
         while (size > 0) {
-            const ssize_t written = ::write(fd, data, std::min<size_t>(size, SSIZE_MAX));
+            const ssize_t written = writeSome(data, std::min<size_t>(size, SSIZE_MAX));
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
@@ -63,6 +65,12 @@ namespace {
             size -= static_cast<size_t>(written);
         }
         return true;
+    }
+
+    // Writes every byte, retrying after interruptions and partial writes. False with errno set on failure.
+    bool WriteAll(int fd, const char* data, size_t size)
+    {
+        return WriteEvery(data, size, [fd](const char* bytes, size_t count) { return ::write(fd, bytes, count); });
     }
 
     std::string TemporaryName()
@@ -285,20 +293,15 @@ namespace {
 #if !defined(RWF_DONTCACHE)
             constexpr int RWF_DONTCACHE = 0x00000080;
 #endif
-            while (size > 0) {
-                iovec piece { const_cast<char*>(data), std::min<size_t>(size, SSIZE_MAX) };
+            return WriteEvery(data, size, [this](const char* bytes, size_t count) {
+                iovec piece { const_cast<char*>(bytes), count };
                 const ssize_t written = ::pwritev2(m_fd, &piece, 1, -1, RWF_DONTCACHE);
-                if (written < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    return false;
+                if (written > 0) {
+                    m_written += static_cast<uint64_t>(written);
+                    m_started = m_written;
                 }
-                data += written;
-                size -= static_cast<size_t>(written);
-                m_written += static_cast<uint64_t>(written);
-                m_started = m_written;
-            }
-            return true;
+                return written;
+            });
 #else
             (void)data;
             (void)size;
