@@ -280,7 +280,7 @@ namespace {
                 entry.Size = info.st_size;
                 entry.Modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
                 if (!entry.Folder)
-                    entry.Type = TypeOf(::dirfd(dir), name);
+                    entry.Type = TypeOf(name);
                 folder.Entries.push_back(std::move(entry));
             }
             ::closedir(dir);
@@ -288,27 +288,13 @@ namespace {
                 [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
         }
 
-        // The type's description in the locale in force, from the name's extension and, where that
-        // says nothing, the file's first bytes (a regular file only: nothing else is opened).
-        static QString TypeOf(int folder, const std::string& name)
+        // The type's description in the locale in force, from the name alone, as the toolkit tells
+        // the types of its own rows: listing a folder opens none of its files (a device opened may
+        // act, a slow file system would hold the window).
+        static QString TypeOf(const std::string& name)
         {
-            constexpr qsizetype kSniffed = 4096;
-            QByteArray head(kSniffed, '\0');
-            qsizetype got = 0;
-            const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-            if (fd >= 0) {
-                struct stat info
-                {
-                };
-                if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-                    const ssize_t read = ::read(fd, head.data(), size_t(kSniffed));
-                    got = read > 0 ? qsizetype(read) : 0;
-                }
-                ::close(fd);
-            }
-            head.truncate(got);
-            const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(
-                QString::fromUtf8(name.data(), qsizetype(name.size())), head);
+            const QMimeType type = QMimeDatabase().mimeTypeForFile(
+                QString::fromUtf8(name.data(), qsizetype(name.size())), QMimeDatabase::MatchExtension);
             return type.comment().isEmpty() ? type.name() : type.comment();
         }
 

@@ -24,7 +24,7 @@ struct TChooserName
     bool Folder = false;
     qint64 Size = 0;
     QDateTime Modified;
-    // The file's type as the toolkit names types, by its name and its first bytes.
+    // The file's type as the toolkit names types, by its name.
     QString Type;
 };
 
