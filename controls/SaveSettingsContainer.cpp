@@ -93,6 +93,9 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     for (QComboBox* combo : { m_folderCombo, m_nameCombo }) {
         combo->lineEdit()->setLayoutDirection(Qt::LeftToRight);
         combo->view()->setLayoutDirection(Qt::LeftToRight);
+        // The list of folders and names used before draws them written out too, and an entry cut at
+        // the list's width shows whole in its tip.
+        combo->setItemDelegate(new TShownNameDelegate(combo));
         ShowWrittenOutWhenIdle(combo->lineEdit());
     }
     m_folderLabel->setText(QString::fromStdString(m_captionFolder));
