@@ -3,6 +3,8 @@
 // in their files. See DisplayAccess.h.
 #include "app/DisplayAccess.h"
 
+#include "platform/Utf8.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -349,16 +351,39 @@ bool PlatformInstalled(const QString& name)
     return installed.contains(name.toLower());
 }
 
-bool DisplayReachable(int argc, char** argv)
+bool DisplayReachable(int argc, char** argv, QString* servingPlatform)
 {
     const QString displayName = LastOption(argc, argv, "display");
     for (const QString& entry : PlatformsToTry(argc, argv)) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
         const QString options = entry.section(QLatin1Char(':'), 1);
-        if (!name.isEmpty() && PlatformInstalled(name) && PlatformServes(name, options, displayName))
+        if (!name.isEmpty() && PlatformInstalled(name) && PlatformServes(name, options, displayName)) {
+            if (servingPlatform)
+                *servingPlatform = name;
             return true;
+        }
     }
     return false;
+}
+
+std::string DisplayDescription(const QString& platform, int argc, char** argv)
+{
+    // A name comes from the environment or the command line: it is written out, never written raw
+    // into the terminal.
+    const auto quoted = [](const QByteArray& name) {
+        return "\"" + EscapeControlCharacters(std::string_view(name.constData(), size_t(name.size()))) + "\"";
+    };
+    if (platform == QLatin1String("xcb")) {
+        const QString given = LastOption(argc, argv, "display");
+        return "X11 display " + quoted(given.isEmpty() ? qgetenv("DISPLAY") : given.toLocal8Bit());
+    }
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+            return "Wayland display handed over in WAYLAND_SOCKET";
+        const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+        return "Wayland display " + quoted(name.isEmpty() ? QByteArray("wayland-0") : name);
+    }
+    return "display of the " + quoted(platform.toLocal8Bit()) + " platform";
 }
 
 namespace {
@@ -442,6 +467,16 @@ void StartStepReached()
     const std::lock_guard lock(watch.mutex);
     if (watch.armed)
         watch.deadline = TStartWatch::TClock::now() + watch.bound;
+}
+
+void StartStepReached(const std::string& nextStep)
+{
+    TStartWatch& watch = StartWatch();
+    const std::lock_guard lock(watch.mutex);
+    if (!watch.armed)
+        return;
+    watch.message = nextStep;
+    watch.deadline = TStartWatch::TClock::now() + watch.bound;
 }
 
 void EndStartBound()

@@ -52,7 +52,10 @@ void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken);
 inline constexpr std::chrono::milliseconds kStartStepBound { 10000 };
 void BoundStart(const std::string& message, int exitCode, std::chrono::milliseconds bound = kStartStepBound);
 // The start reached its next step: the bound runs anew from now. Nothing when no start is bound.
+// With nextStep, the message that the watch writes when that next step passes its bound: what the
+// start was doing there.
 void StartStepReached();
+void StartStepReached(const std::string& nextStep);
 // The start is over: the watch ends, its thread joined. Nothing when no start is bound.
 void EndStartBound();
 
@@ -73,6 +76,12 @@ void EndStartBound();
 // needs its device to be a frame buffer (not merely a file that opens); the Vulkan display shows no
 // widgets. An unknown or missing platform serves
 // nothing.
-[[nodiscard]] bool DisplayReachable(int argc, char** argv);
+// servingPlatform, when given, gets the name of the platform that serves.
+[[nodiscard]] bool DisplayReachable(int argc, char** argv, QString* servingPlatform = nullptr);
+
+// The display a platform opens, as a message names it: "X11 display ":0"" (the "-display" name given,
+// else DISPLAY), "Wayland display "wayland-0"" (WAYLAND_DISPLAY, or the connection WAYLAND_SOCKET
+// hands over), else the platform's own name; a name's control characters written out.
+[[nodiscard]] std::string DisplayDescription(const QString& platform, int argc, char** argv);
 
 } // namespace rs

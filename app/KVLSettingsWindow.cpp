@@ -19,6 +19,7 @@
 #include "foundation/KVLBasic.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLEditableBoxes.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
@@ -455,6 +456,8 @@ QWidget* TSettingsObj::MakeCustomControl(QWidget* page, size_t i)
             auto* combo = Make<QComboBox>(page, QStringLiteral("co") + index);
             combo->setEditable(true);
             KeepWhatIsTyped(combo);
+            // A value longer than the box shows whole in its tip.
+            ShowWholeWhenCut(combo->lineEdit());
             for (const std::string& item : entry.Items)
                 combo->addItem(QString::fromStdString(item));
             combo->setCurrentText(QString::fromStdString(entry.ValueText));
@@ -473,6 +476,7 @@ QWidget* TSettingsObj::MakeCustomControl(QWidget* page, size_t i)
         } else if (IsEditType(type)) {
             auto* edit = Make<QLineEdit>(page, QStringLiteral("ed") + index);
             edit->setText(QString::fromStdString(entry.ValueText));
+            ShowWholeWhenCut(edit);
             connect(edit, &QLineEdit::textEdited, this, [this, edit] { CustomControlChange(edit); });
             control = edit;
         }

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -548,6 +549,13 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
         // Outside a batch run the files and folders go to the list.
         if (OnOpenFiles && (!sorted.Files.empty() || !sorted.Folders.empty()))
             OnOpenFiles(sorted.Files, sorted.Folders);
+        // A name that names nothing is said, never passed over; a switch ("-hide") names no file.
+        if (OnNameNotFound)
+            for (const std::string& word : sorted.OtherWords)
+                if (!word.empty() && word.front() != '-') {
+                    const auto error = sorted.LookErrors.find(word);
+                    OnNameNotFound(word, error == sorted.LookErrors.end() ? ENOENT : error->second);
+                }
         return;
     }
 
@@ -871,8 +879,8 @@ bool TKVTProgObj::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_owner && event->type() == QEvent::WindowStateChange) {
         // A window restored from maximised comes back to its normal rectangle, which the window
         // manager's frame may make larger than the screen: when the window system's restored size
-        // arrives, with the frame known by then, the whole window is fitted onto the screen again, so that its edges and
-        // the buttons along them stay reachable. Only then: a window the user moves is left where it is.
+        // arrives, with the frame known by then, the whole window is fitted onto the screen again, so that its edges
+        // and the buttons along them stay reachable. Only then: a window the user moves is left where it is.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         m_fitWhenRestored = (change->oldState() & Qt::WindowMaximized) && m_owner->windowState() == Qt::WindowNoState;
     }

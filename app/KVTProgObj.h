@@ -153,6 +153,9 @@ public:
 
     // ---- Events ----
     TProgObjOpenFilesNotification OnOpenFiles;
+    // Outside batch mode, a word of the command line that names nothing there (no switch, no
+    // keyword): the word and the errno of the look that failed (ENOENT where nothing is there).
+    std::function<void(const std::string& word, int error)> OnNameNotFound;
     TProgObjBatchProcessProc OnBatchProcess;
     TProgObjNewInstanceProc OnNewInstance;
     TLanguageChangeNotification OnLanguageChange;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +86,16 @@ constexpr int kNoDisplayExitCode = 2;
 
 void ReportNoDisplay() { std::fputs(kNoDisplayMessage, stderr); }
 
+// What the window says, and ends with 2, when its display took longer than the bound on a start's
+// step to answer: that display, named, and the step the start was at. A display that is set and
+// only slow (a loaded machine, a memory checker) is not a missing one.
+std::string StepNotAnsweredMessage(const std::string& display, const char* step)
+{
+    return "runeshift: the " + display + " did not answer within "
+        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(rs::kStartStepBound).count()) + " s while "
+        + step + "; batch mode (\"-batch\") needs no display\n";
+}
+
 // The window's start is guarded from before the toolkit starts its platform until the main window
 // has been shown. The toolkit ends the process with an abort (and a core dump) when no platform it
 // tries can start, or when the window finds no screen to be made on (a frame buffer device that is
@@ -93,8 +104,8 @@ void ReportNoDisplay() { std::fputs(kNoDisplayMessage, stderr); }
 // failed, when the server's connection breaks, and the toolkit's Wayland platform does the same when
 // the compositor's does. A display that stops answering holds the start for ever. While the start is
 // guarded each of these becomes the program's own message and exit code 2 (the last one once the
-// start has not gone on for the bound on a step); every other message goes on to the handler that
-// was there.
+// start has not gone on for the bound on a step, and then the message names the display and the
+// step); every other message goes on to the handler that was there.
 QtMessageHandler gHandlerBeforeStart = nullptr;
 bool gStartGuarded = false;
 
@@ -132,14 +143,14 @@ void EndGuardedStartAtExit()
         EndFailedStart();
 }
 
-void GuardStart()
+void GuardStart(const std::string& display)
 {
     gStartGuarded = true;
     static const bool atExit = std::atexit(EndGuardedStartAtExit) == 0;
     (void)atExit;
     gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
-    rs::BoundStart(kNoDisplayMessage, kNoDisplayExitCode);
+    rs::BoundStart(StepNotAnsweredMessage(display, "the window was connecting to it"), kNoDisplayExitCode);
 }
 
 void EndStartGuard()
@@ -250,18 +261,20 @@ int main(int argc, char** argv)
 
     // Without this test the toolkit's platform plugin aborts, leaving a core dump, when the display
     // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
-    if (!rs::DisplayReachable(argc, argv)) {
+    QString platform;
+    if (!rs::DisplayReachable(argc, argv, &platform)) {
         ReportNoDisplay();
         return kNoDisplayExitCode;
     }
-    GuardStart();
+    const std::string display = rs::DisplayDescription(platform, argc, argv);
+    GuardStart(display);
     std::optional<TConnectCrashGuard> connecting(std::in_place);
     QApplication application(argc, argv);
     connecting.reset();
     // The toolkit's X11 platform put its own handler of a broken connection in place as it
     // connected; until the window is up, the start's is the one that counts.
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
-    rs::StartStepReached();
+    rs::StartStepReached(StepNotAnsweredMessage(display, "the window was being made"));
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
     QTimer displayQuestion;
     KeepStartWhileDisplayAnswers(displayQuestion);
@@ -271,7 +284,7 @@ int main(int argc, char** argv)
         EndStartGuard();
         return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
     }
-    rs::StartStepReached();
+    rs::StartStepReached(StepNotAnsweredMessage(display, "the window was being shown"));
     // The window opens where the start profile put it, or in the middle of the screen.
     if (window.SP->ShowMainForm())
         rs::ShowMainWindow(window);

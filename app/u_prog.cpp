@@ -20,6 +20,7 @@
 #include "localisation/SprProgramTexts.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/FileSearch.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ShellInfo.h"
 #include "textengine/KVLRewriterObjects.h"
@@ -318,6 +319,9 @@ bool Tprog::FormCreate(const TStrArray& parameters)
     SSC->OnChange = [this](QWidget*) { lv_files->viewport()->update(); };
     SP->SetDonateLabel(la_donate);
     SP->OnOpenFiles = [this](const TStrArray& files, const TStrArray& folders) { SPOpenFiles(files, folders); };
+    SP->OnNameNotFound = [this](const std::string& word, int error) {
+        lv_files->PathNotTaken(word, NothingThere(error) ? pntNoSuchPath : pntCannotLook, error);
+    };
     SP->OnLanguageChange = [this](LanguageId) { UpdateFormTexts(); };
     SP->OnWindowSizeSave
         = [this](const std::string& section, TConfigSaver& settings) { SPWindowSizeSave(section, settings); };
@@ -378,6 +382,12 @@ void Tprog::UpdateFormTexts()
     lv_files->StrListLineCannotLook = SprText(kSprLineNFE);
     lv_files->StrListNotRead = SprText(kSprTheFileListFCannotBe);
     lv_files->StrNotOpened = SprText(kSprFNotOpenedNoApplicationCould);
+    lv_files->StrNotOpenedNoTextExtension = SprText(kSprFNotOpenedNoTextFile);
+    lv_files->StrNotAddedNoSuchPath = SprText(kSprFNotAddedNoSuchFile);
+    lv_files->StrNotAddedNoFileOrFolder = SprText(kSprFNotAddedNeitherAFile);
+    lv_files->StrNotAddedCannotLook = SprText(kSprFNotAddedE);
+    lv_files->StrNotAddedNoFileOfThisComputer = SprText(kSprFNotAddedNoFileOf);
+    lv_files->StrNoFileFound = SprText(kSprNoFileWasFoundInF);
     FitStatusColumn();
     lv_files->viewport()->update();
 }
@@ -489,9 +499,10 @@ TConversionRunResult Tprog::RunConvertFileList(bool showProgress, bool selectedO
     // A run from the window names the files it could not convert and why, as batch mode does.
     if (!batch && !m_lastRun.Failed.empty())
         ShowMessageDialog(SprText(kSprError), FailedFilesMessage(m_lastRun), SprText(kSprOK));
-    // A written file that no application took ("Open file after creating") is named as "Open" names it.
+    // A written file that no application took ("Open file after creating"), or that was not handed to
+    // one since its extension is no text file's, is named as batch mode names it.
     if (!batch)
-        lv_files->TellNotOpened(m_lastRun.OpenFailed);
+        lv_files->TellNotOpened(m_lastRun.OpenFailed, m_lastRun.NotOpened);
     return m_lastRun;
 }
 
@@ -682,14 +693,11 @@ void Tprog::dropEvent(QDropEvent* event)
     event->accept();
     if (!paths.empty())
         FormDropFiles(paths);
-    // What names no file here (a web address, a file of another computer) is not added, and said so.
-    if (!notTaken.empty()) {
-        std::string message;
-        for (const std::string& address : notTaken)
-            message += (message.empty() ? "" : "\n")
-                + FillSprPlaceholders(SprText(kSprFNotAddedNoFileOf), { { "<F>", "\"" + ShownName(address) + "\"" } });
-        ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK));
-    }
+    // What names no file here (a web address, a file of another computer) is not added, and said so,
+    // in one note with the dropped files that are gone or name no file or folder.
+    for (const std::string& address : notTaken)
+        lv_files->PathNotTaken(address, pntNoFileOfThisComputer, 0);
+    lv_files->ShowPathsNotTaken();
 }
 
 void Tprog::closeEvent(QCloseEvent* event)

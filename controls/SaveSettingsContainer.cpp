@@ -93,6 +93,9 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* parent)
     for (QComboBox* combo : { m_folderCombo, m_nameCombo }) {
         combo->lineEdit()->setLayoutDirection(Qt::LeftToRight);
         combo->view()->setLayoutDirection(Qt::LeftToRight);
+        // The list of folders and names used before draws them written out too, and an entry cut at
+        // the list's width shows whole in its tip.
+        combo->setItemDelegate(new TShownNameDelegate(combo));
         ShowWrittenOutWhenIdle(combo->lineEdit());
     }
     m_folderLabel->setText(QString::fromStdString(m_captionFolder));
@@ -136,6 +139,8 @@ TRawPanel* TSaveSettingsContainer::BuildRow(QLabel*& label, QComboBox*& combo, Q
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     KeepWhatIsTyped(combo);
+    // A folder or pattern longer than the box shows whole in its tip.
+    ShowWholeWhenCut(combo->lineEdit());
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -267,6 +272,7 @@ void TSaveSettingsContainer::SetAllowCustomFormat(bool value)
     if (value) {
         m_formatCombo->setInsertPolicy(QComboBox::NoInsert);
         KeepWhatIsTyped(m_formatCombo);
+        ShowWholeWhenCut(m_formatCombo->lineEdit());
         connect(m_formatCombo->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& edited) { FormatChangedByUser(edited); });
         const QSignalBlocker blocker(m_formatCombo);
@@ -447,7 +453,8 @@ void TSaveSettingsContainer::ShowWrittenOut()
 {
     // A box is edited as it stands, so a control character in a folder or name (a direction
     // override among them) stays in its text; its tip shows the value written out, as the list
-    // shows names, so that the user sees what the box really holds.
+    // shows names, so that the user sees what the box really holds. A plain value gets its tip
+    // only where the box cuts it (ShowWholeWhenCut).
     for (auto [combo, text] : { std::pair { m_folderCombo, &m_valFolder }, std::pair { m_nameCombo, &m_valName } })
         combo->setToolTip(EscapeControlCharacters(*text) == *text
                 ? QString()

@@ -323,9 +323,28 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
 
 void TFileListViewCore::AddPath(const std::string& path)
 {
+    // What cannot be taken in is told, never passed over without a word.
+    const auto notTaken = [&](TPathNotTaken why, int error) {
+        if (OnPathNotTaken)
+            OnPathNotTaken(path, why, error);
+    };
     TSearchRec rec;
-    if (GetSearchRec(path, rec))
-        AddPath(path, rec);
+    int error = 0;
+    if (!GetSearchRec(path, rec, &error)) {
+        if (NothingThere(error))
+            notTaken(pntNoSuchPath, 0);
+        else
+            notTaken(pntCannotLook, error);
+        return;
+    }
+    if (rec.Kind == srOther) {
+        if (rec.LookError != 0)
+            notTaken(pntCannotLook, rec.LookError);
+        else
+            notTaken(pntNoFileOrFolder, 0);
+        return;
+    }
+    AddPath(path, rec);
 }
 
 void TFileListViewCore::AddPath(const std::string& path, const TSearchRec& rec)
@@ -767,6 +786,9 @@ void TFileListViewCore::RowsAppended(int32_t oldCount, int32_t newCount) { RowCo
 void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::string& path, bool isFolder,
     int32_t filesSearched, int32_t foldersSearched, const TSearchRec& searchRec)
 {
+    // What the search found counts, taken or not (already in the list), so that a search that found
+    // nothing can say so.
+    ++EntriesFound;
     // A found list file is not imported: only the user names list files.
     if (PassesChecks(path, searchRec, isFolder)) {
         AddNewItem(path, searchRec, isFolder);
@@ -892,8 +914,16 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     int lookError = 0;
     if (!GetSearchRec(fileName, rec, &lookError))
         return notRead(lookError);
-    if (rec.Kind != srFile)
-        return rec.LookError != 0 ? notRead(rec.LookError) : false;
+    if (rec.Kind != srFile) {
+        if (rec.LookError != 0)
+            return notRead(rec.LookError);
+        if (rec.Kind == srFolder)
+            return notRead(EISDIR);
+        // A pipe, a device or a link that leads nowhere is named as a name that could not be added.
+        if (OnPathNotTaken)
+            OnPathNotTaken(fileName, pntNoFileOrFolder, 0);
+        return false;
+    }
     // A list file that names itself, directly or through other list files, is read once.
     if (!m_imported.insert({ rec.Device, rec.Inode }).second)
         return true;

@@ -66,6 +66,14 @@ enum TListLineSkip : int32_t {
     llsListNotRead, // the list file as a whole (line 0) could not be opened or read (error says why)
 };
 
+// Why a path the user named (dropped, chosen, given on the command line) was not taken in.
+enum TPathNotTaken : int32_t {
+    pntNoSuchPath, // nothing by that path
+    pntNoFileOrFolder, // a pipe, a device, a socket or a link that leads nowhere
+    pntCannotLook, // the look at the path failed for another reason than its absence (error says why)
+    pntNoFileOfThisComputer, // a dropped address that names no file here (a web address)
+};
+
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's
 // icon list. Without one every item gets -1.
 class TFileListIconSource
@@ -215,6 +223,10 @@ public:
     std::function<void(
         const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why, int error)>
         OnListLineSkip;
+    // A path named by the user that could not be taken in, and why; for pntCannotLook the errno of
+    // the failed look (else 0). A path refused by the switches and filters is no such path: the
+    // user chose those.
+    std::function<void(const std::string& path, TPathNotTaken why, int error)> OnPathNotTaken;
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;
     TFileListViewNotifyEvent OnReadingOutDone;
@@ -226,6 +238,8 @@ public:
     TFileListViewItems FileItems;
     TIntArray ShownItemIndexes;
     TIntArray RecentlyAddedItems;
+    // Every entry folder searches reported since it was last set to 0, whether it was added or not.
+    int64_t EntriesFound = 0;
     TIntArray VisibleColumns;
     TIntArray ColumnOrder;
     TStrArray FilesRemoved;

@@ -644,6 +644,8 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
                 edit->setEchoMode(QLineEdit::Password);
                 edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
             }
+            // A name longer than the box (a profile's) shows whole in its tip.
+            ShowWholeWhenCut(edit);
             edit->setGeometry(kMargin, messageEnd, innerWidth, edit->sizeHint().height());
             buttonsTop = edit->geometry().bottom() + 1 + kMargin;
             break;
@@ -661,6 +663,8 @@ std::string InputDialog(std::string_view caption, std::string_view message, std:
             for (const std::string& item : items)
                 combo->addItem(NameBytesToQString(item));
             ShowNamesWrittenOut(combo, Qt::ElideRight);
+            // What stands in an editable box shows whole in its tip where the box cuts it.
+            ShowWholeWhenCut(combo->lineEdit());
             combo->setCurrentIndex(items.empty() ? -1 : 0);
             combo->setGeometry(kMargin, messageEnd, innerWidth, combo->sizeHint().height());
             buttonsTop = combo->geometry().bottom() + 1 + kMargin;

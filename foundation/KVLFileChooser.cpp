@@ -391,6 +391,55 @@ namespace {
         Qt::TextElideMode m_cut;
     };
 
+    const QString kCutTipName = QStringLiteral("rsCutTip");
+
+    // A box whose value is wider than its text area shows the value whole in its tip, written out
+    // as the box draws it, unless the box (or the combo box it is part of) has a tip of its own.
+    class TCutTip : public QObject
+    {
+    public:
+        explicit TCutTip(QLineEdit* edit)
+            : QObject(edit)
+            , m_edit(edit)
+        {
+            setObjectName(kCutTipName);
+        }
+
+        [[nodiscard]] bool Cut() const
+        {
+            const QString text = m_edit->text();
+            if (text.isEmpty() || m_edit->echoMode() != QLineEdit::Normal)
+                return false;
+            QStyleOptionFrame option;
+            (m_edit->*&TLineEditAccess::initStyleOption)(&option);
+            const QRect area = m_edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, m_edit)
+                                   .marginsRemoved(m_edit->textMargins())
+                                   .adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0);
+            const QFontMetrics metrics = m_edit->fontMetrics();
+            return std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(ShownNameText(text)))
+                > area.width();
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::ToolTip)
+                return false;
+            const QWidget* owner = m_edit->parentWidget();
+            const bool ownTip = !m_edit->toolTip().isEmpty()
+                || (owner && owner->focusProxy() == m_edit && !owner->toolTip().isEmpty());
+            if (ownTip || !Cut())
+                return false;
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                TipText(ShownNameText(m_edit->text()), m_edit), qobject_cast<QWidget*>(watched));
+            return true;
+        }
+
+    private:
+        QLineEdit* m_edit;
+    };
+
     // The painter set up on a box; the painters carry no type information of the toolkit's own, so
     // they are found by name and their own type.
     template <class T> T* PainterOf(const QObject& box, const QString& name)
@@ -484,9 +533,29 @@ QString TShownNameDelegate::ShownText(const QModelIndex& index) const
     return option.text;
 }
 
+void ShowWholeWhenCut(QLineEdit* edit)
+{
+    if (edit == nullptr || PainterOf<TCutTip>(*edit, kCutTipName))
+        return;
+    auto* tip = new TCutTip(edit);
+    edit->installEventFilter(tip);
+    // Over an editable combo box's frame the tip event goes to the combo box.
+    if (edit->parentWidget() && edit->parentWidget()->focusProxy() == edit)
+        edit->parentWidget()->installEventFilter(tip);
+}
+
+bool ValueCutInBox(const QLineEdit& edit)
+{
+    const auto* tip = PainterOf<TCutTip>(edit, kCutTipName);
+    return tip && tip->Cut();
+}
+
 void ShowWrittenOutWhenIdle(QLineEdit* edit)
 {
-    if (edit == nullptr || PainterOf<TIdleWrittenOut>(*edit, kIdlePainterName))
+    if (edit == nullptr)
+        return;
+    ShowWholeWhenCut(edit);
+    if (PainterOf<TIdleWrittenOut>(*edit, kIdlePainterName))
         return;
     auto* painter = new TIdleWrittenOut(edit);
     edit->installEventFilter(painter);

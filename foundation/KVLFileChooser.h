@@ -78,7 +78,14 @@ private:
 // typed while the box has the focus, and written out again once it has lost it. The text itself,
 // what the user edits and what is read from the box stay bare. A box inside an editable combo box
 // follows the combo box's focus.
+// Such a box also shows its value whole in its tip when it is cut (ShowWholeWhenCut).
 void ShowWrittenOutWhenIdle(QLineEdit* edit);
+// A box that holds a name, path or other value that its width may cut shows the value whole in its
+// tip (TipText, written out as ShownName writes it) whenever it is wider than the box, unless the
+// box, or the combo box it belongs to, has a tip of its own.
+void ShowWholeWhenCut(QLineEdit* edit);
+// Whether such a box's value is wider than its text area now.
+[[nodiscard]] bool ValueCutInBox(const QLineEdit& edit);
 // What such a box draws now instead of its text; empty while it draws its text itself (it has the
 // focus and the user changed its text or it has nothing to write out, is empty, hides what is
 // typed, or was never set up so).

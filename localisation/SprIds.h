@@ -1578,6 +1578,16 @@ inline constexpr SprId kSprTheFileListFCannotBe = 824;
 inline constexpr SprId kSprFNotOpenedNoApplicationCould = 825;
 // <F>: not added (no file of this computer)
 inline constexpr SprId kSprFNotAddedNoFileOf = 826;
+// <F>: not added (no such file or folder)
+inline constexpr SprId kSprFNotAddedNoSuchFile = 827;
+// <F>: not added (neither a file nor a folder)
+inline constexpr SprId kSprFNotAddedNeitherAFile = 828;
+// <F>: not added (<E>)
+inline constexpr SprId kSprFNotAddedE = 829;
+// <F>: not opened (no text file extension)
+inline constexpr SprId kSprFNotOpenedNoTextFile = 830;
+// No file was found in <F>.
+inline constexpr SprId kSprNoFileWasFoundInF = 831;
 // clang-format on
 
 } // namespace rs

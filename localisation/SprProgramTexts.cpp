@@ -57,8 +57,11 @@ namespace {
         std::string_view listLineCannotLook;
         std::string_view listNotRead;
         // What the window says of a file or folder that no application took when it was to be opened,
-        // and of a dropped address that names no file of this computer (<F> each).
-        std::array<std::string_view, 2> notTaken;
+        // of a dropped address that names no file of this computer, of a name it could not add since
+        // nothing is there, since it is neither file nor folder, or since the look at it failed (<E>
+        // the system's reason), of a result not opened since its extension is no text file's (<F>
+        // each), and of a folder search that found nothing (<F> the folder).
+        std::array<std::string_view, 7> notTaken;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -150,6 +153,11 @@ namespace {
         { {
             "<F>: not opened (no application could open it)",
             "<F>: not added (no file of this computer)",
+            "<F>: not added (no such file or folder)",
+            "<F>: not added (neither a file nor a folder)",
+            "<F>: not added (<E>)",
+            "<F>: not opened (no text file extension)",
+            "No file was found in <F>.",
         } },
     };
 
@@ -187,6 +195,11 @@ namespace {
         { {
             "<F>: nicht geöffnet (keine Anwendung konnte sie öffnen)",
             "<F>: nicht hinzugefügt (keine Datei dieses Computers)",
+            "<F>: nicht hinzugefügt (Datei oder Ordner nicht vorhanden)",
+            "<F>: nicht hinzugefügt (weder eine Datei noch ein Ordner)",
+            "<F>: nicht hinzugefügt (<E>)",
+            "<F>: nicht geöffnet (keine Endung einer Textdatei)",
+            "In <F> wurde keine Datei gefunden.",
         } },
     };
 
@@ -223,6 +236,11 @@ namespace {
         { {
             "<F>: no se abrió (ninguna aplicación pudo abrirlo)",
             "<F>: no se agregó (no es un archivo de este equipo)",
+            "<F>: no se agregó (no existe tal archivo o carpeta)",
+            "<F>: no se agregó (no es un archivo ni una carpeta)",
+            "<F>: no se agregó (<E>)",
+            "<F>: no se abrió (sin extensión de archivo de texto)",
+            "No se encontró ningún archivo en <F>.",
         } },
     };
 
@@ -259,6 +277,11 @@ namespace {
         { {
             "<F> : non ouvert (aucune application n'a pu l'ouvrir)",
             "<F> : non ajouté (pas un fichier de cet ordinateur)",
+            "<F> : non ajouté (fichier ou dossier introuvable)",
+            "<F> : non ajouté (ni un fichier ni un dossier)",
+            "<F> : non ajouté (<E>)",
+            "<F> : non ouvert (pas d'extension de fichier texte)",
+            "Aucun fichier n'a été trouvé dans <F>.",
         } },
     };
 
@@ -295,6 +318,11 @@ namespace {
         { {
             "<F>: не открыт (ни одно приложение не смогло его открыть)",
             "<F>: не добавлен (не файл этого компьютера)",
+            "<F>: не добавлен (нет такого файла или папки)",
+            "<F>: не добавлен (не файл и не папка)",
+            "<F>: не добавлен (<E>)",
+            "<F>: не открыт (нет расширения текстового файла)",
+            "В <F> не найдено ни одного файла.",
         } },
     };
 
@@ -331,6 +359,11 @@ namespace {
         { {
             "<F>：未打开（没有应用程序能打开它）",
             "<F>：未添加（不是本计算机上的文件）",
+            "<F>：未添加（没有这样的文件或文件夹）",
+            "<F>：未添加（既不是文件也不是文件夹）",
+            "<F>：未添加（<E>）",
+            "<F>：未打开（没有文本文件扩展名）",
+            "在 <F> 中未找到任何文件。",
         } },
     };
 
@@ -367,6 +400,11 @@ namespace {
         { {
             "<F>: nie otwarto (żadna aplikacja nie mogła go otworzyć)",
             "<F>: nie dodano (to nie plik tego komputera)",
+            "<F>: nie dodano (brak takiego pliku lub folderu)",
+            "<F>: nie dodano (to ani plik, ani folder)",
+            "<F>: nie dodano (<E>)",
+            "<F>: nie otwarto (brak rozszerzenia pliku tekstowego)",
+            "W <F> nie znaleziono żadnego pliku.",
         } },
     };
 
@@ -405,6 +443,11 @@ namespace {
         { {
             "لم يُفتح \u200E<F>\u200E (لا يوجد تطبيق يمكنه فتحه)",
             "لم تتم إضافة \u200E<F>\u200E (ليس ملفًا على هذا الحاسوب)",
+            "لم تتم إضافة \u200E<F>\u200E (لا يوجد ملف أو مجلد بهذا الاسم)",
+            "لم تتم إضافة \u200E<F>\u200E (ليس ملفًا ولا مجلدًا)",
+            "لم تتم إضافة \u200E<F>\u200E (<E>)",
+            "لم يُفتح \u200E<F>\u200E (لا يحمل امتداد ملف نصي)",
+            "لم يتم العثور على أي ملف في \u200E<F>\u200E.",
         } },
     };
     // clang-format on

@@ -1,4 +1,4 @@
-// The program's own texts, ids 799 to 826: column captions of the file list, the help lines of the
+// The program's own texts, ids 799 to 831: column captions of the file list, the help lines of the
 // options panel, the messages of the Convert command and the information dialog, the note on a list
 // export that left files out, the refusal of a profile name that holds a "/", the note on lines
 // of an imported list that were not added, the selected-files count in the forms some languages give
@@ -19,7 +19,7 @@
 namespace rs {
 
 inline constexpr SprId kSprProgramTextsBaseId = 799;
-inline constexpr int32_t kSprProgramTextCount = 28;
+inline constexpr int32_t kSprProgramTextCount = 33;
 
 // Stores SetProgramSprTexts as the table's hook. This unit does so itself as it is initialised, so
 // nobody needs to call it; calling it again restores the hook and changes nothing else.
@@ -30,7 +30,7 @@ void InitProgramSprTexts();
 // whichever comes first.
 void EnsureProgramSprTextsInstalled();
 
-// The hook: grows the table to 827 entries and fills ids 799 to 826 in the language.
+// The hook: grows the table to 832 entries and fills ids 799 to 831 in the language.
 void SetProgramSprTexts(LanguageId language);
 
 // The texts built from other texts: base + 0 and + 1, the old and new file-name column captions, and

@@ -107,9 +107,11 @@ def collect_texts():
     texts[base + 23] = literals[20]
     texts[base + 24] = literals[21]
     texts[base + 25] = literals[22]
-    # The notes on a file no application opened and on a dropped address that names no file.
-    texts[base + 26] = literals[23]
-    texts[base + 27] = literals[24]
+    # The notes on a file no application opened, on a dropped address that names no file, on the
+    # three reasons a name the user gave was not added, on a result not opened for its extension,
+    # and on a folder search that found nothing.
+    for offset, value in enumerate(literals[23:30]):
+        texts[base + 26 + offset] = value
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"

@@ -468,5 +468,45 @@ namespace {
         ::close(listening);
     }
 
+    // A message names the display the window waited for as the platform opens it, its control
+    // characters written out, so that a name from the environment cannot rewrite the terminal.
+    TEST(DisplayAccess, TheDisplayWaitedForIsNamedWrittenOut)
+    {
+        const TDisplayEnvironment environment;
+        const struct
+        {
+            const char* platform;
+            const char* display; // DISPLAY, nullptr for none
+            const char* wayland; // WAYLAND_DISPLAY, nullptr for none
+            std::vector<std::string> arguments;
+            std::string named;
+        } cases[] = {
+            { "xcb", ":0", nullptr, {}, "X11 display \":0\"" },
+            { "xcb", "host:1.0", nullptr, {}, "X11 display \"host:1.0\"" },
+            { "xcb", ":0\x1b[2J", nullptr, {}, "X11 display \":0\\x1b[2J\"" },
+            // The command line's display wins over DISPLAY, as it does for the toolkit.
+            { "xcb", ":0", nullptr, { "-display", ":5\n" }, "X11 display \":5\\n\"" },
+            { "wayland", nullptr, "wayland-1", {}, "Wayland display \"wayland-1\"" },
+            { "wayland-egl", nullptr, nullptr, {}, "Wayland display \"wayland-0\"" },
+            { "vnc", nullptr, nullptr, {}, "display of the \"vnc\" platform" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.named);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            if (c.display)
+                TDisplayEnvironment::Set("DISPLAY", c.display);
+            if (c.wayland)
+                TDisplayEnvironment::Set("WAYLAND_DISPLAY", c.wayland);
+            std::vector<std::string> words = { "runeshift" };
+            words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            EXPECT_EQ(DisplayDescription(QString::fromLatin1(c.platform), int(words.size()), argv.data()), c.named);
+        }
+    }
+
 } // namespace
 } // namespace rs

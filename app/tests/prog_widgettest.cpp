@@ -18,10 +18,12 @@
 #include "controls/tests/DrawnText.h"
 #include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
+#include "foundation/KVLFileChooser.h"
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/FileErrors.h"
 #include "platform/MainThreadCalls.h"
 #include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
@@ -34,7 +36,9 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -43,17 +47,20 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <span>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,11 +74,44 @@ namespace {
     public:
         std::vector<TDialogRequest> Requests;
         int32_t QuestionAnswer = mrYes;
+        // What a file or folder request answers with.
+        TStrArray Chosen;
         TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>&) override
         {
             Requests.push_back(request);
             TDialogAnswer answer;
             answer.ModalResult = request.Kind == dkQuestion ? QuestionAnswer : mrOK;
+            if (request.Kind == dkOpenFile || request.Kind == dkSelectFolder) {
+                answer.Texts = Chosen;
+                answer.Text = Chosen.empty() ? std::string() : Chosen.front();
+            }
+            return answer;
+        }
+        // The messages the window showed, file and folder requests left out.
+        [[nodiscard]] TStrArray Messages() const
+        {
+            TStrArray messages;
+            for (const TDialogRequest& request : Requests)
+                if (request.Kind == dkMessage)
+                    messages.push_back(request.Message);
+            return messages;
+        }
+    };
+
+    // Answers file and folder requests with the names chosen, and shows every other dialog on screen
+    // to its check.
+    class TChoosingOnScreenService : public testing::TOnScreenService
+    {
+    public:
+        TStrArray Chosen;
+        TDialogAnswer Show(const TDialogRequest& request, const std::function<TDialogAnswer()>& showOnScreen) override
+        {
+            if (request.Kind != dkOpenFile && request.Kind != dkSelectFolder)
+                return TOnScreenService::Show(request, showOnScreen);
+            TDialogAnswer answer;
+            answer.ModalResult = mrOK;
+            answer.Texts = Chosen;
+            answer.Text = Chosen.empty() ? std::string() : Chosen.front();
             return answer;
         }
     };
@@ -1113,6 +1153,246 @@ namespace {
             EXPECT_TRUE(shown);
             EXPECT_EQ(w.lv_files->GetItemCount(), 5);
             SaveScreenshot(w, std::string("main_dropped_names_") + shot.Suffix);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // Every way a name comes into the window names what it cannot take, in one note: a drop, the add
+    // dialog, the import dialog and the command line, each with a name that is gone (or that names
+    // no file or folder) beside one that is there, which is added.
+    TEST_F(Prog, EveryWayInNamesWhatItCannotTake)
+    {
+        const std::string base = files.path().string();
+        const std::string there = base + "/a\xFE.txt";
+        const std::string gone = base + "/nonexist\xFF.txt";
+        const std::string pipe = base + "/pipe";
+        WriteBytes(there, "x\n");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const auto quoted = [](const std::string& name) { return "\"" + ShownName(name) + "\""; };
+        const std::string goneNote = quoted(gone) + ": not added (no such file or folder)";
+        struct TWay
+        {
+            const char* name;
+            std::function<void(Tprog&)> run;
+            std::string expected;
+        };
+        const std::string url = "file://" + base;
+        const std::vector<TWay> ways = {
+            { "drop",
+                [&](Tprog& w) {
+                    EXPECT_TRUE(DropUriList(w,
+                        QByteArray::fromStdString(url + "/nonexist%FF.txt\r\nhttps://example.invalid/notes.txt\r\n"
+                            + url + "/a%FE.txt\r\n")));
+                },
+                goneNote + "\n" + quoted("https://example.invalid/notes.txt")
+                    + ": not added (no file of this computer)" },
+            { "add dialog",
+                [&](Tprog& w) {
+                    dialogs.Chosen = { there, gone };
+                    w.lv_files->AddFilesWithDialog();
+                },
+                goneNote },
+            { "command line",
+                [&](Tprog& w) {
+                    w.SP->ProcessParameters(false, { gone, there, pipe });
+                },
+                quoted(pipe) + ": not added (neither a file nor a folder)\n" + goneNote },
+            { "import dialog",
+                [&](Tprog& w) {
+                    WriteBytes(base + "/names.filelist", there + "\r\n");
+                    dialogs.Chosen = { base + "/gone.filelist", base + "/names.filelist" };
+                    w.lv_files->ImportFileListWithDialog();
+                },
+                "The file list " + quoted(base + "/gone.filelist") + " cannot be read: " + FileErrorText(ENOENT) },
+        };
+        for (const TWay& way : ways) {
+            SCOPED_TRACE(way.name);
+            auto window = Window();
+            Tprog& w = *window;
+            dialogs.Requests.clear();
+            way.run(w);
+            // A note that waits for the command's end comes up once the window gets its events.
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(dialogs.Messages(), TStrArray { way.expected });
+            EXPECT_TRUE(w.lv_files->IsPathInList(there));
+            EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+        }
+    }
+
+    // The note on a drop that names a file that is gone, beside a web address and a file that is
+    // there, in English and Arabic.
+    TEST_F(Prog, ScreenshotsOfADropNamingAMissingFile)
+    {
+        const std::string base = files.path().string();
+        WriteBytes(base + "/a\xFE.txt", "x\n");
+        const std::string url = "file://" + base;
+        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            std::string shown;
+            screen.Check = [&](QDialog& dialog) {
+                for (const QLabel* label : dialog.findChildren<QLabel*>())
+                    shown += label->text().toStdString();
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(dialog, std::string("note_drop_missing_") + shot.Suffix);
+            };
+            EXPECT_TRUE(DropUriList(w,
+                QByteArray::fromStdString(
+                    url + "/nonexist%FF.txt\r\nhttps://example.invalid/notes.txt\r\n" + url + "/a%FE.txt\r\n")));
+            EXPECT_NE(shown.find(ShownName(base + "/nonexist\xFF.txt")), std::string::npos) << shown;
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // A folder search that finds nothing says so, with the folder and the filter it searched with;
+    // one that found files already in the list found something, and one the user cancelled says
+    // nothing.
+    TEST_F(Prog, AFolderSearchThatFindsNothingSaysSoWithItsFilter)
+    {
+        const std::string base = files.path().string();
+        WriteBytes(base + "/notes.txt", "x\n");
+        auto window = Window();
+        Tprog& w = *window;
+        w.lv_files->ShowFileSearchProgressDialog = false;
+        w.lv_files->FileExtensionFilter().SetCurrentExtensions("csv,xml");
+        w.lv_files->AddOnlyTextFiles = true;
+        dialogs.Chosen = { base };
+        w.lv_files->SearchFolderWithDialog();
+        EXPECT_EQ(w.lv_files->GetItemCount(), 0);
+        EXPECT_EQ(dialogs.Messages(),
+            TStrArray { "No file was found in \"" + ShownName(base)
+                + "\".\n\nFilter:\nExtension: " + ShownName("CSV,XML") + "\nOnly Text Files" });
+
+        // With the filter gone the file is found; searched again it is found once more, though it is
+        // in the list already.
+        w.lv_files->FileExtensionFilter().SetCurrentExtensions("");
+        for (int pass = 0; pass < 2; ++pass) {
+            dialogs.Requests.clear();
+            w.lv_files->SearchFolderWithDialog();
+            EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+            EXPECT_TRUE(dialogs.Messages().empty()) << pass;
+        }
+    }
+
+    TEST_F(Prog, ScreenshotsOfTheNoteOnAFolderSearchThatFoundNothing)
+    {
+        const std::string base = files.path().string() + "/\xD9\x85\xD9\x84\xD9\x81 reports";
+        WriteBytes(base + "/notes.txt", "x\n");
+        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.lv_files->ShowFileSearchProgressDialog = false;
+            w.lv_files->FileExtensionFilter().SetCurrentExtensions("csv");
+            w.lv_files->FileNameFilter().SetFilter("report*", false, false);
+            TChoosingOnScreenService screen;
+            screen.Chosen = { base };
+            TScopedDialogService scoped(screen);
+            bool shown = false;
+            screen.Check = [&](QDialog& dialog) {
+                shown = true;
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(dialog, std::string("note_search_found_nothing_") + shot.Suffix);
+            };
+            w.lv_files->SearchFolderWithDialog();
+            EXPECT_TRUE(shown);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // "Open file after creating": a result whose extension is no text file's is not handed to the
+    // opener, and the window names it as batch mode does, beside one no application took.
+    TEST_F(Prog, TheWindowNamesAResultNotOpenedForItsExtension)
+    {
+        auto window = Window();
+        Tprog& w = *window;
+        Add(w, "a.txt", "a\n");
+        w.lv_files->FinishAdding();
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("desktop");
+        w.SSC->SetOptOpenFileAfterCreating(true);
+        TFakeConverter converter;
+        w.ItemConverter = &converter;
+        TStrArray handed;
+        TScopedDesktopOpener opener([&handed](const std::string& url) {
+            handed.push_back(url);
+            return true;
+        });
+        (void)w.RunConvertFileList(false, false, false);
+        EXPECT_TRUE(handed.empty());
+        ASSERT_TRUE(std::filesystem::exists(files / "out/a.desktop"));
+        EXPECT_EQ(dialogs.Messages(),
+            TStrArray { "\"" + ShownName(files / "out/a.desktop") + "\": not opened (no text file extension)" });
+    }
+
+    TEST_F(Prog, ScreenshotsOfTheNoteOnAResultNotOpenedForItsExtension)
+    {
+        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            bool shown = false;
+            screen.Check = [&](QDialog& dialog) {
+                shown = true;
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(dialog, std::string("note_not_opened_extension_") + shot.Suffix);
+            };
+            w.lv_files->TellNotOpened({ files / "out/b.txt" }, { files / "out/a.desktop" });
+            EXPECT_TRUE(shown);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // The storage panel's folder box cuts a long plain folder at its width and shows it whole in its
+    // tip; a short one that fits has no tip.
+    TEST_F(Prog, ScreenshotsOfALongPlainFolderWholeInTheStorageBoxsTip)
+    {
+        const std::string folder = "/" + std::string(120, 'f') + "/" + std::string(178, 'g');
+        ASSERT_EQ(folder.size(), 300U);
+        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(1024, 700);
+            QApplication::processEvents();
+            QLineEdit* edit = w.SSC->FolderComboBox()->lineEdit();
+            ASSERT_NE(edit, nullptr);
+            const auto tipOver = [&](const std::string& value) {
+                w.SSC->SetValFolder(value);
+                QToolTip::hideText();
+                QApplication::processEvents();
+                const QPoint at = edit->rect().center();
+                QHelpEvent help(QEvent::ToolTip, at, edit->mapToGlobal(at));
+                QApplication::sendEvent(edit, &help);
+                return QToolTip::isVisible() ? QToolTip::text() : QString();
+            };
+            EXPECT_EQ(tipOver(folder), TipText(QString::fromStdString(ShownName(folder)), edit));
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    SaveScreenshot(*top, std::string("tip_storage_folder_long_") + shot.Suffix);
+            SaveScreenshot(w, std::string("main_storage_folder_long_") + shot.Suffix);
+            EXPECT_TRUE(ValueCutInBox(*edit));
+            // A folder that fits is not cut, and gets no tip of its own.
+            w.SSC->SetValFolder("/tmp");
+            EXPECT_FALSE(ValueCutInBox(*edit));
+            EXPECT_TRUE(w.SSC->FolderComboBox()->toolTip().isEmpty());
+            QToolTip::hideText();
             w.SP->SetProgLanguage(kLanguageIdEN);
         }
     }

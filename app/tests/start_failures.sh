@@ -2,7 +2,9 @@
 # Ways the window's start fails after its display check let it go on, each of which must end with
 # the program's message and exit code 2 (never an abort with a core dump, never the exit code 1 that
 # tells a script some files failed, never a wait without end), and without the X client library's
-# own report of a broken connection (which means that its handler, not the start's, was in place):
+# own report of a broken connection (which means that its handler, not the start's, was in place);
+# where the display let the check in and then stopped answering, the message names that display and
+# the step the start was at, since such a display is slow, not missing:
 #   linuxfb          the frame buffer platform with a device that is no frame buffer (/dev/zero, a
 #                    regular file), chosen in the environment and on the command line;
 #   x-<mode>         a stand-in X server (tests/fake_x_server.cpp, which describes its modes) over the
@@ -40,14 +42,21 @@ cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$d";
 trap cleanup EXIT
 ulimit -c 0
 failed=0
-# expect_start <label> <command...>: the run must end with 2 and the message, and without the X
-# client library's own report of a broken connection.
+# The message of a display that cannot be used, and the one of a display that took longer than the
+# bound on a step to answer (<display> named as the message names it): the display and the step.
+no_display='^runeshift: the window needs a display'
+not_answered() {
+    echo "^runeshift: the $1 did not answer within 10 s while the window was (connecting to it|being made|being shown); "
+}
+want=$no_display
+# expect_start <label> <command...>: the run must end with 2 and the message $want (an extended
+# regular expression), and without the X client library's own report of a broken connection.
 expect_start() {
     local label=$1 rc
     shift
     timeout 60 "$@" >"$d/out" 2>&1 </dev/null
     rc=$?
-    if [ $rc -eq 2 ] && grep -q '^runeshift: the window needs a display' "$d/out" \
+    if [ $rc -eq 2 ] && grep -Eq "$want" "$d/out" \
         && ! grep -q -e '^XIO:' -e '^X connection to .* broken' "$d/out"; then
         echo "ok: $label"
     else
@@ -94,6 +103,12 @@ x-*)
         start_server "$server" "$mode" "$transport" 300
         host=
         [ "$transport" = tcp ] && host=127.0.0.1
+        # A server that lets the check in and then stops answering is slow, not missing: the
+        # message names it and the step the start was at.
+        case $mode in
+        stall | first-silent | window-stall) want=$(not_answered "X11 display \"$host:$ready\"") ;;
+        *) want=$no_display ;;
+        esac
         expect_start "$mode over $transport" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XAUTHORITY=/dev/null \
             HOME="$home" XDG_RUNTIME_DIR="$home" DISPLAY=$host:$ready "$r"
         stop_server
@@ -103,6 +118,7 @@ wayland-silent | wayland-drop | wayland-full)
     need_plugin wayland-generic
     command -v python3 >/dev/null || skip "python3 is not installed"
     start_server python3 "$here/fake_wayland_socket.py" "${case_name#wayland-}" "$d/wayland-0" 300
+    [ "$case_name" = wayland-silent ] && want=$(not_answered 'Wayland display "wayland-0"')
     expect_start "$case_name" env -u DISPLAY XDG_RUNTIME_DIR="$d" WAYLAND_DISPLAY=wayland-0 HOME="$home" \
         QT_QPA_PLATFORM=wayland "$r"
     stop_server
@@ -115,7 +131,7 @@ zip-warning)
     timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$home" XDG_RUNTIME_DIR="$home" \
         "$d/program.zip/runeshift" >"$d/out" 2>&1 </dev/null
     rc=$?
-    if [ $rc -eq 124 ] && ! grep -q '^runeshift: the window needs a display' "$d/out"; then
+    if [ $rc -eq 124 ] && ! grep -Eq "$no_display|$(not_answered '.*')" "$d/out"; then
         echo "ok: the warning waits for the user"
     else
         echo "FAIL: the start with its warning ended with $rc:"

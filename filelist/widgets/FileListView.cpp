@@ -111,6 +111,14 @@ TFileListView::TFileListView(QWidget* parent)
     // them on its error output.
     OnListLineSkip = [this](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why,
                          int error) { ListLineSkipped(listFile, lineNumber, line, why, error); };
+    // A name the user gave that names nothing the list can take is named, never dropped.
+    OnPathNotTaken = [this](const std::string& path, TPathNotTaken why, int error) { PathNotTaken(path, why, error); };
+    // What a folder search could not look at or read is named as well; a link out of the searched
+    // folder and a name the filter gave up on are the search's own rules, which it keeps quietly.
+    OnSearchSkip = [this](const std::string& path, TFinderSkip why, const std::string& detail) {
+        if (why == fsFolderNotListed || why == fsFileNotReadable || why == fsNotLookedAt)
+            PathNotTaken(path, detail);
+    };
     // Several rows at once.
     SetMultiSelect(true);
     connect(&Model(), &QAbstractItemModel::modelReset, this, [this] { ApplyListColumns(); });

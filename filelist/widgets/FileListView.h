@@ -71,8 +71,17 @@ public:
     // Opens each path (OpenDocument) and names, in one message, those that no application took.
     void OpenPaths(const TStrArray& paths);
     // Names, in one message, the files or folders that no application took when they were to be
-    // opened (also those a run was to open after writing them); nothing when there are none.
-    void TellNotOpened(const TStrArray& paths);
+    // opened (also those a run was to open after writing them), and the results a run did not open
+    // since their extension is no text file's; nothing when there are none.
+    void TellNotOpened(const TStrArray& paths, const TStrArray& noTextExtension = {});
+    // Notes a name the user gave that could not be taken in (the list's OnPathNotTaken, and a dropped
+    // address that names no file here). The note goes up when the command that took the names in
+    // calls ShowPathsNotTaken, or else once the running command has ended, so that one command
+    // shows one note.
+    void PathNotTaken(const std::string& path, TPathNotTaken why, int error);
+    // The same for a name the look at which failed, with the reason in words.
+    void PathNotTaken(const std::string& path, const std::string& reason);
+    void ShowPathsNotTaken();
     void CopySelectedToClipboard();
     void ShowItemProperties(int32_t index);
     void ShowSelectedProperties();
@@ -106,6 +115,17 @@ public:
     // A file or folder that "Open" or a double click could not hand to an application (<F> its name),
     // as batch mode names a file it could not open.
     std::string StrNotOpened = "<F>: not opened (no application could open it)";
+    // A result that "Open file after creating" did not open since its extension is no text file's
+    // (<F> its name), as batch mode names it.
+    std::string StrNotOpenedNoTextExtension = "<F>: not opened (no text file extension)";
+    // A name the user gave that was not added (<F> the name): nothing there, neither file nor folder,
+    // a look that failed (<E> the system's reason), an address that names no file here.
+    std::string StrNotAddedNoSuchPath = "<F>: not added (no such file or folder)";
+    std::string StrNotAddedNoFileOrFolder = "<F>: not added (neither a file nor a folder)";
+    std::string StrNotAddedCannotLook = "<F>: not added (<E>)";
+    std::string StrNotAddedNoFileOfThisComputer = "<F>: not added (no file of this computer)";
+    // A folder search that found nothing (<F> the folder); the filter it searched with follows.
+    std::string StrNoFileFound = "No file was found in <F>.";
     // How many lines left out one note names; the rest are counted.
     static constexpr size_t kListLinesShown = 20;
     void ShowFilterOptionsDialog();
@@ -154,6 +174,8 @@ private:
     void ListLineSkipped(
         const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why, int error);
     void ShowListLinesLeftOut();
+    // The note on folders a search found nothing in, with the filter it searched with.
+    [[nodiscard]] std::string NothingFoundMessage(const TStrArray& folders);
 
     struct TSkippedListLine
     {
@@ -174,6 +196,18 @@ private:
     bool m_cellEditActive = false;
     // The lines left out since the last note: the first kListLinesShown, and the count of the others.
     std::vector<TSkippedListLine> m_skippedListLines;
+    // The names not taken in since the last note: the first kListLinesShown, and the count of the others.
+    struct TPathNotTakenNote
+    {
+        std::string Path;
+        TPathNotTaken Why = pntNoSuchPath;
+        int Error = 0;
+        std::string Reason; // for pntCannotLook, in place of Error's text where not empty
+    };
+    void NotePathNotTaken(TPathNotTakenNote note);
+    std::vector<TPathNotTakenNote> m_pathsNotTaken;
+    uint64_t m_morePathsNotTaken = 0;
+    bool m_pathsNotTakenQueued = false;
     uint64_t m_moreSkippedListLines = 0;
     bool m_listLinesNoteQueued = false;
 };

@@ -435,18 +435,80 @@ void TFileListView::OpenPaths(const TStrArray& paths)
     TellNotOpened(notOpened);
 }
 
-void TFileListView::TellNotOpened(const TStrArray& paths)
+void TFileListView::TellNotOpened(const TStrArray& paths, const TStrArray& noTextExtension)
 {
     // A note of a thousand lines would outgrow the screen: the first ones stand for the rest.
     constexpr size_t kNotOpenedShown = 10;
-    if (paths.empty())
+    if (paths.empty() && noTextExtension.empty())
         return;
     std::string message;
-    for (size_t i = 0; i < paths.size() && i < kNotOpenedShown; ++i)
-        message
-            += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNotOpened, { { "<F>", VisiblePath(paths[i]) } });
-    if (paths.size() > kNotOpenedShown)
+    size_t shown = 0;
+    const auto add = [&](const TStrArray& names, const std::string& text) {
+        for (size_t i = 0; i < names.size() && shown < kNotOpenedShown; ++i, ++shown)
+            message += (message.empty() ? "" : "\n") + FillSprPlaceholders(text, { { "<F>", VisiblePath(names[i]) } });
+    };
+    add(noTextExtension, StrNotOpenedNoTextExtension);
+    add(paths, StrNotOpened);
+    if (paths.size() + noTextExtension.size() > kNotOpenedShown)
         message += "\n\u2026";
+    ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
+}
+
+void TFileListView::PathNotTaken(const std::string& path, TPathNotTaken why, int error)
+{
+    NotePathNotTaken({ path, why, error, std::string() });
+}
+
+void TFileListView::PathNotTaken(const std::string& path, const std::string& reason)
+{
+    NotePathNotTaken({ path, pntCannotLook, 0, reason });
+}
+
+void TFileListView::NotePathNotTaken(TPathNotTakenNote note)
+{
+    // Only the names shown are kept: a drop of a million missing names makes no giant note.
+    if (m_pathsNotTaken.size() < kListLinesShown)
+        m_pathsNotTaken.push_back(std::move(note));
+    else
+        ++m_morePathsNotTaken;
+    if (m_pathsNotTakenQueued)
+        return;
+    m_pathsNotTakenQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ShowPathsNotTaken(); }, Qt::QueuedConnection);
+}
+
+void TFileListView::ShowPathsNotTaken()
+{
+    m_pathsNotTakenQueued = false;
+    if (m_pathsNotTaken.empty())
+        return;
+    std::string message;
+    for (const TPathNotTakenNote& note : m_pathsNotTaken) {
+        const std::string* text = &StrNotAddedNoSuchPath;
+        switch (note.Why) {
+        case pntNoSuchPath:
+            break;
+        case pntNoFileOrFolder:
+            text = &StrNotAddedNoFileOrFolder;
+            break;
+        case pntCannotLook:
+            text = &StrNotAddedCannotLook;
+            break;
+        case pntNoFileOfThisComputer:
+            text = &StrNotAddedNoFileOfThisComputer;
+            break;
+        }
+        message += (message.empty() ? "" : "\n")
+            + FillSprPlaceholders(*text,
+                { { "<F>", VisiblePath(note.Path) },
+                    { "<E>",
+                        note.Reason.empty() ? FileErrorText(note.Error) : EscapeControlCharacters(note.Reason) } });
+    }
+    if (m_morePathsNotTaken > 0)
+        message += "\n\u2026 +" + std::to_string(m_morePathsNotTaken);
+    m_pathsNotTaken.clear();
+    m_morePathsNotTaken = 0;
     ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
 }
 
@@ -480,6 +542,8 @@ void TFileListView::AddFilesWithDialog()
         return;
     LastFolder = FolderOfPath(answer.Texts.front());
     AddStrings(answer.Texts, true);
+    // A chosen file that is gone by now, or that names no file, is said at once.
+    ShowPathsNotTaken();
 }
 
 void TFileListView::ImportFileListWithDialog()
@@ -488,9 +552,11 @@ void TFileListView::ImportFileListWithDialog()
         + StrRes.StrAllFiles + "|*.*";
     const std::string folder = LastFolder.empty() ? ToPath(QDir::currentPath()) : LastFolder;
     const TDialogAnswer answer = AskForFiles(this, dkOpenFile, StrRes.StrImportFileList, filter, folder, {});
-    if (answer.ModalResult != mrOK || answer.Texts.empty() || !RegularFileExists(answer.Texts.front()))
+    // A chosen list file that is gone or cannot be read is named by the import, never passed over.
+    if (answer.ModalResult != mrOK || answer.Texts.empty())
         return;
     (void)ImportFileLists(answer.Texts, true);
+    ShowPathsNotTaken();
 }
 
 void TFileListView::ExportFileListWithDialog()
@@ -704,13 +770,46 @@ void TFileListView::SearchFolderWithDialog()
         return;
     }
     BeginUpdateItems();
+    TStrArray foundNothing;
+    bool canceled = false;
     for (const std::string& folder : dialog.SelectedDirs()) {
         if (folder.empty() || folder.front() != '/')
             continue;
         // One progress window serves the held run; its Cancel ends the remaining folders too.
+        EntriesFound = 0;
         SearchFolderAndFinish(folder);
+        canceled = canceled || (SearchProgressDialog && SearchProgressDialog->Canceled());
+        if (EntriesFound == 0 && !canceled)
+            foundNothing.push_back(folder);
     }
     EndUpdateItems();
+    // What the search could not look at is named first; then a search that found nothing says so,
+    // with the filter it searched with: a filter left from a profile would otherwise make the
+    // command look broken.
+    ShowPathsNotTaken();
+    if (!foundNothing.empty())
+        ShowMessageDialog(r.StrNote, NothingFoundMessage(foundNothing), r.StrOk);
+}
+
+std::string TFileListView::NothingFoundMessage(const TStrArray& folders)
+{
+    const TFileListViewStrRes& r = StrRes;
+    std::string message;
+    for (const std::string& folder : folders)
+        message
+            += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNoFileFound, { { "<F>", VisiblePath(folder) } });
+    const TFileExtensionFilterObj& extensions = FileExtensionFilter();
+    const TFileNameFilterObj& names = FileNameFilter();
+    std::string filter;
+    if (!extensions.AllowAllExtensions)
+        filter += "\n" + r.StrExtension + ": " + ShownName(extensions.GetCurrentExtensionsText(","));
+    if (!names.AllowAllNames)
+        filter += "\n" + r.StrName + ": " + ShownName(names.FilterStr);
+    if (AddOnlyTextFiles)
+        filter += "\n" + r.StrOnlyTextFiles;
+    if (!filter.empty())
+        message += "\n\n" + r.StrFilter + ":" + filter;
+    return message;
 }
 
 void TFileListView::EndCellEdit() { m_cellEditActive = false; }

@@ -245,6 +245,59 @@ TEST(ShowWrittenOutWhenIdle, DrawsTheProgramsTextWrittenOutUntilTheUserEditsIt)
     EXPECT_EQ(IdleWrittenOutText(*other), QString());
 }
 
+// A box that cuts its value shows it whole in its tip, in each form the program sets boxes up: a
+// plain box, one that shows its value written out, the box of an editable combo box (the tip event
+// reaching the combo box); a value that fits, a hidden one and a box with a tip of its own get none
+// from it.
+TEST(ShowWholeWhenCut, ACutValueShowsWholeInItsTip)
+{
+    const std::string longPath = "/" + std::string(120, 'f') + "/" + std::string(178, 'g');
+    QWidget host;
+    host.resize(400, 200);
+    auto* plain = new QLineEdit(&host);
+    auto* writtenOut = new QLineEdit(&host);
+    auto* combo = new QComboBox(&host);
+    combo->setEditable(true);
+    ShowWholeWhenCut(plain);
+    ShowWrittenOutWhenIdle(writtenOut);
+    ShowWholeWhenCut(combo->lineEdit());
+    plain->setGeometry(0, 0, 200, 30);
+    writtenOut->setGeometry(0, 40, 200, 30);
+    combo->setGeometry(0, 80, 200, 30);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const auto tipOf = [](QWidget* target) {
+        QToolTip::showText(QPoint(), QString());
+        const QPoint point(4, target->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, point, target->mapToGlobal(point));
+        QApplication::sendEvent(target, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString whole = TipText(Q(ShownName(longPath)), plain);
+    struct TCase
+    {
+        const char* name;
+        QLineEdit* edit;
+        QWidget* hovered;
+    };
+    for (const TCase& c : { TCase { "plain", plain, plain }, TCase { "written out", writtenOut, writtenOut },
+             TCase { "combo box", combo->lineEdit(), combo } }) {
+        SCOPED_TRACE(c.name);
+        c.edit->setText(Q(longPath));
+        EXPECT_TRUE(ValueCutInBox(*c.edit));
+        EXPECT_EQ(tipOf(c.hovered), whole);
+        c.edit->setText(QStringLiteral("/tmp"));
+        EXPECT_FALSE(ValueCutInBox(*c.edit));
+    }
+    plain->setText(Q(longPath));
+    plain->setEchoMode(QLineEdit::Password);
+    EXPECT_FALSE(ValueCutInBox(*plain));
+    plain->setEchoMode(QLineEdit::Normal);
+    plain->setToolTip(QStringLiteral("own tip"));
+    EXPECT_EQ(tipOf(plain), QStringLiteral("own tip"));
+    QToolTip::hideText();
+}
+
 // In both reading directions every name the chooser shows is written out, and what it returns is
 // the bare path.
 TEST(FileChooser, ShowsNamesWrittenOutAndReturnsTheBarePaths)
