@@ -635,6 +635,9 @@ void Click(TFileChooser& chooser, const char* button)
 TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
 {
     const TOddFolders f;
+    // The chooser's questions are recorded, never shown.
+    TRecordingService service;
+    const TScopedDialogService scoped(service);
     TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.top));
     chooser.setFileMode(QFileDialog::ExistingFiles);
     chooser.setViewMode(QFileDialog::Detail);
@@ -686,8 +689,7 @@ TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
     EXPECT_NE(chooser.result(), QDialog::Accepted);
 
     // A name missing there is named, not taken from the toolkit's folder above.
-    TRecordingService service;
-    const TScopedDialogService scoped(service);
+    ASSERT_TRUE(service.Requests.empty());
     fileName->setText(QStringLiteral("plain.txt"));
     chooser.accept();
     ASSERT_EQ(service.Requests.size(), 1U);
