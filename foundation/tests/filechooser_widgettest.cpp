@@ -677,6 +677,12 @@ TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
     EXPECT_FALSE(Child<QAbstractButton>(chooser, "forwardButton")->isEnabled());
     QTest::keyClick(tree, Qt::Key_Left, Qt::AltModifier);
     expectInside();
+    // The "Look in" box's folder, the one the toolkit stands in, leads out too; forward again.
+    emit lookIn->textActivated(lookIn->currentText());
+    EXPECT_TRUE(WaitForRow(chooser, "dir\xFF"));
+    EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(f.top)));
+    Click(chooser, "backButton");
+    expectInside();
 
     // A folder typed in the file-name box is entered from the folder shown; ".." leads out.
     fileName->setText(QStringLiteral("sub"));
@@ -711,6 +717,42 @@ TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
     chooser.accept();
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.SelectedNames(), std::vector<std::string> { f.odd + "/inner.txt" });
+}
+
+// Saving into such a folder: a name typed there gets the default extension and names the file in
+// it, and a file that exists there is replaced only when the user says so.
+TEST(FileChooser, SavesIntoAFolderWhoseNameIsNoUtf8)
+{
+    const TOddFolders f;
+    rs::testing::WriteBytes(f.odd + "/old.rsx", "o\n");
+    struct TCase
+    {
+        const char* typed;
+        int32_t answer;
+        std::string chosen; // empty: the chooser stays open
+    };
+    for (const TCase& c : { TCase { "new", mrNo, f.odd + "/new.rsx" }, TCase { "old", mrNo, "" },
+             TCase { "old.rsx", mrYes, f.odd + "/old.rsx" } }) {
+        SCOPED_TRACE(c.typed);
+        TRecordingService service;
+        service.Answer = c.answer;
+        const TScopedDialogService scoped(service);
+        TFileChooser chooser(nullptr, QStringLiteral("Save"), Q(f.top));
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.setDefaultSuffix(QStringLiteral("rsx"));
+        chooser.setViewMode(QFileDialog::Detail);
+        chooser.show();
+        ASSERT_TRUE(WaitForRow(chooser, "dir\xFF"));
+        emit TreeOf(chooser)->activated(ShownRow(chooser, "dir\xFF"));
+        ASSERT_TRUE(ShownRow(chooser, "inner.txt").isValid());
+        Child<QLineEdit>(chooser, "fileNameEdit")->setText(QLatin1String(c.typed));
+        chooser.accept();
+        EXPECT_EQ(service.Requests.size(), c.chosen == f.odd + "/new.rsx" ? 0U : 1U);
+        EXPECT_EQ(chooser.result() == QDialog::Accepted, !c.chosen.empty());
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(chooser.SelectedNames(), std::vector<std::string> { c.chosen });
+        }
+    }
 }
 
 // The rows added for names the toolkit cannot read, beside its own and in a folder of such a name,
