@@ -657,7 +657,10 @@ TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
     };
     emit tree->activated(odd);
     expectInside();
+    // A new folder would be made in the toolkit's folder, and its completion would list that one's
+    // names: neither is offered in here.
     EXPECT_FALSE(Child<QAbstractButton>(chooser, "newFolderButton")->isEnabled());
+    EXPECT_EQ(fileName->completer(), nullptr);
 
     // Into a folder inside it, whose name is UTF-8, and up again, by the button and by the key.
     emit tree->activated(ShownRow(chooser, "sub"));
@@ -669,6 +672,8 @@ TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
     QTest::keyClick(tree, Qt::Key_Backspace);
     EXPECT_TRUE(WaitForRow(chooser, "dir\xFF"));
     EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(f.top)));
+    EXPECT_NE(fileName->completer(), nullptr);
+    EXPECT_TRUE(Child<QAbstractButton>(chooser, "newFolderButton")->isEnabled());
     // Back into it and forward out of it again; back again from there.
     Click(chooser, "backButton");
     expectInside();
