@@ -661,6 +661,11 @@ TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
     // names: neither is offered in here.
     EXPECT_FALSE(Child<QAbstractButton>(chooser, "newFolderButton")->isEnabled());
     EXPECT_EQ(fileName->completer(), nullptr);
+    // The toolkit's model sorting its rows again keeps the views in here.
+    tree->sortByColumn(1, Qt::DescendingOrder);
+    expectInside();
+    tree->sortByColumn(0, Qt::AscendingOrder);
+    expectInside();
 
     // Into a folder inside it, whose name is UTF-8, and up again, by the button and by the key.
     emit tree->activated(ShownRow(chooser, "sub"));
