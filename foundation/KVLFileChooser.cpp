@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -32,10 +34,12 @@
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
@@ -328,6 +332,15 @@ namespace {
             m_list->installEventFilter(this);
         }
 
+        // The text the box shows in place of its current one while the function gives one (a folder
+        // its list cannot hold); its current text where it gives none.
+        void ShowInstead(std::function<QString()> text) { m_instead = std::move(text); }
+        [[nodiscard]] QString Current() const
+        {
+            const QString instead = m_instead ? m_instead() : QString();
+            return instead.isEmpty() ? m_combo->currentText() : instead;
+        }
+
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
@@ -341,7 +354,7 @@ namespace {
                 return false;
             if (event->type() == QEvent::ToolTip && m_combo->toolTip().isEmpty()) {
                 QStyleOptionComboBox option;
-                const QString shown = ShownNameText(m_combo->currentText());
+                const QString shown = ShownNameText(Current());
                 if (option.fontMetrics.horizontalAdvance(shown) <= TextWidth(option))
                     return false;
                 QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TipText(shown, m_combo), m_combo);
@@ -353,7 +366,7 @@ namespace {
             painter.setPen(m_combo->palette().color(QPalette::Text));
             QStyleOptionComboBox option;
             const int width = TextWidth(option);
-            option.currentText = option.fontMetrics.elidedText(ShownNameText(option.currentText), m_cut, width);
+            option.currentText = option.fontMetrics.elidedText(ShownNameText(Current()), m_cut, width);
             painter.drawComplexControl(QStyle::CC_ComboBox, option);
             painter.drawControl(QStyle::CE_ComboBoxLabel, option);
             return true;
@@ -389,6 +402,7 @@ namespace {
         // The window of the box's list, which the toolkit places when it opens.
         QPointer<QWidget> m_list;
         Qt::TextElideMode m_cut;
+        std::function<QString()> m_instead;
     };
 
     const QString kCutTipName = QStringLiteral("rsCutTip");
@@ -585,8 +599,8 @@ void ShowNamesWrittenOut(QComboBox* combo, Qt::TextElideMode cut)
 
 QString ComboShownText(const QComboBox& combo)
 {
-    const bool writtenOut = PainterOf<TComboWrittenOut>(combo, kComboPainterName) != nullptr;
-    return writtenOut && !combo.isEditable() ? ShownNameText(combo.currentText()) : combo.currentText();
+    const auto* painter = PainterOf<TComboWrittenOut>(combo, kComboPainterName);
+    return painter && !combo.isEditable() ? ShownNameText(painter->Current()) : combo.currentText();
 }
 
 TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
@@ -594,9 +608,11 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
 {
     // The desktop's own dialog draws names raw and cannot be reached; the toolkit's widgets can.
     setOption(DontUseNativeDialog, true);
+    setIconProvider(ChooserIcons());
     m_names = MakeChooserNamesModel(this);
     setProxyModel(m_names);
     TakeNamesThatAreNoUtf8();
+    TakeOverNavigation();
     auto* names = new TShownNameDelegate(this);
     if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
         list->setItemDelegate(names);
@@ -621,8 +637,12 @@ TFileChooser::TFileChooser(QWidget* parent, const QString& caption, const QStrin
     }
     if (auto* places = findChild<QListView*>(QStringLiteral("sidebar")))
         places->setItemDelegate(names);
-    if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+    if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
         ShowNamesWrittenOut(lookIn);
+        // Its list holds only the toolkit's folders: a folder of the chooser's own is named in its place.
+        if (auto* painter = PainterOf<TComboWrittenOut>(*lookIn, kComboPainterName))
+            painter->ShowInstead([this] { return InFolderOfItsOwn() ? NameBytesToQString(ShownFolder()) : QString(); });
+    }
     if (auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         // A name or path reads as written while it is typed too, in either direction of the window.
         fileName->setLayoutDirection(Qt::LeftToRight);
@@ -654,18 +674,25 @@ void TFileChooser::TakeNamesThatAreNoUtf8()
         for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
             if (const TChooserName* entry = ChooserNameAt(*m_names, index)) {
                 added = true;
-                names << NameBytesToQString(entry->Name);
+                // A folder is named only where folders are chosen, a file only where files are.
+                if (entry->Folder == (fileMode() == Directory))
+                    names << NameBytesToQString(entry->Name);
             } else if (!static_cast<QFileSystemModel*>(m_names->sourceModel())->isDir(m_names->mapToSource(index))) {
                 names << index.data().toString();
             }
         }
-        if (!added || fileName->hasFocus())
+        if (!added || names.isEmpty() || fileName->hasFocus()) {
+            UpdateAcceptButton();
             return;
+        }
         if (names.size() > 1)
             for (QString& name : names)
                 name = u'"' + name + u'"';
         fileName->setText(names.join(u' '));
     });
+    // The toolkit checks its accept button again as the current row changes (the list taking the
+    // focus): the names it cannot find are checked again after it.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateAcceptButton(); });
     // The toolkit sets the new file type's filter after the box says it changed: the added rows follow
     // once it has.
     if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
@@ -674,18 +701,9 @@ void TFileChooser::TakeNamesThatAreNoUtf8()
             Qt::QueuedConnection);
     // The toolkit finds no file for such a name and keeps its accept button off; a name found here
     // turns it on again, after the toolkit's own check.
-    connect(fileName, &QLineEdit::textChanged, this, [this] {
-        // The toolkit renames its accept button with what the box names ("Open", "Choose").
-        FitButtons();
-        if (!ChosenByBytes())
-            return;
-        if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
-            for (QAbstractButton* button : buttons->buttons())
-                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                    button->setEnabled(true);
-    });
+    connect(fileName, &QLineEdit::textChanged, this, [this] { UpdateAcceptButton(); });
     // A double click or Enter on an added row would send the toolkit to the top of the file system,
-    // the row's folder being unknown to it: an added file is chosen, an added folder stays where it is.
+    // the row's folder being unknown to it: an added file is chosen, an added folder entered here.
     for (QAbstractItemView* view : { static_cast<QAbstractItemView*>(list),
              static_cast<QAbstractItemView*>(findChild<QTreeView*>(QStringLiteral("treeView"))) }) {
         if (view == nullptr
@@ -693,7 +711,9 @@ void TFileChooser::TakeNamesThatAreNoUtf8()
             continue;
         connect(view, &QAbstractItemView::activated, this, [this, fileName](const QModelIndex& index) {
             if (const TChooserName* entry = ChooserNameAt(*m_names, index)) {
-                if (!entry->Folder) {
+                if (entry->Folder) {
+                    ShowFolder(ChooserNamePath(*m_names, index));
+                } else {
                     fileName->setText(NameBytesToQString(entry->Name));
                     accept();
                 }
@@ -704,13 +724,68 @@ void TFileChooser::TakeNamesThatAreNoUtf8()
     }
 }
 
-std::optional<std::vector<std::string>> TFileChooser::ChosenByBytes() const
+namespace {
+
+    std::string JoinedPath(const std::string& folder, const std::string& name)
+    {
+        return folder.ends_with('/') ? folder + name : folder + "/" + name;
+    }
+
+    // An absolute path with its empty parts, "." and ".." taken away, as the toolkit reads a path typed.
+    std::string CleanPath(const std::string& path)
+    {
+        std::vector<std::string> parts;
+        for (size_t from = 0; from <= path.size();) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            const std::string part = path.substr(from, slash - from);
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            from = slash + 1;
+        }
+        std::string clean;
+        for (const std::string& part : parts)
+            clean += "/" + part;
+        return clean.empty() ? std::string("/") : clean;
+    }
+
+    // The part of an absolute path that the toolkit's model can hold: up to the first name that is
+    // no UTF-8.
+    std::string HeldPart(const std::string& path)
+    {
+        std::string held = "/";
+        for (size_t from = 1; from < path.size();) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            const std::string part = path.substr(from, slash - from);
+            if (!IsValidUTF8(part))
+                break;
+            if (!part.empty())
+                held = JoinedPath(held, part);
+            from = slash + 1;
+        }
+        return held;
+    }
+
+    enum TKind { kMissing, kFolder, kFile, kOther };
+    TKind KindOf(const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        if (::stat(path.c_str(), &info) != 0)
+            return kMissing;
+        return S_ISDIR(info.st_mode) ? kFolder : S_ISREG(info.st_mode) ? kFile : kOther;
+    }
+
+} // namespace
+
+QStringList TFileChooser::TypedNames() const
 {
     const auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (fileName == nullptr)
-        return std::nullopt;
-    // One name, or several each in quotation marks, as the chooser writes a selection.
-    const QString text = fileName->text();
+    const QString text = fileName ? fileName->text() : QString();
     QStringList names;
     if (text.contains(u'"')) {
         const QStringList pieces = text.split(u'"');
@@ -719,24 +794,296 @@ std::optional<std::vector<std::string>> TFileChooser::ChosenByBytes() const
     } else if (!text.isEmpty()) {
         names << text;
     }
-    const std::string folder = QFile::encodeName(directory().absolutePath()).toStdString();
+    return names;
+}
+
+std::optional<std::vector<std::string>> TFileChooser::PathsByBytes() const
+{
+    const std::string folder = ShownFolder();
+    bool byBytes = InFolderOfItsOwn();
     std::vector<std::string> paths;
-    bool noUtf8 = false;
-    for (const QString& name : names) {
+    for (const QString& name : TypedNames()) {
         const std::string bytes = NameBytesFromQString(name);
-        noUtf8 = noUtf8 || !IsValidUTF8(bytes);
-        std::string path = bytes.starts_with('/') ? bytes : folder + (folder.ends_with('/') ? "" : "/") + bytes;
-        struct stat info
-        {
-        };
-        // Only a file that exists is chosen so; a name to write goes to the toolkit's own checks.
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return std::nullopt;
+        std::string path = CleanPath(bytes.starts_with('/') ? bytes : JoinedPath(folder, bytes));
+        byBytes = byBytes || !IsValidUTF8(path);
         paths.push_back(std::move(path));
     }
-    if (!noUtf8 || paths.empty())
+    if (!byBytes)
         return std::nullopt;
     return paths;
+}
+
+void TFileChooser::AcceptByBytes(const std::vector<std::string>& paths)
+{
+    const QStringList names = TypedNames();
+    const auto take = [this](std::vector<std::string> chosen) {
+        m_chosen = std::move(chosen);
+        QDialog::accept();
+    };
+    if (paths.empty()) {
+        // Nothing named: where folders are chosen, the one shown is.
+        if (fileMode() == Directory)
+            take({ ShownFolder() });
+        return;
+    }
+    if (paths.size() == 1 && KindOf(paths.front()) == kFolder) {
+        if (fileMode() == Directory) {
+            take(paths);
+        } else if (ShowFolder(paths.front())) {
+            if (auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                fileName->clear();
+        }
+        return;
+    }
+    if (fileMode() == Directory)
+        return;
+    if (acceptMode() == AcceptSave) {
+        if (paths.size() != 1)
+            return;
+        std::string path = paths.front();
+        // A name typed without an extension gets the default one, as the toolkit gives it.
+        if (!defaultSuffix().isEmpty() && path.find('.', path.rfind('/') + 1) == std::string::npos)
+            path += "." + NameBytesFromQString(defaultSuffix());
+        switch (KindOf(path)) {
+        case kFolder:
+            ShowFolder(path);
+            return;
+        case kFile:
+        case kOther:
+            if (!testOption(DontConfirmOverwrite)
+                && !ConfirmReplace(NameBytesToQString(path.substr(path.rfind('/') + 1))))
+                return;
+            break;
+        case kMissing:
+            break;
+        }
+        take({ path });
+        return;
+    }
+    if (fileMode() == ExistingFile && paths.size() > 1)
+        return;
+    if (fileMode() == ExistingFile || fileMode() == ExistingFiles)
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (KindOf(paths[i]) != kFile) {
+                WarnNotFound(names.value(qsizetype(i)));
+                return;
+            }
+    take(paths);
+}
+
+void TFileChooser::UpdateAcceptButton()
+{
+    // The toolkit renames its accept button with what the box names ("Open", "Choose").
+    FitButtons();
+    const std::optional<std::vector<std::string>> paths = PathsByBytes();
+    if (!paths)
+        return;
+    bool enabled = false;
+    if (paths->empty())
+        enabled = fileMode() == Directory;
+    else if (acceptMode() == AcceptSave)
+        enabled = paths->size() == 1;
+    else
+        enabled = std::all_of(paths->begin(), paths->end(), [](const std::string& path) {
+            const TKind kind = KindOf(path);
+            return kind == kFile || kind == kFolder;
+        });
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->setEnabled(enabled);
+}
+
+std::string TFileChooser::ShownFolder() const
+{
+    if (const auto* list = findChild<QListView*>(QStringLiteral("listView"))) {
+        std::string path = ChooserNamePath(*m_names, list->rootIndex());
+        if (!path.empty())
+            return path;
+    }
+    return QFile::encodeName(static_cast<QFileSystemModel*>(m_names->sourceModel())->rootPath()).toStdString();
+}
+
+bool TFileChooser::InFolderOfItsOwn() const
+{
+    const auto* list = findChild<QListView*>(QStringLiteral("listView"));
+    return list && ChooserNameAt(*m_names, list->rootIndex()) != nullptr;
+}
+
+bool TFileChooser::ShowFolder(const std::string& path)
+{
+    if (!Show(path))
+        return false;
+    Visited(path);
+    FollowShownFolder();
+    return true;
+}
+
+bool TFileChooser::Show(const std::string& path)
+{
+    if (IsValidUTF8(path)) {
+        m_navigating = true;
+        SetChooserShownFolder(*m_names, std::string());
+        setDirectory(QFile::decodeName(QByteArray::fromStdString(path)));
+        m_navigating = false;
+        ShowToolkitFolder();
+        return true;
+    }
+    // The toolkit goes to the nearest folder above that it can hold; the views show this one, read
+    // by the chooser's own model.
+    SetChooserShownFolder(*m_names, path);
+    m_navigating = true;
+    setDirectory(QFile::decodeName(QByteArray::fromStdString(HeldPart(path))));
+    m_navigating = false;
+    const QModelIndex index = ChooserFolderIndex(*m_names, path);
+    if (!index.isValid()) {
+        SetChooserShownFolder(*m_names, std::string());
+        return false;
+    }
+    for (auto* view : { static_cast<QAbstractItemView*>(findChild<QListView*>(QStringLiteral("listView"))),
+             static_cast<QAbstractItemView*>(findChild<QTreeView*>(QStringLiteral("treeView"))) })
+        if (view != nullptr) {
+            view->setRootIndex(index);
+            if (view->selectionModel() != nullptr)
+                view->selectionModel()->clear();
+        }
+    return true;
+}
+
+void TFileChooser::ShowToolkitFolder()
+{
+    // The toolkit does nothing where it is asked for the folder it stands in, which the views leave
+    // for a folder of the chooser's own: they come back to it here.
+    if (!InFolderOfItsOwn())
+        return;
+    auto* fileSystem = static_cast<QFileSystemModel*>(m_names->sourceModel());
+    const QModelIndex folder = fileSystem->index(fileSystem->rootPath());
+    for (auto* view : { static_cast<QAbstractItemView*>(findChild<QListView*>(QStringLiteral("listView"))),
+             static_cast<QAbstractItemView*>(findChild<QTreeView*>(QStringLiteral("treeView"))) })
+        if (view != nullptr) {
+            view->setRootIndex(m_names->mapFromSource(folder));
+            if (view->selectionModel() != nullptr)
+                view->selectionModel()->clear();
+        }
+    if (auto* make = findChild<QAbstractButton*>(QStringLiteral("newFolderButton")))
+        make->setEnabled(fileSystem->flags(folder) & Qt::ItemIsDropEnabled);
+    SetChooserShownFolder(*m_names, std::string());
+}
+
+void TFileChooser::GoUp()
+{
+    if (!InFolderOfItsOwn()) {
+        QMetaObject::invokeMethod(this, "_q_navigateToParent");
+        return;
+    }
+    const std::string folder = ShownFolder();
+    ShowFolder(folder.substr(0, std::max<size_t>(folder.rfind('/'), 1)));
+}
+
+void TFileChooser::GoBy(int steps)
+{
+    // A move the chooser did not see (the toolkit's own) is a step too.
+    Visited(ShownFolder());
+    const auto target = std::ptrdiff_t(m_visitedAt) + steps;
+    if (target < 0 || target >= std::ptrdiff_t(m_visited.size()))
+        return;
+    m_visitedAt = size_t(target);
+    Show(m_visited[m_visitedAt]);
+    FollowShownFolder();
+}
+
+void TFileChooser::Visited(const std::string& path)
+{
+    if (!m_visited.empty() && m_visited[m_visitedAt] == path)
+        return;
+    if (!m_visited.empty())
+        m_visited.resize(m_visitedAt + 1);
+    m_visited.push_back(path);
+    m_visitedAt = m_visited.size() - 1;
+}
+
+void TFileChooser::FollowShownFolder()
+{
+    const bool own = InFolderOfItsOwn();
+    if (!own)
+        SetChooserShownFolder(*m_names, std::string());
+    // A new folder would be made in the toolkit's folder, and its completion lists that one's names.
+    if (own)
+        if (auto* make = findChild<QAbstractButton*>(QStringLiteral("newFolderButton")))
+            make->setEnabled(false);
+    if (auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        if (own && fileName->completer() != nullptr)
+            fileName->setCompleter(nullptr);
+        else if (!own && m_completer != nullptr && fileName->completer() == nullptr)
+            fileName->setCompleter(m_completer);
+    }
+    if (auto* up = findChild<QAbstractButton*>(QStringLiteral("toParentButton")); up && own)
+        up->setEnabled(true);
+    if (auto* back = findChild<QAbstractButton*>(QStringLiteral("backButton")))
+        back->setEnabled(m_visitedAt > 0);
+    if (auto* forward = findChild<QAbstractButton*>(QStringLiteral("forwardButton")))
+        forward->setEnabled(m_visitedAt + 1 < m_visited.size());
+    if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+        lookIn->update();
+    UpdateAcceptButton();
+}
+
+void TFileChooser::TakeOverNavigation()
+{
+    auto* fileSystem = static_cast<QFileSystemModel*>(m_names->sourceModel());
+    if (auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        m_completer = fileName->completer();
+    Visited(ShownFolder());
+    // The toolkit's own moves (the "Look in" box, the side bar, a folder typed) are steps too; its
+    // views take their new folder after it has said so.
+    connect(fileSystem, &QFileSystemModel::rootPathChanged, this, [this](const QString& path) {
+        if (m_navigating)
+            return;
+        Visited(QFile::encodeName(path).toStdString());
+        QTimer::singleShot(0, this, [this] { FollowShownFolder(); });
+    });
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& path) {
+        if (m_navigating)
+            return;
+        ShowToolkitFolder();
+        Visited(QFile::encodeName(path).toStdString());
+        FollowShownFolder();
+    });
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        { "backButton", [this] { GoBy(-1); } },
+        { "forwardButton", [this] { GoBy(1); } },
+        { "toParentButton", [this] { GoUp(); } },
+    };
+    for (const auto& [name, go] : buttons)
+        if (auto* button = findChild<QAbstractButton*>(QLatin1String(name))) {
+            QObject::disconnect(button, &QAbstractButton::clicked, this, nullptr);
+            connect(button, &QAbstractButton::clicked, this, go);
+        }
+    if (auto* up = findChild<QAction*>(QStringLiteral("qt_goto_parent_action"))) {
+        QObject::disconnect(up, &QAction::triggered, this, nullptr);
+        connect(up, &QAction::triggered, this, [this] { GoUp(); });
+    }
+    // The views' own keys for going up and back.
+    for (auto* view : { static_cast<QWidget*>(findChild<QListView*>(QStringLiteral("listView"))),
+             static_cast<QWidget*>(findChild<QTreeView*>(QStringLiteral("treeView"))) })
+        if (view != nullptr)
+            view->installEventFilter(this);
+}
+
+bool TFileChooser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched) != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+            GoUp();
+            return true;
+        }
+        if (key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)) {
+            GoBy(-1);
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 std::vector<std::string> TFileChooser::SelectedNames() const
@@ -785,14 +1132,8 @@ void TFileChooser::accept()
 {
     m_chosen.clear();
     // Names the toolkit cannot read are taken here, by their bytes; the toolkit would refuse them.
-    if (std::optional<std::vector<std::string>> chosen = ChosenByBytes()) {
-        if (fileMode() == ExistingFile && chosen->size() > 1)
-            return;
-        if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite)
-            && !ConfirmReplace(NameBytesToQString(chosen->front().substr(chosen->front().rfind('/') + 1))))
-            return;
-        m_chosen = std::move(*chosen);
-        QDialog::accept();
+    if (std::optional<std::vector<std::string>> paths = PathsByBytes()) {
+        AcceptByBytes(*paths);
         return;
     }
     const QStringList files = selectedFiles();

@@ -18,6 +18,7 @@
 class QAbstractItemView;
 class QAbstractProxyModel;
 class QComboBox;
+class QCompleter;
 class QFont;
 class QHelpEvent;
 class QLineEdit;
@@ -103,6 +104,11 @@ void ShowNamesWrittenOut(QComboBox* combo, Qt::TextElideMode cut = Qt::ElideMidd
 // shows names raw), whose views, "Look in" box, side bar, file-name box and completion list draw
 // names written out in either reading direction, and whose questions about a file (replace it?
 // not found, delete it?) name it written out. The paths it returns are the bare ones.
+//
+// A folder whose path the toolkit cannot hold (a name in it is no UTF-8) is entered as any other:
+// the views show its rows as the chooser's own model reads them, the "Look in" box names it, the
+// file-name box takes its names, and going up, back and forward step through it. The toolkit stays
+// in the nearest folder above it that it can hold.
 class TFileChooser : public QFileDialog
 {
 public:
@@ -119,6 +125,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A name as the chooser's questions show it: written out, in lines within the screen.
@@ -133,12 +140,44 @@ private:
     void FitButtons();
     // Lets the user select and choose the listed names that are no UTF-8.
     void TakeNamesThatAreNoUtf8();
-    // The paths the file-name box names when one of them is no UTF-8 and all are files that exist;
-    // none otherwise, and the toolkit's own checks decide.
-    [[nodiscard]] std::optional<std::vector<std::string>> ChosenByBytes() const;
+    // The names the file-name box holds: one, or several each in quotation marks, as the chooser
+    // writes a selection.
+    [[nodiscard]] QStringList TypedNames() const;
+    // The paths the file-name box names, as bytes, where the toolkit cannot take them: the folder
+    // shown is one it cannot hold, or a path is no UTF-8. None otherwise, and the toolkit decides.
+    [[nodiscard]] std::optional<std::vector<std::string>> PathsByBytes() const;
+    // Takes such paths: a folder is entered, files are chosen as the mode asks.
+    void AcceptByBytes(const std::vector<std::string>& paths);
+    // The accept button for such paths, after the toolkit's own check, which cannot find them.
+    void UpdateAcceptButton();
+
+    // The folder the views show, as the file system's bytes, and whether the toolkit cannot hold it.
+    [[nodiscard]] std::string ShownFolder() const;
+    [[nodiscard]] bool InFolderOfItsOwn() const;
+    // Goes to a folder as a step of its own (a later one is forgotten), and Show without a step; False
+    // where the folder cannot be shown.
+    bool ShowFolder(const std::string& path);
+    bool Show(const std::string& path);
+    // The views show the toolkit's folder again where they showed one of the chooser's own.
+    void ShowToolkitFolder();
+    // Going up, and back or forward through the folders shown.
+    void GoUp();
+    void GoBy(int steps);
+    // A folder shown, as a new step unless it is the one the history stands at.
+    void Visited(const std::string& path);
+    // The buttons, the completion list and the model follow the folder shown.
+    void FollowShownFolder();
+    // Takes the back, forward and up buttons, their keys and the shown folder's name in the "Look
+    // in" box from the toolkit, which knows only the folders it can hold.
+    void TakeOverNavigation();
 
     QAbstractProxyModel* m_names = nullptr;
     std::vector<std::string> m_chosen;
+    std::vector<std::string> m_visited;
+    size_t m_visitedAt = 0;
+    // While the chooser itself moves the toolkit, its moves are no steps of their own.
+    bool m_navigating = false;
+    QCompleter* m_completer = nullptr;
 };
 
 } // namespace rs

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
@@ -48,6 +49,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -1041,6 +1043,60 @@ namespace {
         ASSERT_EQ(dialogs.Requests.size(), 1U);
         EXPECT_EQ(dialogs.Requests[0].Message,
             "\"" + ShownName(files / "out/a\xFF.txt") + "\": not opened (no application could open it)");
+    }
+
+    // The row of the chooser's detail view that stands for the path, in the folder it shows; invalid
+    // where there is none.
+    QModelIndex ChooserRow(QDialog& chooser, const std::string& path)
+    {
+        auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (tree == nullptr)
+            return {};
+        const QModelIndex root = tree->rootIndex();
+        for (int row = 0; row < tree->model()->rowCount(root); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, root);
+            if (NameBytesFromQString(index.data(QFileSystemModel::FilePathRole).toString()) == path)
+                return index;
+        }
+        return {};
+    }
+
+    // "Add Files..." enters a folder whose name is no UTF-8 and adds a file from it, which the run
+    // converts: the name's bytes go from the chooser through the list to the result.
+    TEST_F(Prog, AFileInAFolderWhoseNameIsNoUtf8IsAddedFromTheChooserAndConverts)
+    {
+        const std::string odd = files / "dir\xFF";
+        std::filesystem::create_directory(odd);
+        WriteBytes(odd + "/inner.txt", "caf\xc3\xa9\n");
+        auto window = Window();
+        Tprog& w = *window;
+        w.lv_files->LastFolder = files.path().string();
+        {
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            screen.Check = [&](QDialog& chooser) {
+                auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_NE(tree, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return ChooserRow(chooser, odd).isValid(); }, 10000));
+                emit tree->activated(ChooserRow(chooser, odd));
+                const QModelIndex inner = ChooserRow(chooser, odd + "/inner.txt");
+                ASSERT_TRUE(inner.isValid());
+                tree->selectionModel()->select(inner, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                chooser.accept();
+            };
+            w.m_addfiles->trigger();
+        }
+        ASSERT_EQ(w.lv_files->GetItemCount(), 1);
+        EXPECT_EQ(w.lv_files->FileItems[0].FilePath, odd + "/inner.txt");
+
+        w.SSC->SetValFolder(files / "out");
+        w.SSC->SetValName("<keep>");
+        w.SSC->SetValFormat("<keep>");
+        const TConversionRunResult result = w.RunConvertFileList(false, false, false);
+        EXPECT_EQ(result.Handled, 1);
+        EXPECT_TRUE(result.Failed.empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(files / "out/inner.txt"));
+        EXPECT_EQ(ReadBytes(odd + "/inner.txt"), "caf\xc3\xa9\n");
     }
 
     // A drop only adds names to the list; taken as a move, the program the files came from would

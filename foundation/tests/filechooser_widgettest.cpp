@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
@@ -35,6 +37,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -612,3 +615,273 @@ TEST(FileChooser, DeleteQuestionNamesTheFileWrittenOut)
 }
 
 } // namespace
+
+namespace {
+
+// A folder holding a folder whose name is no UTF-8, with a file, a folder and a name that is no
+// UTF-8 inside it, and a hidden name of each kind beside and inside it.
+struct TOddFolders
+{
+    rs::testing::TTempFolder temp;
+    std::string top = temp.path().string();
+    std::string odd = top + "/dir\xFF";
+    TOddFolders()
+    {
+        rs::testing::WriteBytes(top + "/plain.txt", "p\n");
+        rs::testing::WriteBytes(top + "/a\xFF.txt", "a\n");
+        rs::testing::WriteBytes(top + "/.h\xFF.txt", "h\n");
+        std::filesystem::create_directory(top + "/.hd\xFE");
+        std::filesystem::create_directory(odd);
+        rs::testing::WriteBytes(odd + "/inner.txt", "inner\n");
+        rs::testing::WriteBytes(odd + "/b\xFE.txt", "b\n");
+        rs::testing::WriteBytes(odd + "/.hidden.txt", "h\n");
+        std::filesystem::create_directory(odd + "/sub");
+        rs::testing::WriteBytes(odd + "/sub/deep.txt", "d\n");
+    }
+};
+
+QTreeView* TreeOf(TFileChooser& chooser) { return chooser.findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+// The rows the views show now (the names in the folder they show), each written out as drawn.
+QStringList ShownRows(TFileChooser& chooser)
+{
+    QTreeView* tree = TreeOf(chooser);
+    QAbstractProxyModel* view = ViewModelOf(chooser);
+    QStringList rows;
+    const QModelIndex root = tree->rootIndex();
+    for (int row = 0; row < view->rowCount(root); ++row)
+        rows << DrawnText(*tree, view->index(row, 0, root));
+    return rows;
+}
+
+// The row the views show with the name, drawn written out; invalid where there is none.
+QModelIndex ShownRow(TFileChooser& chooser, const std::string& name)
+{
+    QTreeView* tree = TreeOf(chooser);
+    QAbstractProxyModel* view = ViewModelOf(chooser);
+    const QModelIndex root = tree->rootIndex();
+    for (int row = 0; row < view->rowCount(root); ++row)
+        if (DrawnText(*tree, view->index(row, 0, root)) == Q(ShownName(name)))
+            return view->index(row, 0, root);
+    return {};
+}
+
+bool WaitForRow(TFileChooser& chooser, const std::string& name)
+{
+    return QTest::qWaitFor([&] { return ShownRow(chooser, name).isValid(); }, 10000);
+}
+
+void Click(TFileChooser& chooser, const char* button)
+{
+    auto* found = Child<QAbstractButton>(chooser, button);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(found->isEnabled()) << button;
+    found->click();
+}
+
+} // namespace
+
+// A folder whose name is no UTF-8 is entered by a double click as any folder: the views show its
+// names (those that are UTF-8 as they are, the others written out), the "Look in" box names it,
+// up, back and forward step through it and the folders in it, a folder typed in the file-name box
+// is entered from there, and a file in it comes back as its bytes.
+TEST(FileChooser, EntersAFolderWhoseNameIsNoUtf8AndStepsThroughIt)
+{
+    const TOddFolders f;
+    // The chooser's questions are recorded, never shown.
+    TRecordingService service;
+    const TScopedDialogService scoped(service);
+    TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.top));
+    chooser.setFileMode(QFileDialog::ExistingFiles);
+    chooser.setViewMode(QFileDialog::Detail);
+    chooser.show();
+    QTreeView* tree = TreeOf(chooser);
+    auto* lookIn = Child<QComboBox>(chooser, "lookInCombo");
+    auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+    ASSERT_TRUE(tree && lookIn && fileName);
+    ASSERT_TRUE(WaitForRow(chooser, "dir\xFF"));
+    const QModelIndex odd = ShownRow(chooser, "dir\xFF");
+    EXPECT_TRUE(odd.flags() & Qt::ItemIsEnabled);
+
+    const QStringList inside { Q(ShownName("sub")), Q(ShownName("b\xFE.txt")), Q(ShownName("inner.txt")) };
+    const auto expectInside = [&] {
+        EXPECT_EQ(ShownRows(chooser), inside);
+        EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(f.odd)));
+    };
+    emit tree->activated(odd);
+    expectInside();
+    // A new folder would be made in the toolkit's folder, and its completion would list that one's
+    // names: neither is offered in here.
+    EXPECT_FALSE(Child<QAbstractButton>(chooser, "newFolderButton")->isEnabled());
+    EXPECT_EQ(fileName->completer(), nullptr);
+    // The toolkit's model sorting its rows again keeps the views in here.
+    tree->sortByColumn(1, Qt::DescendingOrder);
+    expectInside();
+    tree->sortByColumn(0, Qt::AscendingOrder);
+    expectInside();
+
+    // Into a folder inside it, whose name is UTF-8, and up again, by the button and by the key.
+    emit tree->activated(ShownRow(chooser, "sub"));
+    EXPECT_EQ(ShownRows(chooser), QStringList { Q(ShownName("deep.txt")) });
+    EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(f.odd + "/sub")));
+    Click(chooser, "toParentButton");
+    expectInside();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    EXPECT_TRUE(WaitForRow(chooser, "dir\xFF"));
+    EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(f.top)));
+    EXPECT_NE(fileName->completer(), nullptr);
+    EXPECT_TRUE(Child<QAbstractButton>(chooser, "newFolderButton")->isEnabled());
+    // Back into it and forward out of it again; back again from there.
+    Click(chooser, "backButton");
+    expectInside();
+    Click(chooser, "forwardButton");
+    EXPECT_TRUE(WaitForRow(chooser, "dir\xFF"));
+    EXPECT_FALSE(Child<QAbstractButton>(chooser, "forwardButton")->isEnabled());
+    QTest::keyClick(tree, Qt::Key_Left, Qt::AltModifier);
+    expectInside();
+    // The "Look in" box's folder, the one the toolkit stands in, leads out too; forward again.
+    emit lookIn->textActivated(lookIn->currentText());
+    EXPECT_TRUE(WaitForRow(chooser, "dir\xFF"));
+    EXPECT_EQ(ComboShownText(*lookIn), Q(ShownName(f.top)));
+    Click(chooser, "backButton");
+    expectInside();
+
+    // A folder typed in the file-name box is entered from the folder shown; ".." leads out.
+    fileName->setText(QStringLiteral("sub"));
+    chooser.accept();
+    EXPECT_EQ(ShownRows(chooser), QStringList { Q(ShownName("deep.txt")) });
+    EXPECT_TRUE(fileName->text().isEmpty());
+    fileName->setText(QStringLiteral(".."));
+    chooser.accept();
+    expectInside();
+    EXPECT_NE(chooser.result(), QDialog::Accepted);
+
+    // A name missing there is named, not taken from the toolkit's folder above.
+    ASSERT_TRUE(service.Requests.empty());
+    fileName->setText(QStringLiteral("plain.txt"));
+    chooser.accept();
+    ASSERT_EQ(service.Requests.size(), 1U);
+    EXPECT_NE(service.Requests[0].Message.find("plain.txt"), std::string::npos);
+    EXPECT_NE(chooser.result(), QDialog::Accepted);
+
+    // The file picked in the list comes back as its bytes.
+    tree->selectionModel()->select(
+        ShownRow(chooser, "inner.txt"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(fileName->text(), QStringLiteral("inner.txt"));
+    auto* buttons = Child<QDialogButtonBox>(chooser, "buttonBox");
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+    // The toolkit checks its button again as the list takes the focus.
+    QApplication::setActiveWindow(&chooser);
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isActiveWindow() && tree->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+    chooser.accept();
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.SelectedNames(), std::vector<std::string> { f.odd + "/inner.txt" });
+}
+
+// Saving into such a folder: a name typed there gets the default extension and names the file in
+// it, and a file that exists there is replaced only when the user says so.
+TEST(FileChooser, SavesIntoAFolderWhoseNameIsNoUtf8)
+{
+    const TOddFolders f;
+    rs::testing::WriteBytes(f.odd + "/old.rsx", "o\n");
+    struct TCase
+    {
+        const char* typed;
+        int32_t answer;
+        std::string chosen; // empty: the chooser stays open
+    };
+    for (const TCase& c : { TCase { "new", mrNo, f.odd + "/new.rsx" }, TCase { "old", mrNo, "" },
+             TCase { "old.rsx", mrYes, f.odd + "/old.rsx" } }) {
+        SCOPED_TRACE(c.typed);
+        TRecordingService service;
+        service.Answer = c.answer;
+        const TScopedDialogService scoped(service);
+        TFileChooser chooser(nullptr, QStringLiteral("Save"), Q(f.top));
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.setDefaultSuffix(QStringLiteral("rsx"));
+        chooser.setViewMode(QFileDialog::Detail);
+        chooser.show();
+        ASSERT_TRUE(WaitForRow(chooser, "dir\xFF"));
+        emit TreeOf(chooser)->activated(ShownRow(chooser, "dir\xFF"));
+        ASSERT_TRUE(ShownRow(chooser, "inner.txt").isValid());
+        Child<QLineEdit>(chooser, "fileNameEdit")->setText(QLatin1String(c.typed));
+        chooser.accept();
+        EXPECT_EQ(service.Requests.size(), c.chosen == f.odd + "/new.rsx" ? 0U : 1U);
+        EXPECT_EQ(chooser.result() == QDialog::Accepted, !c.chosen.empty());
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(chooser.SelectedNames(), std::vector<std::string> { c.chosen });
+        }
+    }
+}
+
+// The rows added for names the toolkit cannot read, beside its own and in a folder of such a name,
+// pass the filter the toolkit's own rows pass: hidden names only where hidden ones are listed
+// (also once the user shows them), files only where files are chosen.
+TEST(FileChooser, AddedRowsFollowTheHiddenAndFilesOrFoldersFilter)
+{
+    const TOddFolders f;
+    TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(f.top));
+    chooser.setFileMode(QFileDialog::ExistingFiles);
+    chooser.setViewMode(QFileDialog::Detail);
+    chooser.show();
+    ASSERT_TRUE(WaitForRow(chooser, "plain.txt"));
+    const auto added = [&chooser] {
+        QStringList rows = ShownRows(chooser);
+        rows.removeAll(Q(ShownName("plain.txt")));
+        return rows;
+    };
+    const auto waitFor = [&](const QStringList& rows) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return added() == rows; }, 10000)) << added().join(u' ').toStdString();
+    };
+    waitFor({ Q(ShownName("dir\xFF")), Q(ShownName("a\xFF.txt")) });
+    chooser.setFilter(chooser.filter() | QDir::Hidden);
+    waitFor(
+        { Q(ShownName(".hd\xFE")), Q(ShownName("dir\xFF")), Q(ShownName(".h\xFF.txt")), Q(ShownName("a\xFF.txt")) });
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly, true);
+    waitFor({ Q(ShownName(".hd\xFE")), Q(ShownName("dir\xFF")) });
+    chooser.setFilter(chooser.filter() & ~QDir::Hidden);
+    waitFor({ Q(ShownName("dir\xFF")) });
+
+    // The same inside a folder of such a name, which stays shown whatever the filter.
+    chooser.setOption(QFileDialog::ShowDirsOnly, false);
+    chooser.setFileMode(QFileDialog::ExistingFiles);
+    waitFor({ Q(ShownName("dir\xFF")), Q(ShownName("a\xFF.txt")) });
+    emit TreeOf(chooser)->activated(ShownRow(chooser, "dir\xFF"));
+    const QStringList inside { Q(ShownName("sub")), Q(ShownName("b\xFE.txt")), Q(ShownName("inner.txt")) };
+    EXPECT_EQ(ShownRows(chooser), inside);
+    chooser.setFilter(chooser.filter() | QDir::Hidden);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownRows(chooser).size() == 4; }, 10000));
+    EXPECT_EQ(ShownRows(chooser),
+        (QStringList {
+            Q(ShownName("sub")), Q(ShownName(".hidden.txt")), Q(ShownName("b\xFE.txt")), Q(ShownName("inner.txt")) }));
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownRows(chooser) == QStringList { Q(ShownName("sub")) }; }, 10000));
+    EXPECT_EQ(ComboShownText(*Child<QComboBox>(chooser, "lookInCombo")), Q(ShownName(f.odd)));
+}
+
+// One listing gives one extension one type, told by the name alone: the toolkit's own row and the
+// row added for a name that is no UTF-8, whatever their first bytes.
+TEST(FileChooser, EveryRowTellsItsTypeByItsName)
+{
+    rs::testing::TTempFolder temp;
+    rs::testing::WriteBytes(temp / "set.rsx", "plain text\n");
+    rs::testing::WriteBytes(temp / "set\xFF.rsx", "plain text\n");
+    rs::testing::WriteBytes(temp / "page.html", "plain text\n");
+    rs::testing::WriteBytes(temp / "page\xFF.html", "plain text\n");
+    TFileChooser chooser(nullptr, QStringLiteral("Add Files"), Q(temp.path().string()));
+    chooser.setViewMode(QFileDialog::Detail);
+    chooser.show();
+    ASSERT_TRUE(WaitForRow(chooser, "set.rsx") && WaitForRow(chooser, "set\xFF.rsx"));
+    const auto typeOf
+        = [&chooser](const std::string& name) { return ShownRow(chooser, name).siblingAtColumn(2).data().toString(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !typeOf("set.rsx").isEmpty(); }, 10000));
+    EXPECT_EQ(typeOf("set.rsx"), typeOf("set\xFF.rsx"));
+    EXPECT_EQ(typeOf("page.html"), typeOf("page\xFF.html"));
+    EXPECT_NE(typeOf("page.html"), typeOf("set.rsx"));
+}

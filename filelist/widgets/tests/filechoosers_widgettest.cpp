@@ -261,7 +261,7 @@ namespace {
 
     // "Add Files..." lists the files whose names are no UTF-8, which the toolkit's model leaves out,
     // each written out as its bytes, and adds them as themselves: by a selection and by a double
-    // click. A folder of such a name is listed but cannot be picked or entered.
+    // click. A folder of such a name is listed among them, first, as the toolkit lists its folders.
     TEST(FileListChoosers, AddFilesListsNamesThatAreNoUtf8AndAddsThemAsThemselves)
     {
         testing::TTempFolder temp;
@@ -278,11 +278,11 @@ namespace {
                 chooser.setNameFilter(QStringLiteral("All (*)"));
                 ASSERT_TRUE(WaitForRows(chooser, folder, 1));
                 EXPECT_EQ(AddedRows(chooser),
-                    (QStringList { Q(ShownName("a\xFE.txt")), Q(ShownName("a\xFF.txt")), Q(ShownName("c\xFF.bin")),
-                        Q(ShownName("dir\xFF")) + " (disabled)" }));
+                    (QStringList { Q(ShownName("dir\xFF")), Q(ShownName("a\xFE.txt")), Q(ShownName("a\xFF.txt")),
+                        Q(ShownName("c\xFF.bin")) }));
                 chooser.setNameFilter(QStringLiteral("Text (*.txt)"));
-                const QStringList texts { Q(ShownName("a\xFE.txt")), Q(ShownName("a\xFF.txt")),
-                    Q(ShownName("dir\xFF")) + " (disabled)" };
+                const QStringList texts { Q(ShownName("dir\xFF")), Q(ShownName("a\xFE.txt")),
+                    Q(ShownName("a\xFF.txt")) };
                 EXPECT_TRUE(QTest::qWaitFor([&] { return AddedRows(chooser) == texts; }, 10000));
                 auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
                 QAbstractProxyModel* view = ViewModelOf(chooser);
@@ -292,9 +292,9 @@ namespace {
                 tree->setFocus();
                 ASSERT_TRUE(QTest::qWaitFor([&] { return tree->hasFocus(); }));
                 tree->selectionModel()->select(
-                    view->index(own, 0, root), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    view->index(own + 1, 0, root), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                 tree->selectionModel()->select(
-                    view->index(own + 1, 0, root), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    view->index(own + 2, 0, root), QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 auto* accept
                     = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
                 EXPECT_TRUE(accept->isEnabled());
@@ -315,10 +315,75 @@ namespace {
                 QAbstractProxyModel* view = ViewModelOf(chooser);
                 const QModelIndex root = tree->rootIndex();
                 const int own = ModelOf(chooser)->rowCount(view->mapToSource(root));
-                emit tree->activated(view->index(own + 1, 0, root));
+                emit tree->activated(view->index(own + 2, 0, root));
             });
         ASSERT_EQ(second.GetItemCount(), 1);
         EXPECT_EQ(second.FileItems[0].FilePath, folder + "/a\xFF.txt");
+    }
+
+    // The row of the chooser's detail view, in the folder it shows, whose name is drawn so; invalid
+    // where there is none.
+    QModelIndex ShownRow(TFileChooser& chooser, const std::string& name)
+    {
+        auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractProxyModel* view = ViewModelOf(chooser);
+        const QModelIndex root = tree->rootIndex();
+        for (int row = 0; row < view->rowCount(root); ++row) {
+            const QModelIndex index = view->index(row, 0, root);
+            auto* delegate = dynamic_cast<TShownNameDelegate*>(tree->itemDelegateForIndex(index));
+            if (delegate && delegate->ShownText(index) == Q(ShownName(name)))
+                return index;
+        }
+        return {};
+    }
+
+    // "Add Files..." enters a folder whose name is no UTF-8 by a double click, in English and Arabic:
+    // its names show (written out where they are no UTF-8), the "Look in" box names it, and a file
+    // picked there is added as its bytes.
+    TEST(FileListChoosers, ScreenshotsOfTheAddFilesChooserInAFolderWhoseNameIsNoUtf8)
+    {
+        testing::TTempFolder temp;
+        const std::string folder = temp.path().string();
+        const std::string odd = folder + "/dir\xFF";
+        std::filesystem::create_directory(odd);
+        testing::WriteBytes(odd + "/inner.txt", "inner\n");
+        testing::WriteBytes(odd + "/b\xFE.txt", "b\n");
+        std::filesystem::create_directory(odd + "/sub");
+        for (const testing::TScreenshotLanguage& language : testing::kScreenshotLanguages) {
+            if (language.Language != kLanguageIdEN && language.Language != kLanguageIdAR)
+                continue;
+            SCOPED_TRACE(language.Suffix);
+            SetSprLanguage(language.Language);
+            (void)UseToolkitTranslations(language.Language == kLanguageIdEN ? "" : language.Suffix);
+            TFileListViewSpr list;
+            list.SetLanguage();
+            const TDirection shown(language.Direction);
+            list.LastFolder = folder;
+            OnChooser([&] { list.AddFilesWithDialog(); },
+                [&](TFileChooser& chooser) {
+                    chooser.resize(760, 420);
+                    auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+                    auto* lookIn = chooser.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+                    ASSERT_TRUE(tree && lookIn);
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownRow(chooser, "dir\xFF").isValid(); }, 10000));
+                    emit tree->activated(ShownRow(chooser, "dir\xFF"));
+                    const QModelIndex inner = ShownRow(chooser, "inner.txt");
+                    ASSERT_TRUE(inner.isValid());
+                    EXPECT_TRUE(ShownRow(chooser, "b\xFE.txt").isValid());
+                    EXPECT_TRUE(ShownRow(chooser, "sub").isValid());
+                    EXPECT_EQ(ReadDrawn(*lookIn, lookIn->rect()),
+                        testing::TTextRecorder::AsWritten(Q(EscapeControlCharacters(odd)), lookIn->font()));
+                    tree->setFocus();
+                    tree->selectionModel()->select(
+                        inner, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    testing::SaveScreenshot(chooser, std::string("file_chooser_odd_folder_") + language.Suffix);
+                    chooser.accept();
+                });
+            ASSERT_EQ(list.GetItemCount(), 1);
+            EXPECT_EQ(list.FileItems[0].FilePath, odd + "/inner.txt");
+        }
+        (void)UseToolkitTranslations("");
+        SetSprLanguage(kLanguageIdEN);
     }
 
 } // namespace
