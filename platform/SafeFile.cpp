@@ -262,7 +262,7 @@ namespace {
             if (way == wbWithEachWrite && size > 0) {
                 if (WriteStartingWriteBack(data, size))
                     return true;
-                if (errno != EOPNOTSUPP)
+                if (!WriteBackRefused(errno))
                     return false;
                 UseRequestedWriteBack(*m_folder);
             }
@@ -284,9 +284,18 @@ namespace {
     private:
         static constexpr uint64_t kWritebackStep = uint64_t(8) << 20;
 
+        // Whether a write that starts its own write-back failed only because the system would not
+        // take the hint: a file system or kernel without such writes (EOPNOTSUPP), a flag it does
+        // not know (EINVAL), or a filter of system calls that forbids the call (EPERM, ENOSYS). The
+        // write itself is then made plainly, and reports its own errors.
+        static bool WriteBackRefused(int error)
+        {
+            return error == EOPNOTSUPP || error == EINVAL || error == EPERM || error == ENOSYS;
+        }
+
         // Writes every byte with writes that start their own write-back, taking what was written off
-        // data and size. False with errno set; with EOPNOTSUPP where the file system has no such
-        // writes, which it says before it writes anything.
+        // data and size. False with errno set; where the system refuses such writes (WriteBackRefused)
+        // it says so before it writes anything.
         bool WriteStartingWriteBack(const char*& data, size_t& size)
         {
 #if defined(__linux__)

@@ -2,8 +2,9 @@
 # app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
 group_write_back() { # labels: batch strace
 # On a file system with a disk, a result's writes start its write-back themselves (RWF_DONTCACHE).
-# Where the system refuses such writes (an older kernel, a file system without them), the files are
-# written plainly and every one is converted; where such a write fails, its file fails and its source
+# Where the system refuses such writes (an older kernel or a file system without them: EOPNOTSUPP, a
+# flag it does not know: EINVAL, a filter of system calls: EPERM), the files are written plainly and
+# every one is converted; where such a write fails, its file fails and its source
 # stays as it was, with the reason on stderr.
 if ! command -v strace >/dev/null; then
     skip "writes that start their own write-back" "no strace"
@@ -25,8 +26,10 @@ write_back_run() { # injected error; prints the exit code, the messages and the 
     # Line breaks shown as "|", carriage returns as "^".
     cat $d/wb/f1.txt $d/wb/f2.txt $d/wb/f3.txt | tr '\r\n' '^|'
 }
-expect "writes refused: written plainly" "rc=0 messages=0
-line 1|line 2|line 3|" "$(write_back_run EOPNOTSUPP)"
+for refusal in EOPNOTSUPP EINVAL EPERM; do
+    expect "writes refused ($refusal): written plainly" "rc=0 messages=0
+line 1|line 2|line 3|" "$(write_back_run $refusal)"
+done
 expect "writes failing: no file converted, every source kept" "rc=1 messages=3
 line 1^|line 2^|line 3^|" "$(write_back_run EIO)"
 }
