@@ -631,45 +631,58 @@ bool FileSystemFlushReportsErrors()
     return reports;
 }
 
-int SyncFolderAt(int folderFd, const std::string& nameThere)
-{
-    const TFolderFlushCall flush = g_folderFlush.load(std::memory_order_relaxed);
-    const auto flushFolder = [flush](int fd) { return (flush ? flush(fd) : ::fsync(fd)) == 0 ? 0 : errno; };
-    int error = flushFolder(folderFd);
-    if (error == EBADF) {
-        // A folder held by a path descriptor is opened for reading to be flushed, where it may be.
-        const TFileDescriptor readable(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        error = readable.IsOpen() ? flushFolder(readable.Get()) : kErrorFolderNotFlushed;
+namespace {
+
+    // SyncFolderAt, where the whole file system stands in through nameThere in the folder open as
+    // thereFd (the folder itself, or another on the same file system).
+    int SyncFolderVia(int folderFd, int thereFd, const std::string& nameThere)
+    {
+        const TFolderFlushCall flush = g_folderFlush.load(std::memory_order_relaxed);
+        const auto flushFolder = [flush](int fd) { return (flush ? flush(fd) : ::fsync(fd)) == 0 ? 0 : errno; };
+        int error = flushFolder(folderFd);
+        if (error == EBADF) {
+            // A folder held by a path descriptor is opened for reading to be flushed, where it may be.
+            const TFileDescriptor readable(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            error = readable.IsOpen() ? flushFolder(readable.Get()) : kErrorFolderNotFlushed;
+        }
+        // A folder that cannot be flushed by itself (held by a path descriptor, or on a file system
+        // that has no flush of folders: EINVAL) has the flush of its whole file system stand in for
+        // it: that writes every folder's records there, this one's among them, and its success
+        // covers this folder's names as the folder's own flush would. It does so only where it
+        // reports what it failed to write. It goes through a regular file or a folder on the
+        // folder's own file system; opened without waiting on a pipe that may have taken its name.
+        if (error != kErrorFolderNotFlushed && error != EINVAL)
+            return error;
+        if (nameThere.empty() || thereFd < 0 || !FileSystemFlushReportsErrors())
+            return error;
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        TFileDescriptor file(::openat(thereFd, nameThere.c_str(), O_RDONLY | kFlags));
+        if (!file.IsOpen() && errno == EACCES)
+            file.Reset(::openat(thereFd, nameThere.c_str(), O_WRONLY | kFlags));
+        struct stat there
+        {
+        };
+        struct stat folder
+        {
+        };
+        if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !(S_ISREG(there.st_mode) || S_ISDIR(there.st_mode))
+            || ::fstat(folderFd, &folder) != 0 || there.st_dev != folder.st_dev)
+            return error;
+        return ::syncfs(file.Get()) == 0 ? 0 : errno;
     }
-    // A folder that cannot be flushed by itself (held by a path descriptor, or on a file system
-    // that has no flush of folders: EINVAL) has the flush of its whole file system stand in for
-    // it: that writes every folder's records there, this one's among them, and its success covers
-    // this folder's names as the folder's own flush would. It does so only where it reports what it
-    // failed to write. It goes through a regular file or a folder in the folder, which is on the
-    // folder's file system; opened without waiting on a pipe that may have taken its name.
-    if (error != kErrorFolderNotFlushed && error != EINVAL)
-        return error;
-    if (nameThere.empty() || !FileSystemFlushReportsErrors())
-        return error;
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    TFileDescriptor file(::openat(folderFd, nameThere.c_str(), O_RDONLY | kFlags));
-    if (!file.IsOpen() && errno == EACCES)
-        file.Reset(::openat(folderFd, nameThere.c_str(), O_WRONLY | kFlags));
-    struct stat there
-    {
-    };
-    struct stat folder
-    {
-    };
-    if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !(S_ISREG(there.st_mode) || S_ISDIR(there.st_mode))
-        || ::fstat(folderFd, &folder) != 0 || there.st_dev != folder.st_dev)
-        return error;
-    return ::syncfs(file.Get()) == 0 ? 0 : errno;
-}
+
+} // namespace
+
+int SyncFolderAt(int folderFd, const std::string& nameThere) { return SyncFolderVia(folderFd, folderFd, nameThere); }
 
 int SyncFolder(const THeldFolder& folder, const std::string& nameThere)
 {
     return SyncFolderAt(folder.fd.Get(), nameThere);
+}
+
+int SyncFolderThrough(const THeldFolder& folder, const THeldFolder& other, const std::string& nameInOther)
+{
+    return SyncFolderVia(folder.fd.Get(), other.fd.Get(), nameInOther);
 }
 
 void SetFolderFlushForTesting(TFolderFlushCall flush) { g_folderFlush.store(flush); }

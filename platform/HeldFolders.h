@@ -233,6 +233,12 @@ private:
 // flush reports the write errors of its files (FileSystemFlushReportsErrors); else the failure
 // stands (kErrorFolderNotFlushed for a folder that may not be read).
 [[nodiscard]] int SyncFolder(const THeldFolder& folder, const std::string& nameThere = {});
+// The same where no name in the folder is left to flush through (its sources deleted): the whole
+// file system stands in through nameInOther, a regular file or a folder in the held folder other
+// (a result written there), under the same conditions and only where it lies on the folder's own
+// file system.
+[[nodiscard]] int SyncFolderThrough(
+    const THeldFolder& folder, const THeldFolder& other, const std::string& nameInOther);
 // The same for a folder open as folderFd outside a run's holds (the user's own folders).
 [[nodiscard]] int SyncFolderAt(int folderFd, const std::string& nameThere = {});
 
