@@ -100,7 +100,8 @@ struct TMadeFolderInfo
 
 // How a run shares the descriptors the process may have (its RLIMIT_NOFILE) that are free when it
 // asks: those open then (the standard streams, the toolkit's, any inherited from the program that
-// started this one) are counted as taken, each number below the limit asked once, without /proc.
+// started this one) are counted as taken, without /proc: each number below the limit is asked,
+// once per run, until enough are found free to give both shares their most.
 // The rest of the program's needs come first (the file read, the file written, a folder on the way
 // while one is found); of what is left, half goes to a write group's files and the folders they wait
 // in, and the other half to the folders a run keeps open, at most THeldFolders::kMostOpen of them.
@@ -111,11 +112,13 @@ struct TDescriptorShares
     size_t writeGroup = 0;
     size_t heldFolders = 0;
 };
-// How many of the descriptors below limit are not open.
-[[nodiscard]] size_t FreeDescriptorsBelow(size_t limit);
+// How many of the descriptors below limit are not open; the count stops, a little above, once it
+// has found enough.
+[[nodiscard]] size_t FreeDescriptorsBelow(size_t limit, size_t enough = SIZE_MAX);
 // How many descriptors are free now, below the process's limit (of a very high limit, the
-// numbers below 262,144 alone are asked, which is more than a run ever shares out).
-[[nodiscard]] size_t FreeDescriptorsNow();
+// numbers below 262,144 alone are asked, which is more than a run ever shares out); the same
+// stop once enough are found.
+[[nodiscard]] size_t FreeDescriptorsNow(size_t enough = SIZE_MAX);
 // The fewest free descriptors a run converts with: the file read, and the three a folder found from
 // the root takes at once (the folder the way starts from, the one it is in and the next). With
 // fewer, a run could convert nothing, and a batch run ends before it starts.
@@ -134,7 +137,10 @@ public:
     // its own folder open meanwhile, among the write group's descriptors.
     [[nodiscard]] static size_t OpenLimitNow();
 
+    // Counts the descriptors free now, once for the run: its folders take their share of them,
+    // and its write group the other (Shares).
     THeldFolders();
+    [[nodiscard]] const TDescriptorShares& Shares() const { return m_shares; }
 
     // The folder at path: found the first time it is asked for (one name at a time from the
     // nearest folder above it that is held as named or was found below one, else by its path,
@@ -208,6 +214,7 @@ private:
     std::unordered_map<std::string, TKnown> m_known;
     std::vector<std::string> m_open; // the keys whose folder is held open
     uint64_t m_uses = 0;
+    TDescriptorShares m_shares;
     size_t m_openLimit;
 };
 
