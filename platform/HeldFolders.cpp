@@ -619,16 +619,9 @@ TWriteBack WriteBackIn(const THeldFolder& folder)
     const bool memory = ::fstatfs(folder.fd.Get(), &info) == 0
         && (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC
             || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
-    const TWriteBack way = memory ? wbNone : wbWithEachWrite;
-    int expected = -1;
-    // A refusal found meanwhile by another writer stands.
-    folder.writeBack.compare_exchange_strong(expected, way, std::memory_order_relaxed);
-    return expected >= 0 ? static_cast<TWriteBack>(expected) : way;
-}
-
-void UseRequestedWriteBack(const THeldFolder& folder)
-{
-    folder.writeBack.store(wbRequested, std::memory_order_relaxed);
+    const TWriteBack way = memory ? wbNone : wbRequested;
+    folder.writeBack.store(way, std::memory_order_relaxed);
+    return way;
 }
 
 bool FileSystemFlushReportsErrors()

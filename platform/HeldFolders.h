@@ -54,7 +54,9 @@ struct THeldFolder
 };
 
 // How the bytes of a file written in a folder start on their way to the disk before the file is
-// flushed, so that its flush waits only for what is still under way.
+// flushed, so that its flush waits only for what is still under way. The pages written stay in the
+// page cache either way: what the user reads next (an editor, a comparison, a checksum of the
+// results) finds them there instead of reading the disk again.
 enum TWriteBack {
     // The file system keeps no disk (tmpfs, ramfs): there is nothing to start, and its flush has
     // nothing to wait for.
@@ -62,16 +64,9 @@ enum TWriteBack {
     // A request to start the write-back of what was written (sync_file_range) when the file is
     // finished, and every few megabytes while it is written.
     wbRequested = 1,
-    // Every write starts the write-back of its own bytes (RWF_DONTCACHE, which also lets their pages
-    // go once they are on the disk), so that no request of its own is needed.
-    wbWithEachWrite = 2,
 };
-// The way of the held folder's file system, asked once per folder: wbWithEachWrite where the system
-// may have it, until a write finds it refused (UseRequestedWriteBack).
+// The way of the held folder's file system, asked once per folder.
 [[nodiscard]] TWriteBack WriteBackIn(const THeldFolder& folder);
-// The folder's file system refused a write that starts its own write-back: its files are written
-// plainly from now on, and their write-back requested.
-void UseRequestedWriteBack(const THeldFolder& folder);
 
 // Whether a file made in the held folder may be given an access list by the folder's default one.
 // Only the folder's owner, or a privileged user, may give a folder a default list; so for a folder
