@@ -64,8 +64,9 @@ bool TBatchProgram::Start(const TStrArray& parameters)
         return true;
     }
     // So few descriptors free that no file could be converted: the run ends before it starts, as
-    // one that could not convert anything it was given would fail every file.
-    if (const size_t free = FreeDescriptorsNow(); free < kLeastFreeDescriptors) {
+    // one that could not convert anything it was given would fail every file. The count stops at
+    // the few needed; the run counts them all once when it begins.
+    if (const size_t free = FreeDescriptorsNow(kLeastFreeDescriptors); free < kLeastFreeDescriptors) {
         m_program->ReportBatchMessage("too few file descriptors free (" + std::to_string(free) + ", at least "
             + std::to_string(kLeastFreeDescriptors) + " needed; see ulimit -n)");
         m_program->BatchMode = true;

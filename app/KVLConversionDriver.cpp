@@ -878,7 +878,7 @@ namespace {
                         notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
                         why = notDeleted;
                     } else {
-                        m_deletedIn[FolderPartOf(source)].push_back(&item);
+                        m_deletedIn[FolderPartOf(source)].push_back({ &item, target });
                     }
                 }
                 if (m_storage.OptOpenFileAfterCreating() && m_hooks.OpenFile) {
@@ -936,19 +936,38 @@ namespace {
         // result is on the disk, but the source may come back beside it.
         void FlushDeletions()
         {
-            for (const auto& [folder, items] : m_deletedIn) {
+            for (const auto& [folder, deleted] : m_deletedIn) {
                 errno = 0;
                 const THeldFolderRef held = HoldFolder(folder);
-                const int error = held ? SyncFolder(*held) : (errno ? errno : ENOENT);
+                int error = held ? SyncFolder(*held) : (errno ? errno : ENOENT);
+                if (held && (error == kErrorFolderNotFlushed || error == EINVAL))
+                    error = SyncThroughResult(*held, deleted, error);
                 if (error == 0)
                     continue;
                 const std::string why = std::string(kReasonDeletionNotFlushed) + ": " + FileErrorText(error);
-                for (const TRunItem* item : items) {
+                for (const auto& [item, target] : deleted) {
                     m_list.SetItemStatus(item->index, convStatusError, why);
                     m_result.Failed.push_back({ PathOf(*item), convStatusError, why });
                 }
             }
             m_deletedIn.clear();
+        }
+
+        // A folder that cannot be flushed by itself (one the user may write and enter but not list,
+        // or on a file system without a flush of folders) has no name left in it to flush its file
+        // system through once its sources are gone; a result on the same file system serves as a
+        // folder renamed into serves through its own result. The folder's error where none does.
+        static int SyncThroughResult(
+            const THeldFolder& folder, const std::vector<std::pair<const TRunItem*, std::string>>& deleted, int error)
+        {
+            for (const auto& [item, target] : deleted) {
+                const THeldEntry result = HoldEntryOf(target);
+                if (!result || result.folder->device != folder.device)
+                    continue;
+                if (const int flushed = SyncFolderThrough(folder, *result.folder, result.name); flushed != error)
+                    return flushed;
+            }
+            return error;
         }
 
         // Makes the group's results durable and finishes their items.
@@ -1013,7 +1032,8 @@ namespace {
         size_t m_madeFlushed = 0;
         std::vector<std::pair<std::string, int>> m_madeNotFlushed;
         // The items whose sources were deleted, by the folder they were deleted from.
-        std::map<std::string, std::vector<const TRunItem*>> m_deletedIn;
+        // The sources deleted, by folder, each with its result.
+        std::map<std::string, std::vector<std::pair<const TRunItem*, std::string>>> m_deletedIn;
         TConversionRunResult m_result;
     };
 

@@ -9,6 +9,7 @@
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -233,6 +234,8 @@ std::optional<int> RunBatch(int& argc, char** argv)
 // leak check still runs.
 [[noreturn]] void EndBatchProcess(int exitCode)
 {
+    // A signal that came while the run went on ends it as the signal asked, not with the run's code.
+    rs::EndIfSignalReceived();
 #if !defined(__SANITIZE_ADDRESS__)
     std::fflush(nullptr);
     std::_Exit(exitCode);

@@ -4,6 +4,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
+#include "platform/RunFileRules.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,7 +73,12 @@ namespace {
 
     // How many descriptors a group keeps open at most: its share of what the process may have,
     // about half, so that the rest of the program and the folders a run holds still find theirs.
-    size_t HeldOpenLimitNow() { return DescriptorSharesNow().writeGroup; }
+    // A group of a run takes the share its run counted when it began.
+    size_t HeldOpenLimitNow()
+    {
+        const TRunFileRules* rules = TRunFileRules::Current();
+        return rules && rules->Folders() ? rules->Folders()->Shares().writeGroup : DescriptorSharesNow().writeGroup;
+    }
 
 } // namespace
 

@@ -274,26 +274,36 @@ namespace {
 
 } // namespace
 
-size_t FreeDescriptorsBelow(size_t limit)
+size_t FreeDescriptorsBelow(size_t limit, size_t enough)
 {
     // Each descriptor below the limit is asked once, up to 1,024 in one poll: a number that is not
     // open comes back as POLLNVAL, and poll reads no data and waits for nothing with a timeout of 0.
+    // A poll that finds no entry to report has no free number among its own. Poll changes only
+    // what it reports of an entry, so each ask sets the number alone.
     constexpr size_t kOneAsk = 1024;
-    std::vector<struct pollfd> asked(std::min(limit, kOneAsk));
+    std::vector<struct pollfd> asked(std::min(limit, kOneAsk), { -1, 0, 0 });
     size_t free = 0;
-    for (size_t first = 0; first < limit; first += kOneAsk) {
+    for (size_t first = 0; first < limit && free < enough; first += kOneAsk) {
         const size_t count = std::min(kOneAsk, limit - first);
+        struct pollfd* const block = asked.data();
+        // Unrolled, these two loops cost about seven instructions a number, so that the count under
+        // a limit of tens of thousands stays within a per cent of a short run's start.
+#pragma GCC unroll 8
         for (size_t i = 0; i < count; ++i)
-            asked[i] = { int(first + i), 0, 0 };
+            block[i].fd = int(first + i);
         int ready = -1;
         do
-            ready = ::poll(asked.data(), nfds_t(count), 0);
+            ready = ::poll(block, nfds_t(count), 0);
         while (ready < 0 && errno == EINTR);
         if (ready < 0)
             return free; // Not known: the rest counts as taken.
+        if (ready == 0)
+            continue;
+        size_t found = 0;
+#pragma GCC unroll 8
         for (size_t i = 0; i < count; ++i)
-            if ((asked[i].revents & POLLNVAL) != 0)
-                ++free;
+            found += static_cast<unsigned short>(block[i].revents) & POLLNVAL;
+        free += found / POLLNVAL;
     }
     return free;
 }
@@ -306,10 +316,14 @@ namespace {
     // 256 polls at most however high the limit is.
     constexpr size_t kMostInGroup = size_t(1) << 16;
     constexpr size_t kMostAsked = kMostInGroup * 4;
+    // The free descriptors that give both shares their most: more found change nothing, and the
+    // count stops there.
+    constexpr size_t kFreeForMostShares = kLeastFreeDescriptors + 2 * kMostInGroup;
+    static_assert(kMostInGroup >= THeldFolders::kMostOpen);
 
 } // namespace
 
-size_t FreeDescriptorsNow()
+size_t FreeDescriptorsNow(size_t enough)
 {
     struct rlimit files
     {
@@ -318,7 +332,8 @@ size_t FreeDescriptorsNow()
         return 0;
     return FreeDescriptorsBelow(files.rlim_cur == RLIM_INFINITY
             ? kMostAsked
-            : static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostAsked))));
+            : static_cast<size_t>(std::min<rlim_t>(files.rlim_cur, rlim_t(kMostAsked))),
+        enough);
 }
 
 TDescriptorShares DescriptorSharesNow()
@@ -326,7 +341,7 @@ TDescriptorShares DescriptorSharesNow()
     // What is open now (the standard streams, the toolkit's own, descriptors inherited from the
     // program that started this one) is taken; of the rest the program keeps what it needs beside
     // the shares (kLeastFreeDescriptors).
-    const size_t free = FreeDescriptorsNow();
+    const size_t free = FreeDescriptorsNow(kFreeForMostShares);
     const size_t left = free > kLeastFreeDescriptors ? free - kLeastFreeDescriptors : 0;
     return { std::clamp<size_t>(left / 2, 1, kMostInGroup),
         std::clamp<size_t>(left - left / 2, 1, THeldFolders::kMostOpen) };
@@ -335,7 +350,8 @@ TDescriptorShares DescriptorSharesNow()
 size_t THeldFolders::OpenLimitNow() { return DescriptorSharesNow().heldFolders; }
 
 THeldFolders::THeldFolders()
-    : m_openLimit(OpenLimitNow())
+    : m_shares(DescriptorSharesNow())
+    , m_openLimit(m_shares.heldFolders)
 { }
 
 THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), {}); }
@@ -603,16 +619,9 @@ TWriteBack WriteBackIn(const THeldFolder& folder)
     const bool memory = ::fstatfs(folder.fd.Get(), &info) == 0
         && (static_cast<unsigned long>(info.f_type) == TMPFS_MAGIC
             || static_cast<unsigned long>(info.f_type) == RAMFS_MAGIC);
-    const TWriteBack way = memory ? wbNone : wbWithEachWrite;
-    int expected = -1;
-    // A refusal found meanwhile by another writer stands.
-    folder.writeBack.compare_exchange_strong(expected, way, std::memory_order_relaxed);
-    return expected >= 0 ? static_cast<TWriteBack>(expected) : way;
-}
-
-void UseRequestedWriteBack(const THeldFolder& folder)
-{
-    folder.writeBack.store(wbRequested, std::memory_order_relaxed);
+    const TWriteBack way = memory ? wbNone : wbRequested;
+    folder.writeBack.store(way, std::memory_order_relaxed);
+    return way;
 }
 
 bool FileSystemFlushReportsErrors()
@@ -631,45 +640,58 @@ bool FileSystemFlushReportsErrors()
     return reports;
 }
 
-int SyncFolderAt(int folderFd, const std::string& nameThere)
-{
-    const TFolderFlushCall flush = g_folderFlush.load(std::memory_order_relaxed);
-    const auto flushFolder = [flush](int fd) { return (flush ? flush(fd) : ::fsync(fd)) == 0 ? 0 : errno; };
-    int error = flushFolder(folderFd);
-    if (error == EBADF) {
-        // A folder held by a path descriptor is opened for reading to be flushed, where it may be.
-        const TFileDescriptor readable(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        error = readable.IsOpen() ? flushFolder(readable.Get()) : kErrorFolderNotFlushed;
+namespace {
+
+    // SyncFolderAt, where the whole file system stands in through nameThere in the folder open as
+    // thereFd (the folder itself, or another on the same file system).
+    int SyncFolderVia(int folderFd, int thereFd, const std::string& nameThere)
+    {
+        const TFolderFlushCall flush = g_folderFlush.load(std::memory_order_relaxed);
+        const auto flushFolder = [flush](int fd) { return (flush ? flush(fd) : ::fsync(fd)) == 0 ? 0 : errno; };
+        int error = flushFolder(folderFd);
+        if (error == EBADF) {
+            // A folder held by a path descriptor is opened for reading to be flushed, where it may be.
+            const TFileDescriptor readable(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            error = readable.IsOpen() ? flushFolder(readable.Get()) : kErrorFolderNotFlushed;
+        }
+        // A folder that cannot be flushed by itself (held by a path descriptor, or on a file system
+        // that has no flush of folders: EINVAL) has the flush of its whole file system stand in for
+        // it: that writes every folder's records there, this one's among them, and its success
+        // covers this folder's names as the folder's own flush would. It does so only where it
+        // reports what it failed to write. It goes through a regular file or a folder on the
+        // folder's own file system; opened without waiting on a pipe that may have taken its name.
+        if (error != kErrorFolderNotFlushed && error != EINVAL)
+            return error;
+        if (nameThere.empty() || thereFd < 0 || !FileSystemFlushReportsErrors())
+            return error;
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        TFileDescriptor file(::openat(thereFd, nameThere.c_str(), O_RDONLY | kFlags));
+        if (!file.IsOpen() && errno == EACCES)
+            file.Reset(::openat(thereFd, nameThere.c_str(), O_WRONLY | kFlags));
+        struct stat there
+        {
+        };
+        struct stat folder
+        {
+        };
+        if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !(S_ISREG(there.st_mode) || S_ISDIR(there.st_mode))
+            || ::fstat(folderFd, &folder) != 0 || there.st_dev != folder.st_dev)
+            return error;
+        return ::syncfs(file.Get()) == 0 ? 0 : errno;
     }
-    // A folder that cannot be flushed by itself (held by a path descriptor, or on a file system
-    // that has no flush of folders: EINVAL) has the flush of its whole file system stand in for
-    // it: that writes every folder's records there, this one's among them, and its success covers
-    // this folder's names as the folder's own flush would. It does so only where it reports what it
-    // failed to write. It goes through a regular file or a folder in the folder, which is on the
-    // folder's file system; opened without waiting on a pipe that may have taken its name.
-    if (error != kErrorFolderNotFlushed && error != EINVAL)
-        return error;
-    if (nameThere.empty() || !FileSystemFlushReportsErrors())
-        return error;
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    TFileDescriptor file(::openat(folderFd, nameThere.c_str(), O_RDONLY | kFlags));
-    if (!file.IsOpen() && errno == EACCES)
-        file.Reset(::openat(folderFd, nameThere.c_str(), O_WRONLY | kFlags));
-    struct stat there
-    {
-    };
-    struct stat folder
-    {
-    };
-    if (!file.IsOpen() || ::fstat(file.Get(), &there) != 0 || !(S_ISREG(there.st_mode) || S_ISDIR(there.st_mode))
-        || ::fstat(folderFd, &folder) != 0 || there.st_dev != folder.st_dev)
-        return error;
-    return ::syncfs(file.Get()) == 0 ? 0 : errno;
-}
+
+} // namespace
+
+int SyncFolderAt(int folderFd, const std::string& nameThere) { return SyncFolderVia(folderFd, folderFd, nameThere); }
 
 int SyncFolder(const THeldFolder& folder, const std::string& nameThere)
 {
     return SyncFolderAt(folder.fd.Get(), nameThere);
+}
+
+int SyncFolderThrough(const THeldFolder& folder, const THeldFolder& other, const std::string& nameInOther)
+{
+    return SyncFolderVia(folder.fd.Get(), other.fd.Get(), nameInOther);
 }
 
 void SetFolderFlushForTesting(TFolderFlushCall flush) { g_folderFlush.store(flush); }

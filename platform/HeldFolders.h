@@ -54,7 +54,9 @@ struct THeldFolder
 };
 
 // How the bytes of a file written in a folder start on their way to the disk before the file is
-// flushed, so that its flush waits only for what is still under way.
+// flushed, so that its flush waits only for what is still under way. The pages written stay in the
+// page cache either way: what the user reads next (an editor, a comparison, a checksum of the
+// results) finds them there instead of reading the disk again.
 enum TWriteBack {
     // The file system keeps no disk (tmpfs, ramfs): there is nothing to start, and its flush has
     // nothing to wait for.
@@ -62,16 +64,9 @@ enum TWriteBack {
     // A request to start the write-back of what was written (sync_file_range) when the file is
     // finished, and every few megabytes while it is written.
     wbRequested = 1,
-    // Every write starts the write-back of its own bytes (RWF_DONTCACHE, which also lets their pages
-    // go once they are on the disk), so that no request of its own is needed.
-    wbWithEachWrite = 2,
 };
-// The way of the held folder's file system, asked once per folder: wbWithEachWrite where the system
-// may have it, until a write finds it refused (UseRequestedWriteBack).
+// The way of the held folder's file system, asked once per folder.
 [[nodiscard]] TWriteBack WriteBackIn(const THeldFolder& folder);
-// The folder's file system refused a write that starts its own write-back: its files are written
-// plainly from now on, and their write-back requested.
-void UseRequestedWriteBack(const THeldFolder& folder);
 
 // Whether a file made in the held folder may be given an access list by the folder's default one.
 // Only the folder's owner, or a privileged user, may give a folder a default list; so for a folder
@@ -100,7 +95,8 @@ struct TMadeFolderInfo
 
 // How a run shares the descriptors the process may have (its RLIMIT_NOFILE) that are free when it
 // asks: those open then (the standard streams, the toolkit's, any inherited from the program that
-// started this one) are counted as taken, each number below the limit asked once, without /proc.
+// started this one) are counted as taken, without /proc: each number below the limit is asked,
+// once per run, until enough are found free to give both shares their most.
 // The rest of the program's needs come first (the file read, the file written, a folder on the way
 // while one is found); of what is left, half goes to a write group's files and the folders they wait
 // in, and the other half to the folders a run keeps open, at most THeldFolders::kMostOpen of them.
@@ -111,11 +107,13 @@ struct TDescriptorShares
     size_t writeGroup = 0;
     size_t heldFolders = 0;
 };
-// How many of the descriptors below limit are not open.
-[[nodiscard]] size_t FreeDescriptorsBelow(size_t limit);
+// How many of the descriptors below limit are not open; the count stops, a little above, once it
+// has found enough.
+[[nodiscard]] size_t FreeDescriptorsBelow(size_t limit, size_t enough = SIZE_MAX);
 // How many descriptors are free now, below the process's limit (of a very high limit, the
-// numbers below 262,144 alone are asked, which is more than a run ever shares out).
-[[nodiscard]] size_t FreeDescriptorsNow();
+// numbers below 262,144 alone are asked, which is more than a run ever shares out); the same
+// stop once enough are found.
+[[nodiscard]] size_t FreeDescriptorsNow(size_t enough = SIZE_MAX);
 // The fewest free descriptors a run converts with: the file read, and the three a folder found from
 // the root takes at once (the folder the way starts from, the one it is in and the next). With
 // fewer, a run could convert nothing, and a batch run ends before it starts.
@@ -134,7 +132,10 @@ public:
     // its own folder open meanwhile, among the write group's descriptors.
     [[nodiscard]] static size_t OpenLimitNow();
 
+    // Counts the descriptors free now, once for the run: its folders take their share of them,
+    // and its write group the other (Shares).
     THeldFolders();
+    [[nodiscard]] const TDescriptorShares& Shares() const { return m_shares; }
 
     // The folder at path: found the first time it is asked for (one name at a time from the
     // nearest folder above it that is held as named or was found below one, else by its path,
@@ -208,6 +209,7 @@ private:
     std::unordered_map<std::string, TKnown> m_known;
     std::vector<std::string> m_open; // the keys whose folder is held open
     uint64_t m_uses = 0;
+    TDescriptorShares m_shares;
     size_t m_openLimit;
 };
 
@@ -233,6 +235,12 @@ private:
 // flush reports the write errors of its files (FileSystemFlushReportsErrors); else the failure
 // stands (kErrorFolderNotFlushed for a folder that may not be read).
 [[nodiscard]] int SyncFolder(const THeldFolder& folder, const std::string& nameThere = {});
+// The same where no name in the folder is left to flush through (its sources deleted): the whole
+// file system stands in through nameInOther, a regular file or a folder in the held folder other
+// (a result written there), under the same conditions and only where it lies on the folder's own
+// file system.
+[[nodiscard]] int SyncFolderThrough(
+    const THeldFolder& folder, const THeldFolder& other, const std::string& nameInOther);
 // The same for a folder open as folderFd outside a run's holds (the user's own folders).
 [[nodiscard]] int SyncFolderAt(int folderFd, const std::string& nameThere = {});
 

@@ -233,8 +233,8 @@ namespace {
     // while the rest is written, and the flush only waits for the last few megabytes. The request
     // only starts writing: the durability still comes from the flush (fsync) before the rename.
     // Where the file is written in a held folder, the folder's way (WriteBackIn) decides: a file
-    // system without a disk is asked nothing, and one whose writes may start their own write-back
-    // gets every byte that way, so that no request is needed at all, not even when the file ends.
+    // system without a disk is asked nothing. The request leaves the pages written in the page
+    // cache, where the user's next read of the result finds them.
     class TStreamingWriter
     {
     public:
@@ -259,13 +259,6 @@ namespace {
         bool Write(const char* data, size_t size)
         {
             const TWriteBack way = m_folder ? WriteBackIn(*m_folder) : wbRequested;
-            if (way == wbWithEachWrite && size > 0) {
-                if (WriteStartingWriteBack(data, size))
-                    return true;
-                if (errno != EOPNOTSUPP)
-                    return false;
-                UseRequestedWriteBack(*m_folder);
-            }
             while (size > 0) {
                 const size_t take = std::min<size_t>(size, kWritebackStep - (m_written - m_started));
                 if (!WriteAll(m_fd, data, take))
@@ -283,32 +276,6 @@ namespace {
 
     private:
         static constexpr uint64_t kWritebackStep = uint64_t(8) << 20;
-
-        // Writes every byte with writes that start their own write-back, taking what was written off
-        // data and size. False with errno set; with EOPNOTSUPP where the file system has no such
-        // writes, which it says before it writes anything.
-        bool WriteStartingWriteBack(const char*& data, size_t& size)
-        {
-#if defined(__linux__)
-#if !defined(RWF_DONTCACHE)
-            constexpr int RWF_DONTCACHE = 0x00000080;
-#endif
-            return WriteEvery(data, size, [this](const char* bytes, size_t count) {
-                iovec piece { const_cast<char*>(bytes), count };
-                const ssize_t written = ::pwritev2(m_fd, &piece, 1, -1, RWF_DONTCACHE);
-                if (written > 0) {
-                    m_written += static_cast<uint64_t>(written);
-                    m_started = m_written;
-                }
-                return written;
-            });
-#else
-            (void)data;
-            (void)size;
-            errno = EOPNOTSUPP;
-            return false;
-#endif
-        }
 
         void StartWriteback()
         {

@@ -4,9 +4,12 @@
 // doing, the list's own changes included. So the handler only notes the signal's number and posts a
 // semaphore; a thread of its own waits on it and does the clean-up as ordinary code: it takes the
 // list's lock (so no file is being made or renamed meanwhile, and none will be afterwards), removes
-// every listed file and ends the process. The semaphore takes no descriptor, so the clean-up costs
-// none of the few a process under a low limit has; the list holds its folders by the run's own
-// descriptors of them (kept open for it) for the same reason.
+// every listed file and ends the process. That thread may wait long for a processor on a busy
+// machine while the run goes on; so the number the handler noted is the mark that the run is
+// stopped: any thread that takes the list's lock next does the clean-up itself, and a process about
+// to end by itself does it before it ends (EndIfSignalReceived). The semaphore takes no descriptor, so the clean-up
+// costs none of the few a process under a low limit has; the list holds its folders by the run's own descriptors of
+// them (kept open for it) for the same reason.
 #include "platform/TemporaryFiles.h"
 
 #include "platform/FileDescriptor.h"
@@ -90,15 +93,12 @@ namespace {
         errno = savedErrno;
     }
 
-    void CleanUpOnSignal()
+    // Removes every listed file and ends the process as the signal received asked. The caller holds
+    // the list's lock, which it keeps until the end: nothing is made or renamed any more.
+    [[noreturn]] void CleanUpAndEnd()
     {
-        while (::sem_wait(&g_signalPosted) != 0)
-            if (errno != EINTR)
-                return; // Never for a valid semaphore: the signals would keep ending the process.
         const int number = g_signalNumber.load();
         TListState& state = ListState();
-        // Kept locked until the end: nothing is made or renamed any more.
-        state.mutex.lock();
         for (const auto& [device, inode, name] : state.files) {
             const auto folder = state.folders.find({ device, inode });
             if (folder != state.folders.end())
@@ -106,6 +106,20 @@ namespace {
         }
         ::_exit(128 + number);
     }
+
+    void CleanUpOnSignal()
+    {
+        while (::sem_wait(&g_signalPosted) != 0)
+            if (errno != EINTR)
+                return; // Never for a valid semaphore: the signals would keep ending the process.
+        ListState().mutex.lock();
+        CleanUpAndEnd();
+    }
+
+    // Whether the process received a signal that ends it: the handler notes it before anything
+    // else, so whoever takes the list's lock next sees it, whether or not the clean-up's thread has
+    // had the processor since.
+    bool SignalReceived() { return g_signalNumber.load() != 0 && ::getpid() == g_owner.load(); }
 
     // The descriptors a run keeps open at once stay below this: a write group's files and the
     // folders held, with the program's own few.
@@ -174,7 +188,36 @@ namespace {
 
 TTemporaryFilesLock::TTemporaryFilesLock()
     : m_lock(ListState().mutex)
-{ }
+{
+    // A signal came while the clean-up's thread waited for the processor (or for this lock, which a
+    // busy run takes again and again): the step about to be made is not, and this thread does the
+    // clean-up itself.
+    if (SignalReceived())
+        CleanUpAndEnd();
+}
+
+void EndIfSignalReceived()
+{
+    {
+        const std::lock_guard lock(g_setUpMutex);
+        if (!g_setUp)
+            return;
+    }
+    ListState().mutex.lock();
+    // From now on a signal ends the process the default way, as it would any program about to end;
+    // one that came before it does the clean-up here, which then ends the process with its code.
+    for (const int signal : kHandledSignals) {
+        struct sigaction current
+        {
+        };
+        if (::sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0
+            && current.sa_handler == OnSignal)
+            (void)::signal(signal, SIG_DFL);
+    }
+    if (SignalReceived())
+        CleanUpAndEnd();
+    ListState().mutex.unlock();
+}
 
 int SetUpTemporaryFileCleanUp()
 {

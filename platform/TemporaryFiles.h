@@ -15,9 +15,9 @@
 namespace rs {
 
 // While one lives, the list of temporary files is locked: the clean-up of a signal waits for it, and
-// once the clean-up has begun no new one is granted (its thread waits until the process ends). So a
-// temporary file made, or a name given or taken, under one is either listed when the clean-up runs
-// or never happens at all.
+// once a signal has come no new one is granted (the thread that asks for one does the clean-up and
+// ends the process, where the clean-up's thread has not yet). So a temporary file made, or a name
+// given or taken, under one is either listed when the clean-up runs or never happens at all.
 class TTemporaryFilesLock
 {
 public:
@@ -34,6 +34,11 @@ private:
 // calls it at its start, before it touches a file, so that a run without it fails before it has
 // done anything; it takes no descriptor of the process's.
 [[nodiscard]] int SetUpTemporaryFileCleanUp();
+// For a process about to end by itself: where a signal came that the clean-up has not yet acted on,
+// the clean-up is done now and the process ends with 128 + the signal, as it would have ended had
+// the clean-up's thread run at once; otherwise the signals' default handling is restored (nothing
+// is left to clean up) and the call returns.
+void EndIfSignalReceived();
 // For tests: the set-up fails with error (0: as it is) from now on, set up or not.
 void SetCleanUpFailureForTesting(int error);
 

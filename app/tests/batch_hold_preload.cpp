@@ -6,12 +6,16 @@
 // RS_BATCH_HOLD names (which blocks until the check opens it too), closes it, and reads the FIFO
 // "go" to its end before the flush goes on. Every later flush passes. Without RS_BATCH_HOLD nothing
 // is held. With RS_BATCH_LINK_SIZE set to a number, every symbolic link that fstat looks at reports
-// that size, as a hostile file system may. Not part of the program: only the checks build and load it.
+// that size, as a hostile file system may. With RS_BATCH_HOLD_CLEAN_UP set, a thread that a
+// semaphore wakes (the one the program's handler of SIGTERM, SIGINT and SIGHUP wakes to clean up)
+// never goes on, as one that a busy machine gives no processor until the run has ended. Not part of
+// the program: only the checks build and load it.
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,5 +81,21 @@ extern "C" int fstat(int fd, struct stat* info)
     static const char* const size = std::getenv("RS_BATCH_LINK_SIZE");
     if (result == 0 && size != nullptr && S_ISLNK(info->st_mode))
         info->st_size = off_t(std::strtoll(size, nullptr, 10));
+    return result;
+}
+
+extern "C" int sem_wait(sem_t* semaphore)
+{
+    using TSemWait = int (*)(sem_t*);
+    static const auto next = reinterpret_cast<TSemWait>(::dlsym(RTLD_NEXT, "sem_wait"));
+    if (next == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    const int result = next(semaphore);
+    static const char* const starve = std::getenv("RS_BATCH_HOLD_CLEAN_UP");
+    if (result == 0 && starve != nullptr && *starve != '\0')
+        for (;;)
+            ::pause();
     return result;
 }

@@ -30,7 +30,8 @@
 # builds at load 12-25, 3-5 alternated rounds, medians): into a folder 1.2-1.6 s (CPU 0.8-1.0 s), in
 # place 1.3-1.6 s, the build before 4.9 s and 9.7 s (one flush after another, without a head start),
 # the older build 1.1-1.8 s, cp -r + sync -f 0.38-0.51 s. Each file is flushed by itself, sixteen at
-# a time, with its write-back started by its own write (RWF_DONTCACHE): the flushes then wait for
+# a time, with its write-back started while it was written (then by each write, RWF_DONTCACHE; now
+# by a request, sync_file_range, which leaves its pages in the page cache): the flushes then wait for
 # little but the journal, whose commits they share, but not all of them: about 1,400 commits (and
 # cache flushes) for 10,000 files, where one flush of the whole file system per group of 512 files
 # made about 90 and took 0.9-1.1 s. That flush waited for every other program's unwritten data on

@@ -30,8 +30,7 @@ namespace {
     public:
         explicit TDescriptorLimit(size_t room)
             : testing::TDescriptorLimit(testing::LowestFreeDescriptor() + rlim_t(room))
-        {
-        }
+        { }
     };
 
     // Descriptors taken while one lives: count of them, or every one left.
@@ -90,6 +89,42 @@ namespace {
             EXPECT_EQ(shares.writeGroup, c.writeGroup);
             EXPECT_EQ(shares.heldFolders, c.heldFolders);
         }
+    }
+
+    // Every number below the limit is asked, in blocks of 1,024 and a last block short of one: a
+    // descriptor open at either edge of a block, anywhere above the first thousand, counts as
+    // taken, as the system's own answer for each number tells.
+    TEST(DescriptorShares, CountsEveryNumberBelowTheLimitInEveryBlock)
+    {
+        constexpr rlim_t kLimit = 3000;
+        struct rlimit old
+        {
+        };
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        if (old.rlim_max != RLIM_INFINITY && old.rlim_max < kLimit)
+            GTEST_SKIP() << "the hard limit of descriptors is below " << kLimit;
+        struct rlimit raised = old;
+        raised.rlim_cur = kLimit;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+        std::vector<int> taken;
+        for (const int at : { 1023, 1024, 1500, 2047, 2048, 2999 }) {
+            const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, at);
+            ASSERT_EQ(fd, at) << "the number was open before";
+            taken.push_back(fd);
+        }
+        size_t open = 0;
+        for (int fd = 0; fd < int(kLimit); ++fd)
+            open += ::fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
+        const size_t belowHalf = FreeDescriptorsBelow(1500);
+        const size_t all = FreeDescriptorsNow();
+        size_t openBelowHalf = 0;
+        for (int fd = 0; fd < 1500; ++fd)
+            openBelowHalf += ::fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
+        for (const int fd : taken)
+            ::close(fd);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        EXPECT_EQ(all, size_t(kLimit) - open);
+        EXPECT_EQ(belowHalf, size_t(1500) - openBelowHalf);
     }
 
     // Every descriptor is taken while the run holds two folders open, fewer than it may: the third

@@ -265,6 +265,48 @@ namespace {
         }
     }
 
+    // A file the group holds by its name, not by a descriptor (one beyond the descriptors it keeps
+    // open, a named temporary file, one let go of where descriptors ran out), is opened again and
+    // flushed as one held open is: a flush that fails fails it, and its target stays as it was.
+    TEST(FileWriteGroup, AFileHeldByItsNameIsFlushedAndAFailedFlushKeepsItsTarget)
+    {
+        ASSERT_TRUE(g_fewDescriptors);
+        enum TWay { beyondItsShare, namedFromTheStart, letGoOf };
+        for (const TWay way : { beyondItsShare, namedFromTheStart, letGoOf }) {
+            SCOPED_TRACE(way);
+            TTempFolder folder("rs-group");
+            std::optional<TNamedTemporaries> named;
+            if (way == namedFromTheStart)
+                named.emplace();
+            TFileWriteGroup group;
+            const int files = way == beyondItsShare ? kFiles : 3;
+            if (way == beyondItsShare) {
+                ASSERT_LT(group.HeldOpenLimit(), size_t(files));
+            }
+            for (int i = 0; i < files; ++i) {
+                WriteBytes(folder / Name(i), "old");
+                AddFile(group, folder / Name(i), "new data", uint64_t(i));
+            }
+            if (way == letGoOf) {
+                EXPECT_EQ(group.LetGoOfFiles(), size_t(files));
+            }
+            g_fileFlushes = 0;
+            g_failingSize = 8; // every file
+            SetFileFlushForTesting(CountedFileFlush);
+            const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+            SetFileFlushForTesting(nullptr);
+            g_failingSize = -1;
+            EXPECT_EQ(g_fileFlushes.load(), files);
+            ASSERT_EQ(results.size(), size_t(files));
+            for (int i = 0; i < files; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(results[size_t(i)].result.status, TFileWriteStatus::WriteFailed);
+                EXPECT_EQ(results[size_t(i)].result.error, EIO);
+                EXPECT_EQ(ReadBytes(folder / Name(i)), "old");
+            }
+        }
+    }
+
     TEST(FileWriteGroup, CommitReplacesEveryTargetAndNamesTheFileNowThere)
     {
         ASSERT_TRUE(g_fewDescriptors);

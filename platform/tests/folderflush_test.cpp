@@ -126,6 +126,58 @@ namespace {
         }
     }
 
+    // A folder that cannot be flushed by itself and has no name left in it (its files deleted) has
+    // its file system flushed through a file in another folder, only where that file lies on the
+    // same file system; a flush that fails by itself still fails.
+    TEST(FolderFlush, AFolderWithNoNameLeftIsFlushedThroughAFileElsewhereOnItsFileSystem)
+    {
+        if (!FileSystemFlushReportsErrors())
+            GTEST_SKIP() << "this kernel's flush of a whole file system reports no write errors";
+        TTempFolder folder("rs-folder-flush");
+        std::filesystem::create_directories(folder / "emptied");
+        std::filesystem::create_directories(folder / "results");
+        WriteBytes(folder / "results/file.txt", "x");
+        const auto holdAt = [](THeldFolder& held, const std::string& path) {
+            held.fd.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY));
+        };
+        THeldFolder emptied;
+        THeldFolder results;
+        holdAt(emptied, folder / "emptied");
+        holdAt(results, folder / "results");
+        ASSERT_TRUE(emptied.fd.IsOpen() && results.fd.IsOpen());
+        {
+            const TFailingFolder failing(folder / "emptied", EINVAL);
+            EXPECT_EQ(SyncFolderThrough(emptied, results, "file.txt"), 0);
+            EXPECT_EQ(SyncFolderThrough(emptied, results, "gone.txt"), EINVAL);
+        }
+        {
+            const TFailingFolder failing(folder / "emptied", EIO);
+            EXPECT_EQ(SyncFolderThrough(emptied, results, "file.txt"), EIO);
+        }
+        // A file on another file system (the shared memory's, where it is one) stands in for nothing.
+        char other[] = "/dev/shm/rs-folder-flush-XXXXXX";
+        struct stat shm
+        {
+        };
+        struct stat here
+        {
+        };
+        if (::mkdtemp(other) == nullptr)
+            return;
+        if (::stat(other, &shm) != 0 || ::stat(folder.path().c_str(), &here) != 0 || shm.st_dev == here.st_dev) {
+            std::filesystem::remove_all(other);
+            return;
+        }
+        WriteBytes(std::string(other) + "/file.txt", "x");
+        THeldFolder elsewhere;
+        holdAt(elsewhere, other);
+        {
+            const TFailingFolder failing(folder / "emptied", EINVAL);
+            EXPECT_EQ(SyncFolderThrough(emptied, elsewhere, "file.txt"), EINVAL);
+        }
+        std::filesystem::remove_all(other);
+    }
+
     // A folder the user may search but not read is held by a path descriptor and cannot be opened
     // to be flushed: a file renamed there makes its file system's flush stand in; without one the
     // failure says why.

@@ -54,4 +54,31 @@ rc=129
 rc=129
 0
 unchanged" "$got"
+
+# A signal whose clean-up thread gets no processor before the run would end (the hold library keeps
+# the woken thread from going on, as a busy machine may) still stops the run: sent while the run is
+# held at its first flush, the run renames nothing after it and ends with 143, its sources as they
+# were and no temporary file left.
+if [ ! -f "$signal_hold_lib" ]; then
+    skip "a signal whose clean-up waits for the processor" "no preload library beside the program"
+else
+    rm -rf $d/sg-hold && mkdir -p $d/sg-hold $d/sgw
+    mkfifo $d/sg-hold/reached $d/sg-hold/go
+    for i in 1 2 3; do printf 'w%d\r\n' $i >$d/sgw/w$i.txt; done
+    (cd $d/sgw && cksum *) >$d/sgw.sum
+    got=$( (RS_BATCH_HOLD=$d/sg-hold RS_BATCH_HOLD_CLEAN_UP=1 LD_PRELOAD=$(hold_preload) \
+            exec env --default-signal=TERM "$r" -batch $d/sgw enc=utf-16le 2>$d/sgw.err) &
+        pid=$!
+        timeout 120 cat $d/sg-hold/reached >/dev/null
+        kill -TERM $pid
+        timeout 120 sh -c 'echo go >"$1"' sh $d/sg-hold/go
+        wait $pid
+        echo rc=$?
+        cat $d/sgw.err
+        find $d/sgw -name '.rs-*' | wc -l
+        (cd $d/sgw && cksum *) | cmp - $d/sgw.sum && echo unchanged)
+    expect "a signal whose clean-up waits for the processor stops the run" "rc=143
+0
+unchanged" "$got"
+fi
 }
