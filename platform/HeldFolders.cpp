@@ -266,11 +266,14 @@ namespace {
     THeldFolderRef OpenFolderFromRoot(const std::string& path)
     {
         const bool absolute = path.starts_with('/');
-        TFileDescriptor start = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
-        if (!start.IsOpen())
+        auto start = std::make_shared<THeldFolder>();
+        start->fd = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
+        if (!start->fd.IsOpen())
             return nullptr;
+        // The folder the way starts from is let go of after its first step, so that the way takes
+        // no more descriptors at once than the way down from a held folder does.
         TFolderWalk walk(false, absolute ? "/" : ".");
-        return Opened(walk.Down(start.Get(), PathNames(path)), path);
+        return Opened(walk.Down(std::move(start), PathNames(path), nullptr), path);
     }
 
     // Whether the entry name in the open folder at may be taken as a source by the rule of links:
