@@ -503,7 +503,7 @@ bool THeldFolders::Remember(
     if (found == m_known.end()) {
         TKnown& entry = m_known[key];
         entry = { held->device, held->inode, held, 0, anchor, way.from };
-        Keep(key, entry);
+        Keep(entry);
         return true;
     }
     TKnown& entry = found->second;
@@ -521,7 +521,7 @@ bool THeldFolders::Remember(
         entry.lastUse = ++m_uses;
     } else {
         entry.held = held;
-        Keep(key, entry);
+        Keep(entry);
     }
     return true;
 }
@@ -556,13 +556,13 @@ void THeldFolders::MakeRoom(size_t keep)
         size_t oldest = 0;
         uint64_t oldestUse = UINT64_MAX;
         for (size_t i = 0; i < m_open.size(); ++i) {
-            const TKnown& candidate = m_known[m_open[i]];
+            const TKnown& candidate = *m_open[i];
             if (candidate.lastUse < oldestUse) {
                 oldestUse = candidate.lastUse;
                 oldest = i;
             }
         }
-        m_known[m_open[oldest]].held = nullptr;
+        m_open[oldest]->held = nullptr;
         m_open.erase(m_open.begin() + std::ptrdiff_t(oldest));
     }
 }
@@ -573,10 +573,10 @@ THeldFolderRef THeldFolders::HeldOpen(const std::string& path) const
     return found != m_known.end() ? found->second.held : nullptr;
 }
 
-void THeldFolders::Keep(const std::string& key, TKnown& known)
+void THeldFolders::Keep(TKnown& known)
 {
     known.lastUse = ++m_uses;
-    m_open.push_back(key);
+    m_open.push_back(&known);
 }
 
 THeldFolderRef HoldFolder(const std::string& folder)

@@ -199,10 +199,12 @@ private:
     THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);
     // Lets go of the folders used longest ago until no more than keep are open.
     void MakeRoom(size_t keep);
-    void Keep(const std::string& key, TKnown& known);
+    void Keep(TKnown& known);
 
     std::unordered_map<std::string, TKnown> m_known;
-    std::vector<std::string> m_open; // the keys whose folder is held open
+    // The folders held open, as their entries in m_known (which keeps each entry in its place, and
+    // never drops one), so that choosing the one to let go of hashes no path.
+    std::vector<TKnown*> m_open;
     uint64_t m_uses = 0;
     size_t m_openLimit;
 };
