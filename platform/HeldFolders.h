@@ -140,8 +140,8 @@ public:
     // nearest folder above it that is held as named or was found below one, else from the root or,
     // for a relative path, the working folder), the same descriptor after that. nullptr with errno
     // set when it cannot be opened, with kErrorForeignLink where another user's link is on the way,
-    // or with kErrorFolderReplaced when it was let go of and the way it was
-    // found first now leads to another folder.
+    // or with kErrorFolderReplaced when it was let go of and the way it was found first now leads
+    // to another folder.
     [[nodiscard]] THeldFolderRef Hold(const std::string& path);
     // The same for a folder the user named (the save-folder): the folders below it are found from
     // it from then on.
