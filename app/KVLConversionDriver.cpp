@@ -57,6 +57,9 @@ namespace {
         return error == kErrorForeignLink || error == kErrorFolderReplaced || error == EMFILE || error == ENFILE;
     }
 
+    // Whether a source's way was refused by the rule of links (HoldSourceWay).
+    bool LinkRefused(int error) { return error == kErrorForeignLink || error == kErrorForeignFileLink; }
+
     // The part of a target folder pattern before its first placeholder, when that is an absolute
     // folder: the folder the user named, which a run holds from its start.
     std::string FixedFolderOf(const std::string& pattern)
@@ -578,6 +581,9 @@ namespace {
         {
             item.textDeferred = false;
             item.textTested = true;
+            // Nothing is read through a link the run does not follow: the source's turn names it.
+            if (LinkRefused(HoldSourceWay(PathOf(item))))
+                return false;
             return IsReadableBinaryFile(PathOf(item));
         }
 
@@ -672,10 +678,9 @@ namespace {
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             // The source's folder is held before its target is formed, so that a target folder
             // below it (a name pattern of the source's own folder) is found from the folder held.
-            // A folder that cannot be held fails its source by its own reason, before any target
-            // folder is made for it.
-            errno = 0;
-            const int sourceFolderError = HoldSourceFolder(FolderPartOf(source)) ? 0 : (errno ? errno : ENOENT);
+            // A folder that cannot be held, or a way to the source through another user's link,
+            // fails the source by its own reason, before any target folder is made for it.
+            const int sourceFolderError = HoldSourceWay(source);
             std::string target;
             bool ok = false;
             // Why the target's folder could not be made, where a name was formed but its folder was

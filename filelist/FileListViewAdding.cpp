@@ -15,6 +15,7 @@
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
 #include "platform/FileTimes.h"
+#include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
@@ -392,10 +393,13 @@ namespace {
         return result;
     }
 
-    // How much a name is the file's own: 0 for a symbolic link, 1 for a name reached through a
-    // linked folder on its way, 2 for a name without any link.
+    // How much a name is the file's own: -1 for a name that another user's link lies on the way of,
+    // which a run does not follow (HoldSourceWay), 0 for a symbolic link, 1 for a name reached
+    // through a linked folder on its way, 2 for a name without any link.
     int32_t OwnNameRank(const std::string& path)
     {
+        if (const int way = HoldSourceWay(path); way == kErrorForeignLink || way == kErrorForeignFileLink)
+            return -1;
         if (IsSymbolicLinkName(path))
             return 0;
         const std::optional<std::string> resolved = ResolvedPath(path);

@@ -11,6 +11,8 @@ std::string FileErrorText(int error)
         return "the folder was replaced by another during the run";
     if (error == kErrorForeignLink)
         return "a folder on the way is another user's link, which is not followed";
+    if (error == kErrorForeignFileLink)
+        return "the file is another user's link, which is not followed";
     if (error == kErrorFolderNotFlushed)
         return "the folder may not be read, so its new names could not be made durable";
     return std::strerror(error);

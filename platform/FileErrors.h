@@ -18,6 +18,9 @@ inline constexpr int kErrorForeignLink = 0x10002;
 // The failure to make new names in a folder durable where the folder may be searched but not read,
 // so that it cannot be flushed, and its file system cannot be flushed in its place.
 inline constexpr int kErrorFolderNotFlushed = 0x10003;
+// The failure of a file that is itself a link of another user's than the running user's or root's
+// (or a link of theirs to such a link), which is not followed.
+inline constexpr int kErrorForeignFileLink = 0x10004;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <linux/magic.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -265,11 +266,64 @@ namespace {
     THeldFolderRef OpenFolderFromRoot(const std::string& path)
     {
         const bool absolute = path.starts_with('/');
-        TFileDescriptor start = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
-        if (!start.IsOpen())
+        auto start = std::make_shared<THeldFolder>();
+        start->fd = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
+        if (!start->fd.IsOpen())
             return nullptr;
+        // The folder the way starts from is let go of after its first step, so that the way takes
+        // no more descriptors at once than the way down from a held folder does.
         TFolderWalk walk(false, absolute ? "/" : ".");
-        return Opened(walk.Down(start.Get(), PathNames(path)), path);
+        return Opened(walk.Down(std::move(start), PathNames(path), nullptr), path);
+    }
+
+    // Whether the entry name in the open folder at may be taken as a source by the rule of links:
+    // 0 where it is no link, or a link of the running user's or root's whose way, and the links at
+    // its end, keep to the rule; else kErrorForeignFileLink, kErrorForeignLink or ELOOP. A look
+    // that fails otherwise (nothing there, no permission) is 0: the looks that follow name it.
+    int ForeignLinkAt(int at, std::string name)
+    {
+        static const uid_t user = ::geteuid();
+        // The common source, no link, costs one look.
+        struct stat info
+        {
+        };
+        if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+            return 0;
+        // The folder the name is in, once the way has left the folder the caller holds.
+        TFileDescriptor here;
+        for (int links = 0;; ++links) {
+            // Owner and target are read through the descriptor of the very link looked at.
+            const TFileDescriptor link(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (!link.IsOpen() || ::fstat(link.Get(), &info) != 0 || !S_ISLNK(info.st_mode))
+                return 0;
+            if (info.st_uid != user && info.st_uid != 0)
+                return kErrorForeignFileLink;
+            if (links >= kMostLinks)
+                return ELOOP;
+            // A buffer of the longest path the system takes: the size the file system reports for
+            // the link is not trusted.
+            std::string target(size_t(PATH_MAX), '\0');
+            const ssize_t length = ::readlinkat(link.Get(), "", target.data(), target.size());
+            if (length <= 0 || size_t(length) >= target.size())
+                return 0;
+            target.resize(size_t(length));
+            name = LeafOf(target);
+            // A link to a folder leads to no file: the looks that follow say so.
+            if (name.empty() || name == "." || name == "..")
+                return 0;
+            TFileDescriptor root;
+            if (target.starts_with('/')) {
+                root = OpenFolderAt(AT_FDCWD, "/", 0);
+                if (!root.IsOpen())
+                    return 0;
+            }
+            TFolderWalk walk(false, target);
+            TFileDescriptor folder = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(FolderPartOf(target)));
+            if (!folder.IsOpen())
+                return errno == kErrorForeignLink || errno == ELOOP ? errno : 0;
+            here = std::move(folder);
+            at = here.Get();
+        }
     }
 
 } // namespace
@@ -358,10 +412,7 @@ THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderK
 
 THeldFolderRef THeldFolders::HoldNamed(const std::string& path) { return Find(FolderKey(path), { .named = true }); }
 
-THeldFolderRef THeldFolders::HoldSource(const std::string& path)
-{
-    return Find(FolderKey(path), { .named = true, .systemPath = true });
-}
+THeldFolderRef THeldFolders::HoldSource(const std::string& path) { return Find(FolderKey(path), { .named = true }); }
 
 THeldFolderRef THeldFolders::HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made)
 {
@@ -372,10 +423,10 @@ THeldFolderRef THeldFolders::Find(const std::string& key, const TFindOptions& ho
 {
     if (THeldFolderRef held = HeldNow(key, how))
         return held;
-    TWay way = WayTo(key, how);
+    TWay way = WayTo(key);
     THeldFolderRef held;
     if (way.from.empty()) {
-        held = OpenWithRoom([&] { return way.systemPath ? OpenFolderByPath(key) : OpenFolderFromRoot(key); });
+        held = OpenWithRoom([&] { return OpenFolderFromRoot(key); });
         if (!held && how.make && errno == ENOENT && key != "/" && key != ".")
             // The nearest folder that exists is held by its path, and the way from it made.
             way.from = FolderPartOf(key);
@@ -403,20 +454,20 @@ THeldFolderRef THeldFolders::HeldNow(const std::string& key, const TFindOptions&
     return found->second.held;
 }
 
-// A folder known before is found again the way it was found first. A source's folder is what its
-// path leads to. Any other is found from the nearest folder above it that the run holds as named,
-// or found below one, else from the root, each by the rule of TFolderWalk.
-THeldFolders::TWay THeldFolders::WayTo(const std::string& key, const TFindOptions& how) const
+// A folder known before is found again the way it was found first. Any other is found from the
+// nearest folder above it that the run holds as named, or found below one, else from the root, each
+// by the rule of TFolderWalk. The nearest: the folders between it and one further up may have been
+// replaced, or a link among them changed, since the nearer one was held, and what lies below the
+// nearer one is found in the folder the run works in.
+THeldFolders::TWay THeldFolders::WayTo(const std::string& key) const
 {
     if (const auto found = m_known.find(key); found != m_known.end())
-        return { found->second.from, found->second.systemPath };
-    TWay way { {}, how.systemPath };
-    if (!way.systemPath) {
-        for (std::string above = key; way.from.empty() && above != "/" && above != ".";) {
-            above = FolderPartOf(above);
-            if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
-                way.from = above;
-        }
+        return { found->second.from };
+    TWay way;
+    for (std::string above = key; way.from.empty() && above != "/" && above != ".";) {
+        above = FolderPartOf(above);
+        if (const auto at = m_known.find(above); at != m_known.end() && at->second.anchor)
+            way.from = above;
     }
     return way;
 }
@@ -464,12 +515,11 @@ bool THeldFolders::Remember(
     // A folder found below another is held as that one is: the folders below it are found from it
     // too.
     const bool anchor = named || !way.from.empty();
-    const bool systemPath = way.systemPath && way.from.empty();
     const auto found = m_known.find(key);
     if (found == m_known.end()) {
         TKnown& entry = m_known[key];
-        entry = { held->device, held->inode, held, 0, anchor, way.from, systemPath };
-        Keep(key, entry);
+        entry = { held->device, held->inode, held, 0, anchor, way.from };
+        Keep(entry);
         return true;
     }
     TKnown& entry = found->second;
@@ -481,14 +531,13 @@ bool THeldFolders::Remember(
     entry.inode = held->inode;
     entry.anchor = entry.anchor || anchor;
     entry.from = way.from;
-    entry.systemPath = systemPath;
     if (entry.held) {
         // Held and removed: the one made now takes its place among those open.
         entry.held = held;
         entry.lastUse = ++m_uses;
     } else {
         entry.held = held;
-        Keep(key, entry);
+        Keep(entry);
     }
     return true;
 }
@@ -523,13 +572,13 @@ void THeldFolders::MakeRoom(size_t keep)
         size_t oldest = 0;
         uint64_t oldestUse = UINT64_MAX;
         for (size_t i = 0; i < m_open.size(); ++i) {
-            const TKnown& candidate = m_known[m_open[i]];
+            const TKnown& candidate = *m_open[i];
             if (candidate.lastUse < oldestUse) {
                 oldestUse = candidate.lastUse;
                 oldest = i;
             }
         }
-        m_known[m_open[oldest]].held = nullptr;
+        m_open[oldest]->held = nullptr;
         m_open.erase(m_open.begin() + std::ptrdiff_t(oldest));
     }
 }
@@ -540,10 +589,10 @@ THeldFolderRef THeldFolders::HeldOpen(const std::string& path) const
     return found != m_known.end() ? found->second.held : nullptr;
 }
 
-void THeldFolders::Keep(const std::string& key, TKnown& known)
+void THeldFolders::Keep(TKnown& known)
 {
     known.lastUse = ++m_uses;
-    m_open.push_back(key);
+    m_open.push_back(&known);
 }
 
 THeldFolderRef HoldFolder(const std::string& folder)
@@ -574,10 +623,22 @@ THeldFolderRef HoldNamedFolder(const std::string& folder)
     return run ? run->HoldNamed(folder) : HoldFolder(folder);
 }
 
-THeldFolderRef HoldSourceFolder(const std::string& folder)
+int HoldSourceWay(const std::string& path)
 {
+    const std::string name = LeafOf(path);
+    // A path that names no entry of a folder is no file: the looks that follow say so.
+    if (name.empty() || name == "." || name == "..")
+        return 0;
+    // Without a run the folder is held for this look alone.
+    std::optional<THeldFolders> own;
     THeldFolders* run = RunFolders();
-    return run ? run->HoldSource(folder) : HoldFolder(folder);
+    if (!run)
+        run = &own.emplace();
+    errno = 0;
+    const THeldFolderRef folder = run->HoldSource(FolderPartOf(path));
+    if (!folder)
+        return errno != 0 ? errno : ENOENT;
+    return ForeignLinkAt(folder->fd.Get(), name);
 }
 
 THeldEntry HoldEntryOf(const std::string& path)

@@ -3,16 +3,16 @@
 // renaming it over its target, removing it, deleting a source, looking at an entry) goes relative
 // to that descriptor, so a folder that another user swaps for a link, or for another folder, after
 // it was opened never steers a read, a write or a deletion elsewhere: the run goes on in the folder
-// it opened. A source's folder is what its path leads to when it is first opened, as the system
-// follows it: the source in it is the file the run took it for, which the reader makes sure of. Any
-// other folder (the save-folder the user named, a folder the run makes below it, one that a name
-// pattern or a source's folder name leads to) is never looked up by its whole path: it is found one
-// name at a time from the nearest folder above it that the run holds (or from the root), each opened
-// relative to the folder above it without following a link, and a missing one is made there, so a
-// swap of any folder on the way never takes a write elsewhere. A link met on that way is followed
-// only where it belongs to the running user or to root, whose links the user chose; another user's
-// link fails the folder with kErrorForeignLink. A folder the run has just made and finds to be a
-// link is one swapped meanwhile, and is never followed.
+// it opened. No folder a run holds (a source's folder, the save-folder the user named, a folder the
+// run makes below it, one that a name pattern or a source's folder name leads to) is looked up by its
+// whole path: it is found one name at a time from the nearest folder above it that the run holds (or
+// from the root), each opened relative to the folder above it without following a link, and a
+// missing one is made there where making is asked for, so a swap of any folder on the way never
+// takes a read or a write elsewhere. A link met on that way is followed only where it belongs to the
+// running user or to root, whose links the user chose; another user's link fails the folder with
+// kErrorForeignLink. A source that is itself a link is followed by the same rule (HoldSourceWay). A
+// folder the run has just made and finds to be a link is one swapped meanwhile, and is never
+// followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
 // folders than it keeps open, one let go of is opened again the way it was first found only while
 // that way still leads to the same folder (its device and inode), and is otherwise reported as
@@ -138,17 +138,17 @@ public:
     [[nodiscard]] const TDescriptorShares& Shares() const { return m_shares; }
 
     // The folder at path: found the first time it is asked for (one name at a time from the
-    // nearest folder above it that is held as named or was found below one, else by its path,
-    // following links as the path names them), the same descriptor after that. nullptr with errno
-    // set when it cannot be opened, with kErrorForeignLink where another user's link is on the way
-    // below a held folder, or with kErrorFolderReplaced when it was let go of and the way it was
-    // found first now leads to another folder.
+    // nearest folder above it that is held as named or was found below one, else from the root or,
+    // for a relative path, the working folder), the same descriptor after that. nullptr with errno
+    // set when it cannot be opened, with kErrorForeignLink where another user's link is on the way,
+    // or with kErrorFolderReplaced when it was let go of and the way it was found first now leads
+    // to another folder.
     [[nodiscard]] THeldFolderRef Hold(const std::string& path);
     // The same for a folder the user named (the save-folder): the folders below it are found from
     // it from then on.
     [[nodiscard]] THeldFolderRef HoldNamed(const std::string& path);
-    // The same for a source's folder, which is what its path leads to as the system follows it
-    // (the source itself is the file the run took it for, which the reader makes sure of).
+    // The same for a source's folder, found by the same rule: the folders below it (a target folder
+    // named after it) are found from it.
     [[nodiscard]] THeldFolderRef HoldSource(const std::string& path);
     // The same, making the folder and every missing folder on the way (MakeFolders).
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
@@ -167,35 +167,31 @@ private:
         uint64_t lastUse = 0;
         // Held as named, or found below such a folder: the folders below it are found from it.
         bool anchor = false;
-        // The folder it was found below, "" where it was opened by its path.
+        // The folder it was found below, "" where it was found from the root (or the working
+        // folder).
         std::string from;
-        // Opened by its path as the system follows it, not from the root by the rule of links.
-        bool systemPath = false;
     };
     // How Find looks for a folder. named: the user named it (the save-folder, a source's folder),
-    // so the folders below it are found from it. systemPath: a folder the run does not know yet is
-    // opened by its path as the system follows it (a source's folder). make: a missing folder is
-    // made, and every missing folder on the way; made: the folders made, outermost first.
+    // so the folders below it are found from it. make: a missing folder is made, and every missing
+    // folder on the way; made: the folders made, outermost first.
     struct TFindOptions
     {
         bool named = false;
-        bool systemPath = false;
         bool make = false;
         std::vector<TMadeFolderInfo>* made = nullptr;
     };
     // The way to a folder that is not held now: down from the held folder from, or, where from is
-    // "", by its path (as the system follows it, or from the root by the rule of links).
+    // "", from the root (or the working folder), each by the rule of links.
     struct TWay
     {
         std::string from;
-        bool systemPath = false;
     };
     // The folder at key (a FolderKey), held from then on; nullptr with errno set.
     THeldFolderRef Find(const std::string& key, const TFindOptions& how);
     // Find's steps: the folder where it is held open now; the way to one that is not; the folder
     // found down from another; and the folder found noted among those the run knows.
     THeldFolderRef HeldNow(const std::string& key, const TFindOptions& how);
-    [[nodiscard]] TWay WayTo(const std::string& key, const TFindOptions& how) const;
+    [[nodiscard]] TWay WayTo(const std::string& key) const;
     THeldFolderRef FindBelow(const std::string& key, const std::string& from, const TFindOptions& how, bool& madeNow);
     [[nodiscard]] bool Remember(
         const std::string& key, const THeldFolderRef& held, const TWay& way, bool named, bool madeNow);
@@ -204,10 +200,12 @@ private:
     THeldFolderRef OpenWithRoom(const std::function<THeldFolderRef()>& open);
     // Lets go of the folders used longest ago until no more than keep are open.
     void MakeRoom(size_t keep);
-    void Keep(const std::string& key, TKnown& known);
+    void Keep(TKnown& known);
 
     std::unordered_map<std::string, TKnown> m_known;
-    std::vector<std::string> m_open; // the keys whose folder is held open
+    // The folders held open, as their entries in m_known (which keeps each entry in its place, and
+    // never drops one), so that choosing the one to let go of hashes no path.
+    std::vector<TKnown*> m_open;
     uint64_t m_uses = 0;
     TDescriptorShares m_shares;
     size_t m_openLimit;
@@ -219,10 +217,17 @@ private:
 [[nodiscard]] THeldEntry HoldEntryOf(const std::string& path);
 // The held folder at folder itself (the same rules).
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
-// The same for a folder the user named (THeldFolders::HoldNamed), and for a source's folder
-// (THeldFolders::HoldSource).
+// The same for a folder the user named (THeldFolders::HoldNamed).
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
-[[nodiscard]] THeldFolderRef HoldSourceFolder(const std::string& folder);
+// Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
+// thread's run, else for this call alone) and looks at the source's name there: where it is a link,
+// the link is followed only where it belongs to the running user or to root, and the way it names
+// by the same rule, link after link. 0 where the source may be taken (a missing or unreadable end is
+// left to the looks that follow, which name it); else why not: the errno of the folder that could
+// not be held (kErrorForeignLink for another user's link on its way), kErrorForeignFileLink where
+// the name, or a link it leads to, is another user's link, kErrorForeignLink where another user's
+// link is on the way a link of the name leads along, ELOOP where the links do not end.
+[[nodiscard]] int HoldSourceWay(const std::string& path);
 
 // Makes the names given, replaced and taken away in a held folder reach the disk: 0, or the errno of
 // the failure. A file renamed into the folder is complete either way, but its new name, and so the

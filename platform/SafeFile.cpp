@@ -482,7 +482,9 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
 {
     // In a run the source is opened in its held folder, so that the folder its result is written
     // into is the very folder it was read from, whatever its path leads to by then. A link at its
-    // last step is followed only to the file the run took it for.
+    // last step is followed only where it is not another user's (the run decided on its way by the
+    // rule of links before, HoldSourceWay; one swapped in since is refused here), and only to the
+    // file the run took it for.
     opening.at = HoldEntryOf(path);
     if (!opening.at) {
         const int error = errno;
@@ -494,6 +496,10 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
     opening.openedByName = opening.fd.IsOpen();
     if (!opening.fd.IsOpen() && errno == ELOOP) {
+        struct stat link;
+        if (::fstatat(at.Fd(), at.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)
+            && link.st_uid != ProcessUser() && link.st_uid != 0)
+            ThrowFileError("Cannot open file", path, kErrorForeignFileLink);
         opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags));
         const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
         struct stat end;

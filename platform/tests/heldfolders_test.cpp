@@ -1,6 +1,7 @@
 // Tests of how a run finds the folders it holds (THeldFolders): the folder a path leads to, compared
 // with the system's own lookup of the same path (plain names, "..", the user's own links, loops and
-// chains of links longer than the system follows); another user's link on the way; a missing part,
+// chains of links longer than the system follows); another user's link on the way, to a folder and
+// at a source's own name (HoldSourceWay); the held folder a lookup starts from; a missing part,
 // with and without making it, and a held folder removed meanwhile; a folder let go of and replaced;
 // a path longer than the system takes in one look; and a folder the user may enter but not list.
 // Links of another user are root's links given to uid 65534, and the folder one may not list is
@@ -86,7 +87,7 @@ namespace {
 
     // Every way of asking leads where the system's lookup of the same path leads, or fails as it
     // does: from a folder held as named (one name at a time below it), from the root by the same
-    // rule, and by the path as the system follows it (a source's folder).
+    // rule, and as a source's folder.
     TEST_F(HeldFolders, AFolderIsFoundWhereTheSystemsLookupFindsIt)
     {
         Folder("a/b/c");
@@ -174,9 +175,9 @@ namespace {
         EXPECT_EQ(FoundBy(held.Hold(Path("plain/sub"))), SystemLookup(Path("plain/sub")));
     }
 
-    // Another user's link on the way below a folder the run holds is not followed, whether the run
-    // only looks or makes; root's links and the user's own are. A source's folder is what its path
-    // leads to as the system follows it, links of any owner included.
+    // Another user's link on the way below a folder the run holds, or from the root, is not
+    // followed, whether the run only looks or makes, for a source's folder too; root's links and
+    // the user's own are.
     TEST_F(HeldFolders, AnotherUsersLinkOnTheWayIsNotFollowed)
     {
         if (::geteuid() != 0)
@@ -207,8 +208,110 @@ namespace {
             EXPECT_EQ(FoundBy(found), c.error == 0 ? SystemLookup(Path(c.path)) : TFound { c.error });
         }
         EXPECT_FALSE(fs::exists(Path("decoy/new"))) << "a folder was made behind another user's link";
-        THeldFolders held;
-        EXPECT_EQ(FoundBy(held.HoldSource(Path("out/foreign/sub"))), SystemLookup(Path("decoy/sub")));
+        for (const char* path : { "out/foreign/sub", "out/foreign" }) {
+            SCOPED_TRACE(path);
+            THeldFolders fromTheRoot;
+            EXPECT_EQ(FoundBy(fromTheRoot.Hold(Path(path))), TFound { kErrorForeignLink }) << "from the root";
+            THeldFolders asSource;
+            EXPECT_EQ(FoundBy(asSource.HoldSource(Path(path))), TFound { kErrorForeignLink }) << "as a source's folder";
+        }
+        THeldFolders asSource;
+        EXPECT_EQ(FoundBy(asSource.HoldSource(Path("out/roots/sub"))), SystemLookup(Path("decoy/sub")));
+    }
+
+    // A source's own name (HoldSourceWay): no link, or a link of root's or the user's own whose way
+    // and end keep to the rule, may be taken; another user's link at the name, at the end of a
+    // link, or on the way a link names is not followed. A name that leads nowhere is left to the
+    // looks that follow. Relative names and ".." lead where the system's lookup leads.
+    TEST_F(HeldFolders, ASourcesOwnLinkIsFollowedOnlyByTheRuleOfLinks)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        Folder("src");
+        Folder("evil");
+        WriteBytes(Path("src/plain.txt"), "p");
+        WriteBytes(Path("evil/y.txt"), "y");
+        Link("../evil/y.txt", "src/foreign.txt", kOtherUser);
+        Link("../evil", "src/foreignFolder", kOtherUser);
+        Link("../evil/y.txt", "src/roots.txt", 0);
+        Link(Path("evil/y.txt"), "src/absolute.txt");
+        Link("foreign.txt", "src/toForeign.txt");
+        Link("foreignFolder/y.txt", "src/throughForeign.txt");
+        Link("../src/./../evil/y.txt", "src/parentSteps.txt");
+        Link("nowhere.txt", "src/dangling.txt");
+        Link("loop2.txt", "src/loop1.txt");
+        Link("loop1.txt", "src/loop2.txt");
+        struct TCase
+        {
+            const char* name;
+            std::string path;
+            int error;
+        };
+        const std::vector<TCase> cases = {
+            { "a file", "src/plain.txt", 0 },
+            { "root's link", "src/roots.txt", 0 },
+            { "an absolute link of the user's own", "src/absolute.txt", 0 },
+            { "a link with parent steps", "src/parentSteps.txt", 0 },
+            { "a relative name with a parent step", "src/../src/roots.txt", 0 },
+            { "another user's link", "src/foreign.txt", kErrorForeignFileLink },
+            { "a link to another user's link", "src/toForeign.txt", kErrorForeignFileLink },
+            { "a link through another user's folder link", "src/throughForeign.txt", kErrorForeignLink },
+            { "another user's folder link on the way", "src/foreignFolder/y.txt", kErrorForeignLink },
+            { "a link that leads nowhere", "src/dangling.txt", 0 },
+            { "a missing file", "src/missing.txt", 0 },
+            { "a loop of links", "src/loop1.txt", ELOOP },
+        };
+        const TFileDescriptor working(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(working.IsOpen());
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(HoldSourceWay(Path(c.path)), c.error);
+            ASSERT_EQ(::chdir(root.path().c_str()), 0);
+            EXPECT_EQ(HoldSourceWay(c.path), c.error) << "by a relative name";
+            ASSERT_EQ(::fchdir(working.Get()), 0);
+        }
+    }
+
+    // A folder that is not held is found from the nearest folder above it that the run holds as
+    // named: where the folders between two held ones were replaced since, or a link among them
+    // changed, the folders below the inner one are those it holds, not what the way from the outer
+    // one leads to now.
+    TEST_F(HeldFolders, AFolderIsFoundFromTheNearestHeldFolderAboveIt)
+    {
+        struct TCase
+        {
+            const char* name;
+            // What becomes of the way between the held folders outer/ and outer/<way>/inner/ once
+            // both are held: a folder moved away with another in its place, or the user's link
+            // turned to another folder.
+            bool link;
+        };
+        for (const TCase c :
+            { TCase { "a folder replaced between them", false }, TCase { "a link changed between them", true } }) {
+            SCOPED_TRACE(c.name);
+            TTempFolder place("rs-heldnearest");
+            const auto at = [&](const std::string& relative) { return place / relative; };
+            fs::create_directories(at("outer"));
+            fs::create_directories(at("first/inner/sub"));
+            fs::create_directories(at("second/inner/sub"));
+            if (c.link)
+                fs::create_symlink(at("first"), at("outer/way"));
+            else
+                fs::rename(at("first"), at("outer/way"));
+            const TFound held = SystemLookup(at("outer/way/inner/sub"));
+            THeldFolders folders;
+            ASSERT_TRUE(folders.HoldNamed(at("outer")));
+            ASSERT_TRUE(folders.HoldNamed(at("outer/way/inner")));
+            if (c.link) {
+                fs::remove(at("outer/way"));
+                fs::create_symlink(at("second"), at("outer/way"));
+            } else {
+                fs::rename(at("outer/way"), at("first"));
+                fs::rename(at("second"), at("outer/way"));
+            }
+            ASSERT_NE(SystemLookup(at("outer/way/inner/sub")), held) << "the fixture does not show the case";
+            EXPECT_EQ(FoundBy(folders.Hold(at("outer/way/inner/sub"))), held);
+        }
     }
 
     // A missing part fails a look with ENOENT and makes nothing; making makes every missing folder
@@ -272,7 +375,7 @@ namespace {
     }
 
     // A folder deeper than the system's lookup takes in one path is found one name at a time, and
-    // made so; by its path as the system follows it, it is too long.
+    // made so, as a source's folder too.
     TEST_F(HeldFolders, AFolderBeyondTheLongestPathIsFoundOneNameAtATime)
     {
         const std::string name(200, 'n');
@@ -298,7 +401,7 @@ namespace {
             EXPECT_EQ(::fstatat(way.back().Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0);
             EXPECT_TRUE(made && made->inode == uint64_t(info.st_ino));
             THeldFolders asSource;
-            EXPECT_EQ(FoundBy(asSource.HoldSource(path)), TFound { ENAMETOOLONG });
+            EXPECT_EQ(FoundBy(asSource.HoldSource(path)), FoundBy(held.Hold(path)));
         }
         (void)::unlinkat(way.back().Get(), name.c_str(), AT_REMOVEDIR);
         for (size_t i = way.size() - 1; i > 0; --i)

@@ -1,0 +1,51 @@
+# Group "foreign_links" of the command line's checks, the ctest entry runeshift_batch_checks.foreign_links:
+# app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
+group_foreign_links() { # labels: batch links other_user
+# The way to a source follows a link only where it belongs to the user running the program or to
+# root, as the way to a target folder does. As root: another user's link to a folder on the way from
+# the command line, and another user's link to a file named by a list line (in place, and into a
+# folder with delfile=1), fail those files with the reason and exit 1; the files behind the links,
+# and the links, stay as they were; root's links are followed, and a file named through another
+# user's link and through root's is one item, which takes the name root's link gives it and is
+# converted. As that other user: the user's own
+# links and root's are followed, a third user's link is not.
+if ! other_user_ready; then
+    skip "links of another user on the way to a source" "$why"
+    return
+fi
+got=$(mkdir -p $d/fl/src $d/fl/evil $d/fl/out && cd $d/fl && chown 65534:65534 src
+    printf 'x\n' >evil/x.txt && printf 'y\n' >evil/y.txt && printf 'r\n' >evil/r.txt
+    ln -s ../evil src/d03 && ln -s ../evil/y.txt src/link.txt && chown -h 65534:65534 src/d03 src/link.txt
+    ln -s ../evil/r.txt src/roots.txt && ln -s ../evil src/rootsFolder && printf 'k\n' >evil/k.txt
+    printf '%s\n' $d/fl/src/link.txt >l.filelist
+    $r -batch src/d03/x.txt enc=utf-16le 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    $r -batch l.filelist enc=utf-16le 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    $r -batch l.filelist enc=utf-16le save-folder=$d/fl/out delfile=1 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    $r -batch src/roots.txt src/rootsFolder/k.txt enc=utf-16le 2>&1; echo rc=$?
+    printf 'z\n' >evil/z.txt && ln -s ../evil/z.txt src/zn.txt && chown -h 65534:65534 src/zn.txt && ln -s ../evil/z.txt src/zr.txt
+    $r -batch src/zn.txt src/zr.txt enc=utf-16le 2>&1; echo rc=$?; rm src/zn.txt src/zr.txt
+    ls -A out; ls src; od -An -tx1 evil/x.txt evil/y.txt evil/r.txt evil/k.txt evil/z.txt)
+expect "another user's links on the way to a source, as root" "fl/src/d03/x.txt: Error - Loading Failed (a folder on the way is another user's link, which is not followed)
+rc=1
+fl/src/link.txt: Error - Loading Failed (the file is another user's link, which is not followed)
+rc=1
+fl/src/link.txt: Error - Loading Failed (the file is another user's link, which is not followed)
+rc=1
+rc=0
+rc=0
+d03
+link.txt
+roots.txt
+rootsFolder
+ 78 0a 79 0a 72 00 0a 00 6b 00 0a 00 7a 00 0a 00" "$(printf '%s\n' "$got" | sed 's|^[^:]*: ||')"
+got=$(mkdir -p $d/fo/src $d/fo/evil $d/fo/cfg && cd $d/fo && printf 'o\n' >evil/o.txt && printf 'r\n' >evil/r.txt
+    printf 't\n' >evil/t.txt && ln -s ../evil/o.txt src/own.txt && ln -s ../evil src/ownFolder && printf 'f\n' >evil/f.txt
+    ln -s ../evil/t.txt src/third.txt && chown -h 12345:12345 src/third.txt && ln -s ../evil/r.txt src/roots.txt
+    chown -R 65534:65534 evil cfg && chown -h 65534:65534 src/own.txt src/ownFolder && chmod 755 $d/fo src
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$d/fo/cfg XDG_CONFIG_HOME=$d/fo/cfg \
+        $r -batch src/own.txt src/ownFolder/f.txt src/roots.txt src/third.txt enc=utf-16le 2>&1 | sed "s|^[^:]*: $d/||"
+    echo rc=${PIPESTATUS[0]}; od -An -tx1 evil/o.txt evil/f.txt evil/r.txt evil/t.txt)
+expect "the user's own links and root's followed, a third user's not, as another user" "fo/src/third.txt: Error - Loading Failed (the file is another user's link, which is not followed)
+rc=1
+ 6f 00 0a 00 66 00 0a 00 72 00 0a 00 74 0a" "$got"
+}
