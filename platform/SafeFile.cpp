@@ -581,9 +581,9 @@ TReadState TFileReader::ReadState() const
     return read;
 }
 
-bool TFileReader::UnchangedAt(const TFileClockReading& clock, bool* folderReplaced) const
+bool TFileReader::UnchangedAt(const TFileClockReading& clock, bool* folderReplaced, int* lookError) const
 {
-    return StillAsRead(m_path, ReadState(), clock, folderReplaced);
+    return StillAsRead(m_path, ReadState(), clock, folderReplaced, lookError);
 }
 
 size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
@@ -605,12 +605,12 @@ size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
     return total;
 }
 
-bool TFileReader::Unchanged() const
+bool TFileReader::Unchanged(int* lookError) const
 {
     // The path leading to the very file that is held open (which keeps its inode from being given
     // to another file) shows that file's own state, so one look tells both; a file opened in a
     // held folder is looked at there.
-    const std::optional<TFileState> now = StateSinceRead(m_path, ReadState());
+    const std::optional<TFileState> now = StateSinceRead(m_path, ReadState(), nullptr, lookError);
     return now && *now == m_opened;
 }
 
