@@ -32,19 +32,11 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 
 namespace {
-
-    // Looked at in its held folder during a run.
-    bool IsExistingPath(const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        return !path.empty() && StatHeld(path, info, true);
-    }
 
     // The errors by which a look says that nothing is there: any other leaves open what is.
     bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -310,18 +302,44 @@ TWrittenFiles LookAfterWrite(const std::string& source, const std::string& targe
     const std::optional<TFileIdentity>& written, bool lookAtSource)
 {
     TWrittenFiles files;
-    files.target = written ? written : FileIdentityOf(target);
+    files.target = written ? written : FileIdentityOf(target, nullptr, &files.targetError);
     // Compared as files, not as path texts: another spelling of the source's own path, or a link
     // to it, is the same file.
     if (source != target && lookAtSource)
-        files.source = FileIdentityOf(source);
+        files.source = FileIdentityOf(source, nullptr, &files.sourceError);
     files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
     return files;
 }
 
+std::string SourceKeptBecause(
+    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
+{
+    // A look that failed leaves open whether the result is the source itself, under another
+    // spelling or through a link: deleting it then could delete the result.
+    const auto failedLook = [](const char* what, int error) {
+        return IsMissing(error) ? std::string(what) + " is gone"
+                                : std::string(what) + " could not be looked at (" + FileErrorText(error) + ")";
+    };
+    if (!files.target)
+        return failedLook("its result", files.targetError);
+    if (!files.source)
+        return failedLook("the source", files.sourceError);
+    if (!read || *files.source != *read)
+        return "another file has taken its name";
+    // The result is looked at once more just before the deletion: a source goes only while its
+    // result is there.
+    struct stat info
+    {
+    };
+    errno = 0;
+    if (target.empty() || !StatHeld(target, info, true))
+        return failedLook("its result", target.empty() ? ENOENT : (errno ? errno : ENOENT));
+    return {};
+}
+
 bool MayDeleteSource(const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
 {
-    return !files.sameFile && IsExistingPath(target) && read && files.source && *files.source == *read;
+    return !files.sameFile && SourceKeptBecause(files, target, read).empty();
 }
 
 namespace {
@@ -335,6 +353,22 @@ namespace {
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
             return false;
         return FileCategoryOfExtension(AsciiUpperCase(std::string_view(path).substr(dot + 1))) == fileCategoryText;
+    }
+
+    // The reason of the exception being handled, as a failure that it causes names it.
+    std::string ThrownReason()
+    {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            return FileErrorText(ENOMEM);
+        } catch (const std::length_error&) {
+            return FileErrorText(ENOMEM);
+        } catch (const std::exception& error) {
+            return error.what();
+        } catch (...) {
+            return "unknown failure";
+        }
     }
 
     // Files written per group: enough that the one wait for the disk is shared widely, few enough
@@ -387,6 +421,10 @@ namespace {
         case itemFailTargetRefused:
             return { convStatusSavingFailed, FileErrorText(failure.error) };
         case itemFailTargetName:
+            // A folder the disk could not make (failing, full, over the quota) is no fault of its
+            // name: it fails as the write into it would have.
+            if (failure.error == EIO || failure.error == ENOSPC || failure.error == EDQUOT)
+                return { convStatusSavingFailed, FileErrorText(failure.error) };
             return { convStatusInvalidFileName, failure.error != 0 ? FileErrorText(failure.error) : std::string() };
         case itemFailWrittenByRun:
             return { convStatusFileExists, kReasonWrittenByRun };
@@ -467,6 +505,8 @@ namespace {
             uint64_t size = 0;
             // Its status is given, or it waits in the group for it.
             bool finished = false;
+            // Its status is given.
+            bool statusGiven = false;
         };
 
         // A result that waits in the group for its commit.
@@ -941,9 +981,13 @@ namespace {
                     m_hooks.RereadItem(item.index);
                 // The source goes from the folder it was read in, and only while its name there
                 // still leads to the file that was read (LookAfterWrite looked in that folder); a
-                // source that stays is the run's failure.
-                if (m_storage.OptDeleteOriginalFile() && MayDeleteSource(files, target, item.id)) {
-                    if (const int error = DeleteHeldFile(source); error != 0) {
+                // source that stays, whatever kept it, is the run's failure.
+                if (m_storage.OptDeleteOriginalFile() && !files.sameFile) {
+                    if (const std::string kept = SourceKeptBecause(files, target, item.id); !kept.empty()) {
+                        status = convStatusError;
+                        notDeleted = std::string(kReasonSourceKept) + ": " + kept;
+                        why = notDeleted;
+                    } else if (const int error = DeleteHeldFile(source); error != 0) {
                         status = convStatusError;
                         notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
                         why = notDeleted;
@@ -959,12 +1003,14 @@ namespace {
                         m_result.NotOpened.push_back(target);
                 }
             }
-            m_list.SetItemStatus(item.index, status, ConversionSucceeded(status) ? std::string_view() : why);
-            ++m_result.Handled;
             // An overwrite the user declined, or a run the user cancelled at the question, keeps its
-            // status in the list but is the user's choice, not a failure.
+            // status in the list but is the user's choice, not a failure. The item counts as given
+            // its status once its failure is recorded: where that throws, its caller fails it.
             if ((status >= convStatusFileNotFound || status == convStatusError) && !declined)
                 m_result.Failed.push_back({ source, status, std::string(why) });
+            item.statusGiven = true;
+            ++m_result.Handled;
+            m_list.SetItemStatus(item.index, status, ConversionSucceeded(status) ? std::string_view() : why);
         }
 
         // The names of the folders the run made are on the disk once the folder above each was
@@ -1021,41 +1067,67 @@ namespace {
             m_deletedIn.clear();
         }
 
-        // Makes the group's results durable and finishes their items.
+        // Makes the group's results durable and finishes their items, each once. Whatever throws on
+        // the way (memory running out) fails the files it covers with the reason: a commit that
+        // threw fails every file it holds (none of them is known to be on the disk), a finish that
+        // threw fails its own file, and the others are finished all the same.
         void CommitGroup()
         {
             if (!m_group)
                 return;
+            // Taken out first, so that no later commit finishes them again.
+            const std::vector<TWaiting> waiting = std::exchange(m_waiting, {});
             std::map<uint64_t, TFileWriteGroup::TCommitted> committed;
-            for (TFileWriteGroup::TCommitted& file : m_group->Commit())
-                committed[file.tag] = std::move(file);
-            for (const TWaiting& entry : m_waiting) {
-                const auto found = committed.find(entry.item);
-                TConversionStatus status = entry.status;
-                std::string why;
-                std::optional<TFileIdentity> written;
-                if (found != committed.end()) {
-                    const TFileWriteGroup::TCommitted& file = found->second;
-                    written = TFileIdentity { uint64_t(file.device), uint64_t(file.inode) };
-                    // A source that changed after it was read fails as it does when the change is
-                    // seen while it is read.
-                    if (file.sourceChanged) {
-                        status = convStatusLoadingFailed;
-                        why = file.result.error == kErrorFolderReplaced ? FileErrorText(kErrorFolderReplaced)
-                                                                        : std::string(kReasonSourceChanged);
-                    } else if (!file.result) {
-                        status = convStatusSavingFailed;
-                        why = file.result.Message();
-                        // A result whose folder's flush failed is at its target all the same:
-                        // no later result of the run goes over it.
-                        if (file.renamed)
-                            m_claims.Written(entry.target, *written);
-                    }
-                }
-                Finish(m_items[entry.item], entry.target, status, why, written);
+            std::string commitFailed;
+            try {
+                for (TFileWriteGroup::TCommitted& file : m_group->Commit())
+                    committed[file.tag] = std::move(file);
+            } catch (...) {
+                commitFailed = ThrownReason();
+                committed.clear();
             }
-            m_waiting.clear();
+            for (const TWaiting& entry : waiting) {
+                TRunItem& item = m_items[entry.item];
+                try {
+                    if (!commitFailed.empty())
+                        Finish(item, entry.target, convStatusSavingFailed, commitFailed);
+                    else
+                        FinishCommitted(item, entry, committed);
+                } catch (...) {
+                    if (!item.statusGiven)
+                        Finish(item, entry.target, convStatusProcessingFailed, ThrownReason());
+                }
+            }
             m_claims.GroupCommitted();
+        }
+
+        // Finishes an item whose result waited in the group, by what its commit did to it.
+        void FinishCommitted(
+            TRunItem& item, const TWaiting& entry, const std::map<uint64_t, TFileWriteGroup::TCommitted>& committed)
+        {
+            const auto found = committed.find(entry.item);
+            TConversionStatus status = entry.status;
+            std::string why;
+            std::optional<TFileIdentity> written;
+            if (found != committed.end()) {
+                const TFileWriteGroup::TCommitted& file = found->second;
+                written = TFileIdentity { uint64_t(file.device), uint64_t(file.inode) };
+                // A source that changed after it was read fails as it does when the change is seen
+                // while it is read; one that could not be looked at names the look's error.
+                if (file.sourceChanged) {
+                    status = convStatusLoadingFailed;
+                    why = file.result.error == ECANCELED ? std::string(kReasonSourceChanged)
+                                                         : FileErrorText(file.result.error);
+                } else if (!file.result) {
+                    status = convStatusSavingFailed;
+                    why = file.result.Message();
+                    // A result whose folder's flush failed is at its target all the same: no later
+                    // result of the run goes over it.
+                    if (file.renamed)
+                        m_claims.Written(entry.target, *written);
+                }
+            }
+            Finish(item, entry.target, status, why, written);
         }
 
         TFileListViewCore& m_list;

@@ -1,11 +1,13 @@
 // A conversion run reports done only what is on the disk: a result whose folder's flush failed fails
 // as "Saving Failed" with the reason and keeps its source where the run was to delete it, and the
 // deletions of sources are flushed once per folder before the run ends, where a failure fails each
-// file deleted there. The run ends with 1 either way.
+// file deleted there. The run ends with 1 either way. Memory running out in a group's commit fails
+// the files it covers, and no file is finished twice.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
 #include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
 #include "testsupport/FailingFolderFlush.h"
 #include "testsupport/TestSupport.h"
 
@@ -13,7 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -135,6 +139,76 @@ namespace {
             EXPECT_EQ(run.list.GetItemStatusText(run.list.FileItems[0]), "Error (" + reason + ")");
             EXPECT_EQ(ExitCodeOfRun(run.result), 1);
         }
+    }
+
+    // Memory runs out once, at the step named, for b.txt.
+    THeldStep g_failingStep = THeldStep::Held;
+    bool g_failed = false;
+    void FailOnceForB(THeldStep step, const std::string& path)
+    {
+        if (g_failed || step != g_failingStep || !path.ends_with("b.txt"))
+            return;
+        g_failed = true;
+        throw std::bad_alloc();
+    }
+
+    // A file whose finish throws (memory running out before its source is deleted) fails alone, with
+    // the reason, and keeps its source; the others are finished, each once. In one group for all
+    // files, and in a group for each file (a file system without unnamed files), where the throw
+    // comes from a commit that the next file's turn makes.
+    TEST(ConversionFlush, AThrowWhileFinishingAGroupsFileFailsThatFileAloneAndFinishesNoneTwice)
+    {
+        for (const bool unnamed : { true, false }) {
+            SCOPED_TRACE(unnamed ? "one group" : "a group for each file");
+            SetUnnamedTemporariesForTesting(unnamed);
+            TTempFolder folder("rs-conversion-flush");
+            WriteSources(folder);
+            g_failingStep = THeldStep::BeforeDelete;
+            g_failed = false;
+            const THeldStepHookGuard hook(FailOnceForB);
+            TRun run;
+            Convert(run, folder, false, wayBatch);
+            SetUnnamedTemporariesForTesting(true);
+            EXPECT_TRUE(g_failed);
+            EXPECT_EQ(run.result.Handled, 3);
+            ASSERT_EQ(run.result.Failed.size(), 1u);
+            EXPECT_EQ(run.result.Failed[0].Path, folder / "in/b.txt");
+            EXPECT_EQ(run.result.Failed[0].Status, convStatusProcessingFailed);
+            EXPECT_EQ(run.result.Failed[0].Reason, std::strerror(ENOMEM));
+            EXPECT_FALSE(std::filesystem::exists(folder / "in/a.txt"));
+            EXPECT_TRUE(std::filesystem::exists(folder / "in/b.txt"));
+            EXPECT_FALSE(std::filesystem::exists(folder / "in/c.txt"));
+            for (const char* name : kNames)
+                EXPECT_EQ(ReadBytes(folder / ("out/" + std::string(name))), "x\n");
+            EXPECT_EQ(ExitCodeOfRun(run.result), 1);
+        }
+    }
+
+    // A commit that throws (memory running out as b.txt is about to take its name) fails every file
+    // it holds, none of which is known to be on the disk, keeps every source and leaves no
+    // temporary file; a.txt, renamed before, may stay at its target.
+    TEST(ConversionFlush, AThrowInsideAGroupsCommitFailsEveryFileItHolds)
+    {
+        TTempFolder folder("rs-conversion-flush");
+        WriteSources(folder);
+        g_failingStep = THeldStep::BeforeRename;
+        g_failed = false;
+        const THeldStepHookGuard hook(FailOnceForB);
+        TRun run;
+        Convert(run, folder, false, wayBatch);
+        EXPECT_TRUE(g_failed);
+        EXPECT_EQ(run.result.Handled, 3);
+        ASSERT_EQ(run.result.Failed.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(run.result.Failed[i].Status, convStatusSavingFailed);
+            EXPECT_EQ(run.result.Failed[i].Reason, std::strerror(ENOMEM));
+            EXPECT_TRUE(std::filesystem::exists(folder / ("in/" + std::string(kNames[i]))));
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "out"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty() || left == std::vector<std::string> { "a.txt" }) << left.size();
+        EXPECT_EQ(ExitCodeOfRun(run.result), 1);
     }
 
 } // namespace
