@@ -7,6 +7,7 @@
 
 #include "app/tests/ConversionTestRun.h"
 #include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
 #include "testsupport/FailingFolderFlush.h"
 #include "testsupport/TestSupport.h"
@@ -209,6 +210,61 @@ namespace {
             left.push_back(entry.path().filename().string());
         EXPECT_TRUE(left.empty() || left == std::vector<std::string> { "a.txt" }) << left.size();
         EXPECT_EQ(ExitCodeOfRun(run.result), 1);
+    }
+
+    // The folder above a save-folder the run made cannot be flushed by itself (its file system has
+    // no flush of folders): the flush of its whole file system, taken through the folder made,
+    // stands in for it, and every file is converted and its source deleted.
+    TEST(ConversionFlush, AFolderMadeWhereFoldersCannotBeFlushedIsFlushedWithItsFileSystem)
+    {
+        if (!FileSystemFlushReportsErrors())
+            GTEST_SKIP() << "the flush of a whole file system reports no errors on this system";
+        for (const TWay way : { wayBatch, wayWindow }) {
+            SCOPED_TRACE(WayName(way));
+            TTempFolder folder("rs-conversion-flush");
+            WriteSources(folder);
+            const TFailingFolder failing(folder / "out", EINVAL);
+            TRun run;
+            for (const char* name : kNames)
+                run.list.AddFileOrFolder(folder / ("in/" + std::string(name)), false);
+            ConvertToLineFeeds(run, folder / "out/made", way == wayBatch, true);
+            EXPECT_EQ(g_failedFlushes.load(), 1);
+            for (const TFailedItem& failed : run.result.Failed)
+                ADD_FAILURE() << failed.Path << ": " << failed.Reason;
+            for (const char* name : kNames) {
+                EXPECT_EQ(ReadBytes(folder / ("out/made/" + std::string(name))), "x\n");
+                EXPECT_FALSE(std::filesystem::exists(folder / ("in/" + std::string(name))));
+            }
+            EXPECT_EQ(ExitCodeOfRun(run.result), 0);
+        }
+    }
+
+    // A progress dialog that keeps every file at its target.
+    class TDecliningProgress : public TConversionProgress
+    {
+    public:
+        void SetCurrentAndTargetFile(const std::string&, const std::string&) override { }
+        bool AskOverwrite() override { return false; }
+        bool Canceled() const override { return false; }
+    };
+
+    // An overwrite the user declined keeps the file there and its source, and is the user's choice,
+    // not a failure: the run ends 0.
+    TEST(ConversionFlush, ADeclinedOverwriteKeepsBothFilesAndFailsNothing)
+    {
+        TTempFolder folder("rs-conversion-flush");
+        WriteSources(folder);
+        WriteBytes(folder / "out/a.txt", "kept");
+        TRun run;
+        run.list.AddFileOrFolder(folder / "in/a.txt", false);
+        TDecliningProgress declining;
+        ConvertToLineFeeds(run, folder / "out", false, true, &declining);
+        EXPECT_EQ(run.result.Handled, 1);
+        EXPECT_TRUE(run.result.Failed.empty());
+        EXPECT_EQ(run.list.FileItems[0].Status, convStatusFileExists);
+        EXPECT_EQ(ReadBytes(folder / "out/a.txt"), "kept");
+        EXPECT_EQ(ReadBytes(folder / "in/a.txt"), "x\r\n");
+        EXPECT_EQ(ExitCodeOfRun(run.result), 0);
     }
 
 } // namespace
