@@ -324,7 +324,9 @@ std::string SourceKeptBecause(
         return failedLook("its result", files.targetError);
     if (!files.source)
         return failedLook("the source", files.sourceError);
-    if (!read || *files.source != *read)
+    if (!read)
+        return "the source could not be looked at when the run began";
+    if (*files.source != *read)
         return "another file has taken its name";
     // The result is looked at once more just before the deletion: a source goes only while its
     // result is there.
