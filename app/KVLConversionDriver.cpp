@@ -32,19 +32,11 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 
 namespace {
-
-    // Looked at in its held folder during a run.
-    bool IsExistingPath(const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        return !path.empty() && StatHeld(path, info, true);
-    }
 
     // The errors by which a look says that nothing is there: any other leaves open what is.
     bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -313,18 +305,46 @@ TWrittenFiles LookAfterWrite(const std::string& source, const std::string& targe
     const std::optional<TFileIdentity>& written, bool lookAtSource)
 {
     TWrittenFiles files;
-    files.target = written ? written : FileIdentityOf(target);
+    files.target = written ? written : FileIdentityOf(target, nullptr, &files.targetError);
     // Compared as files, not as path texts: another spelling of the source's own path, or a link
     // to it, is the same file.
     if (source != target && lookAtSource)
-        files.source = FileIdentityOf(source);
+        files.source = FileIdentityOf(source, nullptr, &files.sourceError);
     files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
     return files;
 }
 
+std::string SourceKeptBecause(
+    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
+{
+    // A look that failed leaves open whether the result is the source itself, under another
+    // spelling or through a link: deleting it then could delete the result.
+    const auto failedLook = [](const char* what, int error) {
+        return IsMissing(error) ? std::string(what) + " is gone"
+                                : std::string(what) + " could not be looked at (" + FileErrorText(error) + ")";
+    };
+    if (!files.target)
+        return failedLook("its result", files.targetError);
+    if (!files.source)
+        return failedLook("the source", files.sourceError);
+    if (!read)
+        return "the source could not be looked at when the run began";
+    if (*files.source != *read)
+        return "another file has taken its name";
+    // The result is looked at once more just before the deletion: a source goes only while its
+    // result is there.
+    struct stat info
+    {
+    };
+    errno = 0;
+    if (target.empty() || !StatHeld(target, info, true))
+        return failedLook("its result", target.empty() ? ENOENT : (errno ? errno : ENOENT));
+    return {};
+}
+
 bool MayDeleteSource(const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
 {
-    return !files.sameFile && IsExistingPath(target) && read && files.source && *files.source == *read;
+    return !files.sameFile && SourceKeptBecause(files, target, read).empty();
 }
 
 namespace {
@@ -338,6 +358,22 @@ namespace {
         if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
             return false;
         return FileCategoryOfExtension(AsciiUpperCase(std::string_view(path).substr(dot + 1))) == fileCategoryText;
+    }
+
+    // The reason of the exception being handled, as a failure that it causes names it.
+    std::string ThrownReason()
+    {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            return FileErrorText(ENOMEM);
+        } catch (const std::length_error&) {
+            return FileErrorText(ENOMEM);
+        } catch (const std::exception& error) {
+            return error.what();
+        } catch (...) {
+            return "unknown failure";
+        }
     }
 
     // Files written per group: enough that the one wait for the disk is shared widely, few enough
@@ -390,6 +426,10 @@ namespace {
         case itemFailTargetRefused:
             return { convStatusSavingFailed, FileErrorText(failure.error) };
         case itemFailTargetName:
+            // A folder the disk could not make (failing, full, over the quota) is no fault of its
+            // name: it fails as the write into it would have.
+            if (failure.error == EIO || failure.error == ENOSPC || failure.error == EDQUOT)
+                return { convStatusSavingFailed, FileErrorText(failure.error) };
             return { convStatusInvalidFileName, failure.error != 0 ? FileErrorText(failure.error) : std::string() };
         case itemFailWrittenByRun:
             return { convStatusFileExists, kReasonWrittenByRun };
@@ -470,6 +510,8 @@ namespace {
             uint64_t size = 0;
             // Its status is given, or it waits in the group for it.
             bool finished = false;
+            // Its status is given.
+            bool statusGiven = false;
         };
 
         // A result that waits in the group for its commit.
@@ -661,6 +703,43 @@ namespace {
                 Finish(m_items[k], std::string(), convStatusProcessingFailed, why);
         }
 
+        // An item's target as FormTarget left it.
+        struct TFormedTarget
+        {
+            std::string path;
+            // A name was formed and its folder is there.
+            bool ok = false;
+            // Why the source's folder could not be held; no target is formed then.
+            int sourceFolderError = 0;
+            // Why the target's folder could not be made, where a name was formed but its folder was
+            // not there afterwards: the item names it beside its status.
+            int folderError = 0;
+        };
+
+        // What the looks before the conversion found at the source and the target.
+        struct TItemLooks
+        {
+            std::optional<TFileIdentity> sourceId;
+            uint64_t sourceSize = 0;
+            int sourceError = 0;
+            // The source was looked at now, not taken as the search found it.
+            bool lookedAtSource = false;
+            std::optional<TFileIdentity> targetId;
+            int targetError = 0;
+            TTargetClaims::TTarget claimed;
+        };
+
+        // What became of an item: its status and the text beside it, the failure that names them,
+        // and whether it was converted and its result waits in the group.
+        struct TItemResult
+        {
+            TConversionStatus status = convStatusNone;
+            std::string reason;
+            TItemFailureOf failure;
+            bool converted = false;
+            bool inGroup = false;
+        };
+
         // Converts item k, or gives it the status that keeps it from being converted. A source the
         // search did not test is left out silently when it is binary: no number, no claim, no
         // target folder, no status, as the search leaves out a binary file it tested.
@@ -676,176 +755,209 @@ namespace {
 
             const std::string& source = PathOf(item);
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
+            const std::optional<TFormedTarget> target = FormTarget(item);
+            if (!target) {
+                ++m_leftOut;
+                return;
+            }
+            if (m_progress)
+                m_progress->SetCurrentAndTargetFile(source, target->path);
+            // A batch run's search tested each file moments ago; the window's list may be old.
+            const bool mustTest = !(m_batch && item.textTested);
+            const TItemLooks looks = target->ok ? LookBefore(k, target->path) : TItemLooks {};
+            TItemResult result;
+            result.failure = FailureBefore(item, *target, looks, mustTest);
+            if (result.failure.kind == itemFailNone)
+                result = ConvertNow(k, target->path, looks, mustTest);
+            Record(k, target->path, looks, std::move(result));
+        }
+
+        // Forms item's target, making its folder, after holding the source's folder. nullopt: the
+        // source, whose text test was left to the run, is binary and left out, before any folder is
+        // made for it.
+        std::optional<TFormedTarget> FormTarget(TRunItem& item)
+        {
+            const std::string& source = PathOf(item);
+            TFormedTarget target;
             // The source's folder is held before its target is formed, so that a target folder
             // below it (a name pattern of the source's own folder) is found from the folder held.
             // A folder that cannot be held, or a way to the source through another user's link,
             // fails the source by its own reason, before any target folder is made for it.
-            const int sourceFolderError = HoldSourceWay(source);
-            std::string target;
-            bool ok = false;
-            // Why the target's folder could not be made, where a name was formed but its folder was
-            // not there afterwards: the item names it beside its status.
-            int folderError = 0;
-            const auto formTarget = [&](bool createFolder) {
+            target.sourceFolderError = HoldSourceWay(source);
+            if (target.sourceFolderError != 0)
+                return target;
+            const auto form = [&](bool createFolder) {
                 errno = 0;
-                ok = m_storage.GetOutputFileName(source, target, createFolder);
-                folderError = !ok && createFolder && target.starts_with('/') ? m_storage.TargetFolderError : 0;
+                target.ok = m_storage.GetOutputFileName(source, target.path, createFolder);
+                target.folderError
+                    = !target.ok && createFolder && target.path.starts_with('/') ? m_storage.TargetFolderError : 0;
             };
-            if (sourceFolderError == 0) {
-                try {
-                    formTarget(!item.textDeferred);
-                    // No target folder is made for a binary file.
-                    if (ok && item.textDeferred && m_storage.TargetFolderMissing(target)) {
-                        if (BinaryNow(item)) {
-                            ++m_leftOut;
-                            return;
-                        }
-                        formTarget(true);
-                    }
-                } catch (...) {
-                    ok = false;
-                    folderError = 0;
+            try {
+                form(!item.textDeferred);
+                // No target folder is made for a binary file.
+                if (target.ok && item.textDeferred && m_storage.TargetFolderMissing(target.path)) {
+                    if (BinaryNow(item))
+                        return std::nullopt;
+                    form(true);
                 }
+            } catch (...) {
+                target.ok = false;
+                target.folderError = 0;
             }
-            if (m_progress)
-                m_progress->SetCurrentAndTargetFile(source, target);
+            return target;
+        }
 
-            TConversionStatus status = convStatusNone;
-            std::string reason;
-            bool inGroup = false;
-            // What keeps the item from being converted, or fails it after its conversion.
-            TItemFailureOf failure;
-            // A batch run's search tested each file moments ago; the window's list may be old.
-            const bool mustTest = !(m_batch && item.textTested);
-            // The source is looked at once; a target named as the source is the same look. A file
-            // the batch run's search found moments ago is taken as it found it: the reader makes
-            // sure it opens that very file, and a failure looks again to tell what became of it.
-            uint64_t sourceSize = item.size;
-            std::optional<TFileIdentity> sourceId;
-            int sourceError = 0;
-            const bool lookedAtSource = ok && !item.searched;
-            if (lookedAtSource)
-                sourceId = FileIdentityOf(source, &sourceSize, &sourceError);
-            else if (ok)
-                sourceId = item.id;
-            std::optional<TFileIdentity> targetId;
-            int targetError = 0;
-            if (ok)
-                targetId = target == source ? sourceId : FileIdentityOf(target, nullptr, &targetError);
-            TTargetClaims::TTarget claimed;
-            if (ok)
-                claimed = m_claims.Look(target, targetId);
-            if (ok && targetId && m_claims.Taken(claimed) != TTargetClaims::claimNone && OneNameOfSeveral(target))
-                claimed = m_claims.LookAtOwnName(target, *targetId, NameToCome(k, target, *targetId));
-            if (ok && sourceId && m_claims.Taken(claimed) == TTargetClaims::claimSource)
-                TestSourceAt(k, targetId);
-            bool converted = false;
-            TTargetClaims::TClaim claim = TTargetClaims::claimNone;
-            if (sourceFolderError != 0) {
-                failure = { itemFailSourceLook, sourceFolderError };
-            } else if (!ok && TargetFolderRefused(m_storage.TargetFolderError)) {
-                // The way to the target's folder was refused, or its folder replaced: not a bad name,
-                // and named as the write names it where it finds the same.
-                failure = { itemFailTargetRefused, m_storage.TargetFolderError };
-            } else if (!ok) {
-                failure = { itemFailTargetName, folderError };
-            } else if (!sourceId) {
-                // Only a source that is not there is not found; a look that failed otherwise (too
-                // many open files, a folder replaced since the run let go of it) says why.
-                failure = { itemFailSourceLook, sourceError };
-            } else if (target != source && !IsMissing(targetError) && targetError != 0) {
-                // A target that cannot be looked at may be a source still to come or a result of
-                // this run: it is not written blind.
-                failure = { itemFailTargetRefused, targetError };
-            } else if ((claim = m_claims.Taken(claimed)) != TTargetClaims::claimNone) {
-                // Another result of this run is already there, or a file still to be converted
-                // would be overwritten before it is read.
-                failure = { claim == TTargetClaims::claimWritten ? itemFailWrittenByRun : itemFailSourceToCome };
-            } else if (item.id && *sourceId != *item.id) {
-                // The path leads to another file than the run was started on: its folder was
-                // replaced before the run first held it, or the file itself since.
-                failure = { itemFailSourceChanged };
-            } else if (targetId && m_progress && !m_progress->AskOverwrite()) {
-                failure = { itemFailDeclined };
-            } else if (mustTest && !m_converter.TestsBinaryContent() && IsReadableBinaryFile(source)) {
-                failure = { itemFailBinary };
-            } else {
-                // What a group holds is committed first where the target's file system might not
-                // hold this result beside it.
-                if (m_group && m_group->LacksRoomFor(target, sourceSize))
-                    CommitGroup();
-                // A result that waits for another name of this file takes that name from it at its
-                // commit, which changes the file's status: it is committed before this name is read.
-                if (m_group && m_claims.FileWaitsInGroup(claimed))
-                    CommitGroup();
-                m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
-                converted = true;
-                // A link at the target is followed only to the source itself, and the source read
-                // is the file the run took it for. Where the look above found no file at the
-                // target, the write need not look again.
-                TRunFileRules::TItemExpectations expects;
-                expects.linkTarget
-                    = item.id ? TRunFileRules::TFileId { item.id->device, item.id->inode } : TRunFileRules::TFileId {};
-                if (item.id) {
-                    expects.source = source;
-                    expects.sourceId = TRunFileRules::TFileId { item.id->device, item.id->inode };
+        // Looks at the source and at the target, and asks the claims about the target. The source is
+        // looked at once; a target named as the source is the same look. A file the batch run's
+        // search found moments ago is taken as it found it: the reader makes sure it opens that very
+        // file, and a failure looks again to tell what became of it.
+        TItemLooks LookBefore(size_t k, const std::string& target)
+        {
+            const TRunItem& item = m_items[k];
+            const std::string& source = PathOf(item);
+            TItemLooks looks;
+            looks.sourceSize = item.size;
+            looks.lookedAtSource = !item.searched;
+            if (looks.lookedAtSource)
+                looks.sourceId = FileIdentityOf(source, &looks.sourceSize, &looks.sourceError);
+            else
+                looks.sourceId = item.id;
+            looks.targetId = target == source ? looks.sourceId : FileIdentityOf(target, nullptr, &looks.targetError);
+            looks.claimed = m_claims.Look(target, looks.targetId);
+            if (looks.targetId && m_claims.Taken(looks.claimed) != TTargetClaims::claimNone && OneNameOfSeveral(target))
+                looks.claimed = m_claims.LookAtOwnName(target, *looks.targetId, NameToCome(k, target, *looks.targetId));
+            if (looks.sourceId && m_claims.Taken(looks.claimed) == TTargetClaims::claimSource)
+                TestSourceAt(k, looks.targetId);
+            return looks;
+        }
+
+        // What keeps the item from being converted, the first that holds in the order of the
+        // checks; itemFailNone where nothing does. With the dialog an existing target is asked
+        // about last but for the binary test.
+        TItemFailureOf FailureBefore(
+            const TRunItem& item, const TFormedTarget& target, const TItemLooks& looks, bool mustTest)
+        {
+            const std::string& source = PathOf(item);
+            if (target.sourceFolderError != 0)
+                return { itemFailSourceLook, target.sourceFolderError };
+            // The way to the target's folder was refused, or its folder replaced: not a bad name, and
+            // named as the write names it where it finds the same.
+            if (!target.ok && TargetFolderRefused(m_storage.TargetFolderError))
+                return { itemFailTargetRefused, m_storage.TargetFolderError };
+            if (!target.ok)
+                return { itemFailTargetName, target.folderError };
+            // Only a source that is not there is not found; a look that failed otherwise (too many
+            // open files, a folder replaced since the run let go of it) says why.
+            if (!looks.sourceId)
+                return { itemFailSourceLook, looks.sourceError };
+            // A target that cannot be looked at may be a source still to come or a result of this
+            // run: it is not written blind.
+            if (target.path != source && !IsMissing(looks.targetError) && looks.targetError != 0)
+                return { itemFailTargetRefused, looks.targetError };
+            // Another result of this run is already there, or a file still to be converted would be
+            // overwritten before it is read.
+            if (const TTargetClaims::TClaim claim = m_claims.Taken(looks.claimed); claim != TTargetClaims::claimNone)
+                return { claim == TTargetClaims::claimWritten ? itemFailWrittenByRun : itemFailSourceToCome };
+            // The path leads to another file than the run was started on: its folder was replaced
+            // before the run first held it, or the file itself since.
+            if (item.id && *looks.sourceId != *item.id)
+                return { itemFailSourceChanged };
+            if (looks.targetId && m_progress && !m_progress->AskOverwrite())
+                return { itemFailDeclined };
+            if (mustTest && !m_converter.TestsBinaryContent() && IsReadableBinaryFile(source))
+                return { itemFailBinary };
+            return {};
+        }
+
+        // Converts item k into target, in the run's group where it has one, and looks at the source
+        // again where the conversion failed.
+        TItemResult ConvertNow(size_t k, const std::string& target, const TItemLooks& looks, bool mustTest)
+        {
+            const TRunItem& item = m_items[k];
+            const std::string& source = PathOf(item);
+            TItemResult result;
+            // What a group holds is committed first where the target's file system might not hold
+            // this result beside it.
+            if (m_group && m_group->LacksRoomFor(target, looks.sourceSize))
+                CommitGroup();
+            // A result that waits for another name of this file takes that name from it at its
+            // commit, which changes the file's status: it is committed before this name is read.
+            if (m_group && m_claims.FileWaitsInGroup(looks.claimed))
+                CommitGroup();
+            m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
+            result.converted = true;
+            // A link at the target is followed only to the source itself, and the source read is the
+            // file the run took it for. Where the look above found no file at the target, the write
+            // need not look again.
+            TRunFileRules::TItemExpectations expects;
+            expects.linkTarget
+                = item.id ? TRunFileRules::TFileId { item.id->device, item.id->inode } : TRunFileRules::TFileId {};
+            if (item.id) {
+                expects.source = source;
+                expects.sourceId = TRunFileRules::TFileId { item.id->device, item.id->inode };
+            }
+            if (!looks.targetId && looks.targetError == ENOENT && target != source)
+                expects.missingTarget = target;
+            const TRunFileRules::TForItem expected(m_rules, std::move(expects));
+            try {
+                if (m_group) {
+                    const size_t before = m_group->Count();
+                    result.status = m_converter.ConvertInGroup(source, target, *m_group, k);
+                    result.inGroup = m_group->Count() > before;
+                } else {
+                    result.status = m_converter.Convert(source, target);
                 }
-                if (!targetId && targetError == ENOENT && target != source)
-                    expects.missingTarget = target;
-                const TRunFileRules::TForItem expected(m_rules, std::move(expects));
-                try {
-                    if (m_group) {
-                        const size_t before = m_group->Count();
-                        status = m_converter.ConvertInGroup(source, target, *m_group, k);
-                        inGroup = m_group->Count() > before;
-                    } else {
-                        status = m_converter.Convert(source, target);
-                    }
-                } catch (...) {
-                    status = convStatusProcessingFailed;
-                }
-                if (!ConversionSucceeded(status))
-                    reason = m_converter.FailureReason();
-                // A source that is gone, or another file now, fails as such, as the look before a
-                // conversion would have found.
-                if (!ConversionSucceeded(status) && !lookedAtSource && item.id) {
-                    int lookError = 0;
-                    const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
-                    if (!now && IsMissing(lookError)) {
-                        failure = { itemFailSourceLook, lookError };
-                    } else if (!now) {
-                        // The look failed for a reason of its own: the conversion's failure stands,
-                        // with the look's reason where it gave none.
-                        if (reason.empty())
-                            reason = FileErrorText(lookError);
-                    } else if (*now != *item.id) {
-                        failure = { itemFailSourceChanged };
-                    }
+            } catch (...) {
+                result.status = convStatusProcessingFailed;
+            }
+            if (ConversionSucceeded(result.status))
+                return result;
+            result.reason = m_converter.FailureReason();
+            // A source that is gone, or another file now, fails as such, as the look before a
+            // conversion would have found.
+            if (!looks.lookedAtSource && item.id) {
+                int lookError = 0;
+                const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
+                if (!now && IsMissing(lookError)) {
+                    result.failure = { itemFailSourceLook, lookError };
+                } else if (!now) {
+                    // The look failed for a reason of its own: the conversion's failure stands, with
+                    // the look's reason where it gave none.
+                    if (result.reason.empty())
+                        result.reason = FileErrorText(lookError);
+                } else if (*now != *item.id) {
+                    result.failure = { itemFailSourceChanged };
                 }
             }
+            return result;
+        }
+
+        // Gives item k its status, or leaves it waiting in the group for it.
+        void Record(size_t k, const std::string& target, const TItemLooks& looks, TItemResult result)
+        {
+            TRunItem& item = m_items[k];
             // A failure takes its status and text from the one place that gives them.
-            const TItemOutcome outcome = OutcomeOf(failure);
-            if (failure.kind != itemFailNone) {
-                status = outcome.status;
-                reason = outcome.reason;
+            const TItemOutcome outcome = OutcomeOf(result.failure);
+            if (result.failure.kind != itemFailNone) {
+                result.status = outcome.status;
+                result.reason = outcome.reason;
             }
-
             // A converter that refuses binary content finds it before any other failure.
-            if (item.textDeferred && !inGroup && !ConversionSucceeded(status)
-                && (reason == kReasonBinaryFile || (!converted && BinaryNow(item)))) {
+            if (item.textDeferred && !result.inGroup && !ConversionSucceeded(result.status)
+                && (result.reason == kReasonBinaryFile || (!result.converted && BinaryNow(item)))) {
                 ++m_leftOut;
                 return;
             }
-            if (inGroup && ConversionSucceeded(status))
-                m_claims.Claim(claimed);
-            if (inGroup) {
-                item.finished = true;
-                m_waiting.push_back({ k, target, status });
-                if (m_group->Count() >= kGroupSize || m_group->Full())
-                    CommitGroup();
-            } else {
-                Finish(item, target, status, reason, std::nullopt, outcome.declined);
+            if (!result.inGroup) {
+                Finish(item, target, result.status, result.reason, std::nullopt, outcome.declined);
+                return;
             }
+            if (ConversionSucceeded(result.status))
+                m_claims.Claim(looks.claimed);
+            item.finished = true;
+            m_waiting.push_back({ k, target, result.status });
+            if (m_group->Count() >= kGroupSize || m_group->Full())
+                CommitGroup();
         }
 
         // What follows a completed write, and the status into the item. written: the identity of
@@ -876,9 +988,13 @@ namespace {
                     m_hooks.RereadItem(item.index);
                 // The source goes from the folder it was read in, and only while its name there
                 // still leads to the file that was read (LookAfterWrite looked in that folder); a
-                // source that stays is the run's failure.
-                if (m_storage.OptDeleteOriginalFile() && MayDeleteSource(files, target, item.id)) {
-                    if (const int error = DeleteHeldFile(source); error != 0) {
+                // source that stays, whatever kept it, is the run's failure.
+                if (m_storage.OptDeleteOriginalFile() && !files.sameFile) {
+                    if (const std::string kept = SourceKeptBecause(files, target, item.id); !kept.empty()) {
+                        status = convStatusError;
+                        notDeleted = std::string(kReasonSourceKept) + ": " + kept;
+                        why = notDeleted;
+                    } else if (const int error = DeleteHeldFile(source); error != 0) {
                         status = convStatusError;
                         notDeleted = std::string(kReasonSourceNotDeleted) + ": " + FileErrorText(error);
                         why = notDeleted;
@@ -894,12 +1010,14 @@ namespace {
                         m_result.NotOpened.push_back(target);
                 }
             }
-            m_list.SetItemStatus(item.index, status, ConversionSucceeded(status) ? std::string_view() : why);
-            ++m_result.Handled;
             // An overwrite the user declined, or a run the user cancelled at the question, keeps its
-            // status in the list but is the user's choice, not a failure.
+            // status in the list but is the user's choice, not a failure. The item counts as given
+            // its status once its failure is recorded: where that throws, its caller fails it.
             if ((status >= convStatusFileNotFound || status == convStatusError) && !declined)
                 m_result.Failed.push_back({ source, status, std::string(why) });
+            item.statusGiven = true;
+            ++m_result.Handled;
+            m_list.SetItemStatus(item.index, status, ConversionSucceeded(status) ? std::string_view() : why);
         }
 
         // The names of the folders the run made are on the disk once the folder above each was
@@ -975,41 +1093,67 @@ namespace {
             return error;
         }
 
-        // Makes the group's results durable and finishes their items.
+        // Makes the group's results durable and finishes their items, each once. Whatever throws on
+        // the way (memory running out) fails the files it covers with the reason: a commit that
+        // threw fails every file it holds (none of them is known to be on the disk), a finish that
+        // threw fails its own file, and the others are finished all the same.
         void CommitGroup()
         {
             if (!m_group)
                 return;
+            // Taken out first, so that no later commit finishes them again.
+            const std::vector<TWaiting> waiting = std::exchange(m_waiting, {});
             std::map<uint64_t, TFileWriteGroup::TCommitted> committed;
-            for (TFileWriteGroup::TCommitted& file : m_group->Commit())
-                committed[file.tag] = std::move(file);
-            for (const TWaiting& entry : m_waiting) {
-                const auto found = committed.find(entry.item);
-                TConversionStatus status = entry.status;
-                std::string why;
-                std::optional<TFileIdentity> written;
-                if (found != committed.end()) {
-                    const TFileWriteGroup::TCommitted& file = found->second;
-                    written = TFileIdentity { uint64_t(file.device), uint64_t(file.inode) };
-                    // A source that changed after it was read fails as it does when the change is
-                    // seen while it is read.
-                    if (file.sourceChanged) {
-                        status = convStatusLoadingFailed;
-                        why = file.result.error == kErrorFolderReplaced ? FileErrorText(kErrorFolderReplaced)
-                                                                        : std::string(kReasonSourceChanged);
-                    } else if (!file.result) {
-                        status = convStatusSavingFailed;
-                        why = file.result.Message();
-                        // A result whose folder's flush failed is at its target all the same:
-                        // no later result of the run goes over it.
-                        if (file.renamed)
-                            m_claims.Written(entry.target, *written);
-                    }
-                }
-                Finish(m_items[entry.item], entry.target, status, why, written);
+            std::string commitFailed;
+            try {
+                for (TFileWriteGroup::TCommitted& file : m_group->Commit())
+                    committed[file.tag] = std::move(file);
+            } catch (...) {
+                commitFailed = ThrownReason();
+                committed.clear();
             }
-            m_waiting.clear();
+            for (const TWaiting& entry : waiting) {
+                TRunItem& item = m_items[entry.item];
+                try {
+                    if (!commitFailed.empty())
+                        Finish(item, entry.target, convStatusSavingFailed, commitFailed);
+                    else
+                        FinishCommitted(item, entry, committed);
+                } catch (...) {
+                    if (!item.statusGiven)
+                        Finish(item, entry.target, convStatusProcessingFailed, ThrownReason());
+                }
+            }
             m_claims.GroupCommitted();
+        }
+
+        // Finishes an item whose result waited in the group, by what its commit did to it.
+        void FinishCommitted(
+            TRunItem& item, const TWaiting& entry, const std::map<uint64_t, TFileWriteGroup::TCommitted>& committed)
+        {
+            const auto found = committed.find(entry.item);
+            TConversionStatus status = entry.status;
+            std::string why;
+            std::optional<TFileIdentity> written;
+            if (found != committed.end()) {
+                const TFileWriteGroup::TCommitted& file = found->second;
+                written = TFileIdentity { uint64_t(file.device), uint64_t(file.inode) };
+                // A source that changed after it was read fails as it does when the change is seen
+                // while it is read; one that could not be looked at names the look's error.
+                if (file.sourceChanged) {
+                    status = convStatusLoadingFailed;
+                    why = file.result.error == ECANCELED ? std::string(kReasonSourceChanged)
+                                                         : FileErrorText(file.result.error);
+                } else if (!file.result) {
+                    status = convStatusSavingFailed;
+                    why = file.result.Message();
+                    // A result whose folder's flush failed is at its target all the same: no later
+                    // result of the run goes over it.
+                    if (file.renamed)
+                        m_claims.Written(entry.target, *written);
+                }
+            }
+            Finish(item, entry.target, status, why, written);
         }
 
         TFileListViewCore& m_list;

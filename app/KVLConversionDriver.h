@@ -101,6 +101,8 @@ struct TConversionHooks
 inline constexpr const char* kReasonBinaryFile = "binary file";
 // Written, but the source asked to be deleted is still there; the system's reason follows.
 inline constexpr const char* kReasonSourceNotDeleted = "the source could not be deleted";
+// Written, but the source asked to be deleted was not, as the delete-source rule kept it; why follows.
+inline constexpr const char* kReasonSourceKept = "the source was kept";
 // Written and the source deleted, but the deletion is not on the disk: after a power loss the source
 // may be back beside its result. The system's reason follows.
 inline constexpr const char* kReasonDeletionNotFlushed = "the source was deleted, but its folder could not be flushed";
@@ -260,6 +262,8 @@ struct TWrittenFiles
     std::optional<TFileIdentity> target; // the file now at the target, where known
     std::optional<TFileIdentity> source; // the file now at the source path, when it is another path
     bool sameFile = false; // the target is the source itself (the same path, another spelling, a link)
+    int targetError = 0; // why the target could not be looked at, where it was looked at and could not be
+    int sourceError = 0; // the same for the source
 };
 
 // Looks at source and target after a completed write; written: the identity of the file now at
@@ -273,6 +277,12 @@ struct TWrittenFiles
 // is another file and exists, and only while the source's path still names the file that was read
 // (read: its identity then), so that a result of this run written over it since is kept.
 [[nodiscard]] bool MayDeleteSource(
+    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read);
+// Why the delete-source rule keeps a source that is another file than its result (files.sameFile
+// false): its result or the source gone or not to be looked at, or another file at the source's
+// path than the one read; "" where the source may be deleted. A look that failed keeps the source,
+// as it leaves open whether the result is the source under another name.
+[[nodiscard]] std::string SourceKeptBecause(
     const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read);
 
 // One run over the list: all items, or only those whose rows are selected. A source that the

@@ -245,6 +245,7 @@ namespace {
         };
         bool found = false;
         bool replaced = false;
+        int error = 0; // why it was not found, where the look failed for another reason than none there
     };
 
     TLookAgain LookAgain(const std::string& path, const TReadState& read)
@@ -252,13 +253,22 @@ namespace {
         TLookAgain look;
         if (path.empty())
             return look;
+        // A look that failed otherwise than for a missing file leaves open what is there.
+        const auto failed = [&look](int error) {
+            if (error != ENOENT && error != ENOTDIR)
+                look.error = error;
+        };
         if (read.folderInode == 0) {
             look.found = ::stat(path.c_str(), &look.info) == 0;
+            if (!look.found)
+                failed(errno);
             return look;
         }
         look.entry = HoldEntryOf(path);
         if (!look.entry) {
             look.replaced = errno == kErrorFolderReplaced;
+            if (!look.replaced)
+                failed(errno);
             return look;
         }
         if (look.entry.folder->device != read.folderDevice || look.entry.folder->inode != read.folderInode) {
@@ -266,22 +276,28 @@ namespace {
             return look;
         }
         look.found = ::fstatat(look.entry.Fd(), look.entry.name.c_str(), &look.info, 0) == 0;
+        if (!look.found)
+            failed(errno);
         return look;
     }
 
 } // namespace
 
-std::optional<TFileState> StateSinceRead(const std::string& path, const TReadState& read, bool* folderReplaced)
+std::optional<TFileState> StateSinceRead(
+    const std::string& path, const TReadState& read, bool* folderReplaced, int* lookError)
 {
     const TLookAgain look = LookAgain(path, read);
     if (folderReplaced && look.replaced)
         *folderReplaced = true;
+    if (lookError && look.error != 0)
+        *lookError = look.error;
     if (!look.found)
         return std::nullopt;
     return FileStateFrom(look.info);
 }
 
-bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock, bool* folderReplaced)
+bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock, bool* folderReplaced,
+    int* lookError)
 {
     const TLookAgain look = LookAgain(path, read);
     if (look.replaced) {
@@ -289,6 +305,13 @@ bool StillAsRead(const std::string& path, const TReadState& read, const TFileClo
             *folderReplaced = true;
         return false;
     }
+    const auto failed = [lookError](int error) {
+        if (lookError && error != ENOENT && error != ENOTDIR)
+            *lookError = error;
+        return false;
+    };
+    if (look.error != 0)
+        return failed(look.error);
     // Times on the clock's own file system are weighed, and so are those of another file system
     // when both it and the clock's stamp from this machine's clock: a file server's clock that runs
     // ahead would place the read's start after a rewrite within its tick. The file systems are
@@ -313,7 +336,9 @@ bool StillAsRead(const std::string& path, const TReadState& read, const TFileClo
     const TFileDescriptor fd(
         look.entry ? ::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags) : ::open(path.c_str(), kFlags));
     struct stat info;
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || FileStateFrom(info) != read.state)
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0)
+        return failed(errno);
+    if (!S_ISREG(info.st_mode) || FileStateFrom(info) != read.state)
         return false;
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(read.state.size + 1, uint64_t(1) << 20)));
     TContentChecksum checksum;
@@ -322,7 +347,7 @@ bool StillAsRead(const std::string& path, const TReadState& read, const TFileClo
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return failed(errno);
         }
         if (got == 0)
             break;

@@ -97,9 +97,10 @@ struct TReadState
 // link leads to; one read by its path is looked at by its path. Nothing when there is no such file,
 // or when path's folder can no longer be held as the folder it was read in (let go of and found
 // replaced, or opened again without a run and found another): then *folderReplaced (where given)
-// is set to true.
+// is set to true. A look that failed for another reason than a missing file gives nothing too, and
+// its error in *lookError (where given): that says nothing on a change.
 [[nodiscard]] std::optional<TFileState> StateSinceRead(
-    const std::string& path, const TReadState& read, bool* folderReplaced = nullptr);
+    const std::string& path, const TReadState& read, bool* folderReplaced = nullptr, int* lookError = nullptr);
 
 // True while the file that path leads to is still the one that was read, as it was read. One look
 // at its state tells that for a file whose times are older than the start of its read on the clock
@@ -115,9 +116,11 @@ struct TReadState
 // checksum. Without a
 // checksum of what was read a file to be compared counts as changed, as it does when the clock is
 // not known. The file is looked at, and read again, as StateSinceRead looks at it; where its
-// folder was found replaced, *folderReplaced (where given) is set to true.
-[[nodiscard]] bool StillAsRead(
-    const std::string& path, const TReadState& read, const TFileClockReading& clock, bool* folderReplaced = nullptr);
+// folder was found replaced, *folderReplaced (where given) is set to true. Where the look or the
+// read again failed for another reason than a missing file, the answer is false and the error goes
+// to *lookError (where given), so that the caller names it rather than a change.
+[[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock,
+    bool* folderReplaced = nullptr, int* lookError = nullptr);
 
 // For tests: while a hook is set, the kind of file system a path lies on (the type statfs gives,
 // for the file checked and for the clock's folder) is asked of it instead of the system; nothing

@@ -13,7 +13,6 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -96,17 +95,25 @@ void TFileWriteGroup::FlushAll(std::vector<TEntry>& pending, std::vector<TFileWr
         for (size_t i = next++; i < pending.size(); i = next++)
             flushed[i] = FlushFile(pending[i].file, pending[i].closeError);
     };
-    std::vector<std::thread> flushers;
+    // The helpers started are joined whatever happens after: a helper left running would end the
+    // process.
+    struct TJoined
+    {
+        std::vector<std::thread> threads;
+        ~TJoined()
+        {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } flushers;
     for (size_t i = 1; i < std::min(kFlushers, onDisks); ++i) {
         try {
-            flushers.emplace_back(flushSome);
-        } catch (const std::system_error&) {
-            break; // Fewer helpers, or none: this thread flushes what is left.
+            flushers.threads.emplace_back(flushSome);
+        } catch (...) {
+            break; // No thread or no memory for one: this thread flushes what is left.
         }
     }
     flushSome();
-    for (std::thread& flusher : flushers)
-        flusher.join();
 }
 
 void SetFileFlushForTesting(TFlushCall fileFlush) { g_fileFlush.store(fileFlush); }
@@ -199,6 +206,18 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     m_pendingBytes = 0;
     m_room = {};
     std::vector<TCommitted> results;
+    // Whatever throws on the way (memory running out) leaves no file of the group under a temporary
+    // name: each one not yet renamed or removed goes, and the caller fails the group's files.
+    struct TUnsettledRemoved
+    {
+        std::vector<TEntry>& pending;
+        size_t settled = 0;
+        ~TUnsettledRemoved()
+        {
+            for (size_t i = settled; i < pending.size(); ++i)
+                pending[i].file.Remove();
+        }
+    } unsettled { pending };
     results.reserve(pending.size());
 
     // Every file is flushed before the first rename, so no target is ever replaced by a file whose
@@ -226,9 +245,11 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
                 committed.result = failedRename(error);
         }
         bool folderReplaced = false;
+        int lookError = 0;
         if (committed.result && entry.source
-            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock, &folderReplaced)) {
-            committed.result = { TFileWriteStatus::WriteFailed, folderReplaced ? kErrorFolderReplaced : ECANCELED };
+            && !StillAsRead(entry.source->path, entry.source->read, entry.file.clock, &folderReplaced, &lookError)) {
+            committed.result = { TFileWriteStatus::WriteFailed,
+                folderReplaced ? kErrorFolderReplaced : (lookError != 0 ? lookError : ECANCELED) };
             committed.sourceChanged = true;
         }
         if (committed.result) {
@@ -238,7 +259,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
         committed.renamed = bool(committed.result);
         if (!committed.result)
             entry.file.Remove();
-        else if (entry.file.folder)
+        unsettled.settled = i + 1;
+        if (committed.result && entry.file.folder)
             renamedInto[entry.file.folder.get()].push_back(i);
         // An unnamed file is closed only now; its close reports what its flush did not (a network
         // file system's), as a named one's did when it was flushed.

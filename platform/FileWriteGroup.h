@@ -111,7 +111,8 @@ public:
         uint64_t inode = 0;
         // The file's source was changed, replaced or removed after it was read; result is then
         // WriteFailed with ECANCELED, or with kErrorFolderReplaced where the source's folder was
-        // found to be another than the one it was read in.
+        // found to be another than the one it was read in, or with the look's own error where the
+        // source could not be looked at (which leaves open whether it changed).
         bool sourceChanged = false;
         // The file took its target's name: it is at target even where result tells a failure after
         // the rename (its folder's flush, its close), which made the name, or the file, not durable.

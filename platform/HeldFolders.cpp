@@ -154,8 +154,17 @@ namespace {
                 struct stat info
                 {
                 };
-                if (madeHere && made && ::fstat(next.Get(), &info) == 0)
+                if (madeHere && made) {
+                    // A folder made whose identity cannot be taken could neither have its name
+                    // flushed nor be taken back: the making fails with the look's error.
+                    if (::fstat(next.Get(), &info) != 0) {
+                        const int error = errno;
+                        next.Reset();
+                        errno = error;
+                        return next;
+                    }
                     made->push_back({ i + 1, uint64_t(info.st_dev), uint64_t(info.st_ino) });
+                }
                 here = std::move(next);
             }
             return here;

@@ -554,9 +554,9 @@ TReadState TFileReader::ReadState() const
     return read;
 }
 
-bool TFileReader::UnchangedAt(const TFileClockReading& clock, bool* folderReplaced) const
+bool TFileReader::UnchangedAt(const TFileClockReading& clock, bool* folderReplaced, int* lookError) const
 {
-    return StillAsRead(m_path, ReadState(), clock, folderReplaced);
+    return StillAsRead(m_path, ReadState(), clock, folderReplaced, lookError);
 }
 
 size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
@@ -578,12 +578,12 @@ size_t TFileReader::ReadAt(void* buffer, size_t size, uint64_t offset)
     return total;
 }
 
-bool TFileReader::Unchanged() const
+bool TFileReader::Unchanged(int* lookError) const
 {
     // The path leading to the very file that is held open (which keeps its inode from being given
     // to another file) shows that file's own state, so one look tells both; a file opened in a
     // held folder is looked at there.
-    const std::optional<TFileState> now = StateSinceRead(m_path, ReadState());
+    const std::optional<TFileState> now = StateSinceRead(m_path, ReadState(), nullptr, lookError);
     return now && *now == m_opened;
 }
 
@@ -757,6 +757,10 @@ TFileWriteResult TAtomicFileWriter::LookAtTarget(
         look.info = replaced->m_info;
     else if (!knownMissing)
         look.exists = ::fstatat(look.at.Fd(), look.at.name.c_str(), &look.info, AT_SYMLINK_NOFOLLOW) == 0;
+    // Only no file there is a missing target: a look that failed otherwise leaves open what the
+    // write would replace (a read-only file, a folder), so nothing is written.
+    if (!look.exists && !replaced && !knownMissing && errno != ENOENT)
+        return Failure(TFileWriteStatus::CannotCreate, errno);
     if (look.exists && S_ISLNK(look.info.st_mode))
         return FollowLink(path, rules, look);
     return {};
@@ -771,6 +775,9 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     // sending it to another file.
     const TFileDescriptor end(::openat(look.at.Fd(), look.at.name.c_str(), O_PATH | O_CLOEXEC));
     look.exists = end.IsOpen() && ::fstat(end.Get(), &look.info) == 0;
+    // A link's end that was opened but could not be looked at is no missing end.
+    if (end.IsOpen() && !look.exists)
+        return Failure(TFileWriteStatus::CannotCreate, errno);
     const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
     const bool replaceLink = allowed
         && (!look.exists || static_cast<uint64_t>(look.info.st_dev) != allowed->device

@@ -84,8 +84,9 @@ public:
     // the state it had when it was opened (one look at the path, relative to its held folder where
     // it was opened in one: StateSinceRead). A reader that streams the file
     // asks before it hands its result on, so that a file that grew, shrank or was replaced
-    // meanwhile is not taken for what was read.
-    [[nodiscard]] bool Unchanged() const;
+    // meanwhile is not taken for what was read. A look that failed for another reason than a
+    // missing file gives false, with its error in *lookError (where given).
+    [[nodiscard]] bool Unchanged(int* lookError = nullptr) const;
     // The file's state when it was opened, for a later look by its path (FileStateOf).
     [[nodiscard]] const TFileState& OpenedState() const { return m_opened; }
     // What was read: the state when the file was opened, the start of the read, and the checksum
@@ -93,8 +94,10 @@ public:
     [[nodiscard]] TReadState ReadState() const;
     // Unchanged, and for a file written within the tick of its read also the same bytes as were
     // read (StillAsRead); clock is the file system's, taken after the read started. Where the
-    // file's folder was found replaced, *folderReplaced (where given) is set to true.
-    [[nodiscard]] bool UnchangedAt(const TFileClockReading& clock, bool* folderReplaced = nullptr) const;
+    // file's folder was found replaced, *folderReplaced (where given) is set to true; a look that
+    // failed gives its error in *lookError, as StillAsRead does.
+    [[nodiscard]] bool UnchangedAt(
+        const TFileClockReading& clock, bool* folderReplaced = nullptr, int* lookError = nullptr) const;
     // The file's permission bits (0777 of its mode) when it was opened, for a file made from it
     // (TRunFileRules::TWriteExpectations::newFileMode).
     [[nodiscard]] uint32_t PermissionBits() const { return m_permissions; }

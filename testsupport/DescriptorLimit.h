@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace rs::testing {
 
@@ -42,6 +45,34 @@ private:
     {
     };
     bool m_ok = false;
+};
+
+// Descriptors taken while one lives: count of them, or every one left.
+class TTakenDescriptors
+{
+public:
+    explicit TTakenDescriptors(size_t count = SIZE_MAX)
+    {
+        while (m_taken.size() < count) {
+            const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0)
+                break;
+            m_taken.push_back(fd);
+        }
+    }
+    ~TTakenDescriptors() { Release(); }
+    TTakenDescriptors(const TTakenDescriptors&) = delete;
+    TTakenDescriptors& operator=(const TTakenDescriptors&) = delete;
+    void Release()
+    {
+        for (const int fd : m_taken)
+            ::close(fd);
+        m_taken.clear();
+    }
+    [[nodiscard]] size_t Count() const { return m_taken.size(); }
+
+private:
+    std::vector<int> m_taken;
 };
 
 } // namespace rs::testing

@@ -407,11 +407,15 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     if (seams.onPiece)
         seams.onPiece(held->Size());
     bool folderReplaced = false;
+    // A look at the source that failed is named by its error: it says nothing on a change.
+    int lookError = 0;
     const auto changed = [&] {
-        converter.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced) : kReasonSourceChanged;
+        converter.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced)
+            : lookError != 0                     ? FileErrorText(lookError)
+                                                 : std::string(kReasonSourceChanged);
         return convStatusLoadingFailed;
     };
-    if (!held->Unchanged())
+    if (!held->Unchanged(&lookError))
         return changed();
     if (seams.beforeCommit)
         seams.beforeCommit();
@@ -420,7 +424,7 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     // grants no one what its source did not.
     TRunFileRules::TWriteExpectations expects;
     expects.commitCheck = [&](const TFileClockReading& clock) {
-        sourceChanged = !StillAsRead(sourceName, read, clock, &folderReplaced);
+        sourceChanged = !StillAsRead(sourceName, read, clock, &folderReplaced, &lookError);
         return !sourceChanged;
     };
     expects.newFileMode = held->PermissionBits();
@@ -432,7 +436,7 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
         status = convStatusSavingFailed;
     }
     // A write the check stopped fails as a write; it is the source that failed.
-    if (status == convStatusSavingFailed && (sourceChanged || !held->Unchanged()))
+    if (status == convStatusSavingFailed && (sourceChanged || !held->Unchanged(&lookError)))
         return changed();
     return status;
 }

@@ -4,7 +4,8 @@
 // name, just before a source is deleted) never makes the run read, check, write or delete in the
 // folder the link leads to, nor lends a result the attributes of a file there. A source whose folder
 // is found replaced when held again fails naming that. A source that cannot be deleted as asked is
-// the run's failure.
+// the run's failure. Where descriptors run out as a file is made, the run lets go of the files its
+// write group holds open as well as of its folders.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
@@ -13,6 +14,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
 #include "testsupport/AccessLists.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/ioctl.h>
@@ -443,6 +446,47 @@ namespace {
             EXPECT_EQ(run.list.GetItemStatusText(run.list.FileItems[0]), "Error (" + run.result.Failed[0].Reason + ")");
             EXPECT_EQ(ExitCodeOfRun(run.result), 1);
         }
+    }
+
+    // Every descriptor left is taken from the moment c.txt's source is open until its temporary file
+    // is made (another part of the process holding them for a while).
+    std::unique_ptr<TTakenDescriptors> g_takenForC;
+    void TakeDescriptorsWhileCIsMade(THeldStep step, const std::string& path)
+    {
+        if (!path.ends_with("c.txt"))
+            return;
+        if (step == THeldStep::SourceOpened && !g_takenForC)
+            g_takenForC = std::make_unique<TTakenDescriptors>();
+        else if (step == THeldStep::TemporaryMade)
+            g_takenForC.reset();
+    }
+
+    // Descriptors run out just as a result's temporary file is to be made, while the write group
+    // holds the results before it open, in place, so that the one folder is in use by them all: the
+    // run lets go of those files (they take their temporary names and are opened again to be
+    // flushed) besides its folders, makes the file, and converts every file.
+    TEST(HeldFolders, WhereDescriptorsRunOutTheRunLetsGoOfItsGroupsFilesToo)
+    {
+        const TDescriptorLimit limit(LowestFreeDescriptor() + 64);
+        ASSERT_TRUE(limit.Ok());
+        TTempFolder folder("rs-held-descriptors");
+        const char* const names[] = { "a.txt", "b.txt", "c.txt", "d.txt" };
+        TConversionTestRun run;
+        for (const char* name : names) {
+            WriteBytes(folder / ("in/" + std::string(name)), "x\r\n");
+            run.list.AddFileOrFolder(folder / ("in/" + std::string(name)), false);
+        }
+        {
+            const THeldStepHookGuard hook(TakeDescriptorsWhileCIsMade);
+            ConvertToLineFeeds(run, "", true);
+        }
+        EXPECT_FALSE(g_takenForC);
+        g_takenForC.reset();
+        for (const TFailedItem& failed : run.result.Failed)
+            ADD_FAILURE() << failed.Path << ": " << failed.Reason;
+        for (const char* name : names)
+            EXPECT_EQ(ReadBytes(folder / ("in/" + std::string(name))), "x\n") << name;
+        EXPECT_EQ(ExitCodeOfRun(run.result), 0);
     }
 
 } // namespace

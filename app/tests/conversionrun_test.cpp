@@ -105,13 +105,14 @@ namespace {
             bool replaceSource; // another file took the source's path after it was read
             bool removeTarget; // the result is gone again
             bool deleted;
+            const char* kept; // why the source is kept, where it is another file than the result
         } cases[] = {
-            { "a result in another file", target, false, false, true },
-            { "the source's own path", source, false, false, false },
-            { "another spelling of the source's path", folder / "./in.txt", false, false, false },
-            { "a link to the source", folder / "link.txt", false, false, false },
-            { "a source replaced since it was read", target, true, false, false },
-            { "a result that is gone", target, false, true, false },
+            { "a result in another file", target, false, false, true, "" },
+            { "the source's own path", source, false, false, false, nullptr },
+            { "another spelling of the source's path", folder / "./in.txt", false, false, false, nullptr },
+            { "a link to the source", folder / "link.txt", false, false, false, nullptr },
+            { "a source replaced since it was read", target, true, false, false, "another file has taken its name" },
+            { "a result that is gone", target, false, true, false, "its result is gone" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
@@ -132,6 +133,10 @@ namespace {
             if (c.removeTarget)
                 std::filesystem::remove(target);
             EXPECT_EQ(MayDeleteSource(files, c.target, read), c.deleted);
+            EXPECT_EQ(files.sameFile, c.kept == nullptr);
+            if (c.kept) {
+                EXPECT_EQ(SourceKeptBecause(files, c.target, read), c.kept);
+            }
         }
     }
 

@@ -2,7 +2,7 @@
 // and StillAsRead, which weighs a file's state against the clock of the file system its result was
 // written on and compares its bytes where the times cannot tell (a file written within the tick of
 // its read, on its own file system's tick or the clock's, whichever is coarser; a file on a file
-// system that may keep a clock of its own).
+// system that may keep a clock of its own). A look that fails says why, never that the file changed.
 #include "platform/ChangeCheck.h"
 
 #include "platform/SafeFile.h"
@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace rs {
 namespace {
@@ -378,6 +380,29 @@ namespace {
         EXPECT_TRUE(StillAsRead(source, read, server));
         SetFileSystemTypeHookForTesting(nullptr);
         SetFileStateHookForTesting(nullptr);
+    }
+
+    // A file whose look fails (its name now a link in a loop) is not taken for changed: the look's
+    // error is given, by the look alone and by the one before a commit; a file removed is changed,
+    // with no error.
+    TEST_F(ChangeCheckTest, ALookThatFailsGivesItsErrorNotAChange)
+    {
+        write(path("source"), "hello");
+        const TReadState read = ReadWhole(path("source"));
+        ASSERT_TRUE(read.checksum);
+        const TFileClockReading later = FineClockAfter(read, 1000000000);
+        ASSERT_EQ(::unlink(path("source").c_str()), 0);
+        int error = 0;
+        EXPECT_FALSE(StillAsRead(path("source"), read, later, nullptr, &error));
+        EXPECT_EQ(error, 0);
+        EXPECT_FALSE(StateSinceRead(path("source"), read, nullptr, &error));
+        EXPECT_EQ(error, 0);
+        ASSERT_EQ(::symlink("source", path("source").c_str()), 0);
+        EXPECT_FALSE(StillAsRead(path("source"), read, later, nullptr, &error));
+        EXPECT_EQ(error, ELOOP);
+        error = 0;
+        EXPECT_FALSE(StateSinceRead(path("source"), read, nullptr, &error));
+        EXPECT_EQ(error, ELOOP);
     }
 
 } // namespace

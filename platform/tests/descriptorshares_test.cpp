@@ -33,34 +33,6 @@ namespace {
         { }
     };
 
-    // Descriptors taken while one lives: count of them, or every one left.
-    class TTakenDescriptors
-    {
-    public:
-        explicit TTakenDescriptors(size_t count = SIZE_MAX)
-        {
-            while (m_taken.size() < count) {
-                const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
-                if (fd < 0)
-                    break;
-                m_taken.push_back(fd);
-            }
-        }
-        ~TTakenDescriptors() { Release(); }
-        TTakenDescriptors(const TTakenDescriptors&) = delete;
-        TTakenDescriptors& operator=(const TTakenDescriptors&) = delete;
-        void Release()
-        {
-            for (const int fd : m_taken)
-                ::close(fd);
-            m_taken.clear();
-        }
-        [[nodiscard]] size_t Count() const { return m_taken.size(); }
-
-    private:
-        std::vector<int> m_taken;
-    };
-
     // Descriptors open when the shares are asked for count as taken, whatever their numbers: the
     // rest, less the four the program keeps for itself, is shared half and half, each share at
     // least one however few are free.

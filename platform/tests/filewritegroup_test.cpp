@@ -4,8 +4,9 @@
 // nothing behind, and a group asks to be committed once it holds its limit of bytes or its target's
 // file system lacks room for the next file, and a file whose source changed after it was read
 // replaces nothing, judged in the folder it was read in; every file is flushed by itself, and a
-// failed flush fails that file alone. The process runs with few descriptors allowed, so that a group holds some of
-// its files open and has to name, close and reopen the others.
+// failed flush fails that file alone, and memory running out anywhere in a commit leaves every target
+// whole and no temporary file behind. The process runs with few descriptors allowed, so that a group
+// holds some of its files open and has to name, close and reopen the others.
 #include "platform/FileWriteGroup.h"
 
 #include "platform/HeldFolders.h"
@@ -16,10 +17,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +32,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace rs {
+namespace {
+    // Memory running out: while not negative, the count of this thread's allocations still to
+    // succeed; the one after them throws, once.
+    thread_local long t_allocationsBeforeFailure = -1;
+} // namespace
+} // namespace rs
+
+void* operator new(std::size_t size)
+{
+    if (rs::t_allocationsBeforeFailure == 0) {
+        rs::t_allocationsBeforeFailure = -1;
+        throw std::bad_alloc();
+    }
+    if (rs::t_allocationsBeforeFailure > 0)
+        --rs::t_allocationsBeforeFailure;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+// The replaced allocation takes its memory from malloc, so free gives it back.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
 
 namespace rs {
 namespace {
@@ -687,6 +717,43 @@ namespace {
         std::vector<TAtomicFileWriter> writers(kDescriptorsAllowed - 9);
         for (size_t i = 0; i < writers.size(); ++i)
             ASSERT_TRUE(writers[i].Open(folder / ("g" + std::to_string(i))));
+    }
+
+    // Memory runs out at each allocation of a commit in turn, the helpers' starts among them (a
+    // group on a disk flushes through helpers): the commit throws or completes, and either way each
+    // target holds its old or its whole new content and no temporary file is left, named or not.
+    TEST(FileWriteGroup, MemoryRunningOutAnywhereInACommitLeavesEveryTargetWholeAndNoTemporaryFile)
+    {
+        constexpr int kGroupFiles = 20;
+        for (const bool unnamed : { true, false }) {
+            SetUnnamedTemporariesForTesting(unnamed);
+            // Until a commit takes fewer allocations than the one made to fail.
+            bool failed = true;
+            for (long failAt = 0; failed; ++failAt) {
+                SCOPED_TRACE((unnamed ? "unnamed, allocation " : "named, allocation ") + std::to_string(failAt));
+                TTempFolder folder("rs-group");
+                {
+                    TFileWriteGroup group;
+                    for (int i = 0; i < kGroupFiles; ++i) {
+                        WriteBytes(folder / Name(i), "old " + std::to_string(i));
+                        AddFile(group, folder / Name(i), "new " + std::to_string(i), uint64_t(i));
+                    }
+                    t_allocationsBeforeFailure = failAt;
+                    try {
+                        (void)group.Commit();
+                    } catch (const std::bad_alloc&) { }
+                    failed = t_allocationsBeforeFailure < 0;
+                    t_allocationsBeforeFailure = -1;
+                }
+                EXPECT_EQ(NamesIn(folder).size(), size_t(kGroupFiles));
+                for (int i = 0; i < kGroupFiles; ++i) {
+                    const std::string bytes = ReadBytes(folder / Name(i));
+                    EXPECT_TRUE(bytes == "old " + std::to_string(i) || bytes == "new " + std::to_string(i)) << bytes;
+                }
+                ASSERT_LT(failAt, 100000);
+            }
+        }
+        SetUnnamedTemporariesForTesting(true);
     }
 
 } // namespace
