@@ -94,12 +94,24 @@ finish() {
 }
 
 # Makes and reads many files in one process (batch_files.py describes what it does). Its interpreter
-# is asked for once, by batch_files_ready, since python3 may be a wrapper that starts many processes
-# each time; the ready check fails where there is no python3.
+# is found once, by batch_files_ready: the first python3 on the path that is a program itself, since
+# one may be a wrapper script (a version manager's) that starts dozens of processes each time; else
+# the program such a python3 names as itself. The ready check fails where there is no python3.
 batch_files_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/batch_files.py
 batch_python=
 batch_files_ready() {
-    [ -n "$batch_python" ] || batch_python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+    local candidate magic
+    if [ -z "$batch_python" ]; then
+        while IFS= read -r candidate; do
+            magic=
+            IFS= read -r -n 4 magic <"$candidate" 2>/dev/null
+            if [ "$magic" = $'\x7fELF' ]; then
+                batch_python=$candidate
+                break
+            fi
+        done < <(type -ap python3)
+        [ -n "$batch_python" ] || batch_python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+    fi
     [ -n "$batch_python" ]
 }
 batch_files() { "$batch_python" "$batch_files_script" "$@"; }
