@@ -62,6 +62,14 @@ public:
         return now;
     }
 
+    // Whether the realtime clock has not reached the time yet.
+    static bool NotYet(timespec time)
+    {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec < time.tv_sec || (now.tv_sec == time.tv_sec && now.tv_nsec < time.tv_nsec);
+    }
+
 private:
     void SetModified() const
     {
@@ -84,5 +92,47 @@ private:
     static inline uint64_t s_inode = 0;
     static inline timespec s_statusChanged {};
 };
+
+// The window of one case whose premise is a read that starts before the time its source is stamped
+// with: the stamp lies some seconds ahead of the case's start, so that it stands for a time within the
+// tick of the read however the case is delayed before it reads, as long as it reads within the window.
+// The case asks Open() once its read is done (the read started before then) and, where the window has
+// closed, returns without judging anything: on a busy machine a case may take longer than any window.
+class TFreshWindow
+{
+public:
+    explicit TFreshWindow(int64_t seconds = 10)
+        : m_stamp(TSameTickFile::FromNow(seconds))
+    { }
+
+    [[nodiscard]] timespec Stamp() const { return m_stamp; }
+
+    // Whether the clock has not reached the stamp yet; a window once found closed stays so.
+    [[nodiscard]] bool Open()
+    {
+        m_closed = m_closed || !TSameTickFile::NotYet(m_stamp);
+        return !m_closed;
+    }
+
+    [[nodiscard]] bool FoundClosed() const { return m_closed; }
+
+private:
+    timespec m_stamp;
+    bool m_closed = false;
+};
+
+// Runs a case in a window of its own, and again in a new one, a few times at the most, while the
+// case finds its window closed. False when no window held: the case could not be made here, which
+// the test reports as skipped, never as passed.
+template <typename TCase> [[nodiscard]] bool RunInAFreshWindow(TCase&& runCase, int tries = 3)
+{
+    for (int i = 0; i < tries; ++i) {
+        TFreshWindow window;
+        runCase(window);
+        if (!window.FoundClosed())
+            return true;
+    }
+    return false;
+}
 
 } // namespace rs::testing

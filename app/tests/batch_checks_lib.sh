@@ -93,6 +93,29 @@ finish() {
     exit 0
 }
 
+# Makes and reads many files in one process (batch_files.py describes what it does). Its interpreter
+# is found once, by batch_files_ready: the first python3 on the path that is a program itself, since
+# one may be a wrapper script (a version manager's) that starts dozens of processes each time; else
+# the program such a python3 names as itself. The ready check fails where there is no python3.
+batch_files_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/batch_files.py
+batch_python=
+batch_files_ready() {
+    local candidate magic
+    if [ -z "$batch_python" ]; then
+        while IFS= read -r candidate; do
+            magic=
+            IFS= read -r -n 4 magic <"$candidate" 2>/dev/null
+            if [ "$magic" = $'\x7fELF' ]; then
+                batch_python=$candidate
+                break
+            fi
+        done < <(type -ap python3)
+        [ -n "$batch_python" ] || batch_python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+    fi
+    [ -n "$batch_python" ]
+}
+batch_files() { "$batch_python" "$batch_files_script" "$@"; }
+
 # ---- What two groups share ------------------------------------------------------------------------
 # The groups "changed_in_place" and "changed_into_folder": the run is held at its first flush and the
 # source changed there; prints what the run said and left.
@@ -178,6 +201,10 @@ flush_faults_ready() {
         why="no strace"
         return 1
     fi
+    if ! batch_files_ready; then
+        why="no python3 to read the files left"
+        return 1
+    fi
     if ! strace -f -qq --seccomp-bpf -o /dev/null -e trace=fsync -e inject=fsync:error=EIO true 2>/dev/null; then
         why="strace cannot make a system call fail here"
         return 1
@@ -214,7 +241,7 @@ LAYOUTS
 # folder above a save-folder that the run makes), fsync (every fsync), all (every fsync, fdatasync
 # and syncfs), none.
 flush_faults_run() { # layout, fault
-    local layout=$1 fault=$2 base src out results count=40 inplace= i damaged=0 kept=0 old new
+    local layout=$1 fault=$2 base src out results count=40 inplace= i damaged=0 kept=0
     base=$(realpath "$d")/ff
     src=$base/src out=$base/out
     rm -rf "$base" && mkdir -p "$src" "$out"
@@ -243,15 +270,8 @@ flush_faults_run() { # layout, fault
     strace -f -qq --seccomp-bpf -o /dev/null "${flushes[@]}" "$r" "${args[@]}" 2>"$base.err"
     echo "rc=$?"
     echo "named $(grep -c "^runeshift: $src/f[0-9]*\.txt: Error" "$base.err") of $count"
-    for i in $(seq 1 $count); do
-        old=$base/old/f$i.txt
-        new=$results/f$i.txt
-        ! cmp -s "$old" "$src/f$i.txt" || kept=$((kept + 1))
-        # A file written is the old content or the whole new one, never a part or a mix.
-        if [ -e "$new" ] && ! cmp -s "$old" "$new" && ! tr -d '\r' <"$old" | cmp -s - "$new"; then
-            damaged=$((damaged + 1))
-        fi
-    done
+    # A file written is the old content or the whole new one, never a part or a mix.
+    read -r kept damaged < <(batch_files kept-damaged "$base/old" "$src" "$results" $count)
     # In place a file is its own source: the old content or the new one, never kept apart.
     if [ -n "$inplace" ]; then
         echo "damaged $damaged"
@@ -268,9 +288,7 @@ flush_faults_run() { # layout, fault
 many_folders_run() { # folders, limit, where ("in place" or "into folders"), inherited descriptors (0)
     rm -rf $d/mf && mkdir -p $d/mf/src
     local i
-    for i in $(seq -w 1 $1); do
-        mkdir -p $d/mf/src/d$i/q && printf 'hello %s\r\n' $i >$d/mf/src/d$i/q/f.txt
-    done
+    batch_files folders $d/mf/src $1
     local save=
     [ "$3" = "in place" ] || save="save-folder=$d/mf/out/%folder-1%/sub"
     (
@@ -281,11 +299,10 @@ many_folders_run() { # folders, limit, where ("in place" or "into folders"), inh
         ulimit -n $2
         exec "$r" -batch $d/mf/src search-subdirs=1 enc=utf-16le ${save:+"$save"}
     )
-    local rc=$? f results=$d/mf/out/d*/sub/f.txt converted=0
+    local rc=$? results=$d/mf/out/d*/sub/f.txt converted
     [ "$3" != "in place" ] || results=$d/mf/src/d*/q/f.txt
-    for f in $results; do
-        [ "$(head -c 4 $f 2>/dev/null | od -An -tx1)" != " 68 00 65 00" ] || converted=$((converted + 1))
-    done
+    # A result converted to UTF-16LE starts with "he" in it.
+    converted=$(batch_files starting 68006500 $results)
     echo "$(many_folders_case "$@"): rc=$rc converted=$converted messages=$(wc -l <$d/mf/err)"
 }
 
@@ -301,6 +318,10 @@ many_folders_case() { # folders, limit, where, inherited descriptors
 many_folders_expect() { # check's name, case...
     local name=$1 case n limit inherited where got= expected=
     shift
+    if ! batch_files_ready; then
+        skip "$name" "no python3 to make the folders and read the results"
+        return
+    fi
     for case in "$@"; do
         read -r n limit inherited where <<<"$case"
         got+=$(many_folders_run $n $limit "$where" $inherited)$'\n'

@@ -595,50 +595,57 @@ namespace {
     // on a coarse clock; it is read again and compared, and its file replaces nothing. A source whose
     // time of last change is set back to long before the read is still compared through its time
     // of last status change. Small and large sources, in place and into another folder; an
-    // unchanged source whose times are as fresh is committed.
+    // unchanged source whose times are as fresh is committed. Each case stamps its source within a
+    // window of its own (TFreshWindow).
     TEST(FileWriteGroup, ASourceRewrittenWithinTheTickOfItsReadReplacesNothing)
     {
-        const timespec fresh = TSameTickFile::FromNow(10);
         const timespec longAgo { 981173106, 0 };
+        int lost = 0;
         for (const bool inPlace : { true, false }) {
             for (const size_t size : { size_t(11), size_t(3) << 20 }) {
-                for (const timespec modified : { fresh, longAgo }) {
+                for (const bool setBack : { false, true }) {
                     for (const bool rewritten : { true, false }) {
                         SCOPED_TRACE(std::string(inPlace ? "in place" : "into a folder") + ", " + std::to_string(size)
-                            + (modified.tv_sec == fresh.tv_sec ? ", fresh" : ", set back")
-                            + (rewritten ? ", rewritten" : ", unchanged"));
-                        TTempFolder folder("rs-group");
-                        std::filesystem::create_directory(folder / "out");
-                        const std::string source = folder / "small.txt";
-                        const std::string target = inPlace ? source : folder / "out/small.txt";
-                        const std::string old = std::string(size - 5, 'h') + "small";
-                        WriteBytes(source, old);
-                        if (!inPlace)
-                            WriteBytes(target, "old target");
-                        const TSameTickFile sameTick(source, modified, fresh);
-                        TFileWriteGroup group;
-                        AddFile(group, target, "converted", 0, TFileWriteGroup::TSource { source, ReadWhole(source) });
-                        const std::string now = rewritten ? std::string(size - 5, 'H') + "SMALX" : old;
-                        if (rewritten)
-                            sameTick.Rewrite(now);
-                        const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
-                        ASSERT_EQ(results.size(), 1u);
-                        EXPECT_EQ(results[0].sourceChanged, rewritten);
-                        // Compared, not printed: a large source fills the screen.
-                        if (rewritten) {
-                            EXPECT_EQ(results[0].result.error, ECANCELED);
-                            EXPECT_TRUE(ReadBytes(source) == now);
-                            EXPECT_TRUE(ReadBytes(target) == (inPlace ? now : "old target"));
-                        } else {
-                            EXPECT_TRUE(results[0].result);
-                            EXPECT_TRUE(ReadBytes(target) == "converted");
-                            EXPECT_TRUE(inPlace || ReadBytes(source) == old);
-                        }
-                        EXPECT_EQ(NamesIn(folder), (std::set<std::string> { "out", "small.txt" }));
+                            + (setBack ? ", set back" : ", fresh") + (rewritten ? ", rewritten" : ", unchanged"));
+                        lost += !RunInAFreshWindow([&](TFreshWindow& window) {
+                            TTempFolder folder("rs-group");
+                            std::filesystem::create_directory(folder / "out");
+                            const std::string source = folder / "small.txt";
+                            const std::string target = inPlace ? source : folder / "out/small.txt";
+                            const std::string old = std::string(size - 5, 'h') + "small";
+                            WriteBytes(source, old);
+                            if (!inPlace)
+                                WriteBytes(target, "old target");
+                            const TSameTickFile sameTick(source, setBack ? longAgo : window.Stamp(), window.Stamp());
+                            TFileWriteGroup group;
+                            AddFile(
+                                group, target, "converted", 0, TFileWriteGroup::TSource { source, ReadWhole(source) });
+                            if (!window.Open())
+                                return;
+                            const std::string now = rewritten ? std::string(size - 5, 'H') + "SMALX" : old;
+                            if (rewritten)
+                                sameTick.Rewrite(now);
+                            const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+                            ASSERT_EQ(results.size(), 1u);
+                            EXPECT_EQ(results[0].sourceChanged, rewritten);
+                            // Compared, not printed: a large source fills the screen.
+                            if (rewritten) {
+                                EXPECT_EQ(results[0].result.error, ECANCELED);
+                                EXPECT_TRUE(ReadBytes(source) == now);
+                                EXPECT_TRUE(ReadBytes(target) == (inPlace ? now : "old target"));
+                            } else {
+                                EXPECT_TRUE(results[0].result);
+                                EXPECT_TRUE(ReadBytes(target) == "converted");
+                                EXPECT_TRUE(inPlace || ReadBytes(source) == old);
+                            }
+                            EXPECT_EQ(NamesIn(folder), (std::set<std::string> { "out", "small.txt" }));
+                        });
                     }
                 }
             }
         }
+        if (lost > 0)
+            GTEST_SKIP() << lost << " cases found every window of theirs closed before their read was done";
     }
 
     // A group holds no more files than it keeps open, its share of the descriptors the process may

@@ -202,12 +202,13 @@ namespace {
 
     // Python's matches for each line of cases (flags, pattern and text, the last two in hexadecimal):
     // "E" where it refuses the pattern and, with a bound in seconds other than 0, "T" where its
-    // backtracking takes longer than that.
+    // backtracking takes more of the processor's time than that. The bound counts the time Python
+    // itself runs, not the time that passes, so that a busy machine leaves out no more cases.
     const char* const kPythonScript = R"PY(
 import re, signal, sys
 def expired(*args):
     raise TimeoutError()
-signal.signal(signal.SIGALRM, expired)
+signal.signal(signal.SIGVTALRM, expired)
 bound = float(sys.argv[4])
 out = []
 with open(sys.argv[1], 'rb') as cases:
@@ -226,7 +227,7 @@ with open(sys.argv[1], 'rb') as cases:
             continue
         found = []
         pos = 0
-        signal.setitimer(signal.ITIMER_REAL, bound)
+        signal.setitimer(signal.ITIMER_VIRTUAL, bound)
         try:
             while pos <= len(text) and len(found) < int(sys.argv[3]):
                 m = rx.search(text, pos)
@@ -237,7 +238,7 @@ with open(sys.argv[1], 'rb') as cases:
             out.append(';'.join(found))
         except TimeoutError:
             out.append('T')
-        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.setitimer(signal.ITIMER_VIRTUAL, 0)
 with open(sys.argv[2], 'w') as results:
     results.write('\n'.join(out) + '\n')
 )PY";
@@ -388,7 +389,7 @@ with open(sys.argv[2], 'w') as results:
     // Starred, plussed and counted groups whose bodies can match nothing through optional counted
     // repeats (which the compiler accepts), nested and alternating, greedy and lazy: every loop ends at
     // its first optional iteration that consumed nothing, as Python's does. Python runs once over all
-    // cases; a case on which it backtracks for more than a second is left out.
+    // cases; a case on which it backtracks for more than a second of its own time is left out.
     TEST(RegExprAgainstPython, GroupsThatMayMatchNothingEndTheirLoopsAsPython)
     {
         if (std::system("python3 -c 'import re, signal' >/dev/null 2>&1") != 0)

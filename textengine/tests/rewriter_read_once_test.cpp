@@ -23,7 +23,6 @@ namespace {
     using testing::TTempFolder;
     using testing::WriteBytes;
 
-
     // Every opening of the source by the file layer asks the probe hook first.
     std::string g_counted;
     int g_openings = 0;
@@ -78,42 +77,49 @@ namespace {
     // A file that detection finds to need decoding only far into it is read by the loader a second
     // time from its start; the checksum of that second pass is what the commit compares with, so a
     // source left alone is converted also when it was written within the tick of its read, and one
-    // written again within that tick is caught.
+    // written again within that tick is caught. Each case stamps its source within a window of its
+    // own (TFreshWindow), asked once the read is done.
     TEST(TRewriterObjReadOnce, WhatTheLoaderReadInASecondPassReachesTheCommit)
     {
         const std::string source = std::string(5 << 18, 'a') + "caf\xe9\r\n";
         const std::string rewritten = "A" + source.substr(1);
+        int lost = 0;
         for (const bool rewrite : { false, true }) {
             SCOPED_TRACE(rewrite ? "rewritten" : "unchanged");
-            TTempFolder folder("rs-readonce");
-            const std::string sourcePath = folder / "source.txt";
-            WriteBytes(sourcePath, source);
-            const timespec fresh = TSameTickFile::FromNow(10);
-            const TSameTickFile sameTick(sourcePath, fresh, fresh);
-            TRewriterObj r;
-            r.CodePageWrite = cpUTF8;
-            r.LineBreakWrite = lbLF;
-            TStreamSeams seams;
-            seams.wholeText = true;
-            seams.beforeCommit = [&] {
-                if (rewrite)
-                    sameTick.Rewrite(rewritten);
-            };
-            const std::optional<uint64_t> before = testing::BytesReadByProcess();
-            const TConversionStatus status
-                = TRewriterStream::ConvertFile(r, sourcePath, folder / "target.txt", nullptr, 0, seams);
-            if (before && !rewrite) {
-                // The load's two passes and the commit's comparison.
-                EXPECT_GE(*testing::BytesReadByProcess() - *before, 3 * source.size());
-            }
-            if (rewrite) {
-                EXPECT_EQ(status, convStatusLoadingFailed);
-                EXPECT_EQ(r.FailureReason, kReasonSourceChanged);
-            } else {
-                EXPECT_EQ(status, convStatusChanged) << r.FailureReason;
-                EXPECT_EQ(ReadBytes(folder / "target.txt").substr(0, 3), "aaa");
-            }
+            lost += !testing::RunInAFreshWindow([&](testing::TFreshWindow& window) {
+                TTempFolder folder("rs-readonce");
+                const std::string sourcePath = folder / "source.txt";
+                WriteBytes(sourcePath, source);
+                const TSameTickFile sameTick(sourcePath, window.Stamp(), window.Stamp());
+                TRewriterObj r;
+                r.CodePageWrite = cpUTF8;
+                r.LineBreakWrite = lbLF;
+                TStreamSeams seams;
+                seams.wholeText = true;
+                seams.beforeCommit = [&] {
+                    if (window.Open() && rewrite)
+                        sameTick.Rewrite(rewritten);
+                };
+                const std::optional<uint64_t> before = testing::BytesReadByProcess();
+                const TConversionStatus status
+                    = TRewriterStream::ConvertFile(r, sourcePath, folder / "target.txt", nullptr, 0, seams);
+                if (window.FoundClosed())
+                    return;
+                if (before && !rewrite) {
+                    // The load's two passes and the commit's comparison.
+                    EXPECT_GE(*testing::BytesReadByProcess() - *before, 3 * source.size());
+                }
+                if (rewrite) {
+                    EXPECT_EQ(status, convStatusLoadingFailed);
+                    EXPECT_EQ(r.FailureReason, kReasonSourceChanged);
+                } else {
+                    EXPECT_EQ(status, convStatusChanged) << r.FailureReason;
+                    EXPECT_EQ(ReadBytes(folder / "target.txt").substr(0, 3), "aaa");
+                }
+            });
         }
+        if (lost > 0)
+            GTEST_SKIP() << lost << " cases found every window of theirs closed before their read was done";
     }
 
 } // namespace

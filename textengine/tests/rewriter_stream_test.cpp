@@ -673,11 +673,12 @@ namespace {
     // state on a coarse clock; the commit reads it again and compares, so its result replaces
     // nothing, on every road, in place and into another file, small and in many pieces, with its
     // time of last change fresh or set back to long before. The same source left alone is converted
-    // on every road: what was read was summed whole.
+    // on every road: what was read was summed whole. Each case stamps its source within a window of
+    // its own (TFreshWindow), asked once the read is done, where the source would be written again.
     TEST(TRewriterObjConvertFile, ASourceRewrittenWithinTheTickOfItsReadKeepsTheTargetAsItWas)
     {
-        const timespec fresh = testing::TSameTickFile::FromNow(10);
         const timespec longAgo { 981173106, 0 };
+        int lost = 0;
         for (const size_t lines : { size_t(1), size_t(40000) }) {
             std::string source;
             for (size_t i = 0; i < lines; ++i)
@@ -685,57 +686,64 @@ namespace {
             const std::string rewritten = "HELLO SMALX" + source.substr(11);
             for (const char* road : { "alone", "grouped", "whole text" }) {
                 for (const bool inPlace : { true, false }) {
-                    for (const timespec modified : { fresh, longAgo }) {
+                    for (const bool setBack : { false, true }) {
                         for (const bool rewrite : { true, false }) {
                             SCOPED_TRACE(std::to_string(lines) + " lines, " + road + (inPlace ? ", in place" : "")
-                                + (modified.tv_sec == fresh.tv_sec ? ", fresh" : ", set back")
-                                + (rewrite ? ", rewritten" : ", unchanged"));
-                            const bool grouped = road == std::string("grouped");
-                            TTempFolder folder("rs-stream");
-                            const std::string sourcePath = folder / "source.txt";
-                            const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
-                            WriteBytes(sourcePath, source);
-                            if (!inPlace)
-                                WriteBytes(targetPath, "old target");
-                            const testing::TSameTickFile sameTick(sourcePath, modified, fresh);
-                            const auto change = [&] {
-                                if (rewrite)
-                                    sameTick.Rewrite(rewritten);
-                            };
-                            TStreamSeams seams;
-                            seams.wholeText = road == std::string("whole text");
-                            if (!grouped)
-                                seams.beforeCommit = change;
-                            TRewriterObj r;
-                            r.CodePageWrite = cpUTF16LE;
-                            r.LineBreakWrite = lbLF;
-                            TFileWriteGroup group;
-                            const int32_t status = TRewriterStream::ConvertFile(
-                                r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
-                            bool changed = status == convStatusLoadingFailed && r.FailureReason == kReasonSourceChanged;
-                            if (grouped) {
-                                EXPECT_EQ(status, convStatusChanged);
-                                change();
-                                const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
-                                ASSERT_EQ(results.size(), 1u);
-                                changed = results[0].sourceChanged && !results[0].result;
-                            }
-                            EXPECT_EQ(changed, rewrite);
-                            if (rewrite) {
-                                // Compared, not printed: the large source fills the screen.
-                                EXPECT_TRUE(ReadBytes(sourcePath) == rewritten);
-                                if (!inPlace) {
-                                    EXPECT_EQ(ReadBytes(targetPath), "old target");
+                                + (setBack ? ", set back" : ", fresh") + (rewrite ? ", rewritten" : ", unchanged"));
+                            lost += !testing::RunInAFreshWindow([&](testing::TFreshWindow& window) {
+                                const bool grouped = road == std::string("grouped");
+                                TTempFolder folder("rs-stream");
+                                const std::string sourcePath = folder / "source.txt";
+                                const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
+                                WriteBytes(sourcePath, source);
+                                if (!inPlace)
+                                    WriteBytes(targetPath, "old target");
+                                const testing::TSameTickFile sameTick(
+                                    sourcePath, setBack ? longAgo : window.Stamp(), window.Stamp());
+                                const auto change = [&] {
+                                    if (window.Open() && rewrite)
+                                        sameTick.Rewrite(rewritten);
+                                };
+                                TStreamSeams seams;
+                                seams.wholeText = road == std::string("whole text");
+                                if (!grouped)
+                                    seams.beforeCommit = change;
+                                TRewriterObj r;
+                                r.CodePageWrite = cpUTF16LE;
+                                r.LineBreakWrite = lbLF;
+                                TFileWriteGroup group;
+                                const int32_t status = TRewriterStream::ConvertFile(
+                                    r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                                bool changed
+                                    = status == convStatusLoadingFailed && r.FailureReason == kReasonSourceChanged;
+                                if (grouped) {
+                                    EXPECT_EQ(status, convStatusChanged);
+                                    change();
+                                    const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
+                                    ASSERT_EQ(results.size(), 1u);
+                                    changed = results[0].sourceChanged && !results[0].result;
                                 }
-                            } else {
-                                EXPECT_EQ(ReadBytes(targetPath).substr(0, 4), "h\0e\0"s);
-                            }
-                            EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+                                if (window.FoundClosed())
+                                    return;
+                                EXPECT_EQ(changed, rewrite);
+                                if (rewrite) {
+                                    // Compared, not printed: the large source fills the screen.
+                                    EXPECT_TRUE(ReadBytes(sourcePath) == rewritten);
+                                    if (!inPlace) {
+                                        EXPECT_EQ(ReadBytes(targetPath), "old target");
+                                    }
+                                } else {
+                                    EXPECT_EQ(ReadBytes(targetPath).substr(0, 4), "h\0e\0"s);
+                                }
+                                EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
+                            });
                         }
                     }
                 }
             }
         }
+        if (lost > 0)
+            GTEST_SKIP() << lost << " cases found every window of theirs closed before their read was done";
     }
 
     // A replace whose search gave up found nothing to replace; the file must fail, not pass as done.

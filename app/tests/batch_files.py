@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+# What the command line's checks make and read of many files, each in one process: a check that
+# started a process or two for every file spent its time starting them on a busy machine, where the
+# program's own runs are what it means to time. Used by app/tests/batch_checks_lib.sh.
+#
+#   batch_files.py folders <root> <count>
+#       Makes <root>/d<N>/q/f.txt for N from 1 to count, N padded with zeros to the width of count,
+#       each file holding "hello <N>\r\n".
+#   batch_files.py starting <hex bytes> <path>...
+#       Prints how many of the paths are files whose first bytes are the ones given (a path that
+#       cannot be read, or is no file, does not count).
+#   batch_files.py kept-damaged <old> <sources> <results> <count>
+#       For the files f1.txt to f<count>.txt: prints how many in <sources> are still the ones in
+#       <old> (byte for byte), and how many in <results> are damaged: there, and neither the old
+#       bytes nor the old bytes without their carriage returns.
+import os
+import sys
+
+
+def read_or_none(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def folders(root, count):
+    width = len(str(count))
+    for n in range(1, count + 1):
+        number = str(n).zfill(width)
+        folder = os.path.join(root, "d" + number, "q")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "f.txt"), "wb") as f:
+            f.write(b"hello " + number.encode() + b"\r\n")
+
+
+def starting(hex_bytes, paths):
+    start = bytes.fromhex(hex_bytes)
+    count = 0
+    for path in paths:
+        try:
+            with open(path, "rb") as f:
+                count += f.read(len(start)) == start
+        except OSError:
+            pass
+    print(count)
+
+
+def kept_damaged(old_folder, sources, results, count):
+    kept = damaged = 0
+    for n in range(1, count + 1):
+        name = "f%d.txt" % n
+        old = read_or_none(os.path.join(old_folder, name))
+        source = read_or_none(os.path.join(sources, name))
+        if old is not None and source == old:
+            kept += 1
+        result = os.path.join(results, name)
+        if os.path.exists(result):
+            new = read_or_none(result)
+            if new is None or old is None or (new != old and new != old.replace(b"\r", b"")):
+                damaged += 1
+    print(kept, damaged)
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "folders":
+        folders(argv[2], int(argv[3]))
+    elif len(argv) >= 3 and argv[1] == "starting":
+        starting(argv[2], argv[3:])
+    elif len(argv) == 6 and argv[1] == "kept-damaged":
+        kept_damaged(argv[2], argv[3], argv[4], int(argv[5]))
+    else:
+        sys.stderr.write("usage: batch_files.py folders|starting|kept-damaged ...\n")
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
