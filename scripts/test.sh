@@ -15,6 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 bash scripts/setup.sh
+# The tests' scripts and oracles run the system's own python3 (the one setup.sh installs): a version
+# manager's wrapper found first on PATH starts dozens of processes for each call, which on a busy
+# machine costs more than the checks themselves.
+export PATH="/usr/bin:$PATH"
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja "${options[@]}"
 cmake --build "$build_dir" -j "$jobs"
