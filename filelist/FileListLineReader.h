@@ -29,8 +29,9 @@ struct TListFileLine
     bool TooLong = false;
     // The line's own bytes, trimmed alike, where they differ from Text and the file was read in a
     // single-byte encoding: a list of UTF-8 paths with one name that is no UTF-8 (as find and ls write
-    // them) is taken for such an encoding as a whole, so that its other lines read as other names.
-    // Empty otherwise, and for a line whose bytes are too long.
+    // them) is taken for such an encoding as a whole, so that its other lines read as other names,
+    // while their bytes name the files they were written for. Empty otherwise, and for a line whose
+    // bytes are too long (a line too long as Text may still come with its bytes).
     std::string Bytes;
 };
 

@@ -878,32 +878,67 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
     return result;
 }
 
-std::optional<TListLineSkip> TFileListViewCore::ImportListLine(const std::string& line, int& error)
-{
-    error = 0;
-    // Only full paths count: a relative line would name whatever lies in the program's working
-    // folder. What names no regular file is passed over before anything opens it.
-    if (line[0] != '/')
-        return llsNotAbsolute;
-    // No file's path holds a zero byte; the system would read such a line only up to it and find
-    // another file.
-    if (line.find('\0') != std::string::npos)
-        return llsNoSuchFile;
-    // One file is one item however the line spells it, and is named in that one spelling. A look
-    // that fails for another reason than that nothing is there says why (error).
-    const std::string path = NormalPath(line);
-    TSearchRec lineRec;
-    if (!GetSearchRec(path, lineRec, &error))
-        return NothingThere(error) ? llsNoSuchFile : llsCannotLook;
-    if (lineRec.LookError != 0) {
-        error = lineRec.LookError;
-        return llsCannotLook;
+namespace {
+
+    // What one reading of a list line names: a regular file (no Why) or why it names none.
+    struct TListLineLook
+    {
+        std::string Written; // the reading as the line spells it
+        std::string Path; // its normal form, when it is a path
+        TSearchRec Rec;
+        std::optional<TListLineSkip> Why;
+        int Error = 0; // why the look failed, for llsCannotLook
+        // Something is there by this reading, a file or not, or something the look could not see.
+        [[nodiscard]] bool SomethingThere() const { return !Why || (*Why != llsNoSuchFile && *Why != llsNotAbsolute); }
+    };
+
+    TListLineLook LookAtListLine(const std::string& line)
+    {
+        TListLineLook look;
+        look.Written = line;
+        // Only full paths count: a relative line would name whatever lies in the program's working
+        // folder. What names no regular file is passed over before anything opens it.
+        if (line.empty() || line[0] != '/') {
+            look.Why = llsNotAbsolute;
+            return look;
+        }
+        // No file's path holds a zero byte; the system would read such a line only up to it and find
+        // another file.
+        if (line.find('\0') != std::string::npos) {
+            look.Why = llsNoSuchFile;
+            return look;
+        }
+        // One file is one item however the line spells it, and is named in that one spelling. A look
+        // that fails for another reason than that nothing is there says why.
+        look.Path = NormalPath(line);
+        if (!GetSearchRec(look.Path, look.Rec, &look.Error))
+            look.Why = NothingThere(look.Error) ? llsNoSuchFile : llsCannotLook;
+        else if (look.Rec.LookError != 0) {
+            look.Error = look.Rec.LookError;
+            look.Why = llsCannotLook;
+        } else if (look.Rec.Kind != srFile)
+            look.Why = llsNoRegularFile;
+        return look;
     }
-    if (lineRec.Kind != srFile)
-        return llsNoRegularFile;
-    AddPath(path);
-    return std::nullopt;
-}
+
+    // Which reading of a line that has two (its own bytes, and its text in the single-byte encoding
+    // that another line made the whole list read in) stands for it. The bytes are what the list's
+    // writer put there and what names a file on this system, while the text is a guess at an
+    // encoding made for the whole list: where the bytes name anything, they are the line, whatever
+    // the text would name. The text is read only where the bytes name nothing and are themselves no
+    // UTF-8 (a line of a list truly written in a single-byte page); a line that is UTF-8 is read as
+    // UTF-8, so that a name planted as the single-byte reading of a listed name that is gone is
+    // never taken for it. A line that names nothing either way is told by its bytes.
+    TListLineLook ChooseListLineReading(const TListFileLine& line)
+    {
+        TListLineLook bytes = LookAtListLine(line.Bytes);
+        if (bytes.SomethingThere() || line.TooLong || IsValidUTF8(line.Bytes))
+            return bytes;
+        TListLineLook text = LookAtListLine(line.Text);
+        return text.SomethingThere() ? text : bytes;
+    }
+
+} // namespace
 
 bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
 {
@@ -954,24 +989,27 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
     bool named = false;
     errno = 0;
     const bool read = ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
-        if (rawLine.TooLong) {
+        // A line too long for a path in its only reading names nothing; a line whose text is blank
+        // is no line at all.
+        if (rawLine.TooLong && rawLine.Bytes.empty()) {
             named = true;
             skip(rawLine, std::string(), llsTooLong);
             return;
         }
-        if (rawLine.Text.empty())
+        if (rawLine.Text.empty() && rawLine.Bytes.empty())
             return;
         named = true;
-        // A line names a file by its text in the list's encoding, else by its own bytes: one name
-        // that is no UTF-8 makes a list of UTF-8 paths read as a single-byte encoding, and then only
-        // the line's bytes name the file that find or ls wrote it for.
-        int error = 0;
-        const std::optional<TListLineSkip> why = ImportListLine(rawLine.Text, error);
-        int bytesError = 0;
-        if (!why || (!rawLine.Bytes.empty() && !ImportListLine(rawLine.Bytes, bytesError)))
+        // A list of UTF-8 paths with one name that is no UTF-8 (as find and ls write them) reads as
+        // a single-byte page: its lines then have two readings.
+        const bool twoReadings = !rawLine.Bytes.empty();
+        const TListLineLook look = twoReadings ? ChooseListLineReading(rawLine) : LookAtListLine(rawLine.Text);
+        if (!look.Why) {
+            AddPath(look.Path, look.Rec);
             return;
-        const bool asWritten = *why == llsNotAbsolute || rawLine.Text.find('\0') != std::string::npos;
-        skip(rawLine, asWritten ? rawLine.Text : NormalPath(rawLine.Text), *why, *why == llsCannotLook ? error : 0);
+        }
+        // What is no path is told as it is written.
+        skip(rawLine, look.Path.empty() ? look.Written : look.Path, *look.Why,
+            *look.Why == llsCannotLook ? look.Error : 0);
     });
     if (!read)
         return notRead(errno != 0 ? errno : EIO);

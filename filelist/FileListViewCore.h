@@ -616,8 +616,6 @@ private:
     void ShowRowsFoundSoFar();
     bool ImportFileListUnguarded(const std::string& fileName);
     bool ImportOneFileList(const std::string& fileName);
-    // Adds the file one line of a list names; else why it names none.
-    std::optional<TListLineSkip> ImportListLine(const std::string& line, int& error);
     // Sorting.
     void FillSortKeys(TFileListViewColumnType columnType, int32_t customIndex, int32_t& keyKind, bool& valid);
     [[nodiscard]] bool KeyLess(const TFileListViewItem& a, const TFileListViewItem& b, bool ascending) const;

@@ -4,7 +4,6 @@
 // Files are opened through the desktop's own opener tool, which needs no graphical toolkit here.
 #include "platform/ShellInfo.h"
 
-#include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -121,7 +120,8 @@ bool FilePropertiesWindowAvailable()
 
 bool ShowFilePropertiesWindow(const std::string& absolutePath)
 {
-    if (absolutePath.empty())
+    // Only an absolute path has a file URL.
+    if (absolutePath.empty() || absolutePath.front() != '/')
         return false;
     const QString uri = QString::fromStdString(FileUrlOfPath(absolutePath));
     const QStringList arguments { QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
@@ -136,6 +136,10 @@ bool ShowFilePropertiesWindow(const std::string& absolutePath)
 
 std::string FileUrlOfPath(const std::string& absolutePath)
 {
+    // A relative path made into a URL would name a host ("file://a.txt"), or a file relative to
+    // wherever the URL is read.
+    if (absolutePath.empty() || absolutePath.front() != '/')
+        return {};
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string url = "file://";
     url.reserve(url.size() + absolutePath.size() * 3);
@@ -156,23 +160,50 @@ std::string FileUrlOfPath(const std::string& absolutePath)
 std::string PathOfFileUrl(std::string_view encodedUrl)
 {
     constexpr std::string_view kScheme = "file://";
-    if (encodedUrl.size() < kScheme.size()
-        || !std::equal(kScheme.begin(), kScheme.end(), encodedUrl.begin(),
-            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+    const auto sameLetters = [](std::string_view lower, std::string_view text) {
+        return text.size() == lower.size() && std::equal(lower.begin(), lower.end(), text.begin(), [](char a, char b) {
+            return a == std::tolower(static_cast<unsigned char>(b));
+        });
+    };
+    // Scheme and host are case-insensitive in a URL; "LOCALHOST" is this computer too.
+    if (encodedUrl.size() < kScheme.size() || !sameLetters(kScheme, encodedUrl.substr(0, kScheme.size())))
         return {};
     encodedUrl.remove_prefix(kScheme.size());
     const size_t pathStart = encodedUrl.find('/');
     if (pathStart == std::string_view::npos)
         return {};
     const std::string_view host = encodedUrl.substr(0, pathStart);
-    if (!host.empty() && host != "localhost")
+    if (!host.empty() && !sameLetters("localhost", host))
         return {};
     // What follows the path (a query or fragment) is no part of a file's name.
     std::string_view encodedPath = encodedUrl.substr(pathStart);
     encodedPath = encodedPath.substr(0, encodedPath.find_first_of("?#"));
-    const QByteArray decoded
-        = QByteArray::fromPercentEncoding(QByteArray(encodedPath.data(), qsizetype(encodedPath.size())));
-    std::string path(decoded.constData(), size_t(decoded.size()));
+    // Only a "%" with two hexadecimal digits stands for a byte. Any other "%" makes no URL: read as
+    // one anyway it would stand for a byte the URL never spelled out ("%R." gives "."), so that an
+    // address that shows one name opens another.
+    const auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string path;
+    path.reserve(encodedPath.size());
+    for (size_t i = 0; i < encodedPath.size(); ++i) {
+        if (encodedPath[i] != '%') {
+            path += encodedPath[i];
+            continue;
+        }
+        const int high = i + 1 < encodedPath.size() ? hexValue(encodedPath[i + 1]) : -1;
+        const int low = i + 2 < encodedPath.size() ? hexValue(encodedPath[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return {};
+        path += char(high << 4 | low);
+        i += 2;
+    }
     if (path.find('\0') != std::string::npos)
         return {};
     return path;

@@ -27,18 +27,19 @@ namespace rs {
 // (org.freedesktop.FileManager1, running or activatable).
 [[nodiscard]] bool FilePropertiesWindowAvailable();
 // Asks that file manager to show the properties window of the absolute path; False when the request
-// could not be sent. The window belongs to the file manager and stays open on its own.
+// could not be sent or the path is not absolute. The window belongs to the file manager and stays open on its own.
 bool ShowFilePropertiesWindow(const std::string& absolutePath);
 
 // The file URL of an absolute path: "file://" and the path's bytes, each byte but the unreserved
 // characters (letters and digits of ASCII, "-", ".", "_", "~") and "/" percent-encoded. A name's
 // bytes that are no UTF-8 stay those bytes ("a\xff.txt" gives ".../a%FF.txt"), so that two names
-// that differ only in them reach the desktop as two files.
+// that differ only in them reach the desktop as two files. Empty for a path that is not absolute,
+// which has no file URL.
 [[nodiscard]] std::string FileUrlOfPath(const std::string& absolutePath);
 // The inverse: the path a file URL in its encoded form names, its percent-encoded bytes decoded
 // whatever they are; empty when the URL names no file of this computer (another scheme, another
-// host than "localhost", a path that is not absolute, or one that holds a zero byte, which no path
-// does).
+// host than "localhost" in any case, a path that is not absolute, or one that holds a zero byte,
+// which no path does) or is no URL: a "%" that two hexadecimal digits do not follow.
 [[nodiscard]] std::string PathOfFileUrl(std::string_view encodedUrl);
 
 // Hands the absolute path, as its file URL, to the desktop opener in force; the application it picks

@@ -4,6 +4,8 @@
 // once and split at every CR, LF and CR LF when it holds one, else at the characters of the style
 // that line-break detection finds; a break at the very end begins no further line. Each line is
 // numbered and trimmed as the reader gives it, and one too long to be a path comes without its text.
+// A file read in a single-byte page and split at CR and LF (or not at all) gives each line's own
+// bytes too, split and trimmed alike, where they differ from its text and are not too long.
 #pragma once
 
 #include "filelist/FileListLineReader.h"
@@ -64,6 +66,22 @@ inline std::vector<TListFileLine> ListFileLinesReadWhole(const std::string& byte
     }
     if (parts.back().empty())
         parts.pop_back();
+    const bool singleByte = id == cpASCII || id == cpWindowsAnsi || id == cpWindows1250 || id == cpWindows1251
+        || id == cpWindows1252 || id == cpWindows1253 || id == cpISO88591 || id == cpISO88592;
+    std::vector<std::string> byteParts(1);
+    if (singleByte && (crOrLf || style == lbNone)) {
+        for (size_t pos = 0; pos < bytes.size(); ++pos) {
+            if (crOrLf && (bytes[pos] == '\r' || bytes[pos] == '\n')) {
+                if (bytes.compare(pos, 2, "\r\n") == 0)
+                    ++pos;
+                byteParts.emplace_back();
+                continue;
+            }
+            byteParts.back() += bytes[pos];
+        }
+        if (byteParts.back().empty())
+            byteParts.pop_back();
+    }
     std::vector<TListFileLine> lines;
     for (size_t k = 0; k < parts.size(); ++k) {
         TListFileLine& line = lines.emplace_back();
@@ -72,6 +90,11 @@ inline std::vector<TListFileLine> ListFileLinesReadWhole(const std::string& byte
         line.TooLong = line.Text.size() >= kListFileLineLimit;
         if (line.TooLong)
             line.Text.clear();
+        if (singleByte && k < byteParts.size()) {
+            std::string own = TrimControlAndSpace(byteParts[k]);
+            if (own != line.Text && own.size() < kListFileLineLimit)
+                line.Bytes = std::move(own);
+        }
     }
     return lines;
 }

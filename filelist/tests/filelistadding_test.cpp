@@ -4,6 +4,7 @@
 // file), and commands that arrive from the progress window while a search runs.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListLineReader.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -434,35 +437,98 @@ namespace {
         EXPECT_THAT(skipped, ElementsAre("4", "8", "12"));
     }
 
+    // What the list's text says of a line where the list reads as a single-byte page.
+    std::string SingleByteReading(const std::string& bytes) { return DecodeTextBytes(bytes, cpWindowsAnsi); }
+
     // One name that is no UTF-8 in a list of UTF-8 paths (as find and ls write them) makes the whole
-    // list read as a single-byte page: every line then names its file by its own bytes, the Arabic
-    // and the right-to-left-override names among them, and a line naming no file by either reading
-    // is still told as its text reads.
-    TEST(FileListAdding, ALineNamesItsFileByItsBytesWhereItsTextNamesNone)
+    // list read as a single-byte page, so that each line has two readings: its own bytes and its
+    // text in that page. The bytes stand for the line wherever they name anything, the Arabic and the
+    // right-to-left-override names among them, and a file whose name is the other reading is never
+    // taken instead; the text is read only for a line whose bytes name nothing and are no UTF-8.
+    TEST(FileListAdding, ALineNamesItsFileByItsOwnBytesBeforeItsSingleByteReading)
     {
         testing::TTempFolder folder;
+        const std::string d = folder / "d";
+        const std::string e = "\xC3\xA9"; // é in UTF-8
         const std::vector<std::string> names = { "\xD9\x85\xD9\x84\xD9\x81_report_\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt",
-            "invoice\u202Efdp.txt", "a\xFF.txt" };
+            "invoice\u202Efdp.txt", e + ".txt", "b\xFF.txt" };
+        for (const std::string& name : names)
+            testing::WriteBytes(d + "/" + name, "x");
+        // Planted: the names the single-byte page gives the listed ones, and a folder.
+        const std::string planted = SingleByteReading(e) + ".txt";
+        ASSERT_NE(planted, e + ".txt");
+        testing::WriteBytes(d + "/" + planted, "planted");
+        testing::WriteBytes(d + "/" + SingleByteReading("b\xFF") + ".txt", "planted");
+        testing::WriteBytes(d + "/" + SingleByteReading("gone" + e) + ".txt", "planted");
+        testing::WriteBytes(d + "/" + SingleByteReading("dir" + e) + ".txt", "planted");
+        ASSERT_EQ(::mkdir((d + "/dir" + e + ".txt").c_str(), 0700), 0);
+        // A list truly written in the single-byte page: its names exist only as its text reads.
+        testing::WriteBytes(d + "/" + SingleByteReading("caf\xE9") + ".txt", "x");
+        ASSERT_EQ(::mkdir((d + "/" + SingleByteReading("fold\xE9r")).c_str(), 0700), 0);
+
         std::string bytes;
-        for (const std::string& name : names) {
-            testing::WriteBytes(folder / name, "x");
-            bytes += folder / name + "\r\n";
-        }
-        // A file whose name is the other reading of a line is not the one the line was written for,
-        // but it is what the line says in the list's encoding: it wins.
-        testing::WriteBytes(folder / "b\xC3\xBF.txt", "x");
-        testing::WriteBytes(folder / "b\xFF.txt", "x");
-        bytes += folder / "b\xFF.txt" + "\r\n" + folder / "gone\xFF.txt" + "\r\n";
-        testing::WriteBytes(folder / "mixed.filelist", bytes);
+        for (const std::string& name : names)
+            bytes += d + "/" + name + "\n";
+        bytes += d + "/gone" + e + ".txt\n"; // 5: UTF-8 that names nothing; its text names a file
+        bytes += d + "/dir" + e + ".txt\n"; // 6: its bytes name a folder
+        bytes += d + "/caf\xE9.txt\n"; // 7: no UTF-8, named by its text only
+        bytes += d + "/fold\xE9r\n"; // 8: its text names a folder
+        bytes += d + "/z.txt\xFF\n"; // 9: nothing either way
+        testing::WriteBytes(folder / "find.filelist", bytes);
         TFileListViewCore list;
         TStrArray told;
         list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string& line, TListLineSkip why, int) {
             told.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
         };
-        EXPECT_TRUE(list.ImportFileList(folder / "mixed.filelist", true));
+        EXPECT_TRUE(list.ImportFileList(folder / "find.filelist", true));
         EXPECT_THAT(Paths(list),
-            ElementsAre(folder / names[0], folder / names[1], folder / names[2], folder / "b\xC3\xBF.txt"));
-        EXPECT_THAT(told, ElementsAre("5 " + folder / "gone\xC3\xBF.txt " + std::to_string(llsNoSuchFile)));
+            ElementsAre(d + "/" + names[0], d + "/" + names[1], d + "/" + names[2], d + "/" + names[3],
+                d + "/" + SingleByteReading("caf\xE9") + ".txt"));
+        // A line that names nothing either way is told by its bytes, which the error output and the
+        // window write out; a line whose text names a folder is told as it reads.
+        EXPECT_THAT(told,
+            ElementsAre("5 " + d + "/gone" + e + ".txt " + std::to_string(llsNoSuchFile),
+                "6 " + d + "/dir" + e + ".txt " + std::to_string(llsNoRegularFile),
+                "8 " + d + "/" + SingleByteReading("fold\xE9r") + " " + std::to_string(llsNoRegularFile),
+                "9 " + d + "/z.txt\xFF " + std::to_string(llsNoSuchFile)));
+
+        // The same list without its one name that is no UTF-8 reads as UTF-8: the same files.
+        std::string utf8;
+        for (size_t k = 0; k < 3; ++k)
+            utf8 += d + "/" + names[k] + "\r\n";
+        testing::WriteBytes(folder / "utf8.filelist", utf8);
+        TFileListViewCore pure;
+        EXPECT_TRUE(pure.ImportFileList(folder / "utf8.filelist", true));
+        EXPECT_THAT(Paths(pure), ElementsAre(d + "/" + names[0], d + "/" + names[1], d + "/" + names[2]));
+    }
+
+    // A line whose single-byte reading is longer than any path while its bytes are not names its file
+    // by its bytes; one that names nothing is told as missing, not as too long.
+    TEST(FileListAdding, ALineTooLongOnlyInItsSingleByteReadingNamesItsFile)
+    {
+        testing::TTempFolder folder;
+        std::string deep = folder / "";
+        std::string zhe;
+        for (int k = 0; k < 120; ++k)
+            zhe += "\xD0\xB6"; // ж
+        for (int level = 0; level < 9; ++level) {
+            deep += zhe + "/";
+            ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+        }
+        const std::string file = deep + "x.txt";
+        testing::WriteBytes(file, "x");
+        ASSERT_LT(file.size(), kListFileLineLimit);
+        ASSERT_GE(SingleByteReading(file).size(), kListFileLineLimit);
+        testing::WriteBytes(folder / "b\xFF.txt", "x");
+        testing::WriteBytes(folder / "long.filelist", folder / "b\xFF.txt" + "\n" + file + "\n" + deep + "gone.txt\n");
+        TFileListViewCore list;
+        TStrArray told;
+        list.OnListLineSkip = [&](const std::string&, int64_t number, const std::string& line, TListLineSkip why, int) {
+            told.push_back(std::to_string(number) + " " + line + " " + std::to_string(why));
+        };
+        EXPECT_TRUE(list.ImportFileList(folder / "long.filelist", true));
+        EXPECT_THAT(Paths(list), ElementsAre(folder / "b\xFF.txt", file));
+        EXPECT_THAT(told, ElementsAre("3 " + deep + "gone.txt " + std::to_string(llsNoSuchFile)));
     }
 
     TEST(FileListAdding, AListThatNamesNoFileSaysSo)

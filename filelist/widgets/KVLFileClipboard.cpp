@@ -18,6 +18,9 @@ TClipboardFileData BuildClipboardFileData(const TStrArray& files, int32_t mode)
     for (const std::string& file : files) {
         // The file URL of the name's own bytes, as the desktop's opener gets it.
         const std::string url = FileUrlOfPath(file);
+        // A path that is not absolute names no file the desktop could find.
+        if (url.empty())
+            continue;
         data.UriList += url + "\r\n";
         data.GnomeCopiedFiles += "\n" + url;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,56 @@ namespace {
         const std::vector<std::pair<std::string, std::string>> cases = {
             { "file://localhost/d/a%ff.txt", "/d/a\xFF.txt" },
             { "FILE:///d/a.txt?query#part", "/d/a.txt" },
-            { "file:///d/a%2", "/d/a%2" },
+            // Host names are the same in any case.
+            { "file://LOCALHOST/d/a.txt", "/d/a.txt" },
+            { "File://LocalHost/d/a%2Fb", "/d/a/b" },
+            { "file://localhost:80/d/a.txt", "" },
+            { "file://localhost./d/a.txt", "" },
             { "file://other/d/a.txt", "" },
             { "https://example.invalid/a.txt", "" },
             { "file:", "" },
             { "file:///d/a%00b", "" },
+            // A "%" without two hexadecimal digits is no URL: read anyway, "%zz" gave the byte 0xFA
+            // and "%R." a dot, so that the address of one name opened another.
+            { "file:///a/%zz", "" },
+            { "file:///a/%R.%R./etc/passwd", "" },
+            { "file:///d/a%2", "" },
+            { "file:///d/a%", "" },
+            { "file:///d/%%41", "" },
+            { "file:///d/%4g", "" },
+            { "file:///d/% 1", "" },
+            // A bad "%" after the path's end is no part of the name.
+            { "file:///d/a.txt#%zz", "/d/a.txt" },
         };
         for (const auto& [url, path] : cases)
             EXPECT_EQ(PathOfFileUrl(url), path) << url;
+    }
+
+    // Every byte but the zero byte, alone and among others, goes out and comes back as itself, in
+    // either case of the hexadecimal digits; what is not an absolute path makes no URL.
+    TEST(FileUrls, EveryByteRoundTripsAndARelativePathHasNoUrl)
+    {
+        std::string all = "/";
+        for (int byte = 1; byte < 256; ++byte) {
+            const std::string path = "/d/" + std::string(1, char(byte)) + "x";
+            const std::string url = FileUrlOfPath(path);
+            EXPECT_EQ(PathOfFileUrl(url), path) << url;
+            std::string lower = url;
+            for (size_t k = 0; k + 2 < lower.size(); ++k)
+                if (lower[k] == '%') {
+                    lower[k + 1] = char(std::tolower(static_cast<unsigned char>(lower[k + 1])));
+                    lower[k + 2] = char(std::tolower(static_cast<unsigned char>(lower[k + 2])));
+                }
+            EXPECT_EQ(PathOfFileUrl(lower), path) << lower;
+            all += char(byte);
+        }
+        EXPECT_EQ(PathOfFileUrl(FileUrlOfPath(all)), all);
+        EXPECT_EQ(PathOfFileUrl(FileUrlOfPath("/")), "/");
+        // "file://a.txt" would name the host "a.txt".
+        for (const std::string relative : { "a.txt", "", "./a", "localhost/a" })
+            EXPECT_EQ(FileUrlOfPath(relative), "") << relative;
+        EXPECT_FALSE(ShowFilePropertiesWindow("a.txt"));
+        EXPECT_FALSE(ShowFilePropertiesWindow(""));
     }
 
     TEST(FileUrls, TheOpenerGetsTheUrlOfAnAbsolutePathOnly)

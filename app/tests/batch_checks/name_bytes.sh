@@ -27,4 +27,27 @@ expect "mixed list file" "rc=0
    x  \r  \n
    x  \r  \n
    x  \r  \n" "$got"
+
+# The list as find writes it: UTF-8 names and one that is no UTF-8, so that it reads as a single-byte
+# page in which the line of é.txt reads as Ã©.txt. Each line stands for the file its own bytes name:
+# é.txt is converted and deleted, the file of the other reading is never touched nor named.
+got=$(mkdir $d/pl $d/pl/d; cd $d/pl; printf 'e\n' >d/$'\xc3\xa9'.txt; printf 'planted\r\n' >d/$'\xc3\x83\xc2\xa9'.txt
+    printf 'b\n' >d/b$'\xff'.txt; printf '%s\n' "$PWD/d/"$'\xc3\xa9'.txt "$PWD/d/b"$'\xff'.txt >l.filelist
+    $r -batch l.filelist enc=utf-8 bom=no lb=lf save-folder=$PWD/out delfile=1 2>err; echo rc=$?
+    cat err; for f in out/* d/*; do printf '%s\n' "$f"; done | od -An -c; od -An -c d/$'\xc3\x83\xc2\xa9'.txt)
+expect "a list line names its file by its own bytes" "rc=0
+   o   u   t   /   b 377   .   t   x   t  \n   o   u   t   / 303
+ 251   .   t   x   t  \n   d   / 303 203 302 251   .   t   x   t
+  \n
+   p   l   a   n   t   e   d  \r  \n" "$got"
+
+# A line that names nothing either way is named by its bytes, written out; a line whose single-byte
+# reading is longer than any path while its bytes are not names its file.
+got=$(mkdir $d/pn; cd $d/pn; zhe=$(printf '\xd0\xb6%.0s' $(seq 120)); deep=$PWD; for k in 1 2 3 4 5 6 7 8 9; do
+        deep=$deep/$zhe; mkdir $deep; done; printf 'x\r\n' >$deep/x.txt; printf 'b\n' >b$'\xff'.txt
+    printf '%s\n' "$PWD/b"$'\xff'.txt "$PWD/z.txt"$'\xff' "$deep/x.txt" >l.filelist
+    $r -batch l.filelist lb=lf 2>&1 | sed "s|$PWD|PWD|g"; echo rc=${PIPESTATUS[0]}; od -An -c $deep/x.txt)
+expect "a line named by its bytes" "runeshift: PWD/z.txt\\xff: no such file (line 2 of PWD/l.filelist)
+rc=1
+   x  \n" "$got"
 }

@@ -735,6 +735,17 @@ namespace {
             "These lines of the file list " + shown(root + "/long.filelist")
                 + " were not added:\nLine 1: " + shown(tooLong) + ": File name too long\n\nThe file list "
                 + shown(root + "/nowhere.filelist") + " cannot be read: No such file or directory");
+
+        // A line of a list read as a single-byte page that names nothing either way is named by its
+        // own bytes, written out, never by the text that page gives them.
+        dialogs.Requests.clear();
+        testing::WriteBytes(root + "/bytes.filelist", root + "/a.txt\n" + root + "/z.txt\xFF\n");
+        dialogs.Answer.Texts = { root + "/bytes.filelist" };
+        list.ImportFileListWithDialog();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
+        EXPECT_EQ(dialogs.Requests[1].Message,
+            "These lines of the file list " + shown(root + "/bytes.filelist")
+                + " were not added:\nLine 2: " + shown(root + "/z.txt\\xff") + ": no such file");
     }
 
     TEST(FileListViewDialogs, SearchTakesOnlyAnAbsoluteExistingFolderAndNamesWhyAnotherFails)
