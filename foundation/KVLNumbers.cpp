@@ -42,16 +42,7 @@ namespace {
 
 } // namespace
 
-int HexDigitValue(char c)
-{
-    if (IsAsciiDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int HexDigitValue(char c) { return AsciiHexDigitValue(c); }
 
 int32_t DigitToValue(char digit)
 {

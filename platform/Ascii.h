@@ -15,6 +15,17 @@ template <typename C> [[nodiscard]] constexpr bool IsAsciiLower(C c) { return c 
 template <typename C> [[nodiscard]] constexpr bool IsAsciiLetter(C c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
 template <typename C> [[nodiscard]] constexpr C AsciiToUpper(C c) { return IsAsciiLower(c) ? C(c - 'a' + 'A') : c; }
 template <typename C> [[nodiscard]] constexpr C AsciiToLower(C c) { return IsAsciiUpper(c) ? C(c - 'A' + 'a') : c; }
+// The value of a hexadecimal digit of either case, -1 for any other character.
+template <typename C> [[nodiscard]] constexpr int AsciiHexDigitValue(C c)
+{
+    if (IsAsciiDigit(c))
+        return int(c - C('0'));
+    if (c >= C('a') && c <= C('f'))
+        return int(c - C('a')) + 10;
+    if (c >= C('A') && c <= C('F'))
+        return int(c - C('A')) + 10;
+    return -1;
+}
 
 [[nodiscard]] inline std::string AsciiUpperCase(std::string_view text)
 {

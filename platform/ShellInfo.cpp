@@ -4,6 +4,8 @@
 // Files are opened through the desktop's own opener tool, which needs no graphical toolkit here.
 #include "platform/ShellInfo.h"
 
+#include "platform/Ascii.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -181,15 +183,6 @@ std::string PathOfFileUrl(std::string_view encodedUrl)
     // Only a "%" with two hexadecimal digits stands for a byte. Any other "%" makes no URL: read as
     // one anyway it would stand for a byte the URL never spelled out ("%R." gives "."), so that an
     // address that shows one name opens another.
-    const auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string path;
     path.reserve(encodedPath.size());
     for (size_t i = 0; i < encodedPath.size(); ++i) {
@@ -197,8 +190,8 @@ std::string PathOfFileUrl(std::string_view encodedUrl)
             path += encodedPath[i];
             continue;
         }
-        const int high = i + 1 < encodedPath.size() ? hexValue(encodedPath[i + 1]) : -1;
-        const int low = i + 2 < encodedPath.size() ? hexValue(encodedPath[i + 2]) : -1;
+        const int high = i + 1 < encodedPath.size() ? AsciiHexDigitValue(encodedPath[i + 1]) : -1;
+        const int low = i + 2 < encodedPath.size() ? AsciiHexDigitValue(encodedPath[i + 2]) : -1;
         if (high < 0 || low < 0)
             return {};
         path += char(high << 4 | low);

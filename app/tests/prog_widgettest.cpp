@@ -161,6 +161,14 @@ namespace {
         bool Canceled() const override { return Files >= CancelAfter; }
     };
 
+    // The storage panel set to write each result under its own name into folder, in format.
+    void SaveUnderTheirNamesIn(Tprog& window, const std::string& folder, const std::string& format = "<keep>")
+    {
+        window.SSC->SetValFolder(folder);
+        window.SSC->SetValName("<keep>");
+        window.SSC->SetValFormat(format);
+    }
+
     class Prog : public ::testing::Test
     {
     protected:
@@ -232,9 +240,7 @@ namespace {
         w.lv_files->FinishAdding();
         ASSERT_EQ(w.lv_files->GetItemCount(), 7);
         std::filesystem::remove(gone);
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, files / "out");
         w.SSC->SetOptDeleteOriginalFile(true);
         TFakeConverter converter;
         w.ItemConverter = &converter;
@@ -283,9 +289,7 @@ namespace {
         for (const char* name : { "1.txt", "2.txt", "3.txt", "4.txt" })
             Add(w, name, "x\n");
         w.lv_files->FinishAdding();
-        w.SSC->SetValFolder("<keep>");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, "<keep>");
         TFakeConverter converter;
         TFakeProgress progress;
         progress.CancelAfter = 2;
@@ -329,9 +333,7 @@ namespace {
         o.lv_files->AddFileOrFolder(files / "c1/t.txt", false);
         o.lv_files->AddFileOrFolder(files / "c2/t.txt", false);
         o.lv_files->FinishAdding();
-        o.SSC->SetValFolder(files / "c3");
-        o.SSC->SetValName("<keep>");
-        o.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(o, files / "c3");
         o.SSC->SetOptDeleteOriginalFile(true);
         const TConversionRunResult result = RunConversion(*o.lv_files, *o.SSC, converter, nullptr, false, true);
         EXPECT_EQ(o.lv_files->FileItems[1].Status, 7);
@@ -367,9 +369,7 @@ namespace {
         for (const char* name : { "1.txt", "2.txt", "3.txt", "4.txt", "5.txt" })
             Add(w, name, "x\n");
         w.lv_files->FinishAdding();
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, files / "out");
         w.SC->SetTabActive(kSCTabLineBreaks, true);
         for (int32_t row : { 0, 2, 4 })
             w.lv_files->SelectRow(row, true);
@@ -657,9 +657,7 @@ namespace {
         w.SC->SetTabActive(kSCTabLineBreaks, false);
         w.SC->SetTabActive(kSCTabEncoding, true);
         ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "ascii", false));
-        w.SSC->SetValFolder("<keep>");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, "<keep>");
         for (const int32_t answer : { int32_t(mrNo), int32_t(mrCancel) }) {
             SCOPED_TRACE(answer);
             dialogs.QuestionAnswer = answer;
@@ -689,9 +687,7 @@ namespace {
         w.SC->SetTabActive(kSCTabEncoding, true);
         ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingRead, "utf-8", false));
         ASSERT_TRUE(w.SC->SetControlValueByText(kSCEncodingWrite, "utf-16le", false));
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, files / "out");
         dialogs.Requests.clear();
         w.bt_convertClick();
         EXPECT_EQ(w.lv_files->FileItems[0].Status, 9);
@@ -983,9 +979,7 @@ namespace {
         Add(w, "a.txt", "a\n");
         Add(w, "b.md", "b\n");
         w.lv_files->FinishAdding();
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, files / "out");
         w.SSC->SetOptOpenFileAfterCreating(true);
         TFakeConverter converter;
         TStrArray opened;
@@ -1026,9 +1020,7 @@ namespace {
         Add(w, "a\xFF.txt", "a\n");
         Add(w, "b.txt", "b\n");
         w.lv_files->FinishAdding();
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, files / "out");
         w.SSC->SetOptOpenFileAfterCreating(true);
         TFakeConverter converter;
         w.ItemConverter = &converter;
@@ -1089,9 +1081,7 @@ namespace {
         ASSERT_EQ(w.lv_files->GetItemCount(), 1);
         EXPECT_EQ(w.lv_files->FileItems[0].FilePath, odd + "/inner.txt");
 
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("<keep>");
+        SaveUnderTheirNamesIn(w, files / "out");
         const TConversionRunResult result = w.RunConvertFileList(false, false, false);
         EXPECT_EQ(result.Handled, 1);
         EXPECT_TRUE(result.Failed.empty());
@@ -1372,9 +1362,7 @@ namespace {
         Tprog& w = *window;
         Add(w, "a.txt", "a\n");
         w.lv_files->FinishAdding();
-        w.SSC->SetValFolder(files / "out");
-        w.SSC->SetValName("<keep>");
-        w.SSC->SetValFormat("desktop");
+        SaveUnderTheirNamesIn(w, files / "out", "desktop");
         w.SSC->SetOptOpenFileAfterCreating(true);
         TFakeConverter converter;
         w.ItemConverter = &converter;
