@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build-bench/) and runs every bench/cases/*.sh in sorted order.
+# Builds the benchmarks (in build-bench/) and runs every bench/cases/*.sh in sorted order. The build has
+# no build type, as scripts/run.sh's has: the runeshift timed here is the program the run script
+# builds and starts, compiled with the same options.
 # Each case script makes its data if missing, runs the project's benchmark and its reference tool on
 # the same data, and prints "<what>: runeshift X MB/s, <tool> Y MB/s, ratio Z". The cases that run the
 # program as a whole process also add rows to one table (bench/lib/whole_process.py), printed at the
@@ -15,8 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# An empty build type also clears one that an older build-bench/ keeps in its cache.
 cmake -S . -B build-bench -G Ninja -DRS_BUILD_BENCHMARKS=ON -DRS_BUILD_TESTS=OFF -DRS_BUILD_FUZZERS=OFF \
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=
 cmake --build build-bench -j "${RS_BENCH_JOBS:-$(nproc)}"
 
 export RS_BENCH_BUILD_DIR=$PWD/build-bench

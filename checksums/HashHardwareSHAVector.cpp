@@ -235,12 +235,18 @@ namespace {
 // they may be added) two instructions and a copy; left to the compiler, the steps took three copies
 // each where they need two, as it moved the variables between registers to follow their turning
 // names. Here the names turn in the text: operands 0 to 7 are a to h of the first step, 8 and 9 the
-// two a ^ b variables, 10 and 11 temporaries, 12 on the words. (Adding h, the word and Ch to d
-// before Sigma1(e) is ready, and Sigma1(e) to both after, shortens the chain from one step's e to the
-// next by an addition but costs an instruction a step; measured, it was no faster.) One step, with
-// the operands' numbers:
+// two a ^ b variables, 10 and 11 temporaries, 12 the pointer wk and 13 the schedule as a whole. Each
+// word is read at a fixed offset from wk (FIRST for the first four steps of a statement, SECOND for
+// the next four), never as a memory operand of its own: at -O0, or with the sanitizers at -O1, the
+// compiler gives each such operand's address a register of its own, and beside the twelve that the
+// steps take none were left. The schedule operand, never named in the text, tells the compiler that
+// the statement reads the schedule, and takes no register where that is an array of the frame.
+// (Adding h, the word and Ch to d before Sigma1(e) is ready, and Sigma1(e) to both after, shortens
+// the chain from one step's e to the next by an addition but costs an instruction a step; measured,
+// it was no faster.) One step, with
+// the operands' numbers and the word's offset from wk in bytes:
 #define RS_SHA256_STEP_BMI(A, B, D, E, F, G, H, W, AB, BC)                                                             \
-    "add %" W ", %" H "\n\t"                                                                                           \
+    "add " W "(%12), %" H "\n\t"                                                                                       \
     "andn %" G ", %" E ", %11\n\t"                                                                                     \
     "mov %" F ", %10\n\t"                                                                                              \
     "and %" E ", %10\n\t"                                                                                              \
@@ -268,7 +274,7 @@ namespace {
 // of each Sigma are nested, Sigma1(e) = ror6(ror5(ror14(e) ^ e) ^ e) and
 // Sigma0(a) = ror2(ror11(ror9(a) ^ a) ^ a), and Ch is g ^ (e & (f ^ g)).
 #define RS_SHA256_STEP_PLAIN(A, B, D, E, F, G, H, W, AB, BC)                                                           \
-    "add %" W ", %" H "\n\t"                                                                                           \
+    "add " W "(%12), %" H "\n\t"                                                                                       \
     "mov %" F ", %10\n\t"                                                                                              \
     "xor %" G ", %10\n\t"                                                                                              \
     "and %" E ", %10\n\t"                                                                                              \
@@ -295,33 +301,32 @@ namespace {
     "ror $2, %10\n\t"                                                                                                  \
     "add %10, %" H "\n\t"
 // clang-format off
-#define RS_SHA256_FOUR(t, STEP, a, b, c, d, e, f, g, h)                                                                \
+#define RS_SHA256_FOUR(FIRST, STEP, a, b, c, d, e, f, g, h)                                                            \
     {                                                                                                                  \
         uint32_t t0, t1;                                                                                               \
-        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                                \
-                STEP("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                                \
-                STEP("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                                \
-                STEP("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                                \
+        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", FIRST "+0", "8", "9")                                          \
+                STEP("7", "0", "2", "3", "4", "5", "6", FIRST "+4", "9", "8")                                          \
+                STEP("6", "7", "1", "2", "3", "4", "5", FIRST "+8", "8", "9")                                          \
+                STEP("5", "6", "0", "1", "2", "3", "4", FIRST "+12", "9", "8")                                         \
                 : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y),            \
                   "=&r"(t0), "=&r"(t1)                                                                                 \
-                : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)])             \
+                : "r"(wk), "m"(RS_SCHEDULE_MEMORY)                                                                     \
                 : "cc");                                                                                               \
     }
-#define RS_SHA256_EIGHT(t, STEP)                                                                                       \
+#define RS_SHA256_EIGHT(FIRST, SECOND, STEP)                                                                           \
     {                                                                                                                  \
         uint32_t t0, t1;                                                                                               \
-        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", "12", "8", "9")                                                \
-                STEP("7", "0", "2", "3", "4", "5", "6", "13", "9", "8")                                                \
-                STEP("6", "7", "1", "2", "3", "4", "5", "14", "8", "9")                                                \
-                STEP("5", "6", "0", "1", "2", "3", "4", "15", "9", "8")                                                \
-                STEP("4", "5", "7", "0", "1", "2", "3", "16", "8", "9")                                                \
-                STEP("3", "4", "6", "7", "0", "1", "2", "17", "9", "8")                                                \
-                STEP("2", "3", "5", "6", "7", "0", "1", "18", "8", "9")                                                \
-                STEP("1", "2", "4", "5", "6", "7", "0", "19", "9", "8")                                                \
+        __asm__(STEP("0", "1", "3", "4", "5", "6", "7", FIRST "+0", "8", "9")                                          \
+                STEP("7", "0", "2", "3", "4", "5", "6", FIRST "+4", "9", "8")                                          \
+                STEP("6", "7", "1", "2", "3", "4", "5", FIRST "+8", "8", "9")                                          \
+                STEP("5", "6", "0", "1", "2", "3", "4", FIRST "+12", "9", "8")                                         \
+                STEP("4", "5", "7", "0", "1", "2", "3", SECOND "+0", "8", "9")                                         \
+                STEP("3", "4", "6", "7", "0", "1", "2", SECOND "+4", "9", "8")                                         \
+                STEP("2", "3", "5", "6", "7", "0", "1", SECOND "+8", "8", "9")                                         \
+                STEP("1", "2", "4", "5", "6", "7", "0", SECOND "+12", "9", "8")                                        \
                 : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h), "+r"(x), "+r"(y),            \
                   "=&r"(t0), "=&r"(t1)                                                                                 \
-                : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),            \
-                  "m"(wk[WORD((t) + 4)]), "m"(wk[WORD((t) + 5)]), "m"(wk[WORD((t) + 6)]), "m"(wk[WORD((t) + 7)])       \
+                : "r"(wk), "m"(RS_SCHEDULE_MEMORY)                                                                     \
                 : "cc");                                                                                               \
     }
 // clang-format on
@@ -342,8 +347,8 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
     const uint32_t* wk = schedule;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
              h = state[7];
-#define RS_SHA256_EIGHT_BMI(t) RS_SHA256_EIGHT(t, RS_SHA256_STEP_BMI)
-#define WORD(t) (8 * (((t)&7) >> 2) + ((t)&3))
+#define RS_SCHEDULE_MEMORY schedules
+#define RS_SHA256_EIGHT_BMI() RS_SHA256_EIGHT("0", "32", RS_SHA256_STEP_BMI)
 #define RS_NEXT(target, group)                                                                                         \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
     Store(target, group, m[(group)&3], SHA256Constants(group, m[0]))
@@ -351,12 +356,12 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
     m[group] = LoadBigEndian((first) + 16 * (group), (second) + 16 * (group));                                         \
     Store(target, group, m[group], SHA256Constants(group, m[group]))
 // Eight steps with group g made on the way, in halves after the first four steps and after the last.
-#define RS_EIGHT_MAKING(t, target, group)                                                                              \
+#define RS_EIGHT_MAKING(target, group)                                                                                 \
     {                                                                                                                  \
-        RS_SHA256_FOUR(t, RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);                                                 \
+        RS_SHA256_FOUR("0", RS_SHA256_STEP_BMI, a, b, c, d, e, f, g, h);                                               \
         const __m256i half                                                                                             \
             = SHA256NextWordsFirst(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
-        RS_SHA256_FOUR((t) + 4, RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d);                                           \
+        RS_SHA256_FOUR("32", RS_SHA256_STEP_BMI, e, f, g, h, a, b, c, d);                                              \
         m[(group)&3] = SHA256NextWordsLast(half);                                                                      \
         Store(target, group, m[(group)&3], SHA256Constants(group, m[0]));                                              \
     }
@@ -383,12 +388,12 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
 #pragma GCC unroll 6
             for (int t = 0; t < 48; t += 8) {
                 RS_WK(t, 0);
-                RS_EIGHT_MAKING(t, schedule, t / 8 + 10);
+                RS_EIGHT_MAKING(schedule, t / 8 + 10);
             }
             RS_WK(48, 0);
-            RS_SHA256_EIGHT_BMI(48);
+            RS_SHA256_EIGHT_BMI();
             RS_WK(56, 0);
-            RS_SHA256_EIGHT_BMI(56);
+            RS_SHA256_EIGHT_BMI();
             // The chaining value is read back from memory rather than kept in eight more registers,
             // which the steps need.
             RS_SHA256_ADD_STATE();
@@ -404,21 +409,21 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
                 RS_WK(0, 4);
                 RS_LOAD(next, 0, first, second);
                 RS_LOAD(next, 1, first, second);
-                RS_SHA256_EIGHT_BMI(0);
+                RS_SHA256_EIGHT_BMI();
                 RS_LOAD(next, 2, first, second);
                 RS_LOAD(next, 3, first, second);
 #pragma GCC unroll 6
                 for (int t = 8; t < 56; t += 8) {
                     RS_WK(t, 4);
-                    RS_EIGHT_MAKING(t, next, t / 8 + 3);
+                    RS_EIGHT_MAKING(next, t / 8 + 3);
                 }
                 RS_WK(56, 4);
-                RS_SHA256_EIGHT_BMI(56);
+                RS_SHA256_EIGHT_BMI();
             } else {
 #pragma GCC unroll 8
                 for (int t = 0; t < 64; t += 8) {
                     RS_WK(t, 4);
-                    RS_SHA256_EIGHT_BMI(t);
+                    RS_SHA256_EIGHT_BMI();
                 }
             }
             RS_SHA256_ADD_STATE();
@@ -433,7 +438,7 @@ __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void
 #undef RS_EIGHT_MAKING
 #undef RS_LOAD
 #undef RS_NEXT
-#undef WORD
+#undef RS_SCHEDULE_MEMORY
 #undef RS_SHA256_EIGHT_BMI
     // The schedules held words of the message.
     std::memset(schedules, 0, sizeof schedules);
@@ -447,10 +452,10 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     const uint32_t* wk = schedule;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
              h = state[7];
-#define RS_SHA256_EIGHT_PLAIN(t)                                                                                       \
-    RS_SHA256_FOUR(t, RS_SHA256_STEP_PLAIN, a, b, c, d, e, f, g, h);                                                   \
-    RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_PLAIN, e, f, g, h, a, b, c, d)
-#define WORD(t) ((t)&7)
+#define RS_SCHEDULE_MEMORY schedule
+#define RS_SHA256_EIGHT_PLAIN()                                                                                        \
+    RS_SHA256_FOUR("0", RS_SHA256_STEP_PLAIN, a, b, c, d, e, f, g, h);                                                 \
+    RS_SHA256_FOUR("16", RS_SHA256_STEP_PLAIN, e, f, g, h, a, b, c, d)
 #define RS_NEXT(group)                                                                                                 \
     m[(group)&3] = SHA256NextWords(m[(group)&3], m[((group) + 1) & 3], m[((group) + 2) & 3], m[((group) + 3) & 3]);    \
     Store(schedule, group, m[(group)&3], SHA256Constants(group, m[0]))
@@ -468,20 +473,20 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 #pragma GCC unroll 6
         for (int t = 0; t < 48; t += 8) {
             RS_WK(t);
-            RS_SHA256_FOUR(t, RS_SHA256_STEP_PLAIN, a, b, c, d, e, f, g, h);
+            RS_SHA256_FOUR("0", RS_SHA256_STEP_PLAIN, a, b, c, d, e, f, g, h);
             RS_NEXT(t / 4 + 4);
-            RS_SHA256_FOUR(t + 4, RS_SHA256_STEP_PLAIN, e, f, g, h, a, b, c, d);
+            RS_SHA256_FOUR("16", RS_SHA256_STEP_PLAIN, e, f, g, h, a, b, c, d);
             RS_NEXT(t / 4 + 5);
         }
         RS_WK(48);
-        RS_SHA256_EIGHT_PLAIN(48);
+        RS_SHA256_EIGHT_PLAIN();
         RS_WK(56);
-        RS_SHA256_EIGHT_PLAIN(56);
+        RS_SHA256_EIGHT_PLAIN();
         RS_SHA256_ADD_STATE();
     }
 #undef RS_WK
 #undef RS_NEXT
-#undef WORD
+#undef RS_SCHEDULE_MEMORY
 #undef RS_SHA256_EIGHT_PLAIN
     std::memset(schedule, 0, sizeof schedule);
     __asm__ __volatile__("" : : "r"(schedule) : "memory");
@@ -498,11 +503,13 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 // One step: e takes the word with its constant, a turned left by five and the step's function of b,
 // c and d; b turns by thirty. Written out in instructions for the SSSE3 path, five steps to a
 // statement: the names turn by one each step, (a, b, c, d, e) to (e, a, b, c, d), so five steps bring
-// them back; operands 0 to 4 are a to e, 5 a temporary and 6 on the words. Ch is d ^ (b & (c ^ d)),
+// them back; operands 0 to 4 are a to e, 5 a temporary, 6 the pointer wk, 7 the schedule as a whole
+// and 8 on the words' offsets from wk (constants, as for SHA-256 the words are read from wk rather
+// than given a memory operand each, which takes a register each at -O0). Ch is d ^ (b & (c ^ d)),
 // and Maj is written as the sum of b & c and d & (b ^ c), which have no bits in common. The compiler's
 // own allocation of registers took a copy more each step.
 #define RS_SHA1_PLAIN_CH(A, B, C, D, E, W)                                                                             \
-    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %c" W "(%6), %" E "\n\t"                                                                                      \
     "mov %" C ", %5\n\t"                                                                                               \
     "xor %" D ", %5\n\t"                                                                                               \
     "and %" B ", %5\n\t"                                                                                               \
@@ -513,7 +520,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     "add %5, %" E "\n\t"                                                                                               \
     "rol $30, %" B "\n\t"
 #define RS_SHA1_PARITY(A, B, C, D, E, W)                                                                               \
-    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %c" W "(%6), %" E "\n\t"                                                                                      \
     "mov %" B ", %5\n\t"                                                                                               \
     "xor %" C ", %5\n\t"                                                                                               \
     "xor %" D ", %5\n\t"                                                                                               \
@@ -523,7 +530,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     "add %5, %" E "\n\t"                                                                                               \
     "rol $30, %" B "\n\t"
 #define RS_SHA1_MAJ(A, B, C, D, E, W)                                                                                  \
-    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %c" W "(%6), %" E "\n\t"                                                                                      \
     "mov %" B ", %5\n\t"                                                                                               \
     "xor %" C ", %5\n\t"                                                                                               \
     "and %" D ", %5\n\t"                                                                                               \
@@ -537,14 +544,14 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     "rol $30, %" B "\n\t"
 // clang-format off
 #define RS_SHA1_FIVE(F, t)                                                                                             \
-    __asm__(F("0", "1", "2", "3", "4", "6")                                                                            \
-            F("4", "0", "1", "2", "3", "7")                                                                            \
-            F("3", "4", "0", "1", "2", "8")                                                                            \
-            F("2", "3", "4", "0", "1", "9")                                                                            \
-            F("1", "2", "3", "4", "0", "10")                                                                           \
+    __asm__(F("0", "1", "2", "3", "4", "8")                                                                            \
+            F("4", "0", "1", "2", "3", "9")                                                                            \
+            F("3", "4", "0", "1", "2", "10")                                                                           \
+            F("2", "3", "4", "0", "1", "11")                                                                           \
+            F("1", "2", "3", "4", "0", "12")                                                                           \
             : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "=&r"(spare)                                                \
-            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),                \
-              "m"(wk[WORD((t) + 4)])                                                                                   \
+            : "r"(wk), "m"(RS_SCHEDULE_MEMORY), "n"(4 * WORD(t)), "n"(4 * WORD((t) + 1)), "n"(4 * WORD((t) + 2)),      \
+              "n"(4 * WORD((t) + 3)), "n"(4 * WORD((t) + 4))                                                           \
             : "cc")
 // clang-format on
 // Group g of the schedule: words 4g to 4g + 3 from the eight groups before it in m (a ring).
@@ -586,12 +593,13 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 // to take the step's function and then a turned by five: Ch is eight instructions, the parity seven
 // and Maj ten (operand 6 is a temporary). After each step the names turn as (a, b, c, d, e, s) to
 // (e, a, s, c, d, b), which brings them back after six steps: v0 to v5 are the operands 0 to 5 and the
-// six steps' roles are written out in RS_SHA1_SIX_BMI; operands 7 on are the words.
+// six steps' roles are written out in RS_SHA1_SIX_BMI; operand 7 is the pointer wk, 8 the schedules
+// as a whole and 9 on the words' offsets from wk.
 #define RS_SHA1_CH_TEXT(A, B, C, D, E, S, W)                                                                           \
     "rorx $2, %" B ", %" S "\n\t"                                                                                      \
     "andn %" D ", %" B ", %6\n\t"                                                                                      \
     "and %" C ", %" B "\n\t"                                                                                           \
-    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %c" W "(%7), %" E "\n\t"                                                                                      \
     "add %6, %" E "\n\t"                                                                                               \
     "add %" B ", %" E "\n\t"                                                                                           \
     "rorx $27, %" A ", %" B "\n\t"                                                                                     \
@@ -600,7 +608,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     "rorx $2, %" B ", %" S "\n\t"                                                                                      \
     "xor %" C ", %" B "\n\t"                                                                                           \
     "xor %" D ", %" B "\n\t"                                                                                           \
-    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %c" W "(%7), %" E "\n\t"                                                                                      \
     "add %" B ", %" E "\n\t"                                                                                           \
     "rorx $27, %" A ", %" B "\n\t"                                                                                     \
     "add %" B ", %" E "\n\t"
@@ -610,28 +618,28 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
     "xor %" B ", %6\n\t"                                                                                               \
     "and %" D ", %6\n\t"                                                                                               \
     "and %" C ", %" B "\n\t"                                                                                           \
-    "add %" W ", %" E "\n\t"                                                                                           \
+    "add %c" W "(%7), %" E "\n\t"                                                                                      \
     "add %6, %" E "\n\t"                                                                                               \
     "add %" B ", %" E "\n\t"                                                                                           \
     "rorx $27, %" A ", %" B "\n\t"                                                                                     \
     "add %" B ", %" E "\n\t"
 // clang-format off
 #define RS_SHA1_SIX_BMI(t, F0, F1, F2, F3, F4, F5)                                                                     \
-    __asm__(F0("0", "1", "2", "3", "4", "5", "7")                                                                      \
-            F1("4", "0", "5", "2", "3", "1", "8")                                                                      \
-            F2("3", "4", "1", "5", "2", "0", "9")                                                                      \
-            F3("2", "3", "0", "1", "5", "4", "10")                                                                     \
-            F4("5", "2", "4", "0", "1", "3", "11")                                                                     \
-            F5("1", "5", "3", "4", "0", "2", "12")                                                                     \
+    __asm__(F0("0", "1", "2", "3", "4", "5", "9")                                                                      \
+            F1("4", "0", "5", "2", "3", "1", "10")                                                                     \
+            F2("3", "4", "1", "5", "2", "0", "11")                                                                     \
+            F3("2", "3", "0", "1", "5", "4", "12")                                                                     \
+            F4("5", "2", "4", "0", "1", "3", "13")                                                                     \
+            F5("1", "5", "3", "4", "0", "2", "14")                                                                     \
             : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                 \
-            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)]), "m"(wk[WORD((t) + 2)]), "m"(wk[WORD((t) + 3)]),                \
-              "m"(wk[WORD((t) + 4)]), "m"(wk[WORD((t) + 5)])                                                           \
+            : "r"(wk), "m"(schedules), "n"(4 * WORD(t)), "n"(4 * WORD((t) + 1)), "n"(4 * WORD((t) + 2)),               \
+              "n"(4 * WORD((t) + 3)), "n"(4 * WORD((t) + 4)), "n"(4 * WORD((t) + 5))                                   \
             : "cc")
 #define RS_SHA1_TWO_BMI(t, F0, F1)                                                                                     \
-    __asm__(F0("0", "1", "2", "3", "4", "5", "7")                                                                      \
-            F1("4", "0", "5", "2", "3", "1", "8")                                                                      \
+    __asm__(F0("0", "1", "2", "3", "4", "5", "9")                                                                      \
+            F1("4", "0", "5", "2", "3", "1", "10")                                                                     \
             : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "=&r"(spare)                                 \
-            : "m"(wk[WORD(t)]), "m"(wk[WORD((t) + 1)])                                                                 \
+            : "r"(wk), "m"(schedules), "n"(4 * WORD(t)), "n"(4 * WORD((t) + 1))                                        \
             : "cc")
 // clang-format on
 // Eighty steps: thirteen turns of six and two more, after which a to e are v3, v4, v1, v5 and v2.
@@ -779,6 +787,7 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
     const uint32_t* wk = schedule;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
 #define WORD(t) (t)
+#define RS_SCHEDULE_MEMORY schedule
     for (; count > 0; --count, data += 64) {
         __m128i m[8];
 #pragma GCC unroll 4
@@ -794,6 +803,7 @@ __attribute__((target("ssse3"))) void SHA1BlocksSSSE3(uint32_t* state, const uin
         RS_SHA1_TWENTY(RS_SHA1_PARITY, 60);
         RS_SHA1_ADD_STATE();
     }
+#undef RS_SCHEDULE_MEMORY
 #undef WORD
     std::memset(schedule, 0, sizeof schedule);
     __asm__ __volatile__("" : : "r"(schedule) : "memory");

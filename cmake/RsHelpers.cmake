@@ -1,9 +1,11 @@
 # One-line helpers for the project's libraries, tests, fuzz targets and benchmarks.
 
-# rs_add_library(name SOURCES...) : a static library whose includes name paths from the repository root.
+# rs_add_library(name SOURCES...) : a static library whose includes name paths from the repository root,
+# compiled with the options of the program's own code (RS_PROGRAM_OPTIONS, see the root CMakeLists.txt).
 function(rs_add_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${RS_PROGRAM_OPTIONS})
 endfunction()
 
 # The part every test program shares: the test-support header, GoogleTest, the data folder and the
@@ -153,4 +155,6 @@ function(rs_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    # What a benchmark inlines from the program's headers is compiled as the program compiles it.
+    target_compile_options(${name} PRIVATE ${RS_PROGRAM_OPTIONS})
 endfunction()

@@ -42,7 +42,7 @@
 # made without helpers and nothing starts a write-back: 10,000 files into a folder 0.47 s, in place
 # 0.55 s (the build before 0.56 s and 0.63 s, CPU level).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding runeshift
 #   RS_BENCH_DATA_DIR   where the data tree and its copies are made
 #   RS_BENCH_BATCH_SCALE  a fraction of the tree's files and sizes for a quick trial (default 1)
 # And for a run by hand:

@@ -15,7 +15,7 @@
 # wrong (goal: none, and at most one temporary file a run), and the load seen. A way and build whose
 # runs were all killed before their first file or after their last has shown nothing and fails.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding runeshift
 #   RS_BENCH_DATA_DIR   where the files and their copies are made
 # And for a run by hand:
 #   RS_BENCH_BASE_BUILD_DIR  a build folder of another version of runeshift, killed in turn with ours

@@ -6,7 +6,7 @@
 # peak memories, outputs compared byte for byte, and the floor ratio (our time over cp + sync of the
 # same file). Goals: under 30 ms and under 20 MiB.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding runeshift
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (batch_oneline.txt)
 source "$(dirname "$0")/../lib/common.sh"
 

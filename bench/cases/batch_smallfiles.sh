@@ -9,7 +9,7 @@
 # is installed, the opens of the sources and the bytes read per file follow (a run over 1,000 files
 # less a run over one; goal: one open and one read of each file's bytes).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding runeshift
 #   RS_BENCH_DATA_DIR   where the trees and their copies are made
 source "$(dirname "$0")/../lib/common.sh"
 

@@ -3,7 +3,7 @@
 # value, beside a plain combo box filled with the same listed numbers in the same run
 # (goal: within 1.5x of the plain combo box, at most 10,000 entries listed).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/controls_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/controls_bench
 source "$(dirname "$0")/../lib/common.sh"
 
 python3 - "$build_dir/bench/controls_bench" <<'PY'

@@ -6,7 +6,7 @@
 # its floor ratio, our time over cp + sync of the same file); the goal is a peak below 4 times the
 # file's size. The statistics run in a benchmark process of their own.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift and bench/converter_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding runeshift and bench/converter_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (converter_cp1252_crlf.txt)
 source "$(dirname "$0")/../lib/common.sh"
 

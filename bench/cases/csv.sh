@@ -6,7 +6,7 @@
 # benchmark runs in a process of its own, so that its peak resident memory is its own. Goal: at least
 # twice Python's speed on both.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/csv_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/csv_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (csv_quoted.csv)
 source "$(dirname "$0")/../lib/common.sh"
 data_file=$data_dir/csv_quoted.csv

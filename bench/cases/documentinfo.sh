@@ -7,7 +7,7 @@
 # multiple, under 4), and for the nested "<a>" the time of the whole over four times the quarter's
 # (goal: about 1, linear time).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/documentinfo_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/documentinfo_bench
 #   RS_BENCH_DATA_DIR   where the files are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 

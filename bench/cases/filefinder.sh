@@ -6,7 +6,7 @@
 # and FindFiles with OnlyTextFiles on (every TXT file read) against the same find.
 # Both are timed best-of-N with warm caches, in alternating rounds.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filefinder_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/filefinder_bench
 #   RS_BENCH_DATA_DIR   where the tree is made if missing (filefinder_tree/)
 
 source "$(dirname "$0")/../lib/common.sh"

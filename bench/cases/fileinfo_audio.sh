@@ -7,7 +7,7 @@
 #   the longest main-loop stall during the pass (goal: under 16 ms).
 # The case is skipped when an encoder or a reference tool is missing.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/fileinfo_audio_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/fileinfo_audio_bench
 #   RS_BENCH_DATA_DIR   where the audio files are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 for tool in sox lame flac metaflac oggenc opusenc ffmpeg wavpack exiftool mediainfo; do

@@ -9,7 +9,7 @@
 #   the longest main-loop stall during the passes (goal: under 16 ms).
 # The case is skipped when a generator or a reference tool is missing.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/fileinfo_media_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/fileinfo_media_bench
 #   RS_BENCH_DATA_DIR   where the files are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 for tool in convert ffmpeg exiftool mediainfo; do

@@ -7,7 +7,7 @@
 #   beside, shows apart from a busy machine's waiting;
 #   removing 50k selected items of 100k; the duplicate test at 100k for a hit and for a miss.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filelist_core_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/filelist_core_bench
 source "$(dirname "$0")/../lib/common.sh"
 python3 - "$build_dir/bench/filelist_core_bench" <<'PY'
 import json, subprocess, sys

@@ -2,7 +2,7 @@
 # Exporting a list of 100,000 paths (Cyrillic and blanks among them) against sed 's/$/\r/' writing
 # the same lines: the two files must be equal (cmp), and the export should take under 200 ms.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filelist_export_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/filelist_export_bench
 #   RS_BENCH_DATA_DIR   where the path list is made if missing
 source "$(dirname "$0")/../lib/common.sh"
 paths=$data_dir/filelist_export_paths.txt

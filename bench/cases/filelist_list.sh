@@ -12,7 +12,7 @@
 #   a filter change to text-only over those 100k items (question and removal), beside search-and-add
 #   with text-only on (goal: no slower).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filelist_list_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/filelist_list_bench
 #   RS_BENCH_DATA_DIR   where the keys file and the tree are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 keys=$data_dir/filelist_keys.txt

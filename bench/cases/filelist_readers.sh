@@ -7,7 +7,7 @@
 #   the longest main-loop stall (the gap between two runs of a call that queues itself again) while
 #   both passes run over 100k items, each file ten times (goal: under 16 ms).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/filelist_readers_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/filelist_readers_bench
 #   RS_BENCH_DATA_DIR   where the text files are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 files=$data_dir/textfiles

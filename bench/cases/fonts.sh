@@ -5,7 +5,7 @@
 # and how often the drawn "fixed width" agrees with fontconfig's spacing=mono (100) per family.
 # Goal: opening the chooser waits for LoadSystemFonts only, within a few times fc-list.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/fonts_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/fonts_bench
 source "$(dirname "$0")/../lib/common.sh"
 
 if ! command -v fc-list >/dev/null; then

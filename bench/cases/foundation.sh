@@ -2,7 +2,7 @@
 # Foundation text work against Python's C code on the same 100 MiB of ~40-byte LF lines:
 # Explode at LF against bytes.split, FastReplaceAll of "li" against bytes.replace.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/foundation_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/foundation_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (foundation_lines.txt)
 source "$(dirname "$0")/../lib/common.sh"
 

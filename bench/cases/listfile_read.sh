@@ -6,7 +6,7 @@
 # counts must agree. One read also runs as a process of its own, for its peak memory (goal: a few
 # MiB above the program's own, whatever the size of the list); those rows go into the run's table.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/listfile_read_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/listfile_read_bench
 #   RS_BENCH_DATA_DIR   where the lists are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 rs_bench_data listfile "$data_dir" "$data_dir/listfile_utf8.filelist" "$data_dir/listfile_utf16.filelist"

@@ -7,7 +7,7 @@
 # The page keeps to the forms that saving writes back unchanged, so the saved text must equal the
 # file; the transliterated text must equal Python's.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/markup_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/markup_bench
 #   RS_BENCH_DATA_DIR   where the data files are made if missing (markup_*)
 
 source "$(dirname "$0")/../lib/common.sh"

@@ -5,7 +5,7 @@
 # installed. Printed per case: the pages read (goal: every kid), the time, the peak memory, and for the
 # two-stream tree the time of the whole over four times the quarter's (goal: about 1, linear time).
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/pdfinfo_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/pdfinfo_bench
 #   RS_BENCH_DATA_DIR   where the files are made if missing
 source "$(dirname "$0")/../lib/common.sh"
 

@@ -18,7 +18,7 @@
 # names, against the engine of commit $RS_REGEX_BASE (6489490 unless set), whose text engine is built
 # in the data folder from that commit's files. Skipped when valgrind or the commit is missing.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/regex_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/regex_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (regex_text.txt, by the benchmark itself)
 #   RS_BENCH_JOBS       the build's parallel jobs (all cores when unset)
 source "$(dirname "$0")/../lib/common.sh"

@@ -10,7 +10,7 @@
 # letter case may stand in either order), the set of lines after repeat removal, and the line delete
 # byte for byte.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/rewriter_lines_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/rewriter_lines_bench
 #   RS_BENCH_DATA_DIR   where the data file is made if missing (rewriter_lines.txt)
 source "$(dirname "$0")/../lib/common.sh"
 export LC_ALL=C

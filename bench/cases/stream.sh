@@ -20,7 +20,7 @@
 # Goals: faster than each peer in every pair, peak memory below 64 MiB whatever the file size, and
 # the small files at least 4 times the iconv loop. The 1 GiB files are deleted at the end.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding runeshift
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding runeshift
 #   RS_BENCH_DATA_DIR   where the data files are made
 #   RS_BENCH_STREAM_SIZES  the file sizes to run, of "100m" and "1g" (default both)
 #   RS_BENCH_STREAM_TARGETS  where ours writes, of "inplace" and "folder" (default both)

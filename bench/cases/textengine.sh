@@ -9,7 +9,7 @@
 # iconv reads the file from the page cache and writes to /dev/null; the conversions keep their whole
 # result in memory. The outputs are then compared byte for byte with iconv's.
 # Environment (set by bench/run_benchmarks.sh):
-#   RS_BENCH_BUILD_DIR  the Release build folder holding bench/textengine_bench
+#   RS_BENCH_BUILD_DIR  the benchmark build folder (built as scripts/run.sh builds) holding bench/textengine_bench
 #   RS_BENCH_DATA_DIR   where the data files are made if missing (textengine_*.txt)
 source "$(dirname "$0")/../lib/common.sh"
 

@@ -5,6 +5,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
+#include "platform/TemporaryFiles.h"
 #include "testsupport/DescriptorLimit.h"
 #include "testsupport/TestSupport.h"
 
@@ -124,6 +125,10 @@ namespace {
     // files their temporary names and closed them, and all four reach their targets at the commit.
     TEST(FileWriteGroup, MakesRoomForTheNextWriteWhereDescriptorsRanOut)
     {
+        // As a run does at its start: the clean-up's thread then runs before the descriptors run out
+        // (the first name given to a temporary file would start it otherwise, and a sanitizer build
+        // checks a new thread's object through a pipe, which needs descriptors).
+        ASSERT_EQ(SetUpTemporaryFileCleanUp(), 0);
         for (const bool unnamed : { true, false }) {
             SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
             SetUnnamedTemporariesForTesting(unnamed);
