@@ -4,7 +4,7 @@
 // its result is committed; memory that does not grow with the file; and the grouped form of
 // durability.
 // Its tests run as 3 ctest entries side by side (see rs_add_gtest).
-// ctest shards: 3
+// ctest shards: 6
 #include "textengine/KVLRewriterStream.h"
 
 #include "platform/FileWriteGroup.h"
@@ -186,20 +186,37 @@ namespace {
         return sources;
     }
 
-    TEST(TRewriterObjConvertFile, StreamsEveryEncodingPairAndBreakStyleAsTheWholeTextPathConverts)
+    // Every source against one written encoding a case, so that the table, the longest of the
+    // program, spreads over the program's shards and a busy machine runs it side by side.
+    class StreamsEveryEncodingPair : public ::testing::TestWithParam<size_t>
+    {
+    };
+
+    TEST_P(StreamsEveryEncodingPair, AndBreakStyleAsTheWholeTextPathConverts)
+    {
+        const CodePageId to = kOfferedEncodings[GetParam()];
+        TBothPaths paths;
+        const std::vector<std::string> sources = FixtureSources();
+        for (const std::string& source : sources) {
+            for (const uint32_t bom : { kBomOptionWrite, kBomOptionOmit }) {
+                if (bom == kBomOptionWrite && !HasSignature(to))
+                    continue;
+                for (const LineBreakId style : kLineBreakStyles)
+                    paths.Check(source,
+                        { kRewriterCodePageAuto, static_cast<uint32_t>(to), bom, kRewriterLineBreakAuto,
+                            static_cast<uint32_t>(style) });
+            }
+        }
+        EXPECT_GE(paths.Cases(), sources.size() * std::size(kLineBreakStyles));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        TRewriterObjConvertFile, StreamsEveryEncodingPair, ::testing::Range(size_t(0), std::size(kOfferedEncodings)));
+
+    TEST(TRewriterObjConvertFile, StreamsEverySourceWithItsEncodingAndBreaksKeptAsTheWholeTextPath)
     {
         TBothPaths paths;
         for (const std::string& source : FixtureSources()) {
-            for (const CodePageId to : kOfferedEncodings) {
-                for (const uint32_t bom : { kBomOptionWrite, kBomOptionOmit }) {
-                    if (bom == kBomOptionWrite && !HasSignature(to))
-                        continue;
-                    for (const LineBreakId style : kLineBreakStyles)
-                        paths.Check(source,
-                            { kRewriterCodePageAuto, static_cast<uint32_t>(to), bom, kRewriterLineBreakAuto,
-                                static_cast<uint32_t>(style) });
-                }
-            }
             // Kept encoding and breaks: "not changed" in place, the same bytes to a new file.
             paths.Check(source, {});
             paths.Check(source, {}, true);
@@ -208,7 +225,6 @@ namespace {
                     static_cast<uint32_t>(lbLF) },
                 true);
         }
-        EXPECT_GT(paths.Cases(), 10000);
     }
 
     TEST(TRewriterObjConvertFile, StreamsGivenReadEncodingsAndBreaksAsTheWholeTextPath)
