@@ -210,6 +210,20 @@ namespace {
             return program.Program().BatchExitCode;
         }
 
+        // Runs shoot in a window of its own in English and in Arabic, shown in that language, which
+        // is set back afterwards.
+        void InEnglishAndArabic(const std::function<void(Tprog&, const TScreenshotLanguage&)>& shoot)
+        {
+            for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+                SCOPED_TRACE(shot.Suffix);
+                auto window = Window();
+                window->SP->SetProgLanguage(shot.Language);
+                window->show();
+                shoot(*window, shot);
+                window->SP->SetProgLanguage(kLanguageIdEN);
+            }
+        }
+
         std::string Add(Tprog& window, const std::string& name, const std::string& bytes)
         {
             const std::string path = files / name;
@@ -1180,12 +1194,7 @@ namespace {
     TEST_F(Prog, ScreenshotsOfADropOfNamesThatAreNoUtf8)
     {
         const TMixedDrop drop(files.path().string());
-        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.setWindowState(Qt::WindowNoState);
             w.resize(1024, 700);
             testing::TOnScreenService screen;
@@ -1199,8 +1208,7 @@ namespace {
             EXPECT_TRUE(shown);
             EXPECT_EQ(w.lv_files->GetItemCount(), 5);
             SaveScreenshot(w, std::string("main_dropped_names_") + shot.Suffix);
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // Every way a name comes into the window names what it cannot take, in one note: a drop, the add
@@ -1273,12 +1281,7 @@ namespace {
         const std::string base = files.path().string();
         WriteBytes(base + "/a\xFE.txt", "x\n");
         const std::string url = "file://" + base;
-        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             testing::TOnScreenService screen;
             TScopedDialogService scoped(screen);
             std::string shown;
@@ -1292,8 +1295,7 @@ namespace {
                 QByteArray::fromStdString(
                     url + "/nonexist%FF.txt\r\nhttps://example.invalid/notes.txt\r\n" + url + "/a%FE.txt\r\n")));
             EXPECT_NE(shown.find(ShownName(base + "/nonexist\xFF.txt")), std::string::npos) << shown;
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // A folder search that finds nothing says so, with the folder and the filter it searched with;
@@ -1330,12 +1332,7 @@ namespace {
     {
         const std::string base = files.path().string() + "/\xD9\x85\xD9\x84\xD9\x81 reports";
         WriteBytes(base + "/notes.txt", "x\n");
-        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.lv_files->ShowFileSearchProgressDialog = false;
             w.lv_files->FileExtensionFilter().SetCurrentExtensions("csv");
             w.lv_files->FileNameFilter().SetFilter("report*", false, false);
@@ -1350,8 +1347,7 @@ namespace {
             };
             w.lv_files->SearchFolderWithDialog();
             EXPECT_TRUE(shown);
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // "Open file after creating": a result whose extension is no text file's is not handed to the
@@ -1380,12 +1376,7 @@ namespace {
 
     TEST_F(Prog, ScreenshotsOfTheNoteOnAResultNotOpenedForItsExtension)
     {
-        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             testing::TOnScreenService screen;
             TScopedDialogService scoped(screen);
             bool shown = false;
@@ -1396,8 +1387,7 @@ namespace {
             };
             w.lv_files->TellNotOpened({ files / "out/b.txt" }, { files / "out/a.desktop" });
             EXPECT_TRUE(shown);
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // The storage panel's folder box cuts a long plain folder at its width and shows it whole in its
@@ -1406,12 +1396,7 @@ namespace {
     {
         const std::string folder = "/" + std::string(120, 'f') + "/" + std::string(178, 'g');
         ASSERT_EQ(folder.size(), 300U);
-        for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.setWindowState(Qt::WindowNoState);
             w.resize(1024, 700);
             QApplication::processEvents();
@@ -1437,8 +1422,7 @@ namespace {
             EXPECT_FALSE(ValueCutInBox(*edit));
             EXPECT_TRUE(w.SSC->FolderComboBox()->toolTip().isEmpty());
             QToolTip::hideText();
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // Without an application to open it, "Open" names the file it could not open, written out, in
