@@ -350,7 +350,9 @@ namespace {
                 KeepListWithinScreen();
                 return false;
             }
-            if (watched != m_combo || m_combo->isEditable())
+            // A combo box being destroyed still sends its last events while only its QWidget part is
+            // left; the cast tells that apart, so no member of the box is called then.
+            if (watched != m_combo || !qobject_cast<QComboBox*>(watched) || m_combo->isEditable())
                 return false;
             if (event->type() == QEvent::ToolTip && m_combo->toolTip().isEmpty()) {
                 QStyleOptionComboBox option;

@@ -83,6 +83,16 @@ hold_preload() { # the LD_PRELOAD value that holds a run of the program
     echo "${runtimes:+$runtimes:}$hold_lib"
 }
 
+# A program built with the sanitizers: their leak checker cannot work under a tracer (it stops the
+# program there), and the groups trace the program, so its runs here go without the leak check (the
+# unit tests keep it); their runtime needs descriptors of its own, which the checks that leave the
+# program almost none take from it.
+sanitized=false
+if ldd "$r" 2>/dev/null | grep -q 'libasan\.so'; then
+    sanitized=true
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+fi
+
 # The group's end: 1 when a check failed, the skip code when a check could not run, else 0.
 finish() {
     if [ $failures -gt 0 ]; then

@@ -27,13 +27,21 @@ fi
 # toolkit's own) a run could convert nothing: it says so and ends 2 before it touches a file, as it
 # does where the removal of its temporary files on a signal cannot be set up (no thread can be
 # started). The file stays as it was and no folder is made.
-got=$(for limit in 5 7; do
+# The sanitizers' runtime cannot start in the one descriptor a limit of 5 leaves free.
+limits="5 7"
+expected="ulimit -n 5 rc=2 runeshift: too few file descriptors free (N, at least 4 needed; see ulimit -n)  61 0d 0a err in 
+"
+if $sanitized; then
+    limits=7
+    expected=
+    skip "too few descriptors at a limit of 5" "the sanitizers' runtime needs descriptors of its own"
+fi
+got=$(for limit in $limits; do
         rm -rf $d/few && mkdir -p $d/few/in && printf 'a\r\n' >$d/few/in/a.txt
         (exec 2>$d/few/err; ulimit -n $limit; exec "$r" -batch $d/few/in enc=utf-16le "save-folder=$d/few/out/%folder%")
         echo "ulimit -n $limit rc=$? $(sed 's/ ([0-9]*, / (N, /' $d/few/err) $(od -An -tx1 $d/few/in/a.txt) $(ls $d/few | tr '\n' ' ')"
     done)
-expect "too few descriptors" "ulimit -n 5 rc=2 runeshift: too few file descriptors free (N, at least 4 needed; see ulimit -n)  61 0d 0a err in 
-ulimit -n 7 rc=2 runeshift: too few file descriptors free (N, at least 4 needed; see ulimit -n)  61 0d 0a err in " "$got"
+expect "too few descriptors" "${expected}ulimit -n 7 rc=2 runeshift: too few file descriptors free (N, at least 4 needed; see ulimit -n)  61 0d 0a err in " "$got"
 if command -v strace >/dev/null; then
     rm -rf $d/few && mkdir -p $d/few/in && printf 'a\r\n' >$d/few/in/a.txt
     got=$(strace -f -o /dev/null -e trace=clone,clone3 -e inject=clone3:error=EAGAIN -e inject=clone:error=EAGAIN \

@@ -30,9 +30,14 @@ for refusal in EPERM ENOSYS EINVAL EIO; do
     expect "the write-back refused ($refusal): every file converted" "rc=0
 line 1|line 2|line 3|" "$(write_back_run sync_file_range $refusal)"
 done
-# Every write failing fails the run (its messages, written to stderr, fail too).
-expect "writes failing: no file converted, every source kept" "rc=1
+# Every write failing fails the run (its messages, written to stderr, fail too). The sanitizers'
+# runtime writes through the same call for itself and, failing, ends the program with 0 on its own.
+if $sanitized; then
+    skip "writes failing: no file converted, every source kept" "the sanitizers' runtime fails with the writes"
+else
+    expect "writes failing: no file converted, every source kept" "rc=1
 line 1^|line 2^|line 3^|" "$(write_back_run write EIO)"
+fi
 
 if ! command -v fincore >/dev/null; then
     skip "the results stay in the page cache" "no fincore"
