@@ -209,7 +209,10 @@ TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayO
         static const TStrArray kSwitches { "-batch", "-cl", "-hide", "-tray", "-wait750" };
         if (word.starts_with('-') && std::find(kSwitches.begin(), kSwitches.end(), word) == kSwitches.end())
             errors.push_back(word + ": unknown switch \"" + word
-                + "\"; accepted: -batch, -cl, -hide, -tray, -wait750, and the keywords " + knownText);
+                + "\"; accepted: -batch, -cl, -hide, -tray, -wait750, and the keywords " + knownText
+                + "; a named file whose extension is ." + std::string(kListFileExt)
+                + " (in any case) is a list file: each of its lines names a file by its full path, and the list "
+                  "itself is not converted");
     }
     for (const std::string& key : sorted.GivenKeys) {
         const std::string value = sorted.KeyValues.GetValue(key, "");

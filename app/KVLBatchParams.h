@@ -66,11 +66,16 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
 [[nodiscard]] const TStrArray& BatchProgramKeywords();
 [[nodiscard]] bool IsBatchBooleanKeyword(const std::string& key);
 
+// The extension that makes a file the user names a list file (compared without its dot and in any
+// ASCII case): its lines name the files to take, and the list file itself is no item.
+inline constexpr std::string_view kListFileExt = "filelist";
+
 // One line for each word of the command line that batch mode does not know: a key=value whose key
 // is neither in keywords nor one of BatchProgramKeywords, a Boolean keyword whose value is not "0"
 // or "1", and a word beginning with "-" that is no switch (-batch, -cl, -hide, -tray, -wait750). A
 // misspelt word would otherwise be passed over and the run would do what nobody asked for. Each
-// line names the word and the accepted ones.
+// line names the word and the accepted ones; the line of a switch (what "--help" gets) also says
+// what makes a named file a list file.
 [[nodiscard]] TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayObj& keywords);
 
 // The word handed to the byte-order-mark control: "0" stands for "no" and "1" for "yes".

@@ -71,7 +71,7 @@ void SetUpProgramFileList(TFileListViewCore& list)
     list.ShowFilterOptOnlyTextFiles = true;
     list.DateFormat = "dd.mm.yyyy hh:nn:ss";
     list.CollectFilesRemoved = true;
-    list.FileListExportExt = "filelist";
+    list.FileListExportExt = kListFileExt;
     list.SetReadOut(flvReaderText, true);
     list.ReadOutDates = true;
     list.ClearItemsAndColumns();

@@ -387,6 +387,7 @@ void Tprog::UpdateFormTexts()
     lv_files->StrNotAddedNoFileOrFolder = SprText(kSprFNotAddedNeitherAFile);
     lv_files->StrNotAddedCannotLook = SprText(kSprFNotAddedE);
     lv_files->StrNotAddedNoFileOfThisComputer = SprText(kSprFNotAddedNoFileOf);
+    lv_files->StrNotAddedOutsideSearchedFolder = SprText(kSprFNotAddedALinkThat);
     lv_files->StrNoFileFound = SprText(kSprNoFileWasFoundInF);
     FitStatusColumn();
     lv_files->viewport()->update();

@@ -72,6 +72,7 @@ enum TPathNotTaken : int32_t {
     pntNoFileOrFolder, // a pipe, a device, a socket or a link that leads nowhere
     pntCannotLook, // the look at the path failed for another reason than its absence (error says why)
     pntNoFileOfThisComputer, // a dropped address that names no file here (a web address)
+    pntOutsideSearchedFolder, // a link a folder search found that leads out of the searched folder
 };
 
 // Where the list gets the icon index of a file or a folder; the widget side installs the desktop's

@@ -162,7 +162,13 @@ void TFileFinderObj::walk(const std::string& startFolder)
                 found(frame.folder, path, rec, true);
             }
             const TFolderIdentity identity { rec.Device, rec.Inode };
-            if (SearchSubDirectories && !rec.IsLink && !entered.contains(identity)) {
+            if (SearchSubDirectories && rec.IsLink) {
+                // A link to a folder is never walked into: one that leads into the tree (a loop back
+                // to the tree or a shortcut to one of its folders) reaches nothing the walk does not
+                // reach by the folder's own path, and one that leads out of it reaches what the user
+                // did not choose, which is named so that nothing is left out without a word.
+                (void)skipIfOutsideTree(path);
+            } else if (SearchSubDirectories && !entered.contains(identity)) {
                 // The frame is left pending; its entry is finished when the child's frame is done.
                 if (enter(path, &identity))
                     continue;
@@ -197,18 +203,9 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         if (!matches)
             return false;
     }
-    // A link may lead anywhere; what it leads to outside the tree was not chosen. One whose way
-    // cannot be followed for another reason than a missing end is named with that reason.
-    if (rec.IsLink) {
-        int error = 0;
-        if (!insideTree(path, error)) {
-            if (error != 0 && !NothingThere(error))
-                skip(path, fsNotLookedAt, FileErrorText(error));
-            else
-                skip(path, fsOutsideTree, {});
-            return false;
-        }
-    }
+    // A link may lead anywhere; what it leads to outside the tree was not chosen.
+    if (rec.IsLink && skipIfOutsideTree(path))
+        return false;
     if (OnlyTextFiles && TextTestDeferred) {
         // A look at the permissions, not an open: the file is opened once, by the caller. The
         // search's own look at the file answers for the usual file its bits let the user read; the
@@ -238,8 +235,23 @@ void TFileFinderObj::skip(const std::string& path, TFinderSkip why, const std::s
 
 bool TFileFinderObj::insideTree(const std::string& path, int& error) const
 {
+    // The tree's own folder is inside it: a link back to it leads to nothing new.
     const std::string real = RealPath(path, &error);
-    return !real.empty() && !m_realStart.empty() && real.starts_with(m_realStart);
+    return !real.empty() && !m_realStart.empty() && (real + '/').starts_with(m_realStart);
+}
+
+bool TFileFinderObj::skipIfOutsideTree(const std::string& path)
+{
+    int error = 0;
+    if (insideTree(path, error))
+        return false;
+    // One whose way cannot be followed for another reason than a missing end is named with that
+    // reason.
+    if (error != 0 && !NothingThere(error))
+        skip(path, fsNotLookedAt, FileErrorText(error));
+    else
+        skip(path, fsOutsideTree, {});
+    return true;
 }
 
 void TFileFinderObj::found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder)

@@ -7,11 +7,11 @@
 // still be reported as a found folder), never enters a folder it entered before (a bind mount of a
 // parent), never opens anything that is neither a folder nor a regular file after following links
 // (pipes, sockets, devices, dangling links are passed over unseen), and passes over a link to a file
-// that lies outside the searched folder. It keeps its own stack instead of recursing, so deep trees
-// cannot exhaust the stack. What it passes over that the user may have meant (a folder it may not
-// list or found replaced, an entry it cannot look at, a file it cannot read for the text test, a
-// link out of the tree) it reports through OnSkip with the reason, so that nothing is left out in
-// silence.
+// or, where it walks subfolders, to a folder that lies outside the searched folder. It keeps its own
+// stack instead of recursing, so deep trees cannot exhaust the stack. What it passes over that the
+// user may have meant (a folder it may not list or found replaced, an entry it cannot look at, a file
+// it cannot read for the text test, a link out of the tree) it reports through OnSkip with the
+// reason, so that nothing is left out in silence.
 #pragma once
 
 #include "filelist/KVLFileFilterObjects.h"
@@ -43,7 +43,7 @@ class TFileFinderObj;
 enum TFinderSkip : int32_t {
     fsFolderNotListed, // a folder that could not be opened or read, or was found replaced (detail says why)
     fsFileNotReadable, // a file the text test could not read
-    fsOutsideTree, // a link to a file outside the searched folder
+    fsOutsideTree, // a link to a file or folder outside the searched folder
     fsNameUndecided, // a name the name filter's search gave up on
     fsNotLookedAt, // an entry whose look failed for another reason than its absence (detail says why)
 };
@@ -133,9 +133,12 @@ private:
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
     void finishCollection();
     void skip(const std::string& path, TFinderSkip why, const std::string& detail);
-    // Whether the link at path leads inside the searched tree; error gets why its way could not be
-    // followed, where it could not.
+    // Whether the link at path leads inside the searched tree (or to the tree itself); error gets why
+    // its way could not be followed, where it could not.
     [[nodiscard]] bool insideTree(const std::string& path, int& error) const;
+    // True, with the link at path named through OnSkip, where it leads out of the searched tree or its
+    // way cannot be followed.
+    [[nodiscard]] bool skipIfOutsideTree(const std::string& path);
     void sortFileRecords();
 
     TCounters m_counters;

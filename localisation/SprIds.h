@@ -1588,6 +1588,8 @@ inline constexpr SprId kSprFNotAddedE = 829;
 inline constexpr SprId kSprFNotOpenedNoTextFile = 830;
 // No file was found in <F>.
 inline constexpr SprId kSprNoFileWasFoundInF = 831;
+// <F>: not added (a link that leads out of the searched folder)
+inline constexpr SprId kSprFNotAddedALinkThat = 832;
 // clang-format on
 
 } // namespace rs

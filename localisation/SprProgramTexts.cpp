@@ -60,8 +60,9 @@ namespace {
         // of a dropped address that names no file of this computer, of a name it could not add since
         // nothing is there, since it is neither file nor folder, or since the look at it failed (<E>
         // the system's reason), of a result not opened since its extension is no text file's (<F>
-        // each), and of a folder search that found nothing (<F> the folder).
-        std::array<std::string_view, 7> notTaken;
+        // each), of a folder search that found nothing (<F> the folder), and of a link a folder search
+        // passed over since it leads out of the searched folder (<F> the link).
+        std::array<std::string_view, 8> notTaken;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -158,6 +159,7 @@ namespace {
             "<F>: not added (<E>)",
             "<F>: not opened (no text file extension)",
             "No file was found in <F>.",
+            "<F>: not added (a link that leads out of the searched folder)",
         } },
     };
 
@@ -200,6 +202,7 @@ namespace {
             "<F>: nicht hinzugefügt (<E>)",
             "<F>: nicht geöffnet (keine Endung einer Textdatei)",
             "In <F> wurde keine Datei gefunden.",
+            "<F>: nicht hinzugefügt (eine Verknüpfung, die aus dem durchsuchten Ordner hinausführt)",
         } },
     };
 
@@ -241,6 +244,7 @@ namespace {
             "<F>: no se agregó (<E>)",
             "<F>: no se abrió (sin extensión de archivo de texto)",
             "No se encontró ningún archivo en <F>.",
+            "<F>: no se agregó (un enlace que lleva fuera de la carpeta buscada)",
         } },
     };
 
@@ -282,6 +286,7 @@ namespace {
             "<F> : non ajouté (<E>)",
             "<F> : non ouvert (pas d'extension de fichier texte)",
             "Aucun fichier n'a été trouvé dans <F>.",
+            "<F> : non ajouté (un lien qui mène hors du dossier parcouru)",
         } },
     };
 
@@ -323,6 +328,7 @@ namespace {
             "<F>: не добавлен (<E>)",
             "<F>: не открыт (нет расширения текстового файла)",
             "В <F> не найдено ни одного файла.",
+            "<F>: не добавлен (ссылка ведёт за пределы папки поиска)",
         } },
     };
 
@@ -364,6 +370,7 @@ namespace {
             "<F>：未添加（<E>）",
             "<F>：未打开（没有文本文件扩展名）",
             "在 <F> 中未找到任何文件。",
+            "<F>：未添加（指向所搜索文件夹之外的链接）",
         } },
     };
 
@@ -405,6 +412,7 @@ namespace {
             "<F>: nie dodano (<E>)",
             "<F>: nie otwarto (brak rozszerzenia pliku tekstowego)",
             "W <F> nie znaleziono żadnego pliku.",
+            "<F>: nie dodano (dowiązanie prowadzi poza przeszukiwany folder)",
         } },
     };
 
@@ -448,6 +456,7 @@ namespace {
             "لم تتم إضافة \u200E<F>\u200E (<E>)",
             "لم يُفتح \u200E<F>\u200E (لا يحمل امتداد ملف نصي)",
             "لم يتم العثور على أي ملف في \u200E<F>\u200E.",
+            "لم تتم إضافة \u200E<F>\u200E (رابط يؤدي إلى خارج المجلد الذي يجري البحث فيه)",
         } },
     };
     // clang-format on

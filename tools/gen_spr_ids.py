@@ -109,8 +109,8 @@ def collect_texts():
     texts[base + 25] = literals[22]
     # The notes on a file no application opened, on a dropped address that names no file, on the
     # three reasons a name the user gave was not added, on a result not opened for its extension,
-    # and on a folder search that found nothing.
-    for offset, value in enumerate(literals[23:30]):
+    # on a folder search that found nothing, and on a link out of a searched folder.
+    for offset, value in enumerate(literals[23:31]):
         texts[base + 26 + offset] = value
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"

@@ -211,6 +211,10 @@ namespace {
         const std::string help = CheckBatchWords(sorted, Store()).at(0);
         for (const char* key : { "bom", "lb-read", "save-folder", "filter-onlytextfiles" })
             EXPECT_NE(help.find(key), std::string::npos) << key;
+        // It also says what makes a named file a list file, which nothing else on the command line tells.
+        EXPECT_NE(
+            help.find("a named file whose extension is .filelist (in any case) is a list file"), std::string::npos)
+            << help;
     }
 
     TEST(BatchParams, TheBomDigitsBecomeWords)

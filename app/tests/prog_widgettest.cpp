@@ -55,12 +55,14 @@
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1347,6 +1349,65 @@ namespace {
             };
             w.lv_files->SearchFolderWithDialog();
             EXPECT_TRUE(shown);
+        });
+    }
+
+    // A tree whose links lead out of it, to a file and to a folder, and back into it.
+    std::string TreeWithLinksOut(const std::string& base)
+    {
+        const std::string tree = base + "/tree";
+        WriteBytes(tree + "/t.txt", "t\n");
+        WriteBytes(base + "/outside/secret.txt", "s\n");
+        EXPECT_EQ(::symlink("../outside/secret.txt", (tree + "/x.txt").c_str()), 0);
+        EXPECT_EQ(::symlink("../outside", (tree + "/away").c_str()), 0);
+        EXPECT_EQ(::symlink(".", (tree + "/self").c_str()), 0);
+        return tree;
+    }
+
+    // A folder search in the window names, in one note, the links it passed over since they lead out
+    // of the searched folder, a link to a file and one to a folder alike, as batch mode names them on
+    // its error output; a link back into the folder is passed over quietly.
+    TEST_F(Prog, AFolderSearchNamesTheLinksThatLeadOutOfTheSearchedFolder)
+    {
+        const std::string tree = TreeWithLinksOut(files.path().string());
+        auto window = Window();
+        Tprog& w = *window;
+        w.lv_files->ShowFileSearchProgressDialog = false;
+        dialogs.Chosen = { tree };
+        w.lv_files->SearchFolderWithDialog();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.lv_files->IsPathInList(tree + "/t.txt"));
+        EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+        const TStrArray notes = dialogs.Messages();
+        ASSERT_EQ(notes.size(), 1U);
+        TStrArray lines;
+        std::istringstream note(notes[0]);
+        for (std::string line; std::getline(note, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        const auto outside = [](const std::string& name) {
+            return "\"" + ShownName(name) + "\": not added (a link that leads out of the searched folder)";
+        };
+        EXPECT_EQ(lines, (TStrArray { outside(tree + "/away"), outside(tree + "/x.txt") }));
+    }
+
+    TEST_F(Prog, ScreenshotsOfTheNoteOnLinksOutOfTheSearchedFolder)
+    {
+        const std::string tree = TreeWithLinksOut(files.path().string());
+        InEnglishAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
+            w.lv_files->ShowFileSearchProgressDialog = false;
+            TChoosingOnScreenService screen;
+            screen.Chosen = { tree };
+            TScopedDialogService scoped(screen);
+            bool shown = false;
+            screen.Check = [&](QDialog& dialog) {
+                shown = true;
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(dialog, std::string("note_search_links_out_") + shot.Suffix);
+            };
+            w.lv_files->SearchFolderWithDialog();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return shown; }));
         });
     }
 

@@ -377,9 +377,15 @@ namespace {
         testing::TTempFolder outside("rs-outside");
         testing::WriteBytes(tree / "sub/inner.txt", "in");
         testing::WriteBytes(outside / "secret.txt", "out");
+        // Links to folders: back to the tree, to the tree itself, to a folder inside it, and out of it
+        // (to another folder, and up to the tree's parent, a loop around the tree).
         fs::create_directory_symlink("..", tree.path() / "sub/up");
         fs::create_directory_symlink(tree.path(), tree.path() / "sub/self");
+        fs::create_directory_symlink("sub", tree.path() / "short");
         fs::create_directory_symlink(outside.path(), tree.path() / "away");
+        fs::create_directory_symlink("../..", tree.path() / "sub/top");
+        // A hidden link out of the tree stays out of sight as every hidden entry does.
+        fs::create_directory_symlink(outside.path(), tree.path() / ".hidden-away");
         fs::create_symlink("no-such-target", tree.path() / "dangling.txt");
         fs::create_symlink(tree.path() / "sub/inner.txt", tree.path() / "linked.txt");
         // A link to a file outside is passed over and named, never found.
@@ -396,15 +402,27 @@ namespace {
             ASSERT_TRUE(finder.FindFiles());
             // Links to folders are found as folders but not walked into; a link to a file is a file.
             EXPECT_THAT(recorder.found(),
-                UnorderedElementsAre("folder sub", "folder sub/up", "folder sub/self", "folder away",
-                    "file sub/inner.txt", "file linked.txt"))
+                UnorderedElementsAre("folder sub", "folder sub/up", "folder sub/self", "folder short", "folder away",
+                    "folder sub/top", "file sub/inner.txt", "file linked.txt"))
                 << (onlyText ? "only text" : "all files");
-            EXPECT_THAT(recorder.skipped(), ElementsAre("skip outside sub/x.txt"));
+            // What leads out of the tree is named, a file or a folder alike; a link that leads back into
+            // the tree reaches nothing the walk does not reach by the folder's own path.
+            EXPECT_THAT(recorder.skipped(),
+                UnorderedElementsAre("skip outside sub/x.txt", "skip outside away", "skip outside sub/top"));
             EXPECT_FALSE(recorder.mentionsAnywhere("OUTSIDE"));
             EXPECT_FALSE(recorder.mentionsAnywhere("secret"));
             EXPECT_FALSE(recorder.mentionsAnywhere("pipe"));
             EXPECT_FALSE(recorder.mentionsAnywhere("dangling"));
         }
+
+        // A walk that enters no subfolder passes over every folder at the user's own switch, a link
+        // out of the tree among them, without a word.
+        TRecorder recorder { slash(tree.path()), {} };
+        TFileFinderObj finder(tree.path().string(), false);
+        recorder.attach(finder);
+        ASSERT_TRUE(finder.FindFiles());
+        EXPECT_THAT(recorder.found(), ElementsAre("file linked.txt"));
+        EXPECT_THAT(recorder.skipped(), ElementsAre());
     }
 
     // A subfolder replaced by another folder between the listing that found it and the walk's entering

@@ -113,11 +113,14 @@ TFileListView::TFileListView(QWidget* parent)
                          int error) { ListLineSkipped(listFile, lineNumber, line, why, error); };
     // A name the user gave that names nothing the list can take is named, never dropped.
     OnPathNotTaken = [this](const std::string& path, TPathNotTaken why, int error) { PathNotTaken(path, why, error); };
-    // What a folder search could not look at or read is named as well; a link out of the searched
-    // folder and a name the filter gave up on are the search's own rules, which it keeps quietly.
+    // What a folder search could not look at or read is named as well, and so is a link it passed
+    // over since it leads out of the searched folder (as batch mode names it on its error output); a
+    // name the filter gave up on is the search's own rule, which it keeps quietly.
     OnSearchSkip = [this](const std::string& path, TFinderSkip why, const std::string& detail) {
         if (why == fsFolderNotListed || why == fsFileNotReadable || why == fsNotLookedAt)
             PathNotTaken(path, detail);
+        else if (why == fsOutsideTree)
+            PathNotTaken(path, pntOutsideSearchedFolder, 0);
     };
     // Several rows at once.
     SetMultiSelect(true);

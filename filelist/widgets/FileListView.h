@@ -119,11 +119,13 @@ public:
     // (<F> its name), as batch mode names it.
     std::string StrNotOpenedNoTextExtension = "<F>: not opened (no text file extension)";
     // A name the user gave that was not added (<F> the name): nothing there, neither file nor folder,
-    // a look that failed (<E> the system's reason), an address that names no file here.
+    // a look that failed (<E> the system's reason), an address that names no file here; and a link a
+    // folder search found that leads out of the searched folder.
     std::string StrNotAddedNoSuchPath = "<F>: not added (no such file or folder)";
     std::string StrNotAddedNoFileOrFolder = "<F>: not added (neither a file nor a folder)";
     std::string StrNotAddedCannotLook = "<F>: not added (<E>)";
     std::string StrNotAddedNoFileOfThisComputer = "<F>: not added (no file of this computer)";
+    std::string StrNotAddedOutsideSearchedFolder = "<F>: not added (a link that leads out of the searched folder)";
     // A folder search that found nothing (<F> the folder); the filter it searched with follows.
     std::string StrNoFileFound = "No file was found in <F>.";
     // How many lines left out one note names; the rest are counted.
@@ -205,6 +207,8 @@ private:
         std::string Reason; // for pntCannotLook, in place of Error's text where not empty
     };
     void NotePathNotTaken(TPathNotTakenNote note);
+    // Shows the note once the window's events run outside a folder search.
+    void QueueShowPathsNotTaken();
     std::vector<TPathNotTakenNote> m_pathsNotTaken;
     uint64_t m_morePathsNotTaken = 0;
     bool m_pathsNotTakenQueued = false;

@@ -474,8 +474,23 @@ void TFileListView::NotePathNotTaken(TPathNotTakenNote note)
     if (m_pathsNotTakenQueued)
         return;
     m_pathsNotTakenQueued = true;
+    QueueShowPathsNotTaken();
+}
+
+void TFileListView::QueueShowPathsNotTaken()
+{
     QMetaObject::invokeMethod(
-        this, [this] { ShowPathsNotTaken(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            // A search in the background lets the window's events run while its command goes on: the
+            // note waits for the search's end, so that what the command could not take comes in one
+            // note and no note halts the search halfway.
+            if (SearchRunning && m_pathsNotTakenQueued)
+                QueueShowPathsNotTaken();
+            else
+                ShowPathsNotTaken();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFileListView::ShowPathsNotTaken()
@@ -497,6 +512,9 @@ void TFileListView::ShowPathsNotTaken()
             break;
         case pntNoFileOfThisComputer:
             text = &StrNotAddedNoFileOfThisComputer;
+            break;
+        case pntOutsideSearchedFolder:
+            text = &StrNotAddedOutsideSearchedFolder;
             break;
         }
         message += (message.empty() ? "" : "\n")

@@ -8,6 +8,24 @@ expect "list files" "rc=0
    l  \n
 same" "$got"
 
+# A list line loses the blanks and control characters at both its ends: the line "<tab>/.../t1.txt "
+# converts t1.txt, never the file "t1.txt " beside it. A list without CR or LF is split at the other
+# line breaks (here U+2028); its extension is told apart in any case, and a list named .txt is a
+# text file, converted as one, which leaves the files it names as they were.
+got=$(mkdir $d/tb; printf 'a\r\n' >$d/tb/t1.txt; printf 'b\r\n' >"$d/tb/t1.txt "; printf 'c\r\n' >$d/tb/t2.txt
+    printf '\t%s \r\n' $d/tb/t1.txt >$d/tb/l.filelist; printf '%s\xe2\x80\xa8%s ' $d/tb/t2.txt $d/tb/t1.txt >$d/tb/ls.FileList
+    $r -batch $d/tb/l.filelist lb=lf; echo rc=$?; od -An -c $d/tb/t1.txt "$d/tb/t1.txt "
+    printf 'A\r\n' >$d/tb/t1.txt; $r -batch $d/tb/ls.FileList lb=lf; echo rc=$?; od -An -c $d/tb/t1.txt $d/tb/t2.txt
+    printf '%s\r\n' $d/tb/t1.txt >$d/tb/list.txt; printf 'B\r\n' >$d/tb/t1.txt
+    $r -batch $d/tb/list.txt lb=lf; echo rc=$?; od -An -c $d/tb/t1.txt; tr -d '\r' <$d/tb/list.txt | cmp - $d/tb/list.txt && echo lf)
+expect "list lines trimmed and split" "rc=0
+   a  \n   b  \r  \n
+rc=0
+   A  \n   c  \n
+rc=0
+   B  \r  \n
+lf" "$got"
+
 # A file-size limit fails the one write that passes it; no temporary file is left.
 err=$( (mkdir $d/fz; head -c 3000 /dev/zero | tr '\0' 'z' >$d/fz/big.txt; printf 'y\r\n' >$d/fz/y.txt; ulimit -f 2
     $r -batch $d/fz/big.txt $d/fz/y.txt enc=utf-32le; echo rc=$? >&3) 3>$d/rcf 2>&1 >/dev/null)

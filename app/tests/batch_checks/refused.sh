@@ -28,7 +28,8 @@ rc=2
    a  \r  \n
 no o4" "$got"
 expect "unknown words named" "4" "$(printf '%s\n' "$err" | grep -c -e 'save-foldr' -e 'dry-run' -e '"yes"' -e '"Enc"')"
-expect "help lists the keywords" "1" "$($r -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs')"
+expect "help lists the keywords and names list files" "1" \
+    "$($r -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs.*extension is \.filelist (in any case) is a list file')"
 
 # A name pattern that leaves the target folder gives an invalid name and keeps the source.
 got=$(mkdir -p $d/n1/n2; printf 'q\r\n' >$d/n1/n2/q.txt
@@ -38,11 +39,23 @@ expect "name pattern leaving the folder" "n1/n2/q.txt: Error - Invalid Filename
 q.txt
 0" "$got"
 
-# A link out of the searched tree is passed over and named; it does not fail the run.
-got=$(mkdir -p $d/tree $d/outside; printf 's\r\n' >$d/outside/secret.txt; printf 't\r\n' >$d/tree/t.txt
-    ln -s ../outside/secret.txt $d/tree/x.txt
-    $r -batch $d/tree lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; echo rc=${PIPESTATUS[0]}; od -An -c $d/outside/secret.txt $d/tree/t.txt)
-expect "link out of the tree" "tree/x.txt: not in the searched folder
+# A link out of the searched tree, to a file or to a folder (another one, or up around the tree), is
+# passed over and named; it does not fail the run. A link to a folder inside the tree (back to it, or
+# to one of its folders) reaches nothing the search does not reach by the folder's own path, and
+# passes quietly, as every folder does with search-subdirs=0, which enters none.
+got=$(mkdir -p $d/tree/sub $d/outside; printf 's\r\n' >$d/outside/secret.txt; printf 't\r\n' >$d/tree/t.txt
+    printf 'u\r\n' >$d/tree/sub/u.txt; ln -s ../outside/secret.txt $d/tree/x.txt; ln -s ../outside $d/tree/away
+    ln -s ../.. $d/tree/sub/top; ln -s .. $d/tree/sub/up; ln -s sub $d/tree/short
+    $r -batch $d/tree lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||" | sort; echo rc=${PIPESTATUS[0]}
+    od -An -c $d/outside/secret.txt $d/tree/t.txt $d/tree/sub/u.txt
+    printf 'v\r\n' >$d/tree/v.txt; $r -batch $d/tree lb=lf search-subdirs=0 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"
+    echo rc=${PIPESTATUS[0]}; od -An -c $d/tree/v.txt)
+expect "links out of the tree" "tree/away: not in the searched folder
+tree/sub/top: not in the searched folder
+tree/x.txt: not in the searched folder
 rc=0
-   s  \r  \n   t  \n" "$got"
+   s  \r  \n   t  \n   u  \n
+tree/x.txt: not in the searched folder
+rc=0
+   v  \n" "$got"
 }
