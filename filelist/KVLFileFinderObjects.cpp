@@ -245,12 +245,12 @@ bool TFileFinderObj::skipIfOutsideTree(const std::string& path)
     int error = 0;
     if (insideTree(path, error))
         return false;
-    // One whose way cannot be followed for another reason than a missing end is named with that
-    // reason.
-    if (error != 0 && !NothingThere(error))
-        skip(path, fsNotLookedAt, FileErrorText(error));
-    else
+    // A link gone since the folder was listed, or whose end is, leads to nothing to convert, as a
+    // dangling link does; one whose way cannot be followed for another reason is named with it.
+    if (error == 0)
         skip(path, fsOutsideTree, {});
+    else if (!NothingThere(error))
+        skip(path, fsNotLookedAt, FileErrorText(error));
     return true;
 }
 

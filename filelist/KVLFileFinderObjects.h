@@ -136,8 +136,8 @@ private:
     // Whether the link at path leads inside the searched tree (or to the tree itself); error gets why
     // its way could not be followed, where it could not.
     [[nodiscard]] bool insideTree(const std::string& path, int& error) const;
-    // True, with the link at path named through OnSkip, where it leads out of the searched tree or its
-    // way cannot be followed.
+    // True where the link at path leads out of the searched tree (named through OnSkip), its way
+    // cannot be followed (named with the reason) or it leads nowhere any more (passed over).
     [[nodiscard]] bool skipIfOutsideTree(const std::string& path);
     void sortFileRecords();
 
