@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 
 namespace rs {
@@ -479,18 +480,20 @@ void TFileListView::NotePathNotTaken(TPathNotTakenNote note)
 
 void TFileListView::QueueShowPathsNotTaken()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A search in the background lets the window's events run while its command goes on: the
-            // note waits for the search's end, so that what the command could not take comes in one
-            // note and no note halts the search halfway.
-            if (SearchRunning && m_pathsNotTakenQueued)
-                QueueShowPathsNotTaken();
-            else
-                ShowPathsNotTaken();
-        },
-        Qt::QueuedConnection);
+    // A search in the background lets the window's events run while its command goes on: the note
+    // waits for the search's end, so that what the command could not take comes in one note and no
+    // note halts the search halfway. While the search runs it looks again after a pause, not at once,
+    // so that the waiting costs the window nothing.
+    const auto show = [this] {
+        if (SearchRunning && m_pathsNotTakenQueued)
+            QueueShowPathsNotTaken();
+        else
+            ShowPathsNotTaken();
+    };
+    if (SearchRunning)
+        QTimer::singleShot(50, this, show);
+    else
+        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
 }
 
 void TFileListView::ShowPathsNotTaken()
