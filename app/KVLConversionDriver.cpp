@@ -1096,29 +1096,33 @@ namespace {
         // Makes the group's results durable and finishes their items, each once. Whatever throws on
         // the way (memory running out) fails the files it covers with the reason: a commit that
         // threw fails every file it holds (none of them is known to be on the disk), a finish that
-        // threw fails its own file, and the others are finished all the same.
+        // threw fails its own file, and the others are finished all the same. A file the commit
+        // renamed before it threw stands at its target, as one whose folder's flush failed does,
+        // and is told as such.
         void CommitGroup()
         {
             if (!m_group)
                 return;
             // Taken out first, so that no later commit finishes them again.
             const std::vector<TWaiting> waiting = std::exchange(m_waiting, {});
-            std::map<uint64_t, TFileWriteGroup::TCommitted> committed;
+            // The results as the commit gave them, sorted by tag in place: taking them allocates
+            // nothing, so no throw after the commit loses which files took their targets' names.
+            std::vector<TFileWriteGroup::TCommitted> committed;
             std::string commitFailed;
             try {
-                for (TFileWriteGroup::TCommitted& file : m_group->Commit())
-                    committed[file.tag] = std::move(file);
+                committed = m_group->Commit();
             } catch (...) {
+                committed = m_group->RenamedBeforeThrow();
                 commitFailed = ThrownReason();
-                committed.clear();
             }
+            std::sort(committed.begin(), committed.end(),
+                [](const TFileWriteGroup::TCommitted& a, const TFileWriteGroup::TCommitted& b) {
+                    return a.tag < b.tag;
+                });
             for (const TWaiting& entry : waiting) {
                 TRunItem& item = m_items[entry.item];
                 try {
-                    if (!commitFailed.empty())
-                        Finish(item, entry.target, convStatusSavingFailed, commitFailed);
-                    else
-                        FinishCommitted(item, entry, committed);
+                    FinishCommitted(item, entry, committed, commitFailed);
                 } catch (...) {
                     if (!item.statusGiven)
                         Finish(item, entry.target, convStatusProcessingFailed, ThrownReason());
@@ -1127,29 +1131,39 @@ namespace {
             m_claims.GroupCommitted();
         }
 
-        // Finishes an item whose result waited in the group, by what its commit did to it.
-        void FinishCommitted(
-            TRunItem& item, const TWaiting& entry, const std::map<uint64_t, TFileWriteGroup::TCommitted>& committed)
+        // Finishes an item whose result waited in the group, by what its commit did to it;
+        // commitFailed: why the commit threw, where it did (committed then holds the files it had
+        // renamed before).
+        void FinishCommitted(TRunItem& item, const TWaiting& entry,
+            const std::vector<TFileWriteGroup::TCommitted>& committed, const std::string& commitFailed)
         {
-            const auto found = committed.find(entry.item);
+            const auto found = std::lower_bound(committed.begin(), committed.end(), uint64_t(entry.item),
+                [](const TFileWriteGroup::TCommitted& file, uint64_t tag) { return file.tag < tag; });
+            const TFileWriteGroup::TCommitted* file
+                = found != committed.end() && found->tag == uint64_t(entry.item) ? &*found : nullptr;
+            // A file the commit had not renamed when it threw left its target as it was.
+            if (!file && !commitFailed.empty()) {
+                Finish(item, entry.target, convStatusSavingFailed, commitFailed);
+                return;
+            }
             TConversionStatus status = entry.status;
             std::string why;
             std::optional<TFileIdentity> written;
-            if (found != committed.end()) {
-                const TFileWriteGroup::TCommitted& file = found->second;
-                written = TFileIdentity { uint64_t(file.device), uint64_t(file.inode) };
+            if (file) {
+                written = TFileIdentity { uint64_t(file->device), uint64_t(file->inode) };
                 // A source that changed after it was read fails as it does when the change is seen
                 // while it is read; one that could not be looked at names the look's error.
-                if (file.sourceChanged) {
+                if (file->sourceChanged) {
                     status = convStatusLoadingFailed;
-                    why = file.result.error == ECANCELED ? std::string(kReasonSourceChanged)
-                                                         : FileErrorText(file.result.error);
-                } else if (!file.result) {
+                    why = file->result.error == ECANCELED ? std::string(kReasonSourceChanged)
+                                                          : FileErrorText(file->result.error);
+                } else if (!file->result) {
                     status = convStatusSavingFailed;
-                    why = file.result.Message();
-                    // A result whose folder's flush failed is at its target all the same: no later
-                    // result of the run goes over it.
-                    if (file.renamed)
+                    why = commitFailed.empty() ? file->result.Message() : commitFailed;
+                    // A result whose folder's flush failed, or renamed before its commit threw, is
+                    // at its target all the same (converted in place, it is the source now): no
+                    // later result of the run goes over it, and its source is not deleted.
+                    if (file->renamed)
                         m_claims.Written(entry.target, *written);
                 }
             }

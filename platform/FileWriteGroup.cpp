@@ -205,9 +205,13 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     m_named = 0;
     m_pendingBytes = 0;
     m_room = {};
-    std::vector<TCommitted> results;
+    // The results are kept in the group as they come, each file's the moment it is settled, so that
+    // where something throws later the caller still learns which files took their targets' names.
+    std::vector<TCommitted>& results = m_committed;
+    results.clear();
     // Whatever throws on the way (memory running out) leaves no file of the group under a temporary
-    // name: each one not yet renamed or removed goes, and the caller fails the group's files.
+    // name: each one not yet renamed or removed goes, and the caller fails the group's files but
+    // those renamed before (RenamedBeforeThrow).
     struct TUnsettledRemoved
     {
         std::vector<TEntry>& pending;
@@ -259,14 +263,17 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
         committed.renamed = bool(committed.result);
         if (!committed.result)
             entry.file.Remove();
+        // Recorded before anything that may throw: room for every result was taken before the
+        // first rename, so this adds without allocating.
+        results.push_back(std::move(committed));
         unsettled.settled = i + 1;
-        if (committed.result && entry.file.folder)
+        TCommitted& settled = results.back();
+        if (settled.result && entry.file.folder)
             renamedInto[entry.file.folder.get()].push_back(i);
         // An unnamed file is closed only now; its close reports what its flush did not (a network
         // file system's), as a named one's did when it was flushed.
-        if (entry.file.descriptor.Close() != 0 && committed.result)
-            committed.result = { TFileWriteStatus::WriteFailed, errno };
-        results.push_back(std::move(committed));
+        if (entry.file.descriptor.Close() != 0 && settled.result)
+            settled.result = { TFileWriteStatus::WriteFailed, errno };
     }
     // A renamed file is complete, but its name, and so the file, is on the disk only once its
     // folder's flush succeeded: a failure fails every file renamed into that folder, though each
@@ -277,7 +284,18 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
             for (const size_t i : files)
                 results[i].result = { TFileWriteStatus::WriteFailed, error };
     }
-    return results;
+    return std::exchange(m_committed, {});
+}
+
+std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::RenamedBeforeThrow() noexcept
+{
+    std::vector<TCommitted> renamed = std::exchange(m_committed, {});
+    std::erase_if(renamed, [](const TCommitted& file) { return !file.renamed; });
+    // Not one of them is known to be on the disk: the folder flushes that make their names durable
+    // come after every rename, and a flush done before the throw is not told from one still to come.
+    for (TCommitted& file : renamed)
+        file.result = { TFileWriteStatus::WriteFailed, ENOMEM };
+    return renamed;
 }
 
 } // namespace rs

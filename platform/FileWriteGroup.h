@@ -129,8 +129,14 @@ public:
     // error (renamed set: the new file is at its target, but its name may not be on the disk). The
     // caller sees to it that no file's source is the target of a file added before it, so that no
     // rename of the group is taken for a change of a source still to be looked at. The group is
-    // empty afterwards.
+    // empty afterwards. Where something throws on the way (memory running out), the files not yet
+    // renamed are removed and their targets stay as they were; those renamed before stay at their
+    // targets, and RenamedBeforeThrow names them.
     [[nodiscard]] std::vector<TCommitted> Commit();
+    // After a Commit that threw: the files it had renamed over their targets, each with renamed set
+    // and WriteFailed with ENOMEM (what throws in a commit is memory running out), as none of their
+    // names is known to be on the disk. Empty where it renamed none; asked once.
+    [[nodiscard]] std::vector<TCommitted> RenamedBeforeThrow() noexcept;
 
 private:
     struct TEntry
@@ -141,6 +147,8 @@ private:
         std::optional<TSource> source;
     };
     std::vector<TEntry> m_pending;
+    // The results of the commit under way, or of the last one that threw.
+    std::vector<TCommitted> m_committed;
     // The folders of the files held, by identity: each held once.
     std::map<std::pair<uint64_t, uint64_t>, THeldFolderRef> m_folders;
     size_t m_heldOpen = 0; // the files and folders held open

@@ -36,6 +36,7 @@ namespace {
     }
     std::atomic<THeldStepHook> g_stepHook { nullptr };
     std::atomic<TFolderFlushCall> g_folderFlush { nullptr };
+    std::atomic<TLookFailureHook> g_lookFailureHook { nullptr };
 
     // One spelling per folder: no doubled or trailing slash, "." for the empty path.
     std::string FolderKey(const std::string& path)
@@ -768,8 +769,16 @@ void SetFolderFlushForTesting(TFolderFlushCall flush) { g_folderFlush.store(flus
 
 bool HoldingFolders() { return RunFolders() != nullptr; }
 
+void SetLookFailureHookForTesting(TLookFailureHook hook) { g_lookFailureHook.store(hook); }
+
 bool StatHeld(const std::string& path, struct stat& info, bool followLink)
 {
+    if (const TLookFailureHook hook = g_lookFailureHook.load(std::memory_order_relaxed)) {
+        if (const int error = hook(path); error != 0) {
+            errno = error;
+            return false;
+        }
+    }
     const auto statByPath
         = [&] { return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0; };
     THeldFolders* run = RunFolders();

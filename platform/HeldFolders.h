@@ -265,6 +265,12 @@ void SetFolderFlushForTesting(TFolderFlushCall flush);
 // errno set when it cannot.
 [[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
 
+// For tests, which run as a user whom the system never denies a look at a file: while a hook is set,
+// StatHeld asks it first, and a non-zero errno it gives for a path counts as the failure of looking
+// at that path. nullptr removes the hook.
+using TLookFailureHook = int (*)(const std::string& path);
+void SetLookFailureHookForTesting(TLookFailureHook hook);
+
 // Makes folder and every missing folder above it. Below a held folder (in a run) the way is
 // found one name at a time as THeldFolders::Hold finds it; elsewhere the nearest folder that exists
 // is opened by its path and the way from there found the same way. Each missing folder is made

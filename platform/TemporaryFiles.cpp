@@ -22,11 +22,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
 #include <semaphore.h>
 #include <set>
+#include <string_view>
 #include <sys/resource.h>
 #include <system_error>
 #include <thread>
@@ -41,8 +43,9 @@ namespace {
     struct TListState
     {
         std::mutex mutex;
-        // Each file by its folder's identity and its name.
-        std::set<std::tuple<uint64_t, uint64_t, std::string>> files;
+        // Each file by its folder's identity and its name; found by a view of the name, so that
+        // taking a file off allocates nothing (UnlistTemporaryFile).
+        std::set<std::tuple<uint64_t, uint64_t, std::string>, std::less<>> files;
         // Each folder it lists a file in: the descriptor the clean-up removes the names relative
         // to, what keeps that descriptor open, and the number of files listed in it.
         struct TFolder
@@ -267,11 +270,13 @@ int ListTemporaryFile(
     return 0;
 }
 
-void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name)
+void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name) noexcept
 {
     TListState& state = ListState();
-    if (state.files.erase({ device, inode, name }) == 0)
+    const auto listed = state.files.find(std::tuple<uint64_t, uint64_t, std::string_view> { device, inode, name });
+    if (listed == state.files.end())
         return;
+    state.files.erase(listed);
     const auto folder = state.folders.find({ device, inode });
     // The last file of a folder taken off lets go of the folder's descriptor.
     if (folder != state.folders.end() && --folder->second.files == 0)

@@ -55,8 +55,9 @@ void SetCleanUpFailureForTesting(int error);
 [[nodiscard]] int ListTemporaryFile(int folder, uint64_t device, uint64_t inode, const std::string& name,
     std::shared_ptr<const void> keepOpen = nullptr);
 // Takes the file off the list: it took its target's name or was removed, or it could not be removed
-// and was reported. Call while holding a TTemporaryFilesLock.
-void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name);
+// and was reported. Call while holding a TTemporaryFilesLock. Allocates nothing, so it never throws
+// after the rename or removal it follows.
+void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name) noexcept;
 
 // Where a temporary file that could not be removed is told: the upper layer that has a place to
 // tell it sets one for the process; without one it is written on stderr.

@@ -728,7 +728,9 @@ namespace {
 
     // Memory runs out at each allocation of a commit in turn, the helpers' starts among them (a
     // group on a disk flushes through helpers): the commit throws or completes, and either way each
-    // target holds its old or its whole new content and no temporary file is left, named or not.
+    // target holds its whole new content where the group names its file renamed (after a throw,
+    // RenamedBeforeThrow, failed as not durable), else its old one, and no temporary file is left,
+    // named or not.
     TEST(FileWriteGroup, MemoryRunningOutAnywhereInACommitLeavesEveryTargetWholeAndNoTemporaryFile)
     {
         constexpr int kGroupFiles = 20;
@@ -746,17 +748,36 @@ namespace {
                         AddFile(group, folder / Name(i), "new " + std::to_string(i), uint64_t(i));
                     }
                     t_allocationsBeforeFailure = failAt;
+                    // The files that took their targets' names, as the commit or, where it threw,
+                    // RenamedBeforeThrow tells them.
+                    bool threw = false;
+                    std::vector<TFileWriteGroup::TCommitted> renamed;
                     try {
-                        (void)group.Commit();
-                    } catch (const std::bad_alloc&) { }
+                        renamed = group.Commit();
+                    } catch (const std::bad_alloc&) {
+                        threw = true;
+                        renamed = group.RenamedBeforeThrow();
+                    }
                     failed = t_allocationsBeforeFailure < 0;
                     t_allocationsBeforeFailure = -1;
+                    std::set<uint64_t> named;
+                    for (const TFileWriteGroup::TCommitted& file : renamed) {
+                        if (!file.renamed)
+                            continue;
+                        named.insert(file.tag);
+                        EXPECT_EQ(file.target, folder / Name(int(file.tag)));
+                        if (threw) {
+                            EXPECT_EQ(file.result.status, TFileWriteStatus::WriteFailed);
+                        }
+                    }
+                    if (threw) {
+                        EXPECT_EQ(named.size(), renamed.size());
+                    }
+                    for (int i = 0; i < kGroupFiles; ++i)
+                        EXPECT_EQ(ReadBytes(folder / Name(i)),
+                            (named.count(uint64_t(i)) ? "new " : "old ") + std::to_string(i));
                 }
                 EXPECT_EQ(NamesIn(folder).size(), size_t(kGroupFiles));
-                for (int i = 0; i < kGroupFiles; ++i) {
-                    const std::string bytes = ReadBytes(folder / Name(i));
-                    EXPECT_TRUE(bytes == "old " + std::to_string(i) || bytes == "new " + std::to_string(i)) << bytes;
-                }
                 ASSERT_LT(failAt, 100000);
             }
         }
