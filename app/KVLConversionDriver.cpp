@@ -914,8 +914,9 @@ namespace {
                 return result;
             result.reason = m_converter.FailureReason();
             // A source that is gone, or another file now, fails as such, as the look before a
-            // conversion would have found.
-            if (!looks.lookedAtSource && item.id) {
+            // conversion would have found: one the search looked at, and one gone between the run's
+            // look and its read, which the read could not name.
+            if (item.id && (!looks.lookedAtSource || result.reason.empty())) {
                 int lookError = 0;
                 const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
                 if (!now && IsMissing(lookError)) {

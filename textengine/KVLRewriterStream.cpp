@@ -991,8 +991,12 @@ private:
     TConversionStatus Commit()
     {
         Noted(convStatusNone);
-        const auto changed = [this](bool folderReplaced = false) {
-            m_r.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced) : kReasonSourceChanged;
+        // A look at the source that failed is named by its error, as the group's commit names it: it
+        // says nothing on a change.
+        const auto changed = [this](bool folderReplaced = false, int lookError = 0) {
+            m_r.FailureReason = folderReplaced ? FileErrorText(kErrorFolderReplaced)
+                : lookError != 0               ? FileErrorText(lookError)
+                                               : std::string(kReasonSourceChanged);
             return convStatusLoadingFailed;
         };
         // A file that grew or shrank while it was read is seen here; one replaced or rewritten
@@ -1010,15 +1014,16 @@ private:
         } else {
             bool sourceChanged = false;
             bool folderReplaced = false;
+            int lookError = 0;
             TRunFileRules::TWriteExpectations expects;
             expects.commitCheck = [&](const TFileClockReading& clock) {
-                sourceChanged = !m_file.UnchangedAt(clock, &folderReplaced);
+                sourceChanged = !m_file.UnchangedAt(clock, &folderReplaced, &lookError);
                 return !sourceChanged;
             };
             const TRunFileRules::TForWrite write(std::move(expects));
             if (const TFileWriteResult committed = m_writer.Commit(); !committed) {
                 if (sourceChanged)
-                    return changed(folderReplaced);
+                    return changed(folderReplaced, lookError);
                 // Named now: a write that failed after its rename (its folder's flush) left the
                 // result at the source's name, which a test of the source that follows reads.
                 m_r.FailureReason = committed.Message();

@@ -1,7 +1,8 @@
 // Every failure of a conversion run is named by its own reason: a folder the run let go of and found
 // replaced names that, a look that failed for another reason than a missing file names its error
 // (never "File not found"), a source that vanished is not found even where a result of the run took
-// over its number, and a target that another file of the same run was written to says so.
+// over its number or went between the run's look and its read, on every road, and a target that
+// another file of the same run was written to says so.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
@@ -271,6 +272,106 @@ namespace {
         if (!reused)
             GTEST_SKIP() << "this file system gave no result the number of the file gone: the case it shows did "
                             "not arise";
+    }
+
+    // What befalls the second source of a run, in its own folder, before its turn (once the first
+    // source is opened) or between the run's look at it and its read (at its open): it is deleted,
+    // or its folder is swapped for another user's link to the folder moved aside.
+    enum TSecondsFate { fateDeleted, fateFolderLinked };
+    std::string g_secondsFolder;
+    TSecondsFate g_fate = fateDeleted;
+    bool g_fateDone = false;
+    void BefallTheSecond()
+    {
+        if (g_fateDone)
+            return;
+        g_fateDone = true;
+        if (g_fate == fateDeleted) {
+            ASSERT_EQ(::unlink((g_secondsFolder + "/b.txt").c_str()), 0);
+            return;
+        }
+        ASSERT_EQ(std::rename(g_secondsFolder.c_str(), (g_secondsFolder + ".moved").c_str()), 0);
+        ASSERT_EQ(::symlink((g_secondsFolder + ".moved").c_str(), g_secondsFolder.c_str()), 0);
+        ASSERT_EQ(::lchown(g_secondsFolder.c_str(), 12345, 12345), 0);
+    }
+    void BefallTheSecondWhenTheFirstIsOpened(THeldStep step, const std::string& path)
+    {
+        if (step == THeldStep::SourceOpened && path.ends_with("/a.txt"))
+            BefallTheSecond();
+    }
+    int BefallTheSecondAtItsOpen(const std::string& path)
+    {
+        if (path.ends_with("/b.txt"))
+            BefallTheSecond();
+        return 0;
+    }
+
+    class TQuietProgress : public TConversionProgress
+    {
+    public:
+        void SetCurrentAndTargetFile(const std::string&, const std::string&) override { }
+        bool AskOverwrite() override { return true; }
+        bool Canceled() const override { return false; }
+    };
+
+    // A listed source deleted before its turn, or between the run's look at it and its read, is
+    // not found; one whose folder another user swapped for a link before its turn names the link.
+    // Never "the file changed while it was read": on every road, the window's run that writes one
+    // file at a time among them, in place and into a save-folder.
+    TEST(ConversionReasons, AListedSourceGoneOrBehindAForeignLinkByItsTurnNamesWhatHappened)
+    {
+        const bool root = ::geteuid() == 0;
+        const struct
+        {
+            const char* name;
+            TSecondsFate fate;
+            bool atItsOpen;
+            std::pair<TConversionStatus, std::string> failure;
+        } cases[] = {
+            { "deleted before its turn", fateDeleted, false, { convStatusFileNotFound, "" } },
+            { "deleted just before its read", fateDeleted, true, { convStatusFileNotFound, "" } },
+            { "its folder linked before its turn", fateFolderLinked, false,
+                { convStatusLoadingFailed, FileErrorText(kErrorForeignLink) } },
+        };
+        for (const auto& c : cases)
+            for (const char* road : { "window run with its dialog", "window run", "batch run" })
+                for (const bool inPlace : { false, true }) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + road + (inPlace ? ", in place" : ""));
+                    // A link of another user's is root's link given to a uid no account has.
+                    if (c.fate == fateFolderLinked && !root)
+                        continue;
+                    TTempFolder folder("rs-reasons-second");
+                    WriteBytes(folder / "s1/a.txt", "a\r\n");
+                    WriteBytes(folder / "s2/b.txt", "b\r\n");
+                    g_secondsFolder = folder / "s2";
+                    g_fate = c.fate;
+                    g_fateDone = false;
+                    TRun run;
+                    run.list.AddFileOrFolder(folder / "s1/a.txt", false);
+                    run.list.AddFileOrFolder(folder / "s2/b.txt", false);
+                    TQuietProgress progress;
+                    {
+                        std::optional<THookGuard> whenTheFirstIsOpened;
+                        if (c.atItsOpen)
+                            SetProbeFailureHookForTesting(BefallTheSecondAtItsOpen);
+                        else
+                            whenTheFirstIsOpened.emplace(BefallTheSecondWhenTheFirstIsOpened);
+                        ConvertToLineFeeds(run, inPlace ? std::string() : std::string(folder / "out"),
+                            road == std::string("batch run"), false,
+                            road == std::string("window run with its dialog") ? &progress : nullptr);
+                        SetProbeFailureHookForTesting(nullptr);
+                    }
+                    ASSERT_TRUE(g_fateDone);
+                    EXPECT_EQ(FailuresByName(run),
+                        (std::map<std::string, std::pair<TConversionStatus, std::string>> { { "b.txt", c.failure } }));
+                    EXPECT_EQ(ReadBytes(folder / (inPlace ? "s1/a.txt" : "out/a.txt")), "a\n");
+                    if (c.fate == fateFolderLinked) {
+                        EXPECT_EQ(ReadBytes(folder / "s2.moved/b.txt"), "b\r\n");
+                        EXPECT_FALSE(std::filesystem::exists(folder / "out/b.txt"));
+                    }
+                }
+        if (!root)
+            GTEST_SKIP() << "the cases of another user's link need root; the others passed";
     }
 
     // Several sources with one target name, in a folder where nothing had that name: the first is

@@ -2,10 +2,13 @@
 // and StillAsRead, which weighs a file's state against the clock of the file system its result was
 // written on and compares its bytes where the times cannot tell (a file written within the tick of
 // its read, on its own file system's tick or the clock's, whichever is coarser; a file on a file
-// system that may keep a clock of its own). A look that fails says why, never that the file changed.
+// system that may keep a clock of its own). A look, or an open or read of the file again, that fails
+// says why, never that the file changed.
 #include "platform/ChangeCheck.h"
 
 #include "platform/SafeFile.h"
+#include "testsupport/DescriptorLimit.h"
+#include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -103,60 +107,79 @@ namespace {
     // A file whose times are not older than the start of its read (on its file system's clock,
     // less a margin for the clock's tick) is read again and compared by its checksum; an older one
     // is only looked at. Without a checksum, or without the clock, such a file counts as changed.
+    // Each case stamps its source within a window of its own (TFreshWindow): a time ahead of the
+    // case's start stands for a write within the tick of a read that starts before it, as long as
+    // the read, and the clock read after it, come before that time. A case whose window closed first
+    // is made again in a new one; cases that found every window closed are reported as skipped.
     TEST_F(ChangeCheckTest, AFileWrittenWithinTheTickOfItsReadIsComparedByItsBytes)
     {
-        write(path("source"), "hello small");
-        std::optional<TFileReader> reader = TFileReader::Open(path("source"));
-        ASSERT_TRUE(reader);
-        EXPECT_FALSE(reader->ReadState().checksum) << "nothing read yet";
-        EXPECT_EQ(reader->ReadToEnd(), "hello small");
-        const TReadState read = reader->ReadState();
-        ASSERT_TRUE(read.checksum);
-        TAtomicFileWriter probe;
-        ASSERT_TRUE(probe.Open(path("probe")));
-        const TFileClockReading now = probe.Clock();
-        probe.Discard();
-        TReadState other = read;
-        TContentChecksum otherBytes;
-        otherBytes.Add("HELLO SMALX", 11);
-        other.checksum = otherBytes.Value();
-        TReadState unsummed = read;
-        unsummed.checksum.reset();
-        // The clock an hour later: the file's times are older than the read.
-        TFileClockReading later = now;
-        later.seconds += 3600;
-        // A file system that keeps whole seconds: its tick is taken as two seconds.
-        const auto wholeSeconds = [&](int64_t after) {
-            return TFileClockReading { true, read.state.statusChangedSeconds + after, 0, read.readStart, 0,
-                m_temp.path().string() };
-        };
+        {
+            write(path("source"), "hello small");
+            std::optional<TFileReader> reader = TFileReader::Open(path("source"));
+            ASSERT_TRUE(reader);
+            EXPECT_FALSE(reader->ReadState().checksum) << "nothing read yet";
+            EXPECT_EQ(reader->ReadToEnd(), "hello small");
+            EXPECT_TRUE(reader->ReadState().checksum);
+            // A second pass starts the checksum again.
+            reader->Rewind();
+            EXPECT_FALSE(reader->ReadState().checksum);
+        }
+        enum TBytes { bytesRead, bytesOther, bytesNotSummed };
+        enum TClock { clockNow, clockUnknown, clockAnHourLater, clockWholeSecondsAfter2, clockWholeSecondsAfter3 };
         const struct
         {
             const char* name;
-            const TReadState& read;
-            TFileClockReading clock;
+            TBytes bytes;
+            TClock clock;
+            bool grown; // the file gets another size after its read
             bool still;
         } cases[] = {
-            { "fresh, the same bytes", read, now, true },
-            { "fresh, other bytes", other, now, false },
-            { "fresh, no checksum", unsummed, now, false },
-            { "clock unknown, the same bytes", read, {}, true },
-            { "clock unknown, other bytes", other, {}, false },
-            { "older than the read: only looked at", other, later, true },
-            { "whole seconds, within two seconds", other, wholeSeconds(2), false },
-            { "whole seconds, older", other, wholeSeconds(3), true },
+            { "fresh, the same bytes", bytesRead, clockNow, false, true },
+            { "fresh, other bytes", bytesOther, clockNow, false, false },
+            { "fresh, no checksum", bytesNotSummed, clockNow, false, false },
+            { "clock unknown, the same bytes", bytesRead, clockUnknown, false, true },
+            { "clock unknown, other bytes", bytesOther, clockUnknown, false, false },
+            { "older than the read: only looked at", bytesOther, clockAnHourLater, false, true },
+            // A file system that keeps whole seconds: its tick is taken as two seconds.
+            { "whole seconds, within two seconds", bytesOther, clockWholeSecondsAfter2, false, false },
+            { "whole seconds, older", bytesOther, clockWholeSecondsAfter3, false, true },
+            // A file changed in its state is changed however its times stand.
+            { "grown, older than the read", bytesRead, clockAnHourLater, true, false },
+            { "grown, fresh", bytesRead, clockNow, true, false },
         };
+        int lost = 0;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            EXPECT_EQ(StillAsRead(path("source"), c.read, c.clock), c.still);
+            lost += !testing::RunInAFreshWindow([&](testing::TFreshWindow& window) {
+                write(path("source"), "hello small");
+                const testing::TSameTickFile fresh(path("source"), window.Stamp(), window.Stamp());
+                TReadState read = ReadWhole(path("source"));
+                ASSERT_TRUE(read.checksum);
+                TAtomicFileWriter probe;
+                ASSERT_TRUE(probe.Open(path("probe")));
+                const TFileClockReading now = probe.Clock();
+                probe.Discard();
+                if (!window.Open())
+                    return;
+                if (c.bytes == bytesOther)
+                    read = WithOtherBytes(read);
+                else if (c.bytes == bytesNotSummed)
+                    read.checksum.reset();
+                TFileClockReading clock = now;
+                if (c.clock == clockUnknown)
+                    clock = {};
+                else if (c.clock == clockAnHourLater)
+                    clock.seconds += 3600;
+                else if (c.clock != clockNow)
+                    clock = { true, read.state.statusChangedSeconds + (c.clock == clockWholeSecondsAfter2 ? 2 : 3), 0,
+                        read.readStart, 0, m_temp.path().string() };
+                if (c.grown)
+                    write(path("source"), "hello smalls");
+                EXPECT_EQ(StillAsRead(path("source"), read, clock), c.still);
+            });
         }
-        // A file changed in its state is changed however its times stand.
-        write(path("source"), "hello smalls");
-        EXPECT_FALSE(StillAsRead(path("source"), read, later));
-        EXPECT_FALSE(StillAsRead(path("source"), read, now));
-        // A second pass starts the checksum again.
-        reader->Rewind();
-        EXPECT_FALSE(reader->ReadState().checksum);
+        if (lost > 0)
+            GTEST_SKIP() << lost << " cases found every window of theirs closed before their read was done";
     }
 
     // The checksum of what was read goes with the reader that read it: all of the bytes from the
@@ -403,6 +426,41 @@ namespace {
         error = 0;
         EXPECT_FALSE(StateSinceRead(path("source"), read, nullptr, &error));
         EXPECT_EQ(error, ELOOP);
+    }
+
+    // A file compared by its bytes (here: the clock is not known) is opened and read again; an
+    // open that fails (no descriptor left) or a read that fails (the memory of this process at an
+    // address it has not mapped, which a look shows as a regular file) gives its error, never a
+    // change.
+    TEST_F(ChangeCheckTest, AReopenOrReadAgainThatFailsGivesItsErrorNotAChange)
+    {
+        write(path("source"), "hello");
+        const TReadState read = ReadWhole(path("source"));
+        ASSERT_TRUE(read.checksum);
+        int error = 0;
+        {
+            const testing::TDescriptorLimit noneLeft(testing::LowestFreeDescriptor());
+            ASSERT_TRUE(noneLeft.Ok());
+            EXPECT_FALSE(StillAsRead(path("source"), read, {}, nullptr, &error));
+        }
+        EXPECT_EQ(error, EMFILE);
+        EXPECT_TRUE(StillAsRead(path("source"), read, {})) << "the same bytes, read again";
+
+        const std::string memory = "/proc/self/mem";
+        const std::optional<TFileState> state = FileStateOf(memory);
+        char byte = 0;
+        const int fd = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool readFails = fd >= 0 && ::pread(fd, &byte, 1, 0) < 0 && errno == EIO;
+        if (fd >= 0)
+            ::close(fd);
+        if (!state || !readFails)
+            GTEST_SKIP() << "this system gives no read error at the start of a process's memory";
+        TReadState unmapped;
+        unmapped.state = *state;
+        unmapped.checksum = ChecksumOf("");
+        error = 0;
+        EXPECT_FALSE(StillAsRead(memory, unmapped, {}, nullptr, &error));
+        EXPECT_EQ(error, EIO);
     }
 
 } // namespace

@@ -7,17 +7,21 @@
 // ctest shards: 6
 #include "textengine/KVLRewriterStream.h"
 
+#include "platform/FileErrors.h"
 #include "platform/FileWriteGroup.h"
 #include "platform/SafeFile.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -681,6 +685,85 @@ namespace {
                     }
                     EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
                 }
+            }
+        }
+    }
+
+    // The source as seen through the hooks: on a file system of another device than its result's
+    // that keeps a clock of its own, its times an hour old, so that the commit reads it again after
+    // asking the file system's kind. Once armed, that question leaves no descriptor free.
+    uint64_t g_sourceInode = 0;
+    bool g_armed = false;
+    std::optional<testing::TDescriptorLimit> g_noneLeft;
+    void SourceElsewhere(TFileState& state)
+    {
+        if (state.inode != g_sourceInode)
+            return;
+        state.device += 1;
+        state.changedSeconds -= 3600;
+        state.statusChangedSeconds -= 3600;
+    }
+    std::optional<int64_t> UserSpaceTakingTheLastDescriptor(const std::string&)
+    {
+        if (g_armed && !g_noneLeft)
+            g_noneLeft.emplace(testing::LowestFreeDescriptor());
+        return 0x65735546; // FUSE
+    }
+
+    // The look just before the rename that fails leaves open whether the source changed: its file,
+    // which the commit reads again, cannot be opened once no descriptor is left. Its result
+    // replaces nothing, and the file fails naming that error, alone as in a group.
+    TEST(TRewriterObjConvertFile, ASourceWhoseLookFailsBeforeTheCommitNamesTheLooksError)
+    {
+        for (const char* road : { "alone", "grouped" }) {
+            for (const bool inPlace : { true, false }) {
+                SCOPED_TRACE(std::string(road) + (inPlace ? ", in place" : ""));
+                const bool grouped = road == std::string("grouped");
+                TTempFolder folder("rs-stream-look");
+                const std::string sourcePath = folder / "source.txt";
+                const std::string targetPath = inPlace ? sourcePath : folder / "target.txt";
+                WriteBytes(sourcePath, "caf\xC3\xA9 one\r\ntwo\r\n");
+                if (!inPlace)
+                    WriteBytes(targetPath, "old target");
+                struct stat info
+                {
+                };
+                ASSERT_EQ(::stat(sourcePath.c_str(), &info), 0);
+                g_sourceInode = info.st_ino;
+                g_armed = false;
+                SetFileStateHookForTesting(&SourceElsewhere);
+                SetFileSystemTypeHookForTesting(&UserSpaceTakingTheLastDescriptor);
+                TStreamSeams seams;
+                seams.beforeCommit = [] { g_armed = true; };
+                TRewriterObj r;
+                r.CodePageWrite = cpUTF16LE;
+                r.LineBreakWrite = lbLF;
+                TFileWriteGroup group;
+                const int32_t status
+                    = TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                std::vector<TFileWriteGroup::TCommitted> results;
+                if (grouped) {
+                    g_armed = true;
+                    results = group.Commit();
+                }
+                SetFileSystemTypeHookForTesting(nullptr);
+                SetFileStateHookForTesting(nullptr);
+                EXPECT_TRUE(g_noneLeft && g_noneLeft->Ok());
+                g_noneLeft.reset();
+                if (grouped) {
+                    EXPECT_EQ(status, convStatusChanged);
+                    ASSERT_EQ(results.size(), 1u);
+                    EXPECT_TRUE(results[0].sourceChanged);
+                    EXPECT_EQ(results[0].result.error, EMFILE);
+                } else {
+                    EXPECT_EQ(status, convStatusLoadingFailed);
+                    EXPECT_EQ(r.FailureReason, FileErrorText(EMFILE));
+                }
+                EXPECT_EQ(ReadBytes(sourcePath), "caf\xC3\xA9 one\r\ntwo\r\n");
+                if (!inPlace) {
+                    EXPECT_EQ(ReadBytes(targetPath), "old target");
+                }
+                EXPECT_EQ(FilesIn(folder), inPlace ? 1u : 2u);
             }
         }
     }
