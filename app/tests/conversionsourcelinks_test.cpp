@@ -4,7 +4,8 @@
 // in place and into a save-folder with the sources deleted, and the file behind the link stays as
 // it was, the link too. Root's links and the user's own are followed as before. A source swapped for
 // another user's link to the very file the run took after the run looked at it is not read either,
-// and a source link whose target cannot be read fails with the read's reason. Links of another user are root's links given to a uid no account has, so these tests need root.
+// and a source link whose target cannot be read fails with the read's reason. Links of another user
+// are root's links given to a uid no account has, so these tests need root.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -329,7 +330,8 @@ namespace {
 
     // With no descriptor left for the way a source link names (the source's folder held before), the
     // source fails with EMFILE once the run has let go of what it holds and tried again; a source
-    // that is no link takes no descriptor for its look, and passes.
+    // that is no link takes no descriptor for its look, and passes. Where the run holds other
+    // folders, letting go of them leaves room for the way, and the source is taken.
     TEST_F(HeldFolders, ASourceLinkWhoseWayFindsNoDescriptorFailsWithEmfile)
     {
         Folder("src");
@@ -337,22 +339,36 @@ namespace {
         WriteBytes(Path("src/plain.txt"), "p");
         WriteBytes(Path("evil/y.txt"), "y");
         Link("../evil/y.txt", "src/own.txt");
-        THeldFolders folders;
-        TRunFileRules rules(folders);
-        const TRunFileRulesScope scope(rules);
-        ASSERT_EQ(HoldSourceWay(Path("src/own.txt")), 0);
-        int own = -1;
-        int plain = -1;
-        {
-            const TDescriptorLimit none(LowestFreeDescriptor());
-            if (!none.Ok())
-                GTEST_SKIP() << "the limit of descriptors cannot be lowered here";
-            plain = HoldSourceWay(Path("src/plain.txt"));
-            own = HoldSourceWay(Path("src/own.txt"));
+        for (const bool othersHeld : { false, true }) {
+            SCOPED_TRACE(othersHeld ? "other folders held" : "only the source's folder held");
+            THeldFolders folders;
+            TRunFileRules rules(folders);
+            const TRunFileRulesScope scope(rules);
+            ASSERT_EQ(HoldSourceWay(Path("src/own.txt")), 0);
+            if (othersHeld)
+                for (const char* other : { "a", "b", "c" }) {
+                    Folder(other);
+                    ASSERT_TRUE(folders.Hold(Path(other)));
+                }
+            // The limit just above the folders held, and every number below it taken.
+            int highest = 0;
+            for (const char* held : { "src", "a", "b", "c" })
+                if (const THeldFolderRef open = folders.HeldOpen(Path(held)))
+                    highest = std::max(highest, open->fd.Get());
+            int own = -1;
+            int plain = -1;
+            {
+                const TDescriptorLimit limit(rlim_t(highest) + 1);
+                if (!limit.Ok())
+                    GTEST_SKIP() << "the limit of descriptors cannot be lowered here";
+                const TTakenDescriptors rest;
+                plain = HoldSourceWay(Path("src/plain.txt"));
+                own = HoldSourceWay(Path("src/own.txt"));
+            }
+            EXPECT_EQ(own, othersHeld ? 0 : EMFILE) << std::strerror(own);
+            EXPECT_EQ(plain, 0) << std::strerror(plain);
+            EXPECT_EQ(HoldSourceWay(Path("src/own.txt")), 0) << "with descriptors again";
         }
-        EXPECT_EQ(own, EMFILE) << std::strerror(own);
-        EXPECT_EQ(plain, 0) << std::strerror(plain);
-        EXPECT_EQ(HoldSourceWay(Path("src/own.txt")), 0) << "with descriptors again";
     }
 
     // As a user who is not root (a child process that drops to uid 65534): a source whose name

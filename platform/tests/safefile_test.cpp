@@ -729,8 +729,8 @@ namespace {
                 }
             }
         EXPECT_EQ(names(),
-            (std::vector<std::string> { "absoluteThroughForeign", "evil", "foreign", "foreignFolder", "own",
-                "throughForeign" }));
+            (std::vector<std::string> {
+                "absoluteThroughForeign", "evil", "foreign", "foreignFolder", "own", "throughForeign" }));
     }
 
     // A source read in a run's held folder through a link at its name keeps to the whole rule of
