@@ -49,9 +49,6 @@ namespace {
         return error == kErrorForeignLink || error == kErrorFolderReplaced || error == EMFILE || error == ENFILE;
     }
 
-    // Whether a source's way was refused by the rule of links (HoldSourceWay).
-    bool LinkRefused(int error) { return error == kErrorForeignLink || error == kErrorForeignFileLink; }
-
     // The part of a target folder pattern before its first placeholder, when that is an absolute
     // folder: the folder the user named, which a run holds from its start.
     std::string FixedFolderOf(const std::string& pattern)
@@ -623,8 +620,9 @@ namespace {
         {
             item.textDeferred = false;
             item.textTested = true;
-            // Nothing is read through a link the run does not follow: the source's turn names it.
-            if (LinkRefused(HoldSourceWay(PathOf(item))))
+            // Nothing is read through a way the run does not take (a link it does not follow, a
+            // look on the way that failed): the source's turn names why.
+            if (HoldSourceWay(PathOf(item)) != 0)
                 return false;
             return IsReadableBinaryFile(PathOf(item));
         }

@@ -8,6 +8,7 @@
 #include "app/SystemIntegration.h"
 
 #include "platform/Ascii.h"
+#include "platform/LinkRule.h"
 #include "platform/SafeFile.h"
 #include "platform/UserConfigDir.h"
 #include "platform/UserFolders.h"
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -145,12 +145,12 @@ namespace {
     // The text of the link of the name in the open folder.
     bool ReadLinkIn(const TFileDescriptor& folder, const std::string& name, std::string& text)
     {
-        text.assign(PATH_MAX + 1, '\0');
-        const ssize_t length = ::readlinkat(folder.Get(), name.c_str(), text.data(), text.size());
-        if (length <= 0 || size_t(length) >= text.size())
-            return false;
-        text.resize(size_t(length));
-        return true;
+        TFileDescriptor link;
+        struct stat info
+        {
+        };
+        return OpenAsItIs(folder.Get(), name.c_str(), link, info) == 0 && S_ISLNK(info.st_mode)
+            && ReadLinkTarget(link.Get(), text) == 0;
     }
 
     // The files of one registration, put back as they were when a later step fails: a file that was

@@ -1,14 +1,15 @@
 // The folders of a run held by descriptor; see HeldFolders.h.
 #include "platform/HeldFolders.h"
 
+#include "platform/FileSearch.h"
 #include "platform/FileWriteGroup.h"
+#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/RunFileRules.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -198,17 +199,16 @@ namespace {
                 if (errno != ELOOP && errno != ENOTDIR)
                     return fd;
                 // A link, or something other than a folder.
-                TFileDescriptor link(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                TFileDescriptor link;
                 struct stat info
                 {
                 };
-                if (!link.IsOpen()) {
-                    if (errno == ENOENT)
+                if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0) {
+                    if (error == ENOENT)
                         continue;
-                    return link;
-                }
-                if (::fstat(link.Get(), &info) != 0)
+                    errno = error;
                     return TFileDescriptor();
+                }
                 // Swapped back to a folder since it was opened: look again.
                 if (S_ISDIR(info.st_mode))
                     continue;
@@ -229,8 +229,7 @@ namespace {
         // The folder the link open as link (in the folder at) leads to, where its owner allows.
         TFileDescriptor Follow(int at, int link, const struct stat& info)
         {
-            static const uid_t user = ::geteuid();
-            if (info.st_uid != user && info.st_uid != 0) {
+            if (!FollowsLinkOf(info.st_uid)) {
                 errno = kErrorForeignLink;
                 return TFileDescriptor();
             }
@@ -238,17 +237,11 @@ namespace {
                 errno = ELOOP;
                 return TFileDescriptor();
             }
-            // Read through the descriptor of the very link whose owner was looked at, into a buffer of
-            // the longest path the system takes: the size the file system reports for the link is not
-            // trusted (a hostile one may report any), and a target that fills the buffer is too long.
-            std::string target(size_t(PATH_MAX), '\0');
-            const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
-            if (length <= 0 || size_t(length) >= target.size()) {
-                if (length >= 0)
-                    errno = length == 0 ? ENOENT : ENAMETOOLONG;
+            std::string target;
+            if (const int error = ReadLinkTarget(link, target); error != 0) {
+                errno = error;
                 return TFileDescriptor();
             }
-            target.resize(size_t(length));
             TFileDescriptor root;
             if (target.starts_with('/')) {
                 root = OpenFolderAt(AT_FDCWD, "/", 0);
@@ -286,57 +279,52 @@ namespace {
         return Opened(walk.Down(std::move(start), PathNames(path), nullptr), path);
     }
 
-    // Whether the entry name in the open folder at may be taken as a source by the rule of links:
-    // 0 where it is no link, or a link of the running user's or root's whose way, and the links at
-    // its end, keep to the rule; else kErrorForeignFileLink, kErrorForeignLink or ELOOP. A look
-    // that fails otherwise (nothing there, no permission) is 0: the looks that follow name it.
-    int ForeignLinkAt(int at, std::string name)
-    {
-        static const uid_t user = ::geteuid();
-        // The common source, no link, costs one look.
-        struct stat info
-        {
-        };
-        if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
-            return 0;
-        // The folder the name is in, once the way has left the folder the caller holds.
-        TFileDescriptor here;
-        for (int links = 0;; ++links) {
-            // Owner and target are read through the descriptor of the very link looked at.
-            const TFileDescriptor link(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            if (!link.IsOpen() || ::fstat(link.Get(), &info) != 0 || !S_ISLNK(info.st_mode))
-                return 0;
-            if (info.st_uid != user && info.st_uid != 0)
-                return kErrorForeignFileLink;
-            if (links >= kMostLinks)
-                return ELOOP;
-            // A buffer of the longest path the system takes: the size the file system reports for
-            // the link is not trusted.
-            std::string target(size_t(PATH_MAX), '\0');
-            const ssize_t length = ::readlinkat(link.Get(), "", target.data(), target.size());
-            if (length <= 0 || size_t(length) >= target.size())
-                return 0;
-            target.resize(size_t(length));
-            name = LeafOf(target);
-            // A link to a folder leads to no file: the looks that follow say so.
-            if (name.empty() || name == "." || name == "..")
-                return 0;
-            TFileDescriptor root;
-            if (target.starts_with('/')) {
-                root = OpenFolderAt(AT_FDCWD, "/", 0);
-                if (!root.IsOpen())
-                    return 0;
-            }
-            TFolderWalk walk(false, target);
-            TFileDescriptor folder = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(FolderPartOf(target)));
-            if (!folder.IsOpen())
-                return errno == kErrorForeignLink || errno == ELOOP ? errno : 0;
-            here = std::move(folder);
-            at = here.Get();
-        }
-    }
-
 } // namespace
+
+int LinkWayError(int at, std::string name)
+{
+    // The common entry, no link, costs one look.
+    struct stat info
+    {
+    };
+    if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return NothingThere(errno) ? 0 : errno;
+    if (!S_ISLNK(info.st_mode))
+        return 0;
+    // The folder the name is in, once the way has left the folder the caller holds.
+    TFileDescriptor here;
+    for (int links = 0;; ++links) {
+        // Owner and target are read through the descriptor of the very link looked at.
+        TFileDescriptor link;
+        if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
+            return NothingThere(error) ? 0 : error;
+        if (!S_ISLNK(info.st_mode))
+            return 0;
+        if (!FollowsLinkOf(info.st_uid))
+            return kErrorForeignFileLink;
+        if (links >= kMostLinks)
+            return ELOOP;
+        std::string target;
+        if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
+            return NothingThere(error) ? 0 : error;
+        name = LeafOf(target);
+        // A link to a folder leads to no file: the looks that follow say so.
+        if (name.empty() || name == "." || name == "..")
+            return 0;
+        TFileDescriptor root;
+        if (target.starts_with('/')) {
+            root = OpenFolderAt(AT_FDCWD, "/", 0);
+            if (!root.IsOpen())
+                return errno;
+        }
+        TFolderWalk walk(false, target);
+        TFileDescriptor folder = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(FolderPartOf(target)));
+        if (!folder.IsOpen())
+            return NothingThere(errno) ? 0 : errno;
+        here = std::move(folder);
+        at = here.Get();
+    }
+}
 
 size_t FreeDescriptorsBelow(size_t limit, size_t enough)
 {
@@ -648,7 +636,16 @@ int HoldSourceWay(const std::string& path)
     const THeldFolderRef folder = run->HoldSource(FolderPartOf(path));
     if (!folder)
         return errno != 0 ? errno : ENOENT;
-    return ForeignLinkAt(folder->fd.Get(), name);
+    int error = LinkWayError(folder->fd.Get(), name);
+    // Out of descriptors on the way a link names, as any open of a run may be: what the run holds
+    // is let go of and the way tried once more (the source's folder stays open for it).
+    if (error == EMFILE || error == ENFILE) {
+        const TRunFileRules* rules = TRunFileRules::Current();
+        const bool letGo = rules && rules->Folders() == run ? rules->LetGoOfDescriptors() : run->LetGoOfOpen() > 0;
+        if (letGo)
+            error = LinkWayError(folder->fd.Get(), name);
+    }
+    return error;
 }
 
 THeldEntry HoldEntryOf(const std::string& path)
@@ -668,7 +665,7 @@ bool MayGiveAccessList(const THeldFolder& folder)
     const int known = folder.givesAccessList.load(std::memory_order_relaxed);
     if (known >= 0)
         return known != 0;
-    static const uid_t user = ::geteuid();
+    const uid_t user = RunningUser();
     // A folder held by a path descriptor cannot be asked: it may.
     const bool gives = ::fgetxattr(folder.fd.Get(), "system.posix_acl_default", nullptr, 0) >= 0
         || !(errno == ENODATA || errno == ENOTSUP || errno == ENOSYS);

@@ -219,14 +219,23 @@ private:
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
 // The same for a folder the user named (THeldFolders::HoldNamed).
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
+// Whether the entry name in the open folder at may be followed by the rule of links
+// (platform/LinkRule.h): 0 where it is no link, or a link of the running user's or root's whose way,
+// found one name at a time, and the links at its end keep to the rule; 0 too where nothing is
+// there, at the name or at a link's end (ENOENT, ENOTDIR), which the looks that follow name. Else
+// why not: kErrorForeignFileLink where the name, or a link it leads to, is another user's link,
+// kErrorForeignLink where another user's link is on the way a link leads along, ELOOP where the
+// links do not end, and the error of any look, open or read on the way that failed otherwise
+// (EACCES, EIO, EMFILE, ENAMETOOLONG for a target that fills the longest path): a way that cannot
+// be looked at is never taken for one that keeps to the rule.
+[[nodiscard]] int LinkWayError(int at, std::string name);
+
 // Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
-// thread's run, else for this call alone) and looks at the source's name there: where it is a link,
-// the link is followed only where it belongs to the running user or to root, and the way it names
-// by the same rule, link after link. 0 where the source may be taken (a missing or unreadable end is
-// left to the looks that follow, which name it); else why not: the errno of the folder that could
-// not be held (kErrorForeignLink for another user's link on its way), kErrorForeignFileLink where
-// the name, or a link it leads to, is another user's link, kErrorForeignLink where another user's
-// link is on the way a link of the name leads along, ELOOP where the links do not end.
+// thread's run, else for this call alone) and looks at the source's name there by the rule of links
+// (LinkWayError). 0 where the source may be taken; else why not: the errno of the folder that could
+// not be held (kErrorForeignLink for another user's link on its way), or LinkWayError's. Where the
+// descriptors run out on the way a link names, what the run holds is let go of and the way tried
+// once more.
 [[nodiscard]] int HoldSourceWay(const std::string& path);
 
 // Makes the names given, replaced and taken away in a held folder reach the disk: 0, or the errno of

@@ -1,7 +1,9 @@
 // The running program's file and command line; see ProgramInfo.h.
 #include "platform/ProgramInfo.h"
 
-#include <limits.h>
+#include "platform/LinkRule.h"
+
+#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -33,11 +35,13 @@ namespace {
 
 std::string ExecutablePath()
 {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || size_t(length) >= path.size())
+    TFileDescriptor link;
+    struct stat info
+    {
+    };
+    std::string path;
+    if (OpenAsItIs(AT_FDCWD, "/proc/self/exe", link, info) != 0 || ReadLinkTarget(link.Get(), path) != 0)
         return std::string();
-    path.resize(size_t(length));
     return path;
 }
 

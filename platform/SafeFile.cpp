@@ -4,6 +4,7 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
@@ -482,9 +483,9 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
 {
     // In a run the source is opened in its held folder, so that the folder its result is written
     // into is the very folder it was read from, whatever its path leads to by then. A link at its
-    // last step is followed only where it is not another user's (the run decided on its way by the
-    // rule of links before, HoldSourceWay; one swapped in since is refused here), and only to the
-    // file the run took it for.
+    // last step is followed only by the rule of links, its way and every link on it (LinkWayError,
+    // asked here for the link as it is now, whatever the run decided before), and only to the file
+    // the run took it for.
     opening.at = HoldEntryOf(path);
     if (!opening.at) {
         const int error = errno;
@@ -496,10 +497,8 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
     opening.openedByName = opening.fd.IsOpen();
     if (!opening.fd.IsOpen() && errno == ELOOP) {
-        struct stat link;
-        if (::fstatat(at.Fd(), at.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)
-            && link.st_uid != ProcessUser() && link.st_uid != 0)
-            ThrowFileError("Cannot open file", path, kErrorForeignFileLink);
+        if (const int refused = LinkWayError(at.Fd(), at.name); refused != 0)
+            ThrowFileError("Cannot open file", path, refused);
         opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags));
         const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
         struct stat end;
@@ -775,8 +774,10 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     // sending it to another file.
     const TFileDescriptor end(::openat(look.at.Fd(), look.at.name.c_str(), O_PATH | O_CLOEXEC));
     look.exists = end.IsOpen() && ::fstat(end.Get(), &look.info) == 0;
-    // A link's end that was opened but could not be looked at is no missing end.
-    if (end.IsOpen() && !look.exists)
+    // Only an end where nothing is there is missing (the link is then replaced by the new file); an
+    // end that cannot be looked at (a loop, no permission on the way, no descriptor left) may be any
+    // file, and neither it nor the link is touched.
+    if (!look.exists && (end.IsOpen() || !NothingThere(errno)))
         return Failure(TFileWriteStatus::CannotCreate, errno);
     const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
     const bool replaceLink = allowed
@@ -788,6 +789,10 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     }
     if (!look.exists)
         return {};
+    // A link that is written through keeps to the rule of links: its owner, and every link and
+    // folder on the way it names.
+    if (const int refused = LinkWayError(look.at.Fd(), look.at.name); refused != 0)
+        return Failure(TFileWriteStatus::CannotCreate, refused);
     if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
         hook(path);
     char* resolved = ::realpath(path.c_str(), nullptr);

@@ -64,7 +64,8 @@ public:
     // something else between a look and the open cannot slip through; what is not a regular file
     // is closed again unread.
     // In a run (TRunFileRules) it is opened in its held folder, and only when it is the file the
-    // item expects (TItemExpectations: source, linkTarget).
+    // item expects (TItemExpectations: source, linkTarget); a link at its name is followed only by
+    // the rule of links (LinkWayError), whose error a refused link throws with.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
     // The size when the file was opened.
@@ -172,7 +173,10 @@ void SetLinkDecidedHookForTesting(TLinkDecidedHook hook);
 // flushed to disk and renamed over the target, keeping the target's permission bits. A target that
 // is not a regular file, or that may not be written (no write permission), is refused with
 // CannotCreate. A link to a file is followed (the file it leads to gets the new content) unless the
-// item's rules say otherwise (TItemExpectations::linkTarget); the file it leads to is opened once,
+// item's rules say otherwise (TItemExpectations::linkTarget), and only by the rule of links
+// (LinkWayError, whose error a refused link fails with); a link whose end cannot be looked at for
+// another reason than a missing one fails with that look's error, and one that leads nowhere is
+// replaced. The file it leads to is opened once,
 // checked on that descriptor, and the write goes to it only when the path the link resolves to
 // still leads to that very file, so that a link swapped after the check cannot steer the write
 // elsewhere. On any failure the temporary file is removed and the old target stays as it was. The

@@ -8,6 +8,7 @@
 
 #include "platform/FolderRemoval.h"
 #include "platform/HeldFolders.h"
+#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/UserConfigDir.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -107,29 +107,33 @@ namespace {
         bool ReachFile(TPlace& place, std::string& name, bool& exists)
         {
             const std::string shownFile = JoinedPath(place.shown, name);
-            const uid_t user = ::geteuid();
             bool throughLink = false;
             exists = false;
             for (;;) {
+                // Looked at through a descriptor of the entry itself, so that a link's owner and
+                // target are those of one link.
+                TFileDescriptor entry;
                 struct stat info
                 {
                 };
-                if (::fstatat(place.fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (const int error = OpenAsItIs(place.fd.Get(), name.c_str(), entry, info); error != 0) {
                     // A link that leads nowhere has no file to write through it.
-                    if (throughLink && errno == ENOENT)
+                    if (throughLink && error == ENOENT)
                         return Refuse(shownFile);
-                    return errno == ENOENT || Fail(errno);
+                    return error == ENOENT || Fail(error);
                 }
                 if (!S_ISLNK(info.st_mode)) {
-                    if (throughLink && (!S_ISREG(info.st_mode) || info.st_uid != user))
+                    if (throughLink && (!S_ISREG(info.st_mode) || info.st_uid != RunningUser()))
                         return Refuse(shownFile);
                     exists = true;
                     m_file = info;
                     return true;
                 }
-                std::string target;
-                if (++m_links > kMaxLinks || info.st_uid != user || !ReadLink(place, name, target))
+                if (++m_links > kMaxLinks || !FollowsLinkOf(info.st_uid, loUserOnly))
                     return Refuse(shownFile);
+                std::string target;
+                if (const int error = ReadLinkTarget(entry.Get(), target); error != 0)
+                    return Fail(error);
                 std::vector<std::string> names = PathNames(target);
                 if (names.empty() || names.back() == "..")
                     return Refuse(shownFile);
@@ -183,8 +187,19 @@ namespace {
                         return Fail(errno);
                     continue;
                 }
-                if (S_ISLNK(info.st_mode))
-                    return Follow(place, name, info, chainStrict || BelowAnchor(place.physical));
+                if (S_ISLNK(info.st_mode)) {
+                    // The link is decided on and read through a descriptor of its own; one swapped
+                    // since it was looked at is looked at again.
+                    TFileDescriptor link;
+                    if (const int error = OpenAsItIs(place.fd.Get(), name.c_str(), link, info); error != 0) {
+                        if (error == ENOENT)
+                            continue;
+                        return Fail(error);
+                    }
+                    if (!S_ISLNK(info.st_mode))
+                        continue;
+                    return Follow(place, name, link.Get(), info, chainStrict || BelowAnchor(place.physical));
+                }
                 if (!S_ISDIR(info.st_mode))
                     return Fail(ENOTDIR);
                 if (const TUserFolderStepHook hook = g_stepHook.load())
@@ -205,17 +220,17 @@ namespace {
             return Fail(EAGAIN);
         }
 
-        bool Follow(TPlace& place, const std::string& name, const struct stat& info, bool strict)
+        // Follows the link open as link (name in place): strict, only where it is the user's own.
+        bool Follow(TPlace& place, const std::string& name, int link, const struct stat& info, bool strict)
         {
             const std::string shownLink = JoinedPath(place.shown, name);
-            const uid_t user = ::geteuid();
-            if (info.st_uid != user && (strict || info.st_uid != 0))
+            if (!FollowsLinkOf(info.st_uid, strict ? loUserOnly : loUserOrRoot))
                 return Refuse(shownLink);
             if (++m_links > kMaxLinks)
                 return Fail(ELOOP);
             std::string target;
-            if (!ReadLink(place, name, target))
-                return Fail(errno);
+            if (const int error = ReadLinkTarget(link, target); error != 0)
+                return Fail(error);
             TPlace at;
             if (!(target.starts_with('/') ? OpenRoot(at) : CopyPlace(place, at, true)))
                 return Fail(errno);
@@ -229,28 +244,12 @@ namespace {
                 };
                 if (::fstat(at.fd.Get(), &folder) != 0)
                     return Fail(errno);
-                if (folder.st_uid != user)
+                if (folder.st_uid != RunningUser())
                     return Refuse(shownLink);
             }
             place.fd = std::move(at.fd);
             place.physical = std::move(at.physical);
             place.shown = shownLink;
-            return true;
-        }
-
-        bool ReadLink(const TPlace& place, const std::string& name, std::string& target)
-        {
-            // Read into a buffer of the longest path the system takes: the size the file system
-            // reports for the link is not trusted (some give none, a hostile one may give any), and
-            // a target that fills the buffer is too long.
-            target.assign(size_t(PATH_MAX), '\0');
-            const ssize_t length = ::readlinkat(place.fd.Get(), name.c_str(), target.data(), target.size());
-            if (length <= 0 || size_t(length) >= target.size()) {
-                if (length >= 0)
-                    errno = length == 0 ? ENOENT : ENAMETOOLONG;
-                return false;
-            }
-            target.resize(size_t(length));
             return true;
         }
 
@@ -451,7 +450,7 @@ namespace {
                 owner = info.st_uid;
             mode = info.st_mode & 07777;
         }
-        if (ownerExecute && owner == ::geteuid())
+        if (ownerExecute && owner == RunningUser())
             mode |= S_IXUSR;
         if (mode != (created.st_mode & 07777) || owner != created.st_uid)
             if (::fchmod(fd, mode) != 0)

@@ -3,17 +3,20 @@
 // itself another user's link (named directly, or as a line of a list file), fails with the reason,
 // in place and into a save-folder with the sources deleted, and the file behind the link stays as
 // it was, the link too. Root's links and the user's own are followed as before. A source swapped for
-// another user's link to the very file the run took after the run looked at it is not read either.
-// Links of another user are root's links given to a uid no account has, so these tests need root.
+// another user's link to the very file the run took after the run looked at it is not read either,
+// and a source link whose target cannot be read fails with the read's reason. Links of another user
+// are root's links given to a uid no account has, so these tests need root.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
+#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "testsupport/TestSupport.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -67,6 +70,8 @@ namespace {
             { "another user's file link, in a list", "foreign.txt", true, kErrorForeignFileLink },
             { "another user's file link", "foreign.txt", false, kErrorForeignFileLink },
             { "the user's own link to another user's link", "toForeign.txt", false, kErrorForeignFileLink },
+            { "the user's own absolute link through another user's folder link", "absoluteThroughForeign.txt", false,
+                kErrorForeignLink },
             { "the user's own folder link", "ownFolder/y.txt", false, 0 },
             { "the user's own file link, in a list", "own.txt", true, 0 },
         };
@@ -85,6 +90,7 @@ namespace {
                     Link("foreign.txt", folder / "src/toForeign.txt", ::geteuid());
                     Link("../evil", folder / "src/ownFolder", ::geteuid());
                     Link("../evil/y.txt", folder / "src/own.txt", ::geteuid());
+                    Link(folder / "src/foreignFolder/y.txt", folder / "src/absoluteThroughForeign.txt", ::geteuid());
                     const std::string source = folder / ("src/" + c.name);
                     TConversionTestRun run;
                     if (c.listed) {
@@ -146,6 +152,45 @@ namespace {
             EXPECT_TRUE(fs::is_symlink(s_source));
             EXPECT_FALSE(fs::exists(folder / "src/new/a.txt"));
         }
+    }
+
+    // The read of a source link's target fails (EIO), or fills the longest path a file system could
+    // give (ENAMETOOLONG): the source fails with that reason before anything is read or written,
+    // in place and into a save-folder, and the link and its file stay as they were.
+    int g_linkReadError = 0;
+    ssize_t FailingLinkRead(int, char*, size_t size)
+    {
+        if (g_linkReadError == 0)
+            return ssize_t(size);
+        errno = g_linkReadError;
+        return -1;
+    }
+
+    TEST(SourceLinks, ASourceLinkWhoseTargetCannotBeReadFailsWithTheReason)
+    {
+        for (const int error : { EIO, ENAMETOOLONG })
+            for (const bool batch : { true, false })
+                for (const bool intoFolder : { false, true }) {
+                    SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ")
+                        + (intoFolder ? "into a folder, " : "in place, ") + FileErrorText(error));
+                    TTempFolder folder("rs-source-link-read");
+                    fs::create_directories(folder / "src");
+                    fs::create_directories(folder / "out");
+                    WriteBytes(folder / "src/y.txt", "y\r\n");
+                    fs::create_symlink("y.txt", folder / "src/own.txt");
+                    const std::string source = folder / "src/own.txt";
+                    TConversionTestRun run;
+                    run.list.AddFileOrFolder(source, false);
+                    g_linkReadError = error == ENAMETOOLONG ? 0 : error;
+                    SetLinkReadHookForTesting(&FailingLinkRead);
+                    ConvertToLineFeeds(run, intoFolder ? folder / "out" : std::string(), batch);
+                    SetLinkReadHookForTesting(nullptr);
+                    EXPECT_EQ(
+                        Failures(run), (TFailures { { source, { convStatusLoadingFailed, FileErrorText(error) } } }));
+                    EXPECT_EQ(ReadBytes(folder / "src/y.txt"), "y\r\n");
+                    EXPECT_TRUE(fs::is_symlink(source));
+                    EXPECT_TRUE(fs::is_empty(folder / "out"));
+                }
     }
 
 } // namespace

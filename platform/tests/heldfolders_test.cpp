@@ -8,12 +8,15 @@
 // tried by a child process that drops to that user, so those tests need root.
 #include "platform/HeldFolders.h"
 
+#include "platform/FileErrors.h"
+#include "platform/LinkRule.h"
+#include "platform/RunFileRules.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/FileErrors.h"
-
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -237,6 +241,8 @@ namespace {
         Link(Path("evil/y.txt"), "src/absolute.txt");
         Link("foreign.txt", "src/toForeign.txt");
         Link("foreignFolder/y.txt", "src/throughForeign.txt");
+        Link(Path("src/foreignFolder/y.txt"), "src/absoluteThroughForeign.txt");
+        Link("../evil", "src/toFolder");
         Link("../src/./../evil/y.txt", "src/parentSteps.txt");
         Link("nowhere.txt", "src/dangling.txt");
         Link("loop2.txt", "src/loop1.txt");
@@ -256,6 +262,9 @@ namespace {
             { "another user's link", "src/foreign.txt", kErrorForeignFileLink },
             { "a link to another user's link", "src/toForeign.txt", kErrorForeignFileLink },
             { "a link through another user's folder link", "src/throughForeign.txt", kErrorForeignLink },
+            { "an absolute link through another user's folder link", "src/absoluteThroughForeign.txt",
+                kErrorForeignLink },
+            { "a link to a folder", "src/toFolder", 0 },
             { "another user's folder link on the way", "src/foreignFolder/y.txt", kErrorForeignLink },
             { "a link that leads nowhere", "src/dangling.txt", 0 },
             { "a missing file", "src/missing.txt", 0 },
@@ -270,6 +279,142 @@ namespace {
             EXPECT_EQ(HoldSourceWay(c.path), c.error) << "by a relative name";
             ASSERT_EQ(::fchdir(working.Get()), 0);
         }
+    }
+
+    // The read of a source link's target fails (EIO), or fills the longest path a file system could
+    // give (ENAMETOOLONG), as a hostile or failing file system may have it do: the source fails with
+    // that reason, at its own link and at a link it leads to, never passes for one that keeps to the
+    // rule.
+    int g_linkReadError = 0;
+    int g_linkReadsLeft = 0;
+    ssize_t FailingLinkRead(int linkFd, char* buffer, size_t size)
+    {
+        if (g_linkReadsLeft-- > 0)
+            return ::readlinkat(linkFd, "", buffer, size);
+        if (g_linkReadError == 0)
+            return ssize_t(size);
+        errno = g_linkReadError;
+        return -1;
+    }
+
+    TEST_F(HeldFolders, ASourceLinkWhoseTargetCannotBeReadFailsWithTheReadsError)
+    {
+        Folder("src");
+        WriteBytes(Path("src/y.txt"), "y");
+        Link("y.txt", "src/own.txt");
+        Link("own.txt", "src/toOwn.txt");
+        struct TCase
+        {
+            const char* name;
+            const char* path;
+            int readsFirst;
+            int readError;
+            int error;
+        };
+        const std::vector<TCase> cases = {
+            { "the read fails", "src/own.txt", 0, EIO, EIO },
+            { "the target fills the buffer", "src/own.txt", 0, 0, ENAMETOOLONG },
+            { "the read of the link it leads to fails", "src/toOwn.txt", 1, EIO, EIO },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            g_linkReadsLeft = c.readsFirst;
+            g_linkReadError = c.readError;
+            SetLinkReadHookForTesting(&FailingLinkRead);
+            const int error = HoldSourceWay(Path(c.path));
+            SetLinkReadHookForTesting(nullptr);
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+            EXPECT_EQ(HoldSourceWay(Path(c.path)), 0) << "as the system reads it";
+        }
+    }
+
+    // With no descriptor left for the way a source link names (the source's folder held before), the
+    // source fails with EMFILE once the run has let go of what it holds and tried again; a source
+    // that is no link takes no descriptor for its look, and passes. Where the run holds other
+    // folders, letting go of them leaves room for the way, and the source is taken.
+    TEST_F(HeldFolders, ASourceLinkWhoseWayFindsNoDescriptorFailsWithEmfile)
+    {
+        Folder("src");
+        Folder("evil");
+        WriteBytes(Path("src/plain.txt"), "p");
+        WriteBytes(Path("evil/y.txt"), "y");
+        Link("../evil/y.txt", "src/own.txt");
+        for (const bool othersHeld : { false, true }) {
+            SCOPED_TRACE(othersHeld ? "other folders held" : "only the source's folder held");
+            THeldFolders folders;
+            TRunFileRules rules(folders);
+            const TRunFileRulesScope scope(rules);
+            ASSERT_EQ(HoldSourceWay(Path("src/own.txt")), 0);
+            if (othersHeld)
+                for (const char* other : { "a", "b", "c" }) {
+                    Folder(other);
+                    ASSERT_TRUE(folders.Hold(Path(other)));
+                }
+            // The limit just above the folders held, and every number below it taken.
+            int highest = 0;
+            for (const char* held : { "src", "a", "b", "c" })
+                if (const THeldFolderRef open = folders.HeldOpen(Path(held)))
+                    highest = std::max(highest, open->fd.Get());
+            int own = -1;
+            int plain = -1;
+            {
+                const TDescriptorLimit limit(rlim_t(highest) + 1);
+                if (!limit.Ok())
+                    GTEST_SKIP() << "the limit of descriptors cannot be lowered here";
+                const TTakenDescriptors rest;
+                plain = HoldSourceWay(Path("src/plain.txt"));
+                own = HoldSourceWay(Path("src/own.txt"));
+            }
+            EXPECT_EQ(own, othersHeld ? 0 : EMFILE) << std::strerror(own);
+            EXPECT_EQ(plain, 0) << std::strerror(plain);
+            EXPECT_EQ(HoldSourceWay(Path("src/own.txt")), 0) << "with descriptors again";
+        }
+    }
+
+    // As a user who is not root (a child process that drops to uid 65534): a source whose name
+    // cannot be looked at in its folder (one the user may not enter), a source link whose end lies
+    // in such a folder, and one whose way leads through such a folder fail with EACCES, where
+    // nothing may be told of what is there; a link that leads to a missing file is left to the
+    // looks that follow.
+    TEST_F(HeldFolders, ASourceWhoseWayCannotBeLookedAtFailsWithTheLooksError)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "dropping to another user needs root";
+        Folder("closed/sub");
+        Folder("src");
+        WriteBytes(Path("closed/x.txt"), "x");
+        WriteBytes(Path("closed/sub/x.txt"), "x");
+        // Root's links, which the rule follows for any user.
+        Link("../closed/x.txt", "src/toClosed.txt", 0);
+        Link(Path("closed/sub/x.txt"), "src/throughClosed.txt", 0);
+        Link("missing.txt", "src/dangling.txt", 0);
+        ASSERT_EQ(::chmod(Path("closed").c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+        const std::vector<std::pair<const char*, int>> cases = {
+            { "closed/x.txt", EACCES },
+            { "src/toClosed.txt", EACCES },
+            { "src/throughClosed.txt", EACCES },
+            { "src/dangling.txt", 0 },
+        };
+        // The child's answers as bits of its exit code: 77 when it could not become the other user.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+                ::_exit(77);
+            int wrong = 0;
+            for (size_t i = 0; i < cases.size(); ++i)
+                if (HoldSourceWay(Path(cases[i].first)) != cases[i].second)
+                    wrong |= 1 << i;
+            ::_exit(wrong);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "uid 65534 cannot be taken here";
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(WEXITSTATUS(status) & (1 << i), 0) << cases[i].first << " did not give " << cases[i].second;
     }
 
     // A folder that is not held is found from the nearest folder above it that the run holds as

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -613,6 +614,146 @@ namespace {
         }
         EXPECT_EQ(read(path("source")), "converted");
         EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
+    }
+
+    // A link at the target whose end cannot be looked at (a loop, a name longer than a folder holds)
+    // may lead to any file: the write fails with that look's reason and leaves the link, with an
+    // item's link rule (which replaces a link to another file) and without. A link to nothing is
+    // replaced by the new file, as before.
+    TEST_F(SafeFileTest, ATargetLinkWhoseEndCannotBeLookedAtIsNeitherReplacedNorFollowed)
+    {
+        write(path("source"), "old");
+        struct stat source
+        {
+        };
+        ASSERT_EQ(::stat(path("source").c_str(), &source), 0);
+        struct TCase
+        {
+            const char* name;
+            int error; // 0: the link is replaced
+        };
+        const std::vector<TCase> cases = { { "loop-a", ELOOP }, { "long", ENAMETOOLONG }, { "dangling", 0 } };
+        for (const bool itemRule : { false, true }) {
+            const std::string folder = path(itemRule ? "item" : "plain");
+            std::filesystem::create_directory(folder);
+            std::filesystem::create_symlink("loop-b", folder + "/loop-a");
+            std::filesystem::create_symlink("loop-a", folder + "/loop-b");
+            std::filesystem::create_symlink(std::string(300, 'n'), folder + "/long");
+            std::filesystem::create_symlink("nowhere", folder + "/dangling");
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(std::string(itemRule ? "under an item's link rule, " : "") + c.name);
+                const std::string target = folder + "/" + c.name;
+                TFileWriteResult written;
+                if (itemRule) {
+                    TRunFileRules rules;
+                    const TRunFileRulesScope scope(rules);
+                    const TRunFileRules::TForItem item(rules, LinkOnlyTo(source));
+                    written = WriteFileAtomically(target, "new");
+                } else {
+                    written = WriteFileAtomically(target, "new");
+                }
+                if (c.error != 0) {
+                    EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
+                    EXPECT_EQ(written.error, c.error) << std::strerror(written.error);
+                    EXPECT_TRUE(std::filesystem::is_symlink(target));
+                } else {
+                    EXPECT_TRUE(written) << written.Message();
+                    EXPECT_FALSE(std::filesystem::is_symlink(target));
+                    EXPECT_EQ(read(target), "new");
+                }
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (std::vector<std::string> { "dangling", "long", "loop-a", "loop-b" }));
+        }
+        EXPECT_EQ(read(path("source")), "old");
+    }
+
+    // A link at the target that is written through keeps to the rule of links, whoever asks for
+    // the write: another user's link is not followed, nor a link of the user's own whose way (here
+    // an absolute one) leads through another user's folder link; the file behind stays as it was.
+    // Links of another user are root's links given to uid 65534.
+    TEST_F(SafeFileTest, ALinkWrittenThroughKeepsToTheRuleOfLinks)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        std::filesystem::create_directory(path("evil"));
+        const auto link = [this](const std::string& target, const std::string& name, uid_t owner) {
+            std::filesystem::create_symlink(target, path(name));
+            ASSERT_EQ(::lchown(path(name).c_str(), owner, owner), 0);
+        };
+        link("evil", "foreignFolder", 65534);
+        link(path("foreignFolder/y.txt"), "absoluteThroughForeign", ::geteuid());
+        link("foreignFolder/y.txt", "throughForeign", ::geteuid());
+        link("evil/y.txt", "foreign", 65534);
+        link("evil/y.txt", "own", ::geteuid());
+        struct TCase
+        {
+            const char* name;
+            int error;
+        };
+        const std::vector<TCase> cases = {
+            { "absoluteThroughForeign", kErrorForeignLink },
+            { "throughForeign", kErrorForeignLink },
+            { "foreign", kErrorForeignFileLink },
+            { "own", 0 },
+        };
+        for (const bool itemRule : { false, true })
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(std::string(itemRule ? "under an item's link rule, " : "") + c.name);
+                write(path("evil/y.txt"), "y");
+                struct stat y
+                {
+                };
+                ASSERT_EQ(::stat(path("evil/y.txt").c_str(), &y), 0);
+                TFileWriteResult written;
+                if (itemRule) {
+                    THeldFolders folders;
+                    TRunFileRules rules(folders);
+                    const TRunFileRulesScope scope(rules);
+                    const TRunFileRules::TForItem item(rules, LinkOnlyTo(y));
+                    written = WriteFileAtomically(path(c.name), "new");
+                } else {
+                    written = WriteFileAtomically(path(c.name), "new");
+                }
+                EXPECT_TRUE(std::filesystem::is_symlink(path(c.name)));
+                if (c.error != 0) {
+                    EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
+                    EXPECT_EQ(written.error, c.error) << FileErrorText(written.error);
+                    EXPECT_EQ(read(path("evil/y.txt")), "y");
+                } else {
+                    EXPECT_TRUE(written) << written.Message();
+                    EXPECT_EQ(read(path("evil/y.txt")), "new");
+                }
+            }
+        EXPECT_EQ(names(),
+            (std::vector<std::string> {
+                "absoluteThroughForeign", "evil", "foreign", "foreignFolder", "own", "throughForeign" }));
+    }
+
+    // A source read in a run's held folder through a link at its name keeps to the whole rule of
+    // links there, whatever the run decided before: its way too, not the link's owner alone.
+    TEST_F(SafeFileTest, ASourceLinkReadInARunKeepsToTheRuleOfLinks)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        std::filesystem::create_directory(path("evil"));
+        write(path("evil/y.txt"), "y");
+        std::filesystem::create_symlink("evil", path("foreignFolder"));
+        ASSERT_EQ(::lchown(path("foreignFolder").c_str(), 65534, 65534), 0);
+        std::filesystem::create_symlink(path("foreignFolder/y.txt"), path("absoluteThroughForeign"));
+        std::filesystem::create_symlink("evil/y.txt", path("own"));
+        THeldFolders folders;
+        TRunFileRules rules(folders);
+        const TRunFileRulesScope scope(rules);
+        ClearLastFileError();
+        EXPECT_THROW((void)TFileReader::Open(path("absoluteThroughForeign")), EFileError);
+        EXPECT_EQ(LastFileError(), kErrorForeignLink) << FileErrorText(LastFileError());
+        std::optional<TFileReader> own = TFileReader::Open(path("own"));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->ReadToEnd(), "y");
     }
 
     TEST_F(SafeFileTest, RefusesTargetsThatCannotBeWrittenWithoutChangingAnything)

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/UserConfigDir.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -278,6 +280,42 @@ namespace {
             // A write through a followed link keeps the link.
             EXPECT_TRUE(fs::is_symlink(file));
         }
+    }
+
+    // A link on the way, or at the file's name, whose target cannot be read (EIO, or a target that
+    // fills the longest path, as a failing or hostile file system may give) fails the read and the
+    // write with that reason, never as a link the rule refused, and the file stays as it was.
+    int g_linkReadError = 0;
+    ssize_t FailingLinkRead(int, char*, size_t size)
+    {
+        if (g_linkReadError == 0)
+            return ssize_t(size);
+        errno = g_linkReadError;
+        return -1;
+    }
+
+    TEST_F(UserFolders, ALinkWhoseTargetCannotBeReadFailsWithTheReadsReason)
+    {
+        WriteBytes(Path("dots/x.cfg"), "secret");
+        Link("../dots", Home() + "/.linked", ::geteuid());
+        Link(Path("dots/x.cfg"), Home() + "/.config/x.cfg", ::geteuid());
+        for (const char* file : { "/.linked/x.cfg", "/.config/x.cfg" })
+            for (const int error : { EIO, ENAMETOOLONG }) {
+                SCOPED_TRACE(std::string(file) + ", " + std::strerror(error));
+                g_linkReadError = error == ENAMETOOLONG ? 0 : error;
+                SetLinkReadHookForTesting(&FailingLinkRead);
+                const TUserFileRead read = ReadInUserFolders(Home() + file, 100);
+                const TUserFolderResult saved = Save(Home() + file);
+                SetLinkReadHookForTesting(nullptr);
+                EXPECT_EQ(read.status, TUserFileReadStatus::Failed);
+                EXPECT_EQ(read.error, error);
+                EXPECT_EQ(read.refusedLink, "");
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(saved.error, error);
+                EXPECT_EQ(saved.refusedLink, "");
+                EXPECT_EQ(ReadBytes(Path("dots/x.cfg")), "secret");
+                EXPECT_EQ(ReadInUserFolders(Home() + file, 100).bytes, "secret") << "as the system reads it";
+            }
     }
 
     // Whoever owns it, a link in the place of the folder to delete is not deleted through.
