@@ -121,6 +121,9 @@ namespace {
             carry.inodeFlags = flags;
         else if (!NoInodeFlags(errno))
             return errno;
+        // A descriptor opened for writing reports what its close finds, nothing written as it is.
+        if (written.IsOpen() && written.Close() != 0)
+            return errno;
         return 0;
     }
 
