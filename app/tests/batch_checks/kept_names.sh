@@ -122,4 +122,35 @@ ${n:+found}"
 rc=0
    a  \n
 user.tag=kept" "$(kept_names_run -e trace=ioctl -e inject=ioctl:error=EOPNOTSUPP:when=${n:-1}+)"
+    # A target that the running user may write but not read (mode 200, another user's run) is held
+    # by a path descriptor: its flags are read through a descriptor opened for writing alone, and it
+    # keeps them; its user attribute, which that user may not read, fails it with the reason.
+    if ! other_user_ready; then
+        skip "a target the user may write but not read" "$why"
+        return
+    fi
+    local w=$d/ka/wo
+    mkdir -p $w/out $w/c
+    printf 'a\r\n' >$w/a.txt
+    printf 'b\r\n' >$w/b.txt
+    printf 'old\n' >$w/out/a.txt
+    printf 'old\n' >$w/out/b.txt
+    batch_files attributes $w/out/b.txt user.tag=kept >/dev/null
+    chattr +d $w/out/a.txt $w/out/b.txt
+    chown -R 65534:65534 $w
+    chmod 755 $d/ka
+    chmod 200 $w/out/a.txt $w/out/b.txt
+    got=$(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$w/c XDG_CONFIG_HOME=$w/c \
+        "$r" -batch $w/a.txt $w/b.txt lb=lf save-folder=$w/out 2>&1 | sed "s|^runeshift: $d/||"
+        echo rc=${PIPESTATUS[0]}
+        chmod 600 $w/out/a.txt $w/out/b.txt
+        cat $w/out/a.txt $w/out/b.txt
+        batch_files attributes $w/out/b.txt
+        lsattr $w/out/a.txt $w/out/b.txt | cut -d' ' -f1 | grep -c d)
+    expect "a target the user may write but not read keeps its flag, or fails naming why" "ka/wo/b.txt: Error - Saving Failed (Permission denied)
+rc=1
+a
+old
+user.tag=kept
+2" "$got"
 }
