@@ -31,11 +31,14 @@ void TBatchProgram::TemporaryNotRemoved(const std::string& path, int error)
     m_program->ReportBatchMessage(path + ": temporary file not removed: " + FileErrorText(error));
 }
 
-void TBatchProgram::AttributesNotCarried(const std::string& target, const std::vector<std::string>& names)
+void TBatchProgram::AttributesNotCarried(const std::string& target, const std::vector<TNotKept>& names)
 {
     std::string line = target + ": extended attributes not kept:";
-    for (const std::string& name : names)
-        line += " " + name;
+    const char* separator = " ";
+    for (const TNotKept& name : names) {
+        line += separator + name.name + " (" + FileErrorText(name.error) + ")";
+        separator = ", ";
+    }
     m_program->ReportBatchMessage(line);
 }
 

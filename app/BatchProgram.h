@@ -45,9 +45,10 @@ public:
 private:
     [[nodiscard]] TProgramParts Parts();
     TConversionRunResult Convert();
-    // A written file that went without some of its old file's extended attributes is named with
-    // them on stderr: the write itself succeeded.
-    void AttributesNotCarried(const std::string& target, const std::vector<std::string>& names) override;
+    // A written file that went without some of its old file's extended attributes or inode flags
+    // is named with them, each with the reason its file system gave, on stderr: the write itself
+    // succeeded.
+    void AttributesNotCarried(const std::string& target, const std::vector<TNotKept>& names) override;
     // A temporary file of a failed write that could not be removed is named with the reason on
     // stderr: the run failed that file, and what it left behind is the user's to remove.
     void TemporaryNotRemoved(const std::string& path, int error) override;

@@ -43,6 +43,7 @@ namespace {
     std::atomic<TAttributeSetHook> g_setHook { nullptr };
     std::atomic<TAttributeListHook> g_listHook { nullptr };
     std::atomic<TAttributeGetHook> g_getHook { nullptr };
+    std::atomic<TInodeFlagsReadHook> g_flagsHook { nullptr };
     std::mutex g_reportMutex;
     IAttributeLossReport* g_report = nullptr;
 
@@ -94,6 +95,38 @@ namespace {
     // No extended attributes at all, as a file system without them says.
     bool NoAttributes(int error) { return error == ENOTSUP || error == ENOSYS; }
 
+    // No inode flags at all, as a file system without them says: it knows no such request
+    // (ENOTTY, or EINVAL from an older driver) or does not support it. Any other failure (a
+    // failing disk, a refusal) leaves open which flags the file has.
+    bool NoInodeFlags(int error)
+    {
+        return error == ENOTTY || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+    }
+
+    // Reads the old file's inode flags into carry; 0, or the errno of a read that failed. A path
+    // descriptor reads none itself: the very file it holds is opened for writing alone (through the
+    // process's own descriptor folder, so no path can lead elsewhere), which its writer may.
+    int ReadInodeFlags(int from, const char* opened, TAttributeCarry& carry)
+    {
+        TFileDescriptor written;
+        if (opened[0] != '\0') {
+            written.Reset(::open(opened, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            if (!written.IsOpen())
+                return errno;
+            from = written.Get();
+        }
+        int flags = 0;
+        const TInodeFlagsReadHook hook = g_flagsHook.load();
+        if ((hook ? hook(from, &flags) : ::ioctl(from, FS_IOC_GETFLAGS, &flags)) == 0)
+            carry.inodeFlags = flags;
+        else if (!NoInodeFlags(errno))
+            return errno;
+        // A descriptor opened for writing reports what its close finds, nothing written as it is.
+        if (written.IsOpen() && written.Close() != 0)
+            return errno;
+        return 0;
+    }
+
 } // namespace
 
 TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList)
@@ -104,10 +137,9 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
     char opened[64] = {};
     if (pathOnly)
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", from);
-    if (!pathOnly) {
-        int flags = 0;
-        if (::ioctl(from, FS_IOC_GETFLAGS, &flags) == 0)
-            carry.inodeFlags = flags;
+    if (const int error = ReadInodeFlags(from, opened, carry); error != 0) {
+        carry.error = error;
+        return carry;
     }
     // Most files have none: one look at the list, into a buffer that holds the usual few names.
     std::vector<char> names(1024);
@@ -121,7 +153,7 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
         // A list that cannot be read may hold an access control list, which the new file must not
         // go without.
         if (!NoAttributes(errno))
-            carry.aclError = errno;
+            carry.error = errno;
         return carry;
     }
     std::vector<char> value(256);
@@ -135,6 +167,7 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
         const bool accessList = AccessList(std::string_view(name, length));
         hadPosixList = hadPosixList || std::string_view(name, length) == kAccessList;
         int error = 0;
+        bool readable = true;
         value.resize(value.capacity());
         if (!ReadSized(value, kValueLimit, [&](char* data, size_t size) {
                 return get     ? get(from, name, data, size)
@@ -142,6 +175,7 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
                                : ::fgetxattr(from, name, data, size);
             })) {
             error = errno;
+            readable = false;
         } else {
             const TAttributeSetHook hook = g_setHook.load();
             error = hook ? hook(to, name) : 0;
@@ -153,17 +187,22 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
             carry.capability = std::string(value.data(), value.size());
         if (error == 0 || error == ENODATA)
             continue;
-        if (accessList) {
-            carry.aclError = error;
+        // A value that could not be read tells nothing of what the file had, and the new file
+        // would go without it unsaid: the carry fails, as it does for an access list the new file
+        // refused. Only a file system that keeps no such attribute has none to give.
+        if (!readable && !accessList && NoAttributes(error))
+            continue;
+        if (!readable || accessList) {
+            carry.error = error;
             return carry;
         }
-        carry.notCarried.emplace_back(name, length);
+        carry.notCarried.push_back({ std::string(name, length), error });
     }
     // A file that had no POSIX access control list keeps none: the new file may have been given
     // the folder's default list when it was made, which would change who may use it.
     if (!hadPosixList && mayHaveList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA
         && !NoAttributes(errno)) {
-        carry.aclError = errno;
+        carry.error = errno;
     }
     return carry;
 }
@@ -185,22 +224,22 @@ TAttributeCarry CarryExtendedAttributesAt(
     {
     };
     if (!old.IsOpen() || ::fstat(old.Get(), &info) != 0) {
-        carry.aclError = errno == ELOOP || errno == ENOENT ? EAGAIN : errno;
+        carry.error = errno == ELOOP || errno == ENOENT ? EAGAIN : errno;
         return carry;
     }
     if (uint64_t(info.st_dev) != device || uint64_t(info.st_ino) != inode) {
-        carry.aclError = EAGAIN;
+        carry.error = EAGAIN;
         return carry;
     }
     carry = CarryExtendedAttributes(old.Get(), pathOnly, to, mayHaveList);
     // Without /proc a path descriptor's attributes cannot be read: the carry fails rather than
     // guess.
-    if (pathOnly && carry.aclError == ENOENT)
-        carry.aclError = EACCES;
+    if (pathOnly && carry.error == ENOENT)
+        carry.error = EACCES;
     return carry;
 }
 
-void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<std::string>& notKept)
+void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<TNotKept>& notKept)
 {
     if (!flags)
         return;
@@ -209,23 +248,32 @@ void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<std::string
         kept |= *flags & flag;
     if (kept == 0)
         return;
+    // Each flag not given is named with the reason its file system gave.
+    int refused[std::size(kKeptInodeFlags)] = {};
     int has = 0;
     if (::ioctl(to, FS_IOC_GETFLAGS, &has) == 0) {
         int wanted = has | kept;
         if (wanted == has || ::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0)
             return;
         // Each flag on its own: a file system may take some of them and refuse others.
-        for (const auto& [flag, letter] : kKeptInodeFlags) {
+        for (size_t at = 0; at < std::size(kKeptInodeFlags); ++at) {
+            const int flag = kKeptInodeFlags[at].first;
             if ((kept & flag) == 0 || (has & flag) != 0)
                 continue;
             wanted = has | flag;
             if (::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0)
                 has = wanted;
+            else
+                refused[at] = errno;
         }
+    } else {
+        std::fill(std::begin(refused), std::end(refused), errno);
     }
-    for (const auto& [flag, letter] : kKeptInodeFlags)
+    for (size_t at = 0; at < std::size(kKeptInodeFlags); ++at) {
+        const auto& [flag, letter] = kKeptInodeFlags[at];
         if ((kept & flag) != 0 && (has & flag) == 0)
-            notKept.push_back(std::string("inode flag ") + letter);
+            notKept.push_back({ std::string("inode flag ") + letter, refused[at] });
+    }
 }
 
 void SetAttributeLossReport(IAttributeLossReport* report)
@@ -234,7 +282,7 @@ void SetAttributeLossReport(IAttributeLossReport* report)
     g_report = report;
 }
 
-void ReportAttributesNotCarried(const std::string& target, const std::vector<std::string>& names)
+void ReportAttributesNotCarried(const std::string& target, const std::vector<TNotKept>& names)
 {
     if (names.empty())
         return;
@@ -250,5 +298,7 @@ void SetAttributeReadHooksForTesting(TAttributeListHook list, TAttributeGetHook 
     g_listHook.store(list);
     g_getHook.store(get);
 }
+
+void SetInodeFlagsReadHookForTesting(TInodeFlagsReadHook hook) { g_flagsHook.store(hook); }
 
 } // namespace rs

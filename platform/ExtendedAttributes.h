@@ -13,24 +13,34 @@
 
 namespace rs {
 
+// An attribute or inode flag the new file did not take, with the errno of its refusal.
+struct TNotKept
+{
+    std::string name; // the attribute's name, or "inode flag c" as chattr writes the flag
+    int error = 0;
+    bool operator==(const TNotKept&) const = default;
+};
+
 struct TAttributeCarry
 {
-    // The errno of an access control list that could not be carried over, or of a list of names
-    // that could not be read (it may hold one); 0 when every list was carried, or when there was
-    // none. A file without its list would grant what the list did not (a POSIX list's group bits
-    // are its mask; another kind's file takes its folder's list), so its writer fails rather than
-    // replace the file.
-    int aclError = 0;
-    // The other attributes that could not be set on the new file (a file system without them, one
-    // that only a privileged user may set): the new file goes without them.
-    std::vector<std::string> notCarried;
+    // The errno of what the new file must keep but could not be given or could not even be read:
+    // an access control list not carried over, a list of names that could not be read (it may
+    // hold one), an attribute's value or the inode flags that could not be read; 0 when
+    // everything was carried, or when there was nothing to carry. A file without its list would
+    // grant what the list did not (a POSIX list's group bits are its mask; another kind's file
+    // takes its folder's list), and a read that failed tells nothing of what the file had, so its
+    // writer fails rather than replace the file. Only a file system that keeps no attributes or
+    // no flags at all has none to read.
+    int error = 0;
+    // The other attributes that the new file refused (a file system without them, one that only a
+    // privileged user may set), with the reason: the new file goes without them.
+    std::vector<TNotKept> notCarried;
     // The old file's file capabilities (security.capability), where it had them and they were
     // carried: the system takes them from the new file at its first write, so its writer gives them
     // again after the last one.
     std::optional<std::string> capability;
-    // The old file's inode flags (FS_IOC_GETFLAGS, what chattr sets); none where they could not be
-    // read (a file system without them, an old file held by a path descriptor). Any bit may be set,
-    // the highest too.
+    // The old file's inode flags (FS_IOC_GETFLAGS, what chattr sets); none where its file system
+    // keeps none. Any bit may be set, the highest too.
     std::optional<int> inodeFlags;
 };
 
@@ -43,7 +53,9 @@ struct TAttributeCarry
 // very file the descriptor holds, never of whatever a path may lead to by then.
 // mayHaveList: the new file may have been given an access list when it was made (its folder's
 // default list), which is removed where the old file had none. The old file's inode flags are read
-// too, for the writer to keep those that allow the write (SetKeptInodeFlags).
+// too, for the writer to keep those that allow the write (SetKeptInodeFlags); a path descriptor's
+// through a descriptor of the same file opened for writing alone, which reads and changes nothing
+// of it (its writer may write it, or it would not be replaced).
 [[nodiscard]] TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool mayHaveList = true);
 
 // The same for the old file named name in the held folder open as folder, the file a look at that
@@ -51,7 +63,7 @@ struct TAttributeCarry
 // following a link (for reading, or where the running user may not read it, as a path descriptor),
 // and its attributes are carried only while it is that file. A folder swapped for a link, or a
 // name given to another file, since the look then never lends the new file another file's
-// attributes, such as an access list granting another user; it fails the carry (aclError EAGAIN)
+// attributes, such as an access list granting another user; it fails the carry (error EAGAIN)
 // instead, as does a file whose attributes cannot be read through its descriptor.
 [[nodiscard]] TAttributeCarry CarryExtendedAttributesAt(
     int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList = true);
@@ -62,22 +74,22 @@ struct TAttributeCarry
 // (no compression), j (data journalling) and x (direct access). Not kept: i (immutable) and a
 // (append-only), which would forbid the write, and those the file system keeps for itself (e, E,
 // I, N, h, V, and the ones of folders). Names each flag it could not give, as chattr writes it
-// ("inode flag c"), in notKept; none where the old file had none of them.
-void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<std::string>& notKept);
+// ("inode flag c"), with the reason, in notKept; none where the old file had none of them.
+void SetKeptInodeFlags(std::optional<int> flags, int to, std::vector<TNotKept>& notKept);
 
 // Where the attributes a write could not carry over are told: the upper layer that has a place to
 // tell them (batch mode's stderr) sets one for the process; without one they go untold.
 class IAttributeLossReport
 {
 public:
-    virtual void AttributesNotCarried(const std::string& target, const std::vector<std::string>& names) = 0;
+    virtual void AttributesNotCarried(const std::string& target, const std::vector<TNotKept>& names) = 0;
 
 protected:
     ~IAttributeLossReport() = default;
 };
 // Sets the report for the whole process (nullptr removes it); it may be called from any thread.
 void SetAttributeLossReport(IAttributeLossReport* report);
-void ReportAttributesNotCarried(const std::string& target, const std::vector<std::string>& names);
+void ReportAttributesNotCarried(const std::string& target, const std::vector<TNotKept>& names);
 
 // For tests, which cannot make a file system refuse one attribute, nor give a new file one when it
 // is made (as a security module gives its label): while set, setting an attribute on the new file
@@ -92,5 +104,10 @@ void SetAttributeSetHookForTesting(TAttributeSetHook hook);
 using TAttributeListHook = ssize_t (*)(int fd, char* names, size_t size);
 using TAttributeGetHook = ssize_t (*)(int fd, const char* name, void* value, size_t size);
 void SetAttributeReadHooksForTesting(TAttributeListHook list, TAttributeGetHook get);
+// For tests, which cannot make a file system fail to give a file's inode flags: while set, the old
+// file's flags are read through hook (FS_IOC_GETFLAGS's form, given the descriptor it is asked on)
+// instead; nullptr removes it.
+using TInodeFlagsReadHook = int (*)(int fd, int* flags);
+void SetInodeFlagsReadHookForTesting(TInodeFlagsReadHook hook);
 
 } // namespace rs

@@ -13,6 +13,8 @@ std::string FileErrorText(int error)
         return "a folder on the way is another user's link, which is not followed";
     if (error == kErrorForeignFileLink)
         return "the file is another user's link, which is not followed";
+    if (error == kErrorReadOnly)
+        return "the file is read-only";
     if (error == kErrorFolderNotFlushed)
         return "the folder may not be read, so its new names could not be made durable";
     return std::strerror(error);

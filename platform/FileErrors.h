@@ -21,6 +21,9 @@ inline constexpr int kErrorFolderNotFlushed = 0x10003;
 // The failure of a file that is itself a link of another user's than the running user's or root's
 // (or a link of theirs to such a link), which is not followed.
 inline constexpr int kErrorForeignFileLink = 0x10004;
+// The refusal to replace a file that grants no one write permission (mode 0444, say), by the
+// program's own rule: the system would let a privileged user (root) write it, and refuses nothing.
+inline constexpr int kErrorReadOnly = 0x10005;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.

@@ -340,9 +340,12 @@ namespace {
         if (!S_ISREG(info.st_mode))
             return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         // Read-only means no write permission, also for a user (such as root) whom the system would
-        // let write anyway.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, EACCES);
+        // let write anyway: the program's own refusal, named as such. Where the system refuses the
+        // write, its reason is named.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly);
+        if (::access(target.c_str(), W_OK) != 0)
+            return Failure(TFileWriteStatus::CannotCreate, errno);
 
         // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
         TFileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -816,13 +819,14 @@ TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look) const
     if (!S_ISREG(info.st_mode))
         return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     // Read-only means no write permission, also for a user (such as root) whom the system would let
-    // write anyway. The owner's own write bit is all the system weighs for the owner, so only
-    // someone else's right to write needs asking.
+    // write anyway: the program's own refusal, named as such (kErrorReadOnly). The owner's own write
+    // bit is all the system weighs for the owner, so only someone else's right to write needs
+    // asking, and where the system denies it its reason is named.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return Failure(TFileWriteStatus::CannotCreate, EACCES);
+        return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly);
     if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0)
         && ::faccessat(look.at.Fd(), look.at.name.c_str(), W_OK, 0) != 0)
-        return Failure(TFileWriteStatus::CannotCreate, EACCES);
+        return Failure(TFileWriteStatus::CannotCreate, errno);
     // Replacing a name, and renaming a named temporary file, take a name away: a folder that keeps
     // every name is refused before any temporary file is made in it.
     if (const int refused = NamesMayBeReplaced(*look.at.folder); refused != 0)
@@ -924,14 +928,14 @@ TFileWriteResult TAtomicFileWriter::TakeOverReplaced(const TTargetLook& look)
         ? CarryExtendedAttributes(look.replaced->m_fd.Get(), false, m_fd.Get(), mayHaveList)
         : CarryExtendedAttributesAt(look.at.Fd(), look.at.name, static_cast<uint64_t>(info.st_dev),
             static_cast<uint64_t>(info.st_ino), m_fd.Get(), mayHaveList);
-    if (carried.aclError != 0) {
+    if (carried.error != 0) {
         Discard();
-        return Failure(TFileWriteStatus::WriteFailed, carried.aclError);
+        return Failure(TFileWriteStatus::WriteFailed, carried.error);
     }
     m_capability = carried.capability;
     // The inode flags that allow the write go over before the content, which some of them (no copy
     // on write, compression) decide how it is kept.
-    std::vector<std::string> notCarried = carried.notCarried;
+    std::vector<TNotKept> notCarried = carried.notCarried;
     SetKeptInodeFlags(carried.inodeFlags, m_fd.Get(), notCarried);
     ReportAttributesNotCarried(m_target, notCarried);
     if ((ownerChanged || (created.st_mode & 07777) != (info.st_mode & 07777))

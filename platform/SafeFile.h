@@ -171,13 +171,14 @@ void SetLinkDecidedHookForTesting(TLinkDecidedHook hook);
 
 // Replaces the file (or creates it) with bytes: a temporary file in the target's folder is written,
 // flushed to disk and renamed over the target, keeping the target's permission bits. A target that
-// is not a regular file, or that may not be written (no write permission), is refused with
-// CannotCreate. A link to a file is followed (the file it leads to gets the new content) unless the
-// item's rules say otherwise (TItemExpectations::linkTarget), and only by the rule of links
-// (LinkWayError, whose error a refused link fails with); a link whose end cannot be looked at for
-// another reason than a missing one fails with that look's error, and one that leads nowhere is
-// replaced. The file it leads to is opened once,
-// checked on that descriptor, and the write goes to it only when the path the link resolves to
+// is not a regular file, or that may not be written (no write permission; kErrorReadOnly where it
+// grants it to no one), is refused with CannotCreate. A link to a file is followed (the file it
+// leads to gets the new content) unless the item's rules say otherwise
+// (TItemExpectations::linkTarget), and only by the rule of links (LinkWayError, whose error a
+// refused link fails with); a link whose end cannot be looked at for another reason than a missing
+// one fails with that look's error, and one that leads nowhere is replaced. The file it leads to is
+// opened once, checked on that descriptor, and the write goes to it only when the path the link
+// resolves to
 // still leads to that very file, so that a link swapped after the check cannot steer the write
 // elsewhere. On any failure the temporary file is removed and the old target stays as it was. The
 // folder must exist. The disk starts taking a large content while the rest is still being written,

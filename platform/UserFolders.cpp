@@ -6,6 +6,7 @@
 // path again.
 #include "platform/UserFolders.h"
 
+#include "platform/FileErrors.h"
 #include "platform/FolderRemoval.h"
 #include "platform/HeldFolders.h"
 #include "platform/LinkRule.h"
@@ -415,18 +416,22 @@ namespace {
         {
         };
         // A link that took the checked file's place is replaced by the new file, never followed.
-        const bool exists
-            = ::fstatat(folder, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode);
+        // Only no file there is a new file: a look that failed otherwise leaves open whose file,
+        // and of what mode, would be replaced.
+        const bool looked = ::fstatat(folder, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!looked && errno != ENOENT && errno != ENOTDIR)
+            return errno;
+        const bool exists = looked && !S_ISLNK(info.st_mode);
         if (exists) {
             if (!S_ISREG(info.st_mode))
                 return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
             // Read-only means no write permission, also for a user (such as root) whom the system
-            // would let write anyway.
+            // would let write anyway: the program's own refusal, named as such.
             if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-                return EACCES;
+                return kErrorReadOnly;
             if (!(info.st_uid == ::getuid() && (info.st_mode & S_IWUSR) != 0)
                 && ::faccessat(folder, target.name.c_str(), W_OK, 0) != 0)
-                return EACCES;
+                return errno;
         }
         // A file that replaces another is made for its maker alone and gets the old one's bits once
         // it has the old one's owner: no one opens it meanwhile to read what is written into it.

@@ -13,6 +13,10 @@
 #       For the files f1.txt to f<count>.txt: prints how many in <sources> are still the ones in
 #       <old> (byte for byte), and how many in <results> are damaged: there, and neither the old
 #       bytes nor the old bytes without their carriage returns.
+#   batch_files.py attributes <path> [<name>=<value>...]
+#       Gives the file each user attribute named, then prints its user attributes, one
+#       "<name>=<value>" a line in the order of their names; a file system without them ends it
+#       with 1.
 import os
 import sys
 
@@ -63,6 +67,20 @@ def kept_damaged(old_folder, sources, results, count):
     print(kept, damaged)
 
 
+def attributes(path, settings):
+    try:
+        for setting in settings:
+            name, value = setting.split("=", 1)
+            os.setxattr(path, name, value.encode())
+        names = sorted(n for n in os.listxattr(path) if n.startswith("user."))
+        for name in names:
+            print(name + "=" + os.getxattr(path, name).decode(errors="replace"))
+    except OSError as error:
+        print(error, file=sys.stderr)
+        return 1
+    return 0
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "folders":
         folders(argv[2], int(argv[3]))
@@ -70,8 +88,10 @@ def main(argv):
         starting(argv[2], argv[3:])
     elif len(argv) == 6 and argv[1] == "kept-damaged":
         kept_damaged(argv[2], argv[3], argv[4], int(argv[5]))
+    elif len(argv) >= 3 and argv[1] == "attributes":
+        return attributes(argv[2], argv[3:])
     else:
-        sys.stderr.write("usage: batch_files.py folders|starting|kept-damaged ...\n")
+        sys.stderr.write("usage: batch_files.py folders|starting|kept-damaged|attributes ...\n")
         return 2
     return 0
 

@@ -1,13 +1,15 @@
 // Every failure of a conversion run is named by its own reason: a folder the run let go of and found
 // replaced names that, a look that failed for another reason than a missing file names its error
 // (never "File not found"), a source that vanished is not found even where a result of the run took
-// over its number or went between the run's look and its read, on every road, and a target that
-// another file of the same run was written to says so.
+// over its number or went between the run's look and its read, on every road, a target that another
+// file of the same run was written to says so, a read-only target names the program's own rule, and
+// a file whose kept properties cannot be read names the read's error.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/ExtendedAttributes.h"
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
@@ -133,6 +135,61 @@ namespace {
             EXPECT_EQ(FailuresByName(run),
                 (std::map<std::string, std::pair<TConversionStatus, std::string>> {
                     { "a.txt", { convStatusLoadingFailed, FileErrorText(kErrorFolderReplaced) } } }));
+        }
+    }
+
+    // A read-only target (no write permission for anyone) is refused by the program's own rule, in
+    // place and over an existing target in a save-folder, in a window run and a batch run alike: the
+    // status column names the rule, not a refusal of the system's (which lets root write it), and
+    // the file stays as it was.
+    TEST(ConversionReasons, AReadOnlyTargetIsRefusedNamingTheRule)
+    {
+        for (const bool batch : { true, false })
+            for (const bool inPlace : { true, false }) {
+                SCOPED_TRACE(std::string(batch ? "batch run" : "window run") + (inPlace ? ", in place" : ", over"));
+                TTempFolder folder("rs-reasons-readonly");
+                WriteBytes(folder / "in/a.txt", "x\r\n");
+                const std::string target = inPlace ? folder / "in/a.txt" : folder / "out/a.txt";
+                if (!inPlace)
+                    WriteBytes(target, "kept\n");
+                ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+                TRun run;
+                run.list.AddFileOrFolder(folder / "in/a.txt", false);
+                Convert(run, inPlace ? "" : folder / "out", batch);
+                EXPECT_EQ(FailuresByName(run),
+                    (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                        { "a.txt", { convStatusSavingFailed, "the file is read-only" } } }));
+                ASSERT_EQ(run.list.GetItemCount(), 1);
+                EXPECT_EQ(
+                    run.list.GetItemStatusText(run.list.FileItems[0]), "Error - Saving Failed (the file is read-only)");
+                EXPECT_EQ(ReadBytes(target), inPlace ? "x\r\n" : "kept\n");
+            }
+    }
+
+    // A read of what the result must keep that fails (here the inode flags) fails the file with the
+    // read's error in a window run and a batch run alike, never taken for nothing to keep: the file
+    // stays as it was.
+    int FlagsUnreadable(int, int*)
+    {
+        errno = EIO;
+        return -1;
+    }
+
+    TEST(ConversionReasons, AFileWhoseKeptPropertiesCannotBeReadFailsWithTheReadsError)
+    {
+        for (const bool batch : { true, false }) {
+            SCOPED_TRACE(batch ? "batch run" : "window run");
+            TTempFolder folder("rs-reasons-flags");
+            WriteBytes(folder / "in/a.txt", "x\r\n");
+            TRun run;
+            run.list.AddFileOrFolder(folder / "in/a.txt", false);
+            SetInodeFlagsReadHookForTesting(FlagsUnreadable);
+            Convert(run, "", batch);
+            SetInodeFlagsReadHookForTesting(nullptr);
+            EXPECT_EQ(FailuresByName(run),
+                (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { "a.txt", { convStatusSavingFailed, std::strerror(EIO) } } }));
+            EXPECT_EQ(ReadBytes(folder / "in/a.txt"), "x\r\n");
         }
     }
 

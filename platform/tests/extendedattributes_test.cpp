@@ -1,8 +1,9 @@
 // Tests that a file replaced in place keeps what it carries besides its bytes: its user, trusted
 // and security attributes and its access control list of any kind, also in a folder whose default
 // list the new file was given; an access list that cannot be carried over, or a list of names that
-// cannot be read, fails the write and leaves the file as it was; another attribute that cannot be
-// set is reported and the write goes on; a new file takes nothing from elsewhere, and one made from
+// cannot be read, fails the write and leaves the file as it was, as does any other attribute's
+// value or the inode flags that cannot be read; another attribute that cannot be set is reported
+// with the reason and the write goes on; a new file takes nothing from elsewhere, and one made from
 // another takes a folder's default list limited by that one's permission bits.
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileDescriptor.h"
@@ -50,10 +51,10 @@ namespace {
     struct TLosses : IAttributeLossReport
     {
         std::vector<std::string> told;
-        void AttributesNotCarried(const std::string& target, const std::vector<std::string>& names) override
+        void AttributesNotCarried(const std::string& target, const std::vector<TNotKept>& names) override
         {
-            for (const std::string& name : names)
-                told.push_back(target + " " + name);
+            for (const TNotKept& name : names)
+                told.push_back(target + " " + name.name + " (" + std::strerror(name.error) + ")");
         }
     };
 
@@ -93,11 +94,11 @@ namespace {
             int flags = 0;
             if (!fd.IsOpen() || ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0)
                 GTEST_SKIP() << "the file system has no inode flags";
-            std::vector<std::string> notKept;
+            std::vector<TNotKept> notKept;
             SetKeptInodeFlags(c.flags, fd.Get(), notKept);
             ASSERT_EQ(::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags), 0);
             if (c.expected != 0 && (flags & c.expected) == 0 && notKept.size() == 1)
-                GTEST_SKIP() << "the file system keeps no " << notKept.front();
+                GTEST_SKIP() << "the file system keeps no " << notKept.front().name;
             EXPECT_EQ(flags & FS_NODUMP_FL, c.expected) << c.name;
             EXPECT_TRUE(notKept.empty()) << c.name;
         }
@@ -186,7 +187,7 @@ namespace {
         EXPECT_EQ(ReadBytes(path), "new");
         EXPECT_FALSE(Attribute(path, "user.note"));
         EXPECT_TRUE(Attribute(path, kAccessList));
-        EXPECT_EQ(losses.told, std::vector<std::string> { path + " user.note" });
+        EXPECT_EQ(losses.told, std::vector<std::string> { path + " user.note (Operation not supported)" });
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             left.push_back(entry.path().filename().string());
@@ -373,13 +374,16 @@ namespace {
         EXPECT_EQ(Attribute(path, "security.note"), "also");
     }
 
-    // What the read hooks add to a file's own attributes, or how its list fails to be read.
+    // What the read hooks add to a file's own attributes, or how its list or a value fails to be
+    // read.
     struct TFakeAttributes
     {
         std::string name;
         std::string value;
         int listError = 0;
         std::vector<std::string> setAsked;
+        std::string unreadable; // the name whose value fails to be read, with getError
+        int getError = 0;
     };
     TFakeAttributes g_fake;
 
@@ -406,6 +410,10 @@ namespace {
 
     ssize_t FakeGet(int fd, const char* name, void* value, size_t size)
     {
+        if (g_fake.unreadable == name) {
+            errno = g_fake.getError;
+            return -1;
+        }
         if (g_fake.name != name)
             return ::fgetxattr(fd, name, value, size);
         if (size == 0)
@@ -439,7 +447,7 @@ namespace {
         } cases[] = { { EACCES, false }, { EIO, false }, { E2BIG, false }, { ENOTSUP, true } };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::strerror(c.error));
-            g_fake = { {}, {}, c.error, {} };
+            g_fake = { {}, {}, c.error, {}, {}, 0 };
             const TFileWriteResult result = WriteFileAtomically(path, "new");
             EXPECT_EQ(static_cast<bool>(result), c.written);
             if (!c.written) {
@@ -468,7 +476,7 @@ namespace {
                  "system.smb3_ntsd_full", "system.ntfs_acl", "system.ntfs_security" }) {
             SCOPED_TRACE(name);
             WriteBytes(path, "old");
-            g_fake = { name, std::string("\0\0\0\1acl", 7), 0, {} };
+            g_fake = { name, std::string("\0\0\0\1acl", 7), 0, {}, {}, 0 };
             const TFileWriteResult refused = WriteFileAtomically(path, "new");
             EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
             EXPECT_NE(refused.error, 0);
@@ -476,13 +484,81 @@ namespace {
             EXPECT_EQ(ReadBytes(path), "old");
             EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
         }
-        g_fake = { "system.sockprotoname", "x", 0, {} };
+        g_fake = { "system.sockprotoname", "x", 0, {}, {}, 0 };
         EXPECT_TRUE(WriteFileAtomically(path, "new"));
         EXPECT_TRUE(g_fake.setAsked.empty());
         EXPECT_EQ(ReadBytes(path), "new");
         SetAttributeSetHookForTesting(nullptr);
         SetAttributeReadHooksForTesting(nullptr, nullptr);
         g_fake = {};
+    }
+
+    int g_flagsError = 0;
+    int FailFlags(int, int*)
+    {
+        errno = g_flagsError;
+        return -1;
+    }
+
+    // A read of what the new file must keep that fails tells nothing of what the file had: the
+    // inode flags, a value of an attribute, of the file capabilities or of an access list failing
+    // to be read fails the write with the read's own error and leaves the file as it was, nothing
+    // reported as not kept. A file system that keeps no flags, or no such attribute, has none to
+    // give (ENOTTY, EOPNOTSUPP, ENOTSUP), and an attribute removed since its name was listed
+    // (ENODATA) is not the file's any more: those writes go on without a word.
+    TEST(ExtendedAttributes, AReadOfWhatTheFileKeepsThatFailsFailsTheWrite)
+    {
+        TTempFolder folder("rs-xattr");
+        const struct
+        {
+            const char* name;
+            int flagsError; // the inode flags' read fails with it (0: read as they are)
+            const char* unreadable; // the attribute whose value fails to be read
+            int getError;
+            bool written;
+        } cases[] = {
+            { "inode flags, failing disk", EIO, "", 0, false },
+            { "inode flags, refused", EACCES, "", 0, false },
+            { "inode flags, none on this file system", ENOTTY, "", 0, true },
+            { "inode flags, not supported", EOPNOTSUPP, "", 0, true },
+            { "a user attribute, failing disk", 0, "user.note", EIO, false },
+            { "a user attribute, refused", 0, "user.note", EACCES, false },
+            { "a user attribute, larger than any", 0, "user.note", E2BIG, false },
+            { "a user attribute, none on this file system", 0, "user.note", ENOTSUP, true },
+            { "a user attribute, removed since listed", 0, "user.note", ENODATA, true },
+            { "file capabilities, failing disk", 0, "security.capability", EIO, false },
+            { "an access list, failing disk", 0, kAccessList, EIO, false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = FileWithAttributes(folder);
+            if (path.empty())
+                GTEST_SKIP() << "no user attributes or access lists on " << folder.path();
+            TLosses losses;
+            SetAttributeLossReport(&losses);
+            SetAttributeReadHooksForTesting(FakeList, FakeGet);
+            // The capabilities' value is only read where the file lists them.
+            g_fake = { std::strcmp(c.unreadable, "security.capability") == 0 ? c.unreadable : "", "caps", 0, {},
+                c.unreadable, c.getError };
+            g_flagsError = c.flagsError;
+            SetInodeFlagsReadHookForTesting(c.flagsError != 0 ? FailFlags : nullptr);
+            const TFileWriteResult result = WriteFileAtomically(path, "new");
+            SetInodeFlagsReadHookForTesting(nullptr);
+            SetAttributeReadHooksForTesting(nullptr, nullptr);
+            SetAttributeLossReport(nullptr);
+            g_fake = {};
+            EXPECT_EQ(static_cast<bool>(result), c.written);
+            if (c.written) {
+                EXPECT_EQ(ReadBytes(path), "new");
+            } else {
+                EXPECT_EQ(result.status, TFileWriteStatus::WriteFailed);
+                EXPECT_EQ(result.error, c.flagsError != 0 ? c.flagsError : c.getError);
+                EXPECT_EQ(ReadBytes(path), "old");
+                EXPECT_EQ(Attribute(path, "user.note"), "kept");
+            }
+            EXPECT_TRUE(losses.told.empty());
+            EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
+        }
     }
 
 } // namespace

@@ -781,6 +781,12 @@ namespace {
             EXPECT_FALSE(result.Message().empty());
             EXPECT_EQ(AppendToFile(c.target, "new").status, TFileWriteStatus::CannotCreate);
         }
+        // The read-only file is refused by the program's own rule (the system would let root write
+        // it), which its reason names.
+        const TFileWriteResult readOnly = WriteFileAtomically(path("readonly"), "new");
+        EXPECT_EQ(readOnly.error, kErrorReadOnly);
+        EXPECT_EQ(readOnly.Message(), "the file is read-only");
+        EXPECT_EQ(AppendToFile(path("readonly"), "new").error, kErrorReadOnly);
         EXPECT_EQ(read(path("readonly")), "keep");
         EXPECT_EQ(names(), (std::vector<std::string> { "folder", "readonly" }));
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileErrors.h"
 #include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/UserConfigDir.h"
@@ -362,6 +363,20 @@ namespace {
         ASSERT_TRUE(WriteInUserFolders(file, "run", true));
         EXPECT_EQ(fs::status(file).permissions(), fs::perms(0740));
         // Nothing but the file is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(Home() + "/.config"), fs::directory_iterator()), 1);
+    }
+
+    // A file that grants no one write permission is refused by the program's own rule, also for
+    // root, whom the system would let write it: the reason says so, and the file stays as it was.
+    TEST_F(UserFolders, AReadOnlyFileIsRefusedNamingTheRule)
+    {
+        const std::string file = Home() + "/.config/x.cfg";
+        WriteBytes(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        const TUserFolderResult refused = WriteInUserFolders(file, "new");
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.error, kErrorReadOnly);
+        EXPECT_EQ(ReadBytes(file), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(Home() + "/.config"), fs::directory_iterator()), 1);
     }
 
