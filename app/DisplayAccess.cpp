@@ -75,18 +75,20 @@ namespace {
         [[nodiscard]] bool Usable() const { return connect && hasError && disconnect && getSetup && rootsLength; }
     };
 
-    // Whether a socket listens at path and takes a connection in within wait.
-    bool SocketAccepts(const QByteArray& path, std::chrono::milliseconds wait)
+    // Whether a socket listens at path and takes a connection in within wait: serves when it does;
+    // silent when it listens and has not taken the connection in when the wait is over; unusable
+    // when nothing listens there or the connection fails at once.
+    TDisplayAnswer SocketAnswer(const QByteArray& path, std::chrono::milliseconds wait)
     {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         // The name and its closing NUL must fit; a longer one names no socket anyone can reach.
         if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
-            return false;
+            return daUnusable;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
-            return false;
+            return daUnusable;
         using TClock = std::chrono::steady_clock;
         const TClock::time_point deadline = TClock::now() + wait;
         const auto remaining = [deadline] {
@@ -95,7 +97,7 @@ namespace {
         };
         // A compositor whose queue of connections waiting to be taken in is full keeps a connect()
         // waiting until it takes one; the socket's send timeout bounds that wait (connect() then
-        // fails with EAGAIN).
+        // fails with EAGAIN, which tells a compositor that is there and silent).
         const auto boundConnect = [fd](std::chrono::milliseconds left) {
             timeval limit {};
             limit.tv_sec = time_t(left.count() / 1000);
@@ -106,12 +108,21 @@ namespace {
         // the socket would fail for that alone: its outcome is waited for and read instead. Where
         // the system dropped the interrupted attempt (a local socket on Linux), nothing is
         // connected afterwards, and only then is it made again, within what is left of the wait.
-        bool connected = false;
-        for (int attempt = 0; attempt < 8 && !connected && TClock::now() < deadline; ++attempt) {
+        TDisplayAnswer answer = daUnusable;
+        bool ended = false;
+        for (int attempt = 0; attempt < 8 && !ended; ++attempt) {
+            if (TClock::now() >= deadline) {
+                answer = daSilent;
+                break;
+            }
             if (!boundConnect(remaining()))
                 break;
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EISCONN) {
-                connected = true;
+                answer = daServes;
+                break;
+            }
+            if (errno == EAGAIN) {
+                answer = daSilent;
                 break;
             }
             if (errno != EINTR && errno != EINPROGRESS && errno != EALREADY)
@@ -121,18 +132,24 @@ namespace {
             do
                 ready = ::poll(&writable, 1, int(remaining().count()));
             while (ready < 0 && errno == EINTR && TClock::now() < deadline);
+            if (ready == 0 || (ready < 0 && errno == EINTR)) {
+                answer = daSilent;
+                break;
+            }
             int error = 0;
             socklen_t length = sizeof(error);
             if (ready != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
                 break;
             sockaddr_un peer {};
             socklen_t peerLength = sizeof(peer);
-            connected = ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
-            if (!connected && errno != ENOTCONN)
+            if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0) {
+                answer = daServes;
                 break;
+            }
+            ended = errno != ENOTCONN;
         }
         ::close(fd);
-        return connected;
+        return answer;
     }
 
     // The value of the last "-name value" (also spelt "--name value") on the command line; the null
@@ -212,7 +229,7 @@ namespace {
         std::mutex mutex;
         std::condition_variable finished;
         bool done = false;
-        bool reachable = false;
+        TDisplayAnswer answer = daUnusable;
 
         void Run(const QByteArray& name)
         {
@@ -225,7 +242,7 @@ namespace {
                 library.disconnect(connection);
             }
             const std::lock_guard lock(mutex);
-            reachable = result;
+            answer = result ? daServes : daUnusable;
             done = true;
             finished.notify_all();
         }
@@ -246,34 +263,35 @@ namespace {
     }
 
     // Whether an installed platform can serve with these options.
-    bool PlatformServes(const QString& name, const QString& options, const QString& displayName)
+    TDisplayAnswer PlatformAnswer(
+        const QString& name, const QString& options, const QString& displayName, std::chrono::milliseconds wait)
     {
         if (name == QLatin1String("xcb"))
-            return X11DisplayReachable(displayName);
+            return X11DisplayAnswer(displayName, wait);
         if (name.startsWith(QLatin1String("wayland")))
-            return WaylandDisplayReachable();
+            return WaylandDisplayAnswer(wait);
         if (name == QLatin1String("offscreen") || name == QLatin1String("minimal") || name == QLatin1String("vnc"))
-            return true;
+            return daServes;
         if (name == QLatin1String("linuxfb"))
-            return FrameBufferUsable(options);
+            return FrameBufferUsable(options) ? daServes : daUnusable;
         // A Vulkan display shows Vulkan surfaces alone, never the window's widgets.
         if (name == QLatin1String("vkkhrdisplay"))
-            return false;
+            return daUnusable;
         // The others draw through a graphics device that the toolkit opens itself (eglfs,
         // minimalegl); a failure there is caught when the toolkit starts.
-        return true;
+        return daServes;
     }
 
 } // namespace
 
-bool X11DisplayReachable(const QString& displayName, std::chrono::milliseconds wait)
+TDisplayAnswer X11DisplayAnswer(const QString& displayName, std::chrono::milliseconds wait)
 {
     const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName.toLocal8Bit();
     if (name.isEmpty())
-        return false;
+        return daUnusable;
     const auto attempt = std::make_shared<TX11Attempt>();
     if (!attempt->library.Usable())
-        return false;
+        return daUnusable;
     // The client library waits without end for a server that accepted the connection and never
     // answers; so the connection is made on a thread of its own and waited for no longer than
     // wait. A thread left waiting holds the attempt, library and all, until the process ends.
@@ -283,9 +301,10 @@ bool X11DisplayReachable(const QString& displayName, std::chrono::milliseconds w
         attempt->Run(name);
     }
     std::unique_lock lock(attempt->mutex);
+    // A server that is still to answer when the wait is over is there and silent, not missing.
     if (!attempt->finished.wait_for(lock, wait, [&] { return attempt->done; }))
-        return false;
-    return attempt->reachable;
+        return daSilent;
+    return attempt->answer;
 }
 
 void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken)
@@ -308,20 +327,20 @@ void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken)
     }
 }
 
-bool WaylandDisplayReachable(std::chrono::milliseconds wait)
+TDisplayAnswer WaylandDisplayAnswer(std::chrono::milliseconds wait)
 {
     // A connection handed over by the program that started this one is the toolkit's to take.
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
-        return true;
+        return daServes;
     const QByteArray name = qgetenv("WAYLAND_DISPLAY");
     if (name.isEmpty())
-        return false;
+        return daUnusable;
     if (name.startsWith('/'))
-        return SocketAccepts(name, wait);
+        return SocketAnswer(name, wait);
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
-        return false;
-    return SocketAccepts(runtime + '/' + name, wait);
+        return daUnusable;
+    return SocketAnswer(runtime + '/' + name, wait);
 }
 
 QStringList PlatformsToTry(int argc, char** argv)
@@ -351,19 +370,34 @@ bool PlatformInstalled(const QString& name)
     return installed.contains(name.toLower());
 }
 
-bool DisplayReachable(int argc, char** argv, QString* servingPlatform)
+TDisplayAnswer DisplayAnswer(int argc, char** argv, QString* platform, std::chrono::milliseconds wait)
 {
     const QString displayName = LastOption(argc, argv, "display");
+    QString silent;
     for (const QString& entry : PlatformsToTry(argc, argv)) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-        const QString options = entry.section(QLatin1Char(':'), 1);
-        if (!name.isEmpty() && PlatformInstalled(name) && PlatformServes(name, options, displayName)) {
-            if (servingPlatform)
-                *servingPlatform = name;
-            return true;
+        if (name.isEmpty() || !PlatformInstalled(name))
+            continue;
+        switch (PlatformAnswer(name, entry.section(QLatin1Char(':'), 1), displayName, wait)) {
+        case daServes:
+            if (platform)
+                *platform = name;
+            return daServes;
+        case daSilent:
+            // The toolkit may still start on a later platform; only when none serves is the
+            // silent one the cause the user is told.
+            if (silent.isEmpty())
+                silent = name;
+            break;
+        case daUnusable:
+            break;
         }
     }
-    return false;
+    if (silent.isEmpty())
+        return daUnusable;
+    if (platform)
+        *platform = silent;
+    return daSilent;
 }
 
 std::string DisplayDescription(const QString& platform, int argc, char** argv)

@@ -14,15 +14,25 @@
 
 namespace rs {
 
+// What a check of a display found: it can serve the window; it cannot (none is named, nothing
+// listens there, it refused the connection or this user at once, it lacks what the window needs);
+// or it took the connection in, or holds it waiting, and did not answer within the check's wait.
+// The last is a display that is set and slow or stopped, not a missing one, and is named as such.
+enum TDisplayAnswer {
+    daServes,
+    daUnusable,
+    daSilent,
+};
+
 // Whether an X server answers at the display (the "-display" name given, else DISPLAY), lets this
 // user in and has the screen the display names (":0.1" names screen 1): a connection is opened and
 // closed again through the same client library the toolkit's X11 plugin connects with (loaded at
 // run time, so that the program links no X11 library), which reads DISPLAY and the authorisation
-// file as the plugin will. False when no display is named, or when that library is not there,
-// since the plugin then cannot load either, and when the server has not let the client in within
-// wait: a server that accepts the connection and never answers would hold the start for ever.
+// file as the plugin will. Unusable when no display is named, or when that library is not there,
+// since the plugin then cannot load either; silent when the server has not let the client in
+// within wait: a server that accepts the connection and never answers would hold the start for ever.
 inline constexpr std::chrono::milliseconds kDisplayWait { 5000 };
-[[nodiscard]] bool X11DisplayReachable(
+[[nodiscard]] TDisplayAnswer X11DisplayAnswer(
     const QString& displayName = QString(), std::chrono::milliseconds wait = kDisplayWait);
 
 // While set, a connection to an X server that breaks (the X client library's fatal input/output
@@ -36,9 +46,10 @@ void SetX11ConnectionBrokenHandler(TDisplayBrokenHandler onBroken);
 // Whether a Wayland compositor listens at WAYLAND_DISPLAY: a path, or a name inside
 // XDG_RUNTIME_DIR, whose socket must accept a connection within wait. A compositor lets every
 // client that can reach its socket in; one whose queue of connections waiting to be taken in stays
-// full holds the start no longer than wait. True when WAYLAND_SOCKET hands over a connection
-// already made; false when WAYLAND_DISPLAY is empty.
-[[nodiscard]] bool WaylandDisplayReachable(std::chrono::milliseconds wait = kDisplayWait);
+// full holds the start no longer than wait, and is silent. Serves when WAYLAND_SOCKET hands over a
+// connection already made; unusable when WAYLAND_DISPLAY is empty, when nothing listens at its
+// socket, or when the socket refuses the connection.
+[[nodiscard]] TDisplayAnswer WaylandDisplayAnswer(std::chrono::milliseconds wait = kDisplayWait);
 
 // The bound on the window's start as a whole. The checks above ask for a display before the
 // toolkit starts, each within its wait, but the toolkit's own connection is another one: a display
@@ -74,10 +85,11 @@ void EndStartBound();
 // serve. X11 needs a display as above, Wayland a compositor as above; the platforms that draw into
 // memory or serve a remote viewer (offscreen, minimal, vnc) need nothing; the frame buffer one
 // needs its device to be a frame buffer (not merely a file that opens); the Vulkan display shows no
-// widgets. An unknown or missing platform serves
-// nothing.
-// servingPlatform, when given, gets the name of the platform that serves.
-[[nodiscard]] bool DisplayReachable(int argc, char** argv, QString* servingPlatform = nullptr);
+// widgets. An unknown or missing platform serves nothing. Serves when one platform does; else
+// silent when one of them was silent, else unusable. platform, when given, gets the name of the
+// platform that serves, or of the first one that was silent. wait bounds each display's check.
+[[nodiscard]] TDisplayAnswer DisplayAnswer(
+    int argc, char** argv, QString* platform = nullptr, std::chrono::milliseconds wait = kDisplayWait);
 
 // The display a platform opens, as a message names it: "X11 display ":0"" (the "-display" name given,
 // else DISPLAY), "Wayland display "wayland-0"" (WAYLAND_DISPLAY, or the connection WAYLAND_SOCKET

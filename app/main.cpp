@@ -79,7 +79,11 @@ private:
     QByteArray m_value;
 };
 
-// What the window says, and ends with 2, when it cannot start on a display.
+// What the window says, and ends with 2, when it cannot start on a display: none is set, the one set
+// has nothing listening, refuses this user or the window's connection, lacks the screen it names,
+// or breaks off the connection while the window starts on it; or no platform the toolkit would try
+// is installed or has what it needs. A display that is there and does not answer is not told this
+// way (see StepNotAnsweredMessage).
 constexpr char kNoDisplayMessage[]
     = "runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use "
       "is set; batch mode (\"-batch\") needs none\n";
@@ -88,14 +92,20 @@ constexpr int kNoDisplayExitCode = 2;
 void ReportNoDisplay() { std::fputs(kNoDisplayMessage, stderr); }
 
 // What the window says, and ends with 2, when its display took longer than the bound on a start's
-// step to answer: that display, named, and the step the start was at. A display that is set and
-// only slow (a loaded machine, a memory checker) is not a missing one.
-std::string StepNotAnsweredMessage(const std::string& display, const char* step)
+// step to answer: that display, named, the bound and the step the start was at. A display that is
+// set and only slow or stopped (a loaded machine, a memory checker, a server halted by a signal) is
+// not a missing one.
+std::string StepNotAnsweredMessage(
+    const std::string& display, const char* step, std::chrono::milliseconds bound = rs::kStartStepBound)
 {
     return "runeshift: the " + display + " did not answer within "
-        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(rs::kStartStepBound).count()) + " s while "
-        + step + "; batch mode (\"-batch\") needs no display\n";
+        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(bound).count()) + " s while " + step
+        + "; batch mode (\"-batch\") needs no display\n";
 }
+
+// The step at which the start first connects to its display: the check before the toolkit starts
+// and the toolkit's own connection.
+constexpr char kConnectingStep[] = "the window was connecting to it";
 
 // The window's start is guarded from before the toolkit starts its platform until the main window
 // has been shown. The toolkit ends the process with an abort (and a core dump) when no platform it
@@ -151,7 +161,7 @@ void GuardStart(const std::string& display)
     (void)atExit;
     gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
-    rs::BoundStart(StepNotAnsweredMessage(display, "the window was connecting to it"), kNoDisplayExitCode);
+    rs::BoundStart(StepNotAnsweredMessage(display, kConnectingStep), kNoDisplayExitCode);
 }
 
 void EndStartGuard()
@@ -264,9 +274,20 @@ int main(int argc, char** argv)
 
     // Without this test the toolkit's platform plugin aborts, leaving a core dump, when the display
     // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
+    // A display that took the connection in and has not answered within the check's wait is named,
+    // as one that stops answering later is.
     QString platform;
-    if (!rs::DisplayReachable(argc, argv, &platform)) {
+    switch (rs::DisplayAnswer(argc, argv, &platform)) {
+    case rs::daServes:
+        break;
+    case rs::daUnusable:
         ReportNoDisplay();
+        return kNoDisplayExitCode;
+    case rs::daSilent:
+        std::fputs(
+            StepNotAnsweredMessage(rs::DisplayDescription(platform, argc, argv), kConnectingStep, rs::kDisplayWait)
+                .c_str(),
+            stderr);
         return kNoDisplayExitCode;
     }
     const std::string display = rs::DisplayDescription(platform, argc, argv);

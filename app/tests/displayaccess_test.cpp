@@ -205,22 +205,22 @@ namespace {
         std::thread m_thread;
     };
 
-    TEST(DisplayAccess, AnX11DisplayIsReachableWhenItsServerLetsThisClientInAndHasItsScreen)
+    TEST(DisplayAccess, AnX11DisplayServesWhenItsServerLetsThisClientInAndHasItsScreen)
     {
         const TDisplayEnvironment environment;
-        EXPECT_FALSE(X11DisplayReachable());
+        EXPECT_EQ(X11DisplayAnswer(), daUnusable);
         // The server has one screen: a display naming another is one the toolkit cannot open.
         const struct
         {
             bool admit;
             const char* screen;
-            bool reachable;
+            TDisplayAnswer answer;
         } cases[] = {
-            { true, ".0", true },
-            { true, "", true },
-            { true, ".1", false },
-            { true, ".7", false },
-            { false, ".0", false },
+            { true, ".0", daServes },
+            { true, "", daServes },
+            { true, ".1", daUnusable },
+            { true, ".7", daUnusable },
+            { false, ".0", daUnusable },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.admit ? "admitted" : "refused") + c.screen);
@@ -230,11 +230,11 @@ namespace {
                 ASSERT_TRUE(server.Listening());
                 display = server.Display() + c.screen;
                 TDisplayEnvironment::Set("DISPLAY", display);
-                EXPECT_EQ(X11DisplayReachable(), c.reachable);
+                EXPECT_EQ(X11DisplayAnswer(), c.answer);
                 EXPECT_TRUE(server.Answered());
             }
             // Once the server is gone, nothing listens at its display.
-            EXPECT_FALSE(X11DisplayReachable());
+            EXPECT_EQ(X11DisplayAnswer(), daUnusable);
         }
         // The display named on the command line is the one the toolkit opens, not DISPLAY's.
         TStandInXServer server(true);
@@ -242,10 +242,10 @@ namespace {
         TDisplayEnvironment::Set("DISPLAY", ":1.0");
         std::string words[] = { "runeshift", "-platform", "xcb", "-display", server.Display() };
         char* argv[] = { words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(), nullptr };
-        EXPECT_EQ(DisplayReachable(5, argv), PlatformInstalled(QStringLiteral("xcb")));
+        EXPECT_EQ(DisplayAnswer(5, argv), PlatformInstalled(QStringLiteral("xcb")) ? daServes : daUnusable);
     }
 
-    TEST(DisplayAccess, AWaylandDisplayIsReachableWhenItsSocketAcceptsAConnection)
+    TEST(DisplayAccess, AWaylandDisplayServesWhenItsSocketAcceptsAConnection)
     {
         const TDisplayEnvironment environment;
         TTempFolder runtime;
@@ -266,16 +266,16 @@ namespace {
             const char* name;
             const char* runtimeFolder; // "@" the temporary folder
             std::string display;
-            bool reachable;
+            TDisplayAnswer answer;
         } cases[] = {
-            { "a listening socket", "@", "wayland-1", true },
-            { "the same by its path", nullptr, folder + "/wayland-1", true },
-            { "nothing set", "@", "", false },
-            { "a name of nothing", "@", "wayland-9", false },
-            { "a socket left behind", "@", "wayland-gone", false },
-            { "a file that is no socket", "@", "wayland-file", false },
-            { "no runtime folder for a name", nullptr, "wayland-1", false },
-            { "a path too long for a socket", "@", folder + "/" + std::string(120, 'w'), false },
+            { "a listening socket", "@", "wayland-1", daServes },
+            { "the same by its path", nullptr, folder + "/wayland-1", daServes },
+            { "nothing set", "@", "", daUnusable },
+            { "a name of nothing", "@", "wayland-9", daUnusable },
+            { "a socket left behind", "@", "wayland-gone", daUnusable },
+            { "a file that is no socket", "@", "wayland-file", daUnusable },
+            { "no runtime folder for a name", nullptr, "wayland-1", daUnusable },
+            { "a path too long for a socket", "@", folder + "/" + std::string(120, 'w'), daUnusable },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -283,11 +283,11 @@ namespace {
             if (c.runtimeFolder)
                 TDisplayEnvironment::Set("XDG_RUNTIME_DIR", folder);
             TDisplayEnvironment::Set("WAYLAND_DISPLAY", c.display);
-            EXPECT_EQ(WaylandDisplayReachable(), c.reachable);
+            EXPECT_EQ(WaylandDisplayAnswer(), c.answer);
         }
         // A connection handed over by the starting program is the toolkit's to take, untouched.
         TDisplayEnvironment::Set("WAYLAND_SOCKET", "7");
-        EXPECT_TRUE(WaylandDisplayReachable());
+        EXPECT_EQ(WaylandDisplayAnswer(), daServes);
         EXPECT_STREQ(std::getenv("WAYLAND_SOCKET"), "7");
         ::close(listening);
     }
@@ -325,10 +325,10 @@ namespace {
             TFullQueue queue;
             ASSERT_NO_FATAL_FAILURE(ListenWithAFullQueue(address, queue));
             std::atomic<pid_t> thread { 0 };
-            bool reachable = !accepts;
+            TDisplayAnswer answer = daSilent;
             std::thread check([&] {
                 thread = ::gettid();
-                reachable = WaylandDisplayReachable();
+                answer = WaylandDisplayAnswer();
             });
             while (thread == 0) { }
             WaitUntilConnecting(thread);
@@ -343,7 +343,7 @@ namespace {
                 ::unlink(address.sun_path);
                 check.join();
             }
-            EXPECT_EQ(reachable, accepts);
+            EXPECT_EQ(answer, accepts ? daServes : daUnusable);
             if (accepts) {
                 ::close(queue.listening);
                 ::close(queue.waiting);
@@ -355,18 +355,18 @@ namespace {
     // A compositor whose queue of connections waiting to be taken in stays full would keep the
     // check's connect() waiting for ever: the check ends once its wait is over. The check runs on a
     // thread of its own, so that a wait without end shows as a failure here instead of a hang; closing
-    // the socket then releases it.
-    TEST(DisplayAccess, ACompositorThatNeverTakesTheConnectionInIsNotReachableOnceTheWaitIsOver)
+    // the socket then releases it. Such a compositor is there and silent, not missing.
+    TEST(DisplayAccess, ACompositorThatNeverTakesTheConnectionInIsSilentOnceTheWaitIsOver)
     {
         const TDisplayEnvironment environment;
         TTempFolder runtime;
         TFullQueue queue;
         ASSERT_NO_FATAL_FAILURE(ListenWithAFullQueue(UseWaylandDisplayIn(runtime), queue));
-        std::promise<bool> result;
-        std::future<bool> reachable = result.get_future();
-        std::thread check([&result] { result.set_value(WaylandDisplayReachable(std::chrono::milliseconds(300))); });
-        if (reachable.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
-            EXPECT_FALSE(reachable.get());
+        std::promise<TDisplayAnswer> result;
+        std::future<TDisplayAnswer> answer = result.get_future();
+        std::thread check([&result] { result.set_value(WaylandDisplayAnswer(std::chrono::milliseconds(300))); });
+        if (answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+            EXPECT_EQ(answer.get(), daSilent);
         } else {
             ADD_FAILURE() << "the check still waits for the compositor after a minute";
             ::close(std::exchange(queue.listening, -1));
@@ -377,9 +377,10 @@ namespace {
         ::close(queue.waiting);
     }
 
-    // The platforms are known by the names their plugins carry, read without loading them.
-    // A server that takes the connection and never answers holds the check no longer than its wait.
-    TEST(DisplayAccess, AnX11ServerThatNeverAnswersIsNotReachableOnceTheWaitIsOver)
+    // A server that takes the connection and never answers holds the check no longer than its wait,
+    // and is silent, not missing. When no platform serves, the silent one is the one the start
+    // names; a later platform that serves still wins, and one that is merely unusable is not named.
+    TEST(DisplayAccess, AnX11ServerThatNeverAnswersIsSilentOnceTheWaitIsOver)
     {
         const TDisplayEnvironment environment;
         int listening = -1;
@@ -393,9 +394,36 @@ namespace {
             display = ":" + std::to_string(number);
         }
         ASSERT_GE(listening, 0);
-        EXPECT_FALSE(X11DisplayReachable(QString::fromStdString(display), std::chrono::milliseconds(300)));
+        constexpr std::chrono::milliseconds wait { 300 };
+        EXPECT_EQ(X11DisplayAnswer(QString::fromStdString(display), wait), daSilent);
+
+        TDisplayEnvironment::Set("DISPLAY", display);
+        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-9");
+        const bool x11 = PlatformInstalled(QStringLiteral("xcb"));
+        const struct
+        {
+            const char* platform;
+            TDisplayAnswer answer;
+            const char* named;
+        } cases[] = {
+            { "xcb", x11 ? daSilent : daUnusable, x11 ? "xcb" : "" },
+            { "wayland;xcb", x11 ? daSilent : daUnusable, x11 ? "xcb" : "" },
+            { "xcb;offscreen", daServes, "offscreen" },
+            { "bogus", daUnusable, "" },
+        };
+        std::string words[] = { "runeshift" };
+        char* argv[] = { words[0].data(), nullptr };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.platform);
+            TDisplayEnvironment::Set("QT_QPA_PLATFORM", c.platform);
+            QString platform;
+            EXPECT_EQ(DisplayAnswer(1, argv, &platform, wait), c.answer);
+            EXPECT_EQ(platform.toStdString(), c.named);
+        }
         ::close(listening);
     }
+
+    // The platforms are known by the names their plugins carry, read without loading them.
 
     TEST(DisplayAccess, OnlyTheToolkitsInstalledPlatformsCount)
     {
@@ -463,7 +491,7 @@ namespace {
             for (std::string& word : words)
                 argv.push_back(word.data());
             argv.push_back(nullptr);
-            EXPECT_EQ(DisplayReachable(int(words.size()), argv.data()), c.reachable);
+            EXPECT_EQ(DisplayAnswer(int(words.size()), argv.data()), c.reachable ? daServes : daUnusable);
         }
         ::close(listening);
     }

@@ -3,8 +3,9 @@
 # the program's message and exit code 2 (never an abort with a core dump, never the exit code 1 that
 # tells a script some files failed, never a wait without end), and without the X client library's
 # own report of a broken connection (which means that its handler, not the start's, was in place);
-# where the display let the check in and then stopped answering, the message names that display and
-# the step the start was at, since such a display is slow, not missing:
+# where the display took the check's connection and did not answer it, or let the check in and then
+# stopped answering, the message names that display and the step the start was at, since such a
+# display is slow or stopped, not missing:
 #   linuxfb          the frame buffer platform with a device that is no frame buffer (/dev/zero, a
 #                    regular file), chosen in the environment and on the command line;
 #   x-<mode>         a stand-in X server (tests/fake_x_server.cpp, which describes its modes) over the
@@ -43,10 +44,11 @@ trap cleanup EXIT
 ulimit -c 0
 failed=0
 # The message of a display that cannot be used, and the one of a display that took longer than the
-# bound on a step to answer (<display> named as the message names it): the display and the step.
+# bound on a step to answer (<display> named as the message names it, and the bound in seconds: 5
+# for the check before the toolkit starts, 10 for each of the start's steps): the display and the step.
 no_display='^runeshift: the window needs a display'
 not_answered() {
-    echo "^runeshift: the $1 did not answer within 10 s while the window was (connecting to it|being made|being shown); "
+    echo "^runeshift: the $1 did not answer within ${2:-10} s while the window was (connecting to it|being made|being shown); "
 }
 want=$no_display
 # expect_start <label> <command...>: the run must end with 2 and the message $want (an extended
@@ -103,9 +105,11 @@ x-*)
         start_server "$server" "$mode" "$transport" 300
         host=
         [ "$transport" = tcp ] && host=127.0.0.1
-        # A server that lets the check in and then stops answering is slow, not missing: the
-        # message names it and the step the start was at.
+        # A server that takes the check's connection and never answers, or lets the check in and
+        # then stops answering, is slow, not missing: the message names it and the step the start
+        # was at.
         case $mode in
+        silent) want=$(not_answered "X11 display \"$host:$ready\"" 5) ;;
         stall | first-silent | window-stall) want=$(not_answered "X11 display \"$host:$ready\"") ;;
         *) want=$no_display ;;
         esac
@@ -118,7 +122,12 @@ wayland-silent | wayland-drop | wayland-full)
     need_plugin wayland-generic
     command -v python3 >/dev/null || skip "python3 is not installed"
     start_server python3 "$here/fake_wayland_socket.py" "${case_name#wayland-}" "$d/wayland-0" 300
-    [ "$case_name" = wayland-silent ] && want=$(not_answered 'Wayland display "wayland-0"')
+    # A compositor that takes the toolkit in and never answers, or never takes the check's connection
+    # in, is slow, not missing.
+    case $case_name in
+    wayland-silent) want=$(not_answered 'Wayland display "wayland-0"') ;;
+    wayland-full) want=$(not_answered 'Wayland display "wayland-0"' 5) ;;
+    esac
     expect_start "$case_name" env -u DISPLAY XDG_RUNTIME_DIR="$d" WAYLAND_DISPLAY=wayland-0 HOME="$home" \
         QT_QPA_PLATFORM=wayland "$r"
     stop_server

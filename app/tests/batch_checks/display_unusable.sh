@@ -13,4 +13,52 @@ got=$(mkdir -p $d/xr; printf x >$d/xr/wayland-file
     done | sort | uniq -c | sed 's/^ *//')
 expect "display set but unusable" "9 rc=2
 9 runeshift: the window needs a display (DISPLAY for X11, WAYLAND_DISPLAY for Wayland), and none it can use is set; batch mode (\"-batch\") needs none" "$got"
+
+# A display that takes the connection in and never answers (a server stopped after it listened, a
+# compositor whose queue of waiting connections stays full) is there and silent, not missing: after
+# the check's wait of 5 s the window names it, its control characters written out, and the step, and
+# ends with 2. The X11 stand-in listens on the local socket (in the abstract space, where the client
+# library looks first) and on TCP; beside an unusable Wayland display, or chosen alone, the silent
+# one is the cause named. The cases run side by side, each waiting for the program's own bound.
+got=$(mkdir -p $d/xs; chmod 700 $d/xs; wl=$d/xs/wayland-$'\e'[2J
+    exec 5< <(exec python3 -c '
+import signal, socket, sys
+def first(family, address):
+    for n in range(6400, 6700):
+        s = socket.socket(family)
+        try:
+            s.bind(address(n)); s.listen(16); return s, n
+        except OSError:
+            s.close()
+    sys.exit("no free display number")
+local, ln = first(socket.AF_UNIX, lambda n: "\0/tmp/.X11-unix/X%d" % n)
+tcp, tn = first(socket.AF_INET, lambda n: ("127.0.0.1", 6000 + n))
+# A compositor with room for no waiting connection, its room taken by one of its own.
+full = socket.socket(socket.AF_UNIX); full.bind(sys.argv[1]); full.listen(0)
+waiting = socket.socket(socket.AF_UNIX); waiting.connect(sys.argv[1])
+print(ln, tn, flush=True)
+signal.pause()' "$wl")
+    server=$!; read -r ln tn <&5
+    runs=()
+    i=0
+    for v in "DISPLAY=:$ln" "DISPLAY=:$ln.0 WAYLAND_DISPLAY=wayland-9" "DISPLAY=127.0.0.1:$tn" \
+        "QT_QPA_PLATFORM=xcb DISPLAY=:$ln" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=${wl##*/}"; do
+        i=$((i + 1))
+        (env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c XDG_RUNTIME_DIR=$d/xs $v $r >$d/xs/out.$i 2>&1
+            echo rc=$? >>$d/xs/out.$i) &
+        runs+=($!)
+    done
+    wait "${runs[@]}"
+    kill $server
+    cat $d/xs/out.[1-5] | sed "s/\":$ln/\":<n>/; s/\"127.0.0.1:$tn/\"127.0.0.1:<t>/")
+expect "display set and silent" "runeshift: the X11 display \":<n>\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2
+runeshift: the X11 display \":<n>.0\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2
+runeshift: the X11 display \"127.0.0.1:<t>\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2
+runeshift: the X11 display \":<n>\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2
+runeshift: the Wayland display \"wayland-\\x1b[2J\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2" "$got"
 }
