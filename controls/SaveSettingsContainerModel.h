@@ -93,6 +93,9 @@ public:
     // Why the last request's target folder could not be found or made (an errno, or a code of
     // FileErrorText), 0 when it could or was not asked for.
     int TargetFolderError = 0;
+    // Why the last request formed no target name from the patterns, in a few words; empty when it
+    // formed one, or where the folder failed (TargetFolderError).
+    std::string TargetNameError;
     // The clock requests read when no run time is set: the local time.
     std::function<TDateTime()> Clock;
 
