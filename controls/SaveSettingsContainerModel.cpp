@@ -123,6 +123,7 @@ void TSaveSettingsContainerModel::SetShowOpenFileAfterCreating(bool value)
 bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
 {
     TargetFolderError = 0;
+    TargetNameError.clear();
     if (!CreateFolderIfNotExists)
         return true;
     const std::string folder = FolderOfTarget(target);
@@ -137,9 +138,13 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
         // Each missing folder is made inside the one above it without following a link, and a
         // run holds it from then on, so the files written into it go where it was made.
         std::vector<TMadeFolderInfo> madeNow;
+        errno = 0;
         made = MakeFolders(folder, &madeNow);
         if (!made)
             TargetFolderError = errno;
+        // A failure that left no error still names what failed.
+        if (!made && TargetFolderError == 0)
+            TargetNameError = "the target folder could not be made";
         if (RunMadeFolders)
             for (const TMadeFolderInfo& part : madeNow)
                 RunMadeFolders->push_back({ part.path, part.device, part.inode });
