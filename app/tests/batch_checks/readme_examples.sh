@@ -92,6 +92,18 @@ expect "a result into a folder is converted, its source kept" "a: 61 0a
 src: 61 0d 0a" "$(fresh_sources; "$r" -batch $d/rx/data/p1/in/a.txt save-folder=$d/out lb=lf
     printf 'a:%s\nsrc:%s\n' "$(od -An -tx1 $d/out/a.txt | tr -d '\n')" "$(od -An -tx1 $d/rx/data/p1/in/a.txt | tr -d '\n')")"
 
+# A settings file is loaded first and may say where to write; a keyword given changes what it names.
+in_readme 'A settings file (`.rsx`) named on the command line is loaded first; the keywords then change what they name.'
+got=$(fresh_sources; rm -rf $d/out
+    printf '[storage]\r\nfolder=%s\r\nname=%%name%%-k\r\n' $d/out >$d/rx/s.rsx
+    "$r" -batch $d/rx/s.rsx $d/rx/notes.txt lb=lf 2>&1; echo rc=$?
+    "$r" -batch $d/rx/s.rsx $d/rx/docs/b.csv save-name=%name%-n lb=lf 2>&1; echo rc=$?
+    cd $d && find out -type f | sort)
+expect "a settings file, then the keywords" "rc=0
+rc=0
+out/b-n.csv
+out/notes-k.txt" "$got"
+
 # The filter keywords' examples act on a searched folder, not on a file named directly.
 in_readme '`filter-ext` | extensions joined by `-` (`txt-csv`)'
 in_readme '`filter-name` | a name filter with wildcards (`report*`)'
