@@ -72,8 +72,8 @@ else
             exec env --default-signal=TERM "$r" -batch $d/sgd lb=lf 2>$d/sgd.err) &
         pid=$!
         timeout 120 cat $d/sg-hold/reached >/dev/null
+        # The clean-up ends the held run: nothing more is flushed or renamed.
         kill -TERM $pid
-        timeout 120 sh -c 'echo go >"$1"' sh $d/sg-hold/go
         wait $pid
         echo rc=$?
         cat $d/sgd.err
