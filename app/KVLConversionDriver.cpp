@@ -387,7 +387,7 @@ namespace {
         // says why.
         itemFailTargetRefused,
         // No target name was formed, or its folder was not there afterwards: error, where not 0,
-        // says why.
+        // says why, else reason.
         itemFailTargetName,
         itemFailWrittenByRun,
         itemFailSourceToCome,
@@ -400,6 +400,7 @@ namespace {
     {
         TItemFailure kind = itemFailNone;
         int error = 0;
+        std::string reason {};
     };
 
     // The status an item is given for a failure, the text beside it, and whether it is the user's
@@ -427,7 +428,11 @@ namespace {
             // name: it fails as the write into it would have.
             if (failure.error == EIO || failure.error == ENOSPC || failure.error == EDQUOT)
                 return { convStatusSavingFailed, FileErrorText(failure.error) };
-            return { convStatusInvalidFileName, failure.error != 0 ? FileErrorText(failure.error) : std::string() };
+            // Every target that is not formed says why: the folder's error, or what the name
+            // patterns gave.
+            if (failure.error != 0)
+                return { convStatusInvalidFileName, FileErrorText(failure.error) };
+            return { convStatusInvalidFileName, failure.reason.empty() ? kReasonNoTargetName : failure.reason };
         case itemFailWrittenByRun:
             return { convStatusFileExists, kReasonWrittenByRun };
         case itemFailSourceToCome:
@@ -712,6 +717,9 @@ namespace {
             // Why the target's folder could not be made, where a name was formed but its folder was
             // not there afterwards: the item names it beside its status.
             int folderError = 0;
+            // Why no name was formed (the patterns' reason, or what stopped the forming), where
+            // folderError does not tell.
+            std::string nameError {};
         };
 
         // What the looks before the conversion found at the source and the target.
@@ -789,6 +797,7 @@ namespace {
                 target.ok = m_storage.GetOutputFileName(source, target.path, createFolder);
                 target.folderError
                     = !target.ok && createFolder && target.path.starts_with('/') ? m_storage.TargetFolderError : 0;
+                target.nameError = target.ok ? std::string() : m_storage.TargetNameError;
             };
             try {
                 form(!item.textDeferred);
@@ -801,6 +810,7 @@ namespace {
             } catch (...) {
                 target.ok = false;
                 target.folderError = 0;
+                target.nameError = ThrownReason();
             }
             return target;
         }
@@ -843,7 +853,7 @@ namespace {
             if (!target.ok && TargetFolderRefused(m_storage.TargetFolderError))
                 return { itemFailTargetRefused, m_storage.TargetFolderError };
             if (!target.ok)
-                return { itemFailTargetName, target.folderError };
+                return { itemFailTargetName, target.folderError, target.nameError };
             // Only a source that is not there is not found; a look that failed otherwise (too many
             // open files, a folder replaced since the run let go of it) says why.
             if (!looks.sourceId)

@@ -111,6 +111,9 @@ inline constexpr const char* kReasonDeletionNotFlushed = "the source was deleted
 inline constexpr const char* kReasonWrittenByRun = "another file of this run was written to this name";
 // Not written: the target is a source the run has still to convert.
 inline constexpr const char* kReasonSourceToCome = "the file there is still to be converted in this run";
+// Not written: no target name was formed, and neither the name patterns nor the making of its
+// folder told why.
+inline constexpr const char* kReasonNoTargetName = "no target name could be formed";
 // The run could not set up the removal of its temporary files on a signal, and touched nothing.
 inline constexpr const char* kReasonNoCleanUp = "the removal of temporary files on a signal cannot be set up";
 

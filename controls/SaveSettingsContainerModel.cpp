@@ -15,6 +15,9 @@ namespace rs {
 
 namespace {
 
+    // A folder pattern that gives a relative folder ("%folder-1%" alone, "<Keep>").
+    constexpr const char* kReasonTargetNotAbsolute = "the folder pattern gives no absolute path";
+
     // The folder of a target path: the text before its last "/", the root keeping its "/".
     std::string FolderOfTarget(const std::string& target)
     {
@@ -120,6 +123,7 @@ void TSaveSettingsContainerModel::SetShowOpenFileAfterCreating(bool value)
 bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
 {
     TargetFolderError = 0;
+    TargetNameError.clear();
     if (!CreateFolderIfNotExists)
         return true;
     const std::string folder = FolderOfTarget(target);
@@ -134,9 +138,13 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
         // Each missing folder is made inside the one above it without following a link, and a
         // run holds it from then on, so the files written into it go where it was made.
         std::vector<TMadeFolderInfo> madeNow;
+        errno = 0;
         made = MakeFolders(folder, &madeNow);
         if (!made)
             TargetFolderError = errno;
+        // A failure that left no error still names what failed.
+        if (!made && TargetFolderError == 0)
+            TargetNameError = "the target folder could not be made";
         if (RunMadeFolders)
             for (const TMadeFolderInfo& part : madeNow)
                 RunMadeFolders->push_back({ part.path, part.device, part.inode });
@@ -176,10 +184,13 @@ bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, s
 {
     target.clear();
     TargetFolderError = 0;
+    TargetNameError.clear();
     if (m_showOverwriteFile && m_optOverwriteFile) {
         target = source;
-        if (target.empty() || target.front() != '/')
+        if (target.empty() || target.front() != '/') {
+            TargetNameError = "the source's path is not absolute";
             return false;
+        }
         // A preview only looks: the source's folder must be there.
         return createFolder ? EnsureTargetFolder(target) : IsExistingFolder(FolderOfTarget(target));
     }
@@ -200,13 +211,15 @@ bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, s
     m_creator.FileCount = FileInfoFileCount;
     m_creator.FileNumber = FileInfoFileNumber;
     const TDateTime moment = RunDateTime ? *RunDateTime : (Clock ? Clock() : CurrentLocalDateTime());
-    const std::optional<std::string> formed = m_creator.GetTargetFileName(source, moment);
+    const std::optional<std::string> formed = m_creator.GetTargetFileName(source, moment, &TargetNameError);
     if (!formed)
         return false;
     target = *formed;
     // A relative target would land wherever the program happens to run.
-    if (target.front() != '/')
+    if (target.front() != '/') {
+        TargetNameError = kReasonTargetNotAbsolute;
         return false;
+    }
     return createFolder ? EnsureTargetFolder(target) : true;
 }
 

@@ -93,6 +93,9 @@ public:
     // Why the last request's target folder could not be found or made (an errno, or a code of
     // FileErrorText), 0 when it could or was not asked for.
     int TargetFolderError = 0;
+    // Why the last request formed no target, in a few words, where TargetFolderError does not tell:
+    // the patterns gave no sound name, or the folder could not be made without an error to name.
+    std::string TargetNameError;
     // The clock requests read when no run time is set: the local time.
     std::function<TDateTime()> Clock;
 

@@ -1,6 +1,7 @@
 // Fuzz target for the file-name creator, whose patterns come from users, settings files and batch
 // keywords: any source path and patterns must give a target path or no target, never a crash or a
-// hang, and a target never holds a NUL nor ends in an empty, "." or ".." file name.
+// hang, a target never holds a NUL nor ends in an empty, "." or ".." file name, and no target is
+// refused without a reason.
 // Input layout: five texts separated by the byte 0x01 (source, folder, name and extension pattern,
 // then the file number and count as decimal texts); missing texts are empty.
 #include "controls/core/KVLFileNameCreator.h"
@@ -41,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     creator.SetExtensionNew(fields[3]);
     creator.FileNumber = number(fields[4]);
     creator.FileCount = number(fields[5]);
-    const std::optional<std::string> target = creator.GetTargetFileName(fields[0], 45356.5868);
+    std::string whyNot;
+    const std::optional<std::string> target = creator.GetTargetFileName(fields[0], 45356.5868, &whyNot);
+    if (!target && whyNot.empty())
+        std::abort();
     if (target) {
         const size_t slash = target->rfind('/');
         const std::string_view fileName

@@ -4,7 +4,9 @@
 // commit does, after every file of the group was read and handed to it and before any of them
 // takes its target's name; held there, the library opens the FIFO "reached" in the folder that
 // RS_BATCH_HOLD names (which blocks until the check opens it too), closes it, and reads the FIFO
-// "go" to its end before the flush goes on. Every later flush passes. Without RS_BATCH_HOLD nothing
+// "go" to its end before the flush goes on. Every later flush passes. With RS_BATCH_HOLD_SKIP set to
+// a number N, the first N flushes pass and the one after them is held: past the flushes of a run's
+// first group, the run is held with that group's results at their names. Without RS_BATCH_HOLD nothing
 // is held. With RS_BATCH_LINK_SIZE set to a number, every symbolic link that fstat looks at reports
 // that size, as a hostile file system may. With RS_BATCH_HOLD_CLEAN_UP set, a thread that a
 // semaphore wakes (the one the program's handler of SIGTERM, SIGINT and SIGHUP wakes to clean up)
@@ -23,6 +25,7 @@
 namespace {
 
 std::atomic<bool> g_held { false };
+std::atomic<long> g_passed { 0 };
 
 // Opens path, retrying an open that a signal interrupted; -1 when it cannot be opened.
 int OpenFifo(const std::string& path, int flags)
@@ -36,6 +39,9 @@ int OpenFifo(const std::string& path, int flags)
 
 void HoldOnce()
 {
+    const char* skip = std::getenv("RS_BATCH_HOLD_SKIP");
+    if (skip != nullptr && g_passed.fetch_add(1) < std::atol(skip))
+        return;
     if (g_held.exchange(true))
         return;
     const char* folder = std::getenv("RS_BATCH_HOLD");

@@ -477,6 +477,69 @@ namespace {
         }
     }
 
+    // A target whose name the patterns cannot form fails as "Invalid Filename" with the reason, in
+    // the run's failures (the batch run's stderr line) and in the list's status column alike, and its
+    // source stays as it was; a source named ".." followed by an extension is a file like any other.
+    TEST(ConversionReasons, ATargetNameThatCannotBeFormedSaysWhy)
+    {
+        const struct
+        {
+            const char* source;
+            const char* folder; // "" keeps the source's folder
+            const char* name;
+            const char* extension;
+            const char* reason;
+        } cases[] = {
+            { "a.txt", "", "sub/%name%", "<keep>",
+                "the name holds a \"/\", and only the folder pattern chooses folders" },
+            { "a.txt", "", "<keep>", "x/y",
+                "the extension holds a \"/\", and only the folder pattern chooses folders" },
+            { "a.txt", "%folder-1%", "<keep>", "<keep>", "the folder pattern gives no absolute path" },
+            { "a.txt", "", "%folder9%", "%folder9%", "the file name is empty" },
+            { "...txt", "@/out/%name%", "<keep>", "<keep>",
+                "\"%name%\" gives \"..\", which names no folder of its own" },
+        };
+        for (const bool batch : { true, false })
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + c.reason);
+                TTempFolder folder("rs-reasons-name");
+                const std::string source = folder / c.source;
+                WriteBytes(source, "s\r\n");
+                TRun run;
+                run.list.AddFileOrFolder(source, false);
+                run.list.FinishAdding();
+                std::string saveFolder = c.folder[0] == '\0' ? std::string("<keep>") : std::string(c.folder);
+                if (saveFolder.starts_with('@'))
+                    saveFolder = folder.path().string() + saveFolder.substr(1);
+                run.storage.SetValFolder(saveFolder);
+                run.storage.SetValName(c.name);
+                run.storage.SetValFormat(c.extension);
+                run.rewriter.LineBreakWrite = lbLF;
+                TRewriterItemConverter converter(run.rewriter);
+                run.result = RunConversion(run.list, run.storage, converter, nullptr, false, batch);
+                EXPECT_EQ(FailuresByName(run),
+                    (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                        { c.source, { convStatusInvalidFileName, c.reason } } }));
+                EXPECT_EQ(run.list.GetItemStatusText(run.list.FileItems[0]),
+                    std::string("Error - Invalid Filename (") + c.reason + ")");
+                EXPECT_EQ(ReadBytes(source), "s\r\n");
+            }
+        // Named ".." or "." before its extension, a source is converted in place and into a folder.
+        for (const bool batch : { true, false }) {
+            TTempFolder folder("rs-reasons-dots");
+            TRun run;
+            for (const char* name : { "..x", "...txt" }) {
+                WriteBytes(folder / name, "d\r\n");
+                run.list.AddFileOrFolder(folder / name, false);
+            }
+            Convert(run, batch ? std::string() : folder / "out", batch);
+            EXPECT_TRUE(run.result.Failed.empty());
+            const std::string where = batch ? folder.path().string() : folder / "out";
+            EXPECT_EQ(ReadBytes(where + "/..x"), "d\n");
+            EXPECT_EQ(ReadBytes(where + "/...txt"), "d\n");
+        }
+    }
+
     // A written result claims the name it was written to, in its folder under any spelling, while
     // the file there is still that result; another name of the same number, or another file under
     // the name, is no claim.

@@ -46,10 +46,23 @@ namespace {
     }
 
     // A value that would add, leave or name a folder level of its own: put into a path it would move
-    // the target out of the folder the user chose.
-    bool IsUnsafeValue(std::string_view value)
+    // the target out of the folder the user chose. "." and ".." count only in the folder pattern,
+    // where they may stand as a folder level of their own; in the name or the extension they are
+    // part of the file name ("..txt" is a file's name), which is checked as a whole.
+    bool IsUnsafeValue(std::string_view value, TPatternPart part)
     {
-        return value.find('/') != std::string_view::npos || value == "." || value == "..";
+        return value.find('/') != std::string_view::npos || (part == ppFolder && (value == "." || value == ".."));
+    }
+
+    // The reason a placeholder's value is refused. The placeholder is named as the pattern writes it
+    // (ASCII letters, digits and "%", "-"), the value only where it is "." or "..", so the text
+    // holds nothing of the source's bytes that would need writing out.
+    std::string RefusedValueReason(std::string_view placeholder, std::string_view value)
+    {
+        const std::string named = "\"" + std::string(placeholder) + "\" gives ";
+        if (value.find('/') != std::string_view::npos)
+            return named + "a \"/\", which would add a folder level";
+        return named + "\"" + std::string(value) + "\", which names no folder of its own";
     }
 
     int32_t DecimalDigits(int32_t value)
@@ -88,7 +101,8 @@ namespace {
             , m_dateTime(dateTime)
         { }
 
-        // The expanded pattern; nothing when a value failed the safety test.
+        // The expanded pattern; nothing when a value failed the safety test, with the reason in
+        // Refusal().
         std::optional<std::string> Expand(std::string_view pattern)
         {
             if (pattern.find('%') == std::string_view::npos)
@@ -104,10 +118,15 @@ namespace {
                     }
             return FillPlaceholdersInOnePass(pattern, [this](std::string_view text, size_t pos) {
                 TMatch match = MatchAt(text, pos);
-                const bool refused = match.checked && IsUnsafeValue(match.value);
+                const bool refused = match.checked && IsUnsafeValue(match.value, m_part);
+                if (refused)
+                    m_refusal = RefusedValueReason(text.substr(pos, match.length), match.value);
                 return std::optional(TPlaceholderMatch { match.length, std::move(match.value), refused });
             });
         }
+
+        // Why the last expansion gave nothing.
+        [[nodiscard]] const std::string& Refusal() const { return m_refusal; }
 
     private:
         TMatch MatchAt(std::string_view text, size_t pos) const
@@ -169,6 +188,7 @@ namespace {
         TPatternPart m_part;
         TDateTime m_dateTime;
         std::string_view m_wholeFolderMarker;
+        std::string m_refusal;
     };
 
     std::string_view LastComponent(std::string_view path)
@@ -246,27 +266,41 @@ void TFileNameCreatorObj::SetNameNew(std::string_view pattern) { m_nameNew = Tri
 
 void TFileNameCreatorObj::SetExtensionNew(std::string_view pattern) { m_extensionNew = TrimControlAndSpace(pattern); }
 
-std::optional<std::string> TFileNameCreatorObj::GetTargetFileName(std::string_view source, TDateTime dateTime)
+std::optional<std::string> TFileNameCreatorObj::GetTargetFileName(
+    std::string_view source, TDateTime dateTime, std::string* whyNot)
 {
     SetFileNameOld(source);
+    std::string refusal;
+    const auto refuse = [&](std::string reason) {
+        if (whyNot)
+            *whyNot = std::move(reason);
+        return std::nullopt;
+    };
 
     // A keep marker gives the source's part as it is, also an empty one.
     const auto part = [&](const std::string& pattern, const std::string& old, TPatternPart which) {
         if (IsKeepMarker(pattern))
             return std::optional<std::string>(old);
-        return TPatternExpander(*this, which, dateTime).Expand(pattern);
+        TPatternExpander expander(*this, which, dateTime);
+        std::optional<std::string> expanded = expander.Expand(pattern);
+        if (!expanded && refusal.empty())
+            refusal = expander.Refusal();
+        return expanded;
     };
     const std::optional<std::string> folder = part(m_folderNew, FolderOld, ppFolder);
     const std::optional<std::string> name = part(m_nameNew, NameOld, ppName);
     std::optional<std::string> extension = part(m_extensionNew, ExtensionOld, ppExtension);
     if (!folder || !name || !extension)
-        return std::nullopt;
+        return refuse(refusal);
     if (ExtensionAlwaysLowerCase)
         extension = UTF8LowerCase(*extension);
     // The name and the extension, typed or expanded, stay inside the chosen folder: a "/" in either
-    // would add or leave folder levels ("../../%name%"), and a name of "." or ".." names a folder.
-    if (IsUnsafeValue(*name) || extension->find('/') != std::string::npos)
-        return std::nullopt;
+    // would add or leave folder levels ("../../%name%"). A name of "." or ".." is refused below only
+    // where it is the whole file name, so that a source named "..txt" keeps its name.
+    if (name->find('/') != std::string::npos)
+        return refuse("the name holds a \"/\", and only the folder pattern chooses folders");
+    if (extension->find('/') != std::string::npos)
+        return refuse("the extension holds a \"/\", and only the folder pattern chooses folders");
 
     // No dot before an empty extension, so a source without one keeps a name without a trailing dot.
     std::string target = *folder;
@@ -278,8 +312,12 @@ std::optional<std::string> TFileNameCreatorObj::GetTargetFileName(std::string_vi
 
     // The file's own name must name a file; a NUL would cut the path short where the system reads it.
     const std::string_view fileName = LastComponent(target);
-    if (fileName.empty() || fileName == "." || fileName == ".." || target.find('\0') != std::string::npos)
-        return std::nullopt;
+    if (fileName.empty())
+        return refuse("the file name is empty");
+    if (fileName == "." || fileName == "..")
+        return refuse("the file name is \"" + std::string(fileName) + "\", which names a folder");
+    if (target.find('\0') != std::string::npos)
+        return refuse("the target holds a NUL byte");
     return target;
 }
 

@@ -52,10 +52,12 @@ public:
 
     // The target path of the source, with the date and time placeholders taken from dateTime, so
     // that every part of one request, and every request of one run, sees the same moment. Nothing
-    // when no sound target can be formed: a placeholder put in a "/", or a value "." or ".."; the
-    // name or the extension holds a "/", typed or put in; the name is "." or ".."; the file name
-    // came out empty, "." or ".."; or the path holds a NUL byte.
-    [[nodiscard]] std::optional<std::string> GetTargetFileName(std::string_view source, TDateTime dateTime);
+    // when no sound target can be formed: a placeholder put in a "/", or a value "." or ".." in the
+    // folder pattern; the name or the extension holds a "/", typed or put in; the file name came out
+    // empty, "." or ".."; or the path holds a NUL byte. whyNot, where given, then receives
+    // the reason in a few words, naming the placeholder whose value was refused.
+    [[nodiscard]] std::optional<std::string> GetTargetFileName(
+        std::string_view source, TDateTime dateTime, std::string* whyNot = nullptr);
 
 private:
     std::string m_fileNameOld;

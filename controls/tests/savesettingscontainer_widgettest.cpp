@@ -116,11 +116,20 @@ TEST_F(StoragePanel, UnusableFoldersGiveFalse)
         EXPECT_FALSE(panel.GetOutputFileName("/t/a.txt", target, !c.preview)) << c.folder << " -> " << target;
     }
     EXPECT_FALSE(std::filesystem::exists("relative"));
-    // A value that would climb out of the chosen folder gives no target at all.
-    panel.SetValFolder(Temp());
+    // A value that would climb out of the chosen folder gives no target at all, and says why; in the
+    // name it is part of a file's name, which stays in the folder.
+    panel.SetValFolder(Temp() + "/%name%");
     std::string target = "old";
     EXPECT_FALSE(panel.GetOutputFileName("/t/...txt", target, false));
     EXPECT_EQ(target, "");
+    EXPECT_EQ(panel.TargetNameError, "\"%name%\" gives \"..\", which names no folder of its own");
+    panel.SetValFolder(Temp());
+    EXPECT_TRUE(panel.GetOutputFileName("/t/...txt", target, false));
+    EXPECT_EQ(target, Temp() + "/..-1.txt");
+    EXPECT_EQ(panel.TargetNameError, "");
+    panel.SetValFolder("%folder7%");
+    EXPECT_FALSE(panel.GetOutputFileName("/t/a.txt", target, false));
+    EXPECT_EQ(panel.TargetNameError, "the folder pattern gives no absolute path");
 }
 
 TEST_F(StoragePanel, OverwriteTargetIsTheSourceAndItsPreviewOnlyLooks)

@@ -31,11 +31,12 @@ expect "unknown words named" "4" "$(printf '%s\n' "$err" | grep -c -e 'save-fold
 expect "help lists the keywords and names list files" "1" \
     "$($r -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs.*extension is \.filelist (in any case) is a list file')"
 
-# A name pattern that leaves the target folder gives an invalid name and keeps the source.
+# A name pattern that leaves the target folder gives an invalid name, which says why, and keeps the
+# source.
 got=$(mkdir -p $d/n1/n2; printf 'q\r\n' >$d/n1/n2/q.txt
     printf '[storage]\r\nname=../../%%name%%-x\r\ndelete_original_file=1\r\n' >$d/up.rsx
     $r -batch $d/up.rsx $d/n1/n2/q.txt lb=lf 2>&1 >/dev/null | sed "s|^[^:]*: $d/||"; ls $d/n1/n2; ls $d | grep -c -- '-x')
-expect "name pattern leaving the folder" "n1/n2/q.txt: Error - Invalid Filename
+expect "name pattern leaving the folder" "n1/n2/q.txt: Error - Invalid Filename (the name holds a \"/\", and only the folder pattern chooses folders)
 q.txt
 0" "$got"
 

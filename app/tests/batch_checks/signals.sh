@@ -2,8 +2,8 @@
 # app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
 group_signals() { # labels: batch hold signals
 # ---- Interrupted and killed runs, room on the disk, oversized settings files ----------------------
-# A run ended by SIGTERM, SIGINT or SIGHUP removes every temporary file it made, leaves every source
-# and target as it was and ends with 128 + the signal. The runs here may have few descriptors, so that
+# A run ended by SIGTERM, SIGINT or SIGHUP before any result took its name removes every temporary file
+# it made, leaves every source and target as it was and ends with 128 + the signal. The runs here may have few descriptors, so that
 # a group holds few files: 30 small files wait in groups while a large file after them keeps the run
 # going. Where the library that holds a run at its first flush (the hold library of batch_checks_lib.sh,
 # which the groups "changed_in_place" and "changed_into_folder" use too) was built, the run waits there, with every temporary file of its group made and none
@@ -54,6 +54,38 @@ rc=129
 rc=129
 0
 unchanged" "$got"
+
+# A signal after a write group's results took their names stops the rest: those files keep their
+# results, every other file is as it was, and no temporary file is left. The run is held at a flush past
+# its first group's (RS_BATCH_HOLD_SKIP), where the next group's results wait for their names; under the
+# low limit of descriptors a group holds a few of the 30 files.
+if [ ! -f "$signal_hold_lib" ]; then
+    skip "results that took their names before the signal" "no preload library beside the program"
+elif ! batch_files_ready; then
+    skip "results that took their names before the signal" "no python3"
+else
+    rm -rf $d/sg-hold $d/sgd $d/sgd-old && mkdir -p $d/sg-hold $d/sgd
+    mkfifo $d/sg-hold/reached $d/sg-hold/go
+    for i in $(seq 1 30); do printf 'f%s\r\n' $i >$d/sgd/f$i.txt; done
+    cp -R $d/sgd $d/sgd-old
+    got=$( (ulimit -n 24; RS_BATCH_HOLD=$d/sg-hold RS_BATCH_HOLD_SKIP=12 LD_PRELOAD=$(hold_preload) \
+            exec env --default-signal=TERM "$r" -batch $d/sgd lb=lf 2>$d/sgd.err) &
+        pid=$!
+        timeout 120 cat $d/sg-hold/reached >/dev/null
+        # The clean-up ends the held run: nothing more is flushed or renamed.
+        kill -TERM $pid
+        wait $pid
+        echo rc=$?
+        cat $d/sgd.err
+        find $d/sgd -name '.rs-*' | wc -l
+        # The files as they were, and those neither as they were nor converted: some of the 30 are
+        # converted, none damaged.
+        read -r kept damaged < <(batch_files kept-damaged $d/sgd-old $d/sgd $d/sgd 30)
+        [ "$kept" -gt 0 ] && [ "$kept" -lt 30 ] && echo "some kept their results, $damaged damaged")
+    expect "results that took their names before the signal keep them" "rc=143
+0
+some kept their results, 0 damaged" "$got"
+fi
 
 # A signal whose clean-up thread gets no processor before the run would end (the hold library keeps
 # the woken thread from going on, as a busy machine may) still stops the run: sent while the run is

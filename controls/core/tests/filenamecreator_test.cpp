@@ -120,27 +120,58 @@ namespace {
         EXPECT_EQ(TargetOf(c, INT_MIN, INT_MIN), "/t/-2147483648.txt");
     }
 
-    TEST(FileNameCreator, ValuesThatLeaveTheFolderMakeTheTargetInvalid)
+    // Each target that cannot be formed names why: the placeholder whose value was refused, or what
+    // is wrong with the name as a whole.
+    TEST(FileNameCreator, ValuesThatLeaveTheFolderMakeTheTargetInvalidAndSayWhy)
     {
-        CheckCases({
-            { "/t/...txt", "%folder%/%name%", "x", "<keep>", std::nullopt },
-            { "/t/..x", "<keep>", "%name%", "txt", std::nullopt },
-            { "/a/../b/f.txt", "<keep>", "%folder2%", "txt", std::nullopt },
-            { "/a/./b/f.txt", "%folder-1%", "f", "txt", std::nullopt },
+        const struct
+        {
+            TCase c;
+            const char* reason;
+        } cases[] = {
+            { { "/t/...txt", "%folder%/%name%", "x", "<keep>", std::nullopt },
+                "\"%name%\" gives \"..\", which names no folder of its own" },
+            { { "/a/./b/f.txt", "%folder-1%", "f", "txt", std::nullopt },
+                "\"%folder-1%\" gives \".\", which names no folder of its own" },
+            { { "/a/../b/f.txt", "/o/%FOLDER2%", "f", "txt", std::nullopt },
+                "\"%FOLDER2%\" gives \"..\", which names no folder of its own" },
             // The file name itself must name a file.
-            { "/t/", "<keep>", "<keep>", "<keep>", std::nullopt },
-            { "/t/f.txt", "<keep>", "..", "", std::nullopt },
-            { "/t/f.txt", "<keep>", "x/", "", std::nullopt },
+            { { "/t/", "<keep>", "<keep>", "<keep>", std::nullopt }, "the file name is empty" },
+            { { "/t/f.txt", "<keep>", "%folder9%", "%folder9%", std::nullopt }, "the file name is empty" },
+            { { "/t/f.txt", "<keep>", "..", "", std::nullopt }, "the file name is \"..\", which names a folder" },
+            { { "/t/f.txt", "<keep>", ".", "", std::nullopt }, "the file name is \".\", which names a folder" },
+            { { "/t/..x", "<keep>", "%name%", "", std::nullopt }, "the file name is \".\", which names a folder" },
             // Typed name and extension text counts too: only the folder pattern chooses folders.
-            { "/t/f.txt", "<keep>", "../../%name%-x", "<keep>", std::nullopt },
-            { "/t/f.txt", "<keep>", "sub/%name%", "<keep>", std::nullopt },
-            { "/t/f.txt", "<keep>", ".", "", std::nullopt },
-            { "/t/f.txt", "<keep>", "%name%", "x/../../y", std::nullopt },
-        });
-        // The whole folder is the source's own, and the typed folder pattern stays as the user wrote it.
+            { { "/t/f.txt", "<keep>", "x/", "", std::nullopt },
+                "the name holds a \"/\", and only the folder pattern chooses folders" },
+            { { "/t/f.txt", "<keep>", "../../%name%-x", "<keep>", std::nullopt },
+                "the name holds a \"/\", and only the folder pattern chooses folders" },
+            { { "/t/f.txt", "<keep>", "sub/%name%", "<keep>", std::nullopt },
+                "the name holds a \"/\", and only the folder pattern chooses folders" },
+            { { "/t/f.txt", "<keep>", "%name%", "x/../../y", std::nullopt },
+                "the extension holds a \"/\", and only the folder pattern chooses folders" },
+        };
+        for (const auto& [c, reason] : cases) {
+            TFileNameCreatorObj creator;
+            creator.SetFolderNew(c.folder);
+            creator.SetNameNew(c.name);
+            creator.SetExtensionNew(c.extension);
+            std::string why;
+            EXPECT_EQ(creator.GetTargetFileName(c.source, FixedTime(), &why), std::nullopt) << c;
+            EXPECT_EQ(why, reason) << c;
+        }
         CheckCases({
+            // The whole folder is the source's own, and the typed folder pattern stays as the user
+            // wrote it.
             { "/a/../b/f.txt", "%folder%/new", "%name%", "<keep>", "/a/../b/new/f.txt" },
             { "/t/f.txt", "%folder%/../out", "%name%", "<keep>", "/t/../out/f.txt" },
+            // "." and ".." in the name or the extension are part of a file name, which names a file:
+            // a source named so keeps its name, in place and elsewhere.
+            { "/t/..x", "<keep>", "<keep>", "<keep>", "/t/..x" },
+            { "/t/...txt", "/o", "%name%", "<keep>", "/o/...txt" },
+            { "/t/..x", "<keep>", "%name%", "txt", "/t/..txt" },
+            { "/a/../b/f.txt", "<keep>", "%folder2%", "txt", "/a/../b/...txt" },
+            { "/t/f.txt", "<keep>", "..", "<keep>", "/t/...txt" },
         });
     }
 
@@ -150,7 +181,9 @@ namespace {
         creator.SetFolderNew("/out");
         creator.SetNameNew(std::string("a\0b", 3));
         creator.SetExtensionNew("txt");
-        EXPECT_EQ(creator.GetTargetFileName("/t/f.txt", FixedTime()), std::nullopt);
+        std::string why;
+        EXPECT_EQ(creator.GetTargetFileName("/t/f.txt", FixedTime(), &why), std::nullopt);
+        EXPECT_EQ(why, "the target holds a NUL byte");
     }
 
     TEST(FileNameCreator, OddPatternsGiveAPath)

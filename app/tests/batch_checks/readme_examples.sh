@@ -1,0 +1,154 @@
+# Group "readme_examples" of the command line's checks, the ctest entry runeshift_batch_checks.readme_examples:
+# app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
+group_readme_examples() { # labels: batch readme
+# Every example of the README's Run section, run as written there with "bash scripts/run.sh" standing for
+# the program built and /out for a fresh folder, does what the sentence beside it says, and none makes a
+# name that holds "%". Each example is looked up in the README first, word for word, so that an example
+# changed there fails here until its check follows it.
+local readme here_dir
+here_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readme=$here_dir/../../../README.md
+# The Run section, from "## Run" to the next section of its level, as one line: a sentence the README
+# wraps is found all the same.
+local run_section
+run_section=$(awk '/^## Run$/ { on = 1; next } /^## / { on = 0 } on' "$readme" | tr '\n' ' ' | tr -s ' ')
+in_readme() { # the example's text as the README writes it
+    if printf '%s\n' "$run_section" | grep -qF -- "$1"; then
+        printf 'ok   README shows %s\n' "$1"
+    else
+        printf 'FAIL README no longer shows %s\n' "$1"
+        failures=$((failures + 1))
+    fi
+}
+# A tree of sources: what a run leaves of each file, its bytes written out.
+bytes_of() { local f; for f in "$@"; do printf '%s:%s\n' "${f#$d/rx/}" "$(od -An -tx1 "$f" | tr -d '\n')"; done; }
+fresh_sources() {
+    rm -rf $d/rx && mkdir -p $d/rx/docs/sub $d/rx/data/p1/in
+    printf 'caf\xc3\xa9\r\n' >$d/rx/notes.txt
+    printf '\xff\xfeu\x00\r\x00\n\x00' >$d/rx/docs/u16.txt
+    printf '\xef\xbb\xbfs\r\n' >$d/rx/docs/sub/s.txt
+    printf 'r\r\n' >$d/rx/docs/report-1.txt
+    printf 'c\r\n' >$d/rx/docs/b.csv
+    printf 'm\r\n' >$d/rx/docs/m.md
+    printf 'a\r\n' >$d/rx/data/p1/in/a.txt
+}
+
+# The batch example: a file and a folder with its subfolders, in place, to UTF-8 without BOM with LF.
+in_readme "bash scripts/run.sh -batch notes.txt docs enc=utf-8 bom=no lb=lf"
+fresh_sources
+got=$(cd $d/rx && "$r" -batch notes.txt docs enc=utf-8 bom=no lb=lf 2>&1; echo rc=$?
+    bytes_of $d/rx/notes.txt $d/rx/docs/u16.txt $d/rx/docs/sub/s.txt $d/rx/docs/b.csv)
+expect "the batch example converts in place" "rc=0
+notes.txt: 63 61 66 c3 a9 0a
+docs/u16.txt: 75 0a
+docs/sub/s.txt: 73 0a
+docs/b.csv: 63 0a" "$got"
+
+# A list file names the files by their absolute paths, one on each line.
+in_readme '`.filelist`, an absolute path on each line'
+fresh_sources
+printf '%s\n' $d/rx/notes.txt $d/rx/docs/b.csv >$d/rx/l.filelist
+got=$("$r" -batch $d/rx/l.filelist lb=lf 2>&1; echo rc=$?; bytes_of $d/rx/notes.txt $d/rx/docs/b.csv $d/rx/docs/m.md)
+expect "a list file" "rc=0
+notes.txt: 63 61 66 c3 a9 0a
+docs/b.csv: 63 0a
+docs/m.md: 6d 0d 0a" "$got"
+
+# The storage keywords' examples, each on its own run from the same sources; the last value given wins.
+in_readme '`save` | a target path with an extension (`/out/b.txt`, `/out/%name%.md`)'
+in_readme '`save-folder` | `keep`, a folder (`/out`), or a folder pattern (`%folder%/new`, `/out/%folder-1%`)'
+in_readme '`save-name` | `keep`, or a name pattern (`%name%-new`)'
+in_readme '`save-ext` | `keep`, or an extension (`md`; a dot in front is dropped)'
+in_readme '`save-format` | `keep`, or an extension (`md`)'
+in_readme '(`%folder%/new`: a folder `new` in each source'
+in_readme 'for `/data/p1/in/a.txt`, `%folder1%` is `data` and'
+in_readme '`%folder-1%` is `p1`'
+got=$(for example in save=/out/b.txt save=/out/%name%.md save-folder=/out save-folder=%folder%/new \
+    save-folder=/out/%folder-1% save-folder=/out/%folder1% save-name=%name%-new save-ext=md save-ext=.md \
+    save-format=md "save-ext=rst save-format=md" "lb=crlf lb=lf"; do
+        fresh_sources
+        rm -rf $d/out
+        # The data tree stands at the root of the README's example: /data/p1/in/a.txt.
+        (cd $d/rx && "$r" -batch $d/rx/data/p1/in/a.txt ${example//\/out/$d/out} lb=lf 2>&1)
+        printf '%s rc=%s:' "$example" $?
+        (cd $d && find out rx/data -type f 2>/dev/null | sort | tr '\n' ' ')
+        echo
+    done)
+local first=${d#/}
+first=${first%%/*}
+expect "the storage keywords' examples" "save=/out/b.txt rc=0:out/b.txt rx/data/p1/in/a.txt 
+save=/out/%name%.md rc=0:out/a.md rx/data/p1/in/a.txt 
+save-folder=/out rc=0:out/a.txt rx/data/p1/in/a.txt 
+save-folder=%folder%/new rc=0:rx/data/p1/in/a.txt rx/data/p1/in/new/a.txt 
+save-folder=/out/%folder-1% rc=0:out/p1/a.txt rx/data/p1/in/a.txt 
+save-folder=/out/%folder1% rc=0:out/$first/a.txt rx/data/p1/in/a.txt 
+save-name=%name%-new rc=0:rx/data/p1/in/a-new.txt rx/data/p1/in/a.txt 
+save-ext=md rc=0:rx/data/p1/in/a.md rx/data/p1/in/a.txt 
+save-ext=.md rc=0:rx/data/p1/in/a.md rx/data/p1/in/a.txt 
+save-format=md rc=0:rx/data/p1/in/a.md rx/data/p1/in/a.txt 
+save-ext=rst save-format=md rc=0:rx/data/p1/in/a.md rx/data/p1/in/a.txt 
+lb=crlf lb=lf rc=0:rx/data/p1/in/a.txt " "$got"
+expect "a result into a folder is converted, its source kept" "a: 61 0a
+src: 61 0d 0a" "$(fresh_sources; "$r" -batch $d/rx/data/p1/in/a.txt save-folder=$d/out lb=lf
+    printf 'a:%s\nsrc:%s\n' "$(od -An -tx1 $d/out/a.txt | tr -d '\n')" "$(od -An -tx1 $d/rx/data/p1/in/a.txt | tr -d '\n')")"
+
+# A settings file is loaded first and may say where to write; a keyword given changes what it names.
+in_readme 'A settings file (`.rsx`) named on the command line is loaded first; the keywords then change what they name.'
+got=$(fresh_sources; rm -rf $d/out
+    printf '[storage]\r\nfolder=%s\r\nname=%%name%%-k\r\n' $d/out >$d/rx/s.rsx
+    "$r" -batch $d/rx/s.rsx $d/rx/notes.txt lb=lf 2>&1; echo rc=$?
+    "$r" -batch $d/rx/s.rsx $d/rx/docs/b.csv save-name=%name%-n lb=lf 2>&1; echo rc=$?
+    cd $d && find out -type f | sort)
+expect "a settings file, then the keywords" "rc=0
+rc=0
+out/b-n.csv
+out/notes-k.txt" "$got"
+
+# The filter keywords' examples act on a searched folder, not on a file named directly.
+in_readme '`filter-ext` | extensions joined by `-` (`txt-csv`)'
+in_readme '`filter-name` | a name filter with wildcards (`report*`)'
+got=$(fresh_sources; "$r" -batch $d/rx/docs filter-ext=txt-csv search-subdirs=0 lb=lf 2>&1; echo rc=$?
+    bytes_of $d/rx/docs/report-1.txt $d/rx/docs/b.csv $d/rx/docs/m.md $d/rx/docs/sub/s.txt
+    fresh_sources; "$r" -batch $d/rx/docs filter-name='report*' lb=lf 2>&1; echo rc=$?
+    bytes_of $d/rx/docs/report-1.txt $d/rx/docs/b.csv
+    fresh_sources; "$r" -batch $d/rx/docs/m.md filter-ext=txt lb=lf 2>&1; echo rc=$?; bytes_of $d/rx/docs/m.md)
+expect "the filter keywords' examples" "rc=0
+docs/report-1.txt: 72 0a
+docs/b.csv: 63 0a
+docs/m.md: 6d 0d 0a
+docs/sub/s.txt: ef bb bf 73 0d 0a
+rc=0
+docs/report-1.txt: 72 0a
+docs/b.csv: 63 0d 0a
+rc=0
+docs/m.md: 6d 0a" "$got"
+
+# A target that cannot be formed fails its file with the reason, and the exit codes say what the table
+# says: 1 for a failed file (the others converted), 2 for an unusable parameter (nothing converted),
+# and -batch --help names the keywords.
+in_readme '`%folder-N%` needs a folder in'
+in_readme '`-batch --help` names the keywords it accepts (and ends with 2)'
+got=$(fresh_sources; cd $d/rx
+    "$r" -batch data/p1/in/a.txt save-folder=%folder-1% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    "$r" -batch data/p1/in/a.txt save-name=sub/%name% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    "$r" -batch data/p1/in/a.txt notes.txt missing.txt lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    "$r" -batch docs/b.csv lb=lff 2>/dev/null; echo rc=$?
+    "$r" -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs'; echo rc=${PIPESTATUS[0]}
+    bytes_of $d/rx/data/p1/in/a.txt $d/rx/notes.txt $d/rx/docs/b.csv)
+expect "failures say why, and the exit codes" "runeshift: rx/data/p1/in/a.txt: Error - Invalid Filename (the folder pattern gives no absolute path)
+rc=1
+runeshift: rx/data/p1/in/a.txt: Error - Invalid Filename (the name holds a \"/\", and only the folder pattern chooses folders)
+rc=1
+runeshift: missing.txt: no such file or folder
+rc=1
+rc=2
+1
+rc=2
+data/p1/in/a.txt: 61 0a
+notes.txt: 63 61 66 c3 a9 0a
+docs/b.csv: 63 0d 0a" "$got"
+
+# No example left a name that holds "%": the listings above show every file the storage examples made,
+# and the last runs' files are still there.
+expect "no name holds %" "" "$(find $d -name '*%*')"
+}
