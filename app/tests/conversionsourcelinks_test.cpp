@@ -12,8 +12,8 @@
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
-#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
+#include "testsupport/FailingLinkRead.h"
 #include "testsupport/TestSupport.h"
 
 #include <cerrno>
@@ -157,15 +157,6 @@ namespace {
     // The read of a source link's target fails (EIO), or fills the longest path a file system could
     // give (ENAMETOOLONG): the source fails with that reason before anything is read or written,
     // in place and into a save-folder, and the link and its file stay as they were.
-    int g_linkReadError = 0;
-    ssize_t FailingLinkRead(int, char*, size_t size)
-    {
-        if (g_linkReadError == 0)
-            return ssize_t(size);
-        errno = g_linkReadError;
-        return -1;
-    }
-
     TEST(SourceLinks, ASourceLinkWhoseTargetCannotBeReadFailsWithTheReason)
     {
         for (const int error : { EIO, ENAMETOOLONG })
@@ -181,10 +172,10 @@ namespace {
                     const std::string source = folder / "src/own.txt";
                     TConversionTestRun run;
                     run.list.AddFileOrFolder(source, false);
-                    g_linkReadError = error == ENAMETOOLONG ? 0 : error;
-                    SetLinkReadHookForTesting(&FailingLinkRead);
-                    ConvertToLineFeeds(run, intoFolder ? folder / "out" : std::string(), batch);
-                    SetLinkReadHookForTesting(nullptr);
+                    {
+                        const TFailingLinkReads failing(error);
+                        ConvertToLineFeeds(run, intoFolder ? folder / "out" : std::string(), batch);
+                    }
                     EXPECT_EQ(
                         Failures(run), (TFailures { { source, { convStatusLoadingFailed, FileErrorText(error) } } }));
                     EXPECT_EQ(ReadBytes(folder / "src/y.txt"), "y\r\n");

@@ -9,9 +9,9 @@
 #include "platform/HeldFolders.h"
 
 #include "platform/FileErrors.h"
-#include "platform/LinkRule.h"
 #include "platform/RunFileRules.h"
 #include "testsupport/DescriptorLimit.h"
+#include "testsupport/FailingLinkRead.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -285,18 +285,6 @@ namespace {
     // give (ENAMETOOLONG), as a hostile or failing file system may have it do: the source fails with
     // that reason, at its own link and at a link it leads to, never passes for one that keeps to the
     // rule.
-    int g_linkReadError = 0;
-    int g_linkReadsLeft = 0;
-    ssize_t FailingLinkRead(int linkFd, char* buffer, size_t size)
-    {
-        if (g_linkReadsLeft-- > 0)
-            return ::readlinkat(linkFd, "", buffer, size);
-        if (g_linkReadError == 0)
-            return ssize_t(size);
-        errno = g_linkReadError;
-        return -1;
-    }
-
     TEST_F(HeldFolders, ASourceLinkWhoseTargetCannotBeReadFailsWithTheReadsError)
     {
         Folder("src");
@@ -308,21 +296,20 @@ namespace {
             const char* name;
             const char* path;
             int readsFirst;
-            int readError;
             int error;
         };
         const std::vector<TCase> cases = {
-            { "the read fails", "src/own.txt", 0, EIO, EIO },
-            { "the target fills the buffer", "src/own.txt", 0, 0, ENAMETOOLONG },
-            { "the read of the link it leads to fails", "src/toOwn.txt", 1, EIO, EIO },
+            { "the read fails", "src/own.txt", 0, EIO },
+            { "the target fills the buffer", "src/own.txt", 0, ENAMETOOLONG },
+            { "the read of the link it leads to fails", "src/toOwn.txt", 1, EIO },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
-            g_linkReadsLeft = c.readsFirst;
-            g_linkReadError = c.readError;
-            SetLinkReadHookForTesting(&FailingLinkRead);
-            const int error = HoldSourceWay(Path(c.path));
-            SetLinkReadHookForTesting(nullptr);
+            int error = 0;
+            {
+                const TFailingLinkReads failing(c.error, c.readsFirst);
+                error = HoldSourceWay(Path(c.path));
+            }
             EXPECT_EQ(error, c.error) << std::strerror(error);
             EXPECT_EQ(HoldSourceWay(Path(c.path)), 0) << "as the system reads it";
         }

@@ -8,12 +8,12 @@
 // more with /proc unmounted, where root may do that.
 #include "platform/UserFolders.h"
 
+#include "testsupport/FailingLinkRead.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/FileErrors.h"
-#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/UserConfigDir.h"
 
@@ -286,15 +286,6 @@ namespace {
     // A link on the way, or at the file's name, whose target cannot be read (EIO, or a target that
     // fills the longest path, as a failing or hostile file system may give) fails the read and the
     // write with that reason, never as a link the rule refused, and the file stays as it was.
-    int g_linkReadError = 0;
-    ssize_t FailingLinkRead(int, char*, size_t size)
-    {
-        if (g_linkReadError == 0)
-            return ssize_t(size);
-        errno = g_linkReadError;
-        return -1;
-    }
-
     TEST_F(UserFolders, ALinkWhoseTargetCannotBeReadFailsWithTheReadsReason)
     {
         WriteBytes(Path("dots/x.cfg"), "secret");
@@ -303,11 +294,10 @@ namespace {
         for (const char* file : { "/.linked/x.cfg", "/.config/x.cfg" })
             for (const int error : { EIO, ENAMETOOLONG }) {
                 SCOPED_TRACE(std::string(file) + ", " + std::strerror(error));
-                g_linkReadError = error == ENAMETOOLONG ? 0 : error;
-                SetLinkReadHookForTesting(&FailingLinkRead);
+                std::optional<TFailingLinkReads> failing(std::in_place, error);
                 const TUserFileRead read = ReadInUserFolders(Home() + file, 100);
                 const TUserFolderResult saved = Save(Home() + file);
-                SetLinkReadHookForTesting(nullptr);
+                failing.reset();
                 EXPECT_EQ(read.status, TUserFileReadStatus::Failed);
                 EXPECT_EQ(read.error, error);
                 EXPECT_EQ(read.refusedLink, "");
