@@ -10,6 +10,7 @@
 
 #include "platform/FileErrors.h"
 #include "platform/RunFileRules.h"
+#include "testsupport/AsOtherUser.h"
 #include "testsupport/DescriptorLimit.h"
 #include "testsupport/FailingLinkRead.h"
 #include "testsupport/TestSupport.h"
@@ -383,25 +384,17 @@ namespace {
             { "src/throughClosed.txt", EACCES },
             { "src/dangling.txt", 0 },
         };
-        // The child's answers as bits of its exit code: 77 when it could not become the other user.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
-                ::_exit(77);
+        const std::optional<int> wrong = AnswerAsUser(kOtherUser, [&] {
             int wrong = 0;
             for (size_t i = 0; i < cases.size(); ++i)
                 if (HoldSourceWay(Path(cases[i].first)) != cases[i].second)
                     wrong |= 1 << i;
-            ::_exit(wrong);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77)
+            return wrong;
+        });
+        if (!wrong)
             GTEST_SKIP() << "uid 65534 cannot be taken here";
         for (size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(WEXITSTATUS(status) & (1 << i), 0) << cases[i].first << " did not give " << cases[i].second;
+            EXPECT_EQ(*wrong & (1 << i), 0) << cases[i].first << " did not give " << cases[i].second;
     }
 
     // A folder that is not held is found from the nearest folder above it that the run holds as
@@ -555,12 +548,7 @@ namespace {
         const TFound enter = SystemLookup(Path("enter"));
         const TFound sub = SystemLookup(Path("enter/sub"));
 
-        // The child's answers as bits of its exit code: 77 when it could not become the other user.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
-                ::_exit(77);
+        const std::optional<int> answer = AnswerAsUser(kOtherUser, [&] {
             int wrong = 0;
             THeldFolders named;
             if (!(named.HoldNamed(Path("")) && FoundBy(named.Hold(Path("enter"))) == enter))
@@ -574,18 +562,16 @@ namespace {
                 wrong |= 8;
             if (FoundBy(fromTheRoot.Hold(Path("closed/sub"))) != TFound { EACCES })
                 wrong |= 16;
-            ::_exit(wrong);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77)
+            return wrong;
+        });
+        if (!answer)
             GTEST_SKIP() << "uid 65534 cannot be taken here";
-        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "a folder one may enter but not list was not held";
-        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a folder below one the user may not list was not found from it";
-        EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a folder below one the user may not list was not found from the root";
-        EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "a folder the user may not enter did not fail with EACCES below";
-        EXPECT_EQ(WEXITSTATUS(status) & 16, 0) << "a folder the user may not enter did not fail with EACCES";
+        const int wrong = *answer;
+        EXPECT_EQ(wrong & 1, 0) << "a folder one may enter but not list was not held";
+        EXPECT_EQ(wrong & 2, 0) << "a folder below one the user may not list was not found from it";
+        EXPECT_EQ(wrong & 4, 0) << "a folder below one the user may not list was not found from the root";
+        EXPECT_EQ(wrong & 8, 0) << "a folder the user may not enter did not fail with EACCES below";
+        EXPECT_EQ(wrong & 16, 0) << "a folder the user may not enter did not fail with EACCES";
     }
 
 } // namespace

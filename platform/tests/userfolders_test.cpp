@@ -8,6 +8,7 @@
 // more with /proc unmounted, where root may do that.
 #include "platform/UserFolders.h"
 
+#include "testsupport/AsOtherUser.h"
 #include "testsupport/FailingLinkRead.h"
 #include "testsupport/TestSupport.h"
 
@@ -543,15 +544,10 @@ namespace {
             ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
         ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
 
-        // The child's answers as bits of its exit code: 77 when it could not become the other user.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const std::optional<int> answer = AnswerAsUser(kOtherUser, [&] {
             ::setenv("HOME", home.c_str(), 1);
             ::unsetenv("XDG_CONFIG_HOME");
             ::unsetenv("XDG_DATA_HOME");
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
-                ::_exit(77);
             int wrong = 0;
             const TUserFolderResult throughRoots = WriteInUserFolders(rootsLink + "/x.cfg", "saved");
             if (throughRoots || throughRoots.refusedLink != rootsLink)
@@ -561,16 +557,14 @@ namespace {
             const TUserFolderResult throughNothing = WriteInUserFolders(toNothing, "saved");
             if (throughNothing || throughNothing.refusedLink != toNothing)
                 wrong |= 4;
-            ::_exit(wrong);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77)
+            return wrong;
+        });
+        if (!answer)
             GTEST_SKIP() << "uid 65534 cannot be taken here";
-        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "a write through root's link below the anchor was not refused";
-        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a read through root's link below the anchor was not refused";
-        EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a write through a link that leads nowhere was not refused";
+        const int wrong = *answer;
+        EXPECT_EQ(wrong & 1, 0) << "a write through root's link below the anchor was not refused";
+        EXPECT_EQ(wrong & 2, 0) << "a read through root's link below the anchor was not refused";
+        EXPECT_EQ(wrong & 4, 0) << "a write through a link that leads nowhere was not refused";
         EXPECT_FALSE(fs::exists(dots + "/x.cfg"));
         EXPECT_FALSE(fs::exists(dots + "/none.cfg"));
     }
