@@ -17,8 +17,10 @@ namespace {
 
 uid_t RunningUser()
 {
-    static const uid_t user = ::geteuid();
-    return user;
+    // Asked each time, not kept: a child process that became another user (as the tests that check
+    // what a user who is not root may do) is that user from then on. The call costs next to nothing
+    // beside the looks it goes with.
+    return ::geteuid();
 }
 
 bool FollowsLinkOf(uid_t owner, TLinkOwners owners)

@@ -16,7 +16,7 @@
 namespace rs {
 
 // The user the program runs as: the effective user, whose rights the system weighs for every
-// access the program makes. It does not change while the program runs.
+// access the program makes.
 [[nodiscard]] uid_t RunningUser();
 
 // Whose links are followed.
