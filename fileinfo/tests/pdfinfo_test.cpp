@@ -1504,6 +1504,9 @@ namespace {
         // that none defines: no key, so no text, and never the ciphertext; the pages stay.
         const TEncryptedCase aes = { "", 4, 4, 128, ckAESV2, true, "", false };
         const TEncryptedCase aes256 = { "", 5, 6, 256, ckAESV3, true, "", false };
+        // Named, not written inside the table: g++ 12 at -O3 takes a case built in place there for
+        // one read before it is made (-Wmaybe-uninitialized).
+        const TEncryptedCase rc4 = { "", 2, 3, 128, ckRC4, true, "", false };
         struct TCase
         {
             const char* name;
@@ -1517,7 +1520,7 @@ namespace {
             { "short /U of revision 6", aes256, " /U <" + std::string(90, 'a') + ">" },
             { "short /Perms", aes256, " /Perms <0102>" },
             { "wrong /Perms", aes256, " /Perms <" + std::string(32, '0') + ">" },
-            { "a /Length beyond 128", { "", 2, 3, 128, ckRC4, true, "", false }, " /Length 4096" },
+            { "a /Length beyond 128", rc4, " /Length 4096" },
             { "another handler", aes, " /Filter /Adobe.PubSec" },
             { "a version without its revision", aes, " /R 3" },
             { "an undefined string filter", aes, " /StrF /Other" },
