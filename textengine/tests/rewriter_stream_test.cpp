@@ -525,6 +525,16 @@ namespace {
 
     // ---- Failures midway ----
 
+    // Converts source to UTF-16LE with LF breaks, as item 7, alone or into group; r keeps the
+    // failure's reason.
+    int32_t ConvertToUtf16LeLf(TRewriterObj& r, const std::string& source, const std::string& target,
+        TFileWriteGroup* group, const TStreamSeams& seams)
+    {
+        r.CodePageWrite = cpUTF16LE;
+        r.LineBreakWrite = lbLF;
+        return TRewriterStream::ConvertFile(r, source, target, group, 7, seams);
+    }
+
     struct TMidwayCase
     {
         const char* name;
@@ -582,11 +592,9 @@ namespace {
                         };
                     }
                     TRewriterObj r;
-                    r.CodePageWrite = cpUTF16LE;
-                    r.LineBreakWrite = 10;
                     TFileWriteGroup group;
                     const int32_t status
-                        = TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                        = ConvertToUtf16LeLf(r, sourcePath, targetPath, grouped ? &group : nullptr, seams);
                     const std::vector<TFileWriteGroup::TCommitted> committed = group.Commit();
                     if (grouped && std::string_view(c.name) == "source replaced") {
                         // A source of the same size replaced while it was read is seen by the
@@ -663,11 +671,9 @@ namespace {
                     if (!grouped)
                         seams.beforeCommit = change;
                     TRewriterObj r;
-                    r.CodePageWrite = cpUTF16LE;
-                    r.LineBreakWrite = lbLF;
                     TFileWriteGroup group;
                     const int32_t status
-                        = TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                        = ConvertToUtf16LeLf(r, sourcePath, targetPath, grouped ? &group : nullptr, seams);
                     if (grouped) {
                         EXPECT_EQ(status, convStatusChanged);
                         change();
@@ -736,11 +742,8 @@ namespace {
                 TStreamSeams seams;
                 seams.beforeCommit = [] { g_armed = true; };
                 TRewriterObj r;
-                r.CodePageWrite = cpUTF16LE;
-                r.LineBreakWrite = lbLF;
                 TFileWriteGroup group;
-                const int32_t status
-                    = TRewriterStream::ConvertFile(r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                const int32_t status = ConvertToUtf16LeLf(r, sourcePath, targetPath, grouped ? &group : nullptr, seams);
                 std::vector<TFileWriteGroup::TCommitted> results;
                 if (grouped) {
                     g_armed = true;
@@ -808,11 +811,9 @@ namespace {
                                 if (!grouped)
                                     seams.beforeCommit = change;
                                 TRewriterObj r;
-                                r.CodePageWrite = cpUTF16LE;
-                                r.LineBreakWrite = lbLF;
                                 TFileWriteGroup group;
-                                const int32_t status = TRewriterStream::ConvertFile(
-                                    r, sourcePath, targetPath, grouped ? &group : nullptr, 7, seams);
+                                const int32_t status
+                                    = ConvertToUtf16LeLf(r, sourcePath, targetPath, grouped ? &group : nullptr, seams);
                                 bool changed
                                     = status == convStatusLoadingFailed && r.FailureReason == kReasonSourceChanged;
                                 if (grouped) {
