@@ -326,6 +326,108 @@ int LinkWayError(int at, std::string name)
     }
 }
 
+int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end)
+{
+    fd.Reset();
+    // The folder the name is in, once the way has left the folder the caller holds.
+    TFileDescriptor here;
+    const int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    for (int links = 0;; ++links) {
+        TFileDescriptor link;
+        struct stat info
+        {
+        };
+        TFileDescriptor opened(::openat(at, name.c_str(), openFlags));
+        if (opened.IsOpen()) {
+            // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the look.
+            if ((flags & O_PATH) != 0 && ::fstat(opened.Get(), &info) != 0)
+                return errno;
+            if ((flags & O_PATH) == 0 || !S_ISLNK(info.st_mode)) {
+                fd = std::move(opened);
+                break;
+            }
+            link = std::move(opened);
+        } else {
+            if (errno != ELOOP)
+                return errno;
+            // Owner and target are read through the descriptor of the very link looked at.
+            if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
+                return error;
+            // Swapped for something else since the open: the walk looks again, within the bound of
+            // the links it takes.
+            if (!S_ISLNK(info.st_mode)) {
+                if (links >= kMostLinks)
+                    return ELOOP;
+                continue;
+            }
+        }
+        if (!FollowsLinkOf(info.st_uid))
+            return kErrorForeignFileLink;
+        if (links >= kMostLinks)
+            return ELOOP;
+        std::string target;
+        if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
+            return error;
+        // The link is let go of before the walk on, which takes descriptors of its own.
+        link.Reset();
+        std::string leaf = LeafOf(target);
+        const bool toFolder = leaf.empty() || leaf == "." || leaf == "..";
+        TFileDescriptor root;
+        if (target.starts_with('/')) {
+            root = OpenFolderAt(AT_FDCWD, "/", 0);
+            if (!root.IsOpen())
+                return errno;
+        }
+        TFolderWalk walk(false, target);
+        TFileDescriptor folder
+            = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(toFolder ? target : FolderPartOf(target)));
+        if (!folder.IsOpen())
+            return errno;
+        here = std::move(folder);
+        at = here.Get();
+        name = toFolder ? std::string(".") : std::move(leaf);
+    }
+    if (end) {
+        end->folder = std::move(here);
+        end->name = std::move(name);
+    }
+    return 0;
+}
+
+int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders)
+{
+    fd.Reset();
+    if (path.empty())
+        return ENOENT;
+    std::string name = LeafOf(path);
+    std::string folderPath = FolderPartOf(path);
+    // A path that names a folder by its last part is that folder, found by the same rule.
+    if (name.empty() || name == "." || name == "..") {
+        folderPath = path;
+        name = ".";
+    }
+    const TRunFileRules* rules = TRunFileRules::Current();
+    if (!folders)
+        folders = rules ? rules->Folders() : nullptr;
+    const auto letGo = [&] {
+        if (folders)
+            return rules && rules->Folders() == folders ? rules->LetGoOfDescriptors() : folders->LetGoOfOpen() > 0;
+        return false;
+    };
+    for (int attempt = 0;; ++attempt) {
+        errno = 0;
+        // Without folders to hold it in, the folder is found from the root for this open alone.
+        const THeldFolderRef folder
+            = folders ? folders->HoldSource(folderPath) : OpenFolderFromRoot(FolderKey(folderPath));
+        int error = folder ? 0 : (errno != 0 ? errno : ENOENT);
+        if (folder)
+            error = OpenAlongLinks(folder->fd.Get(), name, flags, fd);
+        if ((error == EMFILE || error == ENFILE) && attempt == 0 && letGo())
+            continue;
+        return error;
+    }
+}
+
 size_t FreeDescriptorsBelow(size_t limit, size_t enough)
 {
     // Each descriptor below the limit is asked once, up to 1,024 in one poll: a number that is not

@@ -230,6 +230,38 @@ private:
 // be looked at is never taken for one that keeps to the rule.
 [[nodiscard]] int LinkWayError(int at, std::string name);
 
+// Where a way walked by the rule of links ended: the folder that holds the end's own name, where
+// the way left the folder it started from (else not open: the end is in that folder), and that name.
+// A way that ends in a folder (a link to "dir/" or "..") ends at "." of it.
+struct TWayEnd
+{
+    TFileDescriptor folder;
+    std::string name;
+};
+
+// Opens the entry name in the open folder at with flags, following a link only by the rule of links,
+// in one walk that ends in the descriptor it opens: each link met is opened as it is, its owner and
+// target read through that descriptor, each folder of its target opened from the one before it
+// without following a link (a link among them by the same rule), and the next name opened there
+// without following. So nothing is looked up by a name again after the rule was asked: a folder or
+// link swapped meanwhile is either met by the walk and judged, or never reached. The common entry,
+// no link, costs the open alone (with O_PATH, an open and a look). fd: the entry opened (never a
+// link, O_NOFOLLOW and O_CLOEXEC always added), open only on success; end, where given: where the
+// entry's own name is. 0, or why not: kErrorForeignFileLink where the name, or a link it leads to, is
+// another user's link, kErrorForeignLink where another user's link lies on a way a link leads along,
+// ELOOP where the links do not end, and the errno of the open, look or read that failed (ENOENT or
+// ENOTDIR where nothing is there; EMFILE where the descriptors ran out, which the caller may let go
+// of and try once more).
+[[nodiscard]] int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end = nullptr);
+
+// The same for a name that came from outside the program (the command line, a list file, a settings
+// file, a drop): the folder of path is found by the rule of links as a source's folder is (the
+// folders given, else the thread's run's, else from the root or the working folder for this call
+// alone), and the name opened there by OpenAlongLinks. A path whose last part names a folder ("/",
+// "a/.", "a/..") opens that folder. Where the descriptors run out, what the folders given (or the
+// run) hold is let go of and the way tried once more.
+[[nodiscard]] int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders = nullptr);
+
 // Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
 // thread's run, else for this call alone) and looks at the source's name there by the rule of links
 // (LinkWayError). 0 where the source may be taken; else why not: the errno of the folder that could

@@ -282,6 +282,90 @@ namespace {
         }
     }
 
+    // A name from outside opened by the rule of links in one walk (OpenNamed): the descriptor it gives
+    // is the file the system's own lookup finds where every link on the way keeps to the rule, opened
+    // without a second lookup by name; another user's link, at the name, at a link's end or on a
+    // way a link leads along, is refused unopened, and a name that leads nowhere says so. A path
+    // descriptor (O_PATH) is the end itself, never a link.
+    TEST_F(HeldFolders, ANameFromOutsideIsOpenedAlongTheRuleOfLinksInOneWalk)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        Folder("src/sub");
+        Folder("evil");
+        WriteBytes(Path("src/plain.txt"), "p");
+        WriteBytes(Path("src/sub/deep.txt"), "d");
+        WriteBytes(Path("evil/y.txt"), "y");
+        Link("../evil/y.txt", "src/foreign.txt", kOtherUser);
+        Link("../evil", "src/foreignFolder", kOtherUser);
+        Link("../evil/y.txt", "src/roots.txt", 0);
+        Link(Path("src/sub/deep.txt"), "src/absolute.txt");
+        Link("foreign.txt", "src/toForeign.txt");
+        Link("foreignFolder/y.txt", "src/throughForeign.txt");
+        Link("sub", "src/toSub");
+        Link("../src/./sub/../sub/deep.txt", "src/parentSteps.txt");
+        Link("nowhere.txt", "src/dangling.txt");
+        Link("loop2.txt", "src/loop1.txt");
+        Link("loop1.txt", "src/loop2.txt");
+        struct TCase
+        {
+            const char* name;
+            std::string path;
+            int error;
+            const char* content; // of the file opened, where it is one
+        };
+        const std::vector<TCase> cases = {
+            { "a file", "src/plain.txt", 0, "p" },
+            { "root's link", "src/roots.txt", 0, "y" },
+            { "an absolute link of the user's own", "src/absolute.txt", 0, "d" },
+            { "a link with parent steps", "src/parentSteps.txt", 0, "d" },
+            { "through the user's own folder link", "src/toSub/deep.txt", 0, "d" },
+            { "a relative name with a parent step", "src/../src/roots.txt", 0, "y" },
+            { "another user's link", "src/foreign.txt", kErrorForeignFileLink, nullptr },
+            { "a link to another user's link", "src/toForeign.txt", kErrorForeignFileLink, nullptr },
+            { "a link through another user's folder link", "src/throughForeign.txt", kErrorForeignLink, nullptr },
+            { "another user's folder link on the way", "src/foreignFolder/y.txt", kErrorForeignLink, nullptr },
+            { "a link to a folder", "src/toSub", 0, nullptr },
+            { "a link that leads nowhere", "src/dangling.txt", ENOENT, nullptr },
+            { "a missing file", "src/missing.txt", ENOENT, nullptr },
+            { "a missing folder on the way", "src/none/x.txt", ENOENT, nullptr },
+            { "a loop of links", "src/loop1.txt", ELOOP, nullptr },
+        };
+        const TFileDescriptor working(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(working.IsOpen());
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const bool relative : { false, true }) {
+                SCOPED_TRACE(relative ? "by a relative name" : "by an absolute name");
+                if (relative) {
+                    ASSERT_EQ(::chdir(root.path().c_str()), 0);
+                }
+                const std::string path = relative ? c.path : Path(c.path);
+                for (const int flags : { O_RDONLY | O_NONBLOCK, O_PATH }) {
+                    TFileDescriptor fd;
+                    EXPECT_EQ(OpenNamed(path, flags, fd), c.error) << path;
+                    EXPECT_EQ(fd.IsOpen(), c.error == 0);
+                    if (!fd.IsOpen())
+                        continue;
+                    struct stat opened
+                    {
+                    }, system {};
+                    ASSERT_EQ(::fstat(fd.Get(), &opened), 0);
+                    ASSERT_EQ(::stat(path.c_str(), &system), 0);
+                    EXPECT_FALSE(S_ISLNK(opened.st_mode));
+                    EXPECT_EQ(opened.st_ino, system.st_ino);
+                    EXPECT_EQ(opened.st_dev, system.st_dev);
+                    if (c.content && flags != O_PATH) {
+                        char byte = 0;
+                        EXPECT_EQ(::read(fd.Get(), &byte, 1), 1);
+                        EXPECT_EQ(byte, c.content[0]);
+                    }
+                }
+                ASSERT_EQ(::fchdir(working.Get()), 0);
+            }
+        }
+    }
+
     // The read of a source link's target fails (EIO), or fills the longest path a file system could
     // give (ENAMETOOLONG), as a hostile or failing file system may have it do: the source fails with
     // that reason, at its own link and at a link it leads to, never passes for one that keeps to the
