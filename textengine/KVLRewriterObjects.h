@@ -55,7 +55,7 @@ enum TRewriterNumberListKind { nlkLineNumbers, nlkCSVIndexes, nlkCSVOrder };
 // The values of the converter's unsigned encoding and line-break settings, in the settings' own
 // type, so that a setting compares with them as it is.
 inline constexpr uint32_t kRewriterCodePageAuto = cpAuto; // CodePageRead: decode with the detected id
-inline constexpr uint32_t kRewriterCodePageKeep = cpKeep; // CodePageWrite: write with the detected id
+inline constexpr uint32_t kRewriterCodePageKeep = cpKeep; // CodePageWrite: write with the id read with
 inline constexpr uint32_t kRewriterLineBreakAuto = lbAuto; // LineBreakRead: split at the detected break
 inline constexpr uint32_t kRewriterLineBreakKeep = lbKeep; // LineBreakWrite: keep the text's breaks
 // The BomOption, the value of CodePageWriteBOM: write a mark (0 does too), write none, or write one

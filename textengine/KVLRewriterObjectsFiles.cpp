@@ -132,8 +132,8 @@ TReadState TRewriterObj::LoadFromOpenedFile(TFileReader& file, const std::string
     // decodes, and fills the second text as it goes.
     CodePageId detected = 0;
     bool bom = false;
-    // A given read encoding only decides how the bytes are decoded; what detection found is kept for
-    // KEEP on the writing side all the same.
+    // What detection found is noted whatever the read setting; KEEP on the writing side writes the
+    // encoding the text was read with, which is the user's where a read encoding was given.
     const auto readSetting = static_cast<CodePageId>(CodePageRead);
     std::string text;
     std::string loaded;
@@ -175,9 +175,11 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
     if (m_joinStepsFailed)
         return convStatusProcessingFailed;
 
-    // The encoding and BOM flag to write with, and whether the encoding counts as changed.
+    // The encoding and BOM flag to write with, and whether the encoding counts as changed. KEEP
+    // writes the encoding the text was read with: a user who names the encoding a file is in and
+    // asks to keep it gets that encoding, not a guess that detection made from the bytes.
     const CodePageId writeCodePage
-        = CodePageWrite == kRewriterCodePageKeep ? DetectedCodePage : static_cast<CodePageId>(CodePageWrite);
+        = CodePageWrite == kRewriterCodePageKeep ? m_decodedWith : static_cast<CodePageId>(CodePageWrite);
     bool writeBom = true;
     if (CodePageWriteBOM == kBomOptionOmit)
         writeBom = false;

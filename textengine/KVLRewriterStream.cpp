@@ -378,7 +378,7 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     if (testBinary && converter.ActionFilesJoin) {
         testBinary = false;
         tested = true;
-        if (IsReadableBinaryFile(sourceName)) {
+        if (IsReadableBinaryFileAsRead(sourceName, converter.CodePageRead)) {
             converter.FoundBinary = true;
             return convStatusProcessingFailed;
         }
@@ -395,10 +395,12 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     }
     if (testBinary) {
         // The binary test reads the text decoded with the detected encoding, which the load
-        // holds unless a read encoding was given that decodes otherwise.
+        // holds unless a read encoding was given that decodes otherwise; the given one's text can
+        // clear the file (see IsReadableBinaryFileAsRead).
         tested = true;
-        const bool binary = converter.m_decodedWith == converter.DetectedCodePage ? HasBinaryChars(converter.LoadedText)
-                                                                                  : IsReadableBinaryFile(sourceName);
+        const bool binary = converter.m_decodedWith == converter.DetectedCodePage
+            ? HasBinaryChars(converter.LoadedText)
+            : HasBinaryChars(converter.LoadedText) && IsReadableBinaryFile(sourceName);
         if (binary) {
             converter.FoundBinary = true;
             return convStatusProcessingFailed;
@@ -489,7 +491,7 @@ TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::strin
         status = whole ? ConvertWhole(r, sourceName, targetName, seams, !tested, tested)
                        : Stream(r, sourceName, targetName, group, tag, seams, !tested);
     } catch (...) {
-        if (!tested && IsReadableBinaryFile(sourceName))
+        if (!tested && IsReadableBinaryFileAsRead(sourceName, r.CodePageRead))
             return RefusedAsBinary(r);
         throw;
     }
@@ -499,7 +501,7 @@ TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::strin
     // content outranks every other failure, also one met before the content was reached.
     if (tested || ConversionSucceeded(status))
         return status;
-    return IsReadableBinaryFile(sourceName) ? RefusedAsBinary(r) : status;
+    return IsReadableBinaryFileAsRead(sourceName, r.CodePageRead) ? RefusedAsBinary(r) : status;
 }
 
 namespace {
@@ -612,10 +614,15 @@ public:
                 break;
         }
         // A given read encoding that decodes otherwise than the detected one leaves the test to
-        // a reading of its own.
+        // a reading of its own, which the given encoding's text clears where it holds no control
+        // character: this pass decoded all of it (UTF-7 apart, whose pieces were not tested).
+        bool binary = false;
         if (m_testBinary && !TellsBinaryContent(WithoutBomOffset(m_scanner.Result(true))))
-            m_passTested = false;
-        if (m_testBinary && !m_passTested && IsReadableBinaryFile(m_sourceName)) {
+            binary = IsUtf7(m_pass.decodeWith) ? IsReadableBinaryFileAsRead(m_sourceName, m_r.CodePageRead)
+                                               : m_pass.binarySeen && IsReadableBinaryFile(m_sourceName);
+        else if (m_testBinary && !m_passTested)
+            binary = IsReadableBinaryFile(m_sourceName);
+        if (binary) {
             m_r.FoundBinary = true;
             return Noted(convStatusProcessingFailed);
         }
@@ -676,8 +683,9 @@ private:
         made.convertBreaks = r.LineBreakWrite != kRewriterLineBreakKeep
             && static_cast<LineBreakId>(r.LineBreakWrite) != made.detectedBreak && made.from != made.to;
         made.textChanged = made.convertBreaks && m_breaks.Holds(made.from);
+        // KEEP writes the encoding the text is read with (see SaveToFile).
         made.writeCodePage
-            = r.CodePageWrite == kRewriterCodePageKeep ? made.detected : static_cast<CodePageId>(r.CodePageWrite);
+            = r.CodePageWrite == kRewriterCodePageKeep ? made.decodeWith : static_cast<CodePageId>(r.CodePageWrite);
         made.writeBom = true;
         if (r.CodePageWriteBOM == kBomOptionOmit)
             made.writeBom = false;
@@ -1057,8 +1065,8 @@ private:
     TRewriterStreamBuffers& m_buffers;
     TPieceReader m_reader;
     std::string& m_decoded;
-    // A given read encoding only decides how the bytes are decoded; what detection finds is kept
-    // for KEEP on the writing side all the same.
+    // Whether the read encoding is detected; a given one decodes the bytes and is the one KEEP
+    // writes, while what detection finds is still noted.
     bool m_detecting;
     std::string m_readBreak;
     // Whether a break is converted depends on the style found; with the breaks kept, the style

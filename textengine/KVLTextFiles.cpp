@@ -327,7 +327,8 @@ namespace {
     // The bytes of a file from its start, for the decoders that read it in chunks: the bytes read
     // already (when detection read them as the text before it knew better), then the rest of the
     // file, so that nothing is read twice. The detection scanner, when given, sees each byte that
-    // comes from the file until it has decided.
+    // comes from the file and that it has not seen yet, until it has decided; the file is read on
+    // from where head ends.
     class TSourceBytes
     {
     public:
@@ -335,6 +336,7 @@ namespace {
             : m_file(file)
             , m_head(std::move(head))
             , m_scanner(scanner)
+            , m_fileAt(m_head.size())
         { }
 
         [[nodiscard]] uint64_t Size() const { return m_file.Size(); }
@@ -373,20 +375,26 @@ namespace {
             m_file.Rewind();
             m_head.clear();
             m_at = 0;
-            m_scanner = nullptr;
+            m_fileAt = 0;
         }
 
     private:
         void Scan(const char* bytes, size_t size)
         {
-            if (m_scanner && !m_scanner->Decided())
-                m_scanner->Feed(reinterpret_cast<const unsigned char*>(bytes), size);
+            const uint64_t start = m_fileAt;
+            m_fileAt += size;
+            if (!m_scanner || m_scanner->Decided() || m_scanner->Size() >= m_fileAt || m_scanner->Size() < start)
+                return;
+            const auto seen = static_cast<size_t>(m_scanner->Size() - start);
+            m_scanner->Feed(reinterpret_cast<const unsigned char*>(bytes) + seen, size - seen);
         }
 
         TFileReader& m_file;
         std::string m_head;
         size_t m_at = 0;
         TEncodingScanner* m_scanner;
+        // The file offset of the next byte read from the file.
+        uint64_t m_fileAt;
     };
 
     // Calls onChunk with every chunk of the rest of the file, until it gives false.
@@ -535,40 +543,56 @@ namespace {
                     scanned -= kBomUTF8.size();
                 }
             }
-            if (decodeWith == cpAuto && scanner.Decided()
-                && !BytesAreText(static_cast<CodePageId>(scanner.Result(false)))) {
+            // A UTF-16 or UTF-32 verdict waits only for a unit that is no code point, which its
+            // decoder meets as a lost one: the text is decoded from here, and read again in the
+            // rare file where the verdict changes at the end.
+            if (decodeWith == cpAuto && scanner.DecidedUpToUnits()
+                && !BytesAreText(static_cast<CodePageId>(scanner.ResultSoFar(false)))) {
                 needsDecoding = true;
                 return false;
             }
             target.Sync();
             return true;
         });
+        const auto withoutOffset
+            = [](uint32_t found) { return static_cast<CodePageId>(found >= kBomOffset ? found - kBomOffset : found); };
+        if (needsDecoding) {
+            const CodePageId soFar = withoutOffset(scanner.ResultSoFar(false));
+            // The scanner sees the rest of the file on the decoder's way.
+            if (text.size() <= kDecodeReadBytesUpTo) {
+                // The bytes read so far are decoded first, then the rest of the file.
+                TSourceBytes source(file, std::string(text), &scanner);
+                target.Clear();
+                ReadDecodedFrom(source, soFar, target);
+            } else {
+                target.Clear();
+                file.Rewind();
+                TSourceBytes source(file, {}, &scanner);
+                ReadDecodedFrom(source, soFar, target);
+            }
+            const uint32_t detected = scanner.Result(true);
+            if (const CodePageId id = withoutOffset(detected); id != soFar) {
+                target.Clear();
+                file.Rewind();
+                ReadDecoded(file, id, target);
+            }
+            return detected;
+        }
         // Only a file that ended before detection could decide is left to look at here.
         const uint32_t detected = scanner.Result(true);
-        const auto id = static_cast<CodePageId>(detected >= kBomOffset ? detected - kBomOffset : detected);
+        const CodePageId id = withoutOffset(detected);
         if (decodeWith != cpAuto || BytesAreText(id))
             return detected;
         // Every byte below 0x80 stands for itself in every single-byte page, and an ASCII verdict on
         // two bytes or more means that the scanner saw no other byte.
         if (id == cpASCII && scanner.Size() >= 2)
             return detected;
-        if (needsDecoding && text.size() <= kDecodeReadBytesUpTo) {
-            // The bytes read so far are decoded first, then the rest of the file.
-            TSourceBytes source(file, std::string(text));
-            target.Clear();
-            ReadDecodedFrom(source, id, target);
-        } else if (needsDecoding) {
-            target.Clear();
-            file.Rewind();
-            ReadDecoded(file, id, target);
-        } else {
-            // The whole file is in memory already.
-            std::string bytes = std::move(text);
-            target.Clear();
-            uint64_t lost = 0;
-            target.Assign(DecodeTextBytes(bytes, id, &lost));
-            target.AddLost(lost);
-        }
+        // The whole file is in memory already.
+        std::string bytes = std::move(text);
+        target.Clear();
+        uint64_t lost = 0;
+        target.Assign(DecodeTextBytes(bytes, id, &lost));
+        target.AddLost(lost);
         return detected;
     }
 

@@ -134,6 +134,52 @@ bool IsReadableBinaryFile(const std::string& fileName)
     }
 }
 
+bool IsReadableBinaryFileAsRead(const std::string& fileName, uint32_t readWith)
+{
+    if (!IsReadableBinaryFile(fileName))
+        return false;
+    if (readWith == cpAuto)
+        return true;
+    try {
+        return !ReadsAsCleanText(fileName, readWith);
+    } catch (const EFileError&) {
+        return true;
+    }
+}
+
+bool ReadsAsCleanText(const std::string& fileName, uint32_t id, size_t chunkSize)
+{
+    chunkSize = std::max<size_t>(chunkSize, 16);
+    std::optional<TFileReader> file = TFileReader::Open(fileName);
+    if (!file)
+        return true;
+    // The pieces end where the binary test's own end (see the note at the top), so each decodes
+    // as it does within the whole file.
+    std::vector<char> buffer(chunkSize + 16);
+    TCutter cutter { static_cast<CodePageId>(id) };
+    size_t kept = 0;
+    for (;;) {
+        const size_t read = file->Read(buffer.data() + kept, chunkSize);
+        const bool atEnd = read < chunkSize;
+        const std::string_view window(buffer.data(), kept + read);
+        const bool openRun = cutter.runOpen;
+        const size_t cut = atEnd ? window.size() : cutter.Cut(window);
+        std::string piece(window.substr(0, cut));
+        if (openRun)
+            piece.insert(piece.begin(), '+');
+        // A later piece that starts with a byte-order mark loses it to the decoder; U+FEFF is no
+        // control character, so the answer stays the same.
+        if (HasBinaryChars(DecodeTextBytes(piece, cutter.id)))
+            return false;
+        if (atEnd)
+            return true;
+        if (cut > 0)
+            cutter.runOpen = cutter.cutInRun;
+        kept = window.size() - cut;
+        std::memmove(buffer.data(), window.data() + cut, kept);
+    }
+}
+
 bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
 {
     chunkSize = std::max<size_t>(chunkSize, 16);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace rs {
@@ -21,5 +22,16 @@ inline constexpr size_t kBinaryTestChunkSize = size_t(1) << 18;
 // The same, but False also for a file that cannot be read: for a caller that leaves such a file to
 // the step that reads it next, which reports it.
 [[nodiscard]] bool IsReadableBinaryFile(const std::string& fileName);
+// Whether the file is binary for a reading with readWith (cpAuto: the detected encoding): binary as
+// IsReadableBinaryFile finds it, and where readWith is given, its text holds a refused control
+// character too. Detection judges the bytes alone and may take valid text in another encoding for
+// binary (UTF-16 whose zero bytes fit no pattern reads as a single-byte page full of zeros); the
+// encoding the user names can clear such a file, but never refuses one that detection reads as text.
+[[nodiscard]] bool IsReadableBinaryFileAsRead(const std::string& fileName, uint32_t readWith);
+// Whether the file's text decoded with id holds none of the refused control characters (a unit the
+// decoder cannot read counts as the "?" it becomes), in bounded memory: chunks of about chunkSize
+// bytes, at least 16. A file that cannot be opened or read throws rs::EFileError; a missing one is
+// the empty text.
+[[nodiscard]] bool ReadsAsCleanText(const std::string& fileName, uint32_t id, size_t chunkSize = kBinaryTestChunkSize);
 
 } // namespace rs

@@ -14,6 +14,10 @@ public:
     void Feed(const unsigned char* p, size_t size);
     // True once more bytes cannot change the result.
     [[nodiscard]] bool Decided() const;
+    // True once more bytes can change the result only by a unit that is no code point in the UTF-16
+    // or UTF-32 form found so far: a reader may decode with that form, whose decoder meets such a
+    // unit as a lost one, and read again where the result changed.
+    [[nodiscard]] bool DecidedUpToUnits() const;
     // The id DetectTextEncoding gives for the bytes fed so far as the whole file.
     [[nodiscard]] uint32_t Result(bool addBomOffset) const;
     // The id for the bytes fed so far when more bytes follow: Result without the verdict on a
@@ -34,7 +38,19 @@ public:
     [[nodiscard]] static bool HasUtf8Structure(const unsigned char* p, size_t size);
 
 private:
+    // The forms of the zero-byte patterns, as bits: each is weighed only while its units are all
+    // code points.
+    enum : uint8_t { unitsUtf16LE = 1, unitsUtf16BE = 2, unitsUtf32LE = 4, unitsUtf32BE = 8, unitsAll = 15 };
+
     void CountZeros(const unsigned char* p, size_t size);
+    void CheckUnits(const unsigned char* p, size_t size);
+    void TakeUnitByte(unsigned char byte, uint64_t index);
+    void CheckUnits16(unsigned char first, unsigned char second);
+    void FollowUnit16(unsigned char high, bool& open, uint8_t form);
+    void CheckUnit32(const unsigned char* unit);
+    void DropForms(uint8_t forms);
+    void PruneUnitChecks();
+    [[nodiscard]] uint8_t PatternForms() const;
     void CheckUtf8(const unsigned char* p, size_t size);
     bool ScalarCheck(unsigned char byte);
     void Fail();
@@ -53,6 +69,15 @@ private:
     unsigned char m_last1 = 0;
     unsigned char m_last2 = 0;
     unsigned char m_last3 = 0;
+    // The forms whose units fed so far are all code points, and those still checked (a form the
+    // zero count can no longer pick is not).
+    uint8_t m_unitsValid = unitsAll;
+    uint8_t m_unitChecks = unitsAll;
+    // A UTF-16 first surrogate waits for its second.
+    bool m_openLE = false;
+    bool m_openBE = false;
+    // The bytes of the group of four that the last feed ended in.
+    unsigned char m_unit[4] = {};
 };
 
 } // namespace rs

@@ -6,6 +6,7 @@
 #include "textengine/KVLTextFiles.h"
 #include "textengine/KVLTextFilesBinary.h"
 
+#include "foundation/KVLBasic.h"
 #include "platform/FileWriteGroup.h"
 #include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
@@ -108,8 +109,11 @@ namespace {
                             if (lost > 0)
                                 continue;
                             WriteBytes(source, bytes);
-                            // The old road: the separate test, then the conversion.
-                            const bool binary = IsBinaryFileBounded(source);
+                            // The old road: the separate test, then the conversion. A given read
+                            // encoding whose text holds no control character clears the file.
+                            const bool binary = IsBinaryFileBounded(source)
+                                && (read.id == kRewriterCodePageAuto
+                                    || HasBinaryChars(DecodeTextBytes(bytes, static_cast<CodePageId>(read.id))));
                             TRewriterObj plain;
                             ToUtf8WithLf(plain);
                             plain.CodePageRead = read.id;
@@ -288,6 +292,52 @@ namespace {
                     EXPECT_EQ(FilesIn(folder), 2u);
                     EXPECT_EQ(ReadBytes(target), "old target");
                     EXPECT_EQ(ReadBytes(source), bytes);
+                }
+            }
+        }
+    }
+
+    // Detection takes valid UTF-16 whose zero bytes fit no pattern for the ANSI page, where its
+    // bytes below 0x20 are control characters. Named with its encoding, such a file is text: it
+    // converts, streamed and whole. The encoding named only clears: a binary file stays binary, and
+    // a file that detection reads as text is not refused for what a wrong name makes of it.
+    TEST(TRewriterObjConvertFile, AGivenReadEncodingsTextClearsWhatDetectionTakesForBinary)
+    {
+        const struct
+        {
+            const char* name;
+            CodePageId id;
+            std::string bytes;
+            bool binary;
+            std::string utf8; // the result, where converted
+        } cases[] = {
+            { "two emoji in UTF-16LE", cpUTF16LE, "\x3D\xD8\x00\xDE \0\x3D\xD8\x00\xDE\r\0\n\0"s, false,
+                "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80\n" },
+            { "Cyrillic without ASCII in UTF-16LE", cpUTF16LE, "\x1F\x04\x40\x04\x38\x04\x32\x04"s, false,
+                "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2" },
+            { "CJK without ASCII in UTF-16BE", cpUTF16BE, "\x4E\x01\x4E\x0A\xD8\x3D\xDE\x00"s, false,
+                "\xE4\xB8\x81\xE4\xB8\x8A\xF0\x9F\x98\x80" },
+            { "a PNG header read as UTF-16LE", cpUTF16LE, "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10"s, true, "" },
+            { "UTF-16LE read as Windows-1251", cpWindows1251, "A\0B\0"s, false, "A\0B\0"s },
+        };
+        for (const auto& c : cases) {
+            for (const bool whole : { false, true }) {
+                SCOPED_TRACE(std::string(c.name) + (whole ? ", whole" : ", streamed"));
+                TTempFolder folder("rs-stream-binary");
+                WriteBytes(folder / "source.txt", c.bytes);
+                TRewriterObj r;
+                ToUtf8WithLf(r);
+                r.CodePageRead = c.id;
+                r.RefuseBinary = true;
+                TStreamSeams seams;
+                seams.wholeText = whole;
+                EXPECT_EQ(
+                    TRewriterStream::ConvertFile(r, folder / "source.txt", folder / "target.txt", nullptr, 0, seams),
+                    c.binary ? 9 : 1);
+                EXPECT_EQ(r.FoundBinary, c.binary);
+                EXPECT_EQ(IsReadableBinaryFileAsRead(folder / "source.txt", c.id), c.binary);
+                if (!c.binary) {
+                    EXPECT_EQ(ReadBytes(folder / "target.txt"), c.utf8);
                 }
             }
         }

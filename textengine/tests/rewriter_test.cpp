@@ -343,8 +343,28 @@ namespace {
                     r.CodePageWriteBOM = kBomOptionOmit;
                 },
                 1, "abc\xC3\xA9\n" },
-            { "UTF-8 with BOM read as Windows-1252 gains its signature as text", "\xEF\xBB\xBFhi",
-                [](TRewriterObj& r) { r.CodePageRead = cpWindows1252; }, 1, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFhi" },
+            // KEEP writes a given read encoding, whatever detection takes the bytes for.
+            { "UTF-8 with BOM read as Windows-1252 is kept in Windows-1252", "\xEF\xBB\xBFhi",
+                [](TRewriterObj& r) { r.CodePageRead = cpWindows1252; }, 2, "\xEF\xBB\xBFhi" },
+            { "UTF-8 with BOM read as Windows-1252 into UTF-8 gains its signature as text", "\xEF\xBB\xBFhi",
+                [](TRewriterObj& r) {
+                    r.CodePageRead = cpWindows1252;
+                    r.CodePageWrite = cpUTF8;
+                },
+                1, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFhi" },
+            { "Windows-1251 read as Windows-1251 is kept", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n",
+                [](TRewriterObj& r) { r.CodePageRead = cpWindows1251; }, 2, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n" },
+            { "UTF-16LE that detection takes for the ANSI page, read as UTF-16LE, is kept",
+                "\x3D\xD8\x00\xDE \0\x3D\xD8\x00\xDE\r\0\n\0"s, [](TRewriterObj& r) { r.CodePageRead = cpUTF16LE; }, 2,
+                "\x3D\xD8\x00\xDE \0\x3D\xD8\x00\xDE\r\0\n\0"s },
+            { "UTF-16BE read as UTF-16BE with CR LF to LF stays UTF-16BE", "\xD8\x3D\xDE\x00\0\r\0\n"s,
+                [](TRewriterObj& r) {
+                    r.CodePageRead = cpUTF16BE;
+                    r.LineBreakWrite = lbLF;
+                },
+                1, "\xD8\x3D\xDE\x00\0\n"s },
+            { "UTF-32LE read as UTF-32LE is kept", "a\0\0\0\xE9\0\0\0"s,
+                [](TRewriterObj& r) { r.CodePageRead = cpUTF32LE; }, 2, "a\0\0\0\xE9\0\0\0"s },
             { "CR LF to CR keeps bare LF", "a\r\nb\nc\r\n", [](TRewriterObj& r) { r.LineBreakWrite = 13; }, 1,
                 "a\rb\nc\r" },
             { "only CR LF read at LF written as CR LF", "a\r\nb",

@@ -1,7 +1,8 @@
-// Tests of encoding detection: signatures, zero-byte patterns, the 7-bit test and the structural
-// UTF-8 check, on bytes and on files, including the edge cases of file size, of the 500-byte limit
-// of the zero count and of files read in several chunks.
+// Tests of encoding detection: signatures, zero-byte patterns and the code points of the forms they
+// name, the 7-bit test and the structural UTF-8 check, on bytes and on files, including the edge
+// cases of file size, of the 500-byte limit of the zero count and of files read in several chunks.
 #include "textengine/KVLTextFiles.h"
+#include "textengine/KVLTextFilesScan.h"
 
 #include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
@@ -88,6 +89,30 @@ namespace {
         { "zero inside UTF-8", "a\0\xC3\xA9"s, 65001 },
         { "E9 at 600 stops the zero count", LettersThenE9At600ThenOddZeros(), 1 },
         { "zeros below 500 decide before E9 at 501", OddZerosBelow500ThenE9At501(), 1200 },
+        // A zero pattern names a form only where the units in it are all code points; the pattern
+        // of UTF-32 falls back to UTF-16 of its byte order.
+        { "UTF-16LE surrogate pair in UTF-32's pattern", "\x3D\xD8\x00\xDE \0\r\0\n\0"s, 1200 },
+        { "UTF-16BE surrogate pair in UTF-32's pattern", "\0A\xD8\x3D\xDE\x00\0B"s, 1201 },
+        { "UTF-32LE unit above U+10FFFF, valid UTF-16LE", "A\0\x11\0A\0\0\0"s, 1200 },
+        { "UTF-32LE unit of a surrogate, lone in UTF-16LE",
+            "A\0\0\xDC"
+            "A\0\0\0"s,
+            1 },
+        { "UTF-32BE unit of a surrogate, no UTF-16BE", "\0\0\xD8\x41\0\0\0A"s, 1 },
+        { "UTF-16LE lone second surrogate",
+            "A\0\0\xDC"
+            "B\0C\0"s,
+            1 },
+        { "UTF-16LE first surrogate cut by the end", "A\0B\0\x3D\xD8"s, 1 },
+        { "UTF-16LE first surrogate without its second",
+            "A\0\x3D\xD8"
+            "B\0C\0"s,
+            1 },
+        { "UTF-16BE lone second surrogate", "\0A\xDC\x41\0B\0C"s, 1 },
+        { "UTF-32LE beyond the BMP", "\x01\xF6\x01\0A\0\0\0"s, 12000 },
+        { "UTF-32BE beyond the BMP", "\0\x01\xF6\x01\0\0\0A"s, 12001 },
+        // Zeros that fit no pattern leave UTF-16 undetected, as before.
+        { "UTF-16LE of two emoji fits no pattern", "\x3D\xD8\x00\xDE \0\x3D\xD8\x00\xDE\r\0\n\0"s, 1 },
     };
 
     TEST(DetectTextEncoding, FollowsSignaturesZerosSevenBitsAndUtf8InOrder)
@@ -161,6 +186,40 @@ namespace {
             utf16[i] = 'q';
         WriteBytes(path, utf16);
         EXPECT_EQ(DetectTextEncoding(path, false), 1200u);
+
+        // A unit that is no code point decides wherever it lies: a lone second surrogate far past
+        // the zero count's limit, and a pair whose halves lie in two chunks.
+        std::string late = utf16;
+        late[(2 << 20) + 1] = '\xDC';
+        WriteBytes(path, late);
+        EXPECT_EQ(DetectTextEncoding(path, false), 1u);
+        std::string pair = utf16;
+        pair[(1 << 20) - 1] = '\xD8';
+        pair[(1 << 20) + 1] = '\xDC';
+        WriteBytes(path, pair);
+        EXPECT_EQ(DetectTextEncoding(path, false), 1200u);
+    }
+
+    // The scanner fed in pieces of every size up to five gives what it gives fed the whole, also
+    // for its verdict so far while more may come.
+    TEST(DetectTextEncoding, ScannerGivesTheSameFedInPieces)
+    {
+        for (const TDetectCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + ": " + testing::Hex(c.bytes.substr(0, 16)));
+            const auto* p = reinterpret_cast<const unsigned char*>(c.bytes.data());
+            for (size_t piece = 1; piece <= 5; ++piece) {
+                TEncodingScanner scanner;
+                for (size_t at = 0; at < c.bytes.size(); at += piece)
+                    scanner.Feed(p + at, std::min(piece, c.bytes.size() - at));
+                EXPECT_EQ(scanner.Result(true), c.expected) << "pieces of " << piece;
+            }
+        }
+        // A first surrogate at the end of what was fed so far waits for its second.
+        TEncodingScanner scanner;
+        const std::string head = "A\0B\0\x3D\xD8"s;
+        scanner.Feed(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+        EXPECT_EQ(scanner.ResultSoFar(false), 1200u);
+        EXPECT_EQ(scanner.Result(false), 1u);
     }
 
     // Runs the function with the rights of an unprivileged user (in a child process when this one
