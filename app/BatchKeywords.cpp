@@ -27,7 +27,8 @@ namespace {
 
 } // namespace
 
-void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const TStrArray& unreadable)
+void ProcessBatchKeywords(
+    TKVTProgObj& program, TSortedParameters& sorted, const std::vector<std::pair<std::string, std::string>>& unreadable)
 {
     // Unusable parameters stop the run before anything is added or written: a misspelt value
     // would otherwise become some other choice, and an unreadable settings file would leave the
@@ -36,8 +37,8 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
     for (std::string& error : CheckBatchKeywords(sorted))
         keywordErrors.push_back(std::move(error));
     if (!unreadable.empty() || !keywordErrors.empty()) {
-        for (const std::string& file : unreadable)
-            program.ReportBatchMessage(file + ": the settings file cannot be read");
+        for (const auto& [file, why] : unreadable)
+            program.ReportBatchMessage(file + ": the settings file cannot be read (" + why + ")");
         for (const std::string& error : keywordErrors)
             program.ReportBatchMessage(error);
         program.BatchExitCode = 2;
@@ -91,8 +92,8 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         {
         };
         int error = 0;
-        if (!looked && ::stat(file.c_str(), &info) != 0)
-            error = errno;
+        if (!looked)
+            error = LookAtNamed(file, info);
         const bool regular = looked ? sorted.FileRecords[i].Kind == srFile : error == 0 && S_ISREG(info.st_mode);
         if (!regular) {
             // A look that failed says why; only a look that saw the file tells it is no regular one.
@@ -134,36 +135,57 @@ void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const
         list.ReadOutDates = false;
         // What a list file names and is not added fails the run, as the same name on the command
         // line would.
-        list.OnListLineSkip
-            = [&program](const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why,
-                  int error) {
-                  const std::string where = " (line " + std::to_string(lineNumber) + " of " + listFile + ")";
-                  switch (why) {
-                  case llsCannotLook:
-                      program.ReportBatchMessage(line + ": " + FileErrorText(error) + where);
-                      break;
-                  case llsListNotRead:
-                      program.ReportBatchMessage(listFile + ": the list cannot be read (" + FileErrorText(error) + ")");
-                      break;
-                  case llsNoSuchFile:
-                      program.ReportBatchMessage(line + ": no such file" + where);
-                      break;
-                  case llsNoRegularFile:
-                      program.ReportBatchMessage(line + ": no regular file" + where);
-                      break;
-                  case llsNotAbsolute:
-                      program.ReportBatchMessage(line + ": no absolute path" + where);
-                      break;
-                  case llsTooLong:
-                      program.ReportBatchMessage(
-                          listFile + ": line " + std::to_string(lineNumber) + " is longer than any path");
-                      break;
-                  case llsNoFileNamed:
-                      program.ReportBatchMessage(listFile + ": the list names no file");
-                      break;
-                  }
-                  program.BatchExitCode = std::max(program.BatchExitCode, 1);
-              };
+        list.OnListLineSkip = [&program](const std::string& listFile, int64_t lineNumber, const std::string& line,
+                                  TListLineSkip why, int error) {
+            const std::string where = " (line " + std::to_string(lineNumber) + " of " + listFile + ")";
+            switch (why) {
+            case llsCannotLook:
+                program.ReportBatchMessage(line + ": " + FileErrorText(error) + where);
+                break;
+            case llsListNotRead:
+                program.ReportBatchMessage(listFile + ": the list cannot be read (" + FileErrorText(error) + ")");
+                break;
+            case llsNoSuchFile:
+                program.ReportBatchMessage(line + ": no such file" + where);
+                break;
+            case llsNoRegularFile:
+                program.ReportBatchMessage(line + ": no regular file" + where);
+                break;
+            case llsNotAbsolute:
+                program.ReportBatchMessage(line + ": no absolute path" + where);
+                break;
+            case llsTooLong:
+                program.ReportBatchMessage(
+                    listFile + ": line " + std::to_string(lineNumber) + " is longer than any path");
+                break;
+            case llsNoFileNamed:
+                program.ReportBatchMessage(listFile + ": the list names no file");
+                break;
+            }
+            program.BatchExitCode = std::max(program.BatchExitCode, 1);
+        };
+        // A name the list could not take (a list file that is a pipe, a name gone since its first
+        // look) fails the run with its reason, as the first look names it.
+        list.OnPathNotTaken = [&program](const std::string& path, TPathNotTaken why, int error) {
+            switch (why) {
+            case pntNoSuchPath:
+                program.ReportBatchMessage(path + ": no such file or folder");
+                break;
+            case pntNoFileOrFolder:
+                program.ReportBatchMessage(path + ": no regular file");
+                break;
+            case pntCannotLook:
+                program.ReportBatchMessage(path + ": " + FileErrorText(error));
+                break;
+            case pntNoFileOfThisComputer:
+                program.ReportBatchMessage(path + ": no file of this computer");
+                break;
+            case pntOutsideSearchedFolder:
+                program.ReportBatchMessage(path + ": not in the searched folder");
+                break;
+            }
+            program.BatchExitCode = std::max(program.BatchExitCode, 1);
+        };
         for (size_t i = 0; i < sorted.Files.size(); ++i) {
             if (looked)
                 list.AddFoundFile(sorted.Files[i], sorted.FileRecords[i]);

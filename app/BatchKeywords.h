@@ -12,6 +12,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rs {
 
@@ -19,9 +21,11 @@ class TKVTProgObj;
 
 // The batch part of the program object's parameter processing, once the parameters are sorted (with
 // absolute file and folder paths) and the readable settings files are loaded: unreadable
-// names those that could not be read. Unusable parameters are named, BatchExitCode becomes 2 and
-// nothing is added or converted; otherwise the program's list and storage model are filled and its
-// OnBatchProcess fires. A relative target folder or target path is taken from the working folder.
-void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted, const TStrArray& unreadable);
+// names those that were not used, each with its reason. Unusable parameters are named, BatchExitCode
+// becomes 2 and nothing is added or converted; otherwise the program's list and storage model are
+// filled and its OnBatchProcess fires. A relative target folder or target path is taken from the
+// working folder.
+void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted,
+    const std::vector<std::pair<std::string, std::string>>& unreadable);
 
 } // namespace rs

@@ -94,7 +94,9 @@ TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found, int* e
     };
     if (path.empty())
         return nothing(ENOENT);
-    if (!GetSearchRec(path, rec, &lookError))
+    // The look walks the name by the rule of links: another user's link at it or on its way is
+    // named with its reason, and nothing behind it is looked at.
+    if (!GetNamedSearchRec(path, rec, &lookError))
         return nothing(lookError);
     if (rec.LookError != 0)
         return nothing(rec.LookError);
@@ -102,8 +104,9 @@ TParamPathKind PathKindOnDisk(const std::string& path, TSearchRec* found, int* e
     struct stat info
     {
     };
-    if (rec.IsLink && rec.Kind == srOther && ::stat(path.c_str(), &info) != 0)
-        return nothing(errno);
+    if (rec.IsLink && rec.Kind == srOther)
+        if (const int error = LookAtNamed(path, info); error != 0)
+            return nothing(error);
     if (rec.Kind == srFolder)
         return ppkFolder;
     if (found)

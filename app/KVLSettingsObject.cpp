@@ -16,6 +16,7 @@
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/NormalPaths.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SafeFile.h"
@@ -31,6 +32,9 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace rs {
 
@@ -620,6 +624,54 @@ bool TSettingsObj::LoadSettings(const std::string& fileName, bool showMessage)
     return read;
 }
 
+bool TSettingsObj::LoadNamedSettings(const std::string& path, std::string& why)
+{
+    TFileDescriptor fd;
+    struct stat info
+    {
+    };
+    // A pipe or a device is looked at, never opened: opening a pipe waits for a writer, and a device
+    // has no end.
+    if (const int error = OpenNamedForReading(path, fd, info); error != 0) {
+        why = NothingThere(error) ? "no such file" : FileErrorText(error);
+        return false;
+    }
+    if (!fd.IsOpen()) {
+        why = S_ISDIR(info.st_mode) ? "a folder" : "no regular file";
+        return false;
+    }
+    const auto tooLarge = [&why] {
+        why = "larger than the " + std::to_string(kSettingsFileSizeLimit >> 20) + " MiB a settings file may have";
+        return false;
+    };
+    if (static_cast<uint64_t>(info.st_size) > kSettingsFileSizeLimit)
+        return tooLarge();
+    // Read up to one byte past the limit: a file that grew since its look is refused as well.
+    std::string bytes;
+    std::vector<char> block(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = FileErrorText(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(block.data(), size_t(got));
+        if (bytes.size() > kSettingsFileSizeLimit)
+            return tooLarge();
+    }
+    TConfigSaver document;
+    if (!document.ParseIniText(DecodeTextBytes(bytes, cpUTF8))) {
+        why = "it holds no settings";
+        return false;
+    }
+    ApplyDocument(document);
+    return true;
+}
+
 bool TSettingsObj::LoadStartSettings(const TStrArray& parameters)
 {
     bool result = true;
@@ -627,9 +679,13 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& parameters)
         result = LoadSettings(m_startFileName, false);
     // Settings files on the command line, in their order, in batch mode too; later ones override
     // earlier ones key by key.
+    // Each is a name from outside, read by the rule of links; the program object names one that is
+    // not used when it handles the parameters.
     for (const std::string& parameter : parameters)
-        if (SameFileExt(parameter, m_progFileExtSettings))
-            result = LoadSettings(AbsoluteCommandLinePath(parameter), false);
+        if (SameFileExt(parameter, m_progFileExtSettings)) {
+            std::string why;
+            result = LoadNamedSettings(AbsoluteCommandLinePath(parameter), why);
+        }
     return result;
 }
 

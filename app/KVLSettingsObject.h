@@ -310,6 +310,11 @@ public:
     // program's folder, then in the per-user folder, then the same with the settings extension. True
     // when a document was read and applied.
     bool LoadSettings(const std::string& fileName, bool showMessage);
+    // Reads and applies the settings file at path, a name from outside the program (the command
+    // line): opened by the rule of links in one walk, read from the descriptor that walk opened, and
+    // applied only when it is a regular file of no more than a settings file's size that holds
+    // settings. False, with nothing applied and why set to the reason, otherwise.
+    bool LoadNamedSettings(const std::string& path, std::string& why);
     // The start profile (unless in batch mode), then every settings file among the parameters.
     bool LoadStartSettings(const TStrArray& parameters);
     // The same with the program's own command line.

@@ -474,32 +474,6 @@ void TKVTProgObj::ReportBatchMessage(const std::string& rawLine) const
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-namespace {
-
-    // A settings file that can be opened for reading as a regular file of no more than the size a
-    // settings file is read up to. The type is looked at before anything is opened: opening a pipe
-    // waits for a writer, and a device has no end.
-    bool IsReadableSettingsFile(const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        struct stat opened
-        {
-        };
-        const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-            && static_cast<uint64_t>(opened.st_size) <= kSettingsFileSizeLimit;
-        ::close(fd);
-        return regular;
-    }
-
-} // namespace
-
 void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
 {
     // The parameters fall into files, folders, settings files and batch keywords.
@@ -535,17 +509,25 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
             path = AbsoluteCommandLinePath(path, currentFolder);
     // Start-up already read the settings files of its own command line; parameters that come later
     // (from another copy of the program) are read here. Reading one twice applies the same values.
-    TStrArray unreadable;
+    // A settings file named that is not used (refused by the rule of links, unreadable, no settings
+    // file) is said with its reason, never passed over: the run would otherwise go on with other
+    // settings than the user chose.
+    std::vector<std::pair<std::string, std::string>> unreadable;
     for (const std::string& settingsFile : sorted.SettingsFiles) {
-        const std::string path = AbsoluteCommandLinePath(settingsFile);
-        if (batchProcess && !IsReadableSettingsFile(path)) {
-            unreadable.push_back(settingsFile);
-            continue;
-        }
-        (void)m_settings->LoadSettings(path, false);
+        std::string why;
+        if (!m_settings->LoadNamedSettings(AbsoluteCommandLinePath(settingsFile), why))
+            unreadable.emplace_back(settingsFile, why);
     }
 
     if (!batchProcess) {
+        if (!unreadable.empty()) {
+            std::string message;
+            for (const auto& [file, why] : unreadable)
+                message += (message.empty() ? "" : "\n")
+                    + FillSprPlaceholders(SprText(kSprTheSettingsFileFWasNot),
+                        { { "<F>", ShownName(file) }, { "<E>", EscapeControlCharacters(why) } });
+            ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK));
+        }
         // Outside a batch run the files and folders go to the list.
         if (OnOpenFiles && (!sorted.Files.empty() || !sorted.Folders.empty()))
             OnOpenFiles(sorted.Files, sorted.Folders);

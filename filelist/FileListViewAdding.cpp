@@ -329,9 +329,11 @@ void TFileListViewCore::AddPath(const std::string& path)
         if (OnPathNotTaken)
             OnPathNotTaken(path, why, error);
     };
+    // A name from outside is looked at by the rule of links: another user's link at it or on its
+    // way is named with its reason, and nothing behind it is looked at or searched.
     TSearchRec rec;
     int error = 0;
-    if (!GetSearchRec(path, rec, &error)) {
+    if (!GetNamedSearchRec(path, rec, &error)) {
         if (NothingThere(error))
             notTaken(pntNoSuchPath, 0);
         else
@@ -375,35 +377,18 @@ void TFileListViewCore::AddPath(const std::string& path, const TSearchRec& rec)
 
 namespace {
 
-    // Whether the name's last part is a symbolic link (the folders on its way aside).
-    bool IsSymbolicLinkName(const std::string& path)
-    {
-        struct stat info = {};
-        return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-    }
-
-    // The path with every symbolic link on its way resolved; nothing when that cannot be done.
-    std::optional<std::string> ResolvedPath(const std::string& path)
-    {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (!resolved)
-            return std::nullopt;
-        std::string result(resolved);
-        std::free(resolved);
-        return result;
-    }
-
     // How much a name is the file's own: -1 for a name that another user's link lies on the way of,
     // which a run does not follow (HoldSourceWay), 0 for a symbolic link, 1 for a name reached
-    // through a linked folder on its way, 2 for a name without any link.
+    // through a linked folder on its way, 2 for a name without any link. Each name is looked at by
+    // the rule of links.
     int32_t OwnNameRank(const std::string& path)
     {
         if (const int way = HoldSourceWay(path); way == kErrorForeignLink || way == kErrorForeignFileLink)
             return -1;
-        if (IsSymbolicLinkName(path))
+        TSearchRec rec;
+        if (!GetNamedSearchRec(path, rec) || rec.IsLink)
             return 0;
-        const std::optional<std::string> resolved = ResolvedPath(path);
-        return resolved && *resolved == path ? 2 : 1;
+        return NameHasNoLink(path) ? 2 : 1;
     }
 
 } // namespace
@@ -462,13 +447,14 @@ std::string TFileListViewCore::ListedNameOfSameFile(const std::string& path, con
         { rec.Device, rec.Inode }, FileItems.size(), [this](size_t at) { return ItemIdentity(at); });
     if (positions.empty())
         return {};
-    // Only a file that one of the items leads to pays for resolving the links.
-    const std::optional<std::string> resolved = ResolvedPath(path);
-    if (!resolved)
+    // Only a file that one of the items leads to pays for following the links: two names are one
+    // where they end at one name in one folder (hard links end at names of their own).
+    const std::optional<TNamedEnd> end = NamedEndOf(path);
+    if (!end)
         return {};
     for (const size_t at : positions) {
         const std::string& other = FileItems[at].FilePath;
-        if (other == *resolved || ResolvedPath(other) == resolved)
+        if (NamedEndOf(other) == end)
             return other;
     }
     return {};
@@ -859,6 +845,7 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
         return true;
     }
     m_importRunning = true;
+    m_importFolders = std::make_shared<THeldFolders>();
     struct TEnd
     {
         TFileListViewCore& list;
@@ -867,6 +854,7 @@ bool TFileListViewCore::ImportFileListUnguarded(const std::string& fileName)
             list.m_importRunning = false;
             list.m_importQueue.clear();
             list.m_imported.clear();
+            list.m_importFolders.reset();
         }
     } end { *this };
     const bool result = ImportOneFileList(fileName);
@@ -892,7 +880,7 @@ namespace {
         [[nodiscard]] bool SomethingThere() const { return !Why || (*Why != llsNoSuchFile && *Why != llsNotAbsolute); }
     };
 
-    TListLineLook LookAtListLine(const std::string& line)
+    TListLineLook LookAtListLine(const std::string& line, THeldFolders* folders)
     {
         TListLineLook look;
         look.Written = line;
@@ -911,7 +899,7 @@ namespace {
         // One file is one item however the line spells it, and is named in that one spelling. A look
         // that fails for another reason than that nothing is there says why.
         look.Path = NormalPath(line);
-        if (!GetSearchRec(look.Path, look.Rec, &look.Error))
+        if (!GetNamedSearchRec(look.Path, look.Rec, &look.Error, folders))
             look.Why = NothingThere(look.Error) ? llsNoSuchFile : llsCannotLook;
         else if (look.Rec.LookError != 0) {
             look.Error = look.Rec.LookError;
@@ -929,12 +917,12 @@ namespace {
     // UTF-8 (a line of a list truly written in a single-byte page); a line that is UTF-8 is read as
     // UTF-8, so that a name planted as the single-byte reading of a listed name that is gone is
     // never taken for it. A line that names nothing either way is told by its bytes.
-    TListLineLook ChooseListLineReading(const TListFileLine& line)
+    TListLineLook ChooseListLineReading(const TListFileLine& line, THeldFolders* folders)
     {
-        TListLineLook bytes = LookAtListLine(line.Bytes);
+        TListLineLook bytes = LookAtListLine(line.Bytes, folders);
         if (bytes.SomethingThere() || line.TooLong || IsValidUTF8(line.Bytes))
             return bytes;
-        TListLineLook text = LookAtListLine(line.Text);
+        TListLineLook text = LookAtListLine(line.Text, folders);
         return text.SomethingThere() ? text : bytes;
     }
 
@@ -948,47 +936,34 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             OnListLineSkip(fileName, 0, std::string(), llsListNotRead, error);
         return false;
     };
-    // Only a regular file is read: a pipe or a device named as a list file is never opened.
-    TSearchRec rec;
-    int lookError = 0;
-    if (!GetSearchRec(fileName, rec, &lookError))
-        return notRead(lookError);
-    if (rec.Kind != srFile) {
-        if (rec.LookError != 0)
-            return notRead(rec.LookError);
-        if (rec.Kind == srFolder)
+    // A list file is reached as a source is, by the rule of links, in one walk whose descriptor it
+    // is read from: another user's link at its name or on its way refuses it unread, with its
+    // reason. Only a regular file is read: a pipe or a device named as a list file is looked at,
+    // never opened.
+    TFileDescriptor fd;
+    struct stat opened
+    {
+    };
+    if (const int error = OpenNamedForReading(fileName, fd, opened, m_importFolders.get()); error != 0)
+        return notRead(error);
+    if (!fd.IsOpen()) {
+        if (S_ISDIR(opened.st_mode))
             return notRead(EISDIR);
-        // A pipe, a device or a link that leads nowhere is named as a name that could not be added.
+        // A pipe or a device is named as a name that could not be added.
         if (OnPathNotTaken)
             OnPathNotTaken(fileName, pntNoFileOrFolder, 0);
         return false;
     }
     // A list file that names itself, directly or through other list files, is read once.
-    if (!m_imported.insert({ rec.Device, rec.Inode }).second)
+    if (!m_imported.insert({ uint64_t(opened.st_dev), uint64_t(opened.st_ino) }).second)
         return true;
-    // The file is read line by line: one line of a list file may be far larger than memory.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return notRead(errno);
-    struct TClose
-    {
-        int fd;
-        ~TClose() { ::close(fd); }
-    } closer { fd };
-    struct stat opened
-    {
-    };
-    if (::fstat(fd, &opened) != 0)
-        return notRead(errno);
-    if (!S_ISREG(opened.st_mode))
-        return false;
     const auto skip = [&](const TListFileLine& line, const std::string& text, TListLineSkip why, int error = 0) {
         if (OnListLineSkip)
             OnListLineSkip(fileName, line.Number, text, why, error);
     };
     bool named = false;
     errno = 0;
-    const bool read = ReadListFileLines(fd, [&](const TListFileLine& rawLine) {
+    const bool read = ReadListFileLines(fd.Get(), [&](const TListFileLine& rawLine) {
         // A line too long for a path in its only reading names nothing; a line whose text is blank
         // is no line at all.
         if (rawLine.TooLong && rawLine.Bytes.empty()) {
@@ -1002,7 +977,9 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         // A list of UTF-8 paths with one name that is no UTF-8 (as find and ls write them) reads as
         // a single-byte page: its lines then have two readings.
         const bool twoReadings = !rawLine.Bytes.empty();
-        const TListLineLook look = twoReadings ? ChooseListLineReading(rawLine) : LookAtListLine(rawLine.Text);
+        THeldFolders* const folders = m_importFolders.get();
+        const TListLineLook look
+            = twoReadings ? ChooseListLineReading(rawLine, folders) : LookAtListLine(rawLine.Text, folders);
         if (!look.Why) {
             AddPath(look.Path, look.Rec);
             return;

@@ -40,6 +40,8 @@
 
 namespace rs {
 
+class THeldFolders;
+
 class TDocINI;
 class TFileListViewCore;
 
@@ -657,6 +659,9 @@ private:
     // itself is read once, and the lists still to be read: lists named in lists are read one after
     // the other, not from within each other, so a long chain cannot exhaust the stack.
     std::set<std::pair<uint64_t, uint64_t>> m_imported;
+    // The folders an import and the lists it leads to hold while they run, so that each line is
+    // found from its folder held by the rule of links, not walked from the root again.
+    std::shared_ptr<THeldFolders> m_importFolders;
     std::deque<std::string> m_importQueue;
     bool m_importRunning = false;
     // The decisions of the last AnyItemFailsFilter, under the key of what they depend on, and those a

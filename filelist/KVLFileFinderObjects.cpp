@@ -70,14 +70,17 @@ bool TFileFinderObj::FindFiles()
     // The collection is kept, so that several calls add up; the counters start again.
     Canceled = false;
     m_counters = {};
-    // A start folder that cannot even be looked at is named with the reason, as one that cannot be
-    // listed is; only one that is not there goes unsaid.
+    // The start folder is a name from outside: it is looked at by the rule of links, and one that
+    // is refused (another user's link at it or on its way), cannot be looked at, or is gone by now
+    // is named with the reason, never passed over without a word; nothing behind a refused link is
+    // read.
     TSearchRec start;
     int error = 0;
-    if (StartFolder.empty() || !GetSearchRec(StartFolder, start, &error) || start.Kind != srFolder) {
-        error = error != 0 ? error : start.LookError;
-        if (!StartFolder.empty() && error != 0 && !NothingThere(error))
-            skip(StartFolder, fsFolderNotListed, FileErrorText(error));
+    if (StartFolder.empty())
+        return false;
+    if (!GetNamedSearchRec(StartFolder, start, &error) || start.Kind != srFolder) {
+        error = error != 0 ? error : start.LookError != 0 ? start.LookError : ENOTDIR;
+        skip(StartFolder, fsFolderNotListed, FileErrorText(error));
         return false;
     }
     m_testExtension = !ExtensionFilter.AllowAllExtensions;
@@ -118,11 +121,15 @@ void TFileFinderObj::walk(const std::string& startFolder)
                 low32(m_counters.foldersFound), low32(m_counters.foldersSearched));
         TFrame frame { std::move(folder), {}, 0 };
         TFolderIdentity identity;
-        // The start folder may be reached through a link; a subfolder is entered only as the very
-        // folder that was listed, and one found replaced by another is named as such. A folder that
+        // The start folder may be reached through a link by the rule of links, and is listed from
+        // the descriptor of that one walk; a subfolder is entered only as the very folder that was
+        // listed, and one found replaced by another is named as such. A folder that
         // cannot be listed is passed over.
         int error = 0;
-        if (ListFolder(frame.folder, expected == nullptr, expected, frame.entries, identity, &error))
+        const bool listed = expected == nullptr
+            ? ListNamedFolder(frame.folder, frame.entries, identity, &error)
+            : ListFolder(frame.folder, false, expected, frame.entries, identity, &error);
+        if (listed)
             entered.insert(identity);
         else
             skip(frame.folder, fsFolderNotListed, FileErrorText(error));

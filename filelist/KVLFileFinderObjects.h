@@ -110,9 +110,10 @@ public:
     bool CollectRecords = true;
     bool SortBySize = false;
 
-    // Walks StartFolder. False when it names no existing folder, with no event where nothing is there
-    // and OnSkip (fsFolderNotListed) where the look at it failed for another reason; else True, also
-    // when the walk was cancelled. The collected lists, records and TotalSize add up over several calls.
+    // Walks StartFolder, a name from outside looked at and listed by the rule of links. False when it
+    // names no folder that may be listed, with OnSkip (fsFolderNotListed) saying why (nothing there,
+    // another user's link, a look that failed, no folder); else True, also when the walk was
+    // cancelled. The collected lists, records and TotalSize add up over several calls.
     bool FindFiles();
     // Every collected file path, in list order, that begins with folderPrefix and ends with "." and
     // ext (compared exactly). The prefix test looks only at the beginning of the text: a prefix that

@@ -5,6 +5,7 @@
 #include "foundation/KVLFileChooserNames.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
+#include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 
 #include <QAbstractButton>
@@ -774,10 +775,12 @@ namespace {
     enum TKind { kMissing, kFolder, kFile, kOther };
     TKind KindOf(const std::string& path)
     {
+        // A typed name is a name from outside: looked at by the rule of links, so that another
+        // user's link counts as nothing to choose.
         struct stat info
         {
         };
-        if (::stat(path.c_str(), &info) != 0)
+        if (LookAtNamed(path, info) != 0)
             return kMissing;
         return S_ISDIR(info.st_mode) ? kFolder : S_ISREG(info.st_mode) ? kFile : kOther;
     }

@@ -61,8 +61,9 @@ namespace {
         // nothing is there, since it is neither file nor folder, or since the look at it failed (<E>
         // the system's reason), of a result not opened since its extension is no text file's (<F>
         // each), of a folder search that found nothing (<F> the folder), and of a link a folder search
-        // passed over since it leads out of the searched folder (<F> the link).
-        std::array<std::string_view, 8> notTaken;
+        // passed over since it leads out of the searched folder (<F> the link), and of a settings file
+        // named on the command line that was not loaded (<F> the file, <E> the reason).
+        std::array<std::string_view, 9> notTaken;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -160,6 +161,7 @@ namespace {
             "<F>: not opened (no text file extension)",
             "No file was found in <F>.",
             "<F>: not added (a link that leads out of the searched folder)",
+            "<F>: the settings file was not loaded (<E>)",
         } },
     };
 
@@ -203,6 +205,7 @@ namespace {
             "<F>: nicht geöffnet (keine Endung einer Textdatei)",
             "In <F> wurde keine Datei gefunden.",
             "<F>: nicht hinzugefügt (eine Verknüpfung, die aus dem durchsuchten Ordner hinausführt)",
+            "<F>: Die Einstellungsdatei wurde nicht geladen (<E>)",
         } },
     };
 
@@ -245,6 +248,7 @@ namespace {
             "<F>: no se abrió (sin extensión de archivo de texto)",
             "No se encontró ningún archivo en <F>.",
             "<F>: no se agregó (un enlace que lleva fuera de la carpeta buscada)",
+            "<F>: el archivo de configuración no se ha cargado (<E>)",
         } },
     };
 
@@ -287,6 +291,7 @@ namespace {
             "<F> : non ouvert (pas d'extension de fichier texte)",
             "Aucun fichier n'a été trouvé dans <F>.",
             "<F> : non ajouté (un lien qui mène hors du dossier parcouru)",
+            "<F> : le fichier de paramètres n'a pas été chargé (<E>)",
         } },
     };
 
@@ -329,6 +334,7 @@ namespace {
             "<F>: не открыт (нет расширения текстового файла)",
             "В <F> не найдено ни одного файла.",
             "<F>: не добавлен (ссылка ведёт за пределы папки поиска)",
+            "<F>: файл настроек не загружен (<E>)",
         } },
     };
 
@@ -371,6 +377,7 @@ namespace {
             "<F>：未打开（没有文本文件扩展名）",
             "在 <F> 中未找到任何文件。",
             "<F>：未添加（指向所搜索文件夹之外的链接）",
+            "<F>：未加载设置文件（<E>）",
         } },
     };
 
@@ -413,6 +420,7 @@ namespace {
             "<F>: nie otwarto (brak rozszerzenia pliku tekstowego)",
             "W <F> nie znaleziono żadnego pliku.",
             "<F>: nie dodano (dowiązanie prowadzi poza przeszukiwany folder)",
+            "<F>: plik ustawień nie został wczytany (<E>)",
         } },
     };
 
@@ -457,6 +465,7 @@ namespace {
             "لم يُفتح \u200E<F>\u200E (لا يحمل امتداد ملف نصي)",
             "لم يتم العثور على أي ملف في \u200E<F>\u200E.",
             "لم تتم إضافة \u200E<F>\u200E (رابط يؤدي إلى خارج المجلد الذي يجري البحث فيه)",
+            "<F>: لم يُحمَّل ملف الإعدادات (<E>)",
         } },
     };
     // clang-format on

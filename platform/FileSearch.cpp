@@ -4,12 +4,14 @@
 #include "platform/FileSearch.h"
 
 #include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -46,6 +48,30 @@ namespace {
             return false;
         struct stat plain;
         if (::fstatat(dirFd, name, &plain, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        info = {};
+        info.stx_mask = STATX_BASIC_STATS;
+        info.stx_mode = static_cast<uint16_t>(plain.st_mode);
+        info.stx_uid = plain.st_uid;
+        info.stx_gid = plain.st_gid;
+        info.stx_size = static_cast<uint64_t>(plain.st_size);
+        info.stx_ino = plain.st_ino;
+        info.stx_dev_major = major(plain.st_dev);
+        info.stx_dev_minor = minor(plain.st_dev);
+        info.stx_mtime = { plain.st_mtim.tv_sec, static_cast<uint32_t>(plain.st_mtim.tv_nsec), 0 };
+        info.stx_atime = { plain.st_atim.tv_sec, static_cast<uint32_t>(plain.st_atim.tv_nsec), 0 };
+        return true;
+    }
+
+    // The same for what an open descriptor (a path descriptor among them) stands for.
+    bool statOpen(int fd, struct statx& info)
+    {
+        if (::statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
+            return true;
+        if (errno != ENOSYS)
+            return false;
+        struct stat plain;
+        if (::fstat(fd, &plain) != 0)
             return false;
         info = {};
         info.stx_mask = STATX_BASIC_STATS;
@@ -146,6 +172,34 @@ TDateTime FileTimeToPackedLocal(TFileTimeNs time)
 bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
     std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error)
 {
+    TFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+    if (!fd.IsOpen()) {
+        entries.clear();
+        identity = {};
+        if (error)
+            *error = errno;
+        return false;
+    }
+    return ListOpenFolder(std::move(fd), expected, entries, identity, error);
+}
+
+bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error,
+    THeldFolders* folders)
+{
+    TFileDescriptor fd;
+    if (const int refused = OpenNamed(folder, O_RDONLY | O_DIRECTORY, fd, folders); refused != 0) {
+        entries.clear();
+        identity = {};
+        if (error)
+            *error = refused;
+        return false;
+    }
+    return ListOpenFolder(std::move(fd), nullptr, entries, identity, error);
+}
+
+bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std::vector<TSearchRec>& entries,
+    TFolderIdentity& identity, int* error)
+{
     entries.clear();
     identity = {};
     // The reason is taken where the failing call set it: closing the folder afterwards may change errno.
@@ -154,9 +208,7 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
             *error = reason;
         return false;
     };
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return fail(errno);
+    const int fd = folder.Release();
     struct stat own;
     if (::fstat(fd, &own) != 0) {
         const int reason = errno;
@@ -232,6 +284,135 @@ bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
     }
     recordEntry(AT_FDCWD, path.c_str(), info, rec);
     return true;
+}
+
+bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THeldFolders* folders)
+{
+    rec = {};
+    if (error)
+        *error = 0;
+    const auto nothing = [&](int why) {
+        if (error)
+            *error = why;
+        rec = {};
+        return false;
+    };
+    TFileDescriptor end;
+    THeldEntry at;
+    const int refused = OpenNamed(path, O_PATH, end, folders, &at);
+    // A way that could not be walked to the name's folder (another user's link on it, a folder
+    // missing or not searchable) says why before anything at the name is looked at: the link's
+    // reason comes first, and nothing behind it is seen.
+    if (!at)
+        return nothing(refused);
+    // The entry itself, in the folder the walk found: whether it is a link is its own, not its end's.
+    struct statx own;
+    const bool ownSeen = statEntry(at.Fd(), at.name.c_str(), false, own);
+    if (refused != 0) {
+        // A link whose end is missing or lies in a loop of links leads nowhere, as a listing finds
+        // it; one the rule refuses, or whose way cannot be looked at, keeps that reason.
+        if (!ownSeen || !S_ISLNK(own.stx_mode))
+            return nothing(refused);
+        fillRecord(own, nullptr, rec);
+        if (!NothingThere(refused) && refused != ELOOP)
+            rec.LookError = refused;
+    } else {
+        // What the entry leads to is what the walk opened, never looked up by its name again.
+        struct statx target;
+        if (!statOpen(end.Get(), target))
+            return nothing(errno);
+        fillRecord(ownSeen ? own : target, &target, rec);
+    }
+    std::string_view name(path);
+    while (name.size() > 1 && name.back() == '/')
+        name.remove_suffix(1);
+    const size_t slash = name.rfind('/');
+    rec.Name = std::string(slash == std::string_view::npos || name.size() == 1 ? name : name.substr(slash + 1));
+    rec.IsHidden = !rec.Name.empty() && rec.Name[0] == '.';
+    return true;
+}
+
+int LookAtNamed(const std::string& path, struct stat& info, THeldFolders* folders)
+{
+    info = {};
+    TFileDescriptor end;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders); refused != 0)
+        return refused;
+    return ::fstat(end.Get(), &info) == 0 ? 0 : errno;
+}
+
+int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct stat& info, THeldFolders* folders)
+{
+    fd.Reset();
+    info = {};
+    // The type is looked at through a path descriptor of the end before the end is opened for
+    // reading: a pipe would wait for a writer, and a device may act on being opened.
+    TFileDescriptor end;
+    THeldEntry at;
+    TWayEnd way;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &way); refused != 0)
+        return refused;
+    if (::fstat(end.Get(), &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return 0;
+    // The end is opened for reading by its own name in the folder the walk ended in (never a link
+    // there), and taken only as the file looked at: one that took its place meanwhile is not read.
+    const int folder = way.folder.IsOpen() ? way.folder.Get() : at.Fd();
+    TFileDescriptor opened(
+        ::openat(folder, way.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.IsOpen())
+        return NothingThere(errno) || errno == ELOOP ? ESTALE : errno;
+    struct stat now;
+    if (::fstat(opened.Get(), &now) != 0)
+        return errno;
+    if (now.st_dev != info.st_dev || now.st_ino != info.st_ino)
+        return ESTALE;
+    info = now;
+    fd = std::move(opened);
+    return 0;
+}
+
+std::optional<TNamedEnd> NamedEndOf(const std::string& path, THeldFolders* folders)
+{
+    TFileDescriptor end;
+    THeldEntry at;
+    TWayEnd way;
+    if (OpenNamed(path, O_PATH, end, folders, &at, &way) != 0)
+        return std::nullopt;
+    struct stat folder;
+    if (::fstat(way.folder.IsOpen() ? way.folder.Get() : at.Fd(), &folder) != 0)
+        return std::nullopt;
+    return TNamedEnd { uint64_t(folder.st_dev), uint64_t(folder.st_ino), way.name };
+}
+
+bool NameHasNoLink(const std::string& path)
+{
+    // Only an absolute path of names alone can be the file's own spelling.
+    if (!path.starts_with('/'))
+        return false;
+    std::vector<std::string_view> names;
+    for (size_t from = 1; from <= path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        const std::string_view name(path.data() + from, slash - from);
+        if (name.empty() || name == "." || name == "..")
+            return path == "/";
+        names.push_back(name);
+        from = slash + 1;
+    }
+    // Each name is looked at as it is, from the folder above it: no link is followed on the way.
+    TFileDescriptor here(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const std::string_view name : names) {
+        if (!here.IsOpen())
+            return false;
+        const std::string part(name);
+        TFileDescriptor next(::openat(here.Get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info;
+        if (!next.IsOpen() || ::fstat(next.Get(), &info) != 0 || S_ISLNK(info.st_mode))
+            return false;
+        here = std::move(next);
+    }
+    return here.IsOpen();
 }
 
 bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }

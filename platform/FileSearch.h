@@ -6,12 +6,18 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/FileDescriptor.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace rs {
+
+class THeldFolders;
 
 // What an entry is after following a link. Pipes, sockets, devices and dangling links are
 // srOther: they hold nothing to convert.
@@ -66,6 +72,18 @@ struct TFolderIdentity
 [[nodiscard]] bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
     std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
 
+// The same for the folder open as folder (read access), which the listing takes over and closes.
+[[nodiscard]] bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected,
+    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
+
+// The same for a folder named from outside the program (the command line, a drop, a chooser): opened
+// by the rule of links in one walk (OpenNamed, platform/HeldFolders.h) and listed from the descriptor
+// that walk opened, so another user's link at its name or on its way refuses it whole, unread, with
+// that link's reason in error (kErrorForeignFileLink, kErrorForeignLink). folders: where the way is
+// held (nullptr: the thread's run's, else found for this call alone).
+[[nodiscard]] bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries,
+    TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr);
+
 // The local date-time in two-second steps of a file time, as TSearchRec.Time holds it.
 [[nodiscard]] TDateTime FileTimeToPackedLocal(TFileTimeNs time);
 
@@ -75,6 +93,51 @@ struct TFolderIdentity
 // errno (ENOENT or ENOTDIR where nothing is there, another where the look itself failed). A link
 // whose end cannot be looked at for another reason than a missing one is found, with LookError set.
 [[nodiscard]] bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error = nullptr);
+
+// GetSearchRec's twin for a name that came from outside the program (the command line, a list file,
+// a settings file, a drop, a chooser): the name is walked by the rule of links in one walk
+// (OpenNamed, platform/HeldFolders.h), whether it is a link is seen at the entry itself in the folder
+// the walk found, and the rest is read from the descriptor of the end that walk opened, so the
+// identity the record keeps is that of the file the rule leads to. The link's reason comes first:
+// False with error set where the way to the name's folder is refused (kErrorForeignLink) or cannot
+// be walked, whatever is behind it; a name that is itself another user's link, or leads along one,
+// is found as srOther with that reason in LookError (kErrorForeignFileLink, kErrorForeignLink), and
+// one that leads nowhere as srOther with no LookError, as a listing finds it. folders: where the way
+// is held (nullptr: the thread's run's, else found for this call alone); a list of many names holds
+// its folders so that each does not walk from the root again.
+[[nodiscard]] bool GetNamedSearchRec(
+    const std::string& path, TSearchRec& rec, int* error = nullptr, THeldFolders* folders = nullptr);
+
+// stat's twin for a name from outside: what the name leads to by the rule of links, looked at
+// through the descriptor of the one walk. 0, or why not (ENOENT or ENOTDIR where nothing is there,
+// the program's codes for another user's link).
+[[nodiscard]] int LookAtNamed(const std::string& path, struct stat& info, THeldFolders* folders = nullptr);
+
+// Opens the file a name from outside leads to by the rule of links for reading, only where it is a
+// regular file: it is looked at through a path descriptor first (a pipe or a device is never
+// opened), then opened in the folder the walk ended in and taken only as the very file looked at
+// (ESTALE where another took its name meanwhile). 0 with fd open and info its look; 0 with fd closed
+// and info the look where it is no regular file; else why not, as LookAtNamed.
+[[nodiscard]] int OpenNamedForReading(
+    const std::string& path, TFileDescriptor& fd, struct stat& info, THeldFolders* folders = nullptr);
+
+// Where a name from outside ends by the rule of links: the folder that holds the end's own name (its
+// identity) and that name. Two names that lead to one end are two spellings of one name, as a path
+// with every link resolved would tell, without following a link the rule refuses. Nothing where the
+// name leads nowhere or is refused.
+struct TNamedEnd
+{
+    uint64_t FolderDevice = 0;
+    uint64_t FolderInode = 0;
+    std::string Name;
+    friend bool operator==(const TNamedEnd&, const TNamedEnd&) = default;
+};
+[[nodiscard]] std::optional<TNamedEnd> NamedEndOf(const std::string& path, THeldFolders* folders = nullptr);
+
+// Whether path is an absolute path of names alone (no ".", "..", or empty name) none of which, the
+// last among them, is a symbolic link: the file's own spelling. Each name is looked at as it is,
+// from the folder above it, without following anything.
+[[nodiscard]] bool NameHasNoLink(const std::string& path);
 
 // Whether an errno of a look says that nothing is there: no such name, or a name on the way that is
 // no folder. Any other failure of a look is a failure of its own, to be named by its reason.

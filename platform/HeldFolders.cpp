@@ -394,9 +394,12 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWa
     return 0;
 }
 
-int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders)
+int OpenNamed(
+    const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders, THeldEntry* at, TWayEnd* way)
 {
     fd.Reset();
+    if (at)
+        *at = {};
     if (path.empty())
         return ENOENT;
     std::string name = LeafOf(path);
@@ -421,9 +424,11 @@ int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFold
             = folders ? folders->HoldSource(folderPath) : OpenFolderFromRoot(FolderKey(folderPath));
         int error = folder ? 0 : (errno != 0 ? errno : ENOENT);
         if (folder)
-            error = OpenAlongLinks(folder->fd.Get(), name, flags, fd);
+            error = OpenAlongLinks(folder->fd.Get(), name, flags, fd, way);
         if ((error == EMFILE || error == ENFILE) && attempt == 0 && letGo())
             continue;
+        if (at)
+            *at = { folder, name };
         return error;
     }
 }

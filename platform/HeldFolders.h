@@ -259,8 +259,13 @@ struct TWayEnd
 // folders given, else the thread's run's, else from the root or the working folder for this call
 // alone), and the name opened there by OpenAlongLinks. A path whose last part names a folder ("/",
 // "a/.", "a/..") opens that folder. Where the descriptors run out, what the folders given (or the
-// run) hold is let go of and the way tried once more.
-[[nodiscard]] int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders = nullptr);
+// run) hold is let go of and the way tried once more. at, where given: the folder the name was
+// opened in and the name there ("." for a path that names a folder by its last part), its folder
+// nullptr where that folder could not be held, so that a caller can tell a refused or missing way
+// from a refused or missing end, and look at the entry itself (a link or not) where it stands.
+// way, where given: where the end's own name is (OpenAlongLinks).
+[[nodiscard]] int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders = nullptr,
+    THeldEntry* at = nullptr, TWayEnd* way = nullptr);
 
 // Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
 // thread's run, else for this call alone) and looks at the source's name there by the rule of links

@@ -18,21 +18,22 @@ got=$(mkdir -p $d/fl/src $d/fl/evil $d/fl/out && cd $d/fl && chown 65534:65534 s
     ln -s ../evil src/d03 && ln -s ../evil/y.txt src/link.txt && chown -h 65534:65534 src/d03 src/link.txt
     ln -s ../evil/r.txt src/roots.txt && ln -s ../evil src/rootsFolder && printf 'k\n' >evil/k.txt
     printf '%s\n' $d/fl/src/link.txt >l.filelist
-    $r -batch src/d03/x.txt enc=utf-16le 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
-    $r -batch l.filelist enc=utf-16le 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
-    $r -batch l.filelist enc=utf-16le save-folder=$d/fl/out delfile=1 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    $r -batch src/d03/x.txt enc=utf-16le 2>&1 | sed "s|$d/||g"; echo rc=${PIPESTATUS[0]}
+    $r -batch l.filelist enc=utf-16le 2>&1 | sed "s|$d/||g"; echo rc=${PIPESTATUS[0]}
+    $r -batch l.filelist enc=utf-16le save-folder=$d/fl/out delfile=1 2>&1 | sed "s|$d/||g"; echo rc=${PIPESTATUS[0]}
     $r -batch src/roots.txt src/rootsFolder/k.txt enc=utf-16le 2>&1; echo rc=$?
     printf 'z\n' >evil/z.txt && ln -s ../evil/z.txt src/zn.txt && chown -h 65534:65534 src/zn.txt && ln -s ../evil/z.txt src/zr.txt
     $r -batch src/zn.txt src/zr.txt enc=utf-16le 2>&1; echo rc=$?; rm src/zn.txt src/zr.txt
     ls -A out; ls src; od -An -tx1 evil/x.txt evil/y.txt evil/r.txt evil/k.txt evil/z.txt)
-expect "another user's links on the way to a source, as root" "fl/src/d03/x.txt: Error - Loading Failed (a folder on the way is another user's link, which is not followed)
+expect "another user's links on the way to a source, as root" "src/d03/x.txt: a folder on the way is another user's link, which is not followed
 rc=1
-fl/src/link.txt: Error - Loading Failed (the file is another user's link, which is not followed)
+fl/src/link.txt: the file is another user's link, which is not followed (line 1 of fl/l.filelist)
 rc=1
-fl/src/link.txt: Error - Loading Failed (the file is another user's link, which is not followed)
+fl/src/link.txt: the file is another user's link, which is not followed (line 1 of fl/l.filelist)
 rc=1
 rc=0
-rc=0
+src/zn.txt: the file is another user's link, which is not followed
+rc=1
 d03
 link.txt
 roots.txt
@@ -43,9 +44,9 @@ got=$(mkdir -p $d/fo/src $d/fo/evil $d/fo/cfg && cd $d/fo && printf 'o\n' >evil/
     ln -s ../evil/t.txt src/third.txt && chown -h 12345:12345 src/third.txt && ln -s ../evil/r.txt src/roots.txt
     chown -R 65534:65534 evil cfg && chown -h 65534:65534 src/own.txt src/ownFolder && chmod 755 $d/fo src
     setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=$d/fo/cfg XDG_CONFIG_HOME=$d/fo/cfg \
-        $r -batch src/own.txt src/ownFolder/f.txt src/roots.txt src/third.txt enc=utf-16le 2>&1 | sed "s|^[^:]*: $d/||"
+        $r -batch src/own.txt src/ownFolder/f.txt src/roots.txt src/third.txt enc=utf-16le 2>&1 | sed "s|^[^:]*: ||; s|$d/||g"
     echo rc=${PIPESTATUS[0]}; od -An -tx1 evil/o.txt evil/f.txt evil/r.txt evil/t.txt)
-expect "the user's own links and root's followed, a third user's not, as another user" "fo/src/third.txt: Error - Loading Failed (the file is another user's link, which is not followed)
+expect "the user's own links and root's followed, a third user's not, as another user" "src/third.txt: the file is another user's link, which is not followed
 rc=1
  6f 00 0a 00 66 00 0a 00 72 00 0a 00 74 0a" "$got"
 }

@@ -5,6 +5,6 @@ group_oversized_settings() { # labels: batch
 err=$( (truncate -s 17M $d/huge.rsx; printf 'h\r\n' >$d/h.txt; $r -batch $d/huge.rsx $d/h.txt lb=lf; echo rc=$? >&3) 3>$d/rch 2>&1 >/dev/null)
 got=$(cat $d/rch; printf '%s\n' "$err" | sed "s|^[^:]*: $d/||"; od -An -c $d/h.txt)
 expect "oversized settings file" "rc=2
-huge.rsx: the settings file cannot be read
+huge.rsx: the settings file cannot be read (larger than the 16 MiB a settings file may have)
    h  \r  \n" "$got"
 }
