@@ -23,6 +23,7 @@
 #include <linux/fb.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -152,11 +153,11 @@ namespace {
         return answer;
     }
 
-    // The value of the last "-name value" (also spelt "--name value") on the command line; the null
-    // text when there is none.
-    QString LastOption(int argc, char** argv, const char* name)
+    // The value of the last "-name value" (also spelt "--name value") on the command line, as given,
+    // an empty value among them; nothing when there is none.
+    std::optional<QString> LastOption(int argc, char** argv, const char* name)
     {
-        QString value;
+        std::optional<QString> value;
         const std::string single = std::string("-") + name;
         const std::string dashed = "-" + single;
         for (int i = 1; i + 1 < argc; ++i) {
@@ -345,14 +346,22 @@ TDisplayAnswer WaylandDisplayAnswer(std::chrono::milliseconds wait)
 
 QStringList PlatformsToTry(int argc, char** argv)
 {
-    QString chosen = LastOption(argc, argv, "platform");
-    if (chosen.trimmed().isEmpty())
+    // The toolkit takes the platform given on the command line, an empty one among them, else
+    // QT_QPA_PLATFORM unless it is empty, each as it stands: a blank is part of a name.
+    std::optional<QString> chosen = LastOption(argc, argv, "platform");
+    if (!chosen && !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
     QStringList platforms;
-    if (!chosen.trimmed().isEmpty()) {
-        for (const QString& entry : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            platforms << entry.trimmed();
-        platforms.removeAll(QString());
+    if (chosen) {
+        // Entries are split at ";", an entry's name from its options at ":", empty pieces dropped
+        // (":offscreen" is the offscreen platform), and the name is taken in lower case.
+        for (const QString& entry : chosen->split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QStringList parts = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+            if (parts.isEmpty())
+                continue;
+            parts.first() = parts.first().toLower();
+            platforms << parts.join(QLatin1Char(':'));
+        }
         return platforms;
     }
     if (qEnvironmentVariableIsSet("DISPLAY"))
@@ -372,43 +381,43 @@ bool PlatformInstalled(const QString& name)
 
 TDisplayAnswer DisplayAnswer(int argc, char** argv, QString* platform, std::chrono::milliseconds wait)
 {
-    const QString displayName = LastOption(argc, argv, "display");
-    QString silent;
+    const QString displayName = LastOption(argc, argv, "display").value_or(QString());
     for (const QString& entry : PlatformsToTry(argc, argv)) {
-        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-        if (name.isEmpty() || !PlatformInstalled(name))
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
+        // A platform that is not installed, or that cannot be used, lets the toolkit go on to the
+        // next one, and so does the check.
+        if (!PlatformInstalled(name))
             continue;
-        switch (PlatformAnswer(name, entry.section(QLatin1Char(':'), 1), displayName, wait)) {
-        case daServes:
-            if (platform)
-                *platform = name;
-            return daServes;
-        case daSilent:
-            // The toolkit may still start on a later platform; only when none serves is the
-            // silent one the cause the user is told.
-            if (silent.isEmpty())
-                silent = name;
-            break;
-        case daUnusable:
-            break;
-        }
+        const TDisplayAnswer answer = PlatformAnswer(name, entry.section(QLatin1Char(':'), 1), displayName, wait);
+        if (answer == daUnusable)
+            continue;
+        // The toolkit stays with the first platform that takes its connection in: one that serves
+        // starts there, and one that is silent holds the toolkit there for ever, whatever platform
+        // follows it, so it is the one the start names.
+        if (platform)
+            *platform = name;
+        return answer;
     }
-    if (silent.isEmpty())
-        return daUnusable;
-    if (platform)
-        *platform = silent;
-    return daSilent;
+    return daUnusable;
 }
 
 std::string DisplayDescription(const QString& platform, int argc, char** argv)
 {
-    // A name comes from the environment or the command line: it is written out, never written raw
-    // into the terminal.
+    // A name comes from the environment or the command line: its control characters are written
+    // out, never written raw into the terminal, and a quote in it is written with a backslash in
+    // front (as its own backslash is doubled), so that the quote that closes the name is the only
+    // bare one and the reader sees where the name ends.
     const auto quoted = [](const QByteArray& name) {
-        return "\"" + EscapeControlCharacters(std::string_view(name.constData(), size_t(name.size()))) + "\"";
+        std::string written;
+        for (const char c : EscapeControlCharacters(std::string_view(name.constData(), size_t(name.size())))) {
+            if (c == '"')
+                written += '\\';
+            written += c;
+        }
+        return "\"" + written + "\"";
     };
     if (platform == QLatin1String("xcb")) {
-        const QString given = LastOption(argc, argv, "display");
+        const QString given = LastOption(argc, argv, "display").value_or(QString());
         return "X11 display " + quoted(given.isEmpty() ? qgetenv("DISPLAY") : given.toLocal8Bit());
     }
     if (platform.startsWith(QLatin1String("wayland"))) {

@@ -70,10 +70,12 @@ void StartStepReached(const std::string& nextStep);
 // The start is over: the watch ends, its thread joined. Nothing when no start is bound.
 void EndStartBound();
 
-// The platforms the toolkit will try, in order: the last "-platform name" on the command line, else
-// QT_QPA_PLATFORM (a list separated by ";" whose entries may carry options after ":"), else X11
-// when DISPLAY is set and Wayland when WAYLAND_DISPLAY is set or the session is a Wayland one, and
-// X11, the toolkit's own default, last. Each entry is a name without its options.
+// The platforms the toolkit will try, in order, read as it reads them: the last "-platform name" on
+// the command line (also an empty one), else QT_QPA_PLATFORM unless it is empty (a list separated by
+// ";" whose entries may carry options after ":", taken as they stand, blanks and all), else X11 when
+// DISPLAY is set and Wayland when WAYLAND_DISPLAY is set or the session is a Wayland one, and X11,
+// the toolkit's own default, last. Each entry is the platform's name in lower case, followed by its
+// options after ":" where it has any; empty entries and empty pieces of an entry are left out.
 [[nodiscard]] QStringList PlatformsToTry(int argc, char** argv);
 
 // Whether a platform plugin of that name is installed where the toolkit looks for one (its plugin
@@ -81,19 +83,23 @@ void EndStartBound();
 // files without loading them.
 [[nodiscard]] bool PlatformInstalled(const QString& name);
 
-// Whether the window can start: one of the platforms the toolkit will try is installed and can
-// serve. X11 needs a display as above, Wayland a compositor as above; the platforms that draw into
-// memory or serve a remote viewer (offscreen, minimal, vnc) need nothing; the frame buffer one
-// needs its device to be a frame buffer (not merely a file that opens); the Vulkan display shows no
-// widgets. An unknown or missing platform serves nothing. Serves when one platform does; else
-// silent when one of them was silent, else unusable. platform, when given, gets the name of the
-// platform that serves, or of the first one that was silent. wait bounds each display's check.
+// Whether the window can start on the platform the toolkit will stay with. X11 needs a display as
+// above, Wayland a compositor as above; the platforms that draw into memory or serve a remote viewer
+// (offscreen, minimal, vnc) need nothing; the frame buffer one needs its device to be a frame buffer
+// (not merely a file that opens); the Vulkan display shows no widgets. An unknown or missing
+// platform serves nothing. The platforms are asked in the toolkit's order, as it tries them: one that
+// is not installed or unusable lets it go on to the next; the first that serves or is silent is the
+// answer, since the toolkit stays there (a silent display holds it for ever, whatever platform comes
+// after it); unusable when none does. platform, when given, gets the name of that platform. wait
+// bounds each display's check.
 [[nodiscard]] TDisplayAnswer DisplayAnswer(
     int argc, char** argv, QString* platform = nullptr, std::chrono::milliseconds wait = kDisplayWait);
 
 // The display a platform opens, as a message names it: "X11 display ":0"" (the "-display" name given,
 // else DISPLAY), "Wayland display "wayland-0"" (WAYLAND_DISPLAY, or the connection WAYLAND_SOCKET
-// hands over), else the platform's own name; a name's control characters written out.
+// hands over), else the platform's own name; a name's control characters written out as on the
+// error output, and a quote in it written \" (its backslash \\), so that the name ends at the
+// first bare quote.
 [[nodiscard]] std::string DisplayDescription(const QString& platform, int argc, char** argv);
 
 } // namespace rs

@@ -378,9 +378,12 @@ namespace {
     }
 
     // A server that takes the connection and never answers holds the check no longer than its wait,
-    // and is silent, not missing. When no platform serves, the silent one is the one the start
-    // names; a later platform that serves still wins, and one that is merely unusable is not named.
-    TEST(DisplayAccess, AnX11ServerThatNeverAnswersIsSilentOnceTheWaitIsOver)
+    // and is silent, not missing. The toolkit stays with the first platform in its order that takes
+    // its connection in, so the first silent one is the one the start names, whatever serves after
+    // it; one that is merely unusable lets the toolkit go on, and is not named. Here X11 is silent, and
+    // Wayland is either unusable (wayland-9, nothing there) or silent (a compositor whose queue of
+    // waiting connections stays full).
+    TEST(DisplayAccess, TheFirstSilentPlatformInTheToolkitsOrderIsTheOneNamed)
     {
         const TDisplayEnvironment environment;
         int listening = -1;
@@ -397,29 +400,45 @@ namespace {
         constexpr std::chrono::milliseconds wait { 300 };
         EXPECT_EQ(X11DisplayAnswer(QString::fromStdString(display), wait), daSilent);
 
+        TTempFolder runtime;
+        TFullQueue queue;
+        ASSERT_NO_FATAL_FAILURE(ListenWithAFullQueue(UseWaylandDisplayIn(runtime), queue));
         TDisplayEnvironment::Set("DISPLAY", display);
-        TDisplayEnvironment::Set("WAYLAND_DISPLAY", "wayland-9");
         const bool x11 = PlatformInstalled(QStringLiteral("xcb"));
+        const bool wayland = PlatformInstalled(QStringLiteral("wayland"));
         const struct
         {
             const char* platform;
+            const char* waylandDisplay;
             TDisplayAnswer answer;
             const char* named;
         } cases[] = {
-            { "xcb", x11 ? daSilent : daUnusable, x11 ? "xcb" : "" },
-            { "wayland;xcb", x11 ? daSilent : daUnusable, x11 ? "xcb" : "" },
-            { "xcb;offscreen", daServes, "offscreen" },
-            { "bogus", daUnusable, "" },
+            { "xcb", "wayland-9", x11 ? daSilent : daUnusable, x11 ? "xcb" : "" },
+            { "wayland;xcb", "wayland-9", x11 ? daSilent : daUnusable, x11 ? "xcb" : "" },
+            { "xcb;offscreen", "wayland-9", x11 ? daSilent : daServes, x11 ? "xcb" : "offscreen" },
+            { "offscreen;xcb", "wayland-9", daServes, "offscreen" },
+            { "wayland;offscreen", "wayland-1", wayland ? daSilent : daServes, wayland ? "wayland" : "offscreen" },
+            { "Wayland;xcb", "wayland-1",
+                wayland   ? daSilent
+                    : x11 ? daSilent
+                          : daUnusable,
+                wayland   ? "wayland"
+                    : x11 ? "xcb"
+                          : "" },
+            { "bogus", "wayland-9", daUnusable, "" },
         };
         std::string words[] = { "runeshift" };
         char* argv[] = { words[0].data(), nullptr };
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.platform);
+            SCOPED_TRACE(std::string(c.platform) + " " + c.waylandDisplay);
             TDisplayEnvironment::Set("QT_QPA_PLATFORM", c.platform);
+            TDisplayEnvironment::Set("WAYLAND_DISPLAY", c.waylandDisplay);
             QString platform;
             EXPECT_EQ(DisplayAnswer(1, argv, &platform, wait), c.answer);
             EXPECT_EQ(platform.toStdString(), c.named);
         }
+        ::close(queue.listening);
+        ::close(queue.waiting);
         ::close(listening);
     }
 
@@ -462,7 +481,12 @@ namespace {
             { "xcb;offscreen", {}, false, true },
             { "wayland-egl", {}, true, PlatformInstalled(QStringLiteral("wayland-egl")) },
             { "wayland", {}, false, false },
+            // The toolkit takes each entry as it stands: a blank is part of the name, an empty piece
+            // before the name is dropped, and the name counts in any letter case.
             { " ; ", {}, false, false },
+            { " offscreen", {}, false, false },
+            { ":offscreen", {}, false, true },
+            { "OffScreen", {}, false, true },
             // A platform the toolkit does not have serves nothing; the next one may.
             { "bogus", {}, false, false },
             { "bogus;offscreen", {}, false, true },
@@ -476,6 +500,7 @@ namespace {
             { "offscreen", { "--platform", "xcb" }, false, false },
             { "offscreen", { "-platform", "bogus" }, false, false },
             { nullptr, { "file.txt", "-platform" }, false, false },
+            { "offscreen", { "-platform", "" }, false, false },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.platform ? c.platform : "(none)") + " " + std::to_string(c.arguments.size()));
@@ -512,6 +537,11 @@ namespace {
             { "xcb", ":0", nullptr, {}, "X11 display \":0\"" },
             { "xcb", "host:1.0", nullptr, {}, "X11 display \"host:1.0\"" },
             { "xcb", ":0\x1b[2J", nullptr, {}, "X11 display \":0\\x1b[2J\"" },
+            // A quote in the name is written with a backslash, as the name's own backslash is
+            // doubled, so that the name ends at the first bare quote.
+            { "xcb", ":0\" x\\", nullptr, {}, "X11 display \":0\\\" x\\\\\"" },
+            { "wayland", nullptr, "w\"", {}, "Wayland display \"w\\\"\"" },
+            { "a\"b", nullptr, nullptr, {}, "display of the \"a\\\"b\" platform" },
             // The command line's display wins over DISPLAY, as it does for the toolkit.
             { "xcb", ":0", nullptr, { "-display", ":5\n" }, "X11 display \":5\\n\"" },
             { "wayland", nullptr, "wayland-1", {}, "Wayland display \"wayland-1\"" },

@@ -19,8 +19,11 @@ expect "display set but unusable" "9 rc=2
 # the check's wait of 5 s the window names it, its control characters written out, and the step, and
 # ends with 2. The X11 stand-in listens on the local socket (in the abstract space, where the client
 # library looks first) and on TCP; beside an unusable Wayland display, or chosen alone, the silent
-# one is the cause named. The cases run side by side, each waiting for the program's own bound.
-got=$(mkdir -p $d/xs; chmod 700 $d/xs; wl=$d/xs/wayland-$'\e'[2J
+# one is the cause named. The toolkit tries its platforms in order and stays with the first that takes
+# its connection in, so a silent one is named within the check's wait even where a platform that
+# would serve follows it. A quote in the name is written \" (its backslash \\), so that the name ends
+# at the first bare quote. The cases run side by side, each waiting for the program's own bound.
+got=$(mkdir -p $d/xs; chmod 700 $d/xs; wl=$d/xs/wayland-$'\e'[2J; wq=$d/xs/'wayland-"q\'
     exec 5< <(exec python3 -c '
 import signal, socket, sys
 def first(family, address):
@@ -33,16 +36,20 @@ def first(family, address):
     sys.exit("no free display number")
 local, ln = first(socket.AF_UNIX, lambda n: "\0/tmp/.X11-unix/X%d" % n)
 tcp, tn = first(socket.AF_INET, lambda n: ("127.0.0.1", 6000 + n))
-# A compositor with room for no waiting connection, its room taken by one of its own.
-full = socket.socket(socket.AF_UNIX); full.bind(sys.argv[1]); full.listen(0)
-waiting = socket.socket(socket.AF_UNIX); waiting.connect(sys.argv[1])
+# Compositors with room for no waiting connection, the room of each taken by one of its own.
+held = []
+for path in sys.argv[1:]:
+    full = socket.socket(socket.AF_UNIX); full.bind(path); full.listen(0)
+    waiting = socket.socket(socket.AF_UNIX); waiting.connect(path)
+    held += [full, waiting]
 print(ln, tn, flush=True)
-signal.pause()' "$wl")
+signal.pause()' "$wl" "$wq")
     server=$!; read -r ln tn <&5
     runs=()
     i=0
     for v in "DISPLAY=:$ln" "DISPLAY=:$ln.0 WAYLAND_DISPLAY=wayland-9" "DISPLAY=127.0.0.1:$tn" \
-        "QT_QPA_PLATFORM=xcb DISPLAY=:$ln" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=${wl##*/}"; do
+        "QT_QPA_PLATFORM=xcb DISPLAY=:$ln" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=${wl##*/}" \
+        "QT_QPA_PLATFORM=xcb;offscreen DISPLAY=:$ln" "QT_QPA_PLATFORM=wayland;offscreen WAYLAND_DISPLAY=${wq##*/}"; do
         i=$((i + 1))
         (env -i PATH="$PATH" HOME=$d XDG_CONFIG_HOME=$d/c XDG_RUNTIME_DIR=$d/xs $v $r >$d/xs/out.$i 2>&1
             echo rc=$? >>$d/xs/out.$i) &
@@ -50,7 +57,7 @@ signal.pause()' "$wl")
     done
     wait "${runs[@]}"
     kill $server
-    cat $d/xs/out.[1-5] | sed "s/\":$ln/\":<n>/; s/\"127.0.0.1:$tn/\"127.0.0.1:<t>/")
+    cat $d/xs/out.[1-7] | sed "s/\":$ln/\":<n>/; s/\"127.0.0.1:$tn/\"127.0.0.1:<t>/")
 expect "display set and silent" "runeshift: the X11 display \":<n>\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
 rc=2
 runeshift: the X11 display \":<n>.0\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
@@ -60,5 +67,9 @@ rc=2
 runeshift: the X11 display \":<n>\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
 rc=2
 runeshift: the Wayland display \"wayland-\\x1b[2J\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2
+runeshift: the X11 display \":<n>\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
+rc=2
+runeshift: the Wayland display \"wayland-\\\"q\\\\\" did not answer within 5 s while the window was connecting to it; batch mode (\"-batch\") needs no display
 rc=2" "$got"
 }

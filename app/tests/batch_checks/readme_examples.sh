@@ -148,6 +148,99 @@ data/p1/in/a.txt: 61 0a
 notes.txt: 63 61 66 c3 a9 0a
 docs/b.csv: 63 0d 0a" "$got"
 
+# The markers paragraph: every marker it names is expanded, in the letter cases it says, with the
+# aliases of %folder in the numbered ones; the date and time ones give the run's moment, two digits
+# or without a zero in front; the whole-folder markers count at the start of a folder pattern, and
+# there every later one of the same marker, in any letter case; everything else is kept as typed.
+in_readme '(N from 1 to 51, without zeros in front;'
+in_readme 'also written with `%dir`, `%ordner`, `%carpeta` or `%dossier` in place of `%folder` (`%dir-1%`), each in any letter case;'
+in_readme '`save-name=%d%_%t%_%tt%_%jjjj%_%jj%` gives `5_5_05_2024_24` on 5 March 2024'
+in_readme '`%folder%/%FOLDER%`: the source'"'"'s folder path once more inside that folder); one that begins with `%ordner%`, `%carpeta%` or `%dossier%`, so written, does the same with that marker. These are all the markers the patterns expand.'
+in_readme 'Any other `%`, and a whole-folder marker anywhere else (in a name, or in a folder pattern that does not begin with it), is kept as typed'
+got=$(for example in 'save-folder=/out/%dir-1%' 'save-name=%name%_%EXT%_%Folder1%_%DIR-1%_%ordner-1%_%Carpeta-1%_%dossier-1%_%num%_%0num%_%abs%' \
+    'save-folder=%folder%/%folder%' 'save-folder=%folder%/n/%FOLDER%' 'save-folder=%ordner%/new' 'save-folder=%dossier%/%DOSSIER%' \
+    'save-folder=%carpeta%/%folder%' 'save-name=%folder%-%NUM%-%folder01%-%folder52%-%x%-%'; do
+        fresh_sources
+        rm -rf $d/out
+        (cd $d/rx && "$r" -batch $d/rx/data/p1/in/a.txt ${example//\/out/$d/out} lb=lf 2>&1)
+        printf '%s rc=%s:' "$example" $?
+        (cd $d && find out rx/data -type f 2>/dev/null | grep -vx rx/data/p1/in/a.txt | sed "s|${d#/}|<d>|g" | sort | tr '\n' ' ')
+        echo
+    done)
+expect "every marker the paragraph names, and what is kept" "save-folder=/out/%dir-1% rc=0:out/p1/a.txt 
+save-name=%name%_%EXT%_%Folder1%_%DIR-1%_%ordner-1%_%Carpeta-1%_%dossier-1%_%num%_%0num%_%abs% rc=0:rx/data/p1/in/a_txt_${first}_p1_p1_p1_p1_1_1_1.txt 
+save-folder=%folder%/%folder% rc=0:rx/data/p1/in/<d>/rx/data/p1/in/a.txt 
+save-folder=%folder%/n/%FOLDER% rc=0:rx/data/p1/in/n/<d>/rx/data/p1/in/a.txt 
+save-folder=%ordner%/new rc=0:rx/data/p1/in/new/a.txt 
+save-folder=%dossier%/%DOSSIER% rc=0:rx/data/p1/in/<d>/rx/data/p1/in/a.txt 
+save-folder=%carpeta%/%folder% rc=0:rx/data/p1/in/%folder%/a.txt 
+save-name=%folder%-%NUM%-%folder01%-%folder52%-%x%-% rc=0:rx/data/p1/in/%folder%-%NUM%-%folder01%-%folder52%-%x%-%.txt " "$got"
+# The date and time markers, all in one name: the year and the day are the run's (taken before and
+# after it, in case midnight passes), and the forms of each part agree with one another.
+dates_agree() { # the name the run made, the dates before and after it as "year day"
+    local IFS=_ f
+    read -r -a f <<<"$1"
+    [ ${#f[@]} = 18 ] || return 1
+    { [ "${f[0]} ${f[11]}" = "$2" ] || [ "${f[0]} ${f[11]}" = "$3" ]; } || return 1
+    [ "${f[1]}" = "${f[0]}" ] && [ "${f[2]}" = "${f[0]:2}" ] && [ "${f[3]}" = "${f[2]}" ] || return 1
+    [ "${f[4]}" = "$(printf %02d "${f[10]}")" ] && [ "${f[5]}" = "$(printf %02d "${f[11]}")" ] || return 1
+    [ "${f[6]}" = "${f[5]}" ] && [ "${f[12]}" = "${f[11]}" ] || return 1
+    [ "${f[7]}" = "$(printf %02d "${f[13]}")" ] && [ "${f[8]}" = "$(printf %02d "${f[14]}")" ] || return 1
+    [ "${f[9]}" = "$(printf %02d "${f[15]}")" ] || return 1
+    [ "${f[16]}" = "${f[0]}-${f[4]}-${f[5]}" ] && [ "${f[17]}" = "${f[7]}-${f[8]}-${f[9]}" ]
+}
+got=$(fresh_sources; before=$(date '+%Y %-d')
+    "$r" -batch $d/rx/data/p1/in/a.txt 'save-name=%d%_%t%_%tt%_%jjjj%_%jj%' lb=lf 2>&1; echo rc=$?
+    "$r" -batch $d/rx/data/p1/in/a.txt \
+        'save-name=%yyyy%_%JJJJ%_%yy%_%Jj%_%mm%_%dd%_%tt%_%hh%_%ii%_%ss%_%m%_%d%_%T%_%h%_%i%_%s%_%date%_%TIME%' \
+        save-ext=log lb=lf 2>&1; echo rc=$?
+    after=$(date '+%Y %-d')
+    short=$(cd $d/rx/data/p1/in && ls *.txt | grep -vx a.txt)
+    for day in "$before" "$after"; do
+        set -- $day
+        [ "$short" != "$(printf '%s_%s_%02d_%s_%s.txt' $2 $2 $2 $1 ${1:2})" ] || echo "the short example gives the day"
+    done | sort -u
+    long=$(cd $d/rx/data/p1/in && ls *.log)
+    dates_agree "${long%.log}" "$before" "$after" && echo "the date markers agree" || echo "the date markers disagree: $long")
+expect "the date and time markers" "rc=0
+rc=0
+the short example gives the day
+the date markers agree" "$got"
+
+# The name filter matches the name without its extension: the whole of it with wildcards, a part of it
+# without, the whole of it as a regular expression; "*.txt" takes nothing, and nothing is said.
+in_readme '(`report*` takes `report-1.txt`; `*.txt` takes no file at all, and the run ends with 0 without a word)'
+in_readme 'the name filter is a regular expression, which must match the whole name without its extension'
+got=$(for filter in '*.txt' 'report*' report txt 'report-[0-9] filter-name-regex=1' 'report filter-name-regex=1'; do
+        fresh_sources
+        printf 't\r\n' >$d/rx/docs/txtnotes.md
+        out=$("$r" -batch $d/rx/docs search-subdirs=0 filter-name=$filter lb=lf 2>&1)
+        printf '%s rc=%s [%s]:' "$filter" $? "$out"
+        for f in $d/rx/docs/*.*; do od -An -c "$f" | grep -q '\\r' || printf ' %s' "${f##*/}"; done
+        echo
+    done)
+expect "the name filter's row" "*.txt rc=0 []:
+report* rc=0 []: report-1.txt
+report rc=0 []: report-1.txt
+txt rc=0 []: txtnotes.md
+report-[0-9] filter-name-regex=1 rc=0 []: report-1.txt
+report filter-name-regex=1 rc=0 []:" "$got"
+
+# The language section's line: the status in the language, the program's own reason in English.
+in_readme '(`LANG=de_DE.UTF-8 bash scripts/run.sh -batch /in/a.txt save-name=sub/%name%` writes `runeshift: /in/a.txt: Fehler - Ungültiger Dateiname (the name holds a "/", and only the folder pattern chooses folders)`)'
+# A system's reason in the locale's language is the group reasons_language, which can skip.
+in_readme 'a reason the system gives (`Permission denied`) comes in the language of the system'"'"'s locale where that locale is installed.'
+got=$(fresh_sources; LANG=de_DE.UTF-8 "$r" -batch $d/rx/data/p1/in/a.txt save-name=sub/%name% 2>&1 | sed "s|$d/rx/data/p1/|/|"
+    echo rc=${PIPESTATUS[0]}; bytes_of $d/rx/data/p1/in/a.txt)
+expect "the language section's line" 'runeshift: /in/a.txt: Fehler - Ungültiger Dateiname (the name holds a "/", and only the folder pattern chooses folders)
+rc=1
+data/p1/in/a.txt: 61 0d 0a' "$got"
+
+# The window's silent display ahead of a platform that would serve, and the quote in a display's name,
+# are run by the group display_unusable.
+in_readme 'a `"` in its name written `\"`'
+in_readme '(`QT_QPA_PLATFORM="wayland;offscreen"` with a compositor that never takes the connection in names the Wayland display after 5 s)'
+
 # No example left a name that holds "%": the listings above show every file the storage examples made,
 # and the last runs' files are still there.
 expect "no name holds %" "" "$(find $d -name '*%*')"
