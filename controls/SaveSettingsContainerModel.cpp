@@ -230,7 +230,8 @@ bool TSaveSettingsContainerModel::SetValuesFromFileName(const std::string& path)
     std::string folder;
     std::string name;
     std::string extension;
-    if (SplitFilePath(path, folder, name, extension)) {
+    // An empty extension formats as none, so "/out/b." would write "/out/b": refused as "/out/b" is.
+    if (SplitFilePath(path, folder, name, extension) && !extension.empty()) {
         SetValFolder(folder);
         SetValName(name);
         SetValFormat(extension);

@@ -118,7 +118,8 @@ public:
     [[nodiscard]] bool NamesUseFileCount() const;
 
     // Sets the three patterns from a literal target path; False, changing nothing, for a path
-    // without an extension.
+    // without an extension, also one whose name ends in a dot ("/out/b."): its empty extension
+    // would form a target without that dot, another name than the one typed.
     bool SetValuesFromFileName(const std::string& path);
 
     virtual void LoadFromINI(const TDocINI& ini, const std::string& section);

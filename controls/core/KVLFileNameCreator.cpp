@@ -231,6 +231,7 @@ void TFileNameCreatorObj::Clear()
     FolderOld.clear();
     NameOld.clear();
     ExtensionOld.clear();
+    DotOld = false;
     m_folderNew.clear();
     m_nameNew.clear();
     m_extensionNew.clear();
@@ -251,7 +252,8 @@ void TFileNameCreatorObj::SetFileNameOld(std::string_view path)
         FolderOld = slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
     const std::string_view component = LastComponent(path);
     const size_t dot = component.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) {
+    DotOld = dot != std::string_view::npos && dot != 0;
+    if (!DotOld) {
         NameOld = component;
         ExtensionOld.clear();
     } else {
@@ -302,12 +304,14 @@ std::optional<std::string> TFileNameCreatorObj::GetTargetFileName(
     if (extension->find('/') != std::string::npos)
         return refuse("the extension holds a \"/\", and only the folder pattern chooses folders");
 
-    // No dot before an empty extension, so a source without one keeps a name without a trailing dot.
+    // An extension with text gets its dot. An empty one gets none, so that a source without an
+    // extension keeps a name without a trailing dot, unless it is the source's own empty extension
+    // kept: "x." converted under its own name must not become "x", which is another file.
     std::string target = *folder;
     if (!target.empty() && target.back() != '/')
         target += '/';
     target += *name;
-    if (!extension->empty())
+    if (!extension->empty() || (DotOld && IsKeepMarker(m_extensionNew)))
         target += "." + *extension;
 
     // The file's own name must name a file; a NUL would cut the path short where the system reads it.

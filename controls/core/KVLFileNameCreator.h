@@ -42,16 +42,21 @@ public:
     void SetExtensionNew(std::string_view pattern);
 
     // The text before the source's last "/" ("/" for a file in the root), and the name and the
-    // extension (without dot) of its last component.
+    // extension (without dot) of its last component. DotOld tells whether that component has the
+    // dot that opens an extension, also an empty one: "x." has it, with the name "x" and an empty
+    // extension, "x" has not.
     std::string FolderOld;
     std::string NameOld;
     std::string ExtensionOld;
+    bool DotOld = false;
     int32_t FileNumber = 1;
     int32_t FileCount = 1;
     bool ExtensionAlwaysLowerCase = true;
 
     // The target path of the source, with the date and time placeholders taken from dateTime, so
-    // that every part of one request, and every request of one run, sees the same moment. Nothing
+    // that every part of one request, and every request of one run, sees the same moment. A part
+    // kept by its marker comes back byte for byte, the extension with its dot: with all three kept
+    // and the lower-case flag off, the target is the source itself ("x." stays "x."). Nothing
     // when no sound target can be formed: a placeholder put in a "/", or a value "." or ".." in the
     // folder pattern; the name or the extension holds a "/", typed or put in; the file name came out
     // empty, "." or ".."; or the path holds a NUL byte. whyNot, where given, then receives

@@ -179,6 +179,12 @@ TEST_F(StoragePanel, FormatReachesTheCreatorAsItsFirstWord)
     panel.SetValName("<keep>");
     EXPECT_TRUE(panel.GetOutputFileName("/t/Notes.TxT", target, false));
     EXPECT_EQ(target, "/out/Notes.TxT");
+    // So does a kept empty extension its dot: "x." made "x" would be another file.
+    EXPECT_TRUE(panel.GetOutputFileName("/t/x.", target, false));
+    EXPECT_EQ(target, "/out/x.");
+    panel.SetValFolder("<keep>");
+    EXPECT_TRUE(panel.GetOutputFileName("/t/x..", target, false));
+    EXPECT_EQ(target, "/t/x..");
 }
 
 TEST_F(StoragePanel, ClockPassingMidnightMidRunStillYieldsOneDateFolder)
@@ -379,6 +385,10 @@ TEST_F(StoragePanel, SetValuesFromFileNameFollowsItsTable)
         { "result.txt", true, "<keep>", "result", "txt" },
         { "/out/archive.tar.gz", true, "/out", "archive.tar", "gz" },
         { "/out/README", false, "<keep>", "%name%-1", "<keep>" },
+        // An empty extension after a dot is none: "/out/b." would be written as "/out/b".
+        { "/out/b.", false, "<keep>", "%name%-1", "<keep>" },
+        { "b.", false, "<keep>", "%name%-1", "<keep>" },
+        { "/out/x..txt", true, "/out", "x.", "txt" },
         { "/a.b/README", false, "<keep>", "%name%-1", "<keep>" },
         { "", false, "<keep>", "%name%-1", "<keep>" },
     };

@@ -31,6 +31,39 @@ rc=0
 Readme.MD
 Readme.Md" "$got"
 
+# A source whose name ends in one or more dots is converted under its own name, in place (where
+# delfile=1 deletes no source that is its own result) and into a folder: "x." made "x" would replace
+# another file, and "..." made ".." would name a folder. The files "x", "e.txt" and ".c" beside them
+# stay as they were. A save target whose name ends in a dot has no extension and is refused, as one
+# without a dot is, before anything is written.
+got=$(mkdir -p $d/td/in $d/td/out; cd $d/td
+    for n in x. x.. e.txt. .c. ...; do printf '%s\r\n' "$n" >"in/$n"; done
+    for n in x e.txt .c; do printf 'other\r\n' >"in/$n"; printf 'other\r\n' >"out/$n"; done
+    $r -batch in/x. in/x.. in/e.txt. in/.c. in/... lb=lf delfile=1 2>&1; echo rc=$?
+    $r -batch in/x. in/x.. in/e.txt. in/.c. in/... lb=crlf save-folder=$d/td/out 2>&1; echo rc=$?
+    $r -batch in/x save=$d/td/out/b. 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
+    export LC_ALL=C; shopt -s dotglob; grep -H '' in/* out/* | cat -v)
+expect "names that end in dots keep them" "rc=0
+rc=0
+runeshift: save=td/out/b.: no target path with a file extension
+rc=2
+in/...:...
+in/.c:other^M
+in/.c.:.c.
+in/e.txt:other^M
+in/e.txt.:e.txt.
+in/x:other^M
+in/x.:x.
+in/x..:x..
+out/...:...^M
+out/.c:other^M
+out/.c.:.c.^M
+out/e.txt:other^M
+out/e.txt.:e.txt.^M
+out/x:other^M
+out/x.:x.^M
+out/x..:x..^M" "$got"
+
 # An extension typed with its dot (save-ext=.Md) gets one dot.
 got=$(mkdir $d/dot; printf 'm\r\n' >$d/dot/Mixed.txt; $r -batch $d/dot/Mixed.txt save-ext=.Md lb=lf; echo rc=$?; ls $d/dot)
 expect "extension typed with its dot" "rc=0

@@ -78,6 +78,49 @@ namespace {
         });
     }
 
+    // Every part kept gives the source's own path whatever its name, a name ending in dots among
+    // them: "x." made "x" would replace another file, and "..." made ".." would name a folder.
+    TEST(FileNameCreator, EveryPartKeptGivesTheSourceItsOwnName)
+    {
+        const char* const names[] = { "x.", "x..", "e.txt.", ".c.", "...", "....", "x", ".bashrc", "..x", "a.TXT",
+            "a b. ", "\xff.", ".", "x.%ext%." };
+        for (const std::string name : names)
+            for (const std::string folder : { "/t", "/", "/a.b/c." }) {
+                const std::string source = (folder == "/" ? folder : folder + "/") + name;
+                TFileNameCreatorObj creator;
+                creator.ExtensionAlwaysLowerCase = false;
+                creator.SetFolderNew("<keep>");
+                creator.SetNameNew("<beibehalten>");
+                creator.SetExtensionNew("<keep>");
+                std::string why;
+                const std::optional<std::string> target = creator.GetTargetFileName(source, FixedTime(), &why);
+                // "." is no file's name: it stays refused.
+                EXPECT_EQ(target, name == "." ? std::nullopt : std::optional(source)) << source << ": " << why;
+                // Into another folder the name stays as it is too.
+                creator.SetFolderNew("/o");
+                EXPECT_EQ(creator.GetTargetFileName(source, FixedTime()),
+                    name == "." ? std::nullopt : std::optional("/o/" + name))
+                    << source;
+            }
+    }
+
+    // Only a kept empty extension keeps its dot: a name without a dot gets none, and a given
+    // extension, or a placeholder that gives nothing, replaces what follows the last dot.
+    TEST(FileNameCreator, ATrailingDotStaysOnlyWithTheKeptExtension)
+    {
+        CheckCases({
+            { "/t/x.", "<keep>", "%name%-1", "<keep>", "/t/x-1." },
+            { "/t/x.", "/o", "<keep>", "md", "/o/x.md" },
+            { "/t/x..", "<keep>", "<keep>", "txt", "/t/x..txt" },
+            { "/t/x.", "<keep>", "%name%", "%ext%", "/t/x" },
+            { "/t/x.", "<keep>", "%name%.%ext%", "", "/t/x." },
+            { "/t/x.", "<keep>", "<keep>", "%folder9%", "/t/x" },
+            { "/t/x", "<keep>", "<keep>", "<keep>", "/t/x" },
+            { "/t/x", "<keep>", "%name%-1", "<keep>", "/t/x-1" },
+            { "/t/x.txt", "<keep>", "<keep>", "", "/t/x" },
+        });
+    }
+
     TEST(FileNameCreator, ValuesAreNeverExpandedAgain)
     {
         CheckCases({
