@@ -5,6 +5,8 @@
 // set beside the clock the check is given, is read again and compared by its bytes.
 #pragma once
 
+#include "platform/HeldFolders.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,7 +83,9 @@ struct TFileClockReading
 // What a reader saw of a file: its state when it was opened, the steady clock just before it was
 // opened (the start of the read), the checksum of its bytes when it read all of them from the
 // start in one pass, and the folder it was opened in (its device and inode) where it was opened
-// relative to a held folder (platform/HeldFolders.h), 0 where it was opened by its path.
+// relative to a held folder (platform/HeldFolders.h), 0 where it was opened by its path. A file
+// reached through a link (the way walked by the rule of links) is looked at again where that walk
+// ended, its own name in the folder that holds it (end), never through the link by its name again.
 struct TReadState
 {
     TFileState state;
@@ -89,6 +93,7 @@ struct TReadState
     std::optional<uint64_t> checksum;
     uint64_t folderDevice = 0;
     uint64_t folderInode = 0;
+    THeldEntry end; // not set for a file opened by its own name
 };
 
 // The state of the file that path leads to now (after following links at its last step), looked
