@@ -96,11 +96,11 @@ struct TReadState
     THeldEntry end; // not set for a file opened by its own name
 };
 
-// The state of the file that path leads to now (after following links at its last step), looked
-// at as it was read: a file read in a held folder is looked at relative to that folder held, so
-// that a folder swapped for a link meanwhile is judged as the folder it is, never as the one the
-// link leads to; one read by its path is looked at by its path. Nothing when there is no such file,
-// or when path's folder can no longer be held as the folder it was read in (let go of and found
+// The state of the file that path leads to now (after following links at its last step; for a
+// file read through a link, the end its read walked to, looked at there), looked at as it was read: a file read in a
+// held folder is looked at relative to that folder held, so that a folder swapped for a link meanwhile is judged as the
+// folder it is, never as the one the link leads to; one read by its path is looked at by its path. Nothing when there
+// is no such file, or when path's folder can no longer be held as the folder it was read in (let go of and found
 // replaced, or opened again without a run and found another): then *folderReplaced (where given)
 // is set to true. A look that failed for another reason than a missing file gives nothing too, and
 // its error in *lookError (where given): that says nothing on a change.

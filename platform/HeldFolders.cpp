@@ -291,39 +291,11 @@ int LinkWayError(int at, std::string name)
         return NothingThere(errno) ? 0 : errno;
     if (!S_ISLNK(info.st_mode))
         return 0;
-    // The folder the name is in, once the way has left the folder the caller holds.
-    TFileDescriptor here;
-    for (int links = 0;; ++links) {
-        // Owner and target are read through the descriptor of the very link looked at.
-        TFileDescriptor link;
-        if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
-            return NothingThere(error) ? 0 : error;
-        if (!S_ISLNK(info.st_mode))
-            return 0;
-        if (!FollowsLinkOf(info.st_uid))
-            return kErrorForeignFileLink;
-        if (links >= kMostLinks)
-            return ELOOP;
-        std::string target;
-        if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
-            return NothingThere(error) ? 0 : error;
-        name = LeafOf(target);
-        // A link to a folder leads to no file: the looks that follow say so.
-        if (name.empty() || name == "." || name == "..")
-            return 0;
-        TFileDescriptor root;
-        if (target.starts_with('/')) {
-            root = OpenFolderAt(AT_FDCWD, "/", 0);
-            if (!root.IsOpen())
-                return errno;
-        }
-        TFolderWalk walk(false, target);
-        TFileDescriptor folder = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(FolderPartOf(target)));
-        if (!folder.IsOpen())
-            return NothingThere(errno) ? 0 : errno;
-        here = std::move(folder);
-        at = here.Get();
-    }
+    // A link is judged by the one walk that would open its end, which takes no more descriptors
+    // than any way of the run.
+    TFileDescriptor end;
+    const int error = OpenAlongLinks(at, std::move(name), O_PATH, end);
+    return NothingThere(error) ? 0 : error;
 }
 
 int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end)

@@ -10,7 +10,8 @@
 // missing one is made there where making is asked for, so a swap of any folder on the way never
 // takes a read or a write elsewhere. A link met on that way is followed only where it belongs to the
 // running user or to root, whose links the user chose; another user's link fails the folder with
-// kErrorForeignLink. A source that is itself a link is followed by the same rule (HoldSourceWay). A
+// kErrorForeignLink. A source that is itself a link is followed by the same rule, in one walk that
+// ends in the descriptor read (OpenAlongLinks; HoldSourceWay asks it early). A
 // folder the run has just made and finds to be a link is one swapped meanwhile, and is never
 // followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
@@ -220,8 +221,9 @@ private:
 // The same for a folder the user named (THeldFolders::HoldNamed).
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
 // Whether the entry name in the open folder at may be followed by the rule of links
-// (platform/LinkRule.h): 0 where it is no link, or a link of the running user's or root's whose way,
-// found one name at a time, and the links at its end keep to the rule; 0 too where nothing is
+// (platform/LinkRule.h), asked by the walk OpenAlongLinks makes (its answer is a moment's: what is
+// opened later walks again): 0 where it is no link, or a link of the running user's or root's whose
+// way, found one name at a time, and the links at its end keep to the rule; 0 too where nothing is
 // there, at the name or at a link's end (ENOENT, ENOTDIR), which the looks that follow name. Else
 // why not: kErrorForeignFileLink where the name, or a link it leads to, is another user's link,
 // kErrorForeignLink where another user's link is on the way a link leads along, ELOOP where the

@@ -64,7 +64,7 @@ stop_swaps
 # A source still as it was is one the run named as not converted.
 got=$(untouched
     grep -lx hers st/real*/f*.txt | sed 's|.*/||' | sort >left.txt
-    sed -n "s|^$d/ls/rl/\(f[0-9]*\.txt\): .*|\1|p" in_place.txt | sort -u >named.txt
+    sed -n "s|^[^/]*$d/ls/rl/\(f[0-9]*\.txt\): .*|\1|p" in_place.txt | sort -u >named.txt
     printf 'left and not named: %s\n' "$(comm -23 left.txt named.txt | wc -l)")
 expect "a run in place through root's links, racing her swaps" "rv: 960 victim
 files among the links: 0
@@ -75,7 +75,7 @@ stop_swaps
 # A link still there is a source the run named as kept or not converted.
 got=$(untouched
     ls rl | sort >left.txt
-    sed -n "s|^$d/ls/rl/\(f[0-9]*\.txt\): .*|\1|p" into_folder.txt | sort -u >named.txt
+    sed -n "s|^[^/]*$d/ls/rl/\(f[0-9]*\.txt\): .*|\1|p" into_folder.txt | sort -u >named.txt
     printf 'left and not named: %s\n' "$(comm -23 left.txt named.txt | wc -l)")
 expect "a run into a folder with delfile=1 through root's links, racing her swaps" "rv: 960 victim
 files among the links: 0
