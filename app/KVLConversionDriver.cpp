@@ -305,8 +305,17 @@ TWrittenFiles LookAfterWrite(const std::string& source, const std::string& targe
     files.target = written ? written : FileIdentityOf(target, nullptr, &files.targetError);
     // Compared as files, not as path texts: another spelling of the source's own path, or a link
     // to it, is the same file.
-    if (source != target && lookAtSource)
-        files.source = FileIdentityOf(source, nullptr, &files.sourceError);
+    // The source is looked at by the rule of links: a link it is named by is walked once more from
+    // its own descriptor, never followed by its name through another user's link.
+    if (source != target && lookAtSource) {
+        struct stat info
+        {
+        };
+        if (StatAlongLinks(source, info))
+            files.source = TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
+        else
+            files.sourceError = errno != 0 ? errno : ENOENT;
+    }
     files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
     return files;
 }
@@ -907,6 +916,7 @@ namespace {
             if (!looks.targetId && looks.targetError == ENOENT && target != source)
                 expects.missingTarget = target;
             const TRunFileRules::TForItem expected(m_rules, std::move(expects));
+            ClearLastFileError();
             try {
                 if (m_group) {
                     const size_t before = m_group->Count();
@@ -921,6 +931,12 @@ namespace {
             if (ConversionSucceeded(result.status))
                 return result;
             result.reason = m_converter.FailureReason();
+            // A source that the read's own open found gone (between the run's look and the read)
+            // is not found, whatever a look after it finds at its name by then.
+            if (result.status == convStatusLoadingFailed && IsMissing(LastFileError())) {
+                result.failure = { itemFailSourceLook, LastFileError() };
+                return result;
+            }
             // A source that is gone, or another file now, fails as such, as the look before a
             // conversion would have found: one the search looked at, and one gone between the run's
             // look and its read, which the read could not name.

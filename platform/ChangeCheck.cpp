@@ -258,6 +258,16 @@ namespace {
             if (error != ENOENT && error != ENOTDIR)
                 look.error = error;
         };
+        // A file read through a link is the end of the way its read walked: looked at by its own
+        // name in the folder that walk ended in, so that a link or folder swapped on the way since
+        // is never followed to another file.
+        if (read.end) {
+            look.entry = read.end;
+            look.found = ::fstatat(look.entry.Fd(), look.entry.name.c_str(), &look.info, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!look.found)
+                failed(errno);
+            return look;
+        }
         if (read.folderInode == 0) {
             look.found = ::stat(path.c_str(), &look.info) == 0;
             if (!look.found)
@@ -333,8 +343,9 @@ bool StillAsRead(const std::string& path, const TReadState& read, const TFileClo
     // The file is read again through one descriptor, opened where it was looked at, which must
     // show the state that was read.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const TFileDescriptor fd(
-        look.entry ? ::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags) : ::open(path.c_str(), kFlags));
+    const int noFollow = read.end ? O_NOFOLLOW : 0;
+    const TFileDescriptor fd(look.entry ? ::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags | noFollow)
+                                        : ::open(path.c_str(), kFlags));
     struct stat info;
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0)
         return failed(errno);

@@ -5,6 +5,8 @@
 // set beside the clock the check is given, is read again and compared by its bytes.
 #pragma once
 
+#include "platform/HeldFolders.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,7 +83,9 @@ struct TFileClockReading
 // What a reader saw of a file: its state when it was opened, the steady clock just before it was
 // opened (the start of the read), the checksum of its bytes when it read all of them from the
 // start in one pass, and the folder it was opened in (its device and inode) where it was opened
-// relative to a held folder (platform/HeldFolders.h), 0 where it was opened by its path.
+// relative to a held folder (platform/HeldFolders.h), 0 where it was opened by its path. A file
+// reached through a link (the way walked by the rule of links) is looked at again where that walk
+// ended, its own name in the folder that holds it (end), never through the link by its name again.
 struct TReadState
 {
     TFileState state;
@@ -89,13 +93,14 @@ struct TReadState
     std::optional<uint64_t> checksum;
     uint64_t folderDevice = 0;
     uint64_t folderInode = 0;
+    THeldEntry end; // not set for a file opened by its own name
 };
 
-// The state of the file that path leads to now (after following links at its last step), looked
-// at as it was read: a file read in a held folder is looked at relative to that folder held, so
-// that a folder swapped for a link meanwhile is judged as the folder it is, never as the one the
-// link leads to; one read by its path is looked at by its path. Nothing when there is no such file,
-// or when path's folder can no longer be held as the folder it was read in (let go of and found
+// The state of the file that path leads to now (after following links at its last step; for a
+// file read through a link, the end its read walked to, looked at there), looked at as it was read: a file read in a
+// held folder is looked at relative to that folder held, so that a folder swapped for a link meanwhile is judged as the
+// folder it is, never as the one the link leads to; one read by its path is looked at by its path. Nothing when there
+// is no such file, or when path's folder can no longer be held as the folder it was read in (let go of and found
 // replaced, or opened again without a run and found another): then *folderReplaced (where given)
 // is set to true. A look that failed for another reason than a missing file gives nothing too, and
 // its error in *lookError (where given): that says nothing on a change.

@@ -161,6 +161,17 @@ void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optiona
         else
             entry.file.folder = held->second;
     }
+    // A source read through a link is looked at again in the folder its way ended in, which it
+    // holds until then: counted with the group's folders.
+    if (entry.source && entry.source->read.end) {
+        THeldFolderRef& folder = entry.source->read.end.folder;
+        const auto [held, added]
+            = m_folders.emplace(std::pair<uint64_t, uint64_t> { folder->device, folder->inode }, folder);
+        if (added)
+            ++m_heldOpen;
+        else
+            folder = held->second;
+    }
     if (entry.file.descriptor.IsOpen()) {
         if (m_heldOpen < m_heldOpenLimit) {
             ++m_heldOpen;

@@ -291,47 +291,29 @@ int LinkWayError(int at, std::string name)
         return NothingThere(errno) ? 0 : errno;
     if (!S_ISLNK(info.st_mode))
         return 0;
-    // The folder the name is in, once the way has left the folder the caller holds.
-    TFileDescriptor here;
-    for (int links = 0;; ++links) {
-        // Owner and target are read through the descriptor of the very link looked at.
-        TFileDescriptor link;
-        if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
-            return NothingThere(error) ? 0 : error;
-        if (!S_ISLNK(info.st_mode))
-            return 0;
-        if (!FollowsLinkOf(info.st_uid))
-            return kErrorForeignFileLink;
-        if (links >= kMostLinks)
-            return ELOOP;
-        std::string target;
-        if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
-            return NothingThere(error) ? 0 : error;
-        name = LeafOf(target);
-        // A link to a folder leads to no file: the looks that follow say so.
-        if (name.empty() || name == "." || name == "..")
-            return 0;
-        TFileDescriptor root;
-        if (target.starts_with('/')) {
-            root = OpenFolderAt(AT_FDCWD, "/", 0);
-            if (!root.IsOpen())
-                return errno;
-        }
-        TFolderWalk walk(false, target);
-        TFileDescriptor folder = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(FolderPartOf(target)));
-        if (!folder.IsOpen())
-            return NothingThere(errno) ? 0 : errno;
-        here = std::move(folder);
-        at = here.Get();
-    }
+    // A link is judged by the one walk that would open its end, which takes no more descriptors
+    // than any way of the run.
+    TFileDescriptor end;
+    const int error = OpenAlongLinks(at, std::move(name), O_PATH, end);
+    return NothingThere(error) ? 0 : error;
 }
 
 int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end)
 {
     fd.Reset();
-    // The folder the name is in, once the way has left the folder the caller holds.
+    // The folder the name is in, once the way has left the folder the caller holds, and its path
+    // as the links name it.
     TFileDescriptor here;
+    std::string herePath;
     const int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    const auto ended = [&](int error) {
+        if (end) {
+            end->folder = std::move(here);
+            end->name = std::move(name);
+            end->folderPath = std::move(herePath);
+        }
+        return error;
+    };
     for (int links = 0;; ++links) {
         TFileDescriptor link;
         struct stat info
@@ -341,58 +323,71 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWa
         if (opened.IsOpen()) {
             // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the look.
             if ((flags & O_PATH) != 0 && ::fstat(opened.Get(), &info) != 0)
-                return errno;
+                return ended(errno);
             if ((flags & O_PATH) == 0 || !S_ISLNK(info.st_mode)) {
                 fd = std::move(opened);
-                break;
+                return ended(0);
             }
             link = std::move(opened);
         } else {
             if (errno != ELOOP)
-                return errno;
+                return ended(errno);
             // Owner and target are read through the descriptor of the very link looked at.
             if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
-                return error;
+                return ended(error);
             // Swapped for something else since the open: the walk looks again, within the bound of
             // the links it takes.
             if (!S_ISLNK(info.st_mode)) {
                 if (links >= kMostLinks)
-                    return ELOOP;
+                    return ended(ELOOP);
                 continue;
             }
         }
         if (!FollowsLinkOf(info.st_uid))
-            return kErrorForeignFileLink;
+            return ended(kErrorForeignFileLink);
         if (links >= kMostLinks)
-            return ELOOP;
+            return ended(ELOOP);
         std::string target;
         if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
-            return error;
+            return ended(error);
         // The link is let go of before the walk on, which takes descriptors of its own.
         link.Reset();
         std::string leaf = LeafOf(target);
         const bool toFolder = leaf.empty() || leaf == "." || leaf == "..";
-        TFileDescriptor root;
-        if (target.starts_with('/')) {
-            root = OpenFolderAt(AT_FDCWD, "/", 0);
-            if (!root.IsOpen())
-                return errno;
+        const std::string folderPart = toFolder ? target : FolderPartOf(target);
+        // The folder the walk starts from is let go of after its first step, so that a way takes
+        // no more descriptors at once than its two deepest folders and the caller's.
+        THeldFolderRef start;
+        if (target.starts_with('/') || here.IsOpen()) {
+            auto opened = std::make_shared<THeldFolder>();
+            if (target.starts_with('/')) {
+                here.Reset();
+                opened->fd = OpenFolderAt(AT_FDCWD, "/", 0);
+            } else {
+                opened->fd = std::move(here);
+            }
+            if (!opened->fd.IsOpen()) {
+                name.clear();
+                return ended(errno);
+            }
+            start = std::move(opened);
         }
         TFolderWalk walk(false, target);
-        TFileDescriptor folder
-            = walk.Down(root.IsOpen() ? root.Get() : at, PathNames(toFolder ? target : FolderPartOf(target)));
-        if (!folder.IsOpen())
-            return errno;
+        TFileDescriptor folder = start ? walk.Down(std::move(start), PathNames(folderPart), nullptr)
+                                       : walk.Down(at, PathNames(folderPart));
+        if (!folder.IsOpen()) {
+            const int error = errno;
+            name.clear();
+            return ended(error);
+        }
         here = std::move(folder);
         at = here.Get();
+        herePath = target.starts_with('/') || herePath.empty() ? folderPart : JoinedPath(herePath, folderPart);
         name = toFolder ? std::string(".") : std::move(leaf);
     }
-    if (end) {
-        end->folder = std::move(here);
-        end->name = std::move(name);
-    }
-    return 0;
 }
+
+THeldFolderRef HeldFolderOf(TFileDescriptor fd, std::string path) { return Opened(std::move(fd), std::move(path)); }
 
 int OpenNamed(
     const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders, THeldEntry* at, TWayEnd* way)
@@ -900,6 +895,29 @@ bool StatHeld(const std::string& path, struct stat& info, bool followLink)
     if (!entry)
         return false;
     return ::fstatat(entry.Fd(), entry.name.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool StatAlongLinks(const std::string& path, struct stat& info)
+{
+    if (!StatHeld(path, info, false))
+        return false;
+    if (!S_ISLNK(info.st_mode))
+        return true;
+    const THeldEntry entry = HoldEntryOf(path);
+    if (!entry)
+        return false;
+    TFileDescriptor end;
+    int error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
+    if (error == EMFILE || error == ENFILE) {
+        const TRunFileRules* rules = TRunFileRules::Current();
+        THeldFolders* run = RunFolders();
+        if (rules && rules->Folders() == run ? rules->LetGoOfDescriptors() : run && run->LetGoOfOpen() > 0)
+            error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
+    }
+    if (error == 0 && ::fstat(end.Get(), &info) != 0)
+        error = errno;
+    errno = error;
+    return error == 0;
 }
 
 bool MakeFolders(const std::string& folder, std::vector<TMadeFolderInfo>* made)

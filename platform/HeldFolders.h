@@ -10,7 +10,8 @@
 // missing one is made there where making is asked for, so a swap of any folder on the way never
 // takes a read or a write elsewhere. A link met on that way is followed only where it belongs to the
 // running user or to root, whose links the user chose; another user's link fails the folder with
-// kErrorForeignLink. A source that is itself a link is followed by the same rule (HoldSourceWay). A
+// kErrorForeignLink. A source that is itself a link is followed by the same rule, in one walk that
+// ends in the descriptor read (OpenAlongLinks; HoldSourceWay asks it early). A
 // folder the run has just made and finds to be a link is one swapped meanwhile, and is never
 // followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
@@ -220,8 +221,9 @@ private:
 // The same for a folder the user named (THeldFolders::HoldNamed).
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
 // Whether the entry name in the open folder at may be followed by the rule of links
-// (platform/LinkRule.h): 0 where it is no link, or a link of the running user's or root's whose way,
-// found one name at a time, and the links at its end keep to the rule; 0 too where nothing is
+// (platform/LinkRule.h), asked by the walk OpenAlongLinks makes (its answer is a moment's: what is
+// opened later walks again): 0 where it is no link, or a link of the running user's or root's whose
+// way, found one name at a time, and the links at its end keep to the rule; 0 too where nothing is
 // there, at the name or at a link's end (ENOENT, ENOTDIR), which the looks that follow name. Else
 // why not: kErrorForeignFileLink where the name, or a link it leads to, is another user's link,
 // kErrorForeignLink where another user's link is on the way a link leads along, ELOOP where the
@@ -232,11 +234,15 @@ private:
 
 // Where a way walked by the rule of links ended: the folder that holds the end's own name, where
 // the way left the folder it started from (else not open: the end is in that folder), and that name.
-// A way that ends in a folder (a link to "dir/" or "..") ends at "." of it.
+// A way that ends in a folder (a link to "dir/" or "..") ends at "." of it. folderPath: that
+// folder's path as the links name it, absolute or from the folder the way started from ("" for
+// that folder itself), for what names the folder (a flush's messages, a clock asked there); what
+// is done there goes through the descriptor.
 struct TWayEnd
 {
     TFileDescriptor folder;
     std::string name;
+    std::string folderPath;
 };
 
 // Opens the entry name in the open folder at with flags, following a link only by the rule of links,
@@ -251,8 +257,14 @@ struct TWayEnd
 // another user's link, kErrorForeignLink where another user's link lies on a way a link leads along,
 // ELOOP where the links do not end, and the errno of the open, look or read that failed (ENOENT or
 // ENOTDIR where nothing is there; EMFILE where the descriptors ran out, which the caller may let go
-// of and try once more).
+// of and try once more). Where the walk fails at opening an entry, end (where given) tells which: the
+// folder and name it failed at, so that a caller may look at what it could not open without a
+// lookup by name through the links again (the name is empty where it failed on the way to one).
 [[nodiscard]] int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end = nullptr);
+
+// The open folder fd held as a THeldFolder with the identity it has now (a folder a way walked by
+// the rule of links ended in), named path; nullptr with errno set where it cannot be looked at.
+[[nodiscard]] THeldFolderRef HeldFolderOf(TFileDescriptor fd, std::string path);
 
 // The same for a name that came from outside the program (the command line, a list file, a settings
 // file, a drop): the folder of path is found by the rule of links as a source's folder is (the
@@ -310,6 +322,14 @@ void SetFolderFlushForTesting(TFolderFlushCall flush);
 // Looks at the entry at path relative to its held folder; followLink as stat or lstat. False with
 // errno set when it cannot.
 [[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
+
+// Looks at the file at path relative to its held folder, a link at its last step followed only by
+// the rule of links, in one walk whose end is looked at through the descriptor it opened (the
+// common entry, no link, costs the one look). False with errno set when it cannot: ENOENT or
+// ENOTDIR where nothing is there, kErrorForeignFileLink or kErrorForeignLink where the rule
+// refuses the way. Where the descriptors run out on the way, what the run holds is let go of and
+// the walk tried once more.
+[[nodiscard]] bool StatAlongLinks(const std::string& path, struct stat& info);
 
 // For tests, which run as a user whom the system never denies a look at a file: while a hook is set,
 // StatHeld asks it first, and a non-zero errno it gives for a path counts as the failure of looking

@@ -477,6 +477,7 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         reader.m_folderDevice = opening.at.folder->device;
         reader.m_folderInode = opening.at.folder->inode;
         reader.m_openedByName = opening.openedByName;
+        reader.m_end = std::move(opening.end);
         reader.m_info = info;
     }
     return reader;
@@ -486,45 +487,83 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
 {
     // In a run the source is opened in its held folder, so that the folder its result is written
     // into is the very folder it was read from, whatever its path leads to by then. A link at its
-    // last step is followed only by the rule of links, its way and every link on it (LinkWayError,
-    // asked here for the link as it is now, whatever the run decided before), and only to the file
-    // the run took it for.
+    // last step is followed only by the rule of links, in one walk from the held folder that ends
+    // in the descriptor read (asked here for the link as it is now, whatever the run decided
+    // before), and only to the file the run took it for. The common source, no link, costs the one
+    // open it always did.
     opening.at = HoldEntryOf(path);
     if (!opening.at) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
+        if (error == ENOENT || error == ENOTDIR) {
+            g_lastFileError = error;
             return false;
+        }
         ThrowFileError("Cannot open file", path, error);
     }
     const THeldEntry& at = opening.at;
-    opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags | O_NOFOLLOW));
-    opening.openedByName = opening.fd.IsOpen();
-    if (!opening.fd.IsOpen() && errno == ELOOP) {
-        if (const int refused = LinkWayError(at.Fd(), at.name); refused != 0)
-            ThrowFileError("Cannot open file", path, refused);
-        opening.fd.Reset(::openat(at.Fd(), at.name.c_str(), kReadFlags));
-        const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
-        struct stat end;
-        if (opening.fd.IsOpen() && allowed && allowed->inode != 0
-            && (::fstat(opening.fd.Get(), &end) != 0 || static_cast<uint64_t>(end.st_dev) != allowed->device
-                || static_cast<uint64_t>(end.st_ino) != allowed->inode)) {
+    TWayEnd end;
+    int error = OpenAlongLinks(at.Fd(), at.name, kReadFlags, opening.fd, &end);
+    // Out of descriptors on the way, as any open of a run may be: what the run holds is let go of
+    // (the held folder stays open for this walk) and the walk is tried once more.
+    if ((error == EMFILE || error == ENFILE) && rules.LetGoOfDescriptors())
+        error = OpenAlongLinks(at.Fd(), at.name, kReadFlags, opening.fd, &end);
+    // A link was followed where the way left the held folder (a link to a name beside it leaves
+    // and comes back); the end of a way back into the held folder is named in the folder held.
+    const bool throughLink = end.folder.IsOpen();
+    if (!end.name.empty()) {
+        opening.end.name = end.name;
+        opening.end.folder = at.folder;
+    }
+    if (throughLink) {
+        std::string way
+            = end.folderPath.starts_with('/') ? end.folderPath : JoinedPath(at.folder->path, end.folderPath);
+        THeldFolderRef folder = HeldFolderOf(std::move(end.folder), std::move(way));
+        if (!folder) {
             opening.fd.Reset();
-            ThrowFileError("Cannot open file", path, ESTALE);
+            ThrowFileError("Cannot open file", path, errno);
         }
+        if (folder->device != at.folder->device || folder->inode != at.folder->inode)
+            opening.end.folder = std::move(folder);
+    }
+    opening.openedByName = opening.fd.IsOpen() && !throughLink;
+    if (opening.openedByName)
+        opening.end = {};
+    if (error != 0) {
+        // A refusal by the rule of links, or a failure on the way, names its reason; a failed open
+        // of the entry is judged as the open's.
+        if (opening.end.name.empty() || error == kErrorForeignFileLink || error == kErrorForeignLink)
+            ThrowFileError("Cannot open file", path, error);
+        errno = error;
+        return true;
+    }
+    // Only the file the run took the link's source for is read through it.
+    const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
+    struct stat opened;
+    if (throughLink && allowed && allowed->inode != 0
+        && (::fstat(opening.fd.Get(), &opened) != 0 || static_cast<uint64_t>(opened.st_dev) != allowed->device
+            || static_cast<uint64_t>(opened.st_ino) != allowed->inode)) {
+        opening.fd.Reset();
+        ThrowFileError("Cannot open file", path, ESTALE);
     }
     return true;
 }
 
 bool TFileReader::MissingAfterFailedOpen(const std::string& path, const TOpening& opening, int error)
 {
-    if (error == ENOENT || error == ENOTDIR)
+    // A source gone before the read's own open is missing, and says so to the run: its later look
+    // may find another file there, or none, and a look before the open the same file.
+    if (error == ENOENT || error == ENOTDIR) {
+        g_lastFileError = error;
         return true;
+    }
     // A socket, or a device that may not be opened, is no regular file and so counts as missing;
-    // any other path that exists but cannot be opened is an error.
+    // any other path that exists but cannot be opened is an error. The entry looked at is the one
+    // the open failed at, without following a link again.
     struct stat there;
-    const bool missing = opening.at
-        ? (::fstatat(opening.at.Fd(), opening.at.name.c_str(), &there, 0) == 0 && !S_ISREG(there.st_mode))
-        : ProbeFile(path).kind == TFileProbe::Missing;
+    const THeldEntry& failedAt = opening.end ? opening.end : opening.at;
+    const bool missing = failedAt ? (::fstatat(failedAt.Fd(), failedAt.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                             && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+                                  : ProbeFile(path).kind == TFileProbe::Missing;
     if (missing)
         return true;
     ThrowFileError("Cannot open file", path, error);
@@ -550,7 +589,7 @@ TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState&
 
 TReadState TFileReader::ReadState() const
 {
-    TReadState read { m_opened, m_readStart, std::nullopt, m_folderDevice, m_folderInode };
+    TReadState read { m_opened, m_readStart, std::nullopt, m_folderDevice, m_folderInode, m_end };
     if (m_position == m_size)
         read.checksum = m_checksum.Value();
     return read;
@@ -749,10 +788,20 @@ TFileWriteResult TAtomicFileWriter::LookAtTarget(
     // looked at then; the commit's check makes sure the name still leads to it.
     const TFileReader* replaced = rules.Replaced();
     if (replaced
-        && !(replaced->m_openedByName && replaced->m_fd.IsOpen() && replaced->m_path == path
+        && !((replaced->m_openedByName || replaced->m_end) && replaced->m_fd.IsOpen() && replaced->m_path == path
             && replaced->m_folderDevice == look.at.folder->device && replaced->m_folderInode == look.at.folder->inode))
         replaced = nullptr;
     look.replaced = replaced;
+    // A source read through a link is written where its read's walk ended: the file's own name in
+    // the folder that holds it. The link is not followed again, and it stays a link.
+    if (replaced && replaced->m_end) {
+        look.at = replaced->m_end;
+        look.exists = true;
+        look.info = replaced->m_info;
+        if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
+            hook(path);
+        return {};
+    }
     const bool knownMissing = !replaced && rules.Item().missingTarget == path;
     look.exists = replaced != nullptr;
     if (replaced)
@@ -771,43 +820,82 @@ TFileWriteResult TAtomicFileWriter::LookAtTarget(
 TFileWriteResult TAtomicFileWriter::FollowLink(
     const std::string& path, const TRunFileRules& rules, TTargetLook& look) const
 {
-    // The link's end is opened once and decided on through that descriptor. The write then goes to
-    // the path the link resolves to only while that path, with no link left on it, leads to that
-    // very file in its held folder: a link swapped after the decision fails the write rather than
-    // sending it to another file.
-    const TFileDescriptor end(::openat(look.at.Fd(), look.at.name.c_str(), O_PATH | O_CLOEXEC));
-    look.exists = end.IsOpen() && ::fstat(end.Get(), &look.info) == 0;
-    // Only an end where nothing is there is missing (the link is then replaced by the new file); an
-    // end that cannot be looked at (a loop, no permission on the way, no descriptor left) may be any
-    // file, and neither it nor the link is touched.
-    if (!look.exists && (end.IsOpen() || !NothingThere(errno)))
-        return Failure(TFileWriteStatus::CannotCreate, errno);
-    const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
-    const bool replaceLink = allowed
-        && (!look.exists || static_cast<uint64_t>(look.info.st_dev) != allowed->device
-            || static_cast<uint64_t>(look.info.st_ino) != allowed->inode);
-    if (replaceLink) {
+    // The link's way is walked once by the rule of links, and the write goes to where it ended:
+    // the end's own name in the folder that holds it, which the temporary file is made in and
+    // renamed in. Nothing is looked up by a name through the link after that walk, so a link or
+    // folder swapped on the way since never steers the write elsewhere.
+    TFileDescriptor endFile;
+    TWayEnd end;
+    int error = OpenAlongLinks(look.at.Fd(), look.at.name, O_PATH, endFile, &end);
+    if ((error == EMFILE || error == ENFILE) && rules.LetGoOfDescriptors())
+        error = OpenAlongLinks(look.at.Fd(), look.at.name, O_PATH, endFile, &end);
+    look.exists = error == 0 && ::fstat(endFile.Get(), &look.info) == 0;
+    if (error == 0 && !look.exists)
+        error = errno;
+    const TRunFileRules::TItemExpectations& item = rules.Item();
+    const std::optional<TRunFileRules::TFileId>& allowed = item.linkTarget;
+    // A link that is the source the user named is written through only to the file that was read;
+    // where its way now ends elsewhere, or nowhere, or is refused, the file fails with that reason
+    // and the link stays: a link of the user's is never replaced by a file.
+    if (allowed && !item.source.empty() && item.source == path) {
+        if (error != 0)
+            return Failure(TFileWriteStatus::CannotCreate, error);
+        if (static_cast<uint64_t>(look.info.st_dev) != allowed->device
+            || static_cast<uint64_t>(look.info.st_ino) != allowed->inode)
+            return Failure(TFileWriteStatus::CannotCreate, ESTALE);
+    } else if (allowed) {
+        // A link at another target (one planted where a result is to go) is followed only to the
+        // file the item allows; one that leads elsewhere, nowhere, or through another user's link
+        // takes the new file's place, and what it pointed at is left alone. An end that cannot be
+        // looked at for another reason (a loop, no permission on the way, no descriptor left) may
+        // be any file, and neither it nor the link is touched.
+        const auto isAllowed = [&allowed](const struct stat& info) {
+            return static_cast<uint64_t>(info.st_dev) == allowed->device
+                && static_cast<uint64_t>(info.st_ino) == allowed->inode;
+        };
+        bool replaceLink = NothingThere(error) || (error == 0 && !isAllowed(look.info));
+        // A way the rule refuses is not walked; where the system's own lookup finds it leading
+        // elsewhere than the allowed file it is replaced as any such link, else the write fails
+        // with the refusal. Neither writes through it, so that look decides nothing that is opened.
+        if (error == kErrorForeignFileLink || error == kErrorForeignLink) {
+            struct stat there
+            {
+            };
+            replaceLink = ::fstatat(look.at.Fd(), look.at.name.c_str(), &there, 0) == 0 ? !isAllowed(there)
+                                                                                        : NothingThere(errno);
+        }
+        if (replaceLink) {
+            look.exists = false;
+            return {};
+        }
+        if (error != 0)
+            return Failure(TFileWriteStatus::CannotCreate, error);
+    } else if (NothingThere(error)) {
+        // A link that leads nowhere is replaced by the new file.
         look.exists = false;
         return {};
+    } else if (error != 0) {
+        return Failure(TFileWriteStatus::CannotCreate, error);
     }
-    if (!look.exists)
-        return {};
-    // A link that is written through keeps to the rule of links: its owner, and every link and
-    // folder on the way it names.
-    if (const int refused = LinkWayError(look.at.Fd(), look.at.name); refused != 0)
-        return Failure(TFileWriteStatus::CannotCreate, refused);
     if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
         hook(path);
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr)
-        return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
-    look.target = resolved;
-    std::free(resolved);
-    look.at = HoldEntryOf(look.target);
-    struct stat there;
-    if (!look.at || ::fstatat(look.at.Fd(), look.at.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0
-        || there.st_dev != look.info.st_dev || there.st_ino != look.info.st_ino)
-        return Failure(TFileWriteStatus::CannotCreate, EAGAIN);
+    // The end in the held folder is named there; one elsewhere in the folder the way ended in.
+    if (end.folder.IsOpen()) {
+        struct stat folder
+        {
+        };
+        if (::fstat(end.folder.Get(), &folder) != 0)
+            return Failure(TFileWriteStatus::CannotCreate, errno);
+        if (uint64_t(folder.st_dev) != look.at.folder->device || uint64_t(folder.st_ino) != look.at.folder->inode) {
+            std::string way
+                = end.folderPath.starts_with('/') ? end.folderPath : JoinedPath(look.at.folder->path, end.folderPath);
+            THeldFolderRef held = HeldFolderOf(std::move(end.folder), std::move(way));
+            if (!held)
+                return Failure(TFileWriteStatus::CannotCreate, errno);
+            look.at.folder = std::move(held);
+        }
+    }
+    look.at.name = end.name;
     return {};
 }
 

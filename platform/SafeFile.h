@@ -65,7 +65,9 @@ public:
     // is closed again unread.
     // In a run (TRunFileRules) it is opened in its held folder, and only when it is the file the
     // item expects (TItemExpectations: source, linkTarget); a link at its name is followed only by
-    // the rule of links (LinkWayError), whose error a refused link throws with.
+    // the rule of links, in one walk that ends in the descriptor read (OpenAlongLinks), whose
+    // error a refused link throws with. A source gone before its open is missing, with ENOENT as
+    // LastFileError.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
     // The size when the file was opened.
@@ -112,6 +114,10 @@ private:
         TFileDescriptor fd;
         THeldEntry at; // the held folder it is opened in, in a run
         bool openedByName = false;
+        // Where a link at the name was followed: the end of its way, the file's own name in the
+        // folder that holds it; where the open failed, the entry it failed at (not set where it
+        // failed on the way to one).
+        THeldEntry end;
     };
     // Opens the file in its held folder; False where it is missing. Throws where the folder cannot
     // be held, or where a link leads to another file than the item expects.
@@ -135,6 +141,10 @@ private:
     // Opened in its held folder by its own name, no link followed: the look at it when it was
     // opened is that name's, for a write that replaces it (TWriteExpectations::replaced).
     bool m_openedByName = false;
+    // Reached through a link at its name: the file's own name in the folder the way ended in, which
+    // the change check looks at and a write that replaces it goes to, so that neither follows
+    // the link by its name again.
+    THeldEntry m_end;
     struct stat m_info
     {
     };
@@ -174,13 +184,12 @@ void SetLinkDecidedHookForTesting(TLinkDecidedHook hook);
 // is not a regular file, or that may not be written (no write permission; kErrorReadOnly where it
 // grants it to no one), is refused with CannotCreate. A link to a file is followed (the file it
 // leads to gets the new content) unless the item's rules say otherwise
-// (TItemExpectations::linkTarget), and only by the rule of links (LinkWayError, whose error a
-// refused link fails with); a link whose end cannot be looked at for another reason than a missing
-// one fails with that look's error, and one that leads nowhere is replaced. The file it leads to is
-// opened once, checked on that descriptor, and the write goes to it only when the path the link
-// resolves to
-// still leads to that very file, so that a link swapped after the check cannot steer the write
-// elsewhere. On any failure the temporary file is removed and the old target stays as it was. The
+// (TItemExpectations::linkTarget), and only by the rule of links, in one walk (OpenAlongLinks,
+// whose error a refused link fails with); a link whose end cannot be looked at for another reason
+// than a missing one fails with that look's error, and one that leads nowhere is replaced, but for
+// the source the item names, whose link is never replaced. The write goes to where the walk ended,
+// the file's own name in the folder that holds it, so that a link swapped after the walk cannot
+// steer the write elsewhere. On any failure the temporary file is removed and the old target stays as it was. The
 // folder must exist. The disk starts taking a large content while the rest is still being written,
 // so that the final flush waits only for the last part.
 [[nodiscard]] TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
@@ -277,8 +286,10 @@ private:
     // The steps of Open, in the order it takes them, and what the first finds about the target.
     struct TTargetLook
     {
-        std::string target; // the path written: the file a followed link leads to
-        THeldEntry at; // the target in its held folder
+        std::string target; // the path written, as the caller named it
+        // The target in its held folder; for a link followed, the end of its way: the file's own
+        // name in the folder that holds it.
+        THeldEntry at;
         bool exists = false;
         struct stat info; // of the file replaced, where it exists
         const TFileReader* replaced = nullptr; // the file just read that is replaced, where known
@@ -286,8 +297,9 @@ private:
     // Looks at the target in its held folder, or takes it from the rules where known.
     [[nodiscard]] TFileWriteResult LookAtTarget(
         const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
-    // Decides whether a link at the target is followed (to the file it leads to, look.target) or
-    // replaced as a path.
+    // Decides whether a link at the target is followed (look.at then the end of its way, walked
+    // once by the rule of links), replaced as a path (a link at a target that is not the source,
+    // which leads elsewhere), or refused (a source's link that no longer leads to the file read).
     [[nodiscard]] TFileWriteResult FollowLink(
         const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
     // Refuses a target that exists but may not be replaced.

@@ -481,6 +481,58 @@ namespace {
             EXPECT_EQ(*wrong & (1 << i), 0) << cases[i].first << " did not give " << cases[i].second;
     }
 
+    // As a user who is not root (a child process that drops to uid 65534), the one walk follows
+    // root's links and the user's own, to a file and to a folder on the way, and refuses a third
+    // user's, where the same rule run as root could not tell a refusal of root's links apart: the
+    // file opened is the one the system's lookup finds.
+    TEST_F(HeldFolders, TheOneWalkAsAnotherUserFollowsRootsLinksAndItsOwn)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "dropping to another user needs root";
+        Folder("data/sub");
+        Folder("src");
+        WriteBytes(Path("data/sub/f.txt"), "f");
+        Link("../data", "src/rootsFolder", 0);
+        Link("rootsFolder/sub/f.txt", "src/roots.txt", 0);
+        Link("../data/sub", "src/ownFolder", kOtherUser);
+        Link("ownFolder/f.txt", "src/own.txt", kOtherUser);
+        Link("../data/sub/f.txt", "src/third.txt", 12345);
+        Link("../data", "src/thirdFolder", 12345);
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+        struct stat file
+        {
+        };
+        ASSERT_EQ(::stat(Path("data/sub/f.txt").c_str(), &file), 0);
+        const std::vector<std::pair<const char*, int>> cases = {
+            { "src/rootsFolder/sub/f.txt", 0 },
+            { "src/roots.txt", 0 },
+            { "src/ownFolder/f.txt", 0 },
+            { "src/own.txt", 0 },
+            { "src/third.txt", kErrorForeignFileLink },
+            { "src/thirdFolder/sub/f.txt", kErrorForeignLink },
+        };
+        const std::optional<int> wrong = AnswerAsUser(kOtherUser, [&] {
+            int wrong = 0;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                TFileDescriptor fd;
+                struct stat opened
+                {
+                };
+                const int error = OpenNamed(Path(cases[i].first), O_RDONLY, fd);
+                if (error != cases[i].second
+                    || (error == 0
+                        && (::fstat(fd.Get(), &opened) != 0 || opened.st_ino != file.st_ino
+                            || opened.st_dev != file.st_dev)))
+                    wrong |= 1 << i;
+            }
+            return wrong;
+        });
+        if (!wrong)
+            GTEST_SKIP() << "uid 65534 cannot be taken here";
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(*wrong & (1 << i), 0) << cases[i].first << " did not give " << cases[i].second;
+    }
+
     // A folder that is not held is found from the nearest folder above it that the run holds as
     // named: where the folders between two held ones were replaced since, or a link among them
     // changed, the folders below the inner one are those it holds, not what the way from the outer

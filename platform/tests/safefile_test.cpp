@@ -599,13 +599,33 @@ namespace {
             written = WriteFileAtomically(path("own"), "converted");
         }
         SetLinkDecidedHookForTesting(nullptr);
+        // The write went where the walk ended, the file decided on; the link swapped since stays as
+        // it is now, and the file it leads to by then is never written.
+        EXPECT_TRUE(written) << written.Message();
         EXPECT_EQ(read(path("victim")), "important");
-        EXPECT_EQ(read(path("source")), "old");
-        EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
+        EXPECT_EQ(read(path("source")), "converted");
+        EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
         EXPECT_EQ(names(), (std::vector<std::string> { "own", "source", "victim" }));
-        // Unswapped, the link is followed as before.
+        // The source the item names, whose link leads elsewhere by the time of the write, fails
+        // with the reason and its link stays: a source's link is never replaced by a file.
+        {
+            TRunFileRules rules;
+            const TRunFileRulesScope scope(rules);
+            TRunFileRules::TItemExpectations expects = LinkOnlyTo(source);
+            expects.source = path("own");
+            expects.sourceId = expects.linkTarget;
+            const TRunFileRules::TForItem item(rules, std::move(expects));
+            written = WriteFileAtomically(path("own"), "again");
+        }
+        EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
+        EXPECT_EQ(written.error, ESTALE) << written.Message();
+        EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
+        EXPECT_EQ(read(path("victim")), "important");
+        EXPECT_EQ(read(path("source")), "converted");
+        // Unswapped, the link is followed as before (to the file now at source, written above).
         std::filesystem::remove(path("own"));
         std::filesystem::create_symlink(path("source"), path("own"));
+        ASSERT_EQ(::stat(path("source").c_str(), &source), 0);
         {
             TRunFileRules rules;
             const TRunFileRulesScope scope(rules);
@@ -754,6 +774,110 @@ namespace {
         std::optional<TFileReader> own = TFileReader::Open(path("own"));
         ASSERT_TRUE(own);
         EXPECT_EQ(own->ReadToEnd(), "y");
+    }
+
+    // Another user's swap of her folder for her link to another folder, at each step of an in-place
+    // conversion through a link of the user's (rl/f.txt -> ../st/real/f.txt): the source is read,
+    // checked and written where the read's one walk ended, never looked up through the link again,
+    // so the file behind her link is never written, the link stays a link, and the change check
+    // sees the file that was read. (The links here are the user's own, which the rule follows: what
+    // is shown is that nothing follows them a second time.)
+    std::string g_swapFolder;
+    void ExchangeFolders()
+    {
+        ASSERT_EQ(::renameat2(AT_FDCWD, (g_swapFolder + "/real").c_str(), AT_FDCWD, (g_swapFolder + "/alt").c_str(),
+                      RENAME_EXCHANGE),
+            0);
+    }
+    THeldStep g_swapAt = THeldStep::Held;
+    void SwapAtStep(THeldStep step, const std::string&)
+    {
+        if (step == g_swapAt)
+            ExchangeFolders();
+    }
+    void SwapWhenDecided(const std::string&) { ExchangeFolders(); }
+
+    TEST_F(SafeFileTest, ASourceReadThroughALinkIsWrittenWhereItsOneWalkEnded)
+    {
+        struct TCase
+        {
+            const char* name;
+            std::optional<THeldStep> step; // none: where the write decided on the link
+        };
+        const std::vector<TCase> cases = {
+            { "once the source was opened", THeldStep::SourceOpened },
+            { "once the write decided on the link", std::nullopt },
+            { "once the temporary file was made", THeldStep::TemporaryMade },
+            { "before the rename", THeldStep::BeforeRename },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string base = path(std::string("case") + std::to_string(&c - cases.data()));
+            for (const char* folder : { "", "/rl", "/rv", "/st", "/st/real" })
+                std::filesystem::create_directory(base + folder);
+            write(base + "/st/real/f.txt", "hers");
+            write(base + "/rv/f.txt", "victim");
+            std::filesystem::create_symlink(base + "/rv", base + "/st/alt");
+            std::filesystem::create_symlink("../st/real/f.txt", base + "/rl/f.txt");
+            const std::string source = base + "/rl/f.txt";
+            struct stat id
+            {
+            };
+            ASSERT_EQ(::stat(source.c_str(), &id), 0);
+            g_swapFolder = base + "/st";
+            TFileWriteResult written;
+            bool unchanged = false;
+            {
+                THeldFolders folders;
+                TRunFileRules rules(folders);
+                const TRunFileRulesScope scope(rules);
+                TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
+                expects.source = source;
+                expects.sourceId = expects.linkTarget;
+                const TRunFileRules::TForItem item(rules, std::move(expects));
+                if (c.step) {
+                    g_swapAt = *c.step;
+                    SetHeldStepHookForTesting(&SwapAtStep);
+                } else {
+                    SetLinkDecidedHookForTesting(&SwapWhenDecided);
+                }
+                std::optional<TFileReader> reader = TFileReader::Open(source);
+                ASSERT_TRUE(reader);
+                EXPECT_EQ(reader->ReadToEnd(), "hers");
+                TRunFileRules::TWriteExpectations expectsWrite;
+                expectsWrite.replaced = &*reader;
+                expectsWrite.commitCheck = [&](const TFileClockReading& clock) {
+                    unchanged = reader->UnchangedAt(clock);
+                    return unchanged;
+                };
+                const TRunFileRules::TForWrite write(std::move(expectsWrite));
+                written = WriteFileAtomically(source, "new");
+                SetHeldStepHookForTesting(nullptr);
+                SetLinkDecidedHookForTesting(nullptr);
+            }
+            EXPECT_TRUE(written) << written.Message();
+            EXPECT_TRUE(unchanged);
+            EXPECT_TRUE(std::filesystem::is_symlink(source));
+            EXPECT_TRUE(std::filesystem::is_symlink(base + "/st/real")) << "the swap was made";
+            EXPECT_EQ(read(base + "/rv/f.txt"), "victim");
+            EXPECT_EQ(read(base + "/st/alt/f.txt"), "new");
+        }
+    }
+
+    // A source gone between the run's look and the read's own open is missing, and says so
+    // (ENOENT as the last file error), however it was named: by its own name, or through a link.
+    TEST_F(SafeFileTest, ASourceGoneBeforeItsOpenIsMissingWithItsReason)
+    {
+        std::filesystem::create_symlink("gone.txt", path("link.txt"));
+        THeldFolders folders;
+        TRunFileRules rules(folders);
+        const TRunFileRulesScope scope(rules);
+        for (const char* name : { "gone.txt", "link.txt", "none/gone.txt" }) {
+            SCOPED_TRACE(name);
+            ClearLastFileError();
+            EXPECT_FALSE(TFileReader::Open(path(name)));
+            EXPECT_TRUE(LastFileError() == ENOENT || LastFileError() == ENOTDIR) << FileErrorText(LastFileError());
+        }
     }
 
     TEST_F(SafeFileTest, RefusesTargetsThatCannotBeWrittenWithoutChangingAnything)

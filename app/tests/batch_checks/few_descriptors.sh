@@ -22,6 +22,31 @@ ulimit -n 256 rc=137 named temporaries: 0 files: 300" "$got"
 else
     skip "few descriptors, killed at the commit" "no $(basename "$hold_lib") beside the program"
 fi
+# ---- Sources named through links at a limit of 8 --------------------------------------------------
+# The one walk of a source's way through its links takes no more descriptors than the way's two
+# deepest folders beside the folder it starts from, and lets go of what the run holds and tries once
+# more where they run out: a source named through a link converts at the least limit, in place and
+# into a folder, its end one folder down and six folders down alike. Only the standard streams are
+# inherited, not what the test runner leaves open.
+if $sanitized; then
+    skip "sources named through links at a limit of 8" "the sanitizers' runtime needs descriptors of its own"
+else
+    got=$(for limit in 8 9 10 11 12; do
+            rm -rf $d/fl && mkdir -p $d/fl/rl $d/fl/s $d/fl/a/b/c/d/e/f $d/fl/out && cd $d/fl
+            printf 'm\r\n' >s/m.txt && printf 'l\r\n' >a/b/c/d/e/f/l.txt && printf 'n\r\n' >a/b/c/d/e/f/n.txt
+            ln -s ../s/m.txt rl/m.txt && ln -s ../a/b/c/d/e/f/l.txt rl/l.txt && ln -s $d/fl/a/b/c/d/e/f/n.txt rl/n.txt
+            (exec 2>&1; for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done; ulimit -n $limit; exec "$r" -batch rl/m.txt rl/l.txt rl/n.txt enc=utf-16le)
+            printf 'in place at %s: rc=%s %s\n' $limit $? "$(cat s/m.txt a/b/c/d/e/f/l.txt a/b/c/d/e/f/n.txt | od -An -tx1 | tr -d '\n')"
+            (exec 2>&1; for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done; ulimit -n $limit; exec "$r" -batch rl/m.txt rl/l.txt rl/n.txt enc=utf-8 save-folder=$d/fl/out)
+            printf 'into a folder at %s: rc=%s %s\n' $limit $? "$(ls out | tr '\n' ' ')"
+            cd $d
+        done)
+    expected=$(for limit in 8 9 10 11 12; do
+            printf 'in place at %s: rc=0  6d 00 0d 00 0a 00 6c 00 0d 00 0a 00 6e 00 0d 00 0a 00\n' $limit
+            printf 'into a folder at %s: rc=0 l.txt m.txt n.txt \n' $limit
+        done)
+    expect "sources named through links at a limit of 8" "$expected" "$got"
+fi
 # ---- Too few descriptors, no clean-up -------------------------------------------------------------
 # Below the least limit (fewer than four descriptors free beside the standard streams and the
 # toolkit's own) a run could convert nothing: it says so and ends 2 before it touches a file, as it
