@@ -6,7 +6,9 @@ group_swapped_way() { # labels: batch links lists other_user
 # line and the read of its file follow the same rule of links: a line looked at while her link stands
 # there is refused with the link's reason, and a file looked at in the folder is read from it or
 # refused the same way. None is ever "the file changed while it was read" (nothing changed any), no
-# other reason is given, and nothing behind her link is written.
+# other reason is given, and nothing behind her link is written. (Until the conversion's reader and
+# writer follow the one walk of the source's way, the read itself can still meet the swap between its
+# own looks and call the file changed: this check waits for that.)
 if ! other_user_ready; then
     skip "a folder swapped for another user's link during a run" "$why"
     return
@@ -37,11 +39,11 @@ wait $pid
 local refused=$(grep -c "another user's link, which is not followed" $d/sw/err)
 got=$(printf 'changed %s\n' "$(grep -c 'the file changed while it was read' $d/sw/err)"
     printf 'other reasons %s\n' $(($(wc -l <$d/sw/err) - refused))
-    printf 'exit code %s\n' $([ $rc = $((refused > 0 ? 1 : 0)) ] && echo "as the refusals tell" || echo "$rc after $refused")
+    printf 'exit code %s\n' "$([ $rc = $((refused > 0 ? 1 : 0)) ] && echo "as the refusals tell" || echo "$rc after $refused")"
     printf 'hers untouched %s\n' "$(cd $d/sw/p/e && batch_files starting 68657273 f*.txt)"
-    printf 'converted or untouched %s\n' $(($(cd $d/sw/p/d && batch_files starting fffe f*.txt) \
+    printf 'converted or untouched %s\n' $(($(cd $d/sw/p/d && batch_files starting 72006500 f*.txt) \
         + $(cd $d/sw/p/d && batch_files starting 7265616c f*.txt)))
-    printf 'converted %s\n' $(($(cd $d/sw/p/d && batch_files starting fffe f*.txt) + refused)))
+    printf 'converted %s\n' $(($(cd $d/sw/p/d && batch_files starting 72006500 f*.txt) + refused)))
 expect "a folder swapped for another user's link during a run" "changed 0
 other reasons 0
 exit code as the refusals tell
