@@ -526,7 +526,7 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
             std::string message;
             for (const auto& [file, why] : unreadable)
                 message += (message.empty() ? "" : "\n")
-                    + FillSprPlaceholders(SprText(kSprTheSettingsFileFWasNot),
+                    + FillSprPlaceholders(SprText(kSprFTheSettingsFileWasNot),
                         { { "<F>", ShownName(file) },
                             { "<E>",
                                 IsolatedInOwnDirection(QString::fromStdString(EscapeControlCharacters(why)))

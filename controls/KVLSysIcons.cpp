@@ -10,8 +10,6 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 
-
-
 namespace rs {
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "config/KVLDocINI.h"
 #include "foundation/KVLBasic.h"
-#include "platform/HeldFolders.h"
 #include "platform/FileSearch.h"
+#include "platform/HeldFolders.h"
 #include "platform/Utf8.h"
 
 #include <QDateTime>

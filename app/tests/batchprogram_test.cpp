@@ -7,8 +7,8 @@
 #include "app/BatchKeywords.h"
 #include "app/BatchProgram.h"
 #include "filelist/KVLFileFinderObjects.h"
-#include "platform/FileErrors.h"
 #include "localisation/SprResGlobal.h"
+#include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -182,8 +182,8 @@ namespace {
             SetFinderStartHookForTesting(nullptr);
             EXPECT_EQ(exitCode, 1);
             EXPECT_EQ(messages,
-                TStrArray { File("gone") + ": the folder cannot be listed ("
-                    + FileErrorText(byFile ? ENOTDIR : ENOENT) + ")" });
+                TStrArray { File("gone") + ": the folder cannot be listed (" + FileErrorText(byFile ? ENOTDIR : ENOENT)
+                    + ")" });
             EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
             std::filesystem::remove_all(files.path() / "gone");
         }

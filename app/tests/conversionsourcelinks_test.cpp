@@ -1,11 +1,11 @@
 // The way to a source follows a link only where it belongs to the running user or to root, as the
 // way to a target folder does: a source named through another user's link to a folder, or that is
-// itself another user's link (named directly, or as a line of a list file), is refused at its first look with the reason,
-// in place and into a save-folder with the sources deleted, and the file behind the link stays as
-// it was, the link too. Root's links and the user's own are followed as before. A source swapped for
-// another user's link to the very file the run took after the run looked at it is not read either,
-// and a source link whose target cannot be read fails with the read's reason. Links of another user
-// are root's links given to a uid no account has, so these tests need root.
+// itself another user's link (named directly, or as a line of a list file), is refused at its first look with the
+// reason, in place and into a save-folder with the sources deleted, and the file behind the link stays as it was, the
+// link too. Root's links and the user's own are followed as before. A source swapped for another user's link to the
+// very file the run took after the run looked at it is not read either, and a source link whose target cannot be read
+// fails with the read's reason. Links of another user are root's links given to a uid no account has, so these tests
+// need root.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
@@ -177,7 +177,7 @@ namespace {
         for (const bool batch : { true, false })
             for (const TSwap swap : { BeforeTheLook, AfterTheLook, AfterTheLookAndBack }) {
                 SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + "swapped "
-                    + (swap == BeforeTheLook ? "before the look"
+                    + (swap == BeforeTheLook       ? "before the look"
                             : swap == AfterTheLook ? "after the look"
                                                    : "after the look and back"));
                 TTempFolder folder("rs-source-swapped-way");
@@ -213,7 +213,8 @@ namespace {
                 EXPECT_TRUE(fs::is_symlink(folder / "p/x"));
                 switch (swap) {
                 case BeforeTheLook:
-                    EXPECT_EQ(skipped, (std::vector<std::pair<TListLineSkip, int>> { { llsCannotLook, kErrorForeignLink } }));
+                    EXPECT_EQ(
+                        skipped, (std::vector<std::pair<TListLineSkip, int>> { { llsCannotLook, kErrorForeignLink } }));
                     EXPECT_TRUE(run.result.Failed.empty());
                     EXPECT_EQ(ReadBytes(source), "real\r\n");
                     break;

@@ -1289,15 +1289,15 @@ namespace {
         std::filesystem::create_directory(base + "/folder.rsx");
         ASSERT_EQ(::mkfifo((base + "/pipe\x01.rsx").c_str(), 0600), 0);
         const auto line = [](const std::string& file, const std::string& why) {
-            return FillSprPlaceholders(SprText(kSprTheSettingsFileFWasNot),
+            return FillSprPlaceholders(SprText(kSprFTheSettingsFileWasNot),
                 { { "<F>", ShownName(file) },
                     { "<E>", IsolatedInOwnDirection(QString::fromStdString(why)).toStdString() } });
         };
         auto window = Window();
         Tprog& w = *window;
         dialogs.Requests.clear();
-        w.SP->ProcessParameters(false,
-            { base + "/gone.rsx", base + "/folder.rsx", base + "/empty.rsx", base + "/pipe\x01.rsx", there });
+        w.SP->ProcessParameters(
+            false, { base + "/gone.rsx", base + "/folder.rsx", base + "/empty.rsx", base + "/pipe\x01.rsx", there });
         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
         ASSERT_EQ(dialogs.Requests.size(), 1u);
         EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprError));
@@ -1312,7 +1312,9 @@ namespace {
     // window's language, reads in its direction, and shows the name written out whole.
     TEST_F(Prog, ScreenshotsOfTheMessageOnASettingsFileNotLoaded)
     {
-        const std::string named = files.path().string() + "/Berichte \xD8\xAA\xD9\x82\xD8\xA7\xD8\xB1\xD9\x8A\xD8\xB1/Einstellungen f\xC3\xBCr alle Berichte des Jahres.rsx";
+        const std::string named = files.path().string()
+            + "/Berichte \xD8\xAA\xD9\x82\xD8\xA7\xD8\xB1\xD9\x8A\xD8\xB1/Einstellungen f\xC3\xBCr alle Berichte des "
+              "Jahres.rsx";
         std::filesystem::create_directories(std::filesystem::path(named).parent_path());
         WriteBytes(named, "");
         for (const TScreenshotLanguage& shot : kScreenshotLanguages) {

@@ -495,9 +495,8 @@ namespace {
             };
             TFileFinderObj finder(s_start, true);
             if (c.atListing)
-                finder.OnFolderEnter = [&](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t) {
-                    change();
-                };
+                finder.OnFolderEnter
+                    = [&](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t) { change(); };
             else
                 SetFinderStartHookForTesting([](const std::string& folder) {
                     ++s_calls;
