@@ -2,14 +2,13 @@
 #include "controls/KVLSysIcons.h"
 
 #include "foundation/KVLBasic.h"
+#include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
-
-#include <sys/stat.h>
 
 namespace rs {
 
@@ -36,9 +35,10 @@ namespace {
         }
         bool IsLink(const std::string& path) override
         {
-            // The name's own bytes are looked at, so a name that is no valid UTF-8 is asked about as it is.
-            struct stat info {};
-            return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            // The name's own bytes are looked at, so a name that is no valid UTF-8 is asked about as it
+            // is; its way is walked by the rule of links, as every look at an item's name is.
+            TSearchRec rec;
+            return GetNamedSearchRec(path, rec) && rec.IsLink;
         }
 
     private:

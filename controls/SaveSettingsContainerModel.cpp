@@ -3,12 +3,12 @@
 
 #include "config/KVLDocINI.h"
 #include "foundation/KVLBasic.h"
+#include "platform/FileSearch.h"
 #include "platform/HeldFolders.h"
 #include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
 namespace rs {
@@ -35,8 +35,8 @@ namespace {
             return false;
         if (HoldingFolders())
             return HoldFolder(folder) != nullptr;
-        std::error_code error;
-        return std::filesystem::is_directory(folder, error);
+        // The target folder is a name from outside: looked at by the rule of links.
+        return FolderExists(folder);
     }
 
 } // namespace

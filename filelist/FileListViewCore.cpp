@@ -8,13 +8,14 @@
 
 #include "filelist/KVLFileExtensions.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/FileTimes.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFilesBinary.h"
 #include "textengine/KVLTextInfo.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -45,13 +46,13 @@ namespace {
         return format;
     }
 
+    // An item's name came from outside: it is looked at by the rule of links.
     bool PathExistsAs(const std::string& path, bool folder)
     {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path, error);
-        if (error)
-            return false;
-        return folder ? std::filesystem::is_directory(status) : std::filesystem::is_regular_file(status);
+        struct stat info
+        {
+        };
+        return LookAtNamed(path, info) == 0 && (folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
     }
 
 } // namespace
@@ -282,16 +283,14 @@ bool TFileListViewCore::RefreshItemFileSize(int32_t index)
     if (!IsValidItemIndex(index))
         return false;
     TFileListViewItem& item = FileItems[size_t(index)];
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(item.FilePath, error);
-    if (error || !std::filesystem::exists(status)) {
+    // The size is that of the file the item's name leads to by the rule of links, from one look.
+    struct stat info
+    {
+    };
+    if (LookAtNamed(item.FilePath, info) != 0)
         item.FileSize = -1;
-    } else if (std::filesystem::is_regular_file(status)) {
-        const uintmax_t size = std::filesystem::file_size(item.FilePath, error);
-        item.FileSize = error ? -1 : static_cast<int64_t>(size);
-    } else {
-        item.FileSize = 0;
-    }
+    else
+        item.FileSize = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : 0;
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include <array>
 #include <charconv>
 #include <set>
-#include <sys/stat.h>
 
 namespace rs {
 
@@ -85,16 +84,14 @@ namespace {
         return text;
     }
 
-    // The export makes no folder, and a link that leads nowhere is not replaced by a file.
+    // The export makes no folder, and a link that leads nowhere is not replaced by a file. The target
+    // is a name from outside, looked at by the rule of links: another user's link at it (which leads
+    // nowhere the rule follows) or on its way, or a way that cannot be walked, is not written through.
     bool TargetIsWritable(const std::string& fileName)
     {
-        struct stat link
-        {
-        };
-        struct stat target
-        {
-        };
-        if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(fileName.c_str(), &target) != 0)
+        TSearchRec rec;
+        int error = 0;
+        if (GetNamedSearchRec(fileName, rec, &error) ? rec.IsLink && rec.Kind == srOther : !NothingThere(error))
             return false;
         const size_t slash = fileName.rfind('/');
         if (slash == std::string::npos)

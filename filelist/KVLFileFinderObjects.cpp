@@ -9,6 +9,7 @@
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesBinary.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,20 +24,7 @@ namespace {
 
     int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-    // The real path of what path leads to; "" when it cannot be resolved, with error, when given,
-    // set to why.
-    std::string RealPath(const std::string& path, int* error = nullptr)
-    {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) {
-            if (error)
-                *error = errno;
-            return {};
-        }
-        std::string result = real;
-        std::free(real);
-        return result;
-    }
+    std::atomic<TFinderStartHook> g_startHook { nullptr };
 
     struct TIdentityHash
     {
@@ -78,6 +66,8 @@ bool TFileFinderObj::FindFiles()
     int error = 0;
     if (StartFolder.empty())
         return false;
+    if (const TFinderStartHook hook = g_startHook.load())
+        hook(StartFolder);
     if (!GetNamedSearchRec(StartFolder, start, &error) || start.Kind != srFolder) {
         error = error != 0 ? error : start.LookError != 0 ? start.LookError : ENOTDIR;
         skip(StartFolder, fsFolderNotListed, FileErrorText(error));
@@ -85,9 +75,7 @@ bool TFileFinderObj::FindFiles()
     }
     m_testExtension = !ExtensionFilter.AllowAllExtensions;
     m_testName = !NameFilter.AllowAllNames;
-    m_realStart = RealPath(StartFolder);
-    if (!m_realStart.empty() && m_realStart.back() != '/')
-        m_realStart += '/';
+    m_start = { start.Device, start.Inode };
     walk(StartFolder);
     finishCollection();
     return true;
@@ -126,9 +114,15 @@ void TFileFinderObj::walk(const std::string& startFolder)
         // listed, and one found replaced by another is named as such. A folder that
         // cannot be listed is passed over.
         int error = 0;
-        const bool listed = expected == nullptr
-            ? ListNamedFolder(frame.folder, frame.entries, identity, &error)
-            : ListFolder(frame.folder, false, expected, frame.entries, identity, &error);
+        bool listed = expected == nullptr ? ListNamedFolder(frame.folder, frame.entries, identity, &error)
+                                          : ListFolder(frame.folder, false, expected, frame.entries, identity, &error);
+        // The start folder listed is the one its look saw, which the test of links out of the tree
+        // goes by: one that took its name since is named as replaced, not searched in its place.
+        if (listed && expected == nullptr && !(identity == m_start)) {
+            listed = false;
+            frame.entries.clear();
+            error = kErrorFolderReplaced;
+        }
         if (listed)
             entered.insert(identity);
         else
@@ -242,9 +236,12 @@ void TFileFinderObj::skip(const std::string& path, TFinderSkip why, const std::s
 
 bool TFileFinderObj::insideTree(const std::string& path, int& error) const
 {
-    // The tree's own folder is inside it: a link back to it leads to nothing new.
-    const std::string real = RealPath(path, &error);
-    return !real.empty() && !m_realStart.empty() && (real + '/').starts_with(m_realStart);
+    // The tree's own folder is inside it: a link back to it leads to nothing new. Where a link leads
+    // is followed by the rule of links, and whether it is inside is told by the folders that hold
+    // its end, so another user's link is never followed to find out.
+    bool inside = false;
+    error = NamedLeadsInto(path, m_start, inside);
+    return error == 0 && inside;
 }
 
 bool TFileFinderObj::skipIfOutsideTree(const std::string& path)
@@ -361,5 +358,7 @@ void TFileFinderObj::GetFoundFilesInFolderWithExt(
             result.push_back(path);
     }
 }
+
+void SetFinderStartHookForTesting(TFinderStartHook hook) { g_startHook.store(hook); }
 
 } // namespace rs

@@ -134,8 +134,8 @@ private:
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
     void finishCollection();
     void skip(const std::string& path, TFinderSkip why, const std::string& detail);
-    // Whether the link at path leads inside the searched tree (or to the tree itself); error gets why
-    // its way could not be followed, where it could not.
+    // Whether the link at path leads inside the searched tree (or to the tree itself), by the rule of
+    // links; error gets why its way could not be followed, where it could not.
     [[nodiscard]] bool insideTree(const std::string& path, int& error) const;
     // True where the link at path leads out of the searched tree (named through OnSkip), its way
     // cannot be followed (named with the reason) or it leads nowhere any more (passed over).
@@ -145,7 +145,13 @@ private:
     TCounters m_counters;
     bool m_testExtension = false;
     bool m_testName = false;
-    std::string m_realStart; // the searched folder's real path, with a trailing "/"
+    TFolderIdentity m_start; // the searched folder as its first look saw it
 };
+
+// For tests: while set, hook is called with the start folder each time a search is about to look at
+// it (the look FindFiles takes before it lists the folder), on the search's thread; nullptr removes
+// it. A test changes the folder there, between the first look of the name and the search.
+using TFinderStartHook = void (*)(const std::string& startFolder);
+void SetFinderStartHookForTesting(TFinderStartHook hook);
 
 } // namespace rs

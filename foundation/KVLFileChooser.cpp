@@ -1148,9 +1148,12 @@ void TFileChooser::accept()
     }
     // The chooser's own questions would name the file raw; these name it written out and leave the
     // rest (a folder typed opens it, a name too long is refused) to the chooser.
+    // Each name is looked at by the rule of links, as a typed one is: what another user's link leads
+    // to is nothing to replace or open.
     if (acceptMode() == AcceptSave) {
         const QFileInfo target(files.front());
-        if (testOption(DontConfirmOverwrite) || !target.exists() || target.isDir()) {
+        const TKind kind = KindOf(QFile::encodeName(files.front()).toStdString());
+        if (testOption(DontConfirmOverwrite) || kind == kMissing || kind == kFolder) {
             QFileDialog::accept();
             return;
         }
@@ -1163,7 +1166,7 @@ void TFileChooser::accept()
     }
     if (fileMode() == ExistingFile || fileMode() == ExistingFiles)
         for (const QString& file : files)
-            if (!QFileInfo::exists(file)) {
+            if (KindOf(QFile::encodeName(file).toStdString()) == kMissing) {
                 WarnNotFound(QFileInfo(file).fileName());
                 return;
             }

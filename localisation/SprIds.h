@@ -1591,7 +1591,7 @@ inline constexpr SprId kSprNoFileWasFoundInF = 831;
 // <F>: not added (a link that leads out of the searched folder)
 inline constexpr SprId kSprFNotAddedALinkThat = 832;
 // <F>: the settings file was not loaded (<E>)
-inline constexpr SprId kSprTheSettingsFileFWasNot = 833;
+inline constexpr SprId kSprFTheSettingsFileWasNot = 833;
 // clang-format on
 
 } // namespace rs

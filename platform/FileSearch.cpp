@@ -186,14 +186,27 @@ bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentit
 bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error,
     THeldFolders* folders)
 {
-    TFileDescriptor fd;
-    if (const int refused = OpenNamed(folder, O_RDONLY | O_DIRECTORY, fd, folders); refused != 0) {
+    const auto fail = [&](int why) {
         entries.clear();
         identity = {};
         if (error)
-            *error = refused;
+            *error = why;
         return false;
-    }
+    };
+    // The walk ends in a path descriptor, which a link the rule follows may end in as well (a folder
+    // opened for reading without following the link at its end would refuse the link as no
+    // folder); the folder it stands for is then opened through it, never by its name again.
+    TFileDescriptor end;
+    if (const int refused = OpenNamed(folder, O_PATH, end, folders); refused != 0)
+        return fail(refused);
+    struct stat info;
+    if (::fstat(end.Get(), &info) != 0)
+        return fail(errno);
+    if (!S_ISDIR(info.st_mode))
+        return fail(ENOTDIR);
+    TFileDescriptor fd(::openat(end.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return fail(errno);
     return ListOpenFolder(std::move(fd), nullptr, entries, identity, error);
 }
 
@@ -420,7 +433,44 @@ bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
 bool FolderExists(const std::string& path)
 {
     struct stat info;
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.empty() && LookAtNamed(path, info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int NamedLeadsInto(const std::string& path, const TFolderIdentity& folder, bool& inside, THeldFolders* folders)
+{
+    inside = false;
+    TFileDescriptor end;
+    THeldEntry at;
+    TWayEnd way;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &way); refused != 0)
+        return refused;
+    struct stat info;
+    if (::fstat(end.Get(), &info) != 0)
+        return errno;
+    // From the end (a folder) or the folder that holds the end's own name, up through each folder's
+    // own parent: ".." is never a link, so the way up is where the end really lies, whatever way led
+    // to it. A file system's root is its own parent.
+    TFileDescriptor here = S_ISDIR(info.st_mode)
+        ? std::move(end)
+        : TFileDescriptor(::fcntl(way.folder.IsOpen() ? way.folder.Get() : at.Fd(), F_DUPFD_CLOEXEC, 0));
+    if (!here.IsOpen())
+        return errno;
+    for (;;) {
+        struct stat own;
+        if (::fstat(here.Get(), &own) != 0)
+            return errno;
+        if (uint64_t(own.st_dev) == folder.Device && uint64_t(own.st_ino) == folder.Inode) {
+            inside = true;
+            return 0;
+        }
+        TFileDescriptor parent(::openat(here.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above;
+        if (!parent.IsOpen() || ::fstat(parent.Get(), &above) != 0)
+            return errno;
+        if (above.st_dev == own.st_dev && above.st_ino == own.st_ino)
+            return 0;
+        here = std::move(parent);
+    }
 }
 
 } // namespace rs

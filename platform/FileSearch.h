@@ -143,7 +143,16 @@ struct TNamedEnd
 // no folder. Any other failure of a look is a failure of its own, to be named by its reason.
 [[nodiscard]] bool NothingThere(int error);
 
-// True when the path names a folder (links followed).
+// True when the path, a name from outside the program, leads to a folder by the rule of links
+// (LookAtNamed): another user's link at it or on its way is no folder here.
 [[nodiscard]] bool FolderExists(const std::string& path);
+
+// Whether what the name from outside leads to by the rule of links is the folder with that identity
+// or lies below it, told by the folders that really hold it (their own parents), not by how the name
+// is spelt: inside set, 0; else why the name could not be followed (ENOENT or ENOTDIR where nothing
+// is there, the program's codes for another user's link), inside false. folders as for
+// GetNamedSearchRec.
+[[nodiscard]] int NamedLeadsInto(
+    const std::string& path, const TFolderIdentity& folder, bool& inside, THeldFolders* folders = nullptr);
 
 } // namespace rs

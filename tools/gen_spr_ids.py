@@ -109,8 +109,9 @@ def collect_texts():
     texts[base + 25] = literals[22]
     # The notes on a file no application opened, on a dropped address that names no file, on the
     # three reasons a name the user gave was not added, on a result not opened for its extension,
-    # on a folder search that found nothing, and on a link out of a searched folder.
-    for offset, value in enumerate(literals[23:31]):
+    # on a folder search that found nothing, on a link out of a searched folder, and on a settings
+    # file named that was not loaded.
+    for offset, value in enumerate(literals[23:32]):
         texts[base + 26 + offset] = value
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"

@@ -48,8 +48,8 @@ mount_at() { # type, options, folder
 # Readies the group to act as another user (user and group 65534): root with setpriv at hand, and the
 # group's folder reachable by that user. Where that user cannot reach the program where it was built (a
 # clone in root's own 0700 home), a copy in the group's folder stands in for it, with the hold library
-# beside it, so that what is checked is the program, not the folder it was built in. Fails with the
-# reason in $why when the group cannot act as another user here.
+# and the swapper beside it, so that what is checked is the program, not the folder it was built in.
+# Fails with the reason in $why when the group cannot act as another user here.
 other_user_ready() {
     why=
     if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
@@ -65,11 +65,17 @@ other_user_ready() {
         mkdir -p "$d/program"
         cp "$r" "$d/program/"
         [ ! -f "$hold_lib" ] || cp "$hold_lib" "$d/program/"
+        [ ! -f "$swapper" ] || cp "$swapper" "$d/program/"
         chmod -R go+rX "$d/program"
         r=$d/program/$(basename "$r")
         hold_lib=$d/program/$(basename "$hold_lib")
+        swapper=$d/program/$(basename "$swapper")
     fi
 }
+
+# A program that swaps a folder for a link in one step, again and again, until it is told to stop
+# (tests/folder_swapper.cpp), made beside the program.
+swapper=$(dirname "$r")/rs_folder_swapper
 
 # A library preloaded into a run holds it at its first flush, where every result of its first group
 # waits for its commit and none has taken its target's name yet (tests/batch_hold_preload.cpp): it

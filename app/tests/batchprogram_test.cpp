@@ -6,7 +6,9 @@
 // is one item; control characters in the names reported are written out.
 #include "app/BatchKeywords.h"
 #include "app/BatchProgram.h"
+#include "filelist/KVLFileFinderObjects.h"
 #include "localisation/SprResGlobal.h"
+#include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -151,6 +153,40 @@ namespace {
         messages.clear();
         EXPECT_EQ(Run({ "-batch", folder + "/sub/.././/s.txt", "save-folder=" + File("blocker/s") }), 1);
         EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename (Not a directory)" }));
+    }
+
+    // A folder named on the command line that is gone, or no folder, when the search looks at it again
+    // (after the first look that sorted it as a folder) is named with the reason and fails the run;
+    // the other folder named is searched and converted all the same.
+    TEST_F(BatchProgram, AFolderGoneOrNoFolderWhenTheSearchLooksAgainFailsTheRun)
+    {
+        static std::string s_gone;
+        static bool s_byFile;
+        for (const bool byFile : { false, true }) {
+            SCOPED_TRACE(byFile ? "replaced by a file" : "removed");
+            std::filesystem::create_directories(files.path() / "gone");
+            std::filesystem::create_directories(files.path() / "kept");
+            WriteBytes(File("gone/g.txt"), "g\r\n");
+            WriteBytes(File("kept/k.txt"), "k\r\n");
+            s_gone = File("gone");
+            s_byFile = byFile;
+            SetFinderStartHookForTesting([](const std::string& folder) {
+                if (folder != s_gone)
+                    return;
+                std::filesystem::remove_all(s_gone);
+                if (s_byFile)
+                    WriteBytes(s_gone, "f");
+            });
+            messages.clear();
+            const int32_t exitCode = Run({ "-batch", File("gone"), File("kept"), "lb=lf" });
+            SetFinderStartHookForTesting(nullptr);
+            EXPECT_EQ(exitCode, 1);
+            EXPECT_EQ(messages,
+                TStrArray { File("gone") + ": the folder cannot be listed (" + FileErrorText(byFile ? ENOTDIR : ENOENT)
+                    + ")" });
+            EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
+            std::filesystem::remove_all(files.path() / "gone");
+        }
     }
 
     // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no

@@ -1,11 +1,11 @@
 // The way to a source follows a link only where it belongs to the running user or to root, as the
 // way to a target folder does: a source named through another user's link to a folder, or that is
-// itself another user's link (named directly, or as a line of a list file), fails with the reason,
-// in place and into a save-folder with the sources deleted, and the file behind the link stays as
-// it was, the link too. Root's links and the user's own are followed as before. A source swapped for
-// another user's link to the very file the run took after the run looked at it is not read either,
-// and a source link whose target cannot be read fails with the read's reason. Links of another user
-// are root's links given to a uid no account has, so these tests need root.
+// itself another user's link (named directly, or as a line of a list file), is refused at its first look with the
+// reason, in place and into a save-folder with the sources deleted, and the file behind the link stays as it was, the
+// link too. Root's links and the user's own are followed as before. A source swapped for another user's link to the
+// very file the run took after the run looked at it is not read either, and a source link whose target cannot be read
+// fails with the read's reason. Links of another user are root's links given to a uid no account has, so these tests
+// need root.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
@@ -17,6 +17,8 @@
 #include "testsupport/TestSupport.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -93,6 +95,13 @@ namespace {
                     Link(folder / "src/foreignFolder/y.txt", folder / "src/absoluteThroughForeign.txt", ::geteuid());
                     const std::string source = folder / ("src/" + c.name);
                     TConversionTestRun run;
+                    // The first look of a name walks it by the rule of links already: a refused name
+                    // is named there with its reason and never becomes an item.
+                    std::vector<int> refused;
+                    run.list.OnPathNotTaken
+                        = [&](const std::string&, TPathNotTaken, int error) { refused.push_back(error); };
+                    run.list.OnListLineSkip = [&](const std::string&, int64_t, const std::string&, TListLineSkip,
+                                                  int error) { refused.push_back(error); };
                     if (c.listed) {
                         WriteBytes(folder / "l.filelist", source + "\n");
                         run.list.AddFileOrFolder(folder / "l.filelist", false);
@@ -101,8 +110,8 @@ namespace {
                     }
                     ConvertToLineFeeds(run, intoFolder ? folder / "out" : std::string(), batch, intoFolder);
                     if (c.error != 0) {
-                        EXPECT_EQ(Failures(run),
-                            (TFailures { { source, { convStatusLoadingFailed, FileErrorText(c.error) } } }));
+                        EXPECT_EQ(refused, std::vector<int> { c.error });
+                        EXPECT_TRUE(run.result.Failed.empty());
                         EXPECT_EQ(ReadBytes(folder / "evil/y.txt"), "y\r\n");
                         EXPECT_TRUE(fs::is_empty(folder / "out"));
                         EXPECT_TRUE(fs::is_symlink(folder / "src/foreign.txt"));
@@ -152,6 +161,76 @@ namespace {
             EXPECT_TRUE(fs::is_symlink(s_source));
             EXPECT_FALSE(fs::exists(folder / "src/new/a.txt"));
         }
+    }
+
+    // Another user swaps the folder of a listed file for her link to a folder of hers (in one step,
+    // as she may in a folder she owns) around the line's first look. The first look and the read
+    // follow one rule: a line looked at through her link is refused with the link's reason, a file
+    // looked at in the folder and then reached through her link fails with that reason, and one whose
+    // folder is back in place by the read is converted; none is taken for a file that changed while
+    // it was read, and nothing behind her link is read or written.
+    TEST(SourceLinks, AListedFilesFolderSwappedForAnotherUsersLinkIsNeverTakenForChanged)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        enum TSwap { BeforeTheLook, AfterTheLook, AfterTheLookAndBack };
+        for (const bool batch : { true, false })
+            for (const TSwap swap : { BeforeTheLook, AfterTheLook, AfterTheLookAndBack }) {
+                SCOPED_TRACE(std::string(batch ? "batch run, " : "window run, ") + "swapped "
+                    + (swap == BeforeTheLook       ? "before the look"
+                            : swap == AfterTheLook ? "after the look"
+                                                   : "after the look and back"));
+                TTempFolder folder("rs-source-swapped-way");
+                fs::create_directories(folder / "p/d");
+                fs::create_directories(folder / "p/e");
+                WriteBytes(folder / "p/d/f.txt", "real\r\n");
+                WriteBytes(folder / "p/e/f.txt", "hers\r\n");
+                Link("e", folder / "p/x", kOtherUser);
+                const auto exchange = [&] {
+                    ASSERT_EQ(::renameat2(AT_FDCWD, (folder / "p/d").c_str(), AT_FDCWD, (folder / "p/x").c_str(),
+                                  RENAME_EXCHANGE),
+                        0);
+                };
+                const std::string source = folder / "p/d/f.txt";
+                WriteBytes(folder / "l.filelist", source + "\n");
+                TConversionTestRun run;
+                std::vector<std::pair<TListLineSkip, int>> skipped;
+                run.list.OnListLineSkip = [&](const std::string&, int64_t, const std::string&, TListLineSkip why,
+                                              int error) { skipped.emplace_back(why, error); };
+                if (swap == BeforeTheLook)
+                    exchange();
+                run.list.AddFileOrFolder(folder / "l.filelist", false);
+                if (swap != BeforeTheLook)
+                    exchange();
+                if (swap == AfterTheLookAndBack)
+                    exchange();
+                ConvertToLineFeeds(run, std::string(), batch);
+                if (swap == AfterTheLook)
+                    exchange();
+                else if (swap == BeforeTheLook)
+                    exchange();
+                EXPECT_EQ(ReadBytes(folder / "p/e/f.txt"), "hers\r\n");
+                EXPECT_TRUE(fs::is_symlink(folder / "p/x"));
+                switch (swap) {
+                case BeforeTheLook:
+                    EXPECT_EQ(
+                        skipped, (std::vector<std::pair<TListLineSkip, int>> { { llsCannotLook, kErrorForeignLink } }));
+                    EXPECT_TRUE(run.result.Failed.empty());
+                    EXPECT_EQ(ReadBytes(source), "real\r\n");
+                    break;
+                case AfterTheLook:
+                    EXPECT_TRUE(skipped.empty());
+                    EXPECT_EQ(Failures(run),
+                        (TFailures { { source, { convStatusLoadingFailed, FileErrorText(kErrorForeignLink) } } }));
+                    EXPECT_EQ(ReadBytes(source), "real\r\n");
+                    break;
+                case AfterTheLookAndBack:
+                    EXPECT_TRUE(skipped.empty());
+                    EXPECT_TRUE(run.result.Failed.empty());
+                    EXPECT_EQ(ReadBytes(source), "real\n");
+                    break;
+                }
+            }
     }
 
     // The read of a source link's target fails (EIO), or fills the longest path a file system could

@@ -16,6 +16,7 @@
 #include "controls/StyleSplitter.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/DrawnText.h"
+#include "filelist/KVLFileFinderObjects.h"
 #include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLFileChooser.h"
@@ -1273,6 +1274,103 @@ namespace {
             EXPECT_EQ(dialogs.Messages(), TStrArray { way.expected });
             EXPECT_TRUE(w.lv_files->IsPathInList(there));
             EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+        }
+    }
+
+    // A settings file named on the command line that is not loaded (nothing there, a folder, a file
+    // that holds no settings, a pipe, which is looked at and never opened) is named in one message
+    // with its reason; the files named beside it are added all the same.
+    TEST_F(Prog, ASettingsFileNamedThatIsNotLoadedIsSaidWithItsReason)
+    {
+        const std::string base = files.path().string();
+        const std::string there = base + "/a.txt";
+        WriteBytes(there, "x\n");
+        WriteBytes(base + "/empty.rsx", "");
+        std::filesystem::create_directory(base + "/folder.rsx");
+        ASSERT_EQ(::mkfifo((base + "/pipe\x01.rsx").c_str(), 0600), 0);
+        const auto line = [](const std::string& file, const std::string& why) {
+            return FillSprPlaceholders(SprText(kSprFTheSettingsFileWasNot),
+                { { "<F>", ShownName(file) },
+                    { "<E>", IsolatedInOwnDirection(QString::fromStdString(why)).toStdString() } });
+        };
+        auto window = Window();
+        Tprog& w = *window;
+        dialogs.Requests.clear();
+        w.SP->ProcessParameters(
+            false, { base + "/gone.rsx", base + "/folder.rsx", base + "/empty.rsx", base + "/pipe\x01.rsx", there });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprError));
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            line(base + "/gone.rsx", "no such file") + "\n" + line(base + "/folder.rsx", "a folder") + "\n"
+                + line(base + "/empty.rsx", "it holds no settings") + "\n"
+                + line(base + "/pipe\x01.rsx", "no regular file"));
+        EXPECT_TRUE(w.lv_files->IsPathInList(there));
+    }
+
+    // The message on a settings file not loaded, in English, German and Arabic: it speaks the
+    // window's language, reads in its direction, and shows the name written out whole.
+    TEST_F(Prog, ScreenshotsOfTheMessageOnASettingsFileNotLoaded)
+    {
+        const std::string named = files.path().string()
+            + "/Berichte \xD8\xAA\xD9\x82\xD8\xA7\xD8\xB1\xD9\x8A\xD8\xB1/Einstellungen f\xC3\xBCr alle Berichte des "
+              "Jahres.rsx";
+        std::filesystem::create_directories(std::filesystem::path(named).parent_path());
+        WriteBytes(named, "");
+        for (const TScreenshotLanguage& shot : kScreenshotLanguages) {
+            if (shot.Language != kLanguageIdEN && shot.Language != kLanguageIdDE && shot.Language != kLanguageIdAR)
+                continue;
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.show();
+            w.SP->SetProgLanguage(shot.Language);
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            screen.Check = [&](QDialog& dialog) {
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(dialog.frameGeometry()));
+                SaveScreenshot(dialog, std::string("message_settings_not_loaded_") + shot.Suffix);
+            };
+            w.SP->ProcessParameters(false, { named });
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // A folder named on the command line that is gone, or no folder, when the search looks at it
+    // again (after the first look that took it as a folder) is named in the window's note with its
+    // reason, as one the first look found gone is.
+    TEST_F(Prog, AFolderGoneWhenTheSearchLooksAgainIsNamedInTheNote)
+    {
+        static std::string s_gone;
+        static bool s_byFile;
+        for (const bool byFile : { false, true }) {
+            SCOPED_TRACE(byFile ? "replaced by a file" : "removed");
+            s_gone = files.path().string() + "/gone";
+            s_byFile = byFile;
+            WriteBytes(s_gone + "/g.txt", "g\n");
+            SetFinderStartHookForTesting([](const std::string& folder) {
+                if (folder != s_gone)
+                    return;
+                std::filesystem::remove_all(s_gone);
+                if (s_byFile)
+                    WriteBytes(s_gone, "f");
+            });
+            auto window = Window();
+            Tprog& w = *window;
+            w.lv_files->ShowFileSearchProgressDialog = false;
+            dialogs.Requests.clear();
+            w.SP->ProcessParameters(false, { s_gone });
+            const bool noted = ProcessEventsUntil([&] { return !dialogs.Messages().empty(); });
+            SetFinderStartHookForTesting(nullptr);
+            ASSERT_TRUE(noted);
+            QApplication::processEvents();
+            ASSERT_EQ(dialogs.Messages().size(), 1u);
+            const std::string note = dialogs.Messages()[0];
+            EXPECT_NE(note.find(ShownName(s_gone)), std::string::npos) << note;
+            EXPECT_NE(note.find(FileErrorText(byFile ? ENOTDIR : ENOENT)), std::string::npos) << note;
+            EXPECT_EQ(w.lv_files->GetItemCount(), 0);
+            std::filesystem::remove_all(s_gone);
         }
     }
 

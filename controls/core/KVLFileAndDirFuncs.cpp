@@ -2,6 +2,7 @@
 #include "controls/core/KVLFileAndDirFuncs.h"
 
 #include "platform/FileSearch.h"
+#include "platform/HeldFolders.h"
 #include "platform/ShellInfo.h"
 
 #include <algorithm>
@@ -33,14 +34,16 @@ namespace {
         return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
     }
 
-    // Counts one folder. The start folder may itself be a link the user chose; below it, a folder is
-    // listed only when it is still the one its entry named (not swapped for a link meanwhile).
+    // Counts one folder. The start folder is a name from outside, which may itself be a link the user
+    // chose: it is listed by the rule of links. Below it, a folder is listed only when it is still the
+    // one its entry named (not swapped for a link meanwhile).
     bool Count(
         const std::string& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden, TTally& tally)
     {
         std::vector<TSearchRec> entries;
         TFolderIdentity identity;
-        if (!ListFolder(folder, expected == nullptr, expected, entries, identity))
+        if (expected ? !ListFolder(folder, false, expected, entries, identity)
+                     : !ListNamedFolder(folder, entries, identity))
             return false;
         bool hasSubDirs = false;
         int32_t deepest = 0;
@@ -73,22 +76,33 @@ namespace {
 
 } // namespace
 
-bool DirHasSubDirs(const std::string& folder)
-{
-    std::vector<TSearchRec> entries;
-    TFolderIdentity identity;
-    if (!ListFolder(folder, true, nullptr, entries, identity))
-        return false;
-    return std::any_of(entries.begin(), entries.end(),
-        [](const TSearchRec& entry) { return entry.Kind == srFolder && !entry.IsHidden; });
-}
+namespace {
+
+    // A folder of the tree is a name from outside (the user's choice, or a folder found below it
+    // that may be a link): it is listed by the rule of links, so another user's link shows nothing
+    // behind it. folders: where the way is held across the calls of one listing.
+    bool HasSubDirs(const std::string& folder, THeldFolders* folders)
+    {
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        if (!ListNamedFolder(folder, entries, identity, nullptr, folders))
+            return false;
+        return std::any_of(entries.begin(), entries.end(),
+            [](const TSearchRec& entry) { return entry.Kind == srFolder && !entry.IsHidden; });
+    }
+
+} // namespace
+
+bool DirHasSubDirs(const std::string& folder) { return HasSubDirs(folder, nullptr); }
 
 TDirInfoRecArr GetSubDirs(const std::string& folder)
 {
     TDirInfoRecArr result;
     std::vector<TSearchRec> entries;
     TFolderIdentity identity;
-    if (!ListFolder(folder, true, nullptr, entries, identity))
+    // Each subfolder is looked into from the folder held, not walked from the root again.
+    THeldFolders held;
+    if (!ListNamedFolder(folder, entries, identity, nullptr, &held))
         return result;
     for (const TSearchRec& entry : entries) {
         if (entry.Kind != srFolder)
@@ -96,7 +110,7 @@ TDirInfoRecArr GetSubDirs(const std::string& folder)
         TDirInfoRec record;
         record.Name = entry.Name;
         record.Path = ChildPath(folder, entry.Name);
-        record.HasSubDirs = DirHasSubDirs(record.Path);
+        record.HasSubDirs = HasSubDirs(record.Path, &held);
         result.push_back(std::move(record));
     }
     return result;

@@ -4,7 +4,8 @@
 // Entries that are neither a folder nor a regular file after following links (pipes, sockets,
 // devices, dangling links) are the system's entries here and are never counted. A link to a folder
 // counts as a folder but is never walked into, so a count stays inside the tree and a link to a
-// parent cannot loop.
+// parent cannot loop. A folder named to these functions is a name from outside: it is looked at and
+// listed by the rule of links (ListNamedFolder), so another user's link shows no folder behind it.
 #pragma once
 
 #include <cstdint>

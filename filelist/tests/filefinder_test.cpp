@@ -3,6 +3,7 @@
 // (links to a parent and to outside folders, a pipe, a dangling link, a folder it may not list).
 #include "filelist/KVLFileFinderObjects.h"
 
+#include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -284,7 +285,9 @@ namespace {
         EXPECT_GT(searchedAtEnter[2], 0);
     }
 
-    TEST_F(FileFinderTree, MissingStartFolderGivesFalseAndNoEvents)
+    // A start folder that is not there or no folder is a name the search could not take: it is
+    // named, never passed over without a word; only no name at all says nothing.
+    TEST_F(FileFinderTree, MissingStartFolderGivesFalseAndIsNamed)
     {
         for (const std::string& start :
             { (tree.path() / "nope").string(), (tree.path() / "notes.txt").string(), std::string() }) {
@@ -294,7 +297,7 @@ namespace {
             EXPECT_FALSE(finder.FindFiles()) << start;
             EXPECT_FALSE(finder.Canceled);
         }
-        EXPECT_TRUE(recorder.events.empty());
+        EXPECT_THAT(recorder.events, ElementsAre("skip unlisted nope", "skip unlisted notes.txt"));
     }
 
     TEST_F(FileFinderTree, CancellingFromAHandlerStopsTheWalk)
@@ -449,6 +452,98 @@ namespace {
             ElementsAre("0 " + slash(tree.path() / "sub") + " the folder was replaced by another during the run"));
         EXPECT_FALSE(std::any_of(finder.FoundFiles.begin(), finder.FoundFiles.end(),
             [](const std::string& path) { return path.ends_with("planted.txt"); }));
+    }
+
+    // The start folder, a name from outside, that is gone, no folder or another folder by the time the
+    // search looks at it again (after the first look that took it) is named with the reason, never
+    // passed over; nothing in a folder that took its place is found.
+    TEST(FileFinder, AStartFolderGoneOrReplacedWhenTheSearchLooksAgainIsNamed)
+    {
+        struct TCase
+        {
+            const char* what;
+            bool atListing; // changed between the search's look and its listing, else before the look
+            bool byFile; // replaced by a file
+            bool byFolder; // replaced by another folder
+            int error;
+        };
+        const TCase cases[] = {
+            { "removed before the look", false, false, false, ENOENT },
+            { "replaced by a file before the look", false, true, false, ENOTDIR },
+            { "removed before the listing", true, false, false, ENOENT },
+            { "replaced by another folder before the listing", true, false, true, kErrorFolderReplaced },
+        };
+        static std::string s_start;
+        static std::string s_aside;
+        static const TCase* s_case;
+        static int s_calls;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            testing::TTempFolder base("rs-finder-start");
+            testing::WriteBytes(base / "start/a.txt", "a");
+            testing::WriteBytes(base / "other/planted.txt", "p");
+            s_start = base / "start";
+            s_aside = base / "aside";
+            s_case = &c;
+            s_calls = 0;
+            const auto change = [] {
+                fs::rename(s_start, s_aside);
+                if (s_case->byFile)
+                    testing::WriteBytes(s_start, "f");
+                else if (s_case->byFolder)
+                    fs::rename(fs::path(s_aside).parent_path() / "other", s_start);
+            };
+            TFileFinderObj finder(s_start, true);
+            if (c.atListing)
+                finder.OnFolderEnter
+                    = [&](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t) { change(); };
+            else
+                SetFinderStartHookForTesting([](const std::string& folder) {
+                    ++s_calls;
+                    if (folder == s_start) {
+                        fs::rename(s_start, s_aside);
+                        if (s_case->byFile)
+                            testing::WriteBytes(s_start, "f");
+                    }
+                });
+            std::vector<std::string> skipped;
+            finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+                skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+            };
+            const bool searched = finder.FindFiles();
+            SetFinderStartHookForTesting(nullptr);
+            EXPECT_EQ(searched, c.atListing);
+            EXPECT_EQ(s_calls, c.atListing ? 0 : 1);
+            EXPECT_THAT(skipped, ElementsAre("0 " + s_start + (c.atListing ? "/ " : " ") + FileErrorText(c.error)));
+            EXPECT_TRUE(finder.FoundFiles.empty());
+        }
+    }
+
+    // A link in the tree that another user owns is never followed to tell whether it leads out of
+    // the tree: it is named with its reason, and nothing behind it is found. Links of another user
+    // are root's links given to a uid no account has.
+    TEST(FileFinder, AnotherUsersLinkInTheTreeIsNamedWithItsReasonAndNotFollowed)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        testing::TTempFolder tree("rs-finder");
+        testing::TTempFolder outside("rs-outside");
+        testing::WriteBytes(tree / "a.txt", "a");
+        testing::WriteBytes(outside / "x.txt", "x");
+        for (const char* name : { "file.txt", "folder" }) {
+            fs::create_symlink(name[1] == 'i' ? fs::path(outside / "x.txt") : outside.path(), tree / name);
+            ASSERT_EQ(::lchown((tree / name).c_str(), 12345, 12345), 0);
+        }
+        TFileFinderObj finder(tree.path().string(), true);
+        std::vector<std::string> skipped;
+        finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+            skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+        };
+        ASSERT_TRUE(finder.FindFiles());
+        const std::string reason = FileErrorText(kErrorForeignFileLink);
+        EXPECT_THAT(skipped,
+            UnorderedElementsAre("4 " + tree / "file.txt" + " " + reason, "4 " + tree / "folder" + " " + reason));
+        EXPECT_THAT(finder.FoundFiles, ElementsAre(tree / "a.txt"));
     }
 
     // Runs the finder over the tree as a user that may not list the locked folder nor read one file,

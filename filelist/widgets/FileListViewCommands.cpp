@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -87,9 +88,14 @@ namespace {
         return part;
     }
 
+    // An item's name came from outside: it is looked at by the rule of links, so that what another
+    // user's link leads to is never opened or copied as the item.
     bool PathExists(const TFileListViewItem& item)
     {
-        return item.IsFolder ? IsDirectory(item.FilePath) : RegularFileExists(item.FilePath);
+        struct stat info
+        {
+        };
+        return LookAtNamed(item.FilePath, info) == 0 && (item.IsFolder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
     }
 
     // A file dialog through the dialog service; several files may be chosen.
@@ -776,17 +782,20 @@ void TFileListView::SearchFolderWithDialog()
     // A relative entry would be searched below the program's working folder, which the user never
     // chose: it counts as not found. A folder whose look fails for another reason than its absence
     // (a folder on the way the user may not enter) is named with that reason.
+    // The chosen name is looked at once, by the rule of links: another user's link at it or on its
+    // way is named with its reason, and nothing behind it is searched.
     TSearchRec chosen;
     int lookError = 0;
-    if (dialog.SelectedDir.front() == '/' && !GetSearchRec(dialog.SelectedDir, chosen, &lookError))
-        lookError = NothingThere(lookError) ? 0 : lookError;
-    else
-        lookError = chosen.LookError;
+    bool found = false;
+    if (dialog.SelectedDir.front() == '/') {
+        found = GetNamedSearchRec(dialog.SelectedDir, chosen, &lookError);
+        lookError = found ? chosen.LookError : NothingThere(lookError) ? 0 : lookError;
+    }
     if (lookError != 0) {
         ShowMessageDialog(r.StrError, ShownName(dialog.SelectedDir) + "\n" + FileErrorText(lookError), r.StrOk);
         return;
     }
-    if (dialog.SelectedDir.front() != '/' || !IsDirectory(dialog.SelectedDir)) {
+    if (!found || chosen.Kind != srFolder) {
         ShowMessageDialog(r.StrError, r.StrDirectoryNotFound, r.StrOk);
         return;
     }

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace rs {
@@ -152,6 +154,103 @@ namespace {
             EXPECT_EQ(rec.Kind, srOther) << link;
             EXPECT_EQ(rec.LookError, 0) << link;
         }
+    }
+
+    // Every look at and open of a name from outside walks it by the rule of links: the user's own
+    // links and root's are followed, another user's link at the name or on its way refuses the name
+    // with its reason and nothing behind it is looked at, listed or read; a name that leads nowhere
+    // says so. Links of another user are root's links given to a uid no account has.
+    TEST(NamedLooks, EveryMemberOfTheDoorKeepsTheRuleOfLinks)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        constexpr uid_t kOtherUser = 12345;
+        testing::TTempFolder folder("rs-named-looks");
+        const std::string base = folder.path().string();
+        fs::create_directories(base + "/tree/sub");
+        fs::create_directories(base + "/evil/deep");
+        testing::WriteBytes(base + "/tree/sub/f.txt", "f");
+        testing::WriteBytes(base + "/evil/x.txt", "x");
+        const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
+            fs::create_symlink(target, base + "/" + name);
+            ASSERT_EQ(::lchown((base + "/" + name).c_str(), owner, owner), 0);
+        };
+        link("../evil", "tree/foreignFolder", kOtherUser);
+        link("../evil/x.txt", "tree/foreign.txt", kOtherUser);
+        link("../evil", "tree/ownFolder", ::geteuid());
+        link("sub/f.txt", "tree/own.txt", ::geteuid());
+        link("../evil/x.txt", "tree/outside.txt", ::geteuid());
+        struct TCase
+        {
+            const char* name;
+            int error; // 0: found, ENOENT: nothing there, else the refusal
+            bool folder;
+            bool insideTree;
+        };
+        const TCase cases[] = {
+            { "tree/sub/f.txt", 0, false, true },
+            { "tree/own.txt", 0, false, true },
+            { "tree/ownFolder", 0, true, false },
+            { "tree/outside.txt", 0, false, false },
+            { "tree/sub", 0, true, true },
+            { "tree/foreign.txt", kErrorForeignFileLink, false, false },
+            { "tree/foreignFolder", kErrorForeignFileLink, false, false },
+            { "tree/foreignFolder/x.txt", kErrorForeignLink, false, false },
+            { "tree/foreignFolder/deep", kErrorForeignLink, false, false },
+            { "tree/missing.txt", ENOENT, false, false },
+        };
+        struct stat tree
+        {
+        };
+        ASSERT_EQ(::stat((base + "/tree").c_str(), &tree), 0);
+        const TFolderIdentity treeIdentity { uint64_t(tree.st_dev), uint64_t(tree.st_ino) };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = base + "/" + c.name;
+            struct stat info
+            {
+            };
+            EXPECT_EQ(LookAtNamed(path, info), c.error);
+            EXPECT_EQ(FolderExists(path), c.error == 0 && c.folder);
+            TFileDescriptor fd;
+            EXPECT_EQ(OpenNamedForReading(path, fd, info), c.error);
+            EXPECT_EQ(fd.IsOpen(), c.error == 0 && !c.folder);
+            std::vector<TSearchRec> entries;
+            TFolderIdentity identity;
+            int error = 0;
+            EXPECT_EQ(ListNamedFolder(path, entries, identity, &error), c.error == 0 && c.folder);
+            EXPECT_EQ(error, c.error == 0 ? (c.folder ? 0 : ENOTDIR) : c.error);
+            EXPECT_EQ(NamedEndOf(path).has_value(), c.error == 0);
+            bool inside = true;
+            EXPECT_EQ(NamedLeadsInto(path, treeIdentity, inside), c.error);
+            EXPECT_EQ(inside, c.insideTree);
+            // The first look: a refused way says why before anything at the name is seen; a name
+            // that is itself a refused link is found as one, with its reason.
+            TSearchRec rec;
+            error = 0;
+            const bool found = GetNamedSearchRec(path, rec, &error);
+            if (c.error == 0) {
+                ASSERT_TRUE(found);
+                EXPECT_EQ(rec.Kind, c.folder ? srFolder : srFile);
+                EXPECT_EQ(rec.LookError, 0);
+                EXPECT_EQ(rec.Device, uint64_t(info.st_dev));
+                EXPECT_EQ(rec.Inode, uint64_t(info.st_ino));
+            } else if (c.error == kErrorForeignFileLink) {
+                ASSERT_TRUE(found);
+                EXPECT_TRUE(rec.IsLink);
+                EXPECT_EQ(rec.Kind, srOther);
+                EXPECT_EQ(rec.LookError, c.error);
+            } else {
+                EXPECT_FALSE(found);
+                EXPECT_EQ(error, c.error);
+            }
+        }
+        // The tree's own folder is inside it, reached through a link as by its own name.
+        bool inside = false;
+        link("tree", "toTree", ::geteuid());
+        EXPECT_EQ(NamedLeadsInto(base + "/toTree", treeIdentity, inside), 0);
+        EXPECT_TRUE(inside);
+        EXPECT_EQ(testing::ReadBytes(base + "/evil/x.txt"), "x");
     }
 
     TEST(FileTimeToPackedLocal, StepsOfTwoSecondsAndTimesBefore1980)
