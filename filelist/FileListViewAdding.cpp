@@ -598,6 +598,7 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         progress->SetAutoRefreshGUIOnValueChange(false);
         progress->Show();
     }
+    const int64_t foundBefore = EntriesFound;
     {
         const TFlagScope running(SearchRunning, true);
         if (!ItemUpdatesHeld)
@@ -615,8 +616,13 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         if (!ItemUpdatesHeld)
             EndViewUpdate();
     }
+    // What the search found counts, taken or not (already in the list), so that only a search that
+    // found nothing at all says so.
+    const bool foundNothing = EntriesFound == foundBefore && !(progress && progress->Canceled());
     if (progress && !ItemUpdatesHeld)
         SearchProgressDialog.reset();
+    if (foundNothing && OnSearchFoundNothing)
+        OnSearchFoundNothing(path);
     if (finish)
         FinishAdding();
 }
@@ -791,7 +797,7 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
     int32_t filesSearched, int32_t foldersSearched, const TSearchRec& searchRec)
 {
     // What the search found counts, taken or not (already in the list), so that a search that found
-    // nothing can say so.
+    // nothing can say so (OnSearchFoundNothing).
     ++EntriesFound;
     // A found list file is not imported: only the user names list files.
     if (PassesChecks(path, searchRec, isFolder)) {

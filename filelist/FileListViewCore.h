@@ -228,6 +228,11 @@ public:
     // the failed look (else 0). A path refused by the switches and filters is no such path: the
     // user chose those.
     std::function<void(const std::string& path, TPathNotTaken why, int error)> OnPathNotTaken;
+    // A folder search that ran to its end and found nothing, in whatever way its folder came in (a
+    // folder named, dropped, chosen in a dialog or found on the command line): the user is told,
+    // with the filter it searched with, since a filter left from a profile would otherwise make the
+    // folder look empty or the command broken. A search that was cancelled found nothing to say.
+    std::function<void(const std::string& folder)> OnSearchFoundNothing;
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;
     TFileListViewNotifyEvent OnReadingOutDone;
@@ -239,7 +244,7 @@ public:
     TFileListViewItems FileItems;
     TIntArray ShownItemIndexes;
     TIntArray RecentlyAddedItems;
-    // Every entry folder searches reported since it was last set to 0, whether it was added or not.
+    // Every entry folder searches reported, whether it was added or not.
     int64_t EntriesFound = 0;
     TIntArray VisibleColumns;
     TIntArray ColumnOrder;
