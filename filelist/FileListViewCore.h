@@ -370,6 +370,8 @@ public:
         int32_t foldersSearched, const TSearchRec& searchRec);
     void FinderProgress(
         TFileFinderObj* finder, const std::string& folder, int32_t filesSearched, int32_t foldersSearched);
+    // What the finder passed over, counted and handed to OnSearchSkip.
+    void FinderSkipped(const std::string& path, TFinderSkip why, const std::string& detail);
     // A list file is outside data: one absolute path per line. It is read line by line, never whole;
     // lines that name no regular file, are not absolute, or are too long for a path are passed over
     // (and told to OnListLineSkip); a list file that is being imported already is not imported again.
@@ -664,6 +666,9 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> m_imported;
     std::deque<std::string> m_importQueue;
     bool m_importRunning = false;
+    // What folder searches passed over that is named as such (FinderSkipped): a search that named
+    // why it found nothing has said enough.
+    int64_t m_entriesSkipped = 0;
     // The decisions of the last AnyItemFailsFilter, under the key of what they depend on, and those a
     // removal of failing items is applying.
     struct TFilterDecisions
