@@ -5,6 +5,7 @@
 #include "app/KVTProgObj.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
 #include "platform/Utf8.h"
@@ -23,6 +24,23 @@ namespace {
     {
         const std::string trimmed = TrimControlAndSpace(value);
         return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
+    }
+
+    // The filter a folder search ran with, in the keywords that set it: a search that found nothing
+    // names it, since it is most often what left the folder's files out. Only what leaves files out
+    // of the search is named; the text test is the run's, which passes over a binary file as it
+    // reads it.
+    std::string SearchFilterWords(TFileListViewCore& list)
+    {
+        std::string words;
+        const auto add = [&words](const std::string& word) { words += (words.empty() ? "" : " ") + word; };
+        if (const TFileExtensionFilterObj& extensions = list.FileExtensionFilter(); !extensions.AllowAllExtensions)
+            add("filter-ext=" + AsciiLowerCase(extensions.GetCurrentExtensionsText("-")));
+        if (const TFileNameFilterObj& names = list.FileNameFilter(); !names.AllowAllNames)
+            add("filter-name=" + names.FilterStr);
+        if (!list.AddHiddenFiles)
+            add("filter-hiddenfiles=0");
+        return words;
     }
 
 } // namespace
@@ -237,6 +255,13 @@ void ProcessBatchKeywords(
                     break;
                 }
                 program.BatchExitCode = std::max(program.BatchExitCode, 1);
+            };
+            // A folder in which the search found nothing is named with the filter, and the run goes
+            // on: an empty folder is no failure.
+            list.OnSearchFoundNothing = [&program, &list](const std::string& folder) {
+                const std::string filter = SearchFilterWords(list);
+                program.ReportBatchMessage(
+                    folder + ": no file was found" + (filter.empty() ? "" : " (" + filter + ")"));
             };
             // The run reads each file it converts; a binary file is left out there, from that one read.
             list.DeferTextTest = true;

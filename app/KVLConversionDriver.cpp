@@ -49,6 +49,15 @@ namespace {
         return error == kErrorForeignLink || error == kErrorFolderReplaced || error == EMFILE || error == ENFILE;
     }
 
+    // Whether a target folder could not be made because of its name: a file in its place or on its
+    // way, a name too long, or one the file system does not take. Any other failure (no permission
+    // to enter or make it, a read-only or full file system, a failing disk) is no fault of the name,
+    // and fails the file as the write into the folder would have.
+    bool TargetFolderNameFault(int error)
+    {
+        return error == ENOTDIR || error == EEXIST || error == ENAMETOOLONG || error == EINVAL || error == EILSEQ;
+    }
+
     // The part of a target folder pattern before its first placeholder, when that is an absolute
     // folder: the folder the user named, which a run holds from its start.
     std::string FixedFolderOf(const std::string& pattern)
@@ -87,9 +96,10 @@ TConversionStatus TRewriterItemConverter::Save(const std::string& target)
     return m_rewriter.SaveToFile(target);
 }
 
-// The reason of a failed conversion: what the engine said, else the system's text for the last
-// failed read or write.
-TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status)
+// The reason of a failed conversion: what the engine said, else the text of the last failed read or
+// write. It stands beside the source: what a target in another place refused is said to be the
+// target's.
+TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status, bool ofTarget)
 {
     m_reason.clear();
     if (ConversionSucceeded(status))
@@ -101,7 +111,7 @@ TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status)
     m_reason = m_rewriter.FailureReason;
     if (m_reason.empty() && (status == convStatusLoadingFailed || status == convStatusSavingFailed)
         && LastFileError() != 0)
-        m_reason = FileErrorText(LastFileError());
+        m_reason = WriteFailureText(LastFileFailure(), ofTarget);
     return status;
 }
 
@@ -117,10 +127,11 @@ TConversionStatus TRewriterItemConverter::ConvertInGroup(
     ClearLastFileError();
     m_rewriter.OnAskOverwrite = AskOverwrite;
     m_rewriter.RefuseBinary = RefuseBinary;
+    const bool ofTarget = target != source;
     try {
-        return Noted(m_rewriter.ConvertFile(source, target, &group, tag));
+        return Noted(m_rewriter.ConvertFile(source, target, &group, tag), ofTarget);
     } catch (...) {
-        return Noted(convStatusSavingFailed);
+        return Noted(convStatusSavingFailed, ofTarget);
     }
 }
 
@@ -131,10 +142,11 @@ TConversionStatus TRewriterItemConverter::Convert(const std::string& source, con
     ClearLastFileError();
     m_rewriter.OnAskOverwrite = AskOverwrite;
     m_rewriter.RefuseBinary = RefuseBinary;
+    const bool ofTarget = target != source;
     try {
-        return Noted(m_rewriter.ConvertFile(source, target));
+        return Noted(m_rewriter.ConvertFile(source, target), ofTarget);
     } catch (...) {
-        return Noted(convStatusSavingFailed);
+        return Noted(convStatusSavingFailed, ofTarget);
     }
 }
 
@@ -433,14 +445,11 @@ namespace {
         case itemFailTargetRefused:
             return { convStatusSavingFailed, FileErrorText(failure.error) };
         case itemFailTargetName:
-            // A folder the disk could not make (failing, full, over the quota) is no fault of its
-            // name: it fails as the write into it would have.
-            if (failure.error == EIO || failure.error == ENOSPC || failure.error == EDQUOT)
-                return { convStatusSavingFailed, FileErrorText(failure.error) };
             // Every target that is not formed says why: the folder's error, or what the name
-            // patterns gave.
+            // patterns gave. Only a folder refused for its name is an invalid name.
             if (failure.error != 0)
-                return { convStatusInvalidFileName, FileErrorText(failure.error) };
+                return { TargetFolderNameFault(failure.error) ? convStatusInvalidFileName : convStatusSavingFailed,
+                    FileErrorText(failure.error) };
             return { convStatusInvalidFileName, failure.reason.empty() ? kReasonNoTargetName : failure.reason };
         case itemFailWrittenByRun:
             return { convStatusFileExists, kReasonWrittenByRun };

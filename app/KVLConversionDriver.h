@@ -72,7 +72,9 @@ public:
     [[nodiscard]] bool TestsBinaryContent() const override { return true; }
 
 private:
-    [[nodiscard]] TConversionStatus Noted(TConversionStatus status);
+    // Keeps the reason of status; ofTarget: the target is another file than the source, so that
+    // what the file there refused is named as the target's.
+    [[nodiscard]] TConversionStatus Noted(TConversionStatus status, bool ofTarget);
 
     TRewriterObj& m_rewriter;
     std::string m_reason;

@@ -584,6 +584,8 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         progress->SetAutoRefreshGUIOnValueChange(false);
         progress->Show();
     }
+    const int64_t foundBefore = EntriesFound;
+    const int64_t skippedBefore = m_entriesSkipped;
     {
         const TFlagScope running(SearchRunning, true);
         if (!ItemUpdatesHeld)
@@ -601,8 +603,15 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
         if (!ItemUpdatesHeld)
             EndViewUpdate();
     }
+    // What the search found counts, taken or not (already in the list), so that only a search that
+    // found nothing at all says so; one that named what it passed over (an entry it could not look
+    // at, a link out of the folder) has named the cause, which the filter then is not.
+    const bool foundNothing
+        = EntriesFound == foundBefore && m_entriesSkipped == skippedBefore && !(progress && progress->Canceled());
     if (progress && !ItemUpdatesHeld)
         SearchProgressDialog.reset();
+    if (foundNothing && OnSearchFoundNothing)
+        OnSearchFoundNothing(path);
     if (finish)
         FinishAdding();
 }
@@ -623,9 +632,9 @@ void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs
 {
     TFileFinderObj finder(path, subDirs);
     ConfigureFinder(finder);
-    if (OnSearchSkip)
-        finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why,
-                            const std::string& detail) { OnSearchSkip(skipped, why, detail); };
+    finder.OnSkip = [this](TFileFinderObj*, const std::string& skipped, TFinderSkip why, const std::string& detail) {
+        FinderSkipped(skipped, why, detail);
+    };
     finder.OnFoundWithSearchRec
         = [this](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t, int32_t,
               int32_t filesSearched, int32_t, int32_t foldersSearched,
@@ -669,17 +678,16 @@ void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool s
         if (handOver.StopRequested())
             sender->Canceled = true;
     };
-    if (OnSearchSkip)
-        finder->OnSkip = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& skipped, TFinderSkip why,
-                             const std::string& detail) {
-            TFoundEvent event;
-            event.Kind = TFoundEvent::feSkip;
-            event.Why = why;
-            event.Path = skipped;
-            event.Detail = detail;
-            handOver.Push(std::move(event));
-            stopAsked(sender);
-        };
+    finder->OnSkip = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& skipped, TFinderSkip why,
+                         const std::string& detail) {
+        TFoundEvent event;
+        event.Kind = TFoundEvent::feSkip;
+        event.Why = why;
+        event.Path = skipped;
+        event.Detail = detail;
+        handOver.Push(std::move(event));
+        stopAsked(sender);
+    };
     finder->OnFoundWithSearchRec
         = [&handOver, stopAsked](TFileFinderObj* sender, const std::string& foundPath, const TSearchRec& rec, int32_t,
               int32_t, int32_t filesSearched, int32_t, int32_t foldersSearched, bool isFolder) {
@@ -733,8 +741,7 @@ void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool s
                     FinderProgress(nullptr, event.Path, event.FilesSearched, event.FoldersSearched);
                     break;
                 case TFoundEvent::feSkip:
-                    if (OnSearchSkip)
-                        OnSearchSkip(event.Path, event.Why, event.Detail);
+                    FinderSkipped(event.Path, event.Why, event.Detail);
                     break;
                 }
                 return !canceled();
@@ -777,7 +784,7 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
     int32_t filesSearched, int32_t foldersSearched, const TSearchRec& searchRec)
 {
     // What the search found counts, taken or not (already in the list), so that a search that found
-    // nothing can say so.
+    // nothing can say so (OnSearchFoundNothing).
     ++EntriesFound;
     // A found list file is not imported: only the user names list files.
     if (PassesChecks(path, searchRec, isFolder)) {
@@ -797,6 +804,16 @@ void TFileListViewCore::FinderFoundEntry(TFileFinderObj* finder, const std::stri
     progress->RefreshGUI();
     if (progress->Canceled() && finder)
         finder->Canceled = true;
+}
+
+void TFileListViewCore::FinderSkipped(const std::string& path, TFinderSkip why, const std::string& detail)
+{
+    // A name the filter gave up on is left out by the filter, which a note on a search that found
+    // nothing names.
+    if (why != fsNameUndecided)
+        ++m_entriesSkipped;
+    if (OnSearchSkip)
+        OnSearchSkip(path, why, detail);
 }
 
 void TFileListViewCore::FinderProgress(

@@ -230,6 +230,11 @@ public:
     // the failed look (else 0). A path refused by the switches and filters is no such path: the
     // user chose those.
     std::function<void(const std::string& path, TPathNotTaken why, int error)> OnPathNotTaken;
+    // A folder search that ran to its end and found nothing, in whatever way its folder came in (a
+    // folder named, dropped, chosen in a dialog or found on the command line): the user is told,
+    // with the filter it searched with, since a filter left from a profile would otherwise make the
+    // folder look empty or the command broken. A search that was cancelled found nothing to say.
+    std::function<void(const std::string& folder)> OnSearchFoundNothing;
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;
     TFileListViewNotifyEvent OnReadingOutDone;
@@ -241,7 +246,7 @@ public:
     TFileListViewItems FileItems;
     TIntArray ShownItemIndexes;
     TIntArray RecentlyAddedItems;
-    // Every entry folder searches reported since it was last set to 0, whether it was added or not.
+    // Every entry folder searches reported, whether it was added or not.
     int64_t EntriesFound = 0;
     TIntArray VisibleColumns;
     TIntArray ColumnOrder;
@@ -367,6 +372,8 @@ public:
         int32_t foldersSearched, const TSearchRec& searchRec);
     void FinderProgress(
         TFileFinderObj* finder, const std::string& folder, int32_t filesSearched, int32_t foldersSearched);
+    // What the finder passed over, counted and handed to OnSearchSkip.
+    void FinderSkipped(const std::string& path, TFinderSkip why, const std::string& detail);
     // A list file is outside data: one absolute path per line. It is read line by line, never whole;
     // lines that name no regular file, are not absolute, or are too long for a path are passed over
     // (and told to OnListLineSkip); a list file that is being imported already is not imported again.
@@ -664,6 +671,9 @@ private:
     std::shared_ptr<THeldFolders> m_importFolders;
     std::deque<std::string> m_importQueue;
     bool m_importRunning = false;
+    // What folder searches passed over that is named as such (FinderSkipped): a search that named
+    // why it found nothing has said enough.
+    int64_t m_entriesSkipped = 0;
     // The decisions of the last AnyItemFailsFilter, under the key of what they depend on, and those a
     // removal of failing items is applying.
     struct TFilterDecisions

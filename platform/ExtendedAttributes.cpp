@@ -139,6 +139,7 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", from);
     if (const int error = ReadInodeFlags(from, opened, carry); error != 0) {
         carry.error = error;
+        carry.errorPart = rpInodeFlags;
         return carry;
     }
     // Most files have none: one look at the list, into a buffer that holds the usual few names.
@@ -152,8 +153,10 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
         })) {
         // A list that cannot be read may hold an access control list, which the new file must not
         // go without.
-        if (!NoAttributes(errno))
+        if (!NoAttributes(errno)) {
             carry.error = errno;
+            carry.errorPart = rpAttributeList;
+        }
         return carry;
     }
     std::vector<char> value(256);
@@ -188,11 +191,17 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
         if (error == 0 || error == ENODATA)
             continue;
         // A value that could not be read tells nothing of what the file had, and the new file
-        // would go without it unsaid: the carry fails, as it does for an access list the new file
-        // refused. Only a file system that keeps no such attribute has none to give.
-        if (!readable && !accessList && NoAttributes(error))
-            continue;
-        if (!readable || accessList) {
+        // would go without it unsaid: the carry fails, naming it, as it does for an access list the
+        // new file refused. That holds for a value refused as not supported too: the file system
+        // named the attribute in the list, so it keeps attributes, and a file system that keeps
+        // none says so when the list is read.
+        if (!readable) {
+            carry.error = error;
+            carry.errorPart = rpAttribute;
+            carry.errorAttribute = std::string(name, length);
+            return carry;
+        }
+        if (accessList) {
             carry.error = error;
             return carry;
         }

@@ -6,6 +6,8 @@
 // list (trusted.* for any user but a privileged one) cannot be carried.
 #pragma once
 
+#include "platform/FileErrors.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -32,6 +34,11 @@ struct TAttributeCarry
     // writer fails rather than replace the file. Only a file system that keeps no attributes or
     // no flags at all has none to read.
     int error = 0;
+    // What of the old file error concerns where it is a read of what the new file must keep (its
+    // list of names, a value, the inode flags), with the attribute whose value could not be read;
+    // rpNone where the new file refused something.
+    TReplacedPart errorPart = rpNone;
+    std::string errorAttribute;
     // The other attributes that the new file refused (a file system without them, one that only a
     // privileged user may set), with the reason: the new file goes without them.
     std::vector<TNotKept> notCarried;

@@ -1,6 +1,7 @@
 // The texts of error codes; see FileErrors.h.
 #include "platform/FileErrors.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace rs {
@@ -17,7 +18,39 @@ std::string FileErrorText(int error)
         return "the file is read-only";
     if (error == kErrorFolderNotFlushed)
         return "the folder may not be read, so its new names could not be made durable";
+    if (error == kErrorNoRegularFile)
+        return "the file is no regular file";
     return std::strerror(error);
+}
+
+std::string WriteFailureText(const TFileFailure& failure, bool ofTarget)
+{
+    const std::string reason = FileErrorText(failure.error);
+    // An attribute's name stays as the file system gave it: the window and the error output write
+    // out its control characters, as they do a file's name.
+    if (failure.part == rpAttribute)
+        return std::string(ofTarget ? "the target's" : "the file's") + " attribute " + failure.attribute
+            + " cannot be read: " + reason;
+    if (!ofTarget)
+        return reason;
+    switch (failure.part) {
+    case rpNone:
+    case rpAttribute:
+        break;
+    case rpFile:
+        if (failure.error == kErrorReadOnly)
+            return "the target is read-only";
+        if (failure.error == kErrorNoRegularFile)
+            return "the target is no regular file";
+        if (failure.error == EISDIR)
+            return "the target is a folder";
+        return "the target may not be written: " + reason;
+    case rpAttributeList:
+        return "the target's attributes cannot be listed: " + reason;
+    case rpInodeFlags:
+        return "the target's inode flags cannot be read: " + reason;
+    }
+    return reason;
 }
 
 } // namespace rs

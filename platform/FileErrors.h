@@ -3,6 +3,7 @@
 // the system's, and the text of each.
 #pragma once
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -24,10 +25,41 @@ inline constexpr int kErrorForeignFileLink = 0x10004;
 // The refusal to replace a file that grants no one write permission (mode 0444, say), by the
 // program's own rule: the system would let a privileged user (root) write it, and refuses nothing.
 inline constexpr int kErrorReadOnly = 0x10005;
+// The refusal to replace something that is there but is no regular file (a pipe, a device, a
+// socket): writing to it would feed a reader or a device rather than make a file.
+inline constexpr int kErrorNoRegularFile = 0x10006;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.
 [[nodiscard]] std::string FileErrorText(int error);
+
+// What a write's failure concerns where it failed on the file it was to replace, rather than on a
+// step of its own (its folder, the new file, the rename).
+enum TReplacedPart : uint8_t {
+    rpNone,
+    // The file may not be replaced: read-only, no regular file, a folder, no write permission.
+    rpFile,
+    // The list of its extended attributes, the value of one (TFileFailure::attribute names it), or
+    // its inode flags, which the new file is to keep, could not be read.
+    rpAttributeList,
+    rpAttribute,
+    rpInodeFlags,
+};
+
+// A write's failure: its error and, where it failed on the file it was to replace, on what of it.
+struct TFileFailure
+{
+    int error = 0;
+    TReplacedPart part = rpNone;
+    std::string attribute;
+};
+
+// The text of a write's failure. A target that is another file than the one read (a file of that
+// name in a save folder) is named as the target, since the failure is shown beside the source that
+// was read: "the target is read-only". Where the file replaced is the file read (ofTarget False)
+// the texts speak of the file, as FileErrorText does; a value that could not be read names its
+// attribute either way.
+[[nodiscard]] std::string WriteFailureText(const TFileFailure& failure, bool ofTarget);
 
 class EFileError : public std::runtime_error
 {

@@ -32,6 +32,17 @@ namespace {
 
     std::atomic<TProbeFailureHook> g_probeFailureHook { nullptr };
     thread_local int g_lastFileError = 0;
+    // What of the file replaced the last failure concerns, with g_lastFileError (LastFileFailure).
+    thread_local TReplacedPart g_lastFailurePart = rpNone;
+    thread_local std::string g_lastFailureAttribute;
+
+    void NoteFileError(int error, TReplacedPart part = rpNone, std::string attribute = {})
+    {
+        g_lastFileError = error;
+        g_lastFailurePart = part;
+        g_lastFailureAttribute = std::move(attribute);
+    }
+
     std::atomic<TLinkDecidedHook> g_linkDecidedHook { nullptr };
     std::atomic<bool> g_unnamedTemporaries { true };
 
@@ -46,7 +57,7 @@ namespace {
 
     [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int error)
     {
-        g_lastFileError = error;
+        NoteFileError(error);
         throw EFileError(what + " \"" + path + "\": " + ErrorText(error));
     }
 
@@ -294,10 +305,11 @@ namespace {
         const THeldFolder* m_folder = nullptr;
     };
 
-    TFileWriteResult Failure(TFileWriteStatus status, int error)
+    TFileWriteResult Failure(
+        TFileWriteStatus status, int error, TReplacedPart part = rpNone, std::string attribute = {})
     {
-        g_lastFileError = error;
-        return { status, error };
+        NoteFileError(error, part, attribute);
+        return { status, error, part, std::move(attribute) };
     }
 
     TFileWriteResult ReplaceFile(const std::string& path, std::span<const std::string_view> pieces)
@@ -338,14 +350,15 @@ namespace {
         if (::stat(target.c_str(), &info) != 0)
             return Failure(TFileWriteStatus::CannotCreate, errno);
         if (!S_ISREG(info.st_mode))
-            return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            return Failure(
+                TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : kErrorNoRegularFile, rpFile);
         // Read-only means no write permission, also for a user (such as root) whom the system would
         // let write anyway: the program's own refusal, named as such. Where the system refuses the
         // write, its reason is named.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly);
+            return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly, rpFile);
         if (::access(target.c_str(), W_OK) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
+            return Failure(TFileWriteStatus::CannotCreate, errno, rpFile);
 
         // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
         TFileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -355,7 +368,7 @@ namespace {
         if (::fstat(file.Get(), &opened) != 0)
             return Failure(TFileWriteStatus::CannotCreate, errno);
         if (!S_ISREG(opened.st_mode))
-            return Failure(TFileWriteStatus::CannotCreate, EINVAL);
+            return Failure(TFileWriteStatus::CannotCreate, kErrorNoRegularFile, rpFile);
         const off_t oldSize = ::lseek(file.Get(), 0, SEEK_END);
         if (oldSize < 0)
             return Failure(TFileWriteStatus::CannotCreate, errno);
@@ -385,7 +398,9 @@ void SetProbeFailureHookForTesting(TProbeFailureHook hook) { g_probeFailureHook.
 
 int LastFileError() { return g_lastFileError; }
 
-void ClearLastFileError() { g_lastFileError = 0; }
+TFileFailure LastFileFailure() { return { g_lastFileError, g_lastFailurePart, g_lastFailureAttribute }; }
+
+void ClearLastFileError() { NoteFileError(0); }
 
 void SetLinkDecidedHookForTesting(TLinkDecidedHook hook) { g_linkDecidedHook.store(hook); }
 
@@ -684,7 +699,10 @@ void TFileReader::Rewind()
     m_checksum = {};
 }
 
-std::string TFileWriteResult::Message() const { return error == 0 ? std::string() : ErrorText(error); }
+std::string TFileWriteResult::Message() const
+{
+    return error == 0 ? std::string() : WriteFailureText(Failure(), false);
+}
 
 TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
@@ -904,17 +922,19 @@ TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look) const
     if (!look.exists)
         return {};
     const struct stat& info = look.info;
+    // What the file there refuses is the file's (rpFile), so that a caller that shows it beside
+    // another file (the source of a target in a save folder) can say whose it is.
     if (!S_ISREG(info.st_mode))
-        return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : kErrorNoRegularFile, rpFile);
     // Read-only means no write permission, also for a user (such as root) whom the system would let
     // write anyway: the program's own refusal, named as such (kErrorReadOnly). The owner's own write
     // bit is all the system weighs for the owner, so only someone else's right to write needs
     // asking, and where the system denies it its reason is named.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly);
+        return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly, rpFile);
     if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0)
         && ::faccessat(look.at.Fd(), look.at.name.c_str(), W_OK, 0) != 0)
-        return Failure(TFileWriteStatus::CannotCreate, errno);
+        return Failure(TFileWriteStatus::CannotCreate, errno, rpFile);
     // Replacing a name, and renaming a named temporary file, take a name away: a folder that keeps
     // every name is refused before any temporary file is made in it.
     if (const int refused = NamesMayBeReplaced(*look.at.folder); refused != 0)
@@ -1018,7 +1038,7 @@ TFileWriteResult TAtomicFileWriter::TakeOverReplaced(const TTargetLook& look)
             static_cast<uint64_t>(info.st_ino), m_fd.Get(), mayHaveList);
     if (carried.error != 0) {
         Discard();
-        return Failure(TFileWriteStatus::WriteFailed, carried.error);
+        return Failure(TFileWriteStatus::WriteFailed, carried.error, carried.errorPart, carried.errorAttribute);
     }
     m_capability = carried.capability;
     // The inode flags that allow the write go over before the content, which some of them (no copy
@@ -1055,7 +1075,7 @@ bool TAtomicFileWriter::Write(const char* data, size_t size)
     TStreamingWriter writer(m_fd.Get(), m_written, m_flushStarted, m_held.get());
     const bool written = writer.Write(data, size);
     if (!written)
-        g_lastFileError = errno;
+        NoteFileError(errno);
     m_written = writer.Written();
     m_flushStarted = writer.Started();
     return written;

@@ -17,6 +17,7 @@
 
 #include "platform/ChangeCheck.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
 #include "platform/RunFileRules.h"
 
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 
 namespace rs {
 
@@ -163,15 +165,32 @@ enum class TFileWriteStatus {
 
 struct TFileWriteResult
 {
+    TFileWriteResult() = default;
+    TFileWriteResult(TFileWriteStatus failedStatus, int failedError, TReplacedPart failedPart = rpNone,
+        std::string failedAttribute = {})
+        : status(failedStatus)
+        , error(failedError)
+        , part(failedPart)
+        , attribute(std::move(failedAttribute))
+    { }
+
     TFileWriteStatus status = TFileWriteStatus::Written;
     int error = 0; // errno of the failure
+    // Where the write failed on the file it was to replace: on what of it (TFileFailure).
+    TReplacedPart part = rpNone;
+    std::string attribute;
     [[nodiscard]] explicit operator bool() const { return status == TFileWriteStatus::Written; }
+    // The failure's text, said of the file written (WriteFailureText for the file itself).
     [[nodiscard]] std::string Message() const;
+    [[nodiscard]] TFileFailure Failure() const { return { error, part, attribute }; }
 };
 
 // The errno of the last failure of a read or write on this thread (0 after ClearLastFileError), so
 // that a caller whose layers in between only report "failed" can still name the system's reason.
 [[nodiscard]] int LastFileError();
+// The same failure with what of the file replaced it concerns, where a write failed on that file,
+// so that the caller can say whose it is (WriteFailureText).
+[[nodiscard]] TFileFailure LastFileFailure();
 void ClearLastFileError();
 
 // For tests: while set, an atomic write whose target is a link calls hook with the target's path

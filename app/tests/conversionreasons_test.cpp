@@ -2,8 +2,10 @@
 // replaced names that, a look that failed for another reason than a missing file names its error
 // (never "File not found"), a source that vanished is not found even where a result of the run took
 // over its number or went between the run's look and its read, on every road, a target that another
-// file of the same run was written to says so, a read-only target names the program's own rule, and
-// a file whose kept properties cannot be read names the read's error.
+// file of the same run was written to says so, what the file at a target refuses (read-only, no
+// regular file, attributes that cannot be read) is named as the target's where the target is not the
+// source, a target folder is an invalid name only where its name keeps it from being made, and a
+// file whose kept properties cannot be read names the read's error.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
@@ -13,6 +15,7 @@
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
 #include "platform/SafeFile.h"
+#include "testsupport/AsOtherUser.h"
 #include "testsupport/DescriptorLimit.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
@@ -138,43 +141,178 @@ namespace {
         }
     }
 
-    // A read-only target (no write permission for anyone) is refused by the program's own rule, in
-    // place and over an existing target in a save-folder, in a window run and a batch run alike: the
-    // status column names the rule, not a refusal of the system's (which lets root write it), and
-    // the file stays as it was.
-    TEST(ConversionReasons, AReadOnlyTargetIsRefusedNamingTheRule)
+    // The hooks of the reads of what a file keeps: a list that names user.x, a list that cannot be
+    // read, a value refused, inode flags that cannot be read.
+    ssize_t ListsUserX(int, char* names, size_t size)
     {
-        for (const bool batch : { true, false })
-            for (const bool inPlace : { true, false }) {
-                SCOPED_TRACE(std::string(batch ? "batch run" : "window run") + (inPlace ? ", in place" : ", over"));
-                TTempFolder folder("rs-reasons-readonly");
-                WriteBytes(folder / "in/a.txt", "x\r\n");
-                const std::string target = inPlace ? folder / "in/a.txt" : folder / "out/a.txt";
-                if (!inPlace)
-                    WriteBytes(target, "kept\n");
-                ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-                TRun run;
-                run.list.AddFileOrFolder(folder / "in/a.txt", false);
-                Convert(run, inPlace ? "" : folder / "out", batch);
-                EXPECT_EQ(FailuresByName(run),
-                    (std::map<std::string, std::pair<TConversionStatus, std::string>> {
-                        { "a.txt", { convStatusSavingFailed, "the file is read-only" } } }));
-                ASSERT_EQ(run.list.GetItemCount(), 1);
-                EXPECT_EQ(
-                    run.list.GetItemStatusText(run.list.FileItems[0]), "Error - Saving Failed (the file is read-only)");
-                EXPECT_EQ(ReadBytes(target), inPlace ? "x\r\n" : "kept\n");
-            }
+        static constexpr char kNames[] = "user.x";
+        if (size == 0)
+            return sizeof kNames;
+        if (size < sizeof kNames) {
+            errno = ERANGE;
+            return -1;
+        }
+        std::memcpy(names, kNames, sizeof kNames);
+        return sizeof kNames;
     }
-
-    // A read of what the result must keep that fails (here the inode flags) fails the file with the
-    // read's error in a window run and a batch run alike, never taken for nothing to keep: the file
-    // stays as it was.
+    ssize_t ListUnreadable(int, char*, size_t)
+    {
+        errno = EIO;
+        return -1;
+    }
+    ssize_t ValueRefused(int, const char*, void*, size_t)
+    {
+        errno = EACCES;
+        return -1;
+    }
     int FlagsUnreadable(int, int*)
     {
         errno = EIO;
         return -1;
     }
 
+    // What the file at the target refuses (it is read-only, no regular file or a folder, or its
+    // attributes or inode flags, which the result is to keep, cannot be read) fails the file, in a
+    // window run and a batch run alike, and stays as it was. The reason stands beside the source:
+    // where the target is another file (a save folder's) it says that the target is meant, and in
+    // place it speaks of the file, as it always did. A read-only file is refused by the program's
+    // own rule, not by the system (which lets root write it).
+    TEST(ConversionReasons, WhatTheFileAtTheTargetRefusesIsNamedAsTheTargetsWhereItIsNotTheSource)
+    {
+        const struct
+        {
+            const char* name;
+            const char* inPlace; // the reason in place; nullptr where in place has no such case
+            const char* over; // the reason over a target in a save folder
+        } cases[] = {
+            { "read-only", "the file is read-only", "the target is read-only" },
+            { "a pipe", nullptr, "the target is no regular file" },
+            { "a folder", nullptr, "the target is a folder" },
+            { "an attribute's value refused", "the file's attribute user.x cannot be read: Permission denied",
+                "the target's attribute user.x cannot be read: Permission denied" },
+            { "the attributes' list unreadable", "Input/output error",
+                "the target's attributes cannot be listed: Input/output error" },
+            { "the inode flags unreadable", "Input/output error",
+                "the target's inode flags cannot be read: Input/output error" },
+        };
+        for (const auto& c : cases)
+            for (const bool inPlace : { true, false })
+                for (const bool batch : { true, false }) {
+                    if (inPlace && !c.inPlace)
+                        continue;
+                    SCOPED_TRACE(std::string(c.name) + (batch ? ", batch run" : ", window run")
+                        + (inPlace ? ", in place" : ", over"));
+                    TTempFolder folder("rs-reasons-target");
+                    WriteBytes(folder / "in/a.txt", "x\r\n");
+                    const std::string target = inPlace ? folder / "in/a.txt" : folder / "out/a.txt";
+                    const std::string name = c.name;
+                    if (name == "a pipe") {
+                        std::filesystem::create_directories(folder / "out");
+                        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+                    } else if (name == "a folder") {
+                        std::filesystem::create_directories(target);
+                    } else if (!inPlace) {
+                        WriteBytes(target, "kept\n");
+                    }
+                    if (name == "read-only") {
+                        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+                    }
+                    TRun run;
+                    run.list.AddFileOrFolder(folder / "in/a.txt", false);
+                    if (name == "an attribute's value refused")
+                        SetAttributeReadHooksForTesting(ListsUserX, ValueRefused);
+                    if (name == "the attributes' list unreadable")
+                        SetAttributeReadHooksForTesting(ListUnreadable, ValueRefused);
+                    if (name == "the inode flags unreadable")
+                        SetInodeFlagsReadHookForTesting(FlagsUnreadable);
+                    Convert(run, inPlace ? "" : folder / "out", batch);
+                    SetAttributeReadHooksForTesting(nullptr, nullptr);
+                    SetInodeFlagsReadHookForTesting(nullptr);
+                    const std::string reason = inPlace ? c.inPlace : c.over;
+                    EXPECT_EQ(FailuresByName(run),
+                        (std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                            { "a.txt", { convStatusSavingFailed, reason } } }));
+                    ASSERT_EQ(run.list.GetItemCount(), 1);
+                    EXPECT_EQ(
+                        run.list.GetItemStatusText(run.list.FileItems[0]), "Error - Saving Failed (" + reason + ")");
+                    EXPECT_EQ(ReadBytes(folder / "in/a.txt"), "x\r\n");
+                    if (!inPlace && std::filesystem::is_regular_file(target)) {
+                        EXPECT_EQ(ReadBytes(target), "kept\n");
+                    }
+                }
+    }
+
+    // A target folder that cannot be made because of its name (a file in its place or on its way, a
+    // name too long) is an invalid name; one the user may not enter or make (here as a user who is
+    // not root) is no fault of the name and fails as the write would have, with the system's
+    // reason. In a window run and a batch run alike, and the source stays as it was.
+    TEST(ConversionReasons, ATargetFolderIsAnInvalidNameOnlyWhereItsNameKeepsItFromBeingMade)
+    {
+        TTempFolder folder("rs-reasons-folder");
+        WriteBytes(folder / "in/a.txt", "x\r\n");
+        WriteBytes(folder / "file", "f");
+        ASSERT_EQ(::mkdir((folder / "closed").c_str(), 0700), 0);
+        const struct
+        {
+            std::string saveFolder;
+            TConversionStatus status;
+            std::string reason;
+            bool otherUser;
+        } cases[] = {
+            { folder / "file", convStatusInvalidFileName, std::strerror(ENOTDIR), false },
+            { folder / "file/out", convStatusInvalidFileName, std::strerror(ENOTDIR), false },
+            { folder / std::string(300, 'n'), convStatusInvalidFileName, std::strerror(ENAMETOOLONG), false },
+            { folder / "closed/out", convStatusSavingFailed, std::strerror(EACCES), true },
+        };
+        const auto wrongOf = [&](const auto& c, bool batch) {
+            TRun run;
+            run.list.AddFileOrFolder(folder / "in/a.txt", false);
+            Convert(run, c.saveFolder, batch);
+            const std::string status
+                = run.list.GetItemCount() == 1 ? run.list.GetItemStatusText(run.list.FileItems[0]) : std::string();
+            const std::string shown
+                = (c.status == convStatusInvalidFileName ? "Error - Invalid Filename (" : "Error - Saving Failed (")
+                + c.reason + ")";
+            int wrong = 0;
+            if (FailuresByName(run)
+                != std::map<std::string, std::pair<TConversionStatus, std::string>> {
+                    { "a.txt", { c.status, c.reason } } })
+                wrong |= 1;
+            if (status != shown)
+                wrong |= 2;
+            if (ReadBytes(folder / "in/a.txt") != "x\r\n")
+                wrong |= 4;
+            return wrong;
+        };
+        bool skipped = false;
+        for (const auto& c : cases)
+            for (const bool batch : { true, false }) {
+                SCOPED_TRACE(c.saveFolder.substr(folder.path().string().size()).substr(0, 20)
+                    + (batch ? ", batch run" : ", window run"));
+                if (!c.otherUser) {
+                    EXPECT_EQ(wrongOf(c, batch), 0);
+                    continue;
+                }
+                if (::geteuid() != 0) {
+                    skipped = true;
+                    continue;
+                }
+                ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+                ASSERT_EQ(::chmod((folder / "in").c_str(), 0777), 0);
+                ASSERT_EQ(::chmod((folder / "in/a.txt").c_str(), 0666), 0);
+                const std::optional<int> wrong = AnswerAsUser(65534, [&] { return wrongOf(c, batch); });
+                if (!wrong)
+                    skipped = true;
+                else
+                    EXPECT_EQ(*wrong, 0) << "1: the failure, 2: the status shown, 4: the source";
+            }
+        if (skipped)
+            GTEST_SKIP() << "a folder another user may not enter needs root and uid 65534; the other cases passed";
+    }
+
+    // A read of what the result must keep that fails (here the inode flags) fails the file with the
+    // read's error in a window run and a batch run alike, never taken for nothing to keep: the file
+    // stays as it was.
     TEST(ConversionReasons, AFileWhoseKeptPropertiesCannotBeReadFailsWithTheReadsError)
     {
         for (const bool batch : { true, false }) {

@@ -1428,6 +1428,72 @@ namespace {
         }
     }
 
+    // Every way a folder comes into the window says so where its search finds nothing, in one note
+    // per command with the filter it searched with, after the names it could not take: a drop, the
+    // command line, the add dialog and the folder dialog, each naming two folders in which the
+    // filter leaves every file out, and one name that is gone.
+    TEST_F(Prog, EveryWayAFolderComesInSaysWhenItsSearchFindsNothing)
+    {
+        const std::string base = files.path().string();
+        const std::string first = base + "/first";
+        const std::string second = base + "/second\xFF";
+        const std::string gone = base + "/gone";
+        WriteBytes(first + "/notes.txt", "x\n");
+        WriteBytes(second + "/notes.txt", "x\n");
+        const auto quoted = [](const std::string& name) { return "\"" + ShownName(name) + "\""; };
+        const std::string foundNothing = "No file was found in " + quoted(first) + ".\nNo file was found in "
+            + quoted(second) + ".\n\nFilter:\nExtension: " + ShownName("CSV");
+        const std::string goneNote = quoted(gone) + ": not added (no such file or folder)";
+        struct TWay
+        {
+            const char* name;
+            std::function<void(Tprog&)> run;
+            TStrArray expected;
+        };
+        const std::string url = "file://" + base;
+        const std::vector<TWay> ways = {
+            { "drop",
+                [&](Tprog& w) {
+                    EXPECT_TRUE(DropUriList(
+                        w, QByteArray::fromStdString(url + "/first\r\n" + url + "/second%FF\r\n" + url + "/gone\r\n")));
+                },
+                { goneNote, foundNothing } },
+            { "command line",
+                [&](Tprog& w) {
+                    w.SP->ProcessParameters(false, { first, second, gone });
+                },
+                { goneNote, foundNothing } },
+            { "add dialog",
+                [&](Tprog& w) {
+                    dialogs.Chosen = { first, second, gone };
+                    w.lv_files->AddFilesWithDialog();
+                },
+                { goneNote, foundNothing } },
+            { "folder dialog",
+                [&](Tprog& w) {
+                    dialogs.Chosen = { first, second };
+                    w.lv_files->SearchFolderWithDialog();
+                },
+                { foundNothing } },
+        };
+        for (const TWay& way : ways) {
+            SCOPED_TRACE(way.name);
+            auto window = Window();
+            Tprog& w = *window;
+            w.lv_files->ShowFileSearchProgressDialog = false;
+            w.lv_files->AddFolders = false;
+            w.lv_files->AddOnlyTextFiles = false;
+            w.lv_files->FileExtensionFilter().SetCurrentExtensions("csv");
+            dialogs.Requests.clear();
+            way.run(w);
+            // A note that waits for the command's end comes up once the window gets its events.
+            ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Messages().size() == way.expected.size(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(dialogs.Messages(), way.expected);
+            EXPECT_EQ(w.lv_files->GetItemCount(), 0);
+        }
+    }
+
     TEST_F(Prog, ScreenshotsOfTheNoteOnAFolderSearchThatFoundNothing)
     {
         const std::string base = files.path().string() + "/\xD9\x85\xD9\x84\xD9\x81 reports";
@@ -1448,6 +1514,37 @@ namespace {
             w.lv_files->SearchFolderWithDialog();
             EXPECT_TRUE(shown);
         });
+    }
+
+    // The note on a dropped folder in which the search found nothing, shown after the note on a
+    // dropped name that is gone, in English, German and Arabic.
+    TEST_F(Prog, ScreenshotsOfTheNoteOnADroppedFolderThatFoundNothing)
+    {
+        const std::string base = files.path().string() + "/\xD9\x85\xD9\x84\xD9\x81 reports";
+        WriteBytes(base + "/notes.txt", "x\n");
+        for (const TScreenshotLanguage& shot :
+            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.lv_files->ShowFileSearchProgressDialog = false;
+            w.lv_files->FileExtensionFilter().SetCurrentExtensions("csv");
+            testing::TOnScreenService screen;
+            TScopedDialogService scoped(screen);
+            int shown = 0;
+            screen.Check = [&](QDialog& dialog) {
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(
+                    dialog, std::string(++shown == 1 ? "note_drop_gone_" : "note_drop_found_nothing_") + shot.Suffix);
+            };
+            const std::string url = "file://" + files.path().string();
+            EXPECT_TRUE(DropUriList(
+                w, QByteArray::fromStdString(url + "/%D9%85%D9%84%D9%81%20reports\r\n" + url + "/gone.txt\r\n")));
+            EXPECT_EQ(shown, 2);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
     }
 
     // A tree whose links lead out of it, to a file and to a folder, and back into it.

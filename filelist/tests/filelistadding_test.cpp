@@ -8,6 +8,8 @@
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextFiles.h"
 
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -646,6 +648,61 @@ namespace {
         EXPECT_EQ(list.GetItemCount(), afterFirst);
         list.EndUpdateItems();
         EXPECT_EQ(list.SearchProgressDialog, nullptr);
+    }
+
+    // A folder search that finds nothing tells its folder once, whichever way the folder came in (a
+    // single path, a drop, the command line, the add dialog, the folder dialog); one that found a
+    // file, even one already in the list, one the user cancelled and a folder that is not searched
+    // tell nothing.
+    TEST(FileListAdding, ASearchThatFindsNothingTellsItsFolderOnEveryWayIn)
+    {
+        testing::TTempFolder folder("rs-found-nothing");
+        const std::string empty = folder / "empty";
+        const std::string hidden = folder / "hidden";
+        const std::string full = folder / "full";
+        std::filesystem::create_directories(empty);
+        testing::WriteBytes(hidden + "/.h.txt", "h\n");
+        testing::WriteBytes(full + "/a.txt", "a\n");
+        const std::vector<std::pair<const char*, std::function<void(TFileListViewCore&, const TStrArray&)>>> ways = {
+            { "single paths",
+                [](TFileListViewCore& list, const TStrArray& paths) {
+                    for (const std::string& path : paths)
+                        list.AddFileOrFolder(path, true);
+                } },
+            { "a drop", [](TFileListViewCore& list, const TStrArray& paths) { list.AddPaths(paths, true); } },
+            { "the command line",
+                [](TFileListViewCore& list, const TStrArray& paths) { list.AddFoldersAndFiles({}, paths, true); } },
+            { "the add dialog", [](TFileListViewCore& list, const TStrArray& paths) { list.AddStrings(paths, true); } },
+            { "the folder dialog",
+                [](TFileListViewCore& list, const TStrArray& paths) {
+                    for (const std::string& path : paths)
+                        list.SearchFolderAndFinish(path);
+                } },
+        };
+        for (const auto& [name, add] : ways) {
+            SCOPED_TRACE(name);
+            TFileListViewCore list;
+            TStrArray told;
+            list.OnSearchFoundNothing = [&told](const std::string& path) { told.push_back(path); };
+            add(list, { empty, full, hidden });
+            EXPECT_EQ(told, (TStrArray { empty, hidden }));
+            EXPECT_EQ(list.GetItemCount(), 1);
+            told.clear();
+            add(list, { full });
+            EXPECT_TRUE(told.empty());
+        }
+        TFileListViewCore list;
+        TStrArray told;
+        list.OnSearchFoundNothing = [&told](const std::string& path) { told.push_back(path); };
+        TProgressLog log;
+        log.CancelAfterFirst = true;
+        list.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(log); };
+        list.SearchFolderAndFinish(hidden);
+        EXPECT_GT(log.Refreshes, 0);
+        list.SearchProgressFactory = nullptr;
+        list.AddFilesFromFolders = false;
+        list.AddFileOrFolder(empty, true);
+        EXPECT_TRUE(told.empty());
     }
 
     TEST(FileListAdding, FilterRunsAgainWhenAddingFinishes)

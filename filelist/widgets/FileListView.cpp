@@ -122,6 +122,9 @@ TFileListView::TFileListView(QWidget* parent)
         else if (why == fsOutsideTree)
             PathNotTaken(path, pntOutsideSearchedFolder, 0);
     };
+    // A folder search that found nothing says so, however its folder came in, in the same note's
+    // time: once the command has ended.
+    OnSearchFoundNothing = [this](const std::string& folder) { SearchFoundNothing(folder); };
     // Several rows at once.
     SetMultiSelect(true);
     connect(&Model(), &QAbstractItemModel::modelReset, this, [this] { ApplyListColumns(); });

@@ -81,6 +81,11 @@ public:
     void PathNotTaken(const std::string& path, TPathNotTaken why, int error);
     // The same for a name the look at which failed, with the reason in words.
     void PathNotTaken(const std::string& path, const std::string& reason);
+    // Notes a folder whose search found nothing (the list's OnSearchFoundNothing); the note, with
+    // the filter searched with, goes up with the names not taken, after them, one per command.
+    void SearchFoundNothing(const std::string& folder);
+    // Shows the notes of the command that has ended: the names not taken, then the folders whose
+    // search found nothing.
     void ShowPathsNotTaken();
     void CopySelectedToClipboard();
     void ShowItemProperties(int32_t index);
@@ -207,10 +212,14 @@ private:
         std::string Reason; // for pntCannotLook, in place of Error's text where not empty
     };
     void NotePathNotTaken(TPathNotTakenNote note);
+    // The note on the names not taken alone, where there are any.
+    void ShowNamesNotTaken();
     // Shows the note once the window's events run outside a folder search.
     void QueueShowPathsNotTaken();
     std::vector<TPathNotTakenNote> m_pathsNotTaken;
     uint64_t m_morePathsNotTaken = 0;
+    // The folders whose search found nothing since the last note.
+    TStrArray m_foldersFoundNothing;
     bool m_pathsNotTakenQueued = false;
     uint64_t m_moreSkippedListLines = 0;
     bool m_listLinesNoteQueued = false;

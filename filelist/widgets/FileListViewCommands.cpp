@@ -29,6 +29,8 @@
 #include <QUrl>
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace rs {
 
 namespace {
@@ -471,6 +473,17 @@ void TFileListView::PathNotTaken(const std::string& path, const std::string& rea
     NotePathNotTaken({ path, pntCannotLook, 0, reason });
 }
 
+void TFileListView::SearchFoundNothing(const std::string& folder)
+{
+    // Only the folders shown are kept, as for the names not taken.
+    if (m_foldersFoundNothing.size() < kListLinesShown)
+        m_foldersFoundNothing.push_back(folder);
+    if (m_pathsNotTakenQueued)
+        return;
+    m_pathsNotTakenQueued = true;
+    QueueShowPathsNotTaken();
+}
+
 void TFileListView::NotePathNotTaken(TPathNotTakenNote note)
 {
     // Only the names shown are kept: a drop of a million missing names makes no giant note.
@@ -505,6 +518,16 @@ void TFileListView::QueueShowPathsNotTaken()
 void TFileListView::ShowPathsNotTaken()
 {
     m_pathsNotTakenQueued = false;
+    // What the command could not look at is named first; then a search that found nothing says so,
+    // with the filter it searched with.
+    const TStrArray foundNothing = std::exchange(m_foldersFoundNothing, {});
+    ShowNamesNotTaken();
+    if (!foundNothing.empty())
+        ShowMessageDialog(StrRes.StrNote, NothingFoundMessage(foundNothing), StrRes.StrOk);
+}
+
+void TFileListView::ShowNamesNotTaken()
+{
     if (m_pathsNotTaken.empty())
         return;
     std::string message;
@@ -800,25 +823,14 @@ void TFileListView::SearchFolderWithDialog()
         return;
     }
     BeginUpdateItems();
-    TStrArray foundNothing;
-    bool canceled = false;
     for (const std::string& folder : dialog.SelectedDirs()) {
-        if (folder.empty() || folder.front() != '/')
-            continue;
         // One progress window serves the held run; its Cancel ends the remaining folders too.
-        EntriesFound = 0;
-        SearchFolderAndFinish(folder);
-        canceled = canceled || (SearchProgressDialog && SearchProgressDialog->Canceled());
-        if (EntriesFound == 0 && !canceled)
-            foundNothing.push_back(folder);
+        if (!folder.empty() && folder.front() == '/')
+            SearchFolderAndFinish(folder);
     }
     EndUpdateItems();
-    // What the search could not look at is named first; then a search that found nothing says so,
-    // with the filter it searched with: a filter left from a profile would otherwise make the
-    // command look broken.
+    // What the searches could not look at, and the folders they found nothing in.
     ShowPathsNotTaken();
-    if (!foundNothing.empty())
-        ShowMessageDialog(r.StrNote, NothingFoundMessage(foundNothing), r.StrOk);
 }
 
 std::string TFileListView::NothingFoundMessage(const TStrArray& folders)

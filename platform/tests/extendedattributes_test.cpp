@@ -453,6 +453,7 @@ namespace {
             if (!c.written) {
                 EXPECT_EQ(result.status, TFileWriteStatus::WriteFailed);
                 EXPECT_EQ(result.error, c.error);
+                EXPECT_EQ(result.part, rpAttributeList);
                 EXPECT_EQ(ReadBytes(path), "old");
             }
             EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
@@ -502,10 +503,12 @@ namespace {
 
     // A read of what the new file must keep that fails tells nothing of what the file had: the
     // inode flags, a value of an attribute, of the file capabilities or of an access list failing
-    // to be read fails the write with the read's own error and leaves the file as it was, nothing
-    // reported as not kept. A file system that keeps no flags, or no such attribute, has none to
-    // give (ENOTTY, EOPNOTSUPP, ENOTSUP), and an attribute removed since its name was listed
-    // (ENODATA) is not the file's any more: those writes go on without a word.
+    // to be read fails the write with the read's own error, naming what could not be read, and
+    // leaves the file as it was, nothing reported as not kept. So does a value that the file system
+    // listed and then refuses as not supported (as a FUSE or network file system may): it keeps
+    // attributes, so the file may well have this one. A file system that keeps no flags has none
+    // to give (ENOTTY, EOPNOTSUPP), and an attribute removed since its name was listed (ENODATA)
+    // is not the file's any more: those writes go on without a word.
     TEST(ExtendedAttributes, AReadOfWhatTheFileKeepsThatFailsFailsTheWrite)
     {
         TTempFolder folder("rs-xattr");
@@ -524,7 +527,8 @@ namespace {
             { "a user attribute, failing disk", 0, "user.note", EIO, false },
             { "a user attribute, refused", 0, "user.note", EACCES, false },
             { "a user attribute, larger than any", 0, "user.note", E2BIG, false },
-            { "a user attribute, none on this file system", 0, "user.note", ENOTSUP, true },
+            // EOPNOTSUPP, the same number on Linux.
+            { "a user attribute, listed and then refused as not supported", 0, "user.note", ENOTSUP, false },
             { "a user attribute, removed since listed", 0, "user.note", ENODATA, true },
             { "file capabilities, failing disk", 0, "security.capability", EIO, false },
             { "an access list, failing disk", 0, kAccessList, EIO, false },
@@ -553,6 +557,8 @@ namespace {
             } else {
                 EXPECT_EQ(result.status, TFileWriteStatus::WriteFailed);
                 EXPECT_EQ(result.error, c.flagsError != 0 ? c.flagsError : c.getError);
+                EXPECT_EQ(result.part, c.flagsError != 0 ? rpInodeFlags : rpAttribute);
+                EXPECT_EQ(result.attribute, c.flagsError != 0 ? "" : c.unreadable);
                 EXPECT_EQ(ReadBytes(path), "old");
                 EXPECT_EQ(Attribute(path, "user.note"), "kept");
             }

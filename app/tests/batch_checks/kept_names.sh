@@ -11,6 +11,23 @@ got=$($r -batch $d/ka/ro.txt lb=lf 2>&1 | sed "s|^runeshift: $d/||"; echo rc=${P
 expect "a read-only file is refused naming the rule" "ka/ro.txt: Error - Saving Failed (the file is read-only)
 rc=1
    a  \r  \n" "$got"
+# Beside a source converted into a save folder, what the file at the target refuses is named as the
+# target's: a read-only target, a pipe and a folder at the target's name. The source itself may be
+# written, and every file stays as it was.
+mkdir -p $d/ka/out/b.txt
+printf 'b\r\n' >$d/ka/b.txt
+printf 'p\r\n' >$d/ka/p.txt
+cp $d/ka/ro.txt $d/ka/out/ro.txt
+mkfifo $d/ka/out/p.txt
+printf 'x\r\n' >$d/ka/ro.txt
+chmod 644 $d/ka/ro.txt
+got=$($r -batch $d/ka/ro.txt $d/ka/p.txt $d/ka/b.txt lb=lf save-folder=$d/ka/out 2>&1 | sed "s|^runeshift: $d/||" | sort
+    echo rc=${PIPESTATUS[0]}; od -An -c $d/ka/ro.txt $d/ka/out/ro.txt; rm $d/ka/out/p.txt; rmdir $d/ka/out/b.txt)
+expect "what the file at a target refuses is named as the target's" "ka/b.txt: Error - Saving Failed (the target is a folder)
+ka/p.txt: Error - Saving Failed (the target is no regular file)
+ka/ro.txt: Error - Saving Failed (the target is read-only)
+rc=1
+   x  \r  \n   a  \r  \n" "$got"
 
 # ---- What a file replaced keeps, or says why not -------------------------------------------------
 # Each read of what the result of a run in place keeps (the list of the file's attributes, each
@@ -87,14 +104,21 @@ kept_names_attributes() {
     else
         skip "a failed read of the inode flags" "the file system keeps no no-dump flag"
     fi
-    local failed="ka/a.txt: Error - Saving Failed (Input/output error)
-rc=1
+    local kept="rc=1
    a  \r  \n
 user.tag=kept${flags:+
 no dump}"
-    for call in flistxattr fgetxattr; do
+    local failed="ka/a.txt: Error - Saving Failed (Input/output error)
+$kept"
+    kept_names_fresh
+    expect "the file's attributes unlisted" "$failed" "$(kept_names_run -e trace=flistxattr -e inject=flistxattr:error=EIO)"
+    # A value that cannot be read names its attribute; so does one that the file system listed and
+    # then refuses as not supported (as a FUSE or network file system may), which is no file system
+    # without attributes: the file keeps it or fails, never loses it unsaid.
+    for error in "EIO:Input/output error" "EOPNOTSUPP:Operation not supported"; do
         kept_names_fresh
-        expect "the file's attributes unread ($call)" "$failed" "$(kept_names_run -e trace=$call -e inject=$call:error=EIO)"
+        expect "the file's attribute unread (${error%%:*})" "ka/a.txt: Error - Saving Failed (the file's attribute user.tag cannot be read: ${error#*:})
+$kept" "$(kept_names_run -e trace=fgetxattr -e inject=fgetxattr:error=${error%%:*})"
     done
     kept_names_fresh
     expect "an attribute the new file refuses is named with the reason" "ka/a.txt: extended attributes not kept: user.tag (Operation not supported)
@@ -147,7 +171,7 @@ user.tag=kept" "$(kept_names_run -e trace=ioctl -e inject=ioctl:error=EOPNOTSUPP
         cat $w/out/a.txt $w/out/b.txt
         batch_files attributes $w/out/b.txt
         lsattr $w/out/a.txt $w/out/b.txt | cut -d' ' -f1 | grep -c d)
-    expect "a target the user may write but not read keeps its flag, or fails naming why" "ka/wo/b.txt: Error - Saving Failed (Permission denied)
+    expect "a target the user may write but not read keeps its flag, or fails naming why" "ka/wo/b.txt: Error - Saving Failed (the target's attribute user.tag cannot be read: Permission denied)
 rc=1
 a
 old

@@ -39,4 +39,22 @@ runeshift: od/k.txt\\x00x: no such file (line 4 of od/stray.filelist)
 runeshift: od/k.txt\\x00x: no such file (line 8 of od/stray.filelist)
 runeshift: od/k.txt\\x00x: no such file (line 12 of od/stray.filelist)
 rc=1" "$got"
+
+# A folder search that finds nothing says so, with the filter it searched with, and the run goes on
+# (an empty folder is no failure): an empty folder, one of hidden files only, one whose files the
+# filters leave out; a folder where the search finds a file has nothing to say, and neither has one
+# whose search named what it passed over (a link out of the folder), which is the cause.
+got=$( (mkdir -p $d/of/empty $d/of/hidden $d/of/filtered $d/of/full $d/of/linked
+    printf 'h\r\n' >$d/of/hidden/.h.txt; printf 'f\r\n' >$d/of/filtered/notes.txt; printf 'u\r\n' >$d/of/full/a.csv
+    ln -s ../filtered/notes.txt $d/of/linked/out.txt
+    $r -batch $d/of/empty $d/of/hidden $d/of/linked lb=lf; echo rc=$?
+    $r -batch $d/of/filtered $d/of/full filter-ext=csv-xml 'filter-name=*' filter-hiddenfiles=1 lb=lf; echo rc=$?
+    od -An -c $d/of/full/a.csv $d/of/hidden/.h.txt) 2>&1 | sed "s|$d/||g")
+expect "a folder search that finds nothing says so" "runeshift: of/empty: no file was found (filter-hiddenfiles=0)
+runeshift: of/hidden: no file was found (filter-hiddenfiles=0)
+runeshift: of/linked/out.txt: not in the searched folder
+rc=0
+runeshift: of/filtered: no file was found (filter-ext=csv-xml filter-name=*)
+rc=0
+   u  \n   h  \r  \n" "$got"
 }
