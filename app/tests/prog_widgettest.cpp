@@ -958,9 +958,10 @@ namespace {
                 TStrArray {
                     cafe + ": Error - Processing Failed (a character cannot be written in the target encoding)" });
         }
-        // A file the binary test lets pass but that cannot be read in its encoding whole.
-        const std::string signature = files / "sig.png";
-        WriteBytes(signature, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDRx\r\n", 17));
+        // A file the binary test lets pass but that cannot be read in its encoding whole: UTF-16 by
+        // its byte-order mark, with a last byte that makes no unit.
+        const std::string signature = files / "odd.txt";
+        WriteBytes(signature, std::string("\xff\xfe" "a\0\r\0\n\0b", 9));
         messages.clear();
         {
             EXPECT_EQ(Batch({ "-batch", signature, "lb=lf" }), 1);

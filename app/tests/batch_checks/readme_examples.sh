@@ -208,23 +208,24 @@ the short example gives the day
 the date markers agree" "$got"
 
 # The name filter matches the name without its extension: the whole of it with wildcards, a part of it
-# without, the whole of it as a regular expression; "*.txt" takes nothing, and nothing is said.
-in_readme '(`report*` takes `report-1.txt`; `*.txt` takes no file at all, and the run ends with 0 without a word)'
+# without, the whole of it as a regular expression; "*.txt" takes nothing, which the run says.
+in_readme '(`report*` takes `report-1.txt`; `*.txt` takes no file at all: the run says `docs: no file was found (filter-name=*.txt filter-hiddenfiles=0)` and ends with 0)'
 in_readme 'the name filter is a regular expression, which must match the whole name without its extension'
 got=$(for filter in '*.txt' 'report*' report txt 'report-[0-9] filter-name-regex=1' 'report filter-name-regex=1'; do
         fresh_sources
         printf 't\r\n' >$d/rx/docs/txtnotes.md
         out=$("$r" -batch $d/rx/docs search-subdirs=0 filter-name=$filter lb=lf 2>&1)
-        printf '%s rc=%s [%s]:' "$filter" $? "$out"
+        rc=$?
+        printf '%s rc=%s [%s]:' "$filter" $rc "${out//$d\/rx\//}"
         for f in $d/rx/docs/*.*; do od -An -c "$f" | grep -q '\\r' || printf ' %s' "${f##*/}"; done
         echo
     done)
-expect "the name filter's row" "*.txt rc=0 []:
+expect "the name filter's row" "*.txt rc=0 [runeshift: docs: no file was found (filter-name=*.txt filter-hiddenfiles=0)]:
 report* rc=0 []: report-1.txt
 report rc=0 []: report-1.txt
 txt rc=0 []: txtnotes.md
 report-[0-9] filter-name-regex=1 rc=0 []: report-1.txt
-report filter-name-regex=1 rc=0 []:" "$got"
+report filter-name-regex=1 rc=0 [runeshift: docs: no file was found (filter-name=report filter-hiddenfiles=0)]:" "$got"
 
 # The language section's line: the status in the language, the program's own reason in English.
 in_readme '(`LANG=de_DE.UTF-8 bash scripts/run.sh -batch /in/a.txt save-name=sub/%name%` writes `runeshift: /in/a.txt: Fehler - Ungültiger Dateiname (the name holds a "/", and only the folder pattern chooses folders)`)'
