@@ -26,6 +26,13 @@
 #if defined(__x86_64__) && !defined(RS_NO_SIMD)
 #include <immintrin.h>
 #define RS_SHA_VECTOR 1
+// The vector kernels take AVX2 and BMI, and g++ compiles them without its SLP vectoriser. The
+// optimize attribute that says so is g++'s own: clang ignores it with a warning, so it is left out there.
+#if defined(__clang__)
+#define RS_SHA_VECTOR_KERNEL __attribute__((target("avx2,bmi,bmi2")))
+#else
+#define RS_SHA_VECTOR_KERNEL __attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize")))
+#endif
 #endif
 
 namespace rs {
@@ -337,8 +344,7 @@ namespace {
 // their own chain): while the second block's steps of a pair run, the next pair is loaded and the
 // groups 4 to 9 of its schedule are made, into the other of two schedules; groups 10 to 15 are made
 // during the first block's steps, at least eight steps before they are read.
-__attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA256BlocksAVX2(
-    uint32_t* state, const uint8_t* data, size_t count)
+RS_SHA_VECTOR_KERNEL void SHA256BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
 {
     alignas(32) uint32_t schedules[2][128];
     uint32_t* schedule = schedules[0];
@@ -702,8 +708,7 @@ __attribute__((target("ssse3"))) void SHA256BlocksSSSE3(uint32_t* state, const u
 // second block's steps of a pair run, the next pair is loaded and the groups 4 to 11 of its schedule
 // are made, into the other of two schedules; groups 12 to 19 are made during the first block's
 // steps, group g before step 6 (g - 12), at least 34 steps before it is read.
-__attribute__((target("avx2,bmi,bmi2"), optimize("no-tree-slp-vectorize"))) void SHA1BlocksAVX2(
-    uint32_t* state, const uint8_t* data, size_t count)
+RS_SHA_VECTOR_KERNEL void SHA1BlocksAVX2(uint32_t* state, const uint8_t* data, size_t count)
 {
     alignas(32) uint32_t schedules[2][160];
     uint32_t* schedule = schedules[0];

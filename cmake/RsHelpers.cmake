@@ -124,10 +124,12 @@ endfunction()
 # files only. Line tables make the sanitizers' stack traces readable. The asserts stay on whatever the
 # build type: a broken invariant is what fuzzing looks for, and -UNDEBUG comes after every -DNDEBUG on
 # the command line (the definitions and the build type's flags come first). Qt and the other libraries
-# from the system stay as they are and link unchanged. See "Fuzzing" in CONTRIBUTING.md.
+# from the system stay as they are and link unchanged. See "Fuzzing" in CONTRIBUTING.md. The other
+# builds' check that clang compiles the same sources (fuzz/clang_compiles_check.py) adds these options too.
+set(RS_FUZZ_COMPILE_OPTIONS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                            -fno-omit-frame-pointer -gline-tables-only -UNDEBUG)
 if(RS_BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                        -fno-omit-frame-pointer -gline-tables-only -UNDEBUG)
+    add_compile_options(${RS_FUZZ_COMPILE_OPTIONS})
     add_link_options(-fsanitize=address,undefined)
 endif()
 

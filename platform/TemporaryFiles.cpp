@@ -28,7 +28,6 @@
 #include <new>
 #include <semaphore.h>
 #include <set>
-#include <string_view>
 #include <sys/resource.h>
 #include <system_error>
 #include <thread>
@@ -43,8 +42,10 @@ namespace {
     struct TListState
     {
         std::mutex mutex;
-        // Each file by its folder's identity and its name; found by a view of the name, so that
-        // taking a file off allocates nothing (UnlistTemporaryFile).
+        // Each file by its folder's identity and its name; found through references to the caller's
+        // values, so that taking a file off allocates nothing (UnlistTemporaryFile). The key of a
+        // lookup holds the same element types as the set's own: libstdc++ 12 compiled by clang 14
+        // has no ordering between tuples whose elements differ (a string_view against a string).
         std::set<std::tuple<uint64_t, uint64_t, std::string>, std::less<>> files;
         // Each folder it lists a file in: the descriptor the clean-up removes the names relative
         // to, what keeps that descriptor open, and the number of files listed in it.
@@ -273,7 +274,7 @@ int ListTemporaryFile(
 void UnlistTemporaryFile(uint64_t device, uint64_t inode, const std::string& name) noexcept
 {
     TListState& state = ListState();
-    const auto listed = state.files.find(std::tuple<uint64_t, uint64_t, std::string_view> { device, inode, name });
+    const auto listed = state.files.find(std::tie(device, inode, name));
     if (listed == state.files.end())
         return;
     state.files.erase(listed);

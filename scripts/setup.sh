@@ -33,6 +33,9 @@ packages=(
     # A file system in user space, for the check of hard links whose status such a file system
     # shows late (it skips without it).
     bindfs
+    # The fuzzing build's compiler and sanitizer runtimes; the test run's check that clang 14 compiles
+    # what the fuzzing build compiles uses them too (it skips without them).
+    clang-14 libclang-rt-14-dev
     "$@"
 )
 
