@@ -220,14 +220,16 @@ namespace {
                     errno = kErrorFolderReplaced;
                     return TFileDescriptor();
                 }
-                return Follow(at, link.Get(), info);
+                return Follow(at, std::move(link), info);
             }
             errno = EAGAIN;
             return TFileDescriptor();
         }
 
-        // The folder the link open as link (in the folder at) leads to, where its owner allows.
-        TFileDescriptor Follow(int at, int link, const struct stat& info)
+        // The folder the link open as link (in the folder at) leads to, where its owner allows. The
+        // link is let go of once its target is read, so that the walk on takes no more descriptors
+        // than a way without it.
+        TFileDescriptor Follow(int at, TFileDescriptor link, const struct stat& info)
         {
             if (!FollowsLinkOf(info.st_uid)) {
                 errno = kErrorForeignLink;
@@ -238,10 +240,11 @@ namespace {
                 return TFileDescriptor();
             }
             std::string target;
-            if (const int error = ReadLinkTarget(link, target); error != 0) {
+            if (const int error = ReadLinkTarget(link.Get(), target); error != 0) {
                 errno = error;
                 return TFileDescriptor();
             }
+            link.Reset();
             TFileDescriptor root;
             if (target.starts_with('/')) {
                 root = OpenFolderAt(AT_FDCWD, "/", 0);
