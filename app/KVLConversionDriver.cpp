@@ -956,8 +956,18 @@ namespace {
             // conversion would have found: one the search looked at, and one gone between the run's
             // look and its read, which the read could not name.
             if (item.id && (!looks.lookedAtSource || result.reason.empty())) {
+                // Looked at by the rule of links, so that another user's link swapped onto the way
+                // since is named as refused, never followed to a file that is then named as the
+                // source.
                 int lookError = 0;
-                const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
+                std::optional<TFileIdentity> now;
+                struct stat info
+                {
+                };
+                if (StatAlongLinks(source, info))
+                    now = TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
+                else
+                    lookError = errno != 0 ? errno : ENOENT;
                 if (!now && IsMissing(lookError)) {
                     result.failure = { itemFailSourceLook, lookError };
                 } else if (!now) {

@@ -10,8 +10,8 @@
 // missing one is made there where making is asked for, so a swap of any folder on the way never
 // takes a read or a write elsewhere. A link met on that way is followed only where it belongs to the
 // running user or to root, whose links the user chose; another user's link fails the folder with
-// kErrorForeignLink. A source that is itself a link is followed by the same rule, in one walk that
-// ends in the descriptor read (OpenAlongLinks; HoldSourceWay asks it early). A
+// kErrorForeignLink. A source that is itself a link is followed by the same rule, in one walk
+// (OpenAlongLinks): a run's early check walks it (HoldSourceWay) and the read opens where it ended. A
 // folder the run has just made and finds to be a link is one swapped meanwhile, and is never
 // followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
