@@ -732,6 +732,9 @@ namespace {
             bool ok = false;
             // Why the source's folder could not be held; no target is formed then.
             int sourceFolderError = 0;
+            // Where the walk of a source named through a link ended, which the looks and the read
+            // that follow take instead of walking its way again.
+            TSourceWayEnd sourceEnd;
             // Why the target's folder could not be made, where a name was formed but its folder was
             // not there afterwards: the item names it beside its status.
             int folderError = 0;
@@ -751,6 +754,8 @@ namespace {
             std::optional<TFileIdentity> targetId;
             int targetError = 0;
             TTargetClaims::TTarget claimed;
+            // The end of the walk of the source's link (TFormedTarget::sourceEnd), for the read.
+            TSourceWayEnd sourceEnd;
         };
 
         // What became of an item: its status and the text beside it, the failure that names them,
@@ -788,7 +793,7 @@ namespace {
                 m_progress->SetCurrentAndTargetFile(source, target->path);
             // A batch run's search tested each file moments ago; the window's list may be old.
             const bool mustTest = !(m_batch && item.textTested);
-            const TItemLooks looks = target->ok ? LookBefore(k, target->path) : TItemLooks {};
+            const TItemLooks looks = target->ok ? LookBefore(k, *target) : TItemLooks {};
             TItemResult result;
             result.failure = FailureBefore(item, *target, looks, mustTest);
             if (result.failure.kind == itemFailNone)
@@ -807,7 +812,7 @@ namespace {
             // below it (a name pattern of the source's own folder) is found from the folder held.
             // A folder that cannot be held, or a way to the source through another user's link,
             // fails the source by its own reason, before any target folder is made for it.
-            target.sourceFolderError = HoldSourceWay(source);
+            target.sourceFolderError = HoldSourceWay(source, &target.sourceEnd);
             if (target.sourceFolderError != 0)
                 return target;
             const auto form = [&](bool createFolder) {
@@ -837,17 +842,26 @@ namespace {
         // looked at once; a target named as the source is the same look. A file the batch run's
         // search found moments ago is taken as it found it: the reader makes sure it opens that very
         // file, and a failure looks again to tell what became of it.
-        TItemLooks LookBefore(size_t k, const std::string& target)
+        // A source named through a link is taken as the walk of its way found it just before,
+        // never looked up through the link by its name again.
+        TItemLooks LookBefore(size_t k, const TFormedTarget& formed)
         {
             const TRunItem& item = m_items[k];
             const std::string& source = PathOf(item);
+            const std::string& target = formed.path;
             TItemLooks looks;
             looks.sourceSize = item.size;
             looks.lookedAtSource = !item.searched;
-            if (looks.lookedAtSource)
+            looks.sourceEnd = formed.sourceEnd;
+            if (looks.sourceEnd) {
+                looks.lookedAtSource = true;
+                looks.sourceId = TFileIdentity { looks.sourceEnd.device, looks.sourceEnd.inode };
+                looks.sourceSize = looks.sourceEnd.size;
+            } else if (looks.lookedAtSource) {
                 looks.sourceId = FileIdentityOf(source, &looks.sourceSize, &looks.sourceError);
-            else
+            } else {
                 looks.sourceId = item.id;
+            }
             looks.targetId = target == source ? looks.sourceId : FileIdentityOf(target, nullptr, &looks.targetError);
             looks.claimed = m_claims.Look(target, looks.targetId);
             if (looks.targetId && m_claims.Taken(looks.claimed) != TTargetClaims::claimNone && OneNameOfSeveral(target))
@@ -921,6 +935,7 @@ namespace {
             if (item.id) {
                 expects.source = source;
                 expects.sourceId = TRunFileRules::TFileId { item.id->device, item.id->inode };
+                expects.sourceEnd = looks.sourceEnd;
             }
             if (!looks.targetId && looks.targetError == ENOENT && target != source)
                 expects.missingTarget = target;
@@ -950,8 +965,18 @@ namespace {
             // conversion would have found: one the search looked at, and one gone between the run's
             // look and its read, which the read could not name.
             if (item.id && (!looks.lookedAtSource || result.reason.empty())) {
+                // Looked at by the rule of links, so that another user's link swapped onto the way
+                // since is named as refused, never followed to a file that is then named as the
+                // source.
                 int lookError = 0;
-                const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
+                std::optional<TFileIdentity> now;
+                struct stat info
+                {
+                };
+                if (StatAlongLinks(source, info))
+                    now = TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
+                else
+                    lookError = errno != 0 ? errno : ENOENT;
                 if (!now && IsMissing(lookError)) {
                     result.failure = { itemFailSourceLook, lookError };
                 } else if (!now) {

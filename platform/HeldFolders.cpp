@@ -220,14 +220,16 @@ namespace {
                     errno = kErrorFolderReplaced;
                     return TFileDescriptor();
                 }
-                return Follow(at, link.Get(), info);
+                return Follow(at, std::move(link), info);
             }
             errno = EAGAIN;
             return TFileDescriptor();
         }
 
-        // The folder the link open as link (in the folder at) leads to, where its owner allows.
-        TFileDescriptor Follow(int at, int link, const struct stat& info)
+        // The folder the link open as link (in the folder at) leads to, where its owner allows. The
+        // link is let go of once its target is read, so that the walk on takes no more descriptors
+        // than a way without it.
+        TFileDescriptor Follow(int at, TFileDescriptor link, const struct stat& info)
         {
             if (!FollowsLinkOf(info.st_uid)) {
                 errno = kErrorForeignLink;
@@ -238,10 +240,11 @@ namespace {
                 return TFileDescriptor();
             }
             std::string target;
-            if (const int error = ReadLinkTarget(link, target); error != 0) {
+            if (const int error = ReadLinkTarget(link.Get(), target); error != 0) {
                 errno = error;
                 return TFileDescriptor();
             }
+            link.Reset();
             TFileDescriptor root;
             if (target.starts_with('/')) {
                 root = OpenFolderAt(AT_FDCWD, "/", 0);
@@ -388,6 +391,23 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWa
 }
 
 THeldFolderRef HeldFolderOf(TFileDescriptor fd, std::string path) { return Opened(std::move(fd), std::move(path)); }
+
+THeldEntry HeldEndOf(const THeldFolderRef& start, TWayEnd&& way)
+{
+    THeldEntry end;
+    end.name = std::move(way.name);
+    end.folder = start;
+    // A way that left the folder it started from ends in the folder it opened last; one that came
+    // back into it (a link to a name beside it) is named in the folder held.
+    if (way.folder.IsOpen()) {
+        std::string path
+            = way.folderPath.starts_with('/') ? std::move(way.folderPath) : JoinedPath(start->path, way.folderPath);
+        THeldFolderRef folder = Opened(std::move(way.folder), std::move(path));
+        if (!folder || folder->device != start->device || folder->inode != start->inode)
+            end.folder = std::move(folder);
+    }
+    return end;
+}
 
 int OpenNamed(
     const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders, THeldEntry* at, TWayEnd* way)
@@ -723,8 +743,10 @@ THeldFolderRef HoldNamedFolder(const std::string& folder)
     return run ? run->HoldNamed(folder) : HoldFolder(folder);
 }
 
-int HoldSourceWay(const std::string& path)
+int HoldSourceWay(const std::string& path, TSourceWayEnd* end)
 {
+    if (end)
+        *end = {};
     const std::string name = LeafOf(path);
     // A path that names no entry of a folder is no file: the looks that follow say so.
     if (name.empty() || name == "." || name == "..")
@@ -738,16 +760,45 @@ int HoldSourceWay(const std::string& path)
     const THeldFolderRef folder = run->HoldSource(FolderPartOf(path));
     if (!folder)
         return errno != 0 ? errno : ENOENT;
-    int error = LinkWayError(folder->fd.Get(), name);
     // Out of descriptors on the way a link names, as any open of a run may be: what the run holds
     // is let go of and the way tried once more (the source's folder stays open for it).
-    if (error == EMFILE || error == ENFILE) {
+    const auto letGo = [run] {
         const TRunFileRules* rules = TRunFileRules::Current();
-        const bool letGo = rules && rules->Folders() == run ? rules->LetGoOfDescriptors() : run->LetGoOfOpen() > 0;
-        if (letGo)
+        return rules && rules->Folders() == run ? rules->LetGoOfDescriptors() : run->LetGoOfOpen() > 0;
+    };
+    if (!end) {
+        int error = LinkWayError(folder->fd.Get(), name);
+        if ((error == EMFILE || error == ENFILE) && letGo())
             error = LinkWayError(folder->fd.Get(), name);
+        return error;
     }
-    return error;
+    // The common source, no link, costs the one look it always did.
+    struct stat info
+    {
+    };
+    if (::fstatat(folder->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return NothingThere(errno) ? 0 : errno;
+    if (!S_ISLNK(info.st_mode))
+        return 0;
+    // A link is walked once, here: where the walk ended is kept for the read, which opens the file
+    // there without following a link, so that what is read is what this walk found.
+    TFileDescriptor endFile;
+    TWayEnd way;
+    int error = OpenAlongLinks(folder->fd.Get(), name, O_PATH, endFile, &way);
+    if ((error == EMFILE || error == ENFILE) && letGo())
+        error = OpenAlongLinks(folder->fd.Get(), name, O_PATH, endFile, &way);
+    if (error == 0 && ::fstat(endFile.Get(), &info) != 0)
+        error = errno;
+    if (error != 0)
+        return NothingThere(error) ? 0 : error;
+    endFile.Reset();
+    end->entry = HeldEndOf(folder, std::move(way));
+    if (!end->entry)
+        return errno != 0 ? errno : ENOENT;
+    end->device = uint64_t(info.st_dev);
+    end->inode = uint64_t(info.st_ino);
+    end->size = uint64_t(info.st_size);
+    return 0;
 }
 
 THeldEntry HoldEntryOf(const std::string& path)

@@ -10,8 +10,8 @@
 // missing one is made there where making is asked for, so a swap of any folder on the way never
 // takes a read or a write elsewhere. A link met on that way is followed only where it belongs to the
 // running user or to root, whose links the user chose; another user's link fails the folder with
-// kErrorForeignLink. A source that is itself a link is followed by the same rule, in one walk that
-// ends in the descriptor read (OpenAlongLinks; HoldSourceWay asks it early). A
+// kErrorForeignLink. A source that is itself a link is followed by the same rule, in one walk
+// (OpenAlongLinks): a run's early check walks it (HoldSourceWay) and the read opens where it ended. A
 // folder the run has just made and finds to be a link is one swapped meanwhile, and is never
 // followed.
 // A folder held is opened once per run, however many files it holds; where a run holds more
@@ -266,6 +266,23 @@ struct TWayEnd
 // the rule of links ended in), named path; nullptr with errno set where it cannot be looked at.
 [[nodiscard]] THeldFolderRef HeldFolderOf(TFileDescriptor fd, std::string path);
 
+// The end of a way walked by OpenAlongLinks from the held folder start, as an entry: the end's own
+// name in the folder that holds it, start itself where the way came back into it. Its folder is
+// nullptr (errno set) where the folder the way ended in cannot be looked at.
+[[nodiscard]] THeldEntry HeldEndOf(const THeldFolderRef& start, TWayEnd&& way);
+
+// Where the one walk of a source named through a link ended (HoldSourceWay): the file's own name in
+// the folder that holds it, and what the walk found there (its device, inode and size, looked at
+// through the descriptor the walk opened). Empty for a source that is no link.
+struct TSourceWayEnd
+{
+    THeldEntry entry;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    [[nodiscard]] explicit operator bool() const { return static_cast<bool>(entry); }
+};
+
 // The same for a name that came from outside the program (the command line, a list file, a settings
 // file, a drop): the folder of path is found by the rule of links as a source's folder is (the
 // folders given, else the thread's run's, else from the root or the working folder for this call
@@ -284,8 +301,10 @@ struct TWayEnd
 // (LinkWayError). 0 where the source may be taken; else why not: the errno of the folder that could
 // not be held (kErrorForeignLink for another user's link on its way), or LinkWayError's. Where the
 // descriptors run out on the way a link names, what the run holds is let go of and the way tried
-// once more.
-[[nodiscard]] int HoldSourceWay(const std::string& path);
+// once more. Where end is given and the source is a link that may be followed, end is where that one
+// walk ended (TSourceWayEnd), which the read opens from instead of walking the way again; it is left
+// empty for a source that is no link, which the read opens by its own name.
+[[nodiscard]] int HoldSourceWay(const std::string& path, TSourceWayEnd* end = nullptr);
 
 // Makes the names given, replaced and taken away in a held folder reach the disk: 0, or the errno of
 // the failure. A file renamed into the folder is complete either way, but its new name, and so the

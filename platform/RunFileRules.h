@@ -55,6 +55,10 @@ public:
         // before it reads it.
         std::string source;
         std::optional<TFileId> sourceId;
+        // Where the run walked the link that source is named through (HoldSourceWay): TFileReader
+        // opens that file there, no link followed, and only while it is the file the walk found,
+        // instead of walking the way again. Empty: a source that is no link, or one not walked yet.
+        TSourceWayEnd sourceEnd;
         // An atomic write to exactly this path takes its target as missing without looking at it
         // again: the driver has just looked (following links) and found no file there. A file that
         // takes the name meanwhile is replaced as one found there would be. Empty: none.

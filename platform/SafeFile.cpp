@@ -516,6 +516,12 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
         ThrowFileError("Cannot open file", path, error);
     }
     const THeldEntry& at = opening.at;
+    // Where the run walked the source's link already (HoldSourceWay, before its target was
+    // formed), the read opens the file where that walk ended, no link followed, and only where it
+    // is the very file the walk found there: the way is walked once per source.
+    const TRunFileRules::TItemExpectations& item = rules.Item();
+    if (item.sourceEnd && item.source == path)
+        return OpenAtWalkedEnd(path, rules, opening);
     TWayEnd end;
     int error = OpenAlongLinks(at.Fd(), at.name, kReadFlags, opening.fd, &end);
     // Out of descriptors on the way, as any open of a run may be: what the run holds is let go of
@@ -557,6 +563,35 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     if (throughLink && allowed && allowed->inode != 0
         && (::fstat(opening.fd.Get(), &opened) != 0 || static_cast<uint64_t>(opened.st_dev) != allowed->device
             || static_cast<uint64_t>(opened.st_ino) != allowed->inode)) {
+        opening.fd.Reset();
+        ThrowFileError("Cannot open file", path, ESTALE);
+    }
+    return true;
+}
+
+bool TFileReader::OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening)
+{
+    const TSourceWayEnd& walked = rules.Item().sourceEnd;
+    opening.end = walked.entry;
+    opening.openedByName = false;
+    const auto open = [&] {
+        opening.fd.Reset(::openat(walked.entry.Fd(), walked.entry.name.c_str(), kReadFlags | O_NOFOLLOW));
+        return opening.fd.IsOpen() ? 0 : errno;
+    };
+    int error = open();
+    if ((error == EMFILE || error == ENFILE) && rules.LetGoOfDescriptors())
+        error = open();
+    if (error != 0) {
+        // A link at the end now is another entry than the file the walk found: it is not followed.
+        if (error == ELOOP)
+            ThrowFileError("Cannot open file", path, ESTALE);
+        errno = error;
+        return true;
+    }
+    struct stat opened;
+    if (::fstat(opening.fd.Get(), &opened) != 0)
+        ThrowFileError("Cannot open file", path, errno);
+    if (static_cast<uint64_t>(opened.st_dev) != walked.device || static_cast<uint64_t>(opened.st_ino) != walked.inode) {
         opening.fd.Reset();
         ThrowFileError("Cannot open file", path, ESTALE);
     }

@@ -124,6 +124,9 @@ private:
     // Opens the file in its held folder; False where it is missing. Throws where the folder cannot
     // be held, or where a link leads to another file than the item expects.
     static bool OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening);
+    // Opens the file where the run's walk of the source's link ended (TItemExpectations::sourceEnd),
+    // as OpenInHeldFolder does; throws (ESTALE) where another entry than the file walked to is there.
+    static bool OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening);
     // Whether a path that could not be opened (error) counts as missing; throws where it does not.
     static bool MissingAfterFailedOpen(const std::string& path, const TOpening& opening, int error);
     // Throws where the file opened is another than the item expects at path.

@@ -17,7 +17,17 @@
 #       Gives the file each user attribute named, then prints its user attributes, one
 #       "<name>=<value>" a line in the order of their names; a file system without them ends it
 #       with 1.
+#   batch_files.py swap-links <root> <count>
+#       Makes the layout of the runs that race another user's swaps: <root>/s/st/real/f<N>.txt
+#       holding "hers\n" (her folder in the sticky folder st, which she swaps for her link), root's
+#       links <root>/s/rl/f<N>.txt -> ../st/real/f<N>.txt, and root's files <root>/rv/f<N>.txt
+#       holding "victim\n", where her link leads, for N from 0 to count - 1.
+#   batch_files.py swap-judge <root> <count> <stderr> <in-place|delete>
+#       Prints what a run that raced her swaps may not have done: files of rv changed, root's links
+#       that are files now, results in <root>/out holding rv's text, and sources left (in place:
+#       her file as it was; with delete: root's link still there) that <stderr> does not name.
 import os
+import re
 import sys
 
 
@@ -81,6 +91,43 @@ def attributes(path, settings):
     return 0
 
 
+def swap_links(root, count):
+    for folder in ("s/rl", "s/st/real", "rv", "out"):
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+    for n in range(count):
+        name = "f%d.txt" % n
+        with open(os.path.join(root, "s/st/real", name), "wb") as f:
+            f.write(b"hers\n")
+        with open(os.path.join(root, "rv", name), "wb") as f:
+            f.write(b"victim\n")
+        os.symlink("../st/real/" + name, os.path.join(root, "s/rl", name))
+
+
+def swap_judge(root, count, stderr_path, mode):
+    with open(stderr_path, "rb") as f:
+        named = set(re.findall(rb"/(f[0-9]+\.txt): ", f.read()))
+    changed = files = leaked = left = 0
+    for n in range(count):
+        name = "f%d.txt" % n
+        if read_or_none(os.path.join(root, "rv", name)) != b"victim\n":
+            changed += 1
+        link = os.path.join(root, "s/rl", name)
+        if os.path.lexists(link) and not os.path.islink(link):
+            files += 1
+        if read_or_none(os.path.join(root, "out", name)) == b"victim\n":
+            leaked += 1
+        if mode == "delete":
+            stayed = os.path.islink(link)
+        else:
+            stayed = read_or_none(os.path.join(root, "s/st/real", name)) == b"hers\n"
+        if stayed and name.encode() not in named:
+            left += 1
+    print("files of rv changed: %d" % changed)
+    print("root's links now files: %d" % files)
+    print("results holding rv's text: %d" % leaked)
+    print("left and not named: %d" % left)
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "folders":
         folders(argv[2], int(argv[3]))
@@ -88,6 +135,10 @@ def main(argv):
         starting(argv[2], argv[3:])
     elif len(argv) == 6 and argv[1] == "kept-damaged":
         kept_damaged(argv[2], argv[3], argv[4], int(argv[5]))
+    elif len(argv) == 4 and argv[1] == "swap-links":
+        swap_links(argv[2], int(argv[3]))
+    elif len(argv) == 6 and argv[1] == "swap-judge":
+        swap_judge(argv[2], int(argv[3]), argv[4], argv[5])
     elif len(argv) >= 3 and argv[1] == "attributes":
         return attributes(argv[2], argv[3:])
     else:

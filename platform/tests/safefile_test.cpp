@@ -802,13 +802,20 @@ namespace {
         struct TCase
         {
             const char* name;
-            std::optional<THeldStep> step; // none: where the write decided on the link
+            // none: where the write decided on the link, or, for a link walked before, between that
+            // walk and the read
+            std::optional<THeldStep> step;
+            // The run walked the link before the read (HoldSourceWay), which opens where that walk
+            // ended.
+            bool walkedBefore = false;
         };
         const std::vector<TCase> cases = {
             { "once the source was opened", THeldStep::SourceOpened },
             { "once the write decided on the link", std::nullopt },
             { "once the temporary file was made", THeldStep::TemporaryMade },
             { "before the rename", THeldStep::BeforeRename },
+            { "between the run's walk and the read", std::nullopt, true },
+            { "once the walked source was opened", THeldStep::SourceOpened, true },
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -834,11 +841,17 @@ namespace {
                 TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
                 expects.source = source;
                 expects.sourceId = expects.linkTarget;
+                if (c.walkedBefore) {
+                    ASSERT_EQ(HoldSourceWay(source, &expects.sourceEnd), 0);
+                    ASSERT_TRUE(expects.sourceEnd);
+                    if (!c.step)
+                        ExchangeFolders();
+                }
                 const TRunFileRules::TForItem item(rules, std::move(expects));
                 if (c.step) {
                     g_swapAt = *c.step;
                     SetHeldStepHookForTesting(&SwapAtStep);
-                } else {
+                } else if (!c.walkedBefore) {
                     SetLinkDecidedHookForTesting(&SwapWhenDecided);
                 }
                 std::optional<TFileReader> reader = TFileReader::Open(source);
@@ -861,6 +874,58 @@ namespace {
             EXPECT_TRUE(std::filesystem::is_symlink(base + "/st/real")) << "the swap was made";
             EXPECT_EQ(read(base + "/rv/f.txt"), "victim");
             EXPECT_EQ(read(base + "/st/alt/f.txt"), "new");
+        }
+    }
+
+    // A read that opens where the run's walk of the source's link ended opens only the file that
+    // walk found there: another file or a link that took its name since fails the read (ESTALE),
+    // the link is not followed, and a file gone is missing (ENOENT).
+    TEST_F(SafeFileTest, AReadWhereTheWalkEndedOpensOnlyTheFileItFound)
+    {
+        struct TCase
+        {
+            const char* name;
+            const char* change; // what takes the end's place: "file", "link" or "gone"
+            int error; // LastFileError after the open
+        };
+        const std::vector<TCase> cases = {
+            { "another file took its name", "file", ESTALE },
+            { "a link to another file took its name", "link", ESTALE },
+            { "it is gone", "gone", ENOENT },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string base = path(std::string("end") + c.change);
+            std::filesystem::create_directories(base + "/real");
+            write(base + "/real/f.txt", "walked");
+            write(base + "/other.txt", "other");
+            std::filesystem::create_symlink("real/f.txt", base + "/l.txt");
+            struct stat id
+            {
+            };
+            ASSERT_EQ(::stat((base + "/l.txt").c_str(), &id), 0);
+            THeldFolders folders;
+            TRunFileRules rules(folders);
+            const TRunFileRulesScope scope(rules);
+            TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
+            expects.source = base + "/l.txt";
+            expects.sourceId = expects.linkTarget;
+            ASSERT_EQ(HoldSourceWay(expects.source, &expects.sourceEnd), 0);
+            ASSERT_TRUE(expects.sourceEnd);
+            const std::string end = base + "/real/f.txt";
+            if (std::string_view(c.change) == "file")
+                std::filesystem::rename(base + "/other.txt", end);
+            else
+                std::filesystem::remove(end);
+            if (std::string_view(c.change) == "link")
+                std::filesystem::create_symlink("../other.txt", end);
+            const TRunFileRules::TForItem item(rules, std::move(expects));
+            ClearLastFileError();
+            if (c.error == ENOENT)
+                EXPECT_FALSE(TFileReader::Open(base + "/l.txt"));
+            else
+                EXPECT_THROW((void)TFileReader::Open(base + "/l.txt"), EFileError);
+            EXPECT_EQ(LastFileError(), c.error) << FileErrorText(LastFileError());
         }
     }
 

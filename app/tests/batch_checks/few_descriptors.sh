@@ -1,6 +1,6 @@
 # Group "few_descriptors" of the command line's checks, the ctest entry runeshift_batch_checks.few_descriptors:
 # app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
-group_few_descriptors() { # labels: batch hold
+group_few_descriptors() { # labels: batch hold other_user
 # ---- Few descriptors and a killed commit ------------------------------------------------------
 # With few descriptors a group holds only as many files as it keeps open, so its temporary files
 # stay without a name until their commit: kill -9 at the commit (held at its first flush) leaves no
@@ -46,6 +46,39 @@ else
             printf 'into a folder at %s: rc=0 l.txt m.txt n.txt \n' $limit
         done)
     expect "sources named through links at a limit of 8" "$expected" "$got"
+fi
+# ---- Folders named through links at a limit of 8 --------------------------------------------------
+# A folder named through a link is held by the same walk as any folder on a way, which lets go of
+# the link once its target is read: its files convert at the least limit, in place and into a
+# folder, through root's own link as root and through her own link as another user.
+if $sanitized; then
+    skip "folders named through links at a limit of 8" "the sanitizers' runtime needs descriptors of its own"
+else
+    # Runs the program at each limit as the user given (root, or 65534 by setpriv) on the folder link.
+    folder_link_runs() { # user
+        local as=()
+        [ "$1" = root ] || as=(setpriv --reuid=$1 --regid=$1 --clear-groups)
+        for limit in 8 9 10; do
+            rm -rf $d/fk && mkdir -p $d/fk/data/sub $d/fk/out && cd $d/fk
+            printf 'a\r\n' >data/sub/a.txt && printf 'b\r\n' >data/sub/b.txt && ln -s data/sub lk
+            [ "$1" = root ] || chown -hR $1:$1 $d/fk
+            (exec 2>&1; for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done; ulimit -n $limit; exec ${as[@]+"${as[@]}"} "$r" -batch lk enc=utf-16le)
+            printf 'in place at %s: rc=%s %s\n' $limit $? "$(cat data/sub/a.txt data/sub/b.txt | od -An -tx1 | tr -d '\n')"
+            (exec 2>&1; for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done; ulimit -n $limit; exec ${as[@]+"${as[@]}"} "$r" -batch lk/ enc=utf-8 save-folder=$d/fk/out)
+            printf 'into a folder at %s: rc=%s %s\n' $limit $? "$(ls out | tr '\n' ' ')"
+            cd $d
+        done
+    }
+    expected=$(for limit in 8 9 10; do
+            printf 'in place at %s: rc=0  61 00 0d 00 0a 00 62 00 0d 00 0a 00\n' $limit
+            printf 'into a folder at %s: rc=0 a.txt b.txt \n' $limit
+        done)
+    expect "a folder through root's own link at a limit of 8" "$expected" "$(folder_link_runs root)"
+    if other_user_ready; then
+        expect "a folder through her own link, as her, at a limit of 8" "$expected" "$(folder_link_runs 65534)"
+    else
+        skip "a folder through her own link, as her, at a limit of 8" "$why"
+    fi
 fi
 # ---- Too few descriptors, no clean-up -------------------------------------------------------------
 # Below the least limit (fewer than four descriptors free beside the standard streams and the

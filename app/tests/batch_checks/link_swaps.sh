@@ -1,13 +1,17 @@
 # Group "link_swaps" of the command line's checks, the ctest entry runeshift_batch_checks.link_swaps:
 # app/tests/batch_checks.sh sources this file after batch_checks_lib.sh and runs the group.
 group_link_swaps() { # labels: batch links other_user
-# Root converts files named through its own links into a sticky folder, where another user swaps
-# her folders there for her links to a folder of root's, over and over (tests/link_swapper.cpp, as
-# that user, 16 pairs at once), while the run reads, writes and deletes: in place from a list, and
-# into a folder with delfile=1. Every way to a source is walked once by the rule of links, so no
-# file of root's folder behind her links changes, none of root's links is replaced by a file, and
-# every source the run did not convert (or, with delfile=1, did not delete) is named on stderr.
-local swapper pid fd k
+# Root converts 3,000 files named through its own links (s/rl/f<N>.txt -> ../st/real/f<N>.txt),
+# where st is a sticky folder in which another user swaps her folder real for her link to root's
+# folder rv, over and over (tests/link_swapper.cpp: 16 processes swapping at once), while the run
+# looks, reads, writes and deletes: in place from a list, into a folder with delfile=1 from a list,
+# and in place over a searched folder that holds root's links and her folder. Every way to a source
+# is walked once by the rule of links and the file opened from where that walk ended, so no file of
+# rv changes or is read into a result, none of root's links becomes a file, and every source the
+# run did not convert (or, with delfile=1, did not delete) is named on stderr. Each case runs three
+# times, each with its own span between her swaps (measured in operations), so that both states of
+# her folder come by between a run's steps on one file on an idle machine and on a busy one alike.
+local swapper pid fd pause run got line count=3000
 swapper=$(dirname "$r")/rs_link_swapper
 if [ ! -x "$swapper" ]; then
     skip "runs racing another user's swaps of folders for links" "no $swapper"
@@ -17,68 +21,66 @@ if ! other_user_ready; then
     skip "runs racing another user's swaps of folders for links" "$why"
     return
 fi
+if ! batch_files_ready; then
+    skip "runs racing another user's swaps of folders for links" "no python3"
+    return
+fi
 if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$swapper"; then
     cp "$swapper" "$d/program/" && chmod go+rx "$d/program/$(basename "$swapper")"
     swapper=$d/program/$(basename "$swapper")
 fi
-mkdir -p $d/ls/rl $d/ls/rv $d/ls/st $d/ls/out && cd $d/ls && chmod 1777 st
-# 16 folders of hers, 60 files each; root's links name them, and root's folder rv holds a file of
-# each name that her links would lead to.
-for k in $(seq 0 15); do
-    mkdir st/real$k && ln -s $d/ls/rv st/alt$k
-    (cd st/real$k && for n in $(seq $((k * 60)) $((k * 60 + 59))); do printf 'hers\n' >f$n.txt; done)
-    (cd rl && for n in $(seq $((k * 60)) $((k * 60 + 59))); do ln -s ../st/real$k/f$n.txt f$n.txt; done)
-done
-(cd rv && for n in $(seq 0 959); do printf 'victim\n' >f$n.txt; done)
-chown -R 65534:65534 st/real* && chown -h 65534:65534 st/alt*
-ls rl | sed "s|^|$d/ls/rl/|" >l.filelist
-# Starts her swaps and waits for the line that says they are under way.
+# A fresh layout for each run: her folder and her link to rv in the sticky folder st, root's links
+# to her files, and rv's files.
+fresh() {
+    rm -rf $d/ls && mkdir -p $d/ls && batch_files swap-links $d/ls $count
+    chmod 1777 $d/ls/s/st && ln -s $d/ls/rv $d/ls/s/st/alt
+    chown -R 65534:65534 $d/ls/s/st/real && chown -h 65534:65534 $d/ls/s/st/alt
+}
+# Starts her swaps with the span given and waits for the line that says they are under way.
 start_swaps() {
-    exec {fd}< <(cd $d/ls/st && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$swapper" \
-        $(for k in $(seq 0 15); do printf 'real%s alt%s ' $k $k; done))
+    exec {fd}< <(cd $d/ls/s/st && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$swapper" 16 "$1" real alt)
     pid=$!
+    line=
     read -r -u $fd line
 }
-# Ends them, and puts each of her folders back in its place.
+# Ends them, and puts her folder back in its place.
 stop_swaps() {
     kill $pid && wait $pid 2>/dev/null
     exec {fd}<&-
-    for k in $(seq 0 15); do
-        [ ! -L st/real$k ] || { mv -T st/real$k st/swapped && mv -T st/alt$k st/real$k && mv -T st/swapped st/alt$k; }
-    done
+    if [ -L $d/ls/s/st/real ]; then
+        mv -T $d/ls/s/st/real $d/ls/s/st/swapped && mv -T $d/ls/s/st/alt $d/ls/s/st/real
+        mv -T $d/ls/s/st/swapped $d/ls/s/st/alt
+    fi
 }
-# What a run may not have done: changed a file of root's folder behind her links, or put a file in
-# the place of one of root's links.
-untouched() {
-    printf 'rv: %s\n' "$(cat rv/*.txt | sort | uniq -c | sed 's/^ *//')"
-    printf 'files among the links: %s\n' "$(find rl -mindepth 1 ! -type l | wc -l)"
+# Runs the case three times, each racing her swaps, and prints what each run may not have done.
+race() { # in-place|delete, runeshift arguments...
+    local mode=$1
+    shift
+    for pause in 0 1000 5000; do
+        fresh
+        start_swaps $pause
+        (cd $d/ls && exec "$r" -batch "$@" >$d/ls/err.txt 2>&1)
+        stop_swaps
+        batch_files swap-judge $d/ls $count $d/ls/err.txt $mode
+    done | sort | uniq -c | sed 's/^ *//'
 }
-start_swaps
+expected="3 files of rv changed: 0
+3 left and not named: 0
+3 results holding rv's text: 0
+3 root's links now files: 0"
+fresh
+start_swaps 0
+stop_swaps
 if [ "$line" != swapping ]; then
-    skip "runs racing another user's swaps of folders for links" "the swaps did not start"
-    stop_swaps
+    skip "runs racing another user's swaps of folders for links" "her swaps did not start"
     return
 fi
-$r -batch l.filelist enc=utf-16le >in_place.txt 2>&1
-stop_swaps
-# A source still as it was is one the run named as not converted.
-got=$(untouched
-    grep -lx hers st/real*/f*.txt | sed 's|.*/||' | sort >left.txt
-    sed -n "s|^[^/]*$d/ls/rl/\(f[0-9]*\.txt\): .*|\1|p" in_place.txt | sort -u >named.txt
-    printf 'left and not named: %s\n' "$(comm -23 left.txt named.txt | wc -l)")
-expect "a run in place through root's links, racing her swaps" "rv: 960 victim
-files among the links: 0
-left and not named: 0" "$got"
-start_swaps
-$r -batch l.filelist enc=utf-8 save-folder=$d/ls/out delfile=1 >into_folder.txt 2>&1
-stop_swaps
-# A link still there is a source the run named as kept or not converted.
-got=$(untouched
-    ls rl | sort >left.txt
-    sed -n "s|^[^/]*$d/ls/rl/\(f[0-9]*\.txt\): .*|\1|p" into_folder.txt | sort -u >named.txt
-    printf 'left and not named: %s\n' "$(comm -23 left.txt named.txt | wc -l)")
-expect "a run into a folder with delfile=1 through root's links, racing her swaps" "rv: 960 victim
-files among the links: 0
-left and not named: 0" "$got"
+seq 0 $((count - 1)) | sed "s|.*|$d/ls/s/rl/f&.txt|" >$d/l.filelist
+got=$(race in-place $d/l.filelist enc=utf-16le)
+expect "a run in place through root's links, racing her swaps" "$expected" "$got"
+got=$(race delete $d/l.filelist enc=utf-8 save-folder=$d/ls/out delfile=1)
+expect "a run into a folder with delfile=1 through root's links, racing her swaps" "$expected" "$got"
+got=$(race in-place $d/ls/s enc=utf-16le)
+expect "a run in place over a searched folder of root's links and her folder, racing her swaps" "$expected" "$got"
 cd "$d"
 }
